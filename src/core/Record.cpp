@@ -1,0 +1,85 @@
+#include "core/Record.h"
+
+namespace core {
+
+CORE_DEFINE_CLASS(Record, "Dynamic", Object)
+CORE_DEFINE_CLASS(Array, "Array", Object, [](ClassInfo& c) {
+    c.accessor("length", &Array::length);
+})
+CORE_DEFINE_CLASS(Function, "Function", Object)
+
+Record::Record(std::initializer_list<std::pair<std::string, Value>> fields) {
+    for (const auto& f : fields) set(f.first, f.second);
+}
+
+Value Record::get(std::string_view name) const {
+    for (const auto& f : _fields)
+        if (f.first == name) return f.second;
+    return Value();
+}
+
+bool Record::has(std::string_view name) const noexcept {
+    for (const auto& f : _fields)
+        if (f.first == name) return true;
+    return false;
+}
+
+void Record::set(std::string_view name, Value v) {
+    for (auto& f : _fields) {
+        if (f.first == name) {
+            f.second = std::move(v);
+            return;
+        }
+    }
+    _fields.emplace_back(std::string(name), std::move(v));
+}
+
+bool Record::remove(std::string_view name) {
+    for (auto it = _fields.begin(); it != _fields.end(); ++it) {
+        if (it->first == name) {
+            _fields.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Record::toString() const {
+    std::string s = "{ ";
+    bool first = true;
+    for (const auto& f : _fields) {
+        if (!first) s += ", ";
+        first = false;
+        s += f.first + " : ";
+        // A record that contains itself prints its name, not a stack overflow.
+        s += f.second.objectPtr() == this ? std::string("<self>") : f.second.toString();
+    }
+    s += first ? "}" : " }";
+    return s;
+}
+
+Value Array::get(int32_t i) const {
+    if (i < 0 || i >= length()) return Value();
+    return items[static_cast<size_t>(i)];
+}
+
+void Array::set(int32_t i, Value v) {
+    if (i < 0) throw Error("Array index " + std::to_string(i) + " is negative");
+    if (i >= length()) items.resize(static_cast<size_t>(i) + 1);
+    items[static_cast<size_t>(i)] = std::move(v);
+}
+
+std::string Array::toString() const {
+    std::string s = "[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) s += ",";
+        s += items[i].objectPtr() == this ? std::string("<self>") : items[i].toString();
+    }
+    return s + "]";
+}
+
+Value Function::call(std::span<const Value> args) const {
+    return _body ? _body(args) : Value();
+}
+
+}  // namespace core

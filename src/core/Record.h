@@ -1,0 +1,70 @@
+#pragma once
+// Dynamic containers: Record (named fields kept in insertion order: user data,
+// anonymous records, saved data, option records), Array (a list of values)
+// and Function (a callable value, e.g. a callback stored in a record).
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "core/Value.h"
+
+namespace core {
+
+class Record : public Object {
+    CORE_CLASS(Record)
+public:
+    Record() = default;
+    Record(std::initializer_list<std::pair<std::string, Value>> fields);
+
+    // Null for a missing field.
+    Value get(std::string_view name) const;
+    bool has(std::string_view name) const noexcept;
+    // Replaces the value of an existing field in place, else appends it.
+    void set(std::string_view name, Value v);
+    bool remove(std::string_view name);
+    void clear() noexcept { _fields.clear(); }
+    size_t size() const noexcept { return _fields.size(); }
+    const std::vector<std::pair<std::string, Value>>& fields() const noexcept { return _fields; }
+
+    std::string toString() const override;
+
+private:
+    std::vector<std::pair<std::string, Value>> _fields;
+};
+
+class Array : public Object {
+    CORE_CLASS(Array)
+public:
+    Array() = default;
+    Array(std::initializer_list<Value> items) : items(items) {}
+    explicit Array(std::vector<Value> v) : items(std::move(v)) {}
+
+    int32_t length() const noexcept { return static_cast<int32_t>(items.size()); }
+    // Null outside the list.
+    Value get(int32_t i) const;
+    // Grows the list with nulls to reach index i.
+    void set(int32_t i, Value v);
+    void push(Value v) { items.push_back(std::move(v)); }
+
+    std::string toString() const override;
+
+    std::vector<Value> items;
+};
+
+class Function : public Object {
+    CORE_CLASS(Function)
+public:
+    using Body = std::function<Value(std::span<const Value>)>;
+    explicit Function(Body body) : _body(std::move(body)) {}
+    Value call(std::span<const Value> args = {}) const;
+
+private:
+    Body _body;
+};
+
+}  // namespace core

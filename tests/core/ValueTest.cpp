@@ -1,0 +1,76 @@
+#include "core/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/Record.h"
+
+namespace {
+
+TEST(Value, TextOfEachKind) {
+    struct Case { core::Value value; const char* text; };
+    const Case cases[] = {
+        {core::Value(), "null"},
+        {true, "true"},
+        {-7, "-7"},
+        {2.5, "2.5"},
+        {1.0, "1"},
+        {"hi", "hi"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.value.toString(), c.text);
+}
+
+TEST(Value, LenientConversions) {
+    EXPECT_EQ(core::Value(3.99).asInt(), 3);
+    EXPECT_EQ(core::Value().asInt(), 0);
+    EXPECT_FALSE(core::Value().asBool());
+    EXPECT_FALSE(core::Value(std::nan("")).asBool());
+    EXPECT_DOUBLE_EQ(core::Value(7).asFloat(), 7.0);
+    EXPECT_TRUE(std::isnan(core::Value("x").asFloat()));
+    EXPECT_EQ(core::Value(int64_t{4294967297}).asInt(), 1);  // wraps to 32 bits
+}
+
+TEST(Value, EqualityAcrossNumberKindsAndByIdentityForObjects) {
+    EXPECT_EQ(core::Value(1), core::Value(1.0));
+    EXPECT_FALSE(core::Value(1) == core::Value("1"));
+    EXPECT_EQ(core::Value(), core::Value(nullptr));
+    auto a = core::make<core::Record>();
+    auto b = core::make<core::Record>();
+    EXPECT_EQ(core::Value(a), core::Value(a));
+    EXPECT_FALSE(core::Value(a) == core::Value(b));
+}
+
+TEST(Record, KeepsInsertionOrderAndReplacesInPlace) {
+    core::Record r{{"b", 1}, {"a", 2}};
+    r.set("c", 3);
+    r.set("b", 10);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r.fields()[0].first, "b");
+    EXPECT_EQ(r.fields()[0].second.asInt(), 10);
+    EXPECT_EQ(r.fields()[2].first, "c");
+    EXPECT_TRUE(r.get("missing").isNull());
+    EXPECT_TRUE(r.remove("a"));
+    EXPECT_FALSE(r.remove("a"));
+    EXPECT_EQ(r.toString(), "{ b : 10, c : 3 }");
+}
+
+TEST(Record, SelfContainingRecordPrintsWithoutRecursing) {
+    auto r = core::make<core::Record>();
+    r->set("me", r);
+    EXPECT_EQ(r->toString(), "{ me : <self> }");
+    r->remove("me");  // breaks the cycle so nothing leaks
+}
+
+TEST(Array, GrowsWithNullsAndReadsNullOutside) {
+    core::Array a;
+    a.set(2, "x");
+    EXPECT_EQ(a.length(), 3);
+    EXPECT_TRUE(a.get(0).isNull());
+    EXPECT_TRUE(a.get(-1).isNull());
+    EXPECT_TRUE(a.get(99).isNull());
+    EXPECT_EQ(a.toString(), "[null,null,x]");
+    EXPECT_THROW(a.set(-1, 1), core::Error);
+}
+
+}  // namespace
