@@ -1,0 +1,83 @@
+#pragma once
+// A node of the display list. Parents own their children (Ref); a child's
+// `parent` and `stage` are raw back pointers, cleared by removeChild (and when
+// a subtree leaves the stage).
+
+#include <optional>
+#include <string>
+
+#include "platform/display/BlendMode.h"
+#include "platform/events/EventDispatcher.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
+
+namespace platform::display {
+
+class DisplayObjectContainer;
+class Stage;
+
+class DisplayObject : public events::EventDispatcher {
+    CORE_CLASS(DisplayObject)
+public:
+    DisplayObject() = default;
+
+    double get_x() const noexcept { return _x; }
+    double set_x(double v) { return _x = v; }
+    double get_y() const noexcept { return _y; }
+    double set_y(double v) { return _y = v; }
+    double get_scaleX() const noexcept { return _scaleX; }
+    double set_scaleX(double v) { return _scaleX = v; }
+    double get_scaleY() const noexcept { return _scaleY; }
+    double set_scaleY(double v) { return _scaleY = v; }
+    // Degrees, clockwise.
+    double get_rotation() const noexcept { return _rotation; }
+    double set_rotation(double v) { return _rotation = v; }
+    double get_alpha() const noexcept { return _alpha; }
+    double set_alpha(double v) { return _alpha = v; }
+    bool get_visible() const noexcept { return _visible; }
+    bool set_visible(bool v) { return _visible = v; }
+    BlendMode get_blendMode() const noexcept { return _blendMode; }
+    BlendMode set_blendMode(BlendMode m) { return _blendMode = m; }
+    const std::string& get_name() const noexcept { return _name; }
+    void set_name(std::string n) { _name = std::move(n); }
+
+    // The transform's colour transform.
+    const geom::ColorTransform& get_colorTransform() const noexcept { return _colorTransform; }
+    void set_colorTransform(const geom::ColorTransform& ct) { _colorTransform = ct; }
+    // Clips the object to a rectangle of its own space and scrolls it so the
+    // rectangle's top-left corner sits at the object's origin.
+    const std::optional<geom::Rectangle>& get_scrollRect() const noexcept { return _scrollRect; }
+    void set_scrollRect(std::optional<geom::Rectangle> r) { _scrollRect = r; }
+
+    // The local transform: scale, then rotation, then translation.
+    geom::Matrix localMatrix() const;
+
+    DisplayObjectContainer* get_parent() const noexcept { return _parent; }
+    // The stage this object is on, or null. Virtual so a root object can
+    // answer the stage before it is added.
+    virtual Stage* get_stage() const noexcept { return _stage; }
+
+    // Sizes of the object's content in its parent's space.
+    virtual geom::Rectangle getBounds(const DisplayObject* targetCoordinateSpace) const;
+    double get_width() const { return getBounds(get_parent_space()).width; }
+    double get_height() const { return getBounds(get_parent_space()).height; }
+
+private:
+    friend class DisplayObjectContainer;
+    friend class Stage;
+    const DisplayObject* get_parent_space() const;
+    // Called by containers when this object's subtree joins or leaves a stage.
+    virtual void setStageRecursive(Stage* stage);
+
+    double _x = 0, _y = 0, _scaleX = 1, _scaleY = 1, _rotation = 0, _alpha = 1;
+    bool _visible = true;
+    BlendMode _blendMode = BlendMode::NORMAL;
+    std::string _name;
+    geom::ColorTransform _colorTransform;
+    std::optional<geom::Rectangle> _scrollRect;
+    DisplayObjectContainer* _parent = nullptr;
+    Stage* _stage = nullptr;
+};
+
+}  // namespace platform::display

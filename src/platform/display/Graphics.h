@@ -1,0 +1,89 @@
+#pragma once
+// Vector graphics of a display object: a list of drawing commands recorded
+// between clears and rasterised by the renderer each frame, in order, under
+// the object's children. Tile batches (Tilesheet::drawTiles) are recorded here
+// too; their values are copied, so the caller may reuse its array at once.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "platform/display/BlendMode.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+
+namespace platform::display {
+
+class Tilesheet;
+
+class Graphics : public core::Object {
+    CORE_CLASS(Graphics)
+public:
+    // One recorded drawing command.
+    struct FillCommand {
+        uint32_t rgb = 0;
+        double alpha = 1;
+        std::vector<geom::Point> points;   // polygon vertices in local space
+        std::vector<int32_t> contourEnds;  // end index of each closed contour
+    };
+    struct LineCommand {
+        uint32_t rgb = 0;
+        double alpha = 1;
+        double thickness = 0;
+        std::vector<geom::Point> points;   // an open polyline
+    };
+    struct TilesCommand {
+        core::Ref<Tilesheet> sheet;
+        std::vector<double> data;
+        bool smooth = false;
+        int32_t flags = 0;
+    };
+    struct Command {
+        enum class Kind { Fill, Line, Tiles } kind;
+        size_t index;  // into fills, lines or tiles
+    };
+
+    Graphics() = default;
+
+    void clear();
+    void beginFill(uint32_t color = 0, double alpha = 1.0);
+    void endFill();
+    void lineStyle(double thickness = 0, uint32_t color = 0, double alpha = 1.0);
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    void drawRect(double x, double y, double width, double height);
+    void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
+                       double ellipseHeight = -1);
+    void drawCircle(double x, double y, double radius);
+    void drawEllipse(double x, double y, double width, double height);
+    // Called by Tilesheet::drawTiles with a whole number of validated records.
+    void appendTiles(const core::Ref<Tilesheet>& sheet, std::span<const double> data, bool smooth, int32_t flags);
+
+    const std::vector<Command>& commands() const noexcept { return _commands; }
+    const FillCommand& fill(size_t i) const { return _fills[i]; }
+    const LineCommand& line(size_t i) const { return _lines[i]; }
+    const TilesCommand& tiles(size_t i) const { return _tiles[i]; }
+    // Bounds of what is drawn, in local space (empty when nothing is).
+    geom::Rectangle bounds() const;
+
+private:
+    void closeFillContour();
+    void flushPath();
+
+    std::vector<Command> _commands;
+    std::vector<FillCommand> _fills;
+    std::vector<LineCommand> _lines;
+    std::vector<TilesCommand> _tiles;
+    // Cleared commands keep their storage for reuse by the next frame.
+    size_t _fillsUsed = 0, _linesUsed = 0, _tilesUsed = 0;
+    bool _filling = false;
+    uint32_t _fillRgb = 0;
+    double _fillAlpha = 1;
+    double _lineThickness = -1;  // below 0: no line style
+    uint32_t _lineRgb = 0;
+    double _lineAlpha = 1;
+    geom::Point _pen;
+};
+
+}  // namespace platform::display

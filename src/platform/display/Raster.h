@@ -1,0 +1,42 @@
+#pragma once
+// The software rasteriser: the pixel loops behind bitmap drawing, batched
+// tile drawing and vector fills. Everything here writes into a BitmapData and
+// allocates nothing per call in steady state.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/BlendMode.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+
+namespace platform::display::raster {
+
+// An integer clip rectangle in destination pixels (right and bottom exclusive).
+struct Clip {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+// Colour applied to every source pixel before blending.
+struct Tint {
+    geom::ColorTransform transform;  // multipliers and offsets, alpha included
+};
+
+// Draws the part `src` of `source` through `matrix` (source pixel space to
+// destination pixel space) into `dest`, within `clip`. Pixel centres are
+// sampled: a destination pixel is covered when its centre maps inside `src`.
+// Smoothing samples bilinearly inside `src` (no bleed from outside it).
+// A non-finite matrix draws nothing.
+void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle& src, const geom::Matrix& matrix,
+               const Tint& tint, BlendMode blend, const Clip& clip, bool smooth);
+
+// Fills a polygon (one or more closed contours of points in destination
+// pixels, even-odd rule) with a colour and alpha, within `clip`.
+void fillPolygon(BitmapData& dest, std::span<const geom::Point> points, std::span<const int32_t> contourEnds,
+                 uint32_t rgb, double alpha, BlendMode blend, const Clip& clip);
+
+}  // namespace platform::display::raster

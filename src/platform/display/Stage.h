@@ -1,0 +1,67 @@
+#pragma once
+// The root of the display list and the source of the frame, focus, resize,
+// keyboard and joystick events. The backend sets its size (the window's
+// drawable size in stage pixels) and feeds it events; the renderer draws it.
+//
+// Scale modes: NO_SCALE (stage size follows the window; content is drawn 1:1)
+// and SHOW_ALL (the stage keeps its authored size; the picture is scaled to
+// fit the window with its aspect kept, letterboxed or pillarboxed).
+
+#include <cstdint>
+
+#include "platform/display/DisplayObjectContainer.h"
+
+namespace platform::display {
+
+enum class StageScaleMode { NO_SCALE, SHOW_ALL, EXACT_FIT, NO_BORDER };
+enum class StageAlign { TOP_LEFT, TOP, TOP_RIGHT, LEFT, CENTER, RIGHT, BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT };
+enum class StageDisplayState { NORMAL, FULL_SCREEN, FULL_SCREEN_INTERACTIVE };
+
+class Stage : public DisplayObjectContainer {
+    CORE_CLASS(Stage)
+public:
+    // authoredWidth x authoredHeight is the window size the program asked for.
+    Stage(int32_t authoredWidth, int32_t authoredHeight, uint32_t color = 0);
+
+    // The stage's size in stage pixels: the window's size under NO_SCALE, the
+    // authored size under SHOW_ALL.
+    int32_t get_stageWidth() const noexcept;
+    int32_t get_stageHeight() const noexcept;
+    double get_frameRate() const noexcept { return _frameRate; }
+    double set_frameRate(double fps);
+    StageAlign get_align() const noexcept { return _align; }
+    StageAlign set_align(StageAlign a) { return _align = a; }
+    StageScaleMode get_scaleMode() const noexcept { return _scaleMode; }
+    StageScaleMode set_scaleMode(StageScaleMode m);
+    StageDisplayState get_displayState() const noexcept { return _displayState; }
+    StageDisplayState set_displayState(StageDisplayState s);
+    uint32_t get_color() const noexcept { return _color; }
+    void set_color(uint32_t c) { _color = c; }
+    Stage* get_stage() const noexcept override { return const_cast<Stage*>(this); }
+
+    // Backend side: the window's size in pixels changed (sends "resize" when
+    // the stage size changes).
+    void setWindowSize(int32_t width, int32_t height);
+    int32_t windowWidth() const noexcept { return _windowWidth; }
+    int32_t windowHeight() const noexcept { return _windowHeight; }
+    // The transform from stage pixels to window pixels for the scale mode.
+    geom::Matrix stageToWindow() const;
+    // The backend asks for the display state it should show (full screen or
+    // not); set by set_displayState.
+    bool wantsFullScreen() const noexcept { return _displayState != StageDisplayState::NORMAL; }
+
+    // Sends "enterFrame" to every object of the display list that listens
+    // (broadcast, in display-list order) and to the stage.
+    void broadcastEnterFrame();
+
+private:
+    int32_t _authoredWidth, _authoredHeight;
+    int32_t _windowWidth, _windowHeight;
+    double _frameRate = 60;
+    StageAlign _align = StageAlign::TOP_LEFT;
+    StageScaleMode _scaleMode = StageScaleMode::SHOW_ALL;
+    StageDisplayState _displayState = StageDisplayState::NORMAL;
+    uint32_t _color;
+};
+
+}  // namespace platform::display

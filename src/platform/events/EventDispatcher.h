@@ -1,0 +1,47 @@
+#pragma once
+// Event subscription and dispatch. Listeners of one type run by descending
+// priority, and in subscription order among equal priorities. A listener that
+// throws is traced and the dispatch goes on (core::guarded): nothing escapes
+// into the platform's loop. Listeners added during a dispatch run from the
+// next dispatch on; listeners removed during a dispatch do not run.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "platform/events/Event.h"
+
+namespace platform::events {
+
+using Listener = std::function<void(Event&)>;
+// Identifies one subscription, for removal. 0 is never a valid id.
+using ListenerId = uint64_t;
+
+class EventDispatcher : public core::Object {
+    CORE_CLASS(EventDispatcher)
+public:
+    EventDispatcher() = default;
+    ~EventDispatcher() override;
+
+    ListenerId addEventListener(const std::string& type, Listener listener, int32_t priority = 0);
+    void removeEventListener(const std::string& type, ListenerId id);
+    bool hasEventListener(const std::string& type) const;
+    // Runs this object's listeners for the event; answers false when none ran.
+    virtual bool dispatchEvent(Event& event);
+    void removeAllEventListeners();
+
+private:
+    struct Entry {
+        std::string type;
+        ListenerId id;
+        int32_t priority;
+        Listener listener;
+        bool removed;
+    };
+    std::vector<Entry> _entries;
+    int32_t _dispatchDepth = 0;
+};
+
+}  // namespace platform::events
