@@ -107,8 +107,9 @@ public:
                 _pos = end == std::string_view::npos ? _text.size() : end;
                 std::string_view raw = _text.substr(start, _pos - start);
                 if (topLevel) {
-                    if (!std::all_of(raw.begin(), raw.end(), isXmlSpace)) {
-                        _pos = start;
+                    auto stray = std::find_if_not(raw.begin(), raw.end(), isXmlSpace);
+                    if (stray != raw.end()) {
+                        _pos = start + static_cast<size_t>(stray - raw.begin());
                         fail("text outside the root element");
                     }
                 } else {
@@ -240,47 +241,47 @@ private:
 
     // Decodes the reference starting at raw[i] ('&'); answers the index of its ';'.
     size_t decodeReference(std::string_view raw, size_t i, size_t at, std::string& out) {
-        size_t semicolon = raw.find(';', i);
-        // Names of the predefined entities and references are short; a far
-        // semicolon means a bare '&'.
-        if (semicolon == std::string_view::npos || semicolon - i > 12) {
+        auto failHere = [&](const std::string& what) {
             _pos = at + i;
-            fail("'&' that starts no reference (write &amp;)");
+            fail(what);
+        };
+        size_t j = i + 1;
+        if (j < raw.size() && raw[j] == '#') {
+            bool hex = ++j < raw.size() && raw[j] == 'x';
+            if (hex) ++j;
+            size_t digitsStart = j;
+            uint32_t code = 0;
+            for (; j < raw.size(); ++j) {
+                char d = raw[j];
+                int v = d >= '0' && d <= '9' ? d - '0'
+                        : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                        : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                      : -1;
+                if (v < 0) break;
+                // Saturates past the last code point: leading zeros are allowed,
+                // huge values are not, and nothing may overflow.
+                code = code > 0x10FFFF ? code : code * (hex ? 16 : 10) + static_cast<uint32_t>(v);
+            }
+            if (j == digitsStart || j >= raw.size() || raw[j] != ';') failHere("malformed character reference");
+            if (!isXmlChar(code))
+                failHere("character reference &" + std::string(raw.substr(i + 1, j - i - 1)) +
+                         "; names no allowed character");
+            appendUtf8(out, code);
+            return j;
         }
-        std::string_view name = raw.substr(i + 1, semicolon - i - 1);
+        while (j < raw.size() && isXmlNameChar(raw[j])) ++j;
+        if (j == i + 1 || j >= raw.size() || raw[j] != ';') failHere("'&' that starts no reference (write &amp;)");
+        std::string_view name = raw.substr(i + 1, j - i - 1);
         static const std::pair<std::string_view, char> kPredefined[] = {
             {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
         for (const auto& [entity, replacement] : kPredefined) {
             if (name == entity) {
                 out += replacement;
-                return semicolon;
+                return j;
             }
         }
-        if (name.size() >= 2 && name[0] == '#') {
-            bool hex = name[1] == 'x';
-            std::string_view digits = name.substr(hex ? 2 : 1);
-            uint32_t code = 0;
-            bool valid = !digits.empty();
-            for (char d : digits) {
-                int v = d >= '0' && d <= '9' ? d - '0'
-                        : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
-                        : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
-                                                      : -1;
-                if (v < 0 || code > 0x10FFFF) {
-                    valid = false;
-                    break;
-                }
-                code = code * (hex ? 16 : 10) + static_cast<uint32_t>(v);
-            }
-            if (valid && isXmlChar(code)) {
-                appendUtf8(out, code);
-                return semicolon;
-            }
-            _pos = at + i;
-            fail("character reference &" + std::string(name) + "; names no allowed character");
-        }
-        _pos = at + i;
-        fail("unknown entity &" + std::string(name) + "; (only lt, gt, amp, quot, apos and character references)");
+        failHere("unknown entity &" + std::string(name) + "; (only lt, gt, amp, quot, apos and character references)");
+        return j;
     }
 
     std::string_view _text;
