@@ -6,6 +6,7 @@
 
 #include "core/Error.h"
 #include "core/Record.h"
+#include "support/ErrorExpectations.h"
 
 namespace json_reader_test {
 
@@ -102,14 +103,7 @@ TEST(JsonReader, BadTextRaisesAClearError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
-        try {
-            JsonReader::parse(c.text);
-            ADD_FAILURE() << "no error";
-        } catch (const core::Error& e) {
-            std::string message = e.what();
-            EXPECT_EQ(message.rfind("Invalid JSON: ", 0), 0u) << message;
-            EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        }
+        testsupport::expectErrorWith([&] { JsonReader::parse(c.text); }, {"Invalid JSON: ", c.message});
     }
 }
 

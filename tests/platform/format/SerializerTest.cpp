@@ -10,6 +10,7 @@
 #include "core/Record.h"
 #include "platform/format/SerialClassRegistry.h"
 #include "platform/format/Unserializer.h"
+#include "support/ErrorExpectations.h"
 #include "support/ValueBuilders.h"
 
 namespace serializer_test {
@@ -17,6 +18,7 @@ namespace serializer_test {
 using platform::format::SerialClassRegistry;
 using platform::format::Serializer;
 using platform::format::Unserializer;
+using testsupport::expectErrorWith;
 using testsupport::makeList;
 using testsupport::makeRecord;
 
@@ -213,12 +215,7 @@ TEST_F(SerializerTest, ValuesThatCannotBeWrittenRaise) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            Serializer::run(c.value);
-            ADD_FAILURE() << "no error";
-        } catch (const core::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        expectErrorWith([&] { Serializer::run(c.value); }, {c.message});
     }
     cyclic->items.clear();  // break the cycle so the list is freed
 }
@@ -269,14 +266,7 @@ TEST_F(SerializerTest, BadTextRaisesAClearError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
-        try {
-            Unserializer::run(c.text);
-            ADD_FAILURE() << "no error";
-        } catch (const core::Error& e) {
-            std::string message = e.what();
-            EXPECT_NE(message.find("Invalid serialised data at offset "), std::string::npos) << message;
-            EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        }
+        expectErrorWith([&] { Unserializer::run(c.text); }, {"Invalid serialised data at offset ", c.message});
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Error.h"
+#include "support/ErrorExpectations.h"
 
 namespace xml_reader_test {
 
@@ -121,14 +122,7 @@ TEST(XmlReader, BadDocumentsRaiseErrorsWithTheirLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
-        try {
-            XmlReader::parse(c.text);
-            ADD_FAILURE() << "no error";
-        } catch (const core::Error& e) {
-            std::string message = e.what();
-            EXPECT_EQ(message.rfind("XML error at line ", 0), 0u) << message;
-            EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        }
+        testsupport::expectErrorWith([&] { XmlReader::parse(c.text); }, {"XML error at line ", c.message});
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/format/SerialClassRegistry.h"
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
+#include "support/ErrorExpectations.h"
 #include "support/TraceCapture.h"
 #include "support/ValueBuilders.h"
 
@@ -61,6 +62,13 @@ protected:
         std::filesystem::remove_all(root);
     }
 
+    // Stores `value` under "data" of the named object, as the game's saves do.
+    static core::Ref<SharedObject> saveData(const std::string& name, const core::Value& value) {
+        auto so = SharedObject::getLocal(name);
+        so->get_data()->set("data", value);
+        EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+        return so;
+    }
     // What the next run of the program sees.
     static core::Ref<SharedObject> reopen(const std::string& name) {
         SharedObject::resetForTests();
@@ -147,9 +155,7 @@ TEST_F(SharedObjectTest, ClearDeletesTheFileAndEmptiesTheSameRecord) {
 }
 
 TEST_F(SharedObjectTest, ALeftoverTemporaryFileNeverReplacesTheData) {
-    auto so = SharedObject::getLocal("playername");
-    so->get_data()->set("data", "KEPT");
-    so->flush();
+    saveData("playername", "KEPT");
     // What a crash in the middle of later writes leaves behind: a complete
     // temporary file never renamed, and a half-written one.
     std::string path = SharedObject::filePath("playername");
@@ -158,29 +164,23 @@ TEST_F(SharedObjectTest, ALeftoverTemporaryFileNeverReplacesTheData) {
 
     auto again = reopen("playername");
     EXPECT_EQ(again->get_data()->get("data"), core::Value("KEPT"));
-    again->get_data()->set("data", "LATER");
-    EXPECT_EQ(again->flush(), SharedObjectFlushStatus::FLUSHED);
+    saveData("playername", "LATER");
     EXPECT_EQ(reopen("playername")->get_data()->get("data"), core::Value("LATER"));
 }
 
 TEST_F(SharedObjectTest, AFlushReplacesTheFileWholeInsteadOfWritingIntoIt) {
-    auto so = SharedObject::getLocal("playername");
-    so->get_data()->set("data", "OLD");
-    so->flush();
+    saveData("playername", "OLD");
     // A second name for the old file: a write into the file would show there.
     std::string path = SharedObject::filePath("playername");
     ASSERT_EQ(::link(path.c_str(), (root + "/old-link").c_str()), 0);
     auto before = readFile(path);
-    so->get_data()->set("data", "NEW");
-    so->flush();
+    saveData("playername", "NEW");
     EXPECT_EQ(readFile(root + "/old-link"), before);
     EXPECT_EQ(reopen("playername")->get_data()->get("data"), core::Value("NEW"));
 }
 
 TEST_F(SharedObjectTest, AFailedFlushRaisesAndLeavesTheStoredFileAsItWas) {
-    auto so = SharedObject::getLocal("playername");
-    so->get_data()->set("data", "GOOD");
-    so->flush();
+    auto so = saveData("playername", "GOOD");
     std::string path = SharedObject::filePath("playername");
     auto before = readFile(path);
 
@@ -193,12 +193,7 @@ TEST_F(SharedObjectTest, AFailedFlushRaisesAndLeavesTheStoredFileAsItWas) {
     writeFile(root + "/plain-file", "x");
     SharedObject::setStorageDirectory(root + "/plain-file/store");
     so->get_data()->set("data", "ELSEWHERE");
-    try {
-        so->flush();
-        ADD_FAILURE() << "no error";
-    } catch (const core::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("local store folder"), std::string::npos) << e.what();
-    }
+    testsupport::expectErrorWith([&] { so->flush(); }, {"local store folder"});
 }
 
 TEST_F(SharedObjectTest, ACorruptFileIsKeptAsideAndGivesEmptyData) {
