@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/Error.h"
 #include "core/Record.h"
@@ -108,7 +107,8 @@ core::Value JsonReader::parse(std::string_view text) {
     } catch (const nlohmann::json::exception& e) {
         builder.error = e.what();
     }
-    if (!ok) throw core::Error("Invalid JSON: " + (builder.error.empty() ? std::string("parse failed") : builder.error));
+    if (!ok)
+        throw core::Error("Invalid JSON: " + (builder.error.empty() ? std::string("parse failed") : builder.error));
     return builder.result;
 }
 

@@ -43,8 +43,7 @@ public:
     // the same name again replaces its hooks. Raises core::Error for an empty
     // name, a missing factory or hook, or a name or type already registered
     // for another class or name.
-    static void add(std::string typeName, std::type_index type, core::Factory factory, WriteHook write,
-                    ReadHook read);
+    static void add(std::string typeName, std::type_index type, core::Factory factory, WriteHook write, ReadHook read);
 
     // A class with the member hooks customSerialize(Serializer&) and
     // customUnserialize(Unserializer&), made with no arguments through its

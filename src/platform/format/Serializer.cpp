@@ -27,6 +27,8 @@ std::string Serializer::run(const core::Value& value) {
 }
 
 void Serializer::serialize(const core::Value& value) {
+    // One tag per line reads as the table of the text form.
+    // clang-format off
     switch (value.type()) {
         case core::Value::Type::Null: _buffer += 'n'; return;
         case core::Value::Type::Bool: _buffer += value.asBool() ? 't' : 'f'; return;
@@ -38,6 +40,7 @@ void Serializer::serialize(const core::Value& value) {
         case core::Value::Type::String: writeString(*value.stringPtr()); return;
         case core::Value::Type::Object: writeObject(*value.objectPtr()); return;
     }
+    // clang-format on
 }
 
 void Serializer::writeFloat(double f) {

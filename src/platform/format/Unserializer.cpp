@@ -64,6 +64,8 @@ core::Value Unserializer::readValue() {
     if (_depth > kMaxDepth) fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels");
     size_t tagPos = _pos;
     char tag = next();
+    // One tag per line reads as the table of the text form.
+    // clang-format off
     switch (tag) {
         case 'n': return core::Value();
         case 't': return core::Value(true);
@@ -82,6 +84,7 @@ core::Value Unserializer::readValue() {
             _pos = tagPos;
             fail("unknown tag " + describeByte(tag));
     }
+    // clang-format on
 }
 
 int32_t Unserializer::readInt() {

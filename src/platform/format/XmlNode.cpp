@@ -24,8 +24,10 @@ std::string XmlNode::textContent() const {
             continue;
         }
         const XmlNode* child = node->_children[index++].get();
-        if (child->_kind == Kind::Text) out += child->_value;
-        else path.emplace_back(child, 0);
+        if (child->_kind == Kind::Text)
+            out += child->_value;
+        else
+            path.emplace_back(child, 0);
     }
     return out;
 }

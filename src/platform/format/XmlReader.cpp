@@ -66,8 +66,8 @@ public:
                 size_t start = _pos + 9;
                 skipPast("]]>", "CDATA section");
                 // CDATA is taken as it stands, only its line ends made "\n".
-                current.addChild(core::make<XmlNode>(XmlNode::Kind::Text,
-                                                     decodeText(_text.substr(start, _pos - 3 - start), false)));
+                current.addChild(
+                    core::make<XmlNode>(XmlNode::Kind::Text, decodeText(_text.substr(start, _pos - 3 - start), false)));
             } else if (startsWith("<?")) {
                 skipPast("?>", "processing instruction");
             } else if (startsWith("<!DOCTYPE")) {
@@ -253,7 +253,7 @@ private:
             uint32_t code = 0;
             for (; j < raw.size(); ++j) {
                 char d = raw[j];
-                int v = d >= '0' && d <= '9' ? d - '0'
+                int v = d >= '0' && d <= '9'          ? d - '0'
                         : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
                         : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
                                                       : -1;

@@ -92,8 +92,10 @@ std::string readStoreFile(const std::string& path, bool& missing, std::string& p
     missing = false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) missing = true;
-        else problem = errnoText(errno);
+        if (errno == ENOENT)
+            missing = true;
+        else
+            problem = errnoText(errno);
         return {};
     }
     std::string text;

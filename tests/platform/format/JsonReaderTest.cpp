@@ -1,11 +1,10 @@
-#include "platform/format/JsonReader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/Error.h"
 #include "core/Record.h"
+#include "platform/format/JsonReader.h"
 #include "support/ErrorExpectations.h"
 
 namespace json_reader_test {
@@ -72,7 +71,8 @@ TEST(JsonReader, NumbersBecomeIntsOnlyWhenWholeAndWithin32Bits) {
 }
 
 TEST(JsonReader, StringsAreDecodedToUtf8) {
-    EXPECT_EQ(JsonReader::parse(R"("a\"b\\c\/d\n\u00e9\ud83d\ude00")"), core::Value("a\"b\\c/d\n\xC3\xA9\xF0\x9F\x98\x80"));
+    EXPECT_EQ(JsonReader::parse(R"("a\"b\\c\/d\n\u00e9\ud83d\ude00")"),
+              core::Value("a\"b\\c/d\n\xC3\xA9\xF0\x9F\x98\x80"));
     core::Value withNul = JsonReader::parse(R"("x\u0000y")");
     EXPECT_EQ(*withNul.stringPtr(), std::string("x\0y", 3));
 }

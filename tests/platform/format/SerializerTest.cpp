@@ -1,5 +1,3 @@
-#include "platform/format/Serializer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "core/Error.h"
 #include "core/Record.h"
 #include "platform/format/SerialClassRegistry.h"
+#include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
 #include "support/ErrorExpectations.h"
 #include "support/ValueBuilders.h"
@@ -131,8 +130,7 @@ TEST_F(SerializerTest, StringsOfEveryByteRoundTrip) {
 
 TEST_F(SerializerTest, ListsAndRecordsKeepOrderAndNesting) {
     auto inner = makeList({1, "two", core::Value()});
-    auto record = makeRecord(
-        {{"zeta", 1}, {"alpha", inner}, {"mid", core::make<core::Record>()}, {"", "empty name"}});
+    auto record = makeRecord({{"zeta", 1}, {"alpha", inner}, {"mid", core::make<core::Record>()}, {"", "empty name"}});
     auto outer = makeList({record, core::make<core::Array>()});
 
     auto back = roundTrip(core::Value(outer)).as<core::Array>();
@@ -155,19 +153,18 @@ TEST_F(SerializerTest, ListsAndRecordsKeepOrderAndNesting) {
 
 TEST_F(SerializerTest, TextFormIsStable) {
     // Saved files and the asset manifest are in this form: it must not drift.
-    auto manifest = makeList({
-        makeRecord({{"id", "a"}, {"path", "assets/a.png"}, {"type", "IMAGE"}})});
+    auto manifest = makeList({makeRecord({{"id", "a"}, {"path", "assets/a.png"}, {"type", "IMAGE"}})});
     EXPECT_EQ(Serializer::run(core::Value(manifest)), "aoy2:idy1:ay4:pathy14:assets%2Fa.pngy4:typey5:IMAGEgh");
-    EXPECT_EQ(Serializer::run(core::Value(makeList({
-                  core::Value(), true, false, -12, 0.5, 2.0, std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}))),
+    EXPECT_EQ(Serializer::run(core::Value(
+                  makeList({core::Value(), true, false, -12, 0.5, 2.0, std::nan(""),
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}))),
               "antfi-12d0.5d2kpmh");
     EXPECT_EQ(Serializer::run(core::Value(core::make<ScoreEntry>(core::Value("AAA"), 3))),
               "Cy15:test.ScoreEntryy3:AAAi3g");
 }
 
 TEST_F(SerializerTest, RegisteredClassesRoundTripThroughTheirHooks) {
-    auto list = makeList({core::make<ScoreEntry>(core::Value("AAA"), 3),
-                                                    core::make<ScoreEntry>(core::Value(), -7)});
+    auto list = makeList({core::make<ScoreEntry>(core::Value("AAA"), 3), core::make<ScoreEntry>(core::Value(), -7)});
     auto back = roundTrip(core::Value(list)).as<core::Array>();
     ASSERT_TRUE(back);
     auto first = back->get(0).as<ScoreEntry>();
@@ -209,8 +206,8 @@ TEST_F(SerializerTest, ValuesThatCannotBeWrittenRaise) {
         {"a list that contains itself", core::Value(cyclic), "contains itself"},
         {"a function", core::Value(core::make<core::Function>(nullptr)), "Function"},
         {"an unregistered class", core::Value(core::make<NotRegistered>()), "only lists, records"},
-        {"a record holding an unregistered class",
-         core::Value(makeRecord({{"f", core::make<NotRegistered>()}})), "only lists"},
+        {"a record holding an unregistered class", core::Value(makeRecord({{"f", core::make<NotRegistered>()}})),
+         "only lists"},
         {"nesting past the cap", core::Value(deep), "deeper than"},
     };
     for (const auto& c : cases) {
@@ -300,8 +297,8 @@ TEST_F(SerializerTest, RegistryRefusesConflictsAndMissingFactories) {
 TEST_F(SerializerTest, AFactoryThatMakesAnotherClassIsRefused) {
     SerialClassRegistry::add(
         "test.LyingFactory", std::type_index(typeid(MadeByALyingFactory)),
-        []() -> core::Ref<core::Object> { return core::make<GreedyReader>(); },
-        [](core::Object&, Serializer&) {}, [](core::Object&, Unserializer&) {});
+        []() -> core::Ref<core::Object> { return core::make<GreedyReader>(); }, [](core::Object&, Serializer&) {},
+        [](core::Object&, Unserializer&) {});
     EXPECT_THROW(Unserializer::run("Cy17:test.LyingFactoryg"), core::Error);
 }
 

@@ -1,10 +1,9 @@
-#include "platform/format/XmlReader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/Error.h"
+#include "platform/format/XmlReader.h"
 #include "support/ErrorExpectations.h"
 
 namespace xml_reader_test {
@@ -52,7 +51,9 @@ TEST(XmlReader, DecodesTextEntitiesReferencesAndCdata) {
         "<![CDATA[ <raw> &amp; ]]><!-- skipped --><b>in</b>\r\nend</a>");
     auto a = doc->firstElement("a");
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->get("t"), "<>&\"'AB\xC3\xA9\xF0\x9F\x98\x80" "A");
+    EXPECT_EQ(a->get("t"),
+              "<>&\"'AB\xC3\xA9\xF0\x9F\x98\x80"
+              "A");
     EXPECT_EQ(a->get("w"), "x y z") << "white space written in an attribute value becomes spaces";
     EXPECT_EQ(a->textContent(), "one & two <raw> &amp; in\nend");
     ASSERT_EQ(a->children().size(), 4u);

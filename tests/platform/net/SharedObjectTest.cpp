@@ -1,5 +1,3 @@
-#include "platform/net/SharedObject.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "platform/format/SerialClassRegistry.h"
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
+#include "platform/net/SharedObject.h"
 #include "support/ErrorExpectations.h"
 #include "support/TraceCapture.h"
 #include "support/ValueBuilders.h"
@@ -159,7 +158,8 @@ TEST_F(SharedObjectTest, ALeftoverTemporaryFileNeverReplacesTheData) {
     // What a crash in the middle of later writes leaves behind: a complete
     // temporary file never renamed, and a half-written one.
     std::string path = SharedObject::filePath("playername");
-    writeFile(path + ".tmp-AAAAAA", platform::format::Serializer::run(core::Value(testsupport::makeRecord({{"data", "NEW"}}))));
+    writeFile(path + ".tmp-AAAAAA",
+              platform::format::Serializer::run(core::Value(testsupport::makeRecord({{"data", "NEW"}}))));
     writeFile(path + ".tmp-BBBBBB", "oy4:datay3:NE");
 
     auto again = reopen("playername");
@@ -252,8 +252,10 @@ TEST_F(SharedObjectTest, UnreadableStoredFilesAreKeptAsideUnderFreeNames) {
 
 TEST_F(SharedObjectTest, NamesThatCouldLeaveTheFolderAreRefused) {
     const std::string refused[] = {
-        "", "a/b", "/etc/passwd", "..", "../escape", "a..b", "a\\b", "line\nbreak", std::string("nul\0x", 5),
-        "\x7f", "\x1b[31m", std::string(SharedObject::kMaxNameLength + 1, 'n'),
+        "",     "a/b",         "/etc/passwd",
+        "..",   "../escape",   "a..b",
+        "a\\b", "line\nbreak", std::string("nul\0x", 5),
+        "\x7f", "\x1b[31m",    std::string(SharedObject::kMaxNameLength + 1, 'n'),
     };
     for (const auto& name : refused) {
         SCOPED_TRACE(name);
@@ -261,8 +263,13 @@ TEST_F(SharedObjectTest, NamesThatCouldLeaveTheFolderAreRefused) {
         EXPECT_THROW(SharedObject::filePath(name), core::Error);
         EXPECT_THROW(SharedObject{name}, core::Error);
     }
-    const std::string accepted[] = {"orb", "playername", "with space", "dots.in.name", ".hidden",
-                                    "\xC3\xBCnicode", std::string(SharedObject::kMaxNameLength, 'n')};
+    const std::string accepted[] = {"orb",
+                                    "playername",
+                                    "with space",
+                                    "dots.in.name",
+                                    ".hidden",
+                                    "\xC3\xBCnicode",
+                                    std::string(SharedObject::kMaxNameLength, 'n')};
     for (const auto& name : accepted) {
         SCOPED_TRACE(name);
         EXPECT_EQ(SharedObject::filePath(name), folder + "/" + name + ".sav");
@@ -281,8 +288,10 @@ TEST_F(SharedObjectTest, TheDefaultFolderFollowsTheXdgDataHome) {
             if (const char* v = std::getenv(n)) value = v;
         }
         ~SavedVariable() {
-            if (value) ::setenv(name, value->c_str(), 1);
-            else ::unsetenv(name);
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
         }
     } xdg("XDG_DATA_HOME"), home("HOME");
 
