@@ -4,8 +4,21 @@
 // getLocal(name) answers the same object for the same name during a run; its
 // data record is read from the store on first use. flush writes the record
 // atomically (temporary file, flush, rename); clear deletes the stored data.
-// Files live under the game's XDG data directory, one file per name.
+// Files live under the game's XDG data directory, one file per name:
+// "<name>.sav", holding the record in the value serialiser's text form
+// (platform/format/Serializer.h).
+//
+// A stored file that cannot be read or decoded gives an empty record and one
+// trace line; the file is kept aside as "<name>.sav.corrupt-<n>", so the next
+// flush never overwrites it. A flush that fails part-way (or a crash during
+// it) leaves the file as it was: only a complete, synced temporary file is
+// renamed over it.
+//
+// A name is a plain file name: empty names, names with '/', '\\', "..", or
+// control characters, and names longer than kMaxNameLength are refused.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/Object.h"
@@ -18,6 +31,10 @@ enum class SharedObjectFlushStatus { FLUSHED, PENDING };
 class SharedObject : public core::Object {
     CORE_CLASS(SharedObject)
 public:
+    static constexpr size_t kMaxNameLength = 200;
+    // Larger stored files are taken as corrupt rather than read into memory.
+    static constexpr size_t kMaxFileSize = 64u << 20;
+
     // Raises core::Error when the name cannot name a stored object.
     static core::Ref<SharedObject> getLocal(const std::string& name);
 
@@ -25,23 +42,37 @@ public:
     const core::Ref<core::Record>& get_data() const noexcept { return _data; }
 
     // Writes the record. minDiskSpace is the size the caller expects to need;
-    // answers FLUSHED when written or PENDING when the user must grant space;
-    // raises core::Error when writing fails.
+    // answers FLUSHED when written or PENDING when the user must grant space
+    // (this store has no quota and never asks, so it answers FLUSHED); raises
+    // core::Error when writing fails, or when the record holds a value the
+    // serialiser cannot write (a function, an object of an unregistered class).
     SharedObjectFlushStatus flush(int32_t minDiskSpace = 0);
-    // Deletes the stored data and empties the record.
+    // Deletes the stored data and empties the record (the same record object
+    // stays in use). Raises core::Error when the file cannot be deleted.
     void clear();
 
     const std::string& name() const noexcept { return _name; }
 
-    // Where the store keeps its files; tests point it at a temporary folder.
+    // Where the store keeps its files: $XDG_DATA_HOME/zorpvroktz, else
+    // ~/.local/share/zorpvroktz. Tests point it at a temporary folder, used as
+    // it is; an empty path restores the default. The folder is made on the
+    // first flush. storageDirectory raises core::Error when no home folder is
+    // known.
     static void setStorageDirectory(const std::string& path);
     static std::string storageDirectory();
+    // The file that holds the named object's data. Raises core::Error for a
+    // name the store refuses.
+    static std::string filePath(const std::string& name);
     // Forgets the objects answered so far (the next getLocal reads the files).
     static void resetForTests();
 
+    // Raises core::Error for a name the store refuses; the record starts empty
+    // (getLocal reads the stored one).
     explicit SharedObject(std::string name);
 
 private:
+    void load();
+
     std::string _name;
     core::Ref<core::Record> _data;
 };

@@ -1,0 +1,260 @@
+#include "platform/net/SharedObject.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/Error.h"
+#include "core/Trace.h"
+#include "platform/format/Serializer.h"
+#include "platform/format/Unserializer.h"
+
+namespace platform::net {
+
+CORE_DEFINE_CLASS(SharedObject, "platform.net.SharedObject", core::Object)
+
+namespace {
+
+std::string& storeDirectoryOverride() {
+    static std::string path;
+    return path;
+}
+
+std::unordered_map<std::string, core::Ref<SharedObject>>& storeObjectsByName() {
+    static std::unordered_map<std::string, core::Ref<SharedObject>> objects;
+    return objects;
+}
+
+std::string errnoText(int error) { return std::strerror(error); }
+
+// A name as a message shows it: control characters as \xNN.
+std::string printableStoreName(const std::string& name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The name becomes a file name inside the store folder: nothing in it may
+// lead the path anywhere else.
+void checkStoreName(const std::string& name) {
+    auto refuse = [&](const std::string& why) {
+        throw core::Error("Invalid local store name \"" + printableStoreName(name) + "\": " + why);
+    };
+    if (name.empty()) refuse("a name cannot be empty");
+    if (name.size() > SharedObject::kMaxNameLength)
+        refuse("a name is at most " + std::to_string(SharedObject::kMaxNameLength) + " bytes long");
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) refuse("a name cannot contain control characters");
+        if (c == '/' || c == '\\') refuse("a name cannot contain '/' or '\\'");
+    }
+    if (name.find("..") != std::string::npos) refuse("a name cannot contain \"..\"");
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+        return entry->pw_dir;
+    throw core::Error("The local store has no folder: neither XDG_DATA_HOME nor a home folder is set");
+}
+
+// Makes the folder and its missing parents, private to the user.
+void makeStoreFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            throw core::Error("Could not make the local store folder " + prefix + ": " + errnoText(errno));
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw core::Error("The local store folder " + path + " is not a folder");
+}
+
+// The whole file, or an explanation in `problem`; `missing` when there is no
+// file at all (nothing stored yet, which is no problem).
+std::string readStoreFile(const std::string& path, bool& missing, std::string& problem) {
+    missing = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            missing = true;
+        else
+            problem = errnoText(errno);
+        return {};
+    }
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        problem = errnoText(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "not a regular file";
+    } else if (static_cast<uint64_t>(info.st_size) > SharedObject::kMaxFileSize) {
+        problem = "larger than " + std::to_string(SharedObject::kMaxFileSize) + " bytes";
+    } else {
+        char buffer[16384];
+        while (true) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                problem = errnoText(errno);
+                break;
+            }
+            if (n == 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+            // The file may grow while it is read.
+            if (text.size() > SharedObject::kMaxFileSize) {
+                problem = "larger than " + std::to_string(SharedObject::kMaxFileSize) + " bytes";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+// Renames a bad file to the first free "<file>.corrupt-<n>"; answers the new
+// path, or an empty string with `problem` set.
+std::string keepStoreFileAside(const std::string& path, std::string& problem) {
+    for (int n = 1; n <= 1000; ++n) {
+        std::string aside = path + ".corrupt-" + std::to_string(n);
+        struct stat info {};
+        if (::lstat(aside.c_str(), &info) == 0) continue;
+        if (errno != ENOENT) break;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        problem = errnoText(errno);
+        return {};
+    }
+    problem = "no free name to keep it under";
+    return {};
+}
+
+// Answers 0 or the errno of the failed write.
+int writeAllToStoreFile(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Writes the file so that a crash at any moment leaves either the old or the
+// new content under `path`: the text goes to a temporary file in the same
+// folder, which is synced before it is renamed over the old file, and the
+// folder is synced so that the rename itself lasts.
+void writeStoreFileAtomically(const std::string& folder, const std::string& path, const std::string& text) {
+    std::string temporary = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) throw core::Error("Could not write the local store file " + path + ": " + errnoText(errno));
+    int error = writeAllToStoreFile(fd, text);
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temporary.c_str());
+        throw core::Error("Could not write the local store file " + path + ": " + errnoText(error));
+    }
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        // The new content is in place; a folder that cannot be synced only
+        // weakens the guarantee against power loss, so it is not an error.
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
+}  // namespace
+
+SharedObject::SharedObject(std::string name) : _name(std::move(name)), _data(core::make<core::Record>()) {
+    checkStoreName(_name);
+}
+
+core::Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
+    checkStoreName(name);
+    auto& objects = storeObjectsByName();
+    auto it = objects.find(name);
+    if (it != objects.end()) return it->second;
+    auto object = core::make<SharedObject>(name);
+    object->load();
+    objects.emplace(name, object);
+    return object;
+}
+
+void SharedObject::load() {
+    const std::string path = filePath(_name);
+    bool missing = false;
+    std::string problem;
+    std::string text = readStoreFile(path, missing, problem);
+    if (missing) return;
+    if (problem.empty()) {
+        try {
+            auto record = format::Unserializer::run(text).as<core::Record>();
+            if (record) {
+                _data = record;
+                return;
+            }
+            problem = "it holds no record";
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+    }
+    std::string keptProblem;
+    std::string aside = keepStoreFileAside(path, keptProblem);
+    core::trace("Local store: could not read \"" + printableStoreName(_name) + "\" from " + path + " (" + problem +
+                "); starting with empty data; " +
+                (aside.empty() ? "the file could not be kept aside (" + keptProblem + ") and may be overwritten"
+                               : "the file is kept as " + aside));
+}
+
+SharedObjectFlushStatus SharedObject::flush(int32_t /*minDiskSpace*/) {
+    // Encoding first: a record that cannot be written leaves the file alone.
+    std::string text = format::Serializer::run(core::Value(_data));
+    std::string folder = storageDirectory();
+    makeStoreFolders(folder);
+    writeStoreFileAtomically(folder, filePath(_name), text);
+    return SharedObjectFlushStatus::FLUSHED;
+}
+
+void SharedObject::clear() {
+    std::string path = filePath(_name);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw core::Error("Could not delete the local store file " + path + ": " + errnoText(errno));
+    _data->clear();
+}
+
+void SharedObject::setStorageDirectory(const std::string& path) { storeDirectoryOverride() = path; }
+
+std::string SharedObject::storageDirectory() {
+    if (!storeDirectoryOverride().empty()) return storeDirectoryOverride();
+    // Relative values of XDG_DATA_HOME are invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : homeFolder() + "/.local/share";
+    return base + "/zorpvroktz";
+}
+
+std::string SharedObject::filePath(const std::string& name) {
+    checkStoreName(name);
+    return storageDirectory() + "/" + name + ".sav";
+}
+
+void SharedObject::resetForTests() { storeObjectsByName().clear(); }
+
+}  // namespace platform::net

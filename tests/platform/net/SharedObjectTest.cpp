@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "platform/format/SerialClassRegistry.h"
+#include "platform/format/Serializer.h"
+#include "platform/format/Unserializer.h"
+#include "platform/net/SharedObject.h"
+#include "support/ErrorExpectations.h"
+#include "support/TraceCapture.h"
+#include "support/ValueBuilders.h"
+
+namespace shared_object_test {
+
+using platform::net::SharedObject;
+using platform::net::SharedObjectFlushStatus;
+using testsupport::makeList;
+
+// A record kept through its own hooks, as the game's score entries are.
+class StoredScore : public core::Object {
+public:
+    StoredScore() = default;
+    StoredScore(std::string name, int32_t score) : name(std::move(name)), score(score) {}
+    void customSerialize(platform::format::Serializer& s) {
+        s.serialize(name);
+        s.serialize(score);
+    }
+    void customUnserialize(platform::format::Unserializer& u) {
+        name = u.unserialize().toString();
+        score = u.unserialize().asInt();
+    }
+    std::string name;
+    int32_t score = 0;
+};
+
+class SharedObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::format::SerialClassRegistry::add<StoredScore>("test.store.StoredScore");
+        char pattern[] = "/tmp/zv-store-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+        // A folder that does not exist yet: the first flush makes it.
+        folder = root + "/data/zorpvroktz";
+        SharedObject::setStorageDirectory(folder);
+        SharedObject::resetForTests();
+    }
+    void TearDown() override {
+        SharedObject::resetForTests();
+        SharedObject::setStorageDirectory("");
+        std::filesystem::remove_all(root);
+    }
+
+    // Stores `value` under "data" of the named object, as the game's saves do.
+    static core::Ref<SharedObject> saveData(const std::string& name, const core::Value& value) {
+        auto so = SharedObject::getLocal(name);
+        so->get_data()->set("data", value);
+        EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+        return so;
+    }
+    // What the next run of the program sees.
+    static core::Ref<SharedObject> reopen(const std::string& name) {
+        SharedObject::resetForTests();
+        return SharedObject::getLocal(name);
+    }
+    static std::optional<std::string> readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void writeFile(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::vector<std::string> filesInFolder() const {
+        std::vector<std::string> names;
+        if (!std::filesystem::exists(folder)) return names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string root;
+    std::string folder;
+};
+
+TEST_F(SharedObjectTest, ANameNeverSavedGivesAnEmptyRecordAndWritesNothing) {
+    auto so = SharedObject::getLocal("playername");
+    ASSERT_TRUE(so);
+    EXPECT_EQ(so->name(), "playername");
+    EXPECT_EQ(so->get_data()->size(), 0u);
+    EXPECT_EQ(SharedObject::getLocal("playername"), so) << "one object per name during a run";
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(SharedObjectTest, FlushedDataSurvivesARestart) {
+    auto so = SharedObject::getLocal("zorpvroktztop5");
+    so->get_data()->set("data", makeList({core::make<StoredScore>("AAA", 3), core::make<StoredScore>("VEXO", 0)}));
+    so->get_data()->set("note", "second field");
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"zorpvroktztop5.sav"}) << "no temporary file is left";
+
+    auto again = reopen("zorpvroktztop5");
+    EXPECT_NE(again, so);
+    auto list = again->get_data()->get("data").as<core::Array>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->length(), 2);
+    auto first = list->get(0).as<StoredScore>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->name, "AAA");
+    EXPECT_EQ(first->score, 3);
+    EXPECT_EQ(list->get(1).as<StoredScore>()->name, "VEXO");
+    EXPECT_EQ(again->get_data()->fields()[1].first, "note");
+}
+
+TEST_F(SharedObjectTest, SavingAgainReplacesTheStoredRecord) {
+    auto so = SharedObject::getLocal("playername");
+    so->get_data()->set("data", "FIRST");
+    so->get_data()->set("extra", 1);
+    so->flush();
+    so->get_data()->remove("extra");
+    so->get_data()->set("data", "SECOND");
+    so->flush();
+    auto again = reopen("playername");
+    EXPECT_EQ(again->get_data()->get("data"), core::Value("SECOND"));
+    EXPECT_FALSE(again->get_data()->has("extra"));
+}
+
+TEST_F(SharedObjectTest, ClearDeletesTheFileAndEmptiesTheSameRecord) {
+    auto so = SharedObject::getLocal("orb");
+    core::Record* record = so->get_data().get();
+    so->get_data()->set("volume", 0.25);
+    so->flush();
+    ASSERT_TRUE(std::filesystem::exists(SharedObject::filePath("orb")));
+    so->clear();
+    EXPECT_FALSE(std::filesystem::exists(SharedObject::filePath("orb")));
+    EXPECT_EQ(so->get_data().get(), record) << "a bound save slot keeps using the same record";
+    EXPECT_EQ(record->size(), 0u);
+    EXPECT_EQ(reopen("orb")->get_data()->size(), 0u);
+    EXPECT_NO_THROW(SharedObject::getLocal("orb")->clear()) << "nothing stored is nothing to delete";
+}
+
+TEST_F(SharedObjectTest, ALeftoverTemporaryFileNeverReplacesTheData) {
+    saveData("playername", "KEPT");
+    // What a crash in the middle of later writes leaves behind: a complete
+    // temporary file never renamed, and a half-written one.
+    std::string path = SharedObject::filePath("playername");
+    writeFile(path + ".tmp-AAAAAA",
+              platform::format::Serializer::run(core::Value(testsupport::makeRecord({{"data", "NEW"}}))));
+    writeFile(path + ".tmp-BBBBBB", "oy4:datay3:NE");
+
+    auto again = reopen("playername");
+    EXPECT_EQ(again->get_data()->get("data"), core::Value("KEPT"));
+    saveData("playername", "LATER");
+    EXPECT_EQ(reopen("playername")->get_data()->get("data"), core::Value("LATER"));
+}
+
+TEST_F(SharedObjectTest, AFlushReplacesTheFileWholeInsteadOfWritingIntoIt) {
+    saveData("playername", "OLD");
+    // A second name for the old file: a write into the file would show there.
+    std::string path = SharedObject::filePath("playername");
+    ASSERT_EQ(::link(path.c_str(), (root + "/old-link").c_str()), 0);
+    auto before = readFile(path);
+    saveData("playername", "NEW");
+    EXPECT_EQ(readFile(root + "/old-link"), before);
+    EXPECT_EQ(reopen("playername")->get_data()->get("data"), core::Value("NEW"));
+}
+
+TEST_F(SharedObjectTest, AFailedFlushRaisesAndLeavesTheStoredFileAsItWas) {
+    auto so = saveData("playername", "GOOD");
+    std::string path = SharedObject::filePath("playername");
+    auto before = readFile(path);
+
+    so->get_data()->set("data", core::make<core::Function>(nullptr));
+    EXPECT_THROW(so->flush(), core::Error);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"playername.sav"});
+
+    // A folder that cannot be made: its parent is a file.
+    writeFile(root + "/plain-file", "x");
+    SharedObject::setStorageDirectory(root + "/plain-file/store");
+    so->get_data()->set("data", "ELSEWHERE");
+    testsupport::expectErrorWith([&] { so->flush(); }, {"local store folder"});
+}
+
+TEST_F(SharedObjectTest, ACorruptFileIsKeptAsideAndGivesEmptyData) {
+    std::string valid = platform::format::Serializer::run(
+        core::Value(testsupport::makeRecord({{"data", "a name long enough to cut"}})));
+    struct Case {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"garbage", "this is not saved data"},
+        {"truncated", valid.substr(0, valid.size() - 5)},
+        {"trailing", valid + "n"},
+        {"notarecord", "i5"},
+        {"unknownclass", "oy4:dataCy11:not.a.classgg"},
+        {"empty", ""},
+        {"binary", std::string("\0\xff\x01o", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = SharedObject::filePath(c.name);
+        writeFile(path, c.content);
+        testsupport::TraceCapture trace;
+        auto so = reopen(c.name);
+        EXPECT_EQ(so->get_data()->size(), 0u);
+        ASSERT_EQ(trace.lines.size(), 1u);
+        EXPECT_NE(trace.lines[0].find(std::string("\"") + c.name + "\""), std::string::npos) << trace.lines[0];
+        EXPECT_NE(trace.lines[0].find("kept as " + path + ".corrupt-1"), std::string::npos) << trace.lines[0];
+        EXPECT_EQ(readFile(path + ".corrupt-1"), c.content) << "the bad file is kept as it was";
+        EXPECT_FALSE(std::filesystem::exists(path));
+
+        so->get_data()->set("data", "fresh");
+        so->flush();
+        EXPECT_EQ(readFile(path + ".corrupt-1"), c.content) << "a later flush does not overwrite it";
+    }
+}
+
+TEST_F(SharedObjectTest, UnreadableStoredFilesAreKeptAsideUnderFreeNames) {
+    std::string path = SharedObject::filePath("orb");
+    writeFile(path, "bad one");
+    writeFile(path + ".corrupt-1", "older bad one");
+    testsupport::TraceCapture trace;
+    EXPECT_EQ(reopen("orb")->get_data()->size(), 0u);
+    EXPECT_EQ(readFile(path + ".corrupt-1"), "older bad one");
+    EXPECT_EQ(readFile(path + ".corrupt-2"), "bad one");
+
+    // A folder where the file should be, and a file larger than the store reads.
+    std::filesystem::create_directories(path);
+    EXPECT_EQ(reopen("orb")->get_data()->size(), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".corrupt-3"));
+    writeFile(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(SharedObject::kMaxFileSize + 1)), 0);
+    EXPECT_EQ(reopen("orb")->get_data()->size(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(path + ".corrupt-4"));
+    EXPECT_EQ(trace.lines.size(), 3u);
+}
+
+TEST_F(SharedObjectTest, NamesThatCouldLeaveTheFolderAreRefused) {
+    const std::string refused[] = {
+        "",     "a/b",         "/etc/passwd",
+        "..",   "../escape",   "a..b",
+        "a\\b", "line\nbreak", std::string("nul\0x", 5),
+        "\x7f", "\x1b[31m",    std::string(SharedObject::kMaxNameLength + 1, 'n'),
+    };
+    for (const auto& name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(SharedObject::getLocal(name), core::Error);
+        EXPECT_THROW(SharedObject::filePath(name), core::Error);
+        EXPECT_THROW(SharedObject{name}, core::Error);
+    }
+    const std::string accepted[] = {"orb",
+                                    "playername",
+                                    "with space",
+                                    "dots.in.name",
+                                    ".hidden",
+                                    "\xC3\xBCnicode",
+                                    std::string(SharedObject::kMaxNameLength, 'n')};
+    for (const auto& name : accepted) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SharedObject::filePath(name), folder + "/" + name + ".sav");
+        auto so = SharedObject::getLocal(name);
+        so->get_data()->set("x", 1);
+        so->flush();
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name + ".sav"));
+    }
+}
+
+TEST_F(SharedObjectTest, TheDefaultFolderFollowsTheXdgDataHome) {
+    struct SavedVariable {
+        const char* name;
+        std::optional<std::string> value;
+        explicit SavedVariable(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) value = v;
+        }
+        ~SavedVariable() {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    } xdg("XDG_DATA_HOME"), home("HOME");
+
+    SharedObject::setStorageDirectory("");
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(SharedObject::storageDirectory(), "/data/home/zorpvroktz");
+    ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+    EXPECT_EQ(SharedObject::storageDirectory(), "/home/player/.local/share/zorpvroktz");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(SharedObject::storageDirectory(), "/home/player/.local/share/zorpvroktz");
+    EXPECT_EQ(SharedObject::filePath("orb"), "/home/player/.local/share/zorpvroktz/orb.sav");
+}
+
+}  // namespace shared_object_test
