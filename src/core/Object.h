@@ -138,8 +138,9 @@ private:
         ++_block->refs;
     }
     void drop() noexcept {
-        if (_block && --_block->refs == 0 && !_block->target) delete _block;
+        WeakBlock* block = _block;
         _block = nullptr;
+        if (block && --block->refs == 0 && !block->target) delete block;
     }
     WeakBlock* _block = nullptr;
 };

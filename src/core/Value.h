@@ -27,8 +27,8 @@ public:
     Value(const char* s) : _v(std::string(s)) {}
     Value(std::string_view s) : _v(std::string(s)) {}
     template <class T>
-    Value(const Ref<T>& o) { if (o) _v = Ref<Object>(o); }
-    Value(Object* o) { if (o) _v = Ref<Object>(o); }
+    Value(const Ref<T>& o) : Value(static_cast<Object*>(o.get())) {}
+    Value(Object* o) : _v(fromObject(o)) {}
 
     Type type() const noexcept { return static_cast<Type>(_v.index()); }
     bool isNull() const noexcept { return type() == Type::Null; }
@@ -60,6 +60,9 @@ public:
     bool operator==(const Value& o) const noexcept;
 
 private:
+    using Storage = std::variant<std::monostate, bool, int32_t, double, std::string, Ref<Object>>;
+    static Storage fromObject(Object* o) { return o ? Storage(Ref<Object>(o)) : Storage(); }
+
     std::variant<std::monostate, bool, int32_t, double, std::string, Ref<Object>> _v;
 };
 
