@@ -1,15 +1,14 @@
 #include "platform/display/PngCodec.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/Number.h"
 #include "core/Trace.h"
@@ -145,7 +144,8 @@ std::string writeFileAtomically(const std::string& path, const std::vector<uint8
         else
             written += size_t(n);
     }
-    if (error.empty() && ::fsync(fd) != 0) error = std::string("cannot flush ") + temporary + ": " + std::strerror(errno);
+    if (error.empty() && ::fsync(fd) != 0)
+        error = std::string("cannot flush ") + temporary + ": " + std::strerror(errno);
     if (::close(fd) != 0 && error.empty())
         error = std::string("cannot close ") + temporary + ": " + std::strerror(errno);
     if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)

@@ -6,7 +6,7 @@
 
 #include "platform/display/PixelOps.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZV_NO_SIMD)
 #include <emmintrin.h>
 #endif
 
@@ -43,7 +43,7 @@ ZV_PIXEL_INLINE uint32_t sampleNearest(const SourceView& s, int64_t u, int64_t v
 
 // Interpolates four pixels (weights fx and fy in 0..255, out of 256), after
 // premultiplying them when asked.
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZV_NO_SIMD)
 // Two pixels per register, a channel per 16-bit lane: the same arithmetic as
 // premultiply and lerpPacked.
 ZV_PIXEL_INLINE uint32_t bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy,
@@ -124,11 +124,10 @@ ZV_PIXEL_INLINE uint32_t sampleBilinear(const SourceView& s, int64_t u, int64_t 
     if (oa == 0) return 0;
     const uint32_t k = pixel::kUnpremultiply[oa];
     auto straight = [k](uint32_t c) { return std::min((c * k + 32768) >> 16, 255u); };
-    return (oa << 24) | (straight((pm >> 16) & 0xFF) << 16) | (straight((pm >> 8) & 0xFF) << 8) |
-           straight(pm & 0xFF);
+    return (oa << 24) | (straight((pm >> 16) & 0xFF) << 16) | (straight((pm >> 8) & 0xFF) << 8) | straight(pm & 0xFF);
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZV_NO_SIMD)
 // A tinted source pixel (multipliers only) source-over an opaque destination
 // pixel, one channel per 16-bit lane. Bit for bit the arithmetic of
 // FixedTint::applyMultiply followed by pixel::composite: the rounded product
@@ -157,8 +156,7 @@ struct OpaqueBlender {
         const __m128i a = _mm_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
         const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
         const __m128i dc = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(d)), zero);
-        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, ia)),
-                                  _mm_set1_epi16(128));
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, ia)), _mm_set1_epi16(128));
         x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
         return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(x, x))) | 0xFF000000u;
     }
@@ -214,8 +212,7 @@ struct ImageJob {
 
 // Where along a row a coordinate R + k * D lies in [lo, hi): an estimate in
 // doubles of the k range (made exact by the caller).
-inline bool estimateRun(int64_t r, int64_t d, double inv, int64_t lo, int64_t hi, double& kMin,
-                        double& kMax) noexcept {
+inline bool estimateRun(int64_t r, int64_t d, double inv, int64_t lo, int64_t hi, double& kMin, double& kMax) noexcept {
     if (d == 0) {
         kMin = -1e18;
         kMax = 1e18;
@@ -257,19 +254,33 @@ void drawRows(const ImageJob& job) noexcept {
 template <bool Smooth, FixedTint::Kind TK>
 void dispatchBlend(const ImageJob& job, BlendMode blend) noexcept {
     switch (blend) {
-        case BlendMode::NORMAL: drawRows<Smooth, TK, BlendMode::NORMAL>(job); break;
-        case BlendMode::ADD: drawRows<Smooth, TK, BlendMode::ADD>(job); break;
-        case BlendMode::MULTIPLY: drawRows<Smooth, TK, BlendMode::MULTIPLY>(job); break;
-        case BlendMode::SCREEN: drawRows<Smooth, TK, BlendMode::SCREEN>(job); break;
+        case BlendMode::NORMAL:
+            drawRows<Smooth, TK, BlendMode::NORMAL>(job);
+            break;
+        case BlendMode::ADD:
+            drawRows<Smooth, TK, BlendMode::ADD>(job);
+            break;
+        case BlendMode::MULTIPLY:
+            drawRows<Smooth, TK, BlendMode::MULTIPLY>(job);
+            break;
+        case BlendMode::SCREEN:
+            drawRows<Smooth, TK, BlendMode::SCREEN>(job);
+            break;
     }
 }
 
 template <bool Smooth>
 void dispatchTint(const ImageJob& job, BlendMode blend) noexcept {
     switch (job.tint.kind) {
-        case FixedTint::Kind::Identity: dispatchBlend<Smooth, FixedTint::Kind::Identity>(job, blend); break;
-        case FixedTint::Kind::MultiplyOnly: dispatchBlend<Smooth, FixedTint::Kind::MultiplyOnly>(job, blend); break;
-        case FixedTint::Kind::General: dispatchBlend<Smooth, FixedTint::Kind::General>(job, blend); break;
+        case FixedTint::Kind::Identity:
+            dispatchBlend<Smooth, FixedTint::Kind::Identity>(job, blend);
+            break;
+        case FixedTint::Kind::MultiplyOnly:
+            dispatchBlend<Smooth, FixedTint::Kind::MultiplyOnly>(job, blend);
+            break;
+        case FixedTint::Kind::General:
+            dispatchBlend<Smooth, FixedTint::Kind::General>(job, blend);
+            break;
     }
 }
 
@@ -286,6 +297,11 @@ inline int32_t pixelAtOrAfter(double x, int32_t lo, int32_t hi) noexcept {
 
 inline int64_t toFixed(double x) noexcept { return std::llround(x * kOne); }
 
+template <BlendMode BM>
+void compositeSpan(uint32_t* out, int32_t n, uint32_t color) noexcept {
+    for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BM>(out[i], color);
+}
+
 void fillSpan(uint32_t* out, int32_t n, uint32_t color, BlendMode blend) noexcept {
     if (blend == BlendMode::NORMAL && (color >> 24) == 255) {
         std::fill(out, out + n, color);
@@ -293,16 +309,16 @@ void fillSpan(uint32_t* out, int32_t n, uint32_t color, BlendMode blend) noexcep
     }
     switch (blend) {
         case BlendMode::NORMAL:
-            for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BlendMode::NORMAL>(out[i], color);
+            compositeSpan<BlendMode::NORMAL>(out, n, color);
             break;
         case BlendMode::ADD:
-            for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BlendMode::ADD>(out[i], color);
+            compositeSpan<BlendMode::ADD>(out, n, color);
             break;
         case BlendMode::MULTIPLY:
-            for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BlendMode::MULTIPLY>(out[i], color);
+            compositeSpan<BlendMode::MULTIPLY>(out, n, color);
             break;
         case BlendMode::SCREEN:
-            for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BlendMode::SCREEN>(out[i], color);
+            compositeSpan<BlendMode::SCREEN>(out, n, color);
             break;
     }
 }
@@ -333,9 +349,9 @@ void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle
 
     // The destination box of the transformed source rectangle, a pixel wider
     // on each side (the rows trim it exactly).
-    const geom::Point corners[4] = {
-        matrix.transformPoint({s.x, s.y}), matrix.transformPoint({s.get_right(), s.y}),
-        matrix.transformPoint({s.x, s.get_bottom()}), matrix.transformPoint({s.get_right(), s.get_bottom()})};
+    const geom::Point corners[4] = {matrix.transformPoint({s.x, s.y}), matrix.transformPoint({s.get_right(), s.y}),
+                                    matrix.transformPoint({s.x, s.get_bottom()}),
+                                    matrix.transformPoint({s.get_right(), s.get_bottom()})};
     double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (const auto& p : corners) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;

@@ -1,10 +1,9 @@
-#include "platform/display/BitmapData.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "core/Error.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/BitmapFixtures.h"
 #include "support/TraceCapture.h"
 
@@ -18,8 +17,8 @@ using fixtures::makeBitmap;
 using fixtures::numbered;
 
 TEST(BitmapData, BadSizesMakeAnEmptyBitmapAndOneTraceLine) {
-    const std::pair<int32_t, int32_t> sizes[] = {{0, 4}, {4, 0}, {-1, 4}, {4, -7}, {BitmapData::kMaxSide + 1, 1},
-                                                 {1, std::numeric_limits<int32_t>::max()}};
+    const std::pair<int32_t, int32_t> sizes[] = {
+        {0, 4}, {4, 0}, {-1, 4}, {4, -7}, {BitmapData::kMaxSide + 1, 1}, {1, std::numeric_limits<int32_t>::max()}};
     for (auto [w, h] : sizes) {
         testsupport::TraceCapture trace;
         auto b = makeBitmap(w, h, 0xFFFFFFFF);
@@ -85,7 +84,8 @@ TEST(BitmapData, FillRectIsClippedAndTruncated) {
     b->fillRect(Rectangle(-2, -2, 4, 3.9), 0x11223344);  // covers x 0..1, y 0
     b->fillRect(Rectangle(3, 2, 100, 100), 0x55667788);
     b->fillRect(Rectangle(std::numeric_limits<double>::quiet_NaN(), 0, 1e300, -1), 0xFF);
-    EXPECT_EQ(fixtures::allPixels(*b), (std::vector<uint32_t>{0x11223344, 0x11223344, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55667788}));
+    EXPECT_EQ(fixtures::allPixels(*b),
+              (std::vector<uint32_t>{0x11223344, 0x11223344, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x55667788}));
 }
 
 TEST(BitmapData, CopyPixelsClipsToBothBitmaps) {
@@ -105,7 +105,8 @@ TEST(BitmapData, CopyPixelsClipsToBothBitmaps) {
     for (const auto& c : cases) {
         auto dest = makeBitmap(3, 3);
         dest->copyPixels(*src, c.rect, c.at);
-        EXPECT_EQ(fixtures::allPixels(*dest), c.expected) << c.rect.x << "," << c.rect.y << " at " << c.at.x << "," << c.at.y;
+        EXPECT_EQ(fixtures::allPixels(*dest), c.expected)
+            << c.rect.x << "," << c.rect.y << " at " << c.at.x << "," << c.at.y;
     }
 }
 
@@ -140,8 +141,10 @@ TEST(BitmapData, CopyPixelsWithinOneBitmapBehavesLikeMemmove) {
     struct Case {
         Rectangle rect;
         Point at;
-    } cases[] = {{Rectangle(0, 0, 3, 3), Point(1, 1)}, {Rectangle(1, 1, 3, 3), Point(0, 0)},
-                 {Rectangle(0, 0, 4, 3), Point(0, 1)}, {Rectangle(1, 0, 3, 4), Point(0, 0)}};
+    } cases[] = {{Rectangle(0, 0, 3, 3), Point(1, 1)},
+                 {Rectangle(1, 1, 3, 3), Point(0, 0)},
+                 {Rectangle(0, 0, 4, 3), Point(0, 1)},
+                 {Rectangle(1, 0, 3, 4), Point(0, 0)}};
     for (bool merge : {false, true}) {
         for (const auto& c : cases) {
             auto b = numbered(4, 4);
@@ -149,7 +152,8 @@ TEST(BitmapData, CopyPixelsWithinOneBitmapBehavesLikeMemmove) {
             const auto before = b->clone();
             expected->copyPixels(*before, c.rect, c.at, nullptr, nullptr, merge);
             b->copyPixels(*b, c.rect, c.at, nullptr, nullptr, merge);
-            EXPECT_EQ(fixtures::allPixels(*b), fixtures::allPixels(*expected)) << c.at.x << "," << c.at.y << " merge " << merge;
+            EXPECT_EQ(fixtures::allPixels(*b), fixtures::allPixels(*expected))
+                << c.at.x << "," << c.at.y << " merge " << merge;
         }
     }
 }
@@ -213,9 +217,9 @@ TEST(BitmapData, FloodFillStaysWithinItsRegion) {
     b->setPixel32(1, 3, 1);
     b->floodFill(0, 0, 7);
     EXPECT_EQ(fixtures::allPixels(*b), (std::vector<uint32_t>{7, 7, 1, 0, 0,  //
-                                              7, 1, 1, 0, 0,  //
-                                              1, 0, 1, 0, 0,  //
-                                              0, 1, 1, 0, 0}));
+                                                              7, 1, 1, 0, 0,  //
+                                                              1, 0, 1, 0, 0,  //
+                                                              0, 1, 1, 0, 0}));
     b->floodFill(-1, 0, 9);
     b->floodFill(0, 0, 7);  // same colour: nothing to do
     EXPECT_EQ(b->getPixel32(0, 3), 0u);
@@ -236,7 +240,8 @@ TEST(BitmapData, FloodFillOfALargeMazeNeedsNoRecursion) {
 
 TEST(BitmapData, VectorsAndBytes) {
     auto b = numbered(3, 2);
-    EXPECT_EQ(b->getVector(Rectangle(1, 0, 5, 5)), (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0xFF000011, 0xFF000012}));
+    EXPECT_EQ(b->getVector(Rectangle(1, 0, 5, 5)),
+              (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0xFF000011, 0xFF000012}));
     EXPECT_EQ(b->getPixels(Rectangle(2, 1, 1, 1)), (std::vector<uint8_t>{0xFF, 0, 0, 0x12}));
     b->setVector(Rectangle(0, 0, 2, 1), {0xA, 0xB});
     EXPECT_EQ(b->getVector(Rectangle(0, 0, 3, 1)), (std::vector<uint32_t>{0xA, 0xB, 0xFF000002}));

@@ -1,13 +1,12 @@
-#include "platform/display/PngCodec.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/display/BitmapFixtures.h"
+#include "platform/display/PngCodec.h"
 #include "support/TraceCapture.h"
 
 namespace platform::display {
@@ -37,8 +36,13 @@ public:
     // Image data: the filtered rows (each starting with its filter byte);
     // `blockType` other than 0 (stored) makes a damaged stream.
     PngBuilder& idat(const std::vector<uint8_t>& raw, uint8_t blockType = 0) {
-        std::vector<uint8_t> z = {0x78, 0x01, uint8_t(1 | blockType << 1), uint8_t(raw.size()), uint8_t(raw.size() >> 8),
-                                  uint8_t(~raw.size()), uint8_t(~raw.size() >> 8)};
+        std::vector<uint8_t> z = {0x78,
+                                  0x01,
+                                  uint8_t(1 | blockType << 1),
+                                  uint8_t(raw.size()),
+                                  uint8_t(raw.size() >> 8),
+                                  uint8_t(~raw.size()),
+                                  uint8_t(~raw.size() >> 8)};
         z.insert(z.end(), raw.begin(), raw.end());
         uint32_t a = 1, b = 0;
         for (uint8_t c : raw) {
@@ -96,16 +100,23 @@ TEST(PngCodec, DecodesEveryColourTypeToArgb) {
         std::vector<uint32_t> expected;
     };
     const Case cases[] = {
-        {"gray 1-bit", PngBuilder(4, 1, 1, 0).idat({0, 0b10100000}).finish(),
+        {"gray 1-bit",
+         PngBuilder(4, 1, 1, 0).idat({0, 0b10100000}).finish(),
          {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}},
-        {"gray 8-bit with a transparent value", PngBuilder(2, 1, 8, 0).chunk("tRNS", {0, 0x40}).idat({0, 0x40, 0x41}).finish(),
+        {"gray 8-bit with a transparent value",
+         PngBuilder(2, 1, 8, 0).chunk("tRNS", {0, 0x40}).idat({0, 0x40, 0x41}).finish(),
          {0x00404040, 0xFF414141}},
         {"gray and alpha", PngBuilder(1, 1, 8, 4).idat({0, 0x10, 0x80}).finish(), {0x80101010}},
         {"RGB 16-bit", PngBuilder(1, 1, 16, 2).idat({0, 0x80, 0x80, 0xFF, 0xFF, 0x00, 0x00}).finish(), {0xFF80FF00}},
         {"palette 2-bit with alpha",
-         PngBuilder(3, 1, 2, 3).chunk("PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255}).chunk("tRNS", {0x80}).idat({0, 0b00011000}).finish(),
+         PngBuilder(3, 1, 2, 3)
+             .chunk("PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255})
+             .chunk("tRNS", {0x80})
+             .idat({0, 0b00011000})
+             .finish(),
          {0x80FF0000, 0xFF00FF00, 0xFF0000FF}},
-        {"RGBA interlaced", PngBuilder(2, 2, 8, 6, true).idat({0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 0, 9, 10, 11, 12, 13, 14, 15, 16}).finish(),
+        {"RGBA interlaced",
+         PngBuilder(2, 2, 8, 6, true).idat({0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 0, 9, 10, 11, 12, 13, 14, 15, 16}).finish(),
          {0x04010203, 0x08050607, 0x0C090A0B, 0x100D0E0F}},
     };
     for (const auto& c : cases) {

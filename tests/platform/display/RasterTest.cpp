@@ -1,5 +1,3 @@
-#include "platform/display/Raster.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/BitmapFixtures.h"
+#include "platform/display/Raster.h"
 #include "support/TraceCapture.h"
 
 namespace platform::display {
@@ -69,7 +68,8 @@ TEST(RasterDrawImage, NegativeScalesMirror) {
     struct Case {
         Matrix m;
         int mirrorX, mirrorY;
-    } cases[] = {{Matrix(-1, 0, 0, 1, 3, 0), 1, 0}, {Matrix(1, 0, 0, -1, 0, 2), 0, 1}, {Matrix(-1, 0, 0, -1, 3, 2), 1, 1}};
+    } cases[] = {
+        {Matrix(-1, 0, 0, 1, 3, 0), 1, 0}, {Matrix(1, 0, 0, -1, 0, 2), 0, 1}, {Matrix(-1, 0, 0, -1, 3, 2), 1, 1}};
     for (const auto& c : cases) {
         auto dest = makeBitmap(3, 2);
         draw(*dest, *src, c.m);
@@ -95,6 +95,36 @@ TEST(RasterDrawImage, AlphaMultiplierOverOpaqueAndTransparent) {
     auto clear = makeBitmap(1, 1, 0);
     draw(*clear, *src, Matrix(), false, BlendMode::NORMAL, half);
     EXPECT_EQ(clear->getPixel32(0, 0), 0x80FFFFFFu);
+}
+
+TEST(RasterDrawImage, TintedDrawMatchesColourTransformThenMerge) {
+    // The draw loop fuses tint and blend; the bitmap operations apply them
+    // one after the other. Both must give the same bytes.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    auto src = makeBitmap(64, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 64; ++x) src->setPixel32(x, y, next());
+    src->setPixel32(0, 0, 0xFF123456);
+    src->setPixel32(1, 0, 0x00FFFFFF);
+    const geom::ColorTransform tints[] = {{}, {0.9, 0.6, 1.0, 0.8}, {0.0, 1.0, 0.33, 1.0}, {0.5, 0.5, 0.5, 0.01}};
+    for (const auto& tint : tints) {
+        for (bool opaqueDest : {true, false}) {
+            auto fused = makeBitmap(64, 4), stepwise = makeBitmap(64, 4);
+            for (int32_t y = 0; y < 4; ++y)
+                for (int32_t x = 0; x < 64; ++x) {
+                    const uint32_t d = next() | (opaqueDest ? 0xFF000000u : 0);
+                    fused->setPixel32(x, y, d);
+                    stepwise->setPixel32(x, y, d);
+                }
+            draw(*fused, *src, Matrix(), false, BlendMode::NORMAL, tint);
+            auto tinted = src->clone();
+            tinted->colorTransform(tinted->get_rect(), tint);
+            stepwise->copyPixels(*tinted, tinted->get_rect(), Point(), nullptr, nullptr, true);
+            EXPECT_EQ(fixtures::allPixels(*fused), fixtures::allPixels(*stepwise))
+                << tint.redMultiplier << " " << tint.alphaMultiplier << " opaque " << opaqueDest;
+        }
+    }
 }
 
 TEST(RasterDrawImage, PartlyTransparentOverPartlyTransparent) {

@@ -1,6 +1,6 @@
-#include "platform/geom/ColorTransform.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/geom/ColorTransform.h"
 
 namespace platform::geom {
 namespace {
