@@ -14,15 +14,19 @@
 
 namespace platform::display::pixel {
 
+// The per-pixel helpers below sit in the rasteriser's inner loops, where a
+// call per pixel costs more than the work; they are always inlined.
+#define ZV_PIXEL_INLINE inline __attribute__((always_inline))
+
 // x / 255 rounded to nearest; exact for 0 <= x <= 255 * 255.
-inline uint32_t div255(uint32_t x) noexcept {
+ZV_PIXEL_INLINE uint32_t div255(uint32_t x) noexcept {
     x += 128;
     return (x + (x >> 8)) >> 8;
 }
 
 // The same on two 8-bit results held in the lanes 0x00FF00FF of one word
 // (each lane at most 255 * 255).
-inline uint32_t div255Lanes(uint32_t x) noexcept {
+ZV_PIXEL_INLINE uint32_t div255Lanes(uint32_t x) noexcept {
     x += 0x00800080u;
     return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
@@ -64,13 +68,13 @@ struct FixedTint {
         return t;
     }
 
-    static uint32_t channel(uint32_t c, int64_t mul, int64_t add) noexcept {
+    ZV_PIXEL_INLINE static uint32_t channel(uint32_t c, int64_t mul, int64_t add) noexcept {
         int64_t v = (int64_t(c) * mul + add + 32768) >> 16;
         return uint32_t(std::clamp<int64_t>(v, 0, 255));
     }
 
     // Multipliers within 0..1 and no offsets: no clamping needed.
-    uint32_t applyMultiply(uint32_t p) const noexcept {
+    ZV_PIXEL_INLINE uint32_t applyMultiply(uint32_t p) const noexcept {
         uint32_t a = (uint32_t(p >> 24) * uint32_t(mul[0]) + 32768) >> 16;
         uint32_t r = (((p >> 16) & 0xFF) * uint32_t(mul[1]) + 32768) >> 16;
         uint32_t g = (((p >> 8) & 0xFF) * uint32_t(mul[2]) + 32768) >> 16;
@@ -78,7 +82,7 @@ struct FixedTint {
         return (a << 24) | (r << 16) | (g << 8) | b;
     }
 
-    uint32_t applyGeneral(uint32_t p) const noexcept {
+    ZV_PIXEL_INLINE uint32_t applyGeneral(uint32_t p) const noexcept {
         return (channel(p >> 24, mul[0], add[0]) << 24) | (channel((p >> 16) & 0xFF, mul[1], add[1]) << 16) |
                (channel((p >> 8) & 0xFF, mul[2], add[2]) << 8) | channel(p & 0xFF, mul[3], add[3]);
     }
@@ -96,7 +100,7 @@ struct FixedTint {
 // The blend function of one channel: what the source colour becomes over an
 // opaque backdrop colour d, before source alpha is applied.
 template <BlendMode M>
-inline uint32_t blendChannel(uint32_t d, uint32_t s) noexcept {
+ZV_PIXEL_INLINE uint32_t blendChannel(uint32_t d, uint32_t s) noexcept {
     if constexpr (M == BlendMode::NORMAL) {
         (void)d;
         return s;
@@ -114,7 +118,7 @@ inline uint32_t blendChannel(uint32_t d, uint32_t s) noexcept {
 // it is transparent; the result then goes source-over onto the backdrop. An
 // opaque backdrop stays opaque, so opaque bitmaps keep their alpha at 0xFF.
 template <BlendMode M>
-inline uint32_t composite(uint32_t dst, uint32_t src) noexcept {
+ZV_PIXEL_INLINE uint32_t composite(uint32_t dst, uint32_t src) noexcept {
     const uint32_t sa = src >> 24;
     if (sa == 0) return dst;
     const uint32_t da = dst >> 24;

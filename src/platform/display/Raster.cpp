@@ -6,6 +6,10 @@
 
 #include "platform/display/PixelOps.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::display::raster {
 namespace {
 namespace rasterimpl {
@@ -29,11 +33,45 @@ struct SourceView {
     int32_t minX, maxX, minY, maxY;  // inclusive sample bounds
 };
 
-inline uint32_t sampleNearest(const SourceView& s, int64_t u, int64_t v) noexcept {
+ZV_PIXEL_INLINE uint32_t sampleNearest(const SourceView& s, int64_t u, int64_t v) noexcept {
     return s.pixels[(v >> kFrac) * s.stride + (u >> kFrac)];
 }
 
-inline uint32_t premultiply(uint32_t p) noexcept {
+// Interpolates four pixels (weights fx and fy in 0..255, out of 256), after
+// premultiplying them when asked.
+#if defined(__SSE2__)
+// Two pixels per register, a channel per 16-bit lane: the same arithmetic as
+// premultiply and lerpPacked.
+ZV_PIXEL_INLINE uint32_t bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy,
+                                bool premultiplied) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int32_t(p10), int32_t(p00)), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int32_t(p11), int32_t(p01)), zero);
+    if (premultiplied) {
+        // Colour lanes times alpha, the alpha lane times 255 (unchanged).
+        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+        auto premultiply2 = [&](__m128i x) {
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            a = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, c255));
+            x = _mm_add_epi16(_mm_mullo_epi16(x, a), c128);
+            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        };
+        top = premultiply2(top);
+        bottom = premultiply2(bottom);
+    }
+    const int16_t ix = int16_t(256 - fx), wx = int16_t(fx), iy = int16_t(256 - fy), wy = int16_t(fy);
+    const __m128i hw = _mm_setr_epi16(ix, ix, ix, ix, wx, wx, wx, wx);
+    top = _mm_mullo_epi16(top, hw);
+    bottom = _mm_mullo_epi16(bottom, hw);
+    top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+    bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+    __m128i both = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), _mm_setr_epi16(iy, iy, iy, iy, wy, wy, wy, wy));
+    both = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(both, both)));
+}
+#else
+ZV_PIXEL_INLINE uint32_t premultiply(uint32_t p) noexcept {
     const uint32_t a = p >> 24;
     const uint32_t rb = pixel::div255Lanes((p & 0x00FF00FFu) * a);
     const uint32_t g = pixel::div255(((p >> 8) & 0xFF) * a);
@@ -41,18 +79,30 @@ inline uint32_t premultiply(uint32_t p) noexcept {
 }
 
 // Linear interpolation of the two lane pairs of packed pixels; w in 0..256.
-inline uint32_t lerpPacked(uint32_t p, uint32_t q, uint32_t w) noexcept {
+ZV_PIXEL_INLINE uint32_t lerpPacked(uint32_t p, uint32_t q, uint32_t w) noexcept {
     const uint32_t iw = 256 - w;
     const uint32_t rb = (((p & 0x00FF00FFu) * iw + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
     const uint32_t ag = ((((p >> 8) & 0x00FF00FFu) * iw + ((q >> 8) & 0x00FF00FFu) * w)) & 0xFF00FF00u;
     return ag | rb;
 }
 
+ZV_PIXEL_INLINE uint32_t bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy,
+                                bool premultiplied) noexcept {
+    if (premultiplied) {
+        p00 = premultiply(p00);
+        p10 = premultiply(p10);
+        p01 = premultiply(p01);
+        p11 = premultiply(p11);
+    }
+    return lerpPacked(lerpPacked(p00, p10, fx), lerpPacked(p01, p11, fx), fy);
+}
+#endif
+
 // Bilinear sample about the point (u, v) - a pixel centre maps to its own
 // pixel exactly. Neighbours are clamped into the source rectangle, so nothing
 // outside it bleeds in. Transparent neighbours are weighed by their alpha
 // (premultiplied), so their colour does not darken the edges.
-inline uint32_t sampleBilinear(const SourceView& s, int64_t u, int64_t v) noexcept {
+ZV_PIXEL_INLINE uint32_t sampleBilinear(const SourceView& s, int64_t u, int64_t v) noexcept {
     const int64_t uu = u - (int64_t(1) << (kFrac - 1));
     const int64_t vv = v - (int64_t(1) << (kFrac - 1));
     const uint32_t fx = uint32_t(uu) >> 24, fy = uint32_t(vv) >> 24;
@@ -61,15 +111,11 @@ inline uint32_t sampleBilinear(const SourceView& s, int64_t u, int64_t v) noexce
     const int64_t cy0 = std::clamp(y0, s.minY, s.maxY), cy1 = std::clamp(y0 + 1, s.minY, s.maxY);
     const uint32_t* r0 = s.pixels + cy0 * s.stride;
     const uint32_t* r1 = s.pixels + cy1 * s.stride;
-    uint32_t p00 = r0[cx0], p10 = r0[cx1], p01 = r1[cx0], p11 = r1[cx1];
-    const uint32_t a = p00 >> 24;
-    if (a == 255 && (p10 & p01 & p11) >> 24 == 255)
-        return lerpPacked(lerpPacked(p00, p10, fx), lerpPacked(p01, p11, fx), fy);
-    p00 = premultiply(p00);
-    p10 = premultiply(p10);
-    p01 = premultiply(p01);
-    p11 = premultiply(p11);
-    const uint32_t pm = lerpPacked(lerpPacked(p00, p10, fx), lerpPacked(p01, p11, fx), fy);
+    const uint32_t p00 = r0[cx0], p10 = r0[cx1], p01 = r1[cx0], p11 = r1[cx1];
+    if (((p00 | p10 | p01 | p11) >> 24) == 0) return 0;
+    const bool opaque = ((p00 & p10 & p01 & p11) >> 24) == 255;
+    const uint32_t pm = bilerp(p00, p10, p01, p11, fx, fy, !opaque);
+    if (opaque) return pm;
     const uint32_t oa = pm >> 24;
     if (oa == 0) return 0;
     const uint32_t k = pixel::kUnpremultiply[oa];
@@ -78,11 +124,70 @@ inline uint32_t sampleBilinear(const SourceView& s, int64_t u, int64_t v) noexce
            straight(pm & 0xFF);
 }
 
+#if defined(__SSE2__)
+// A tinted source pixel (multipliers only) source-over an opaque destination
+// pixel, one channel per 16-bit lane. Bit for bit the arithmetic of
+// FixedTint::applyMultiply followed by pixel::composite: the rounded product
+// (c * m + 32768) >> 16 is the high half plus the top bit of the low half, and
+// a multiplier of exactly 1 (65536) gives the same answers as 65535 for 8-bit
+// channels. Source alpha 0 and 255 need no branch: the blend then returns the
+// destination or the source exactly.
+struct OpaqueBlender {
+    __m128i mul;  // blue, green, red, alpha multipliers
+    bool tinted;
+
+    explicit OpaqueBlender(const FixedTint& tint)
+        : mul(_mm_setr_epi16(int16_t(std::min<int64_t>(tint.mul[3], 65535)),
+                             int16_t(std::min<int64_t>(tint.mul[2], 65535)),
+                             int16_t(std::min<int64_t>(tint.mul[1], 65535)),
+                             int16_t(std::min<int64_t>(tint.mul[0], 65535)), 0, 0, 0, 0)),
+          tinted(tint.kind != FixedTint::Kind::Identity) {}
+
+    ZV_PIXEL_INLINE uint32_t blend(uint32_t p, uint32_t d) const noexcept {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i sc = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(p)), zero);
+        if (tinted) {
+            const __m128i lo = _mm_mullo_epi16(sc, mul), hi = _mm_mulhi_epu16(sc, mul);
+            sc = _mm_add_epi16(hi, _mm_srli_epi16(lo, 15));
+        }
+        const __m128i a = _mm_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        const __m128i dc = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(d)), zero);
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, ia)),
+                                  _mm_set1_epi16(128));
+        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(x, x))) | 0xFF000000u;
+    }
+};
+#else
+// Portable form of the same: the general tint and blend.
+struct OpaqueBlender {
+    FixedTint tint;
+    explicit OpaqueBlender(const FixedTint& t) : tint(t) {}
+    ZV_PIXEL_INLINE uint32_t blend(uint32_t p, uint32_t d) const noexcept {
+        return pixel::composite<BlendMode::NORMAL>(d, tint.apply(p));
+    }
+};
+#endif
+
 template <bool Smooth, FixedTint::Kind TK, BlendMode BM>
-inline void drawSpan(uint32_t* out, int32_t n, int64_t u, int64_t v, int64_t du, int64_t dv, const SourceView& s,
-                     const FixedTint& tint) noexcept {
+ZV_PIXEL_INLINE void drawSpan(uint32_t* out, int32_t n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                              const SourceView& s, const FixedTint& tint) noexcept {
+    // Sprites over an opaque frame, the commonest draw of all, take the fused
+    // tint-and-blend; everything else the general per-channel path.
+    constexpr bool kFused = BM == BlendMode::NORMAL && TK != FixedTint::Kind::General;
+    [[maybe_unused]] const OpaqueBlender fused(tint);
     for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
         uint32_t p = Smooth ? sampleBilinear(s, u, v) : sampleNearest(s, u, v);
+        // Multipliers keep a clear pixel clear: nothing to do.
+        if (TK != FixedTint::Kind::General && p < 0x01000000u) continue;
+        if constexpr (kFused) {
+            const uint32_t d = out[i];
+            if ((d >> 24) == 255) {
+                out[i] = fused.blend(p, d);
+                continue;
+            }
+        }
         if constexpr (TK == FixedTint::Kind::MultiplyOnly) p = tint.applyMultiply(p);
         if constexpr (TK == FixedTint::Kind::General) p = tint.applyGeneral(p);
         out[i] = pixel::composite<BM>(out[i], p);
@@ -100,17 +205,18 @@ struct ImageJob {
     int64_t du, dv;                   // per destination column
     int64_t duRow, dvRow;             // per destination row
     int64_t uLo, uHi, vLo, vHi;       // covered when uLo <= u < uHi and vLo <= v < vHi
+    double invDu, invDv;              // 1 / du and 1 / dv (0 when the step is 0)
 };
 
 // Where along a row a coordinate R + k * D lies in [lo, hi): an estimate in
 // doubles of the k range (made exact by the caller).
-inline bool estimateRun(int64_t r, int64_t d, int64_t lo, int64_t hi, double& kMin, double& kMax) noexcept {
+inline bool estimateRun(int64_t r, int64_t d, double inv, int64_t lo, int64_t hi, double& kMin,
+                        double& kMax) noexcept {
     if (d == 0) {
         kMin = -1e18;
         kMax = 1e18;
         return lo <= r && r < hi;
     }
-    const double inv = 1.0 / double(d);
     const double t1 = double(lo - r) * inv, t2 = double(hi - r) * inv;
     kMin = std::min(t1, t2);
     kMax = std::max(t1, t2);
@@ -126,8 +232,8 @@ void drawRows(const ImageJob& job) noexcept {
     };
     for (int32_t row = 0; row < job.height; ++row, ur += job.duRow, vr += job.dvRow) {
         double a0, a1, b0, b1;
-        if (!estimateRun(ur, job.du, job.uLo, job.uHi, a0, a1)) continue;
-        if (!estimateRun(vr, job.dv, job.vLo, job.vHi, b0, b1)) continue;
+        if (!estimateRun(ur, job.du, job.invDu, job.uLo, job.uHi, a0, a1)) continue;
+        if (!estimateRun(vr, job.dv, job.invDv, job.vLo, job.vHi, b0, b1)) continue;
         // The estimate is widened by a pixel on each side and then trimmed
         // with the exact fixed-point test, so the span is exactly the covered
         // run and every sample inside it is a valid source pixel.
@@ -256,6 +362,8 @@ void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle
     job.v0 = ri::toFixed(start.y);
     job.du = ri::toFixed(inv.a);
     job.dv = ri::toFixed(inv.b);
+    job.invDu = job.du ? 1.0 / double(job.du) : 0.0;
+    job.invDv = job.dv ? 1.0 / double(job.dv) : 0.0;
     job.duRow = ri::toFixed(inv.c);
     job.dvRow = ri::toFixed(inv.d);
     job.uLo = ri::toFixed(s.x);
