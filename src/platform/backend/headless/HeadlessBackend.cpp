@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Trace.h"
+#include "platform/display/PngCodec.h"
 #include "platform/events/Event.h"
 
 namespace platform::system {
@@ -125,7 +126,7 @@ bool HeadlessBackend::saveLastFrame(const std::string& path) const {
         core::trace("headless: no frame has been presented yet; nothing to save to " + path);
         return false;
     }
-    return false;  // PNG_PENDING
+    return display::PngCodec::save(*_lastFrame, path);
 }
 
 }  // namespace platform::system

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/display/PngCodec.h"
 #include "platform/system/Application.h"
 #include "support/TraceCapture.h"
 
@@ -62,6 +63,14 @@ TEST_F(HeadlessBackendTest, KeepsACopyOfTheLastPresentedFrame) {
     EXPECT_EQ(backend.lastFrame()->getPixel(639, 359), 0x123456u);
     // A copy: the renderer's next frame does not change it.
     EXPECT_NE(backend.lastFrame().get(), Application::renderer().frame().get());
+
+    const std::string path = (std::filesystem::temp_directory_path() / "zv_headless_frame.png").string();
+    ASSERT_TRUE(backend.saveLastFrame(path));
+    const auto saved = platform::display::PngCodec::load(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->get_width(), 640);
+    EXPECT_EQ(saved->getPixel(320, 180), 0x123456u);
 }
 
 TEST_F(HeadlessBackendTest, SavingWithoutAFrameFailsWithATraceLine) {
