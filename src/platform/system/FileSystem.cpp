@@ -37,8 +37,7 @@ std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::string& pat
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.insert(bytes.end(), buffer, buffer + in.gcount());
     if (in.bad()) {
         traceFailure("read", path, "read error");
         return std::nullopt;

@@ -222,8 +222,8 @@ TEST_F(ApplicationTest, ScriptedInputReachesStageListenersOnItsFrame) {
     };
     stage.addEventListener(KeyboardEvent::KEY_DOWN, keys);
     stage.addEventListener(KeyboardEvent::KEY_UP, keys);
-    for (const char* t : {JoystickEvent::AXIS_MOVE, JoystickEvent::BUTTON_DOWN, JoystickEvent::BUTTON_UP,
-                          JoystickEvent::HAT_MOVE})
+    for (const char* t :
+         {JoystickEvent::AXIS_MOVE, JoystickEvent::BUTTON_DOWN, JoystickEvent::BUTTON_UP, JoystickEvent::HAT_MOVE})
         stage.addEventListener(t, pad);
     stage.addEventListener(FocusEvent::FOCUS_OUT, [&](Event& e) { log.push_back(e.type); });
     stage.addEventListener(FocusEvent::FOCUS_IN, [&](Event& e) { log.push_back(e.type); });
@@ -249,8 +249,8 @@ TEST_F(ApplicationTest, ScriptedInputReachesStageListenersOnItsFrame) {
     }
     EXPECT_EQ(perFrame[0], std::vector<std::string>{});
     EXPECT_EQ(perFrame[1], (std::vector<std::string>{"keyDown 32/32", "buttonDown d1 #8 x0 y0 axes0"}));
-    EXPECT_EQ(perFrame[2], (std::vector<std::string>{"keyUp 32/32", "axisMove d0 #1 x-1 y0 axes5",
-                                                     "hatMove d0 #0 x1 y-1 axes0"}));
+    EXPECT_EQ(perFrame[2],
+              (std::vector<std::string>{"keyUp 32/32", "axisMove d0 #1 x-1 y0 axes5", "hatMove d0 #0 x1 y-1 axes0"}));
     EXPECT_EQ(perFrame[3], (std::vector<std::string>{"focusOut", "focusIn", "resize 800x450"}));
 }
 

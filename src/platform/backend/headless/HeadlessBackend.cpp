@@ -81,8 +81,8 @@ void HeadlessBackend::queue(uint64_t frame, std::function<bool(display::Stage&)>
 
 void HeadlessBackend::queueKey(uint64_t frame, bool down, uint32_t keyCode, uint32_t charCode) {
     queue(frame, [=](display::Stage& stage) {
-        events::KeyboardEvent event(down ? events::KeyboardEvent::KEY_DOWN : events::KeyboardEvent::KEY_UP,
-                                    charCode, keyCode);
+        events::KeyboardEvent event(down ? events::KeyboardEvent::KEY_DOWN : events::KeyboardEvent::KEY_UP, charCode,
+                                    keyCode);
         stage.dispatchEvent(event);
         return true;
     });

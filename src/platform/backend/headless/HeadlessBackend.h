@@ -36,7 +36,9 @@ public:
     void advance(uint64_t ms) { _now += ms; }
     // Sets the time; a value earlier than the current one is ignored, since
     // the clock never goes back.
-    void set(uint64_t ms) { if (ms > _now) _now = ms; }
+    void set(uint64_t ms) {
+        if (ms > _now) _now = ms;
+    }
 
 private:
     uint64_t _now = 0;
@@ -75,8 +77,8 @@ public:
     void queueKey(uint64_t frame, bool down, uint32_t keyCode, uint32_t charCode = 0);
     // type is one of the JoystickEvent types; `axis` is the device's current
     // axis values for "axisMove".
-    void queueJoystick(uint64_t frame, const std::string& type, int32_t device, int32_t id, double x = 0,
-                       double y = 0, std::vector<double> axis = {});
+    void queueJoystick(uint64_t frame, const std::string& type, int32_t device, int32_t id, double x = 0, double y = 0,
+                       std::vector<double> axis = {});
     void queueFocus(uint64_t frame, bool focusIn);
     void queueResize(uint64_t frame, int32_t width, int32_t height);
     // The user closes the window at that frame (pumpEvents answers false).

@@ -1,9 +1,9 @@
 #include "platform/backend/sdl/PadInput.h"
 
-#include <algorithm>
-
 #include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_joystick.h>
+
+#include <algorithm>
 
 namespace platform::system {
 
@@ -16,29 +16,43 @@ constexpr int32_t kMaxAxes = 64;
 }  // namespace
 
 PadInput::PadInput(int32_t device, bool controller, int32_t axisCount)
-    : _device(device), _controller(controller),
+    : _device(device),
+      _controller(controller),
       _axes(static_cast<size_t>(controller ? kControllerAxes : std::clamp(axisCount, 0, kMaxAxes)), 0.0) {}
 
 double PadInput::stickValue(int16_t value) { return std::max(-1.0, static_cast<double>(value) / 32767.0); }
 
 int32_t PadInput::controllerButtonId(int32_t button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return 0;
-        case SDL_CONTROLLER_BUTTON_B: return 1;
-        case SDL_CONTROLLER_BUTTON_X: return 2;
-        case SDL_CONTROLLER_BUTTON_Y: return 3;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 6;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 7;
-        case SDL_CONTROLLER_BUTTON_START: return 8;
-        case SDL_CONTROLLER_BUTTON_BACK: return 9;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return 10;
+        case SDL_CONTROLLER_BUTTON_A:
+            return 0;
+        case SDL_CONTROLLER_BUTTON_B:
+            return 1;
+        case SDL_CONTROLLER_BUTTON_X:
+            return 2;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return 3;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return 4;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return 5;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return 6;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return 7;
+        case SDL_CONTROLLER_BUTTON_START:
+            return 8;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return 9;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return 10;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return -1;
-        default: return button < 0 ? -2 : 11 + (button - SDL_CONTROLLER_BUTTON_MISC1);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return -1;
+        default:
+            return button < 0 ? -2 : 11 + (button - SDL_CONTROLLER_BUTTON_MISC1);
     }
 }
 
@@ -83,10 +97,18 @@ void PadInput::joystickHat(int32_t hat, uint8_t hatBits, const Sink& sink) {
 
 void PadInput::controllerAxis(int32_t axis, int16_t value, const Sink& sink) {
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: sendAxis(kAxisLeftX, stickValue(value), sink); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: sendAxis(kAxisLeftY, stickValue(value), sink); break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: sendAxis(kAxisRightX, stickValue(value), sink); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: sendAxis(kAxisRightY, stickValue(value), sink); break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            sendAxis(kAxisLeftX, stickValue(value), sink);
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            sendAxis(kAxisLeftY, stickValue(value), sink);
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            sendAxis(kAxisRightX, stickValue(value), sink);
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            sendAxis(kAxisRightY, stickValue(value), sink);
+            break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
             const double pull = std::clamp(static_cast<double>(value) / 32767.0, 0.0, 1.0);
@@ -94,7 +116,8 @@ void PadInput::controllerAxis(int32_t axis, int16_t value, const Sink& sink) {
             sendAxis(kAxisTriggers, _leftTrigger - _rightTrigger, sink);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -102,8 +102,7 @@ namespace {
 void dispatchKey(const SDL_KeyboardEvent& e, display::Stage& stage) {
     const TranslatedKey key = translateSdlKey(e.keysym.sym, e.keysym.scancode, e.keysym.mod);
     if (key.keyCode == 0) return;
-    events::KeyboardEvent event(e.type == SDL_KEYDOWN ? events::KeyboardEvent::KEY_DOWN
-                                                      : events::KeyboardEvent::KEY_UP,
+    events::KeyboardEvent event(e.type == SDL_KEYDOWN ? events::KeyboardEvent::KEY_DOWN : events::KeyboardEvent::KEY_UP,
                                 key.charCode, key.keyCode);
     event.keyLocation = key.keyLocation;
     event.shiftKey = key.shiftKey;
@@ -121,7 +120,9 @@ bool SdlBackend::pumpEvents(display::Stage& stage) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     events::FocusEvent focus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED
@@ -131,8 +132,12 @@ bool SdlBackend::pumpEvents(display::Stage& stage) {
                 }
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: dispatchKey(e.key, stage); break;
-            default: m.pads.handle(e, stage); break;
+            case SDL_KEYUP:
+                dispatchKey(e.key, stage);
+                break;
+            default:
+                m.pads.handle(e, stage);
+                break;
         }
     }
     // The size is read every frame rather than from resize events: full-screen

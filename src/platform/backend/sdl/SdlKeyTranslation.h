@@ -12,8 +12,8 @@
 namespace platform::system {
 
 struct TranslatedKey {
-    uint32_t keyCode = 0;   // 0: a key the table does not know
-    uint32_t charCode = 0;  // 0: the key types no character
+    uint32_t keyCode = 0;      // 0: a key the table does not know
+    uint32_t charCode = 0;     // 0: the key types no character
     uint32_t keyLocation = 0;  // 0 standard, 1 left, 2 right, 3 numeric pad
     bool shiftKey = false, ctrlKey = false, altKey = false;
 };

@@ -61,9 +61,9 @@ void SdlPads::open(int32_t deviceIndex, display::Stage& stage) {
         return;
     }
     const int32_t number = freeNumber();
-    _devices.push_back(std::make_unique<Device>(Device{
-        SDL_JoystickInstanceID(joystick), joystick, controller,
-        PadInput(number, controller != nullptr, SDL_JoystickNumAxes(joystick))}));
+    _devices.push_back(
+        std::make_unique<Device>(Device{SDL_JoystickInstanceID(joystick), joystick, controller,
+                                        PadInput(number, controller != nullptr, SDL_JoystickNumAxes(joystick))}));
     events::JoystickEvent added(events::JoystickEvent::DEVICE_ADDED);
     added.device = number;
     stage.dispatchEvent(added);
@@ -86,9 +86,13 @@ bool SdlPads::handle(const SDL_Event& event, display::Stage& stage) {
     const PadInput::Sink sink = [&stage](events::JoystickEvent& e) { stage.dispatchEvent(e); };
     switch (event.type) {
         case SDL_JOYDEVICEADDED:
-        case SDL_CONTROLLERDEVICEADDED: open(event.jdevice.which, stage); return true;
+        case SDL_CONTROLLERDEVICEADDED:
+            open(event.jdevice.which, stage);
+            return true;
         case SDL_JOYDEVICEREMOVED:
-        case SDL_CONTROLLERDEVICEREMOVED: remove(event.jdevice.which, stage); return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            remove(event.jdevice.which, stage);
+            return true;
         case SDL_JOYAXISMOTION:
             if (Device* d = find(event.jaxis.which); d && !d->controller)
                 d->input.joystickAxis(event.jaxis.axis, event.jaxis.value, sink);
@@ -111,7 +115,8 @@ bool SdlPads::handle(const SDL_Event& event, display::Stage& stage) {
             if (Device* d = find(event.cbutton.which); d && d->controller)
                 d->input.controllerButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, sink);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

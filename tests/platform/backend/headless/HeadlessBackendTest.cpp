@@ -22,10 +22,10 @@ TEST(FrameStepClock, FrameStartsAreExactAtEachRate) {
     };
     // The running clock after each step of the table.
     const Step steps[] = {
-        {60, 1, 16}, {60, 2, 50}, {60, 297, 5000},  // 300 frames at 60: exactly 5 s
-        {10, 3, 5300},                              // focus lost: 100 ms frames
-        {60, 3, 5350},                              // back at 60, counted from 5300
-        {0, 1, 5366},                               // an unusable rate counts as 60
+        {60, 1, 16},   {60, 2, 50}, {60, 297, 5000},  // 300 frames at 60: exactly 5 s
+        {10, 3, 5300},                                // focus lost: 100 ms frames
+        {60, 3, 5350},                                // back at 60, counted from 5300
+        {0, 1, 5366},                                 // an unusable rate counts as 60
     };
     FrameStepClock clock;
     EXPECT_EQ(clock.nowMs(), 0u);

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_joystick.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -27,10 +26,14 @@ TEST(PadInput, ControllerButtonsUseTheInputMappingsNumbers) {
         int32_t id;
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, 0},           {SDL_CONTROLLER_BUTTON_B, 1},
-        {SDL_CONTROLLER_BUTTON_X, 2},           {SDL_CONTROLLER_BUTTON_Y, 3},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 4}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 5},
-        {SDL_CONTROLLER_BUTTON_START, 8},       {SDL_CONTROLLER_BUTTON_BACK, 9},
+        {SDL_CONTROLLER_BUTTON_A, 0},
+        {SDL_CONTROLLER_BUTTON_B, 1},
+        {SDL_CONTROLLER_BUTTON_X, 2},
+        {SDL_CONTROLLER_BUTTON_Y, 3},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 4},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 5},
+        {SDL_CONTROLLER_BUTTON_START, 8},
+        {SDL_CONTROLLER_BUTTON_BACK, 9},
     };
     for (const Case& c : cases) {
         PadInput pad(2, true, 0);
@@ -109,8 +112,8 @@ TEST(SdlBackend, PixelFactorIsTheWholeScaleThatFitsTheAuthoredSize) {
     struct Case {
         int32_t w, h, k;
     };
-    const Case cases[] = {{640, 360, 1}, {1280, 720, 2}, {1920, 1080, 3}, {1366, 768, 2},
-                          {3840, 2160, 6}, {2560, 1080, 3}, {1000, 1000, 1}, {320, 200, 1}, {0, 0, 1}};
+    const Case cases[] = {{640, 360, 1},   {1280, 720, 2},  {1920, 1080, 3}, {1366, 768, 2}, {3840, 2160, 6},
+                          {2560, 1080, 3}, {1000, 1000, 1}, {320, 200, 1},   {0, 0, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(platform::system::SdlBackend::pixelFactor(c.w, c.h, 640, 360), c.k) << c.w << "x" << c.h;
 }

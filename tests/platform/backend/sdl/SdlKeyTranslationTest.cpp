@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL_keycode.h>
+#include <gtest/gtest.h>
 
 #include <set>
 #include <string>
@@ -99,11 +98,11 @@ TEST(SdlKeyTranslation, LocationsAndModifiers) {
 // accident, or pressing it would act as another key.
 TEST(SdlKeyTranslation, NoKeyProducesAPairTheKeyboardWouldRemap) {
     const std::set<std::string> corrected = {
-        "0_64",  "0_65",  "0_67",  "0_69",   "0_73",  "0_266", "123_222", "125_187", "126_233", "0_80",  "0_81",
-        "0_82",  "0_83",  "0_84",  "0_85",   "0_86",  "0_87",  "0_88",    "0_89",    "0_90",    "48_224", "49_38",
-        "50_233", "51_34", "52_222", "53_40", "54_189", "55_232", "56_95", "57_231", "48_64",   "49_65",  "50_66",
-        "51_67", "52_68", "53_69", "54_70",  "55_71", "56_72", "57_73",   "43_75",   "45_77",   "47_79",  "46_78",
-        "42_74"};
+        "0_64",   "0_65",  "0_67",   "0_69",  "0_73",   "0_266", "123_222", "125_187", "126_233",
+        "0_80",   "0_81",  "0_82",   "0_83",  "0_84",   "0_85",  "0_86",    "0_87",    "0_88",
+        "0_89",   "0_90",  "48_224", "49_38", "50_233", "51_34", "52_222",  "53_40",   "54_189",
+        "55_232", "56_95", "57_231", "48_64", "49_65",  "50_66", "51_67",   "52_68",   "53_69",
+        "54_70",  "55_71", "56_72",  "57_73", "43_75",  "45_77", "47_79",   "46_78",   "42_74"};
     const uint16_t modifierSets[] = {KMOD_NONE, KMOD_SHIFT, KMOD_CAPS, KMOD_CTRL, KMOD_ALT};
     for (int32_t scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
         const int32_t keycodes[] = {SDL_SCANCODE_TO_KEYCODE(scancode), 'a' + scancode % 26, '0' + scancode % 10,
