@@ -15,7 +15,68 @@ struct KeyEntry {
     uint32_t location;
 };
 
-// Printable keys of the main block, by their key symbol.
+struct SymbolEntry {
+    int32_t symbol;
+    KeyEntry key;
+};
+
+// Printable keys of the main block other than letters and digits.
+constexpr SymbolEntry kPunctuation[] = {
+    {SDLK_SPACE, {32, ' ', ' ', kStandard}},         {SDLK_SEMICOLON, {186, ';', ':', kStandard}},
+    {SDLK_EQUALS, {187, '=', '+', kStandard}},       {SDLK_COMMA, {188, ',', '<', kStandard}},
+    {SDLK_MINUS, {189, '-', '_', kStandard}},        {SDLK_PERIOD, {190, '.', '>', kStandard}},
+    {SDLK_SLASH, {191, '/', '?', kStandard}},        {SDLK_BACKQUOTE, {192, '`', '~', kStandard}},
+    {SDLK_LEFTBRACKET, {219, '[', '{', kStandard}},  {SDLK_BACKSLASH, {220, '\\', '|', kStandard}},
+    {SDLK_RIGHTBRACKET, {221, ']', '}', kStandard}}, {SDLK_QUOTE, {222, '\'', '"', kStandard}},
+};
+
+// Keys whose character does not depend on shift (or that type none).
+constexpr SymbolEntry kFixed[] = {
+    {SDLK_BACKSPACE, {8, 8, 8, kStandard}},
+    {SDLK_TAB, {9, 9, 9, kStandard}},
+    {SDLK_RETURN, {13, 13, 13, kStandard}},
+    {SDLK_KP_ENTER, {13, 13, 13, kNumpad}},
+    {SDLK_ESCAPE, {27, 27, 27, kStandard}},
+    {SDLK_PAGEUP, {33, 0, 0, kStandard}},
+    {SDLK_PAGEDOWN, {34, 0, 0, kStandard}},
+    {SDLK_END, {35, 0, 0, kStandard}},
+    {SDLK_HOME, {36, 0, 0, kStandard}},
+    {SDLK_LEFT, {37, 0, 0, kStandard}},
+    {SDLK_UP, {38, 0, 0, kStandard}},
+    {SDLK_RIGHT, {39, 0, 0, kStandard}},
+    {SDLK_DOWN, {40, 0, 0, kStandard}},
+    {SDLK_INSERT, {45, 0, 0, kStandard}},
+    {SDLK_DELETE, {46, 127, 127, kStandard}},
+    {SDLK_LSHIFT, {16, 0, 0, kLeft}},
+    {SDLK_RSHIFT, {16, 0, 0, kRight}},
+    {SDLK_LCTRL, {17, 0, 0, kLeft}},
+    {SDLK_RCTRL, {17, 0, 0, kRight}},
+    {SDLK_LALT, {18, 0, 0, kLeft}},
+    {SDLK_RALT, {18, 0, 0, kRight}},
+    {SDLK_PAUSE, {19, 0, 0, kStandard}},
+    {SDLK_CAPSLOCK, {20, 0, 0, kStandard}},
+    {SDLK_PRINTSCREEN, {301, 0, 0, kStandard}},
+    {SDLK_NUMLOCKCLEAR, {144, 0, 0, kNumpad}},
+    {SDLK_SCROLLLOCK, {145, 0, 0, kStandard}},
+    {SDLK_KP_0, {96, '0', '0', kNumpad}},
+    {SDLK_KP_MULTIPLY, {106, '*', '*', kNumpad}},
+    {SDLK_KP_PLUS, {107, '+', '+', kNumpad}},
+    {SDLK_KP_MINUS, {109, '-', '-', kNumpad}},
+    {SDLK_KP_PERIOD, {110, '.', '.', kNumpad}},
+    // The key table gives the numeric pad's slash the code of the main slash.
+    {SDLK_KP_DIVIDE, {191, '/', '/', kNumpad}},
+};
+
+template <size_t N>
+bool lookUp(const SymbolEntry (&table)[N], int32_t keycode, KeyEntry& entry) {
+    for (const SymbolEntry& e : table)
+        if (e.symbol == keycode) {
+            entry = e.key;
+            return true;
+        }
+    return false;
+}
+
 bool printableEntry(int32_t keycode, KeyEntry& entry) {
     if (keycode >= 'a' && keycode <= 'z') {
         const char c = static_cast<char>(keycode);
@@ -27,49 +88,9 @@ bool printableEntry(int32_t keycode, KeyEntry& entry) {
         entry = {static_cast<uint32_t>(keycode), static_cast<char>(keycode), shiftedDigits[keycode - '0'], kStandard};
         return true;
     }
-    switch (keycode) {
-        case SDLK_SPACE:
-            entry = {32, ' ', ' ', kStandard};
-            return true;
-        case SDLK_SEMICOLON:
-            entry = {186, ';', ':', kStandard};
-            return true;
-        case SDLK_EQUALS:
-            entry = {187, '=', '+', kStandard};
-            return true;
-        case SDLK_COMMA:
-            entry = {188, ',', '<', kStandard};
-            return true;
-        case SDLK_MINUS:
-            entry = {189, '-', '_', kStandard};
-            return true;
-        case SDLK_PERIOD:
-            entry = {190, '.', '>', kStandard};
-            return true;
-        case SDLK_SLASH:
-            entry = {191, '/', '?', kStandard};
-            return true;
-        case SDLK_BACKQUOTE:
-            entry = {192, '`', '~', kStandard};
-            return true;
-        case SDLK_LEFTBRACKET:
-            entry = {219, '[', '{', kStandard};
-            return true;
-        case SDLK_BACKSLASH:
-            entry = {220, '\\', '|', kStandard};
-            return true;
-        case SDLK_RIGHTBRACKET:
-            entry = {221, ']', '}', kStandard};
-            return true;
-        case SDLK_QUOTE:
-            entry = {222, '\'', '"', kStandard};
-            return true;
-        default:
-            return false;
-    }
+    return lookUp(kPunctuation, keycode, entry);
 }
 
-// Keys whose character does not depend on shift (or that type none).
 bool fixedEntry(int32_t keycode, KeyEntry& entry) {
     if (keycode >= SDLK_F1 && keycode <= SDLK_F12) {
         entry = {static_cast<uint32_t>(112 + (keycode - SDLK_F1)), 0, 0, kStandard};
@@ -80,107 +101,7 @@ bool fixedEntry(int32_t keycode, KeyEntry& entry) {
         entry = {static_cast<uint32_t>(97 + (keycode - SDLK_KP_1)), c, c, kNumpad};
         return true;
     }
-    switch (keycode) {
-        case SDLK_BACKSPACE:
-            entry = {8, 8, 8, kStandard};
-            return true;
-        case SDLK_TAB:
-            entry = {9, 9, 9, kStandard};
-            return true;
-        case SDLK_RETURN:
-            entry = {13, 13, 13, kStandard};
-            return true;
-        case SDLK_KP_ENTER:
-            entry = {13, 13, 13, kNumpad};
-            return true;
-        case SDLK_ESCAPE:
-            entry = {27, 27, 27, kStandard};
-            return true;
-        case SDLK_PAGEUP:
-            entry = {33, 0, 0, kStandard};
-            return true;
-        case SDLK_PAGEDOWN:
-            entry = {34, 0, 0, kStandard};
-            return true;
-        case SDLK_END:
-            entry = {35, 0, 0, kStandard};
-            return true;
-        case SDLK_HOME:
-            entry = {36, 0, 0, kStandard};
-            return true;
-        case SDLK_LEFT:
-            entry = {37, 0, 0, kStandard};
-            return true;
-        case SDLK_UP:
-            entry = {38, 0, 0, kStandard};
-            return true;
-        case SDLK_RIGHT:
-            entry = {39, 0, 0, kStandard};
-            return true;
-        case SDLK_DOWN:
-            entry = {40, 0, 0, kStandard};
-            return true;
-        case SDLK_INSERT:
-            entry = {45, 0, 0, kStandard};
-            return true;
-        case SDLK_DELETE:
-            entry = {46, 127, 127, kStandard};
-            return true;
-        case SDLK_LSHIFT:
-            entry = {16, 0, 0, kLeft};
-            return true;
-        case SDLK_RSHIFT:
-            entry = {16, 0, 0, kRight};
-            return true;
-        case SDLK_LCTRL:
-            entry = {17, 0, 0, kLeft};
-            return true;
-        case SDLK_RCTRL:
-            entry = {17, 0, 0, kRight};
-            return true;
-        case SDLK_LALT:
-            entry = {18, 0, 0, kLeft};
-            return true;
-        case SDLK_RALT:
-            entry = {18, 0, 0, kRight};
-            return true;
-        case SDLK_PAUSE:
-            entry = {19, 0, 0, kStandard};
-            return true;
-        case SDLK_CAPSLOCK:
-            entry = {20, 0, 0, kStandard};
-            return true;
-        case SDLK_PRINTSCREEN:
-            entry = {301, 0, 0, kStandard};
-            return true;
-        case SDLK_NUMLOCKCLEAR:
-            entry = {144, 0, 0, kNumpad};
-            return true;
-        case SDLK_SCROLLLOCK:
-            entry = {145, 0, 0, kStandard};
-            return true;
-        case SDLK_KP_0:
-            entry = {96, '0', '0', kNumpad};
-            return true;
-        case SDLK_KP_MULTIPLY:
-            entry = {106, '*', '*', kNumpad};
-            return true;
-        case SDLK_KP_PLUS:
-            entry = {107, '+', '+', kNumpad};
-            return true;
-        case SDLK_KP_MINUS:
-            entry = {109, '-', '-', kNumpad};
-            return true;
-        case SDLK_KP_PERIOD:
-            entry = {110, '.', '.', kNumpad};
-            return true;
-        // The key table gives the numeric pad's slash the code of the main slash.
-        case SDLK_KP_DIVIDE:
-            entry = {191, '/', '/', kNumpad};
-            return true;
-        default:
-            return false;
-    }
+    return lookUp(kFixed, keycode, entry);
 }
 
 // The key symbol of a main-block position on the reference layout, for
@@ -189,36 +110,27 @@ bool fixedEntry(int32_t keycode, KeyEntry& entry) {
 int32_t referenceSymbol(int32_t scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'a' + (scancode - SDL_SCANCODE_A);
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
-    switch (scancode) {
-        case SDL_SCANCODE_0:
-            return '0';
-        case SDL_SCANCODE_MINUS:
-            return SDLK_MINUS;
-        case SDL_SCANCODE_EQUALS:
-            return SDLK_EQUALS;
-        case SDL_SCANCODE_LEFTBRACKET:
-            return SDLK_LEFTBRACKET;
-        case SDL_SCANCODE_RIGHTBRACKET:
-            return SDLK_RIGHTBRACKET;
-        case SDL_SCANCODE_BACKSLASH:
-            return SDLK_BACKSLASH;
-        case SDL_SCANCODE_NONUSHASH:
-            return SDLK_BACKSLASH;
-        case SDL_SCANCODE_SEMICOLON:
-            return SDLK_SEMICOLON;
-        case SDL_SCANCODE_APOSTROPHE:
-            return SDLK_QUOTE;
-        case SDL_SCANCODE_GRAVE:
-            return SDLK_BACKQUOTE;
-        case SDL_SCANCODE_COMMA:
-            return SDLK_COMMA;
-        case SDL_SCANCODE_PERIOD:
-            return SDLK_PERIOD;
-        case SDL_SCANCODE_SLASH:
-            return SDLK_SLASH;
-        default:
-            return SDLK_UNKNOWN;
-    }
+    struct Position {
+        int32_t scancode, symbol;
+    };
+    static constexpr Position positions[] = {
+        {SDL_SCANCODE_0, '0'},
+        {SDL_SCANCODE_MINUS, SDLK_MINUS},
+        {SDL_SCANCODE_EQUALS, SDLK_EQUALS},
+        {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET},
+        {SDL_SCANCODE_RIGHTBRACKET, SDLK_RIGHTBRACKET},
+        {SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH},
+        {SDL_SCANCODE_NONUSHASH, SDLK_BACKSLASH},
+        {SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON},
+        {SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE},
+        {SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE},
+        {SDL_SCANCODE_COMMA, SDLK_COMMA},
+        {SDL_SCANCODE_PERIOD, SDLK_PERIOD},
+        {SDL_SCANCODE_SLASH, SDLK_SLASH},
+    };
+    for (const Position& p : positions)
+        if (p.scancode == scancode) return p.symbol;
+    return SDLK_UNKNOWN;
 }
 
 }  // namespace
@@ -230,11 +142,9 @@ TranslatedKey translateSdlKey(int32_t keycode, int32_t scancode, uint16_t modifi
     key.altKey = (modifiers & KMOD_ALT) != 0;
 
     KeyEntry entry{};
-    bool printable = printableEntry(keycode, entry);
-    if (!printable && !fixedEntry(keycode, entry)) {
-        printable = printableEntry(referenceSymbol(scancode), entry);
-        if (!printable) return key;
-    }
+    if (!printableEntry(keycode, entry) && !fixedEntry(keycode, entry) &&
+        !printableEntry(referenceSymbol(scancode), entry))
+        return key;
     key.keyCode = entry.keyCode;
     key.keyLocation = entry.location;
     bool shifted = key.shiftKey;
