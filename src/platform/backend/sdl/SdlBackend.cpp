@@ -222,6 +222,9 @@ void SdlBackend::close() {
     if (m.padsStarted) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     if (m.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     m.padsStarted = m.videoStarted = false;
+    // The last user of the library also releases what it keeps for the whole
+    // process (its desktop-bus connection among them).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 }  // namespace platform::system
