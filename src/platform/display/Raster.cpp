@@ -25,6 +25,10 @@ constexpr double kOne = 4294967296.0;  // 1 << kFrac
 // Inverse-matrix entries beyond this (an image drawn at under 1/4096 of its
 // size) draw nothing; the bound keeps every fixed-point sum inside 62 bits.
 constexpr double kMaxInverseEntry = 4096.0;
+// With that bound, a source whose box meets a bitmap of at most kMaxSide
+// pixels maps destination pixel (0, 0) within about 2^27 source pixels; this
+// bound (2^29, so 2^61 in fixed point) leaves room for the steps added to it.
+constexpr double kMaxOrigin = 536870912.0;
 
 // The part of the source that samples may read, and its coverage bounds.
 struct SourceView {
@@ -354,18 +358,21 @@ void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle
     job.py0 = py0;
     job.width = px1 - px0;
     job.height = py1 - py0;
-    const geom::Point start = inv.transformPoint({px0 + 0.5, py0 + 0.5});
-    // The box hugs the source, so its first pixel maps near the source
-    // rectangle; only absurd translations land this far away.
-    if (!(std::abs(start.x) < 1e8) || !(std::abs(start.y) < 1e8)) return;
-    job.u0 = ri::toFixed(start.x);
-    job.v0 = ri::toFixed(start.y);
+    // Source positions are stepped from the centre of destination pixel
+    // (0, 0) in exact integer steps, so a pixel samples the same position
+    // whatever part of the source is drawn: parts of one picture drawn
+    // through one matrix meet without a seam or an overlap. Any source whose
+    // box meets the bitmap maps that centre well inside this bound.
+    const geom::Point origin = inv.transformPoint({0.5, 0.5});
+    if (!(std::abs(origin.x) < ri::kMaxOrigin) || !(std::abs(origin.y) < ri::kMaxOrigin)) return;
     job.du = ri::toFixed(inv.a);
     job.dv = ri::toFixed(inv.b);
     job.invDu = job.du ? 1.0 / double(job.du) : 0.0;
     job.invDv = job.dv ? 1.0 / double(job.dv) : 0.0;
     job.duRow = ri::toFixed(inv.c);
     job.dvRow = ri::toFixed(inv.d);
+    job.u0 = ri::toFixed(origin.x) + px0 * job.du + py0 * job.duRow;
+    job.v0 = ri::toFixed(origin.y) + px0 * job.dv + py0 * job.dvRow;
     job.uLo = ri::toFixed(s.x);
     job.uHi = ri::toFixed(s.get_right());
     job.vLo = ri::toFixed(s.y);

@@ -7,6 +7,9 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/display/BitmapFixtures.h"
+#include "support/TraceCapture.h"
+
 namespace platform::display {
 namespace {
 
@@ -14,30 +17,15 @@ using geom::Matrix;
 using geom::Point;
 using geom::Rectangle;
 
-core::Ref<BitmapData> makeBitmap(int32_t w, int32_t h, uint32_t fill = 0, bool transparent = true) {
-    return core::make<BitmapData>(w, h, transparent, fill);
-}
-
-// A source whose every pixel differs: 0xFF0000yx.
-core::Ref<BitmapData> numbered(int32_t w, int32_t h) {
-    auto b = makeBitmap(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) b->setPixel32(x, y, 0xFF000000u | uint32_t(y << 4 | x));
-    return b;
-}
+using fixtures::countChanged;
+using fixtures::makeBitmap;
+using fixtures::numbered;
 
 raster::Clip whole(const BitmapData& b) { return {0, 0, b.get_width(), b.get_height()}; }
 
 void draw(BitmapData& dest, const BitmapData& src, const Matrix& m, bool smooth = false,
           BlendMode blend = BlendMode::NORMAL, const geom::ColorTransform& ct = {}) {
     raster::drawImage(dest, src, src.get_rect(), m, raster::Tint{ct}, blend, whole(dest), smooth);
-}
-
-int countChanged(const BitmapData& b, uint32_t background) {
-    int n = 0;
-    for (int32_t y = 0; y < b.get_height(); ++y)
-        for (int32_t x = 0; x < b.get_width(); ++x) n += b.getPixel32(x, y) != background;
-    return n;
 }
 
 TEST(RasterDrawImage, UnscaledDrawAtIntegerOffsetCopiesExactly) {
@@ -165,6 +153,23 @@ TEST(RasterDrawImage, SourceRectangleSelectsAndDoesNotBleed) {
     EXPECT_EQ(dest->getPixel32(7, 3), 0xFF0000FFu);
 }
 
+TEST(RasterDrawImage, PartsDrawnThroughOneMatrixMeetWithoutSeamOrOverlap) {
+    // Half-transparent, so a pixel covered twice would show.
+    auto src = makeBitmap(8, 8, 0x80FFFFFF);
+    Matrix m;
+    m.rotate(0.37);
+    m.scale(2.3, 1.7);
+    m.translate(9.25, 3.5);
+    auto single = makeBitmap(32, 32, 0xFF000000), parts = makeBitmap(32, 32, 0xFF000000);
+    draw(*single, *src, m);
+    for (double y : {0, 3})
+        for (double x : {0, 5})
+            raster::drawImage(*parts, *src, Rectangle(x, y, x ? 3 : 5, y ? 5 : 3), m, {}, BlendMode::NORMAL,
+                              {0, 0, 32, 32}, false);
+    EXPECT_EQ(fixtures::allPixels(*parts), fixtures::allPixels(*single));
+    EXPECT_GT(countChanged(*single, 0xFF000000), 100);
+}
+
 TEST(RasterDrawImage, NearestAndSmoothingOnATwoByTwoSource) {
     auto src = makeBitmap(2, 2);
     src->setPixel32(0, 0, 0xFF000000);
@@ -224,6 +229,7 @@ TEST(RasterDrawImage, BadInputDrawsNothing) {
         EXPECT_EQ(countChanged(*dest, 0), 0) << c.name;
     }
     // Bitmaps without pixels on either side, and an empty or inverted clip.
+    testsupport::TraceCapture trace;
     auto none = makeBitmap(0, 0);
     auto dest = makeBitmap(4, 4);
     raster::drawImage(*dest, *none, Rectangle(0, 0, 1, 1), Matrix(), {}, BlendMode::NORMAL, whole(*dest), false);
