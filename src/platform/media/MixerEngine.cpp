@@ -54,9 +54,9 @@ MixerEngine& MixerEngine::instance() {
 MixerEngine::~MixerEngine() { reset(); }
 
 void MixerEngine::ensureOpen() {
-    // The application drops every frame hook when it shuts down; putting ours
-    // back on each start keeps completion events coming in the next session.
-    system::Application::removeFrameHook(kMixerFrameHook);
+    // The application drops every frame hook when it shuts down; adding ours
+    // (again: a hook is kept once) on each start keeps completion events
+    // coming in the next session.
     system::Application::addFrameHook(kMixerFrameHook);
     if (_opened) return;
     _opened = true;

@@ -20,9 +20,9 @@ void URLLoader::load(const core::Ref<URLRequest>& request) {
     if (!request) throw core::Error("URLLoader.load: give a URLRequest, not null");
     close();
     _data.clear();
-    // The application drops every frame hook when it shuts down; putting ours
-    // back on each load keeps events coming in the next session.
-    system::Application::removeFrameHook(kNetworkFrameHook);
+    // The application drops every frame hook when it shuts down; adding ours
+    // (again: a hook is kept once) on each load keeps events coming in the
+    // next session.
     system::Application::addFrameHook(kNetworkFrameHook);
     HttpTransfers::instance().start(*this, request->url);
 }

@@ -1,12 +1,14 @@
 #pragma once
-// A headless mixer that starts empty for every test, and sounds made of
-// encoded tones.
+// A headless application on a manual clock and a mixer that starts empty for
+// every test; sounds made of encoded tones.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "TestOgg.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundMixer.h"
 #include "platform/system/Application.h"
@@ -18,17 +20,30 @@ protected:
     void SetUp() override {
         setenv("ZV_HEADLESS", "1", 1);
         platform::media::SoundMixer::resetForTests();
-        startMs = platform::system::getTimer();
+        clock = std::make_shared<platform::system::ManualClock>();
+        platform::system::Application::useBackend(std::make_unique<platform::system::HeadlessBackend>(clock));
+        platform::system::Application::createWindow({}, {});
     }
-    void TearDown() override { platform::media::SoundMixer::resetForTests(); }
+    void TearDown() override {
+        platform::media::SoundMixer::resetForTests();
+        platform::system::Application::shutdown();
+    }
+    // Starts again with an empty mixer and the clock at 0.
+    void restart() {
+        TearDown();
+        SetUp();
+    }
 
     static core::Ref<platform::media::Sound> tone(const ToneSpec& spec = {}) {
         return platform::media::Sound::fromBytes(encodeTone(spec));
     }
-    // Runs the mixer's frame hook `ms` after the test started.
-    void frameAt(int32_t ms) const { platform::media::SoundMixer::onFrame(startMs + ms); }
+    // Runs the application's frame at `ms` on the clock.
+    void frameAt(uint64_t ms) const {
+        clock->set(ms);
+        platform::system::Application::runFrame();
+    }
 
-    int32_t startMs = 0;
+    std::shared_ptr<platform::system::ManualClock> clock;
 };
 
 }  // namespace testsupport

@@ -35,7 +35,7 @@ protected:
 TEST_F(MixerEngineTest, MixingAdvancesByTheFramesWrittenAtAnyRate) {
     for (int32_t rate : {44100, 22050, 48000}) {
         SCOPED_TRACE(rate);
-        SetUp();
+        restart();
         auto channel = tone({.rate = rate, .frames = rate})->play();
         mixPeaks(4410);  // 100 ms of output
         EXPECT_NEAR(channel->get_position(), 100, 1e-9);
@@ -60,7 +60,7 @@ TEST_F(MixerEngineTest, ChannelAndMixGainsShapeTheOutput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channelVolume << " " << c.channelPan << " " << c.mixVolume << " " << c.mixPan);
-        SetUp();
+        restart();
         SoundMixer::set_soundTransform(core::make<SoundTransform>(c.mixVolume, c.mixPan));
         auto channel = tone({.amplitude = 0.4})->play(0, 0, core::make<SoundTransform>(c.channelVolume, c.channelPan));
         auto [left, right] = mixPeaks(2048);

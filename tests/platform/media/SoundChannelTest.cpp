@@ -64,7 +64,7 @@ TEST_F(SoundChannelTest, LoopsStartAgainFromTheStartTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.startTime << ", loops " << c.loops);
-        SetUp();
+        restart();
         auto channel = tone()->play(c.startTime, c.loops);
         ASSERT_NE(channel, nullptr);
         auto completions = countCompletions(*channel);
@@ -72,11 +72,23 @@ TEST_F(SoundChannelTest, LoopsStartAgainFromTheStartTime) {
             frameAt(at);
             EXPECT_DOUBLE_EQ(channel->get_position(), position) << "at " << at;
         }
-        frameAt(c.completesAt - 1);
-        EXPECT_EQ(*completions, c.completesAt > 0 ? 0 : 1);
+        if (c.completesAt > 0) {
+            frameAt(c.completesAt - 1);
+            EXPECT_EQ(*completions, 0);
+        }
         frameAt(c.completesAt);
         EXPECT_EQ(*completions, 1);
     }
+}
+
+TEST_F(SoundChannelTest, CompletionEventsComeInTheNextApplicationSessionToo) {
+    platform::system::Application::shutdown();  // drops every frame hook
+    platform::system::Application::useBackend(std::make_unique<platform::system::HeadlessBackend>(clock));
+    platform::system::Application::createWindow({}, {});
+    auto channel = tone()->play();
+    auto completions = countCompletions(*channel);
+    frameAt(500);
+    EXPECT_EQ(*completions, 1);
 }
 
 TEST_F(SoundChannelTest, StopEndsWithoutAnEventAndKeepsThePosition) {

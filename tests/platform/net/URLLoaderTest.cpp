@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "TestHttpServer.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/events/HTTPStatusEvent.h"
+#include "platform/system/Application.h"
 
 namespace {
 
@@ -216,6 +218,25 @@ TEST_F(URLLoaderTest, AListenerMayLoadAgain) {
     EXPECT_EQ(outcome->completes, 1);
     EXPECT_EQ(outcome->errors, 1);
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/ok", "/missing"}));
+}
+
+TEST_F(URLLoaderTest, EventsArriveThroughTheApplicationsFrames) {
+    using platform::system::Application;
+    for (int session = 0; session < 2; ++session) {  // a shutdown drops the hooks
+        SCOPED_TRACE(session);
+        Application::useBackend(std::make_unique<platform::system::HeadlessBackend>());
+        Application::createWindow({}, {});
+        auto loader = core::make<URLLoader>();
+        auto outcome = listen(*loader);
+        loader->load(core::make<URLRequest>(server.url("/ok")));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (outcome->ended() == 0 && std::chrono::steady_clock::now() < deadline) {
+            Application::runFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(outcome->data, "hello");
+        Application::shutdown();
+    }
 }
 
 TEST_F(URLLoaderTest, ANullRequestIsRefused) {
