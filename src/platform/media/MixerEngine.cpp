@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/Trace.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/events/Event.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/system/Application.h"
@@ -34,6 +35,7 @@ void SDLCALL fillAudioDevice(void* engine, Uint8* stream, int bytes) {
 
 bool headlessRequested() {
     if (std::getenv("ZV_HEADLESS")) return true;
+    if (dynamic_cast<system::HeadlessBackend*>(system::Application::backend())) return true;
     const auto& args = system::Application::arguments();
     return std::find(args.begin(), args.end(), "--headless") != args.end();
 }
@@ -80,8 +82,7 @@ void MixerEngine::openDevice() {
     // No changes allowed: SDL converts our stream to whatever the device wants.
     _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (_device == 0) {
-        core::trace(std::string("Sound: cannot open the audio device (") + SDL_GetError() +
-                    "); sounds play silently");
+        core::trace(std::string("Sound: cannot open the audio device (") + SDL_GetError() + "); sounds play silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

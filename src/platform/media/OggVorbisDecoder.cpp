@@ -37,9 +37,12 @@ size_t readOggMemory(void* ptr, size_t size, size_t count, void* source) {
 int seekOggMemory(void* source, ogg_int64_t offset, int whence) {
     auto* reader = static_cast<OggMemoryReader*>(source);
     int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<int64_t>(reader->offset);
-    else if (whence == SEEK_END) base = static_cast<int64_t>(reader->bytes.size());
-    else if (whence != SEEK_SET) return -1;
+    if (whence == SEEK_CUR)
+        base = static_cast<int64_t>(reader->offset);
+    else if (whence == SEEK_END)
+        base = static_cast<int64_t>(reader->bytes.size());
+    else if (whence != SEEK_SET)
+        return -1;
     const int64_t target = base + offset;
     if (target < 0 || target > static_cast<int64_t>(reader->bytes.size())) return -1;
     reader->offset = static_cast<size_t>(target);
@@ -89,8 +92,8 @@ std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, s
     pcm->rate = info ? static_cast<int32_t>(info->rate) : 0;
     pcm->channels = std::min(sourceChannels, 2);
     if (sourceChannels < 1 || pcm->rate < 1 || pcm->rate > kMaxRate) {
-        error = "unsupported format (" + std::to_string(sourceChannels) + " channels at " +
-                std::to_string(pcm->rate) + " Hz)";
+        error = "unsupported format (" + std::to_string(sourceChannels) + " channels at " + std::to_string(pcm->rate) +
+                " Hz)";
         ov_clear(&file);
         return nullptr;
     }
@@ -118,8 +121,7 @@ std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, s
         }
         if (firstLink < 0) firstLink = link;
         const vorbis_info* linkInfo = ov_info(&file, link);
-        if (link != firstLink &&
-            (!linkInfo || linkInfo->channels != sourceChannels || linkInfo->rate != pcm->rate)) {
+        if (link != firstLink && (!linkInfo || linkInfo->channels != sourceChannels || linkInfo->rate != pcm->rate)) {
             error = "chained streams of different formats";
             break;
         }

@@ -12,8 +12,8 @@
 namespace platform::media {
 
 struct PcmData {
-    int32_t rate = 0;          // frames per second
-    int32_t channels = 0;      // 1 (mono) or 2 (interleaved left, right)
+    int32_t rate = 0;      // frames per second
+    int32_t channels = 0;  // 1 (mono) or 2 (interleaved left, right)
     std::vector<int16_t> samples;
 
     size_t frames() const noexcept { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }

@@ -8,9 +8,8 @@
 
 namespace platform::media {
 
-CORE_DEFINE_CLASS(Sound, "platform.media.Sound", events::EventDispatcher, [](core::ClassInfo& c) {
-    c.accessor("length", &Sound::get_length);
-})
+CORE_DEFINE_CLASS(Sound, "platform.media.Sound", events::EventDispatcher,
+                  [](core::ClassInfo& c) { c.accessor("length", &Sound::get_length); })
 
 namespace {
 Sound::AssetReader soundAssetReader = nullptr;

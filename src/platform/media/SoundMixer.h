@@ -2,11 +2,11 @@
 // The global side of sound: the volume and pan of the whole mix, and the
 // mixer's frame hook.
 //
-// Sounds go out through the SDL audio device. Without one (ZV_HEADLESS or
-// "--headless", or the device cannot be opened) nothing is heard, but
-// channels still advance by the platform clock (getTimer), once per frame
-// from the frame hook, so positions and "soundComplete" events behave as with
-// a device.
+// Sounds go out through the SDL audio device. Without one (ZV_HEADLESS,
+// "--headless" or the headless backend, or the device cannot be opened)
+// nothing is heard, but channels still advance by the platform clock
+// (getTimer), once per frame from the frame hook, so positions and
+// "soundComplete" events behave as with a device.
 
 #include <cstdint>
 

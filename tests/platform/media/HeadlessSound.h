@@ -18,7 +18,8 @@ namespace testsupport {
 class HeadlessSound : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("ZV_HEADLESS", "1", 1);
+        // The headless backend alone keeps the mixer off the audio device.
+        unsetenv("ZV_HEADLESS");
         platform::media::SoundMixer::resetForTests();
         clock = std::make_shared<platform::system::ManualClock>();
         platform::system::Application::useBackend(std::make_unique<platform::system::HeadlessBackend>(clock));
@@ -27,6 +28,7 @@ protected:
     void TearDown() override {
         platform::media::SoundMixer::resetForTests();
         platform::system::Application::shutdown();
+        setenv("ZV_HEADLESS", "1", 1);
     }
     // Starts again with an empty mixer and the clock at 0.
     void restart() {

@@ -1,7 +1,5 @@
 // The device side of the mixer: what the audio callback writes.
 
-#include "platform/media/MixerEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "HeadlessSound.h"
 #include "platform/events/Event.h"
+#include "platform/media/MixerEngine.h"
 
 namespace {
 
@@ -42,9 +41,7 @@ TEST_F(MixerEngineTest, MixingAdvancesByTheFramesWrittenAtAnyRate) {
     }
 }
 
-TEST_F(MixerEngineTest, SilenceWithoutVoices) {
-    EXPECT_EQ(mixPeaks(512), std::make_pair(0.0f, 0.0f));
-}
+TEST_F(MixerEngineTest, SilenceWithoutVoices) { EXPECT_EQ(mixPeaks(512), std::make_pair(0.0f, 0.0f)); }
 
 TEST_F(MixerEngineTest, ChannelAndMixGainsShapeTheOutput) {
     struct Case {
@@ -52,14 +49,12 @@ TEST_F(MixerEngineTest, ChannelAndMixGainsShapeTheOutput) {
         float left, right;
     };
     const Case cases[] = {
-        {1, 0, 1, 0, 0.4f, 0.4f},
-        {0.5, 0, 1, 0, 0.2f, 0.2f},
-        {1, 1, 1, 0, 0.0f, 0.4f},
-        {1, 0, 0.5, -1, 0.2f, 0.0f},
-        {1, 0, 0, 0, 0.0f, 0.0f},
+        {1, 0, 1, 0, 0.4f, 0.4f},    {0.5, 0, 1, 0, 0.2f, 0.2f}, {1, 1, 1, 0, 0.0f, 0.4f},
+        {1, 0, 0.5, -1, 0.2f, 0.0f}, {1, 0, 0, 0, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channelVolume << " " << c.channelPan << " " << c.mixVolume << " " << c.mixPan);
+        SCOPED_TRACE(testing::Message() << c.channelVolume << " " << c.channelPan << " " << c.mixVolume << " "
+                                        << c.mixPan);
         restart();
         SoundMixer::set_soundTransform(core::make<SoundTransform>(c.mixVolume, c.mixPan));
         auto channel = tone({.amplitude = 0.4})->play(0, 0, core::make<SoundTransform>(c.channelVolume, c.channelPan));
@@ -82,7 +77,8 @@ TEST_F(MixerEngineTest, VoicesAddUpAndTheMixIsClipped) {
 TEST_F(MixerEngineTest, AVoiceMixedToItsEndCompletesAtTheNextFrame) {
     auto channel = tone({.frames = 4410})->play(0, 1);  // 100 ms, twice
     int completions = 0;
-    channel->addEventListener(platform::events::Event::SOUND_COMPLETE, [&](platform::events::Event&) { ++completions; });
+    channel->addEventListener(platform::events::Event::SOUND_COMPLETE,
+                              [&](platform::events::Event&) { ++completions; });
     std::vector<float> out(2 * 10000);
     MixerEngine::instance().mix(out.data(), 8000);
     EXPECT_NEAR(channel->get_position(), (8000 - 4410) * 1000.0 / 44100, 1e-9);

@@ -50,7 +50,8 @@ std::vector<uint8_t> encodeTone(const ToneSpec& spec) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
             for (int64_t i = 0; i < n; ++i) {
                 const double t = static_cast<double>(written + i) / spec.rate;
-                const float v = static_cast<float>(spec.amplitude * std::sin(2 * std::numbers::pi * spec.frequency * t));
+                const float v =
+                    static_cast<float>(spec.amplitude * std::sin(2 * std::numbers::pi * spec.frequency * t));
                 for (int c = 0; c < spec.channels; ++c) buffer[c][i] = v;
             }
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));

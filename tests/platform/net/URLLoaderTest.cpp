@@ -1,5 +1,3 @@
-#include "platform/net/URLLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +8,7 @@
 #include "TestHttpServer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/events/HTTPStatusEvent.h"
+#include "platform/net/URLLoader.h"
 #include "platform/system/Application.h"
 
 namespace {
@@ -42,8 +41,9 @@ std::shared_ptr<Outcome> listen(URLLoader& loader) {
         ++outcome->errors;
         outcome->errorText = static_cast<IOErrorEvent&>(e).text;
     });
-    loader.addEventListener(HTTPStatusEvent::HTTP_STATUS,
-                            [outcome](Event& e) { outcome->statuses.push_back(static_cast<HTTPStatusEvent&>(e).status); });
+    loader.addEventListener(HTTPStatusEvent::HTTP_STATUS, [outcome](Event& e) {
+        outcome->statuses.push_back(static_cast<HTTPStatusEvent&>(e).status);
+    });
     return outcome;
 }
 
