@@ -105,6 +105,7 @@ bool MixerEngine::start(SoundChannel& channel, std::shared_ptr<const PcmData> pc
     const int64_t end = static_cast<int64_t>(pcm->frames()) * kTicksPerFrame;
     const double wanted = std::isnan(startMs) ? 0.0 : startMs * pcm->rate * double{kOutputRate};
     const int64_t startTicks = static_cast<int64_t>(std::clamp(wanted, 0.0, static_cast<double>(end)));
+    const SoundTransform transform(channel._volume, channel._pan);
     std::lock_guard guard(_lock);
     for (int32_t i = 0; i < kVoiceCount; ++i) {
         Voice& voice = _voices[static_cast<size_t>(i)];
@@ -120,8 +121,8 @@ bool MixerEngine::start(SoundChannel& channel, std::shared_ptr<const PcmData> pc
         _voiceClockMs[static_cast<size_t>(i)] = system::getTimer();
         channel._voice = i;
         channel._positionMs = positionOf(voice);
-        voice.gainLeft = SoundTransform(channel._volume, channel._pan).leftGain();
-        voice.gainRight = SoundTransform(channel._volume, channel._pan).rightGain();
+        voice.gainLeft = transform.leftGain();
+        voice.gainRight = transform.rightGain();
         return true;
     }
     return false;
@@ -242,10 +243,15 @@ void MixerEngine::runFrame(int32_t nowMs) {
             if (!voice.pcm) continue;
             if (_headless && !voice.finished) {
                 int32_t& clockMs = _voiceClockMs[static_cast<size_t>(i)];
-                // A day at most per step keeps the tick count far from overflowing.
-                const int64_t elapsedMs = std::clamp<int64_t>(int64_t{nowMs} - clockMs, 0, kMaxStepMs);
-                clockMs = std::max(nowMs, clockMs);
-                advance(voice, elapsedMs * voice.pcm->rate * kOutputRate);
+                // The clock's count wraps after about 24.8 days; the
+                // difference taken on unsigned values stays right.
+                const auto elapsedMs =
+                    static_cast<int32_t>(static_cast<uint32_t>(nowMs) - static_cast<uint32_t>(clockMs));
+                if (elapsedMs > 0) {
+                    clockMs = nowMs;
+                    // A day at most per step keeps the tick count far from overflowing.
+                    advance(voice, std::min<int64_t>(elapsedMs, kMaxStepMs) * voice.pcm->rate * kOutputRate);
+                }
                 measurePeaks(voice);
             }
             if (voice.finished) finished[static_cast<size_t>(i)] = release(i);
