@@ -1,0 +1,59 @@
+// The mixer with an audio device: SDL's dummy driver runs the device thread
+// without hardware, so the real callback, its locking and the hand-over of
+// completions to the main thread are exercised.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "TestOgg.h"
+#include "platform/events/Event.h"
+#include "platform/media/Sound.h"
+#include "platform/media/SoundMixer.h"
+
+namespace {
+
+using platform::events::Event;
+using platform::media::Sound;
+using platform::media::SoundMixer;
+
+class SoundDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("ZV_HEADLESS");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SoundMixer::resetForTests();
+    }
+    void TearDown() override {
+        SoundMixer::resetForTests();
+        setenv("ZV_HEADLESS", "1", 1);
+    }
+};
+
+TEST_F(SoundDeviceTest, TheDeviceThreadPlaysSoundsToTheirEnd) {
+    auto sound = Sound::fromBytes(testsupport::encodeTone({.frames = 4410}));  // 100 ms
+    auto channel = sound->play(0, 1);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_FALSE(SoundMixer::headless());
+    int completions = 0;
+    double lastPosition = 0, loudest = 0;
+    bool wentBack = false;
+    channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { ++completions; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (completions == 0 && std::chrono::steady_clock::now() < deadline) {
+        SoundMixer::onFrame(0);
+        const double position = channel->get_position();
+        wentBack |= position < lastPosition;  // the loop
+        lastPosition = position;
+        loudest = std::max(loudest, channel->get_leftPeak());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(wentBack);
+    EXPECT_NEAR(loudest, 0.5, 0.05);
+    EXPECT_DOUBLE_EQ(channel->get_position(), 100);
+}
+
+}  // namespace
