@@ -163,12 +163,16 @@ std::string OrbColorUtil::getColorInfo(int32_t color) {
 }
 
 std::string OrbColorUtil::ARGBtoHexString(int32_t color) {
-    return "0x" + colorToHexString(getAlpha(color)) + colorToHexString(getRed(color)) +
-           colorToHexString(getGreen(color)) + colorToHexString(getBlue(color));
+    std::string text = "0x";
+    for (int32_t channel : {getAlpha(color), getRed(color), getGreen(color), getBlue(color)})
+        text += colorToHexString(channel);
+    return text;
 }
 
 std::string OrbColorUtil::ARGBtoWebString(int32_t color) {
-    return "#" + colorToHexString(getRed(color)) + colorToHexString(getGreen(color)) + colorToHexString(getBlue(color));
+    std::string text = "#";
+    for (int32_t channel : {getRed(color), getGreen(color), getBlue(color)}) text += colorToHexString(channel);
+    return text;
 }
 
 std::string OrbColorUtil::colorToHexString(int32_t value) {

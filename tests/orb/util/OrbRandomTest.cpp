@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/Error.h"
+#include "core/Object.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// A stand-in for the platform's local store, for the save-slot tests only,
+// A stand-in for the platform's local store, for the tests and benchmarks,
 // while the store itself is not in the tree. Delete this file when
 // src/platform/net/SharedObject.cpp lands (the guard below already steps
 // aside for it).
