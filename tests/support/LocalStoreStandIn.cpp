@@ -48,8 +48,7 @@ core::Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
 SharedObjectFlushStatus SharedObject::flush(int32_t) {
     std::error_code error;
     std::filesystem::create_directories(directory(), error);
-    if (error || !std::filesystem::is_directory(directory()))
-        throw core::Error("couldnt write " + key(_name));
+    if (error || !std::filesystem::is_directory(directory())) throw core::Error("couldnt write " + key(_name));
     stored()[key(_name)] = _data->fields();
     return SharedObjectFlushStatus::FLUSHED;
 }

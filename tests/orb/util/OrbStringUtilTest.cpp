@@ -1,5 +1,3 @@
-#include "orb/util/OrbStringUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/DebuggerFrontEnd.h"
 #include "orb/util/LabelValuePair.h"
+#include "orb/util/OrbStringUtil.h"
 
 namespace {
 
