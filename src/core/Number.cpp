@@ -26,9 +26,14 @@ int32_t roundToInt(double value) noexcept { return floatToInt(std::floor(value +
 
 int32_t parseInt(const std::string& text, bool* ok) {
     const char* begin = text.c_str();
+    // Decimal, or hexadecimal after "0x": a leading zero is not octal.
+    const char* p = begin;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    const char* digits = (*p == '-' || *p == '+') ? p + 1 : p;
+    int base = (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) ? 16 : 10;
     char* end = nullptr;
     errno = 0;
-    long long v = std::strtoll(begin, &end, 0);
+    long long v = std::strtoll(begin, &end, base);
     bool read = end != begin;
     if (ok) *ok = read;
     return read ? wrapInt(v) : 0;

@@ -71,6 +71,8 @@ TEST(Number, ParsingReportsUnreadableText) {
     bool ok = true;
     EXPECT_EQ(core::parseInt("0x10", &ok), 16);
     EXPECT_TRUE(ok);
+    EXPECT_EQ(core::parseInt("010"), 10);  // a leading zero is not octal
+    EXPECT_EQ(core::parseInt("-0x10"), -16);
     core::parseInt("abc", &ok);
     EXPECT_FALSE(ok);
     EXPECT_DOUBLE_EQ(core::parseFloat("2.5e1", &ok), 25.0);
