@@ -1,0 +1,63 @@
+#include "rigid_impl/geom/RI_Mat23.h"
+
+#include "rigid/geom/Mat23.h"
+#include "rigid_impl/geom/RI_PublicFactory.h"
+
+namespace rigid_impl::geom {
+
+core::Ref<RI_Mat23> RI_Mat23::ri_pool;
+
+RI_Mat23::~RI_Mat23() {
+    // Unlink a pool chain one record at a time rather than recursively.
+    core::Ref<RI_Mat23> n = std::move(next);
+    while (n && n->refCount() == 1) {
+        core::Ref<RI_Mat23> after = std::move(n->next);
+        n = std::move(after);
+    }
+}
+
+core::Ref<RI_Mat23> RI_Mat23::get() {
+    if (!ri_pool) return core::make<RI_Mat23>();
+    core::Ref<RI_Mat23> m = std::move(ri_pool);
+    ri_pool = std::move(m->next);
+    return m;
+}
+
+core::Ref<RI_Mat23> RI_Mat23::identity() {
+    core::Ref<RI_Mat23> m = get();
+    m->setas(1, 0, 0, 1, 0, 0);
+    return m;
+}
+
+void RI_Mat23::clearPool() {
+    while (ri_pool) {
+        core::Ref<RI_Mat23> after = std::move(ri_pool->next);
+        ri_pool = std::move(after);
+    }
+}
+
+RI_Mat23* RI_Mat23::setas(double a_, double b_, double c_, double d_, double tx_, double ty_) {
+    a = a_;
+    b = b_;
+    c = c_;
+    d = d_;
+    tx = tx_;
+    ty = ty_;
+    return this;
+}
+
+core::Ref<rigid::geom::Mat23> RI_Mat23::wrapper() {
+    if (outer) return core::Ref<rigid::geom::Mat23>(outer);
+    auto made = RI_PublicFactory::make<rigid::geom::Mat23>("rigid.geom.Mat23");
+    outer = made.get();
+    // The constructor took a matrix of its own; it goes straight back, no
+    // longer pointing at the public matrix.
+    core::Ref<RI_Mat23> own = std::move(made->ri_inner);
+    own->outer = nullptr;
+    own->next = std::move(ri_pool);
+    ri_pool = std::move(own);
+    made->ri_inner = core::Ref<RI_Mat23>(this);
+    return made;
+}
+
+}  // namespace rigid_impl::geom

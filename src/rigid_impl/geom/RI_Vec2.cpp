@@ -1,0 +1,236 @@
+#include "rigid_impl/geom/RI_Vec2.h"
+
+#include <cassert>
+
+#include "core/Number.h"
+#include "rigid/geom/Vec2.h"
+#include "rigid_impl/geom/RI_PublicFactory.h"
+#include "rigid_impl/geom/RI_PublicPools.h"
+
+namespace rigid_impl::geom {
+
+core::Ref<RI_Vec2> RI_Vec2::ri_pool;
+
+RI_Vec2::~RI_Vec2() {
+    // A pool or a ring is a chain of strong links; unlink it here one record
+    // at a time so that dropping a long chain does not recurse.
+    core::Ref<RI_Vec2> n = std::move(next);
+    while (n && n->refCount() == 1) {
+        core::Ref<RI_Vec2> after = std::move(n->next);
+        n = std::move(after);
+    }
+}
+
+core::Ref<RI_Vec2> RI_Vec2::take() {
+    if (!ri_pool) return core::make<RI_Vec2>();
+    core::Ref<RI_Vec2> v = std::move(ri_pool);
+    ri_pool = std::move(v->next);
+    return v;
+}
+
+void RI_Vec2::giveBack(const core::Ref<RI_Vec2>& v) {
+    v->free();
+    v->next = std::move(ri_pool);
+    ri_pool = v;
+}
+
+void RI_Vec2::clearPool() {
+    while (ri_pool) {
+        core::Ref<RI_Vec2> after = std::move(ri_pool->next);
+        ri_pool = std::move(after);
+    }
+}
+
+core::Ref<RI_Vec2> RI_Vec2::get(double x, double y, bool immutable) {
+    core::Ref<RI_Vec2> v = take();
+    v->weak = false;
+    v->_immutable = immutable;
+    v->x = x;
+    v->y = y;
+    return v;
+}
+
+core::Ref<rigid::geom::Vec2> RI_Vec2::takePublic(double x, double y, bool weak) {
+    core::Ref<rigid::geom::Vec2>& head = RI_PublicPools::vec2();
+    core::Ref<rigid::geom::Vec2> v;
+    if (head) {
+        v = std::move(head);
+        head = std::move(v->ri_pool);
+    } else {
+        v = RI_PublicFactory::make<rigid::geom::Vec2>("rigid.geom.Vec2");
+    }
+    if (!v->ri_inner) {
+        core::Ref<RI_Vec2> t = get(x, y);
+        t->outer = v.get();
+        v->ri_inner = std::move(t);
+    } else {
+        // A vector just made: the pair write of (x, y) on a twin without
+        // hooks, which keeps a stored +0 when given -0.
+        RI_Vec2& t = *v->ri_inner;
+        if (!(t.x == x && t.y == y)) {
+            t.x = x;
+            t.y = y;
+        }
+    }
+    v->ri_inner->weak = weak;
+    return v;
+}
+
+void RI_Vec2::disposePublic(rigid::geom::Vec2& v) {
+    core::Ref<RI_Vec2> t = std::move(v.ri_inner);
+    t->outer = nullptr;
+    core::Ref<rigid::geom::Vec2>& head = RI_PublicPools::vec2();
+    v.ri_pool = std::move(head);
+    head = core::Ref<rigid::geom::Vec2>(&v);
+    giveBack(t);
+}
+
+core::Ref<RI_Vec2> RI_Vec2::copy() const { return get(x, y); }
+
+void RI_Vec2::free() {
+    if (outer) {
+        outer->ri_inner = nullptr;
+        outer = nullptr;
+    }
+    _isimmutable = nullptr;
+    _validate = nullptr;
+    _invalidate = nullptr;
+}
+
+core::Ref<rigid::geom::Vec2> RI_Vec2::wrapper() {
+    if (outer) return core::Ref<rigid::geom::Vec2>(outer);
+    auto made = RI_PublicFactory::make<rigid::geom::Vec2>("rigid.geom.Vec2");
+    outer = made.get();
+    // The constructor took a twin of its own; it goes straight back.
+    core::Ref<RI_Vec2> own = made->ri_inner;
+    giveBack(own);
+    made->ri_inner = core::Ref<RI_Vec2>(this);
+    return made;
+}
+
+std::string RI_Vec2::toString() const {
+    return "{ x: " + core::formatFloat(x) + " y: " + core::formatFloat(y) + " }";
+}
+
+void RI_Vec2::setbegin(const core::Ref<RI_Vec2>& i) {
+    next = i;
+    modified = true;
+    pushmod = true;
+}
+
+RI_Vec2* RI_Vec2::add(const core::Ref<RI_Vec2>& o) {
+    o->_inuse = true;
+    o->next = std::move(next);
+    next = o;
+    modified = true;
+    ++length;
+    return o.get();
+}
+
+void RI_Vec2::addAll(RI_Vec2& other) {
+    while (other.next) add(other.pop_unsafe());
+}
+
+RI_Vec2* RI_Vec2::insert(RI_Vec2* cur, const core::Ref<RI_Vec2>& o) {
+    o->_inuse = true;
+    if (cur) {
+        o->next = std::move(cur->next);
+        cur->next = o;
+    } else {
+        o->next = std::move(next);
+        next = o;
+    }
+    modified = true;
+    pushmod = true;
+    ++length;
+    return o.get();
+}
+
+void RI_Vec2::pop() {
+    assert(next && "pop on an empty ring");
+    core::Ref<RI_Vec2> e = next;
+    next = e->next;  // the unlinked element keeps its old successor
+    e->_inuse = false;
+    if (!next) pushmod = true;
+    modified = true;
+    --length;
+}
+
+core::Ref<RI_Vec2> RI_Vec2::pop_unsafe() {
+    core::Ref<RI_Vec2> e = next;
+    pop();
+    return e;
+}
+
+RI_Vec2* RI_Vec2::erase(RI_Vec2* pre) {
+    core::Ref<RI_Vec2>& link = pre ? pre->next : next;
+    assert(link && "erase past the end of a ring");
+    core::Ref<RI_Vec2> e = link;
+    link = e->next;
+    e->_inuse = false;
+    modified = true;
+    pushmod = true;
+    --length;
+    return link.get();
+}
+
+void RI_Vec2::remove(const RI_Vec2* o) { try_remove(o); }
+
+bool RI_Vec2::try_remove(const RI_Vec2* o) {
+    RI_Vec2* pre = nullptr;
+    for (RI_Vec2* cur = next.get(); cur; pre = cur, cur = cur->next.get()) {
+        if (cur == o) {
+            erase(pre);
+            return true;
+        }
+    }
+    return false;
+}
+
+RI_Vec2* RI_Vec2::splice(RI_Vec2* pre, int32_t n) {
+    assert(pre && "splice needs an element to start after");
+    while (n > 0 && pre->next) {
+        erase(pre);
+        --n;
+    }
+    return pre->next.get();
+}
+
+void RI_Vec2::clear() {
+    while (next) pop();
+}
+
+void RI_Vec2::reverse() {
+    core::Ref<RI_Vec2> reversed;
+    core::Ref<RI_Vec2> cur = std::move(next);
+    while (cur) {
+        core::Ref<RI_Vec2> after = std::move(cur->next);
+        cur->next = std::move(reversed);
+        reversed = std::move(cur);
+        cur = std::move(after);
+    }
+    next = std::move(reversed);
+    modified = true;
+    pushmod = true;
+}
+
+bool RI_Vec2::has(const RI_Vec2* o) const {
+    for (RI_Vec2* cur = next.get(); cur; cur = cur->next.get())
+        if (cur == o) return true;
+    return false;
+}
+
+RI_Vec2* RI_Vec2::back() const {
+    RI_Vec2* cur = next.get();
+    if (!cur) return nullptr;
+    while (cur->next) cur = cur->next.get();
+    return cur;
+}
+
+RI_Vec2* RI_Vec2::iterator_at(int32_t i) const {
+    RI_Vec2* cur = next.get();
+    while (i-- > 0 && cur) cur = cur->next.get();
+    return cur;
+}
+
+}  // namespace rigid_impl::geom
