@@ -125,3 +125,4 @@ std::string AABB::toString() const {
 }  // namespace rigid::geom
 
 CORE_DEFINE_CLASS(rigid::geom::AABB, "rigid.geom.AABB", core::Object)
+RI_FACADE_MAKER(rigid::geom::AABB)

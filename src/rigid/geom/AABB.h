@@ -16,16 +16,17 @@
 #include "core/Object.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/geom/RI_Facade.h"
 
 namespace rigid::geom {
 
-class AABB : public core::Object {
+class AABB : public rigid_impl::geom::RI_Facade<rigid_impl::geom::RI_AABB, AABB> {
     CORE_CLASS(AABB)
 public:
     AABB(double x = 0, double y = 0, double width = 0, double height = 0);
     ~AABB() override;
 
-    core::Ref<rigid_impl::geom::RI_AABB> ri_inner;
+    // ri_inner (the twin) comes from the base.
 
     core::Ref<AABB> copy();
     // Into / from the platform's rectangle value: any object with Float fields

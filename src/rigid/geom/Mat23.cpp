@@ -240,3 +240,4 @@ std::string Mat23::toString() const {
 }  // namespace rigid::geom
 
 CORE_DEFINE_CLASS(rigid::geom::Mat23, "rigid.geom.Mat23", core::Object)
+RI_FACADE_MAKER(rigid::geom::Mat23)

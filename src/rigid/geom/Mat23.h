@@ -14,17 +14,18 @@
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/geom/Vec2.h"
+#include "rigid_impl/geom/RI_Facade.h"
 #include "rigid_impl/geom/RI_Mat23.h"
 
 namespace rigid::geom {
 
-class Mat23 : public core::Object {
+class Mat23 : public rigid_impl::geom::RI_Facade<rigid_impl::geom::RI_Mat23, Mat23> {
     CORE_CLASS(Mat23)
 public:
     Mat23(double a = 1, double b = 0, double c = 0, double d = 1, double tx = 0, double ty = 0);
     ~Mat23() override;
 
-    core::Ref<rigid_impl::geom::RI_Mat23> ri_inner;
+    // ri_inner (the twin) comes from the base.
 
     static core::Ref<Mat23> rotation(double angle);
     static core::Ref<Mat23> translation(double tx, double ty);

@@ -80,3 +80,4 @@ std::string MatMN::toString() const {
 }  // namespace rigid::geom
 
 CORE_DEFINE_CLASS(rigid::geom::MatMN, "rigid.geom.MatMN", core::Object)
+RI_FACADE_MAKER(rigid::geom::MatMN)

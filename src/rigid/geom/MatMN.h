@@ -15,17 +15,18 @@
 
 #include "core/ClassInfo.h"
 #include "core/Object.h"
+#include "rigid_impl/geom/RI_Facade.h"
 #include "rigid_impl/geom/RI_MatMN.h"
 
 namespace rigid::geom {
 
-class MatMN : public core::Object {
+class MatMN : public rigid_impl::geom::RI_Facade<rigid_impl::geom::RI_MatMN, MatMN> {
     CORE_CLASS(MatMN)
 public:
     MatMN(int32_t rows = 0, int32_t cols = 0);
     ~MatMN() override;
 
-    core::Ref<rigid_impl::geom::RI_MatMN> ri_inner;
+    // ri_inner (the twin) comes from the base.
 
     int32_t get_rows() const { return ri_inner->m; }
     int32_t get_cols() const { return ri_inner->n; }

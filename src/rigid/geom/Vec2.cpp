@@ -16,13 +16,6 @@ Vec2::Vec2(double x, double y) {
 
 Vec2::~Vec2() {
     if (ri_inner && ri_inner->outer == this) ri_inner->outer = nullptr;
-    // The public pool is a chain of strong links; unlink it one vector at a
-    // time so that dropping a long pool does not recurse.
-    core::Ref<Vec2> n = std::move(ri_pool);
-    while (n && n->refCount() == 1) {
-        core::Ref<Vec2> after = std::move(n->ri_pool);
-        n = std::move(after);
-    }
 }
 
 core::Ref<Vec2> Vec2::get(double x, double y, bool weak) { return RI_Vec2::takePublic(x, y, weak); }
@@ -40,7 +33,7 @@ RI_Vec2& Vec2::twin() const {
 }
 
 void Vec2::dispose() {
-    if (!ri_inner) throw core::Error("Error: this Vec2 was already disposed; a vector is given back only once");
+    if (!ri_inner) throw core::Error("Error: This object has been disposed already and cannot be disposed again");
     // A view of an engine object's state, or a polygon vertex, still belongs
     // to that object: pooling its twin would hand the object's numbers to the
     // next vector taken.
@@ -126,3 +119,4 @@ std::string Vec2::toString() const {
 }  // namespace rigid::geom
 
 CORE_DEFINE_CLASS(rigid::geom::Vec2, "rigid.geom.Vec2", core::Object)
+RI_FACADE_MAKER(rigid::geom::Vec2)

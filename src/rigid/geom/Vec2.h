@@ -13,24 +13,24 @@
 // argument gives a weak argument back to the pools once it has read it.
 //
 // Ownership: a live vector owns its twin (`ri_inner`); a pooled vector has
-// none and is held by the pool through the previous vector's `ri_pool`.
+// none and is held by the pool (`ri_pool` links it to the next free vector).
 
 #include <string>
 
 #include "core/ClassInfo.h"
 #include "core/Object.h"
+#include "rigid_impl/geom/RI_Facade.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 
 namespace rigid::geom {
 
-class Vec2 : public core::Object {
+class Vec2 : public rigid_impl::geom::RI_PooledFacade<rigid_impl::geom::RI_Vec2, Vec2> {
     CORE_CLASS(Vec2)
 public:
     Vec2(double x = 0, double y = 0);
     ~Vec2() override;
 
-    core::Ref<rigid_impl::geom::RI_Vec2> ri_inner;
-    core::Ref<Vec2> ri_pool;
+    // ri_inner (the twin) and ri_pool (the free-list link) come from the base.
 
     // A vector from the public pool (or a new one) holding (x, y).
     static core::Ref<Vec2> get(double x = 0, double y = 0, bool weak = false);

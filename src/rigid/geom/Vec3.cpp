@@ -21,24 +21,11 @@ Vec3::Vec3(double x, double y, double z) {
 
 Vec3::~Vec3() {
     if (ri_inner && ri_inner->outer == this) ri_inner->outer = nullptr;
-    // Unlink a pool chain one vector at a time rather than recursively.
-    core::Ref<Vec3> n = std::move(ri_pool);
-    while (n && n->refCount() == 1) {
-        core::Ref<Vec3> after = std::move(n->ri_pool);
-        n = std::move(after);
-    }
 }
 
 core::Ref<Vec3> Vec3::get(double x, double y, double z) {
-    core::Ref<Vec3>& head = RI_PublicPools::vec3();
-    core::Ref<Vec3> v;
-    if (head) {
-        v = std::move(head);
-        head = std::move(v->ri_pool);
-        v->_pooled = false;
-    } else {
-        v = core::make<Vec3>();
-    }
+    core::Ref<Vec3> v = RI_PublicPools::poolVec3.take();
+    if (!v) v = core::make<Vec3>();
     v->setxyz(x, y, z);
     v->ri_inner->immutable = false;
     v->ri_inner->_validate = nullptr;
@@ -76,14 +63,14 @@ double Vec3::set_z(double v) {
 }
 
 void Vec3::dispose() {
-    if (_pooled) throw core::Error("Error: this Vec3 was already disposed; a vector is given back only once");
+    // Giving back a vector that is already pooled would hand it to two
+    // takers; the pool refuses it.
+    if (RI_PublicPools::poolVec3.holds(this))
+        throw core::Error("Error: This object has been disposed already and cannot be disposed again");
     // A vector the engine lends read-only (a body's constraint velocity) keeps
     // its refresh hook; pooling it would hand that to the next taker.
     if (ri_inner->immutable) throw core::Error("Error: this Vec3 belongs to a physics object and cannot be disposed");
-    core::Ref<Vec3>& head = RI_PublicPools::vec3();
-    ri_pool = std::move(head);
-    head = core::Ref<Vec3>(this);
-    _pooled = true;
+    RI_PublicPools::poolVec3.giveBack(this);
 }
 
 double Vec3::lsq() const {
@@ -137,3 +124,4 @@ std::string Vec3::toString() const {
 }  // namespace rigid::geom
 
 CORE_DEFINE_CLASS(rigid::geom::Vec3, "rigid.geom.Vec3", core::Object)
+RI_FACADE_MAKER(rigid::geom::Vec3)

@@ -14,18 +14,18 @@
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/geom/Vec2.h"
+#include "rigid_impl/geom/RI_Facade.h"
 #include "rigid_impl/geom/RI_Vec3.h"
 
 namespace rigid::geom {
 
-class Vec3 : public core::Object {
+class Vec3 : public rigid_impl::geom::RI_PooledFacade<rigid_impl::geom::RI_Vec3, Vec3> {
     CORE_CLASS(Vec3)
 public:
     Vec3(double x = 0, double y = 0, double z = 0);
     ~Vec3() override;
 
-    core::Ref<rigid_impl::geom::RI_Vec3> ri_inner;
-    core::Ref<Vec3> ri_pool;
+    // ri_inner (the twin) and ri_pool (the free-list link) come from the base.
 
     // A vector from the public pool (or a new one) holding (x, y, z), its twin
     // neither immutable nor hooked.
@@ -48,9 +48,6 @@ public:
     core::Ref<Vec2> xy(bool weak = false) const;
 
     std::string toString() const override;
-
-private:
-    bool _pooled = false;
 };
 
 }  // namespace rigid::geom

@@ -3,7 +3,6 @@
 #include "core/Number.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_PublicFactory.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 
 namespace rigid_impl::geom {
@@ -77,7 +76,7 @@ void RI_AABB::free() {
 
 core::Ref<rigid::geom::AABB> RI_AABB::wrapper() {
     if (outer) return core::Ref<rigid::geom::AABB>(outer);
-    auto made = RI_PublicFactory::make<rigid::geom::AABB>("rigid.geom.AABB");
+    auto made = rigid::geom::AABB::ri_makeOuter("rigid.geom.AABB");
     outer = made.get();
     // The constructor took a box of its own; it goes straight back.
     core::Ref<RI_AABB> own = made->ri_inner;

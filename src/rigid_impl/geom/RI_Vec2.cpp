@@ -1,10 +1,9 @@
 #include "rigid_impl/geom/RI_Vec2.h"
 
-#include <cassert>
 
+#include "core/Error.h"
 #include "core/Number.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_PublicFactory.h"
 #include "rigid_impl/geom/RI_PublicPools.h"
 
 namespace rigid_impl::geom {
@@ -51,14 +50,8 @@ core::Ref<RI_Vec2> RI_Vec2::get(double x, double y, bool immutable) {
 }
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::takePublic(double x, double y, bool weak) {
-    core::Ref<rigid::geom::Vec2>& head = RI_PublicPools::vec2();
-    core::Ref<rigid::geom::Vec2> v;
-    if (head) {
-        v = std::move(head);
-        head = std::move(v->ri_pool);
-    } else {
-        v = RI_PublicFactory::make<rigid::geom::Vec2>("rigid.geom.Vec2");
-    }
+    core::Ref<rigid::geom::Vec2> v = RI_PublicPools::poolVec2.take();
+    if (!v) v = rigid::geom::Vec2::ri_makeOuter("rigid.geom.Vec2");
     if (!v->ri_inner) {
         core::Ref<RI_Vec2> t = get(x, y);
         t->outer = v.get();
@@ -79,9 +72,7 @@ core::Ref<rigid::geom::Vec2> RI_Vec2::takePublic(double x, double y, bool weak) 
 void RI_Vec2::disposePublic(rigid::geom::Vec2& v) {
     core::Ref<RI_Vec2> t = std::move(v.ri_inner);
     t->outer = nullptr;
-    core::Ref<rigid::geom::Vec2>& head = RI_PublicPools::vec2();
-    v.ri_pool = std::move(head);
-    head = core::Ref<rigid::geom::Vec2>(&v);
+    RI_PublicPools::poolVec2.giveBack(&v);
     giveBack(t);
 }
 
@@ -99,7 +90,7 @@ void RI_Vec2::free() {
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::wrapper() {
     if (outer) return core::Ref<rigid::geom::Vec2>(outer);
-    auto made = RI_PublicFactory::make<rigid::geom::Vec2>("rigid.geom.Vec2");
+    auto made = rigid::geom::Vec2::ri_makeOuter("rigid.geom.Vec2");
     outer = made.get();
     // The constructor took a twin of its own; it goes straight back.
     core::Ref<RI_Vec2> own = made->ri_inner;
@@ -147,7 +138,7 @@ RI_Vec2* RI_Vec2::insert(RI_Vec2* cur, const core::Ref<RI_Vec2>& o) {
 }
 
 void RI_Vec2::pop() {
-    assert(next && "pop on an empty ring");
+    if (!next) throw core::Error("Error: cannot pop from an empty ring of vectors");
     core::Ref<RI_Vec2> e = next;
     next = e->next;  // the unlinked element keeps its old successor
     e->_inuse = false;
@@ -164,7 +155,7 @@ core::Ref<RI_Vec2> RI_Vec2::pop_unsafe() {
 
 RI_Vec2* RI_Vec2::erase(RI_Vec2* pre) {
     core::Ref<RI_Vec2>& link = pre ? pre->next : next;
-    assert(link && "erase past the end of a ring");
+    if (!link) throw core::Error("Error: cannot erase past the end of a ring of vectors");
     core::Ref<RI_Vec2> e = link;
     link = e->next;
     e->_inuse = false;
@@ -188,7 +179,7 @@ bool RI_Vec2::try_remove(const RI_Vec2* o) {
 }
 
 RI_Vec2* RI_Vec2::splice(RI_Vec2* pre, int32_t n) {
-    assert(pre && "splice needs an element to start after");
+    if (!pre) throw core::Error("Error: cannot splice a ring of vectors after no element");
     while (n > 0 && pre->next) {
         erase(pre);
         --n;

@@ -86,7 +86,9 @@ public:
 
     std::string toString() const override;
 
-    // Ring operations: this vector is the ring's head.
+    // Ring operations: this vector is the ring's head. Misuse that would
+    // corrupt the ring (popping or erasing past its end, splicing after
+    // nothing) raises core::Error.
     RI_Vec2* elem() { return this; }
     RI_Vec2* begin() const { return next.get(); }
     void setbegin(const core::Ref<RI_Vec2>& i);
