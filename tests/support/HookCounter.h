@@ -2,7 +2,7 @@
 // Counts how often a record's hooks run, for tests of the hook protocol
 // between the public values and their internal twins.
 
-#include "rigid_impl/geom/RI_Hook.h"
+#include "rigid_impl/util/RI_Fn.h"
 
 namespace testsupport {
 
@@ -23,8 +23,8 @@ struct HookCounter {
     // taking the record itself (vectors, boxes).
     template <class T>
     void attach(T& record) {
-        record._validate = rigid_impl::geom::RI_Hook<void()>::bind<&HookCounter::onValidate>(this);
-        record._invalidate = rigid_impl::geom::RI_Hook<void(T*)>::template bind<&HookCounter::onInvalidate<T>>(this);
+        record._validate = rigid_impl::util::RI_Fn<void()>::bind<&HookCounter::onValidate>(this);
+        record._invalidate = rigid_impl::util::RI_Fn<void(T*)>::template bind<&HookCounter::onInvalidate<T>>(this);
     }
 };
 

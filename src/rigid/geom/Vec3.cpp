@@ -4,11 +4,11 @@
 
 #include "core/Error.h"
 #include "core/Number.h"
-#include "rigid_impl/geom/RI_PublicPools.h"
+#include "rigid_impl/util/RI_PubPool.h"
 
 namespace rigid::geom {
 
-using rigid_impl::geom::RI_PublicPools;
+using rigid_impl::util::RI_PubPool;
 
 Vec3::Vec3(double x, double y, double z) {
     auto t = core::make<rigid_impl::geom::RI_Vec3>();
@@ -24,7 +24,7 @@ Vec3::~Vec3() {
 }
 
 core::Ref<Vec3> Vec3::get(double x, double y, double z) {
-    core::Ref<Vec3> v = RI_PublicPools::poolVec3.take();
+    core::Ref<Vec3> v = RI_PubPool::poolVec3.take();
     if (!v) v = core::make<Vec3>();
     v->setxyz(x, y, z);
     v->ri_inner->immutable = false;
@@ -65,12 +65,12 @@ double Vec3::set_z(double v) {
 void Vec3::dispose() {
     // Giving back a vector that is already pooled would hand it to two
     // takers; the pool refuses it.
-    if (RI_PublicPools::poolVec3.holds(this))
+    if (RI_PubPool::poolVec3.holds(this))
         throw core::Error("Error: This object has been disposed already and cannot be disposed again");
     // A vector the engine lends read-only (a body's constraint velocity) keeps
     // its refresh hook; pooling it would hand that to the next taker.
     if (ri_inner->immutable) throw core::Error("Error: this Vec3 belongs to a physics object and cannot be disposed");
-    RI_PublicPools::poolVec3.giveBack(this);
+    RI_PubPool::poolVec3.giveBack(this);
 }
 
 double Vec3::lsq() const {

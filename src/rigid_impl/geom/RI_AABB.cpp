@@ -4,10 +4,15 @@
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::geom {
 
 core::Ref<RI_AABB> RI_AABB::ri_pool;
+
+// The free list empties with every other pool of the engine.
+RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_AABB::clearPool>()))
 
 namespace {
 
@@ -85,8 +90,8 @@ core::Ref<rigid::geom::AABB> RI_AABB::wrapper() {
     return made;
 }
 
-core::Ref<rigid::geom::Vec2> RI_AABB::makeCornerView(double x, double y, RI_Hook<void(RI_Vec2*)> onWrite,
-                                                     RI_Hook<void()> onRead) {
+core::Ref<rigid::geom::Vec2> RI_AABB::makeCornerView(double x, double y, util::RI_Fn<void(RI_Vec2*)> onWrite,
+                                                     util::RI_Fn<void()> onRead) {
     core::Ref<rigid::geom::Vec2> view = RI_Vec2::takePublic(x, y, false);
     RI_Vec2* twin = view->ri_inner.get();
     twin->weak = false;
@@ -103,15 +108,15 @@ core::Ref<rigid::geom::Vec2> RI_AABB::makeCornerView(double x, double y, RI_Hook
 
 core::Ref<rigid::geom::Vec2> RI_AABB::getmin() {
     if (!wrap_min)
-        wrap_min = makeCornerView(minx, miny, RI_Hook<void(RI_Vec2*)>::bind<&RI_AABB::mod_min>(this),
-                                  RI_Hook<void()>::bind<&RI_AABB::dom_min>(this));
+        wrap_min = makeCornerView(minx, miny, util::RI_Fn<void(RI_Vec2*)>::bind<&RI_AABB::mod_min>(this),
+                                  util::RI_Fn<void()>::bind<&RI_AABB::dom_min>(this));
     return wrap_min;
 }
 
 core::Ref<rigid::geom::Vec2> RI_AABB::getmax() {
     if (!wrap_max)
-        wrap_max = makeCornerView(maxx, maxy, RI_Hook<void(RI_Vec2*)>::bind<&RI_AABB::mod_max>(this),
-                                  RI_Hook<void()>::bind<&RI_AABB::dom_max>(this));
+        wrap_max = makeCornerView(maxx, maxy, util::RI_Fn<void(RI_Vec2*)>::bind<&RI_AABB::mod_max>(this),
+                                  util::RI_Fn<void()>::bind<&RI_AABB::dom_max>(this));
     return wrap_max;
 }
 

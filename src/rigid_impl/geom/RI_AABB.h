@@ -17,7 +17,7 @@
 #include <string>
 
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_Hook.h"
+#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid::geom {
 class AABB;
@@ -33,8 +33,8 @@ public:
     RI_AABB() = default;
     ~RI_AABB() override;
 
-    RI_Hook<void(RI_AABB*)> _invalidate;
-    RI_Hook<void()> _validate;
+    util::RI_Fn<void(RI_AABB*)> _invalidate;
+    util::RI_Fn<void()> _validate;
     bool _immutable = false;
     rigid::geom::AABB* outer = nullptr;
     core::Ref<RI_AABB> next;
@@ -94,8 +94,8 @@ public:
     std::string toString() const override;
 
 private:
-    core::Ref<rigid::geom::Vec2> makeCornerView(double x, double y, RI_Hook<void(RI_Vec2*)> onWrite,
-                                                RI_Hook<void()> onRead);
+    core::Ref<rigid::geom::Vec2> makeCornerView(double x, double y, util::RI_Fn<void(RI_Vec2*)> onWrite,
+                                                util::RI_Fn<void()> onRead);
 };
 
 }  // namespace rigid_impl::geom

@@ -1,10 +1,15 @@
 #include "rigid_impl/geom/RI_Mat23.h"
 
 #include "rigid/geom/Mat23.h"
+#include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::geom {
 
 core::Ref<RI_Mat23> RI_Mat23::ri_pool;
+
+// The free list empties with every other pool of the engine.
+RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Mat23::clearPool>()))
 
 RI_Mat23::~RI_Mat23() {
     // Unlink a pool chain one record at a time rather than recursively.

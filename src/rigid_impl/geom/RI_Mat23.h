@@ -6,7 +6,7 @@
 // pointer to the public matrix, cleared by the public matrix's destructor.
 
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_Hook.h"
+#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid::geom {
 class Mat23;
@@ -26,7 +26,7 @@ public:
     double d = 0;
     double tx = 0;
     double ty = 0;
-    RI_Hook<void()> _invalidate;
+    util::RI_Fn<void()> _invalidate;
     core::Ref<RI_Mat23> next;
 
     static core::Ref<RI_Mat23> ri_pool;

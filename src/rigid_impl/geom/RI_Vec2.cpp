@@ -4,11 +4,16 @@
 #include "core/Error.h"
 #include "core/Number.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_PublicPools.h"
+#include "rigid_impl/util/RI_PubPool.h"
+#include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::geom {
 
 core::Ref<RI_Vec2> RI_Vec2::ri_pool;
+
+// The free list empties with every other pool of the engine.
+RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Vec2::clearPool>()))
 
 RI_Vec2::~RI_Vec2() {
     // A pool or a ring is a chain of strong links; unlink it here one record
@@ -50,7 +55,7 @@ core::Ref<RI_Vec2> RI_Vec2::get(double x, double y, bool immutable) {
 }
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::takePublic(double x, double y, bool weak) {
-    core::Ref<rigid::geom::Vec2> v = RI_PublicPools::poolVec2.take();
+    core::Ref<rigid::geom::Vec2> v = rigid_impl::util::RI_PubPool::poolVec2.take();
     if (!v) v = rigid::geom::Vec2::ri_makeOuter("rigid.geom.Vec2");
     if (!v->ri_inner) {
         core::Ref<RI_Vec2> t = get(x, y);
@@ -72,7 +77,7 @@ core::Ref<rigid::geom::Vec2> RI_Vec2::takePublic(double x, double y, bool weak) 
 void RI_Vec2::disposePublic(rigid::geom::Vec2& v) {
     core::Ref<RI_Vec2> t = std::move(v.ri_inner);
     t->outer = nullptr;
-    RI_PublicPools::poolVec2.giveBack(&v);
+    rigid_impl::util::RI_PubPool::poolVec2.giveBack(&v);
     giveBack(t);
 }
 

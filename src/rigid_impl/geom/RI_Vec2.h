@@ -20,7 +20,7 @@
 #include <string>
 
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_Hook.h"
+#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid::geom {
 class Vec2;
@@ -33,10 +33,10 @@ public:
     RI_Vec2() = default;
     ~RI_Vec2() override;
 
-    RI_Hook<void(RI_Vec2*)> _invalidate;
-    RI_Hook<void()> _validate;
+    util::RI_Fn<void(RI_Vec2*)> _invalidate;
+    util::RI_Fn<void()> _validate;
     bool _immutable = false;
-    RI_Hook<void()> _isimmutable;
+    util::RI_Fn<void()> _isimmutable;
     rigid::geom::Vec2* outer = nullptr;
     bool weak = false;
     core::Ref<RI_Vec2> next;

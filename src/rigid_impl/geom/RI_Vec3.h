@@ -7,7 +7,7 @@
 // the public pool. `outer` is a back pointer to that vector.
 
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_Hook.h"
+#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid::geom {
 class Vec3;
@@ -22,7 +22,7 @@ public:
     double y = 0;
     double z = 0;
     bool immutable = false;
-    RI_Hook<void()> _validate;
+    util::RI_Fn<void()> _validate;
 
     void validate() {
         if (_validate) _validate();

@@ -49,7 +49,7 @@ TEST_F(RI_MatricesTest, PooledMatrixKeepsItsEntriesUntilTheTakerSetsThem) {
 TEST_F(RI_MatricesTest, StoringEntriesRunsNoHookButInvalidateDoes) {
     auto m = RI_Mat23::get();
     CallCounter counter;
-    m->_invalidate = rigid_impl::geom::RI_Hook<void()>::bind<&CallCounter::onInvalidate>(&counter);
+    m->_invalidate = rigid_impl::util::RI_Fn<void()>::bind<&CallCounter::onInvalidate>(&counter);
     m->setas(1, 2, 3, 4, 5, 6);
     auto other = RI_Mat23::get();
     other->set(*m);

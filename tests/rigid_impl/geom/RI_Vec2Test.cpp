@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Error.h"
+
 #include "support/FreshPhysics.h"
 #include "support/HookCounter.h"
 
