@@ -9,7 +9,7 @@
 #include "support/FreshPhysics.h"
 #include "support/HookCounter.h"
 
-namespace {
+namespace ri_aabb_test {
 
 using rigid_impl::geom::RI_AABB;
 using rigid_impl::geom::RI_Vec2;
@@ -128,4 +128,4 @@ TEST_F(RI_AABBTest, HooksRunOnlyWhenSet) {
     EXPECT_EQ(hooks.lastInvalidated, a.get());
 }
 
-}  // namespace
+}  // namespace ri_aabb_test

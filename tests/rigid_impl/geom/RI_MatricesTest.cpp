@@ -8,7 +8,7 @@
 #include "rigid_impl/geom/RI_VecMath.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_matrices_test {
 
 using rigid_impl::geom::RI_Mat23;
 using rigid_impl::geom::RI_MatMN;
@@ -79,4 +79,4 @@ TEST_F(RI_MatricesTest, DistanceHelpers) {
     EXPECT_EQ(RI_VecMath::vec_dsq(1, 1, 1, 1), 0);
 }
 
-}  // namespace
+}  // namespace ri_matrices_test

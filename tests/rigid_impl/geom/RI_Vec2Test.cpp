@@ -10,7 +10,7 @@
 #include "support/FreshPhysics.h"
 #include "support/HookCounter.h"
 
-namespace {
+namespace ri_vec2_test {
 
 using rigid_impl::geom::RI_Vec2;
 
@@ -266,4 +266,4 @@ TEST_F(RI_Vec2Test, ALongPoolIsDroppedWithoutRecursion) {
     SUCCEED();
 }
 
-}  // namespace
+}  // namespace ri_vec2_test
