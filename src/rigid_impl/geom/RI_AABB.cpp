@@ -81,7 +81,7 @@ void RI_AABB::free() {
 
 core::Ref<rigid::geom::AABB> RI_AABB::wrapper() {
     if (outer) return core::Ref<rigid::geom::AABB>(outer);
-    auto made = rigid::geom::AABB::ri_makeOuter("rigid.geom.AABB");
+    auto made = RI_Maker<rigid::geom::AABB>::make("rigid.geom.AABB");
     outer = made.get();
     // The constructor took a box of its own; it goes straight back.
     core::Ref<RI_AABB> own = made->ri_inner;

@@ -1,17 +1,19 @@
 #pragma once
-// The fields of a public object that the internals read and write, declared in
-// a template base of the public class.
+// How the internals make and reach public objects.
 //
 // Internal records hand out public twins lazily (a vector's `wrapper`, a box's
 // corner views), detach them (`free`) and pool them. The public classes live
-// in the layer above, whose code the internals must not depend on when they
-// are linked: so the internals touch a public object only through the members
-// declared here. This base's identity (typeinfo) comes with every use of the
-// template, so internal code compiled against it needs nothing of the public
-// library, and the sanitizer's type checks on these members resolve here too.
-//
-// Construction goes the same way: the public class installs `ri_make` (its
-// default constructor) when the program starts, and the internals call it.
+// in the layer above, whose code the internal library must not depend on when
+// it is linked. So:
+//  - the fields of a public object that the internals read and write (its
+//    twin `ri_inner`, a pooled value's `ri_pool`) are declared in a template
+//    base of the public class, RI_Facade or RI_PooledFacade. The identity of a
+//    template base comes with every use of it, so internal code touching these
+//    members compiles and links against the internal library alone, the
+//    sanitizer's type checks included;
+//  - a public object is made through RI_Maker<Class>::ri_make, the class's
+//    default constructor, which the public class's source installs when the
+//    program starts (RI_FACADE_MAKER).
 
 #include <string>
 
@@ -20,21 +22,26 @@
 
 namespace rigid_impl::geom {
 
+template <class Self>
+class RI_Maker {
+public:
+    // The public class's default constructor; null until its source installed it.
+    static inline core::Ref<Self> (*ri_make)() = nullptr;
+
+    // A new public object made with its default arguments. Raises core::Error
+    // when the public class is not part of the program.
+    static core::Ref<Self> make(const char* className) {
+        if (!ri_make)
+            throw core::Error(std::string("Error: the public class ") + className + " is not linked into this program");
+        return ri_make();
+    }
+};
+
 template <class Twin, class Self>
 class RI_Facade : public core::Object {
 public:
     // The internal twin; null while a pooled value lies in its pool.
     core::Ref<Twin> ri_inner;
-
-    // Makes a public object with its default arguments; set by the public
-    // class's source at start-up.
-    static inline core::Ref<Self> (*ri_make)() = nullptr;
-
-    static core::Ref<Self> ri_makeOuter(const char* className) {
-        if (!ri_make)
-            throw core::Error(std::string("Error: the public class ") + className + " is not linked into this program");
-        return ri_make();
-    }
 
 protected:
     RI_Facade() = default;
@@ -53,13 +60,13 @@ protected:
 
 }  // namespace rigid_impl::geom
 
-// Installs a public class's default constructor as its maker for the internals.
 #define RI_FACADE_CONCAT_INNER_(a, b) a##b
 #define RI_FACADE_CONCAT_(a, b) RI_FACADE_CONCAT_INNER_(a, b)
-#define RI_FACADE_MAKER(Cls)                                                                \
-    namespace {                                                                             \
-    [[maybe_unused]] const bool RI_FACADE_CONCAT_(riFacadeMaker_, __COUNTER__) = [] {       \
-        Cls::ri_make = []() -> ::core::Ref<Cls> { return ::core::make<Cls>(); };             \
-        return true;                                                                        \
-    }();                                                                                    \
+// Installs a public class's default constructor as its maker, in its source.
+#define RI_FACADE_MAKER(Cls)                                                                            \
+    namespace {                                                                                         \
+    [[maybe_unused]] const bool RI_FACADE_CONCAT_(riFacadeMaker_, __COUNTER__) = [] {                   \
+        ::rigid_impl::geom::RI_Maker<Cls>::ri_make = []() -> ::core::Ref<Cls> { return ::core::make<Cls>(); }; \
+        return true;                                                                                    \
+    }();                                                                                                \
     }

@@ -52,7 +52,7 @@ RI_Mat23* RI_Mat23::setas(double a_, double b_, double c_, double d_, double tx_
 
 core::Ref<rigid::geom::Mat23> RI_Mat23::wrapper() {
     if (outer) return core::Ref<rigid::geom::Mat23>(outer);
-    auto made = rigid::geom::Mat23::ri_makeOuter("rigid.geom.Mat23");
+    auto made = RI_Maker<rigid::geom::Mat23>::make("rigid.geom.Mat23");
     outer = made.get();
     // The constructor took a matrix of its own; it goes straight back, no
     // longer pointing at the public matrix.

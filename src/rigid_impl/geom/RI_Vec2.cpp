@@ -56,7 +56,7 @@ core::Ref<RI_Vec2> RI_Vec2::get(double x, double y, bool immutable) {
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::takePublic(double x, double y, bool weak) {
     core::Ref<rigid::geom::Vec2> v = rigid_impl::util::RI_PubPool::poolVec2.take();
-    if (!v) v = rigid::geom::Vec2::ri_makeOuter("rigid.geom.Vec2");
+    if (!v) v = RI_Maker<rigid::geom::Vec2>::make("rigid.geom.Vec2");
     if (!v->ri_inner) {
         core::Ref<RI_Vec2> t = get(x, y);
         t->outer = v.get();
@@ -95,7 +95,7 @@ void RI_Vec2::free() {
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::wrapper() {
     if (outer) return core::Ref<rigid::geom::Vec2>(outer);
-    auto made = rigid::geom::Vec2::ri_makeOuter("rigid.geom.Vec2");
+    auto made = RI_Maker<rigid::geom::Vec2>::make("rigid.geom.Vec2");
     outer = made.get();
     // The constructor took a twin of its own; it goes straight back.
     core::Ref<RI_Vec2> own = made->ri_inner;
