@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/Error.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_ListView.h"
+#include "rigid_impl/util/RI_Startup.h"
 #include "rigid_impl/util/RI_TestSupport.h"
 
 namespace rigid_impl::util::ri_test {
@@ -25,6 +27,8 @@ public:
     }
     core::Ref<FakeView> ri_inner;
 };
+
+RI_AT_STARTUP(FakeView::ri_makeOuter = [] { return core::make<FakePublicList>(); })
 
 }  // namespace rigid_impl::util::ri_test
 
@@ -155,6 +159,13 @@ TEST_F(ListViewFixture, DetachingClearsEveryHook) {
     view->invalidate();
     view->valmod();
     EXPECT_EQ(validations, 0);
+}
+
+TEST(RI_ListView, GetWithoutALinkedPublicListRaises) {
+    const auto maker = FakeView::ri_makeOuter;
+    FakeView::ri_makeOuter = nullptr;
+    EXPECT_THROW(FakeView::get(core::make<RIList<TestElt>>()), core::Error);
+    FakeView::ri_makeOuter = maker;
 }
 
 TEST(RI_ListView, ViewsAreNamedAfterTheirMembers) {
