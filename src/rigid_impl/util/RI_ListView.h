@@ -23,9 +23,11 @@
 // instantiated where the public list is complete.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "core/ClassInfo.h"
+#include "core/Error.h"
 #include "core/Object.h"
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_Fn.h"
@@ -117,10 +119,18 @@ public:
         if (_invalidate) _invalidate(this);
     }
 
+    // Makes a public list with its default constructor; installed by the
+    // public list class's source at start-up, so that the internals can make
+    // public lists without linking against the public layer.
+    static inline core::Ref<Outer> (*ri_makeOuter)() = nullptr;
+
     // A new public list over an owner's internal list. The caller then sets
     // the hooks and flags it needs on the answer's view.
     static core::Ref<Outer> get(core::Ref<Inner> list, bool immutable = false) {
-        core::Ref<Outer> shown = core::make<Outer>();
+        if (!ri_makeOuter)
+            throw core::Error(std::string("Error: the public list of ") + Member::name +
+                              " is not linked into this program");
+        core::Ref<Outer> shown = ri_makeOuter();
         RI_ListView* view = shown->ri_inner.get();
         view->inner = std::move(list);
         if (immutable) view->immutable = true;

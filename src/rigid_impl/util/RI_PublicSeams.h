@@ -14,10 +14,12 @@
 //   They are taken with RI_PubPool::poolVec2.take() (null when the pool is
 //   empty: the caller then constructs one) and given back with
 //   RI_PubPool::poolVec2.giveBack(obj). Nothing else touches `ri_pool`.
-// - List views (RI_ListView): each public list class L is default-
-//   constructible, derives from core::Object, holds its view in
-//   `core::Ref<View> ri_inner`, and its constructor does
-//   `ri_inner = core::make<View>(); ri_inner->outer = this;`.
+// - List views (RI_ListView): each public list class L derives from
+//   core::Object, holds its view in `core::Ref<View> ri_inner` (a member the
+//   internals can reach with L's header alone), and its constructor does
+//   `ri_inner = core::make<View>(); ri_inner->outer = this;`. L's source
+//   installs its maker at start-up: `RI_AT_STARTUP(View::ri_makeOuter =
+//   [] { return core::make<L>(); })`; View::get uses it.
 
 namespace rigid::geom {
 class Vec2;
