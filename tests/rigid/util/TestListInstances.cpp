@@ -1,7 +1,7 @@
 // The pooled lists and public-list makers of the test members.
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_Startup.h"
-#include "TestLists.h"
+#include "support/TypedListMembers.h"
 
 RI_INSTANTIATE_POOLED_LIST(typed_list_test::Twin)
 RI_INSTANTIATE_POOLED_LIST(typed_list_test::Result)

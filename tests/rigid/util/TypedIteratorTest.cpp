@@ -7,7 +7,7 @@
 
 #include "core/Error.h"
 #include "support/FreshPhysics.h"
-#include "TestLists.h"
+#include "support/TypedListMembers.h"
 
 namespace typed_iterator_test {
 

@@ -9,7 +9,7 @@
 #include "core/Error.h"
 #include "rigid_impl/util/RI_Fn.h"
 #include "support/FreshPhysics.h"
-#include "TestLists.h"
+#include "support/TypedListMembers.h"
 
 namespace typed_list_test {
 

@@ -31,7 +31,7 @@ class Element : public core::Object {
 public:
     explicit Element(int32_t n = 0) : number(n), ri_inner(core::make<Twin>()) { ri_inner->outer = this; }
     ~Element() override { ri_inner->outer = nullptr; }
-    std::string toString() const override { return "e" + core::formatInt(number); }
+    std::string toString() const override { return std::string("e").append(core::formatInt(number)); }
     int32_t number;
     core::Ref<Twin> ri_inner;
 };
@@ -39,7 +39,7 @@ public:
 class Result : public core::Object {
 public:
     explicit Result(int32_t n = 0) : number(n) {}
-    std::string toString() const override { return "r" + core::formatInt(number); }
+    std::string toString() const override { return std::string("r").append(core::formatInt(number)); }
     int32_t number;
 };
 
