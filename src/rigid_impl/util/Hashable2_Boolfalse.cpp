@@ -1,6 +1,7 @@
 #include "rigid_impl/util/Hashable2_Boolfalse.h"
 
 #include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::util {
@@ -50,12 +51,6 @@ void Hashable2_Boolfalse::giveBack(Hashable2_Boolfalse* entry) noexcept {
     ri_pool = entry;
 }
 
-void Hashable2_Boolfalse::ri_clearPool() noexcept {
-    while (Hashable2_Boolfalse* top = ri_pool) {
-        ri_pool = top->next;
-        top->next = nullptr;
-        top->release();
-    }
-}
+void Hashable2_Boolfalse::ri_clearPool() noexcept { ri_drainFreeList(ri_pool); }
 
 }  // namespace rigid_impl::util

@@ -9,6 +9,7 @@
 #include "core/Error.h"
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::util {
@@ -34,11 +35,7 @@ RINode<E>* RINode<E>::ri_make() {
 
 template <class E>
 void RINode<E>::ri_clearPool() {
-    while (RINode* top = ri_pool) {
-        ri_pool = top->next;
-        top->next = nullptr;
-        top->release();
-    }
+    ri_drainFreeList(ri_pool);
 }
 
 template <class E>
@@ -58,14 +55,9 @@ const core::ClassInfo& RIList<E>::staticClass() {
 template <class E>
 RIList<E>::~RIList() {
     // Linked nodes are destroyed, not pooled: a dropped list gives nothing back.
-    Node* node = head;
+    Node* first = head;
     head = nullptr;
-    while (node) {
-        Node* following = node->next;
-        node->next = nullptr;
-        node->release();
-        node = following;
-    }
+    ri_releaseChain(first);
 }
 
 template <class E>

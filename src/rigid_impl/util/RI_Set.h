@@ -101,6 +101,12 @@ public:
 private:
     RI_Set* attachNew(E* o, RI_Set* at, bool onLeft);
     RI_Set* tryInsert(E* o, bool& inserted);
+    void clearLeaves(Visit f);
+    // Repairs a red child of x under red x; false when x has none.
+    bool fixRedChild(RI_Set* x);
+    static RI_Set* lowestLeaf(RI_Set* node) noexcept;
+    // Unlinks a leaf from its parent; answers the parent.
+    static RI_Set* detachLeaf(RI_Set* node) noexcept;
     void replaceChild(RI_Set* oldParent, RI_Set* was, RI_Set* now) noexcept;
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/Error.h"
 #include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Set.h"
 #include "rigid_impl/util/RI_Startup.h"
 
@@ -48,18 +49,30 @@ RI_Set<E>::~RI_Set() {
     RI_Set* node = parent;
     parent = nullptr;
     while (node) {
-        while (node->prev || node->next) node = node->prev ? node->prev : node->next;
-        RI_Set* up = node->parent;
-        if (up) {
-            if (up->prev == node)
-                up->prev = nullptr;
-            else
-                up->next = nullptr;
-        }
-        node->parent = nullptr;
+        node = lowestLeaf(node);
+        RI_Set* up = detachLeaf(node);
         node->release();
         node = up;
     }
+}
+
+template <class E>
+RI_Set<E>* RI_Set<E>::lowestLeaf(RI_Set* node) noexcept {
+    while (node->prev || node->next) node = node->prev ? node->prev : node->next;
+    return node;
+}
+
+template <class E>
+RI_Set<E>* RI_Set<E>::detachLeaf(RI_Set* node) noexcept {
+    RI_Set* up = node->parent;
+    if (up) {
+        if (up->prev == node)
+            up->prev = nullptr;
+        else
+            up->next = nullptr;
+        node->parent = nullptr;
+    }
+    return up;
 }
 
 template <class E>
@@ -80,11 +93,7 @@ void RI_Set<E>::giveBack(RI_Set* record) {
 
 template <class E>
 void RI_Set<E>::ri_clearPool() {
-    while (RI_Set* top = ri_pool) {
-        ri_pool = top->next;
-        top->next = nullptr;
-        top->release();
-    }
+    ri_drainFreeList(ri_pool);
 }
 
 template <class E>
@@ -221,7 +230,6 @@ void RI_Set<E>::replaceChild(RI_Set* oldParent, RI_Set* was, RI_Set* now) noexce
 
 template <class E>
 void RI_Set<E>::remove_node(RI_Set* n) {
-    using ri_set_detail::isRed;
     if (n->prev && n->next) {
         // Move the successor's element here and remove the successor's record.
         RI_Set* s = ri_set_detail::leftmost(n->next);
@@ -245,27 +253,13 @@ void RI_Set<E>::remove_node(RI_Set* n) {
                 const int32_t rWas = r->colour;
                 --r->colour;
                 if (l->colour == 0) {
-                    if (isRed(l->prev)) {
-                        __fix_dbl_red(l->prev);
-                        break;
-                    }
-                    if (isRed(l->next)) {
-                        __fix_dbl_red(l->next);
-                        break;
-                    }
+                    if (fixRedChild(l)) break;
                 } else if (l->colour == -1) {
                     __fix_neg_red(l);
                     break;
                 }
                 if (rWas == 1) {
-                    if (isRed(r->prev)) {
-                        __fix_dbl_red(r->prev);
-                        break;
-                    }
-                    if (isRed(r->next)) {
-                        __fix_dbl_red(r->next);
-                        break;
-                    }
+                    if (fixRedChild(r)) break;
                 } else if (rWas == 0) {
                     __fix_neg_red(r);
                     break;
@@ -291,42 +285,23 @@ void RI_Set<E>::remove_node(RI_Set* n) {
 
 template <class E>
 void RI_Set<E>::clear() {
-    if (!parent) return;
-    RI_Set* node = parent;
-    while (true) {
-        while (node->prev || node->next) node = node->prev ? node->prev : node->next;
-        RI_Set* up = node->parent;
-        if (up) {
-            if (up->prev == node)
-                up->prev = nullptr;
-            else
-                up->next = nullptr;
-            node->parent = nullptr;
-        }
-        giveBack(node);
-        if (!up) break;
-        node = up;
-    }
-    parent = nullptr;
+    clearLeaves(Visit());
 }
 
 template <class E>
 void RI_Set<E>::clear_with(Visit f) {
-    if (!parent) return;
+    clearLeaves(f);
+}
+
+template <class E>
+void RI_Set<E>::clearLeaves(Visit f) {
+    // Leaf by leaf in post-order, climbing back through `parent`.
     RI_Set* node = parent;
-    while (true) {
-        while (node->prev || node->next) node = node->prev ? node->prev : node->next;
-        f(node->data.get());
-        RI_Set* up = node->parent;
-        if (up) {
-            if (up->prev == node)
-                up->prev = nullptr;
-            else
-                up->next = nullptr;
-            node->parent = nullptr;
-        }
+    while (node) {
+        node = lowestLeaf(node);
+        if (f) f(node->data.get());
+        RI_Set* up = detachLeaf(node);
         giveBack(node);
-        if (!up) break;
         node = up;
     }
     parent = nullptr;
@@ -335,64 +310,49 @@ void RI_Set<E>::clear_with(Visit f) {
 template <class E>
 RI_Set<E>* RI_Set<E>::clear_node(RI_Set* n, Visit f) {
     f(n->data.get());
-    RI_Set* up = n->parent;
-    if (up) {
-        if (up->prev == n)
-            up->prev = nullptr;
-        else
-            up->next = nullptr;
-        n->parent = nullptr;
-    }
+    RI_Set* up = detachLeaf(n);
     giveBack(n);
     return up;
 }
 
 template <class E>
-void RI_Set<E>::__fix_neg_red(RI_Set* n) {
-    using ri_set_detail::isRed;
-    RI_Set* p = n->parent;
-    RI_Set* outer;
-    if (n == p->next) {
-        RI_Set* inner = n->prev;
-        outer = n->next;
-        outer->colour = 0;
-        p->colour = 1;
-        n->colour = 1;
-        RI_Set* innerPrev = inner->prev;
-        RI_Set* innerNext = inner->next;
-        RI_Set* pPrev = p->prev;
-        n->prev = innerNext;
-        if (innerNext) innerNext->parent = n;
-        p->data.swap(inner->data);
-        if (swapped) swapped(p->data.get(), inner->data.get());
-        inner->next = innerPrev;
-        inner->prev = pPrev;
-        if (pPrev) pPrev->parent = inner;
-        p->prev = inner;
-        inner->parent = p;
-    } else {
-        RI_Set* inner = n->next;
-        outer = n->prev;
-        outer->colour = 0;
-        p->colour = 1;
-        n->colour = 1;
-        RI_Set* innerPrev = inner->prev;
-        RI_Set* innerNext = inner->next;
-        RI_Set* pNext = p->next;
-        n->next = innerPrev;
-        if (innerPrev) innerPrev->parent = n;
-        p->data.swap(inner->data);
-        if (swapped) swapped(p->data.get(), inner->data.get());
-        inner->prev = innerNext;
-        inner->next = pNext;
-        if (pNext) pNext->parent = inner;
-        p->next = inner;
-        inner->parent = p;
+bool RI_Set<E>::fixRedChild(RI_Set* x) {
+    if (ri_set_detail::isRed(x->prev)) {
+        __fix_dbl_red(x->prev);
+        return true;
     }
-    if (isRed(outer->prev))
-        __fix_dbl_red(outer->prev);
-    else if (isRed(outer->next))
-        __fix_dbl_red(outer->next);
+    if (ri_set_detail::isRed(x->next)) {
+        __fix_dbl_red(x->next);
+        return true;
+    }
+    return false;
+}
+
+template <class E>
+void RI_Set<E>::__fix_neg_red(RI_Set* n) {
+    RI_Set* p = n->parent;
+    // The inner child of n faces p's other child; the mirror case swaps sides.
+    const bool right = n == p->next;
+    RI_Set* RI_Set::*const inSide = right ? &RI_Set::prev : &RI_Set::next;
+    RI_Set* RI_Set::*const outSide = right ? &RI_Set::next : &RI_Set::prev;
+    RI_Set* inner = n->*inSide;
+    RI_Set* outer = n->*outSide;
+    outer->colour = 0;
+    p->colour = 1;
+    n->colour = 1;
+    RI_Set* innerIn = inner->*inSide;
+    RI_Set* innerOut = inner->*outSide;
+    RI_Set* pIn = p->*inSide;
+    n->*inSide = innerOut;
+    if (innerOut) innerOut->parent = n;
+    p->data.swap(inner->data);
+    if (swapped) swapped(p->data.get(), inner->data.get());
+    inner->*outSide = innerIn;
+    inner->*inSide = pIn;
+    if (pIn) pIn->parent = inner;
+    p->*inSide = inner;
+    inner->parent = p;
+    fixRedChild(outer);
 }
 
 template <class E>
