@@ -75,47 +75,33 @@ double AABB::get_height() {
 }
 
 // Moving keeps the size; `!=` counts a NaN on either side as a change.
-double AABB::set_x(double x) {
+double AABB::moveAxis(double RI_AABB::*low, double RI_AABB::*high, double v) {
     RI_AABB& t = box();
     t.validate();
-    if (x != t.minx) {
-        t.maxx += x - t.minx;
-        t.minx = x;
+    if (v != t.*low) {
+        t.*high += v - t.*low;
+        t.*low = v;
         t.invalidate();
     }
-    return get_x();
+    t.validate();
+    return t.*low;
 }
 
-double AABB::set_y(double y) {
+double AABB::resizeAxis(double RI_AABB::*low, double RI_AABB::*high, double size) {
     RI_AABB& t = box();
     t.validate();
-    if (y != t.miny) {
-        t.maxy += y - t.miny;
-        t.miny = y;
+    if (size != t.*high - t.*low) {
+        t.*high = t.*low + size;
         t.invalidate();
     }
-    return get_y();
+    t.validate();
+    return t.*high - t.*low;
 }
 
-double AABB::set_width(double width) {
-    RI_AABB& t = box();
-    t.validate();
-    if (width != t.width()) {
-        t.maxx = t.minx + width;
-        t.invalidate();
-    }
-    return get_width();
-}
-
-double AABB::set_height(double height) {
-    RI_AABB& t = box();
-    t.validate();
-    if (height != t.height()) {
-        t.maxy = t.miny + height;
-        t.invalidate();
-    }
-    return get_height();
-}
+double AABB::set_x(double x) { return moveAxis(&RI_AABB::minx, &RI_AABB::maxx, x); }
+double AABB::set_y(double y) { return moveAxis(&RI_AABB::miny, &RI_AABB::maxy, y); }
+double AABB::set_width(double width) { return resizeAxis(&RI_AABB::minx, &RI_AABB::maxx, width); }
+double AABB::set_height(double height) { return resizeAxis(&RI_AABB::miny, &RI_AABB::maxy, height); }
 
 std::string AABB::toString() const {
     box().validate();

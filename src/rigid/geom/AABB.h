@@ -64,6 +64,10 @@ public:
 
 private:
     rigid_impl::geom::RI_AABB& box() const;
+    // The setters of x and y (moving, keeping the size) and of width and
+    // height, on one axis given by its two bounds.
+    double moveAxis(double rigid_impl::geom::RI_AABB::*low, double rigid_impl::geom::RI_AABB::*high, double v);
+    double resizeAxis(double rigid_impl::geom::RI_AABB::*low, double rigid_impl::geom::RI_AABB::*high, double size);
     // A new box with its own pooled twin holding exactly these bounds.
     static core::Ref<AABB> fromBounds(double minx, double miny, double maxx, double maxy);
     core::Ref<Vec2> setCorner(core::Ref<Vec2> view, const core::Ref<Vec2>& value, const char* what);

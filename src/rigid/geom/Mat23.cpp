@@ -38,41 +38,18 @@ Mat23::~Mat23() {
 }
 
 // No change test: the owner hears of every write.
-double Mat23::set_a(double v) {
-    ri_inner->a = v;
+double Mat23::setEntry(double RI_Mat23::*entry, double v) {
+    ri_inner.get()->*entry = v;
     ri_inner->invalidate();
-    return ri_inner->a;
+    return ri_inner.get()->*entry;
 }
 
-double Mat23::set_b(double v) {
-    ri_inner->b = v;
-    ri_inner->invalidate();
-    return ri_inner->b;
-}
-
-double Mat23::set_c(double v) {
-    ri_inner->c = v;
-    ri_inner->invalidate();
-    return ri_inner->c;
-}
-
-double Mat23::set_d(double v) {
-    ri_inner->d = v;
-    ri_inner->invalidate();
-    return ri_inner->d;
-}
-
-double Mat23::set_tx(double v) {
-    ri_inner->tx = v;
-    ri_inner->invalidate();
-    return ri_inner->tx;
-}
-
-double Mat23::set_ty(double v) {
-    ri_inner->ty = v;
-    ri_inner->invalidate();
-    return ri_inner->ty;
-}
+double Mat23::set_a(double v) { return setEntry(&RI_Mat23::a, v); }
+double Mat23::set_b(double v) { return setEntry(&RI_Mat23::b, v); }
+double Mat23::set_c(double v) { return setEntry(&RI_Mat23::c, v); }
+double Mat23::set_d(double v) { return setEntry(&RI_Mat23::d, v); }
+double Mat23::set_tx(double v) { return setEntry(&RI_Mat23::tx, v); }
+double Mat23::set_ty(double v) { return setEntry(&RI_Mat23::ty, v); }
 
 core::Ref<Mat23> Mat23::rotation(double angle) {
     double s = std::sin(angle);

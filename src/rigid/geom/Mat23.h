@@ -87,6 +87,7 @@ public:
     std::string toString() const override;
 
 private:
+    double setEntry(double rigid_impl::geom::RI_Mat23::*entry, double v);
     // Turns the two columns towards a right angle, given the angle between them.
     void turnColumns(double theta);
 };

@@ -108,7 +108,14 @@ public:
     static void requireLive(const Vec2* v, const char* what);
 
 private:
+    struct Pair {
+        double x, y;
+    };
     rigid_impl::geom::RI_Vec2& twin() const;
+    // (x + vector.x * scale, y + vector.y * scale), read in that order; and
+    // the same into a new vector, releasing the argument.
+    Pair offsetBy(const core::Ref<Vec2>& vector, double scale, const char* what);
+    core::Ref<Vec2> offsetInto(const core::Ref<Vec2>& vector, double scale, bool weak, const char* what);
 };
 
 }  // namespace rigid::geom

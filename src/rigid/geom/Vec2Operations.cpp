@@ -81,24 +81,26 @@ core::Ref<Vec2> Vec2::set(const core::Ref<Vec2>& vector) {
     return core::Ref<Vec2>(this);
 }
 
-core::Ref<Vec2> Vec2::addeq(const core::Ref<Vec2>& vector) {
-    requireLive(vector.get(), "Vec2::addeq");
+Vec2::Pair Vec2::offsetBy(const core::Ref<Vec2>& vector, double scale, const char* what) {
+    requireLive(vector.get(), what);
     double x = readX();
-    double vx = vector->readX();
+    x += vector->readX() * scale;
     double y = readY();
-    double vy = vector->readY();
-    writePair(x + vx, y + vy);
+    y += vector->readY() * scale;
+    return {x, y};
+}
+
+// Scaling by 1 or -1 is exact, so these are x + v.x and x - v.x to the bit.
+core::Ref<Vec2> Vec2::addeq(const core::Ref<Vec2>& vector) {
+    Pair p = offsetBy(vector, 1, "Vec2::addeq");
+    writePair(p.x, p.y);
     releaseWeak(vector);
     return core::Ref<Vec2>(this);
 }
 
 core::Ref<Vec2> Vec2::subeq(const core::Ref<Vec2>& vector) {
-    requireLive(vector.get(), "Vec2::subeq");
-    double x = readX();
-    double vx = vector->readX();
-    double y = readY();
-    double vy = vector->readY();
-    writePair(x - vx, y - vy);
+    Pair p = offsetBy(vector, -1, "Vec2::subeq");
+    writePair(p.x, p.y);
     releaseWeak(vector);
     return core::Ref<Vec2>(this);
 }
@@ -117,37 +119,19 @@ core::Ref<Vec2> Vec2::unit(bool weak) {
     return get(x, y, weak);
 }
 
-core::Ref<Vec2> Vec2::add(const core::Ref<Vec2>& vector, bool weak) {
-    requireLive(vector.get(), "Vec2::add");
-    double x = readX();
-    x += vector->readX();
-    double y = readY();
-    y += vector->readY();
-    core::Ref<Vec2> result = get(x, y, weak);
+core::Ref<Vec2> Vec2::offsetInto(const core::Ref<Vec2>& vector, double scale, bool weak, const char* what) {
+    Pair p = offsetBy(vector, scale, what);
+    core::Ref<Vec2> result = get(p.x, p.y, weak);
     releaseWeak(vector);
     return result;
 }
 
-core::Ref<Vec2> Vec2::sub(const core::Ref<Vec2>& vector, bool weak) {
-    requireLive(vector.get(), "Vec2::sub");
-    double x = readX();
-    x -= vector->readX();
-    double y = readY();
-    y -= vector->readY();
-    core::Ref<Vec2> result = get(x, y, weak);
-    releaseWeak(vector);
-    return result;
-}
+core::Ref<Vec2> Vec2::add(const core::Ref<Vec2>& vector, bool weak) { return offsetInto(vector, 1, weak, "Vec2::add"); }
+
+core::Ref<Vec2> Vec2::sub(const core::Ref<Vec2>& vector, bool weak) { return offsetInto(vector, -1, weak, "Vec2::sub"); }
 
 core::Ref<Vec2> Vec2::addMul(const core::Ref<Vec2>& vector, double scalar, bool weak) {
-    requireLive(vector.get(), "Vec2::addMul");
-    double x = readX();
-    x += vector->readX() * scalar;
-    double y = readY();
-    y += vector->readY() * scalar;
-    core::Ref<Vec2> result = get(x, y, weak);
-    releaseWeak(vector);
-    return result;
+    return offsetInto(vector, scalar, weak, "Vec2::addMul");
 }
 
 core::Ref<Vec2> Vec2::mul(double scalar, bool weak) {

@@ -4,6 +4,7 @@
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/geom/RI_RecordChain.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Startup.h"
 
@@ -29,33 +30,17 @@ void detachView(const core::Ref<rigid::geom::Vec2>& view) {
 RI_AABB::~RI_AABB() {
     detachView(wrap_min);
     detachView(wrap_max);
-    // Unlink a pool chain one record at a time rather than recursively.
-    core::Ref<RI_AABB> n = std::move(next);
-    while (n && n->refCount() == 1) {
-        core::Ref<RI_AABB> after = std::move(n->next);
-        n = std::move(after);
-    }
+    RI_RecordChain<RI_AABB>::dropChain(next);
 }
 
-core::Ref<RI_AABB> RI_AABB::take() {
-    if (!ri_pool) return core::make<RI_AABB>();
-    core::Ref<RI_AABB> b = std::move(ri_pool);
-    ri_pool = std::move(b->next);
-    return b;
-}
+core::Ref<RI_AABB> RI_AABB::take() { return RI_RecordChain<RI_AABB>::take(ri_pool); }
 
 void RI_AABB::giveBack(const core::Ref<RI_AABB>& b) {
     b->free();
-    b->next = std::move(ri_pool);
-    ri_pool = b;
+    RI_RecordChain<RI_AABB>::push(ri_pool, b);
 }
 
-void RI_AABB::clearPool() {
-    while (ri_pool) {
-        core::Ref<RI_AABB> after = std::move(ri_pool->next);
-        ri_pool = std::move(after);
-    }
-}
+void RI_AABB::clearPool() { RI_RecordChain<RI_AABB>::drain(ri_pool); }
 
 core::Ref<RI_AABB> RI_AABB::get(double minx, double miny, double maxx, double maxy) {
     core::Ref<RI_AABB> b = take();

@@ -1,6 +1,7 @@
 #include "rigid_impl/geom/RI_Mat23.h"
 
 #include "rigid/geom/Mat23.h"
+#include "rigid_impl/geom/RI_RecordChain.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Startup.h"
 
@@ -12,20 +13,10 @@ core::Ref<RI_Mat23> RI_Mat23::ri_pool;
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Mat23::clearPool>()))
 
 RI_Mat23::~RI_Mat23() {
-    // Unlink a pool chain one record at a time rather than recursively.
-    core::Ref<RI_Mat23> n = std::move(next);
-    while (n && n->refCount() == 1) {
-        core::Ref<RI_Mat23> after = std::move(n->next);
-        n = std::move(after);
-    }
+    RI_RecordChain<RI_Mat23>::dropChain(next);
 }
 
-core::Ref<RI_Mat23> RI_Mat23::get() {
-    if (!ri_pool) return core::make<RI_Mat23>();
-    core::Ref<RI_Mat23> m = std::move(ri_pool);
-    ri_pool = std::move(m->next);
-    return m;
-}
+core::Ref<RI_Mat23> RI_Mat23::get() { return RI_RecordChain<RI_Mat23>::take(ri_pool); }
 
 core::Ref<RI_Mat23> RI_Mat23::identity() {
     core::Ref<RI_Mat23> m = get();
@@ -33,12 +24,7 @@ core::Ref<RI_Mat23> RI_Mat23::identity() {
     return m;
 }
 
-void RI_Mat23::clearPool() {
-    while (ri_pool) {
-        core::Ref<RI_Mat23> after = std::move(ri_pool->next);
-        ri_pool = std::move(after);
-    }
-}
+void RI_Mat23::clearPool() { RI_RecordChain<RI_Mat23>::drain(ri_pool); }
 
 RI_Mat23* RI_Mat23::setas(double a_, double b_, double c_, double d_, double tx_, double ty_) {
     a = a_;
@@ -58,8 +44,7 @@ core::Ref<rigid::geom::Mat23> RI_Mat23::wrapper() {
     // longer pointing at the public matrix.
     core::Ref<RI_Mat23> own = std::move(made->ri_inner);
     own->outer = nullptr;
-    own->next = std::move(ri_pool);
-    ri_pool = std::move(own);
+    RI_RecordChain<RI_Mat23>::push(ri_pool, own);
     made->ri_inner = core::Ref<RI_Mat23>(this);
     return made;
 }

@@ -5,6 +5,7 @@
 #include "core/Number.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid_impl/util/RI_PubPool.h"
+#include "rigid_impl/geom/RI_RecordChain.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Startup.h"
 
@@ -16,34 +17,17 @@ core::Ref<RI_Vec2> RI_Vec2::ri_pool;
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Vec2::clearPool>()))
 
 RI_Vec2::~RI_Vec2() {
-    // A pool or a ring is a chain of strong links; unlink it here one record
-    // at a time so that dropping a long chain does not recurse.
-    core::Ref<RI_Vec2> n = std::move(next);
-    while (n && n->refCount() == 1) {
-        core::Ref<RI_Vec2> after = std::move(n->next);
-        n = std::move(after);
-    }
+    RI_RecordChain<RI_Vec2>::dropChain(next);
 }
 
-core::Ref<RI_Vec2> RI_Vec2::take() {
-    if (!ri_pool) return core::make<RI_Vec2>();
-    core::Ref<RI_Vec2> v = std::move(ri_pool);
-    ri_pool = std::move(v->next);
-    return v;
-}
+core::Ref<RI_Vec2> RI_Vec2::take() { return RI_RecordChain<RI_Vec2>::take(ri_pool); }
 
 void RI_Vec2::giveBack(const core::Ref<RI_Vec2>& v) {
     v->free();
-    v->next = std::move(ri_pool);
-    ri_pool = v;
+    RI_RecordChain<RI_Vec2>::push(ri_pool, v);
 }
 
-void RI_Vec2::clearPool() {
-    while (ri_pool) {
-        core::Ref<RI_Vec2> after = std::move(ri_pool->next);
-        ri_pool = std::move(after);
-    }
-}
+void RI_Vec2::clearPool() { RI_RecordChain<RI_Vec2>::drain(ri_pool); }
 
 core::Ref<RI_Vec2> RI_Vec2::get(double x, double y, bool immutable) {
     core::Ref<RI_Vec2> v = take();

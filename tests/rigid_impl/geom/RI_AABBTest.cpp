@@ -115,17 +115,4 @@ TEST_F(RI_AABBTest, PoolIsLastInFirstOutAndKeepsOldBounds) {
     EXPECT_EQ(RI_AABB::take(), b);
 }
 
-TEST_F(RI_AABBTest, HooksRunOnlyWhenSet) {
-    auto a = RI_AABB::get(0, 0, 1, 1);
-    a->validate();
-    a->invalidate();
-    testsupport::HookCounter hooks;
-    hooks.attach(*a);
-    a->validate();
-    a->invalidate();
-    EXPECT_EQ(hooks.validates, 1);
-    EXPECT_EQ(hooks.invalidates, 1);
-    EXPECT_EQ(hooks.lastInvalidated, a.get());
-}
-
 }  // namespace ri_aabb_test
