@@ -46,33 +46,24 @@ void Vec2::releaseWeak(const core::Ref<Vec2>& v) {
     if (v->ri_inner && v->ri_inner->weak) RI_Vec2::disposePublic(*v);
 }
 
-double Vec2::readX() const {
+double Vec2::readComponent(double RI_Vec2::*component) const {
     RI_Vec2& t = twin();
     t.validate();
-    return t.x;
+    return t.*component;
 }
 
-double Vec2::readY() const {
+void Vec2::writeComponent(double RI_Vec2::*component, double value) {
     RI_Vec2& t = twin();
     t.validate();
-    return t.y;
-}
-
-void Vec2::writeX(double value) {
-    RI_Vec2& t = twin();
-    t.validate();
-    if (t.x == value) return;
-    t.x = value;
+    if (t.*component == value) return;
+    t.*component = value;
     t.invalidate();
 }
 
-void Vec2::writeY(double value) {
-    RI_Vec2& t = twin();
-    t.validate();
-    if (t.y == value) return;
-    t.y = value;
-    t.invalidate();
-}
+double Vec2::readX() const { return readComponent(&RI_Vec2::x); }
+double Vec2::readY() const { return readComponent(&RI_Vec2::y); }
+void Vec2::writeX(double value) { writeComponent(&RI_Vec2::x, value); }
+void Vec2::writeY(double value) { writeComponent(&RI_Vec2::y, value); }
 
 void Vec2::writePair(double p, double q) {
     RI_Vec2& t = twin();

@@ -112,6 +112,8 @@ private:
         double x, y;
     };
     rigid_impl::geom::RI_Vec2& twin() const;
+    double readComponent(double rigid_impl::geom::RI_Vec2::*component) const;
+    void writeComponent(double rigid_impl::geom::RI_Vec2::*component, double value);
     // (x + vector.x * scale, y + vector.y * scale), read in that order; and
     // the same into a new vector, releasing the argument.
     Pair offsetBy(const core::Ref<Vec2>& vector, double scale, const char* what);

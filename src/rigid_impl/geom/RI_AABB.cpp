@@ -66,13 +66,7 @@ void RI_AABB::free() {
 
 core::Ref<rigid::geom::AABB> RI_AABB::wrapper() {
     if (outer) return core::Ref<rigid::geom::AABB>(outer);
-    auto made = RI_Maker<rigid::geom::AABB>::make("rigid.geom.AABB");
-    outer = made.get();
-    // The constructor took a box of its own; it goes straight back.
-    core::Ref<RI_AABB> own = made->ri_inner;
-    giveBack(own);
-    made->ri_inner = core::Ref<RI_AABB>(this);
-    return made;
+    return RI_Maker<rigid::geom::AABB>::wrap(this, "rigid.geom.AABB", &RI_AABB::giveBack);
 }
 
 core::Ref<rigid::geom::Vec2> RI_AABB::makeCornerView(double x, double y, util::RI_Fn<void(RI_Vec2*)> onWrite,

@@ -35,6 +35,19 @@ public:
             throw core::Error(std::string("Error: the public class ") + className + " is not linked into this program");
         return ri_make();
     }
+
+    // The public object of an internal record made first by the engine: a new
+    // public object, whose own fresh twin goes straight back through
+    // `giveBackOwn`, bound to `twin` both ways.
+    template <class Twin, class GiveBack>
+    static core::Ref<Self> wrap(Twin* twin, const char* className, GiveBack giveBackOwn) {
+        core::Ref<Self> made = make(className);
+        twin->outer = made.get();
+        core::Ref<Twin> own = std::move(made->ri_inner);
+        giveBackOwn(own);
+        made->ri_inner = core::Ref<Twin>(twin);
+        return made;
+    }
 };
 
 template <class Twin, class Self>

@@ -38,15 +38,12 @@ RI_Mat23* RI_Mat23::setas(double a_, double b_, double c_, double d_, double tx_
 
 core::Ref<rigid::geom::Mat23> RI_Mat23::wrapper() {
     if (outer) return core::Ref<rigid::geom::Mat23>(outer);
-    auto made = RI_Maker<rigid::geom::Mat23>::make("rigid.geom.Mat23");
-    outer = made.get();
-    // The constructor took a matrix of its own; it goes straight back, no
-    // longer pointing at the public matrix.
-    core::Ref<RI_Mat23> own = std::move(made->ri_inner);
-    own->outer = nullptr;
-    RI_RecordChain<RI_Mat23>::push(ri_pool, own);
-    made->ri_inner = core::Ref<RI_Mat23>(this);
-    return made;
+    // The constructor's own matrix goes back to the pool no longer pointing
+    // at the public matrix.
+    return RI_Maker<rigid::geom::Mat23>::wrap(this, "rigid.geom.Mat23", [](const core::Ref<RI_Mat23>& own) {
+        own->outer = nullptr;
+        RI_RecordChain<RI_Mat23>::push(ri_pool, own);
+    });
 }
 
 }  // namespace rigid_impl::geom

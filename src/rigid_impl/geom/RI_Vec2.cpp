@@ -79,13 +79,7 @@ void RI_Vec2::free() {
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::wrapper() {
     if (outer) return core::Ref<rigid::geom::Vec2>(outer);
-    auto made = RI_Maker<rigid::geom::Vec2>::make("rigid.geom.Vec2");
-    outer = made.get();
-    // The constructor took a twin of its own; it goes straight back.
-    core::Ref<RI_Vec2> own = made->ri_inner;
-    giveBack(own);
-    made->ri_inner = core::Ref<RI_Vec2>(this);
-    return made;
+    return RI_Maker<rigid::geom::Vec2>::wrap(this, "rigid.geom.Vec2", &RI_Vec2::giveBack);
 }
 
 std::string RI_Vec2::toString() const {
