@@ -11,8 +11,8 @@
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid_impl/util/RIListImpl.h"
-#include "support/TypedListMembers.h"
 #include "rigid_impl/util/RI_Startup.h"
+#include "support/TypedListMembers.h"
 
 namespace {
 int64_t g_allocations = 0;

@@ -107,8 +107,8 @@ core::Ref<Mat23> Mat23::concat(const core::Ref<Mat23>& matrix) const {
     requireMatrix(matrix.get(), "Mat23::concat");
     const RI_Mat23& t = *ri_inner;
     const RI_Mat23& m = *matrix->ri_inner;
-    return core::make<Mat23>(m.a * t.a + m.b * t.c, m.a * t.b + m.b * t.d, m.c * t.a + m.d * t.c,
-                             m.c * t.b + m.d * t.d, m.a * t.tx + m.b * t.ty + m.tx, m.c * t.tx + m.d * t.ty + m.ty);
+    return core::make<Mat23>(m.a * t.a + m.b * t.c, m.a * t.b + m.b * t.d, m.c * t.a + m.d * t.c, m.c * t.b + m.d * t.d,
+                             m.a * t.tx + m.b * t.ty + m.tx, m.c * t.tx + m.d * t.ty + m.ty);
 }
 
 core::Ref<Vec2> Mat23::transform(const core::Ref<Vec2>& point, bool noTranslation, bool weak) const {

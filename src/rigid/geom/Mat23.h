@@ -76,8 +76,7 @@ public:
     core::Ref<Mat23> concat(const core::Ref<Mat23>& matrix) const;
     // Both release a weak point.
     core::Ref<Vec2> transform(const core::Ref<Vec2>& point, bool noTranslation = false, bool weak = false) const;
-    core::Ref<Vec2> inverseTransform(const core::Ref<Vec2>& point, bool noTranslation = false,
-                                     bool weak = false) const;
+    core::Ref<Vec2> inverseTransform(const core::Ref<Vec2>& point, bool noTranslation = false, bool weak = false) const;
 
     bool equiorthogonal() const;
     bool orthogonal() const;

@@ -37,8 +37,7 @@ void Vec2::dispose() {
     // A view of an engine object's state, or a polygon vertex, still belongs
     // to that object: pooling its twin would hand the object's numbers to the
     // next vector taken.
-    if (ri_inner->_inuse)
-        throw core::Error("Error: this Vec2 belongs to a physics object and cannot be disposed");
+    if (ri_inner->_inuse) throw core::Error("Error: this Vec2 belongs to a physics object and cannot be disposed");
     RI_Vec2::disposePublic(*this);
 }
 

@@ -13,7 +13,7 @@ namespace rigid::geom {
 namespace {
 // A full turn, from the engine's value of pi.
 constexpr double kFullTurn = 2 * 3.141592653589793;
-}
+}  // namespace
 
 double Vec2::lsq() {
     double x1 = readX();
@@ -128,7 +128,9 @@ core::Ref<Vec2> Vec2::offsetInto(const core::Ref<Vec2>& vector, double scale, bo
 
 core::Ref<Vec2> Vec2::add(const core::Ref<Vec2>& vector, bool weak) { return offsetInto(vector, 1, weak, "Vec2::add"); }
 
-core::Ref<Vec2> Vec2::sub(const core::Ref<Vec2>& vector, bool weak) { return offsetInto(vector, -1, weak, "Vec2::sub"); }
+core::Ref<Vec2> Vec2::sub(const core::Ref<Vec2>& vector, bool weak) {
+    return offsetInto(vector, -1, weak, "Vec2::sub");
+}
 
 core::Ref<Vec2> Vec2::addMul(const core::Ref<Vec2>& vector, double scalar, bool weak) {
     return offsetInto(vector, scalar, weak, "Vec2::addMul");

@@ -63,13 +63,10 @@ double Vec3::set_z(double v) {
 }
 
 void Vec3::dispose() {
-    // Giving back a vector that is already pooled would hand it to two
-    // takers; the pool refuses it.
-    if (RI_PubPool::poolVec3.holds(this))
-        throw core::Error("Error: This object has been disposed already and cannot be disposed again");
     // A vector the engine lends read-only (a body's constraint velocity) keeps
     // its refresh hook; pooling it would hand that to the next taker.
     if (ri_inner->immutable) throw core::Error("Error: this Vec3 belongs to a physics object and cannot be disposed");
+    // The pool refuses a vector that is already in it (disposed twice).
     RI_PubPool::poolVec3.giveBack(this);
 }
 

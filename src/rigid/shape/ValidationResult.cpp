@@ -17,7 +17,9 @@ const ValidationResult::Value kValidationResultValues[] = {
 core::Ref<ValidationResult> ValidationResult::get_VALID() { return shared(RI_Flags::ValidationResult_VALID); }
 core::Ref<ValidationResult> ValidationResult::get_DEGENERATE() { return shared(RI_Flags::ValidationResult_DEGENERATE); }
 core::Ref<ValidationResult> ValidationResult::get_CONCAVE() { return shared(RI_Flags::ValidationResult_CONCAVE); }
-core::Ref<ValidationResult> ValidationResult::get_SELF_INTERSECTING() { return shared(RI_Flags::ValidationResult_SELF_INTERSECTING); }
+core::Ref<ValidationResult> ValidationResult::get_SELF_INTERSECTING() {
+    return shared(RI_Flags::ValidationResult_SELF_INTERSECTING);
+}
 
 std::string ValidationResult::toString() const { return nameAmong(kValidationResultValues); }
 

@@ -168,7 +168,7 @@ public:
 
     // Calls f with each element in public order. An error raised by f (or for
     // a missing f) ends the walk quietly: the list is answered as it stands.
-    virtual core::Ref<List> foreach(const std::function<void(const ElementRef&)>& f) {
+    virtual core::Ref<List> foreach (const std::function<void(const ElementRef&)>& f) {
         view().valmod();
         core::Ref<Iterator> it = iterator();
         try {
@@ -271,8 +271,7 @@ private:
         View& v = view();
         v.modify_test();
         v.valmod();
-        if (!v.inner->head)
-            throw core::Error(std::string("Error: cannot ") + what + " from an empty " + Spec::name);
+        if (!v.inner->head) throw core::Error(std::string("Error: cannot ") + what + " from an empty " + Spec::name);
         core::Ref<Element> e;
         if (!lastNode) {
             e = v.inner->head->elt;

@@ -3,8 +3,8 @@
 #include "core/Number.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/geom/RI_RecordChain.h"
+#include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Startup.h"
 
@@ -130,9 +130,7 @@ void RI_AABB::mod_max(RI_Vec2* v) {
     }
 }
 
-bool RI_AABB::containsPoint(const RI_Vec2& v) const {
-    return v.x >= minx && maxx >= v.x && v.y >= miny && maxy >= v.y;
-}
+bool RI_AABB::containsPoint(const RI_Vec2& v) const { return v.x >= minx && maxx >= v.x && v.y >= miny && maxy >= v.y; }
 
 void RI_AABB::combine(const RI_AABB& x) {
     // Strict comparisons: a NaN bound of x is never taken over.
@@ -166,8 +164,8 @@ void RI_AABB::setExpandPoint(double x, double y) {
 }
 
 std::string RI_AABB::toString() const {
-    return "{ x: " + core::formatFloat(minx) + " y: " + core::formatFloat(miny) + " w: " +
-           core::formatFloat(maxx - minx) + " h: " + core::formatFloat(maxy - miny) + " }";
+    return "{ x: " + core::formatFloat(minx) + " y: " + core::formatFloat(miny) +
+           " w: " + core::formatFloat(maxx - minx) + " h: " + core::formatFloat(maxy - miny) + " }";
 }
 
 }  // namespace rigid_impl::geom

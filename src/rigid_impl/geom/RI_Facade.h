@@ -76,10 +76,10 @@ protected:
 #define RI_FACADE_CONCAT_INNER_(a, b) a##b
 #define RI_FACADE_CONCAT_(a, b) RI_FACADE_CONCAT_INNER_(a, b)
 // Installs a public class's default constructor as its maker, in its source.
-#define RI_FACADE_MAKER(Cls)                                                                            \
-    namespace {                                                                                         \
-    [[maybe_unused]] const bool RI_FACADE_CONCAT_(riFacadeMaker_, __COUNTER__) = [] {                   \
+#define RI_FACADE_MAKER(Cls)                                                                                   \
+    namespace {                                                                                                \
+    [[maybe_unused]] const bool RI_FACADE_CONCAT_(riFacadeMaker_, __COUNTER__) = [] {                          \
         ::rigid_impl::geom::RI_Maker<Cls>::ri_make = []() -> ::core::Ref<Cls> { return ::core::make<Cls>(); }; \
-        return true;                                                                                    \
-    }();                                                                                                \
+        return true;                                                                                           \
+    }();                                                                                                       \
     }

@@ -12,9 +12,7 @@ core::Ref<RI_Mat23> RI_Mat23::ri_pool;
 // The free list empties with every other pool of the engine.
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Mat23::clearPool>()))
 
-RI_Mat23::~RI_Mat23() {
-    RI_RecordChain<RI_Mat23>::dropChain(next);
-}
+RI_Mat23::~RI_Mat23() { RI_RecordChain<RI_Mat23>::dropChain(next); }
 
 core::Ref<RI_Mat23> RI_Mat23::get() { return RI_RecordChain<RI_Mat23>::take(ri_pool); }
 

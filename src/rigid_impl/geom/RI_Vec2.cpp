@@ -1,12 +1,11 @@
 #include "rigid_impl/geom/RI_Vec2.h"
 
-
 #include "core/Error.h"
 #include "core/Number.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/util/RI_PubPool.h"
 #include "rigid_impl/geom/RI_RecordChain.h"
 #include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_PubPool.h"
 #include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::geom {
@@ -16,9 +15,7 @@ core::Ref<RI_Vec2> RI_Vec2::ri_pool;
 // The free list empties with every other pool of the engine.
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Vec2::clearPool>()))
 
-RI_Vec2::~RI_Vec2() {
-    RI_RecordChain<RI_Vec2>::dropChain(next);
-}
+RI_Vec2::~RI_Vec2() { RI_RecordChain<RI_Vec2>::dropChain(next); }
 
 core::Ref<RI_Vec2> RI_Vec2::take() { return RI_RecordChain<RI_Vec2>::take(ri_pool); }
 
@@ -82,9 +79,7 @@ core::Ref<rigid::geom::Vec2> RI_Vec2::wrapper() {
     return RI_Maker<rigid::geom::Vec2>::wrap(this, "rigid.geom.Vec2", &RI_Vec2::giveBack);
 }
 
-std::string RI_Vec2::toString() const {
-    return "{ x: " + core::formatFloat(x) + " y: " + core::formatFloat(y) + " }";
-}
+std::string RI_Vec2::toString() const { return "{ x: " + core::formatFloat(x) + " y: " + core::formatFloat(y) + " }"; }
 
 void RI_Vec2::setbegin(const core::Ref<RI_Vec2>& i) {
     next = i;

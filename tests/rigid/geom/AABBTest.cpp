@@ -1,8 +1,7 @@
-#include "rigid/geom/AABB.h"
-
 #include <gtest/gtest.h>
 
 #include "core/Error.h"
+#include "rigid/geom/AABB.h"
 #include "rigid_impl/util/RI_PubPool.h"
 #include "support/FreshPhysics.h"
 #include "support/HookCounter.h"

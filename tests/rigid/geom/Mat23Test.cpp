@@ -1,11 +1,10 @@
-#include "rigid/geom/Mat23.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/Error.h"
 #include "rigid/Config.h"
+#include "rigid/geom/Mat23.h"
 #include "rigid_impl/util/RI_PubPool.h"
 #include "support/FreshPhysics.h"
 
@@ -92,7 +91,9 @@ TEST_F(Mat23Test, Algebra) {
     auto rigid = Mat23::rotation(0.7)->concat(Mat23::translation(2, -3));
     auto t = rigid->transpose();
     auto inv = rigid->inverse();
-    for (auto [x, y] : {std::pair{t->get_a(), inv->get_a()}, {t->get_b(), inv->get_b()}, {t->get_tx(), inv->get_tx()},
+    for (auto [x, y] : {std::pair{t->get_a(), inv->get_a()},
+                        {t->get_b(), inv->get_b()},
+                        {t->get_tx(), inv->get_tx()},
                         {t->get_ty(), inv->get_ty()}})
         EXPECT_NEAR(x, y, 1e-12);
 

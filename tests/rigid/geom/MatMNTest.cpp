@@ -1,8 +1,7 @@
-#include "rigid/geom/MatMN.h"
-
 #include <gtest/gtest.h>
 
 #include "core/Error.h"
+#include "rigid/geom/MatMN.h"
 
 namespace mat_mn_test {
 

@@ -1,11 +1,10 @@
-#include "rigid/geom/Vec2.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "core/Error.h"
+#include "rigid/geom/Vec2.h"
 #include "rigid_impl/util/RI_PubPool.h"
 #include "support/FreshPhysics.h"
 #include "support/HookCounter.h"
@@ -72,10 +71,8 @@ TEST_F(Vec2Test, ComponentWriteRunsTheHooksOnlyOnAChange) {
         bool storedSignBit;
     };
     const Case cases[] = {
-        {"same value", 1, 1, 2, 0, false},
-        {"new value", 1, 2, 2, 1, false},
-        {"NaN written", 1, kNaN, 2, 1, false},
-        {"NaN stored", kNaN, 1, 2, 1, false},
+        {"same value", 1, 1, 2, 0, false},      {"new value", 1, 2, 2, 1, false},
+        {"NaN written", 1, kNaN, 2, 1, false},  {"NaN stored", kNaN, 1, 2, 1, false},
         {"-0 over +0", 0.0, -0.0, 2, 0, false},
     };
     for (const auto& c : cases) {

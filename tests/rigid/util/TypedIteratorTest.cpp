@@ -1,11 +1,10 @@
-#include "rigid/util/TypedIterator.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/Error.h"
+#include "rigid/util/TypedIterator.h"
 #include "support/FreshPhysics.h"
 #include "support/TypedListMembers.h"
 

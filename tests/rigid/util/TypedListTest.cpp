@@ -1,5 +1,3 @@
-#include "rigid/util/TypedList.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "rigid/util/TypedList.h"
 #include "rigid_impl/util/RI_Fn.h"
 #include "support/FreshPhysics.h"
 #include "support/TypedListMembers.h"
@@ -247,7 +246,7 @@ TYPED_TEST(TypedListTest, ErrorsOfTheFunctionEndTheWalkQuietly) {
     auto& e = this->e;
     auto list = TypeParam::fromArray({e[0], e[1], e[2]});
     int calls = 0;
-    auto answer = list->foreach([&](const auto&) {
+    auto answer = list->foreach ([&](const auto&) {
         if (++calls == 2) throw std::runtime_error("stop");
     });
     EXPECT_EQ(calls, 2);
@@ -264,7 +263,7 @@ TYPED_TEST(TypedListTest, ErrorsOfTheFunctionEndTheWalkQuietly) {
     });
     EXPECT_EQ(list->get_length(), 3);
 
-    EXPECT_EQ(list->foreach(nullptr), list);
+    EXPECT_EQ(list->foreach (nullptr), list);
     EXPECT_EQ(list->filter(nullptr), list);
     EXPECT_EQ(list->toString(), this->text({0, 1, 2}));
 }

@@ -1,10 +1,9 @@
-#include "rigid_impl/geom/RI_AABB.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "support/FreshPhysics.h"
 #include "support/HookCounter.h"

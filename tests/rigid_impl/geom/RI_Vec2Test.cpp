@@ -1,12 +1,10 @@
-#include "rigid_impl/geom/RI_Vec2.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "core/Error.h"
-
+#include "rigid_impl/geom/RI_Vec2.h"
 #include "support/FreshPhysics.h"
 #include "support/HookCounter.h"
 
