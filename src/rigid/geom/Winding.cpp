@@ -1,5 +1,7 @@
 #include "rigid/geom/Winding.h"
 
+#include "rigid_impl/geom/RI_Facade.h"
+
 namespace rigid::geom {
 
 using rigid_impl::util::RI_Flags;
@@ -22,3 +24,5 @@ std::string Winding::toString() const { return nameAmong(kWindingValues); }
 }  // namespace rigid::geom
 
 CORE_DEFINE_CLASS(rigid::geom::Winding, "rigid.geom.Winding", core::Object)
+// The internals make shared values (their `types` tables) through this maker.
+RI_FACADE_MAKER(rigid::geom::Winding)

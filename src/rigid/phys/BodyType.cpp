@@ -1,5 +1,7 @@
 #include "rigid/phys/BodyType.h"
 
+#include "rigid_impl/geom/RI_Facade.h"
+
 namespace rigid::phys {
 
 using rigid_impl::util::RI_Flags;
@@ -22,3 +24,5 @@ std::string BodyType::toString() const { return nameAmong(kBodyTypeValues); }
 }  // namespace rigid::phys
 
 CORE_DEFINE_CLASS(rigid::phys::BodyType, "rigid.phys.BodyType", core::Object)
+// The internals make shared values (their `types` tables) through this maker.
+RI_FACADE_MAKER(rigid::phys::BodyType)

@@ -1,5 +1,7 @@
 #include "rigid/phys/GravMassMode.h"
 
+#include "rigid_impl/geom/RI_Facade.h"
+
 namespace rigid::phys {
 
 using rigid_impl::util::RI_Flags;
@@ -22,3 +24,5 @@ std::string GravMassMode::toString() const { return nameAmong(kGravMassModeValue
 }  // namespace rigid::phys
 
 CORE_DEFINE_CLASS(rigid::phys::GravMassMode, "rigid.phys.GravMassMode", core::Object)
+// The internals make shared values (their `types` tables) through this maker.
+RI_FACADE_MAKER(rigid::phys::GravMassMode)

@@ -1,5 +1,7 @@
 #include "rigid/phys/InertiaMode.h"
 
+#include "rigid_impl/geom/RI_Facade.h"
+
 namespace rigid::phys {
 
 using rigid_impl::util::RI_Flags;
@@ -20,3 +22,5 @@ std::string InertiaMode::toString() const { return nameAmong(kInertiaModeValues)
 }  // namespace rigid::phys
 
 CORE_DEFINE_CLASS(rigid::phys::InertiaMode, "rigid.phys.InertiaMode", core::Object)
+// The internals make shared values (their `types` tables) through this maker.
+RI_FACADE_MAKER(rigid::phys::InertiaMode)

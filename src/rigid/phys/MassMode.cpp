@@ -1,5 +1,7 @@
 #include "rigid/phys/MassMode.h"
 
+#include "rigid_impl/geom/RI_Facade.h"
+
 namespace rigid::phys {
 
 using rigid_impl::util::RI_Flags;
@@ -20,3 +22,5 @@ std::string MassMode::toString() const { return nameAmong(kMassModeValues); }
 }  // namespace rigid::phys
 
 CORE_DEFINE_CLASS(rigid::phys::MassMode, "rigid.phys.MassMode", core::Object)
+// The internals make shared values (their `types` tables) through this maker.
+RI_FACADE_MAKER(rigid::phys::MassMode)

@@ -1,5 +1,7 @@
 #include "rigid/shape/ShapeType.h"
 
+#include "rigid_impl/geom/RI_Facade.h"
+
 namespace rigid::shape {
 
 using rigid_impl::util::RI_Flags;
@@ -20,3 +22,5 @@ std::string ShapeType::toString() const { return nameAmong(kShapeTypeValues); }
 }  // namespace rigid::shape
 
 CORE_DEFINE_CLASS(rigid::shape::ShapeType, "rigid.shape.ShapeType", core::Object)
+// The internals make shared values (their `types` tables) through this maker.
+RI_FACADE_MAKER(rigid::shape::ShapeType)

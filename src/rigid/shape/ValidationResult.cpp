@@ -1,5 +1,7 @@
 #include "rigid/shape/ValidationResult.h"
 
+#include "rigid_impl/geom/RI_Facade.h"
+
 namespace rigid::shape {
 
 using rigid_impl::util::RI_Flags;
@@ -26,3 +28,5 @@ std::string ValidationResult::toString() const { return nameAmong(kValidationRes
 }  // namespace rigid::shape
 
 CORE_DEFINE_CLASS(rigid::shape::ValidationResult, "rigid.shape.ValidationResult", core::Object)
+// The internals make shared values (their `types` tables) through this maker.
+RI_FACADE_MAKER(rigid::shape::ValidationResult)
