@@ -1,0 +1,85 @@
+#pragma once
+// How the internals make and reach public objects.
+//
+// Internal records hand out public twins lazily (a vector's `wrapper`, a box's
+// corner views), detach them (`free`) and pool them. The public classes live
+// in the layer above, whose code the internal library must not depend on when
+// it is linked. So:
+//  - the fields of a public object that the internals read and write (its
+//    twin `ri_inner`, a pooled value's `ri_pool`) are declared in a template
+//    base of the public class, RI_Facade or RI_PooledFacade. The identity of a
+//    template base comes with every use of it, so internal code touching these
+//    members compiles and links against the internal library alone, the
+//    sanitizer's type checks included;
+//  - a public object is made through RI_Maker<Class>::ri_make, the class's
+//    default constructor, which the public class's source installs when the
+//    program starts (RI_FACADE_MAKER).
+
+#include <string>
+
+#include "core/Error.h"
+#include "core/Object.h"
+
+namespace rigid_impl::geom {
+
+template <class Self>
+class RI_Maker {
+public:
+    // The public class's default constructor; null until its source installed it.
+    static inline core::Ref<Self> (*ri_make)() = nullptr;
+
+    // A new public object made with its default arguments. Raises core::Error
+    // when the public class is not part of the program.
+    static core::Ref<Self> make(const char* className) {
+        if (!ri_make)
+            throw core::Error(std::string("Error: the public class ") + className + " is not linked into this program");
+        return ri_make();
+    }
+
+    // The public object of an internal record made first by the engine: a new
+    // public object, whose own fresh twin goes straight back through
+    // `giveBackOwn`, bound to `twin` both ways.
+    template <class Twin, class GiveBack>
+    static core::Ref<Self> wrap(Twin* twin, const char* className, GiveBack giveBackOwn) {
+        core::Ref<Self> made = make(className);
+        twin->outer = made.get();
+        core::Ref<Twin> own = std::move(made->ri_inner);
+        giveBackOwn(own);
+        made->ri_inner = core::Ref<Twin>(twin);
+        return made;
+    }
+};
+
+template <class Twin, class Self>
+class RI_Facade : public core::Object {
+public:
+    // The internal twin; null while a pooled value lies in its pool.
+    core::Ref<Twin> ri_inner;
+
+protected:
+    RI_Facade() = default;
+};
+
+// A public value recycled through a free list threaded through `ri_pool`.
+template <class Twin, class Self>
+class RI_PooledFacade : public RI_Facade<Twin, Self> {
+public:
+    // The next free object while this one is pooled; null while in use.
+    Self* ri_pool = nullptr;
+
+protected:
+    RI_PooledFacade() = default;
+};
+
+}  // namespace rigid_impl::geom
+
+#define RI_FACADE_CONCAT_INNER_(a, b) a##b
+#define RI_FACADE_CONCAT_(a, b) RI_FACADE_CONCAT_INNER_(a, b)
+// Installs a public class's default constructor as its maker, in its source.
+#define RI_FACADE_MAKER(Cls)                                                                                   \
+    namespace {                                                                                                \
+    [[maybe_unused]] const bool RI_FACADE_CONCAT_(riFacadeMaker_, __COUNTER__) = [] {                          \
+        ::rigid_impl::geom::RI_Maker<Cls>::ri_make = []() -> ::core::Ref<Cls> { return ::core::make<Cls>(); }; \
+        return true;                                                                                           \
+    }();                                                                                                       \
+    }

@@ -1,0 +1,17 @@
+// The generic containers made over the engine's element types.
+//
+// Each element type gets its node, list, set or grid classes here, once its
+// class exists: include the class's header and add one line. Every line
+// instantiates the templates, registers the classes under their dotted names
+// and the free lists with RI_Context. The element types of the table in
+// RI_ElementTypes.h that have no line here yet are declared but not made.
+#include "rigid_impl/util/RIArray2Impl.h"
+#include "rigid_impl/util/RIListImpl.h"
+#include "rigid_impl/util/RI_SetImpl.h"
+
+// Pooled lists: RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_Vec2) and alike.
+
+// Red-black sets: RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body) and alike.
+
+// Grids.
+RI_INSTANTIATE_ARRAY2(double)
