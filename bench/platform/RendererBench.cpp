@@ -5,34 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include "support/AllocationCounter.h"
+
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/display/Renderer.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilesheet.h"
 
-namespace {
 
-std::atomic<int64_t> allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; GCC cannot see
-// that the pair below matches and warns about free on new'd memory.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -75,10 +57,9 @@ void BM_RenderRotatedTintedTiles(benchmark::State& state) {
     };
     frame();  // warm: the frame and the graphics' storage exist from here on
 
-    const int64_t before = allocations.load();
+    const int64_t before = benchsupport::allocationCount();
     for (auto _ : state) frame();
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+    benchsupport::reportAllocations(state, before, static_cast<int64_t>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * tiles);
     state.SetLabel("items = tiles");
 }

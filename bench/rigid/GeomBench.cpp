@@ -3,9 +3,9 @@
 // lists hold what a loop gives back).
 #include <benchmark/benchmark.h>
 
+#include "support/AllocationCounter.h"
+
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "rigid/geom/Mat23.h"
@@ -14,19 +14,7 @@
 #include "rigid_impl/util/RI_Startup.h"
 #include "support/TypedListMembers.h"
 
-namespace {
-int64_t g_allocations = 0;
-}  // namespace
 
-// Every allocation of the program goes through here and is counted. Kept out
-// of line so the compiler does not pair malloc with delete and warn.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 RI_INSTANTIATE_POOLED_LIST(typed_list_test::Twin)
 RI_AT_STARTUP(typed_list_test::TwinView::ri_makeOuter = [] { return core::make<typed_list_test::TwinList>(); })
@@ -37,8 +25,7 @@ using rigid::geom::Mat23;
 using rigid::geom::Vec2;
 
 void reportAllocations(benchmark::State& state, int64_t before) {
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    benchsupport::reportAllocations(state, before, static_cast<int64_t>(state.iterations()));
 }
 
 // A weak temporary into a releasing operation, the result disposed: the
@@ -46,7 +33,7 @@ void reportAllocations(benchmark::State& state, int64_t before) {
 void BM_Vec2WeakArithmetic(benchmark::State& state) {
     auto base = Vec2::get(1, 2);
     base->add(Vec2::weak(3, 4))->dispose();  // fill the pools
-    int64_t before = g_allocations;
+    int64_t before = benchsupport::allocationCount();
     for (auto _ : state) {
         auto sum = base->add(Vec2::weak(3, 4), true);
         benchmark::DoNotOptimize(sum->get_x());
@@ -59,7 +46,7 @@ BENCHMARK(BM_Vec2WeakArithmetic);
 void BM_Mat23TransformWeakPoint(benchmark::State& state) {
     auto m = Mat23::rotation(0.5);
     m->transform(Vec2::weak(1, 1))->dispose();
-    int64_t before = g_allocations;
+    int64_t before = benchsupport::allocationCount();
     for (auto _ : state) {
         auto p = m->transform(Vec2::weak(1, 1));
         benchmark::DoNotOptimize(p->get_y());
@@ -79,7 +66,7 @@ void BM_TypedListWalk(benchmark::State& state) {
         list->add(elements.back());
     }
     for (auto it = list->iterator(); it->hasNext();) it->next();
-    int64_t before = g_allocations;
+    int64_t before = benchsupport::allocationCount();
     for (auto _ : state) {
         for (auto it = list->iterator(); it->hasNext();) benchmark::DoNotOptimize(it->next().get());
     }

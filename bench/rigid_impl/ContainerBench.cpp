@@ -3,28 +3,15 @@
 // enough records).
 #include <benchmark/benchmark.h>
 
+#include "support/AllocationCounter.h"
+
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_SetImpl.h"
 
-namespace {
-int64_t g_allocations = 0;
-}  // namespace
 
-// Every allocation of the program goes through here and is counted. The
-// replacements stay out of line: inlined, the compiler would see memory from
-// malloc reach operator delete, or memory from new reach free, and warn.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bench_elements {
 class Item : public core::Object {
@@ -61,8 +48,7 @@ std::vector<core::Ref<Item>> makeItems() {
 bool itemLess(Item* a, Item* b) { return a->value < b->value; }
 
 void reportAllocations(benchmark::State& state, int64_t before, int64_t operations) {
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(operations));
+    benchsupport::reportAllocations(state, before, operations);
     state.SetItemsProcessed(operations);
 }
 
@@ -74,7 +60,7 @@ void BM_ListPushPopAt100k(benchmark::State& state) {
     Item* extra = items[0].get();
     list->add(extra);
     list->pop();  // one spare node in the free list
-    const int64_t before = g_allocations;
+    const int64_t before = benchsupport::allocationCount();
     int64_t operations = 0;
     for (auto _ : state) {
         list->add(extra);
@@ -92,7 +78,7 @@ void BM_ListFillAndDrain100k(benchmark::State& state) {
     auto list = core::make<RIList<Item>>();
     for (auto& item : items) list->add(item.get());
     list->clear();  // the free list now holds 100,000 nodes
-    const int64_t before = g_allocations;
+    const int64_t before = benchsupport::allocationCount();
     int64_t operations = 0;
     for (auto _ : state) {
         for (auto& item : items) list->add(item.get());
@@ -111,7 +97,7 @@ void BM_SetInsertRemoveAt100k(benchmark::State& state) {
     for (auto& item : items) set->insert(item.get());
     auto probe = core::make<Item>(kElements / 2);
     set->remove_node(set->insert(probe.get()));  // one spare record
-    const int64_t before = g_allocations;
+    const int64_t before = benchsupport::allocationCount();
     int64_t operations = 0;
     int32_t value = 0;
     for (auto _ : state) {
@@ -133,7 +119,7 @@ void BM_SetFillAndDrain100k(benchmark::State& state) {
     set->lt = RI_Set<Item>::Lt::of<&itemLess>();
     for (auto& item : items) set->insert(item.get());
     set->clear();
-    const int64_t before = g_allocations;
+    const int64_t before = benchsupport::allocationCount();
     int64_t operations = 0;
     for (auto _ : state) {
         for (auto& item : items) set->insert(item.get());
