@@ -70,6 +70,16 @@ public:
 private:
     void closeFillContour();
     void flushPath();
+    FillCommand& startFill();
+    LineCommand& startLine();
+    void startContour(const geom::Point& p);
+    void addFillPoint(const geom::Point& p);
+    void addLinePoint(const geom::Point& p);
+    bool hasLineStyle() const noexcept { return _lineThickness >= 0; }
+    // Records a closed outline (points from `emit`) as a fill contour and as a
+    // stroke, as the current styles ask.
+    template <class Emit>
+    void addClosedShape(Emit&& emit);
 
     std::vector<Command> _commands;
     std::vector<FillCommand> _fills;
@@ -78,6 +88,8 @@ private:
     // Cleared commands keep their storage for reuse by the next frame.
     size_t _fillsUsed = 0, _linesUsed = 0, _tilesUsed = 0;
     bool _filling = false;
+    bool _contourOpen = false;  // the current fill's last contour takes lineTo points
+    bool _lineOpen = false;     // the last line command takes lineTo points
     uint32_t _fillRgb = 0;
     double _fillAlpha = 1;
     double _lineThickness = -1;  // below 0: no line style

@@ -50,11 +50,20 @@ public:
     // not); set by set_displayState.
     bool wantsFullScreen() const noexcept { return _displayState != StageDisplayState::NORMAL; }
 
-    // Sends "enterFrame" to every object of the display list that listens
-    // (broadcast, in display-list order) and to the stage.
+    // Sends "enterFrame" to every object of the display list that listens,
+    // in display-list order: the stage first, then depth first, each parent
+    // before its children and children first to last. The listeners are those
+    // found when the broadcast starts; an object that leaves the stage before
+    // its turn is skipped. Each object's own listeners run by priority, then
+    // in subscription order.
     void broadcastEnterFrame();
 
 private:
+    geom::Point alignOffset(double contentWidth, double contentHeight) const;
+
+    // The listening objects of the running broadcast (kept for its storage).
+    std::vector<core::Ref<DisplayObject>> _broadcastTargets;
+    bool _broadcasting = false;
     int32_t _authoredWidth, _authoredHeight;
     int32_t _windowWidth, _windowHeight;
     double _frameRate = 60;

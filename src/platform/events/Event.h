@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Object.h"
 
@@ -66,6 +67,9 @@ public:
     int32_t device = 0;   // joystick index
     int32_t id = 0;       // button, axis or hat index
     double x = 0, y = 0, z = 0;  // axis value in -1..1 (axisMove: x), hat direction (-1, 0, 1 per axis)
+    // axisMove: the device's current value of every axis, by axis index, so a
+    // listener sees the whole stick (both of its axes) in one event.
+    std::vector<double> axis;
 };
 
 class IOErrorEvent : public Event {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,23 @@ public:
     void removeAllEventListeners();
 
 private:
+    // Entries stay sorted by descending priority, then ascending id (the
+    // subscription order), except that entries added during a dispatch are
+    // appended and sorted in when the outermost dispatch ends. The listener is
+    // shared so a running listener outlives its own removal and the growth of
+    // the vector.
     struct Entry {
         std::string type;
         ListenerId id;
         int32_t priority;
-        Listener listener;
+        std::shared_ptr<const Listener> listener;
         bool removed;
     };
+    void compact();
+
     std::vector<Entry> _entries;
     int32_t _dispatchDepth = 0;
+    bool _needsCompact = false;
 };
 
 }  // namespace platform::events

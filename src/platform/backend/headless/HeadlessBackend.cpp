@@ -1,0 +1,131 @@
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/Trace.h"
+#include "platform/events/Event.h"
+
+namespace platform::system {
+
+namespace {
+// A frame rate the loop cannot wait by (zero, negative, NaN) counts as 60.
+double usableRate(double frameRate) { return frameRate > 0 && std::isfinite(frameRate) ? frameRate : 60.0; }
+}  // namespace
+
+double FrameStepClock::exactMs() const {
+    return _rate > 0 ? _baseMs + static_cast<double>(_framesAtRate) * 1000.0 / _rate : _baseMs;
+}
+
+uint64_t FrameStepClock::nowMs() const { return static_cast<uint64_t>(std::floor(exactMs())); }
+
+void FrameStepClock::frameWaited(double frameRate) {
+    const double rate = usableRate(frameRate);
+    if (rate != _rate) {
+        _baseMs = exactMs();
+        _rate = rate;
+        _framesAtRate = 0;
+    }
+    ++_framesAtRate;
+}
+
+HeadlessBackend::HeadlessBackend(std::shared_ptr<HeadlessClock> clock)
+    : _clock(clock ? std::move(clock) : std::make_shared<FrameStepClock>()) {}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+bool HeadlessBackend::openWindow(const WindowAttributes& attributes) {
+    _open = true;
+    _fullScreen = attributes.fullscreen;
+    return true;
+}
+
+uint64_t HeadlessBackend::nowMs() { return _clock->nowMs(); }
+
+bool HeadlessBackend::pumpEvents(display::Stage& stage) {
+    const uint64_t frame = _framesPumped++;
+    bool open = true;
+    // Deliveries may queue more input; those for this frame run in this pass.
+    for (size_t i = 0; i < _script.size();) {
+        if (_script[i].frame > frame) {
+            ++i;
+            continue;
+        }
+        Scripted item = std::move(_script[i]);
+        _script.erase(_script.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!item.deliver(stage)) open = false;
+    }
+    return open;
+}
+
+void HeadlessBackend::present(const display::BitmapData& frame, const display::Stage&) {
+    ++_framesPresented;
+    const int32_t w = frame.get_width(), h = frame.get_height();
+    if (!_lastFrame || _lastFrame->get_width() != w || _lastFrame->get_height() != h)
+        _lastFrame = core::make<display::BitmapData>(w, h, frame.get_transparent(), 0);
+    if (frame.data() && _lastFrame->data())
+        std::memcpy(_lastFrame->data(), frame.data(), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+}
+
+void HeadlessBackend::waitForNextFrame(double frameRate) { _clock->frameWaited(frameRate); }
+
+void HeadlessBackend::setFullScreen(bool fullScreen) { _fullScreen = fullScreen; }
+
+void HeadlessBackend::close() { _open = false; }
+
+void HeadlessBackend::queue(uint64_t frame, std::function<bool(display::Stage&)> deliver) {
+    _script.push_back({frame, std::move(deliver)});
+}
+
+void HeadlessBackend::queueKey(uint64_t frame, bool down, uint32_t keyCode, uint32_t charCode) {
+    queue(frame, [=](display::Stage& stage) {
+        events::KeyboardEvent event(down ? events::KeyboardEvent::KEY_DOWN : events::KeyboardEvent::KEY_UP,
+                                    charCode, keyCode);
+        stage.dispatchEvent(event);
+        return true;
+    });
+}
+
+void HeadlessBackend::queueJoystick(uint64_t frame, const std::string& type, int32_t device, int32_t id, double x,
+                                    double y, std::vector<double> axis) {
+    queue(frame, [=](display::Stage& stage) {
+        events::JoystickEvent event(type);
+        event.device = device;
+        event.id = id;
+        event.x = x;
+        event.y = y;
+        event.axis = axis;
+        stage.dispatchEvent(event);
+        return true;
+    });
+}
+
+void HeadlessBackend::queueFocus(uint64_t frame, bool focusIn) {
+    queue(frame, [=](display::Stage& stage) {
+        events::FocusEvent event(focusIn ? events::FocusEvent::FOCUS_IN : events::FocusEvent::FOCUS_OUT);
+        stage.dispatchEvent(event);
+        return true;
+    });
+}
+
+void HeadlessBackend::queueResize(uint64_t frame, int32_t width, int32_t height) {
+    queue(frame, [=](display::Stage& stage) {
+        stage.setWindowSize(width, height);
+        return true;
+    });
+}
+
+void HeadlessBackend::queueClose(uint64_t frame) {
+    queue(frame, [](display::Stage&) { return false; });
+}
+
+bool HeadlessBackend::saveLastFrame(const std::string& path) const {
+    if (!_lastFrame) {
+        core::trace("headless: no frame has been presented yet; nothing to save to " + path);
+        return false;
+    }
+    return false;  // PNG_PENDING
+}
+
+}  // namespace platform::system

@@ -1,0 +1,222 @@
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "core/Trace.h"
+#include "platform/backend/sdl/SdlKeyTranslation.h"
+#include "platform/backend/sdl/SdlPads.h"
+#include "platform/events/Event.h"
+#include "platform/system/ProcessClock.h"
+
+namespace platform::system {
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int32_t textureWidth = 0, textureHeight = 0;
+    int32_t authoredWidth = 640, authoredHeight = 360;
+    // The stage size last reported, in stage pixels.
+    int32_t stageWidth = 0, stageHeight = 0;
+    bool videoStarted = false;
+    bool padsStarted = false;
+    SdlPads pads;
+    std::chrono::steady_clock::time_point nextFrame{};
+
+    void outputSize(int32_t& w, int32_t& h) const {
+        int ow = 0, oh = 0;
+        if (renderer && SDL_GetRendererOutputSize(renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+            w = ow;
+            h = oh;
+            return;
+        }
+        SDL_GetWindowSize(window, &ow, &oh);
+        w = std::max(ow, 1);
+        h = std::max(oh, 1);
+    }
+};
+
+SdlBackend::SdlBackend() : _impl(std::make_unique<Impl>()) {}
+
+SdlBackend::~SdlBackend() { close(); }
+
+int32_t SdlBackend::pixelFactor(int32_t drawableWidth, int32_t drawableHeight, int32_t authoredWidth,
+                                int32_t authoredHeight) {
+    if (authoredWidth <= 0 || authoredHeight <= 0) return 1;
+    return std::max(1, std::min(drawableWidth / authoredWidth, drawableHeight / authoredHeight));
+}
+
+bool SdlBackend::openWindow(const WindowAttributes& attributes) {
+    Impl& m = *_impl;
+    if (m.window) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        core::trace(std::string("could not start the video system: ") + SDL_GetError());
+        return false;
+    }
+    m.videoStarted = true;
+    // Pads are optional: a machine without joystick support still plays.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0)
+        m.padsStarted = true;
+    else
+        core::trace(std::string("joysticks are not available: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+
+    m.authoredWidth = attributes.width > 0 ? attributes.width : 640;
+    m.authoredHeight = attributes.height > 0 ? attributes.height : 360;
+    uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (attributes.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (attributes.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    if (attributes.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const std::string title = attributes.title.empty() ? Application::record().file : attributes.title;
+    m.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.authoredWidth,
+                                m.authoredHeight, flags);
+    if (!m.window) {
+        core::trace(std::string("could not open the window: ") + SDL_GetError());
+        close();
+        return false;
+    }
+    uint32_t rendererFlags = attributes.hardware ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    if (attributes.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+    m.renderer = SDL_CreateRenderer(m.window, -1, rendererFlags);
+    if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m.renderer) {
+        core::trace(std::string("could not make a renderer for the window: ") + SDL_GetError());
+        close();
+        return false;
+    }
+    // Key events only: text input would bring up an input method.
+    SDL_StopTextInput();
+    m.nextFrame = std::chrono::steady_clock::now();
+    return true;
+}
+
+uint64_t SdlBackend::nowMs() { return processMilliseconds(); }
+
+namespace {
+
+void dispatchKey(const SDL_KeyboardEvent& e, display::Stage& stage) {
+    const TranslatedKey key = translateSdlKey(e.keysym.sym, e.keysym.scancode, e.keysym.mod);
+    if (key.keyCode == 0) return;
+    events::KeyboardEvent event(e.type == SDL_KEYDOWN ? events::KeyboardEvent::KEY_DOWN
+                                                      : events::KeyboardEvent::KEY_UP,
+                                key.charCode, key.keyCode);
+    event.keyLocation = key.keyLocation;
+    event.shiftKey = key.shiftKey;
+    event.ctrlKey = key.ctrlKey;
+    event.altKey = key.altKey;
+    stage.dispatchEvent(event);
+}
+
+}  // namespace
+
+bool SdlBackend::pumpEvents(display::Stage& stage) {
+    Impl& m = *_impl;
+    if (!m.window) return false;
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    events::FocusEvent focus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED
+                                                 ? events::FocusEvent::FOCUS_IN
+                                                 : events::FocusEvent::FOCUS_OUT);
+                    stage.dispatchEvent(focus);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: dispatchKey(e.key, stage); break;
+            default: m.pads.handle(e, stage); break;
+        }
+    }
+    // The size is read every frame rather than from resize events: full-screen
+    // switches and high-density displays change the drawable size without one.
+    int32_t ow = 0, oh = 0;
+    m.outputSize(ow, oh);
+    const int32_t k = pixelFactor(ow, oh, m.authoredWidth, m.authoredHeight);
+    if (ow / k != m.stageWidth || oh / k != m.stageHeight) {
+        m.stageWidth = ow / k;
+        m.stageHeight = oh / k;
+        stage.setWindowSize(m.stageWidth, m.stageHeight);
+    }
+    return open;
+}
+
+void SdlBackend::present(const display::BitmapData& frame, const display::Stage&) {
+    Impl& m = *_impl;
+    if (!m.renderer) return;
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer);
+    const int32_t fw = frame.get_width(), fh = frame.get_height();
+    if (fw > 0 && fh > 0 && frame.data()) {
+        if (!m.texture || m.textureWidth != fw || m.textureHeight != fh) {
+            if (m.texture) SDL_DestroyTexture(m.texture);
+            // Our pixels are 0xAARRGGBB words, which is this packed format.
+            m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+            m.textureWidth = m.texture ? fw : 0;
+            m.textureHeight = m.texture ? fh : 0;
+            if (!m.texture) core::trace(std::string("could not make the frame texture: ") + SDL_GetError());
+        }
+        if (m.texture && SDL_UpdateTexture(m.texture, nullptr, frame.data(), fw * 4) == 0) {
+            int32_t ow = 0, oh = 0;
+            m.outputSize(ow, oh);
+            const int32_t k = pixelFactor(ow, oh, m.authoredWidth, m.authoredHeight);
+            SDL_Rect dest;
+            if (fw * k <= ow && fh * k <= oh && fw == ow / k && fh == oh / k) {
+                // The usual case: a whole number of window pixels per stage pixel.
+                dest = {(ow - fw * k) / 2, (oh - fh * k) / 2, fw * k, fh * k};
+            } else {
+                const double scale = std::min(double(ow) / fw, double(oh) / fh);
+                const int dw = std::max(1, int(std::lround(fw * scale)));
+                const int dh = std::max(1, int(std::lround(fh * scale)));
+                dest = {(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+            }
+            SDL_RenderCopy(m.renderer, m.texture, nullptr, &dest);
+        }
+    }
+    SDL_RenderPresent(m.renderer);
+}
+
+void SdlBackend::waitForNextFrame(double frameRate) {
+    using namespace std::chrono;
+    Impl& m = *_impl;
+    const double rate = frameRate > 0 && std::isfinite(frameRate) ? frameRate : 60.0;
+    const auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / rate));
+    const auto now = steady_clock::now();
+    m.nextFrame += period;
+    // After a long stall (a slow frame, a dragged window) the schedule starts
+    // again from now instead of racing to catch up.
+    if (m.nextFrame < now - period || m.nextFrame > now + period) m.nextFrame = now + period;
+    if (m.nextFrame > now) std::this_thread::sleep_until(m.nextFrame);
+}
+
+void SdlBackend::setFullScreen(bool fullScreen) {
+    Impl& m = *_impl;
+    if (!m.window) return;
+    if (SDL_SetWindowFullscreen(m.window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        core::trace(std::string("could not change the full-screen state: ") + SDL_GetError());
+}
+
+void SdlBackend::close() {
+    Impl& m = *_impl;
+    m.pads.closeAll();
+    if (m.texture) SDL_DestroyTexture(m.texture);
+    if (m.renderer) SDL_DestroyRenderer(m.renderer);
+    if (m.window) SDL_DestroyWindow(m.window);
+    m.texture = nullptr;
+    m.renderer = nullptr;
+    m.window = nullptr;
+    m.textureWidth = m.textureHeight = 0;
+    m.stageWidth = m.stageHeight = 0;
+    if (m.padsStarted) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+    if (m.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    m.padsStarted = m.videoStarted = false;
+}
+
+}  // namespace platform::system

@@ -1,0 +1,67 @@
+#include "platform/display/DisplayObject.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/DisplaySpace.h"
+
+namespace platform::display {
+
+CORE_DEFINE_CLASS(DisplayObject, "platform.display.DisplayObject", events::EventDispatcher, [](core::ClassInfo& c) {
+    c.accessor("x", &DisplayObject::get_x, &DisplayObject::set_x);
+    c.accessor("y", &DisplayObject::get_y, &DisplayObject::set_y);
+    c.accessor("scaleX", &DisplayObject::get_scaleX, &DisplayObject::set_scaleX);
+    c.accessor("scaleY", &DisplayObject::get_scaleY, &DisplayObject::set_scaleY);
+    c.accessor("rotation", &DisplayObject::get_rotation, &DisplayObject::set_rotation);
+    c.accessor("alpha", &DisplayObject::get_alpha, &DisplayObject::set_alpha);
+    c.accessor("visible", &DisplayObject::get_visible, &DisplayObject::set_visible);
+    c.accessor("name", &DisplayObject::get_name, &DisplayObject::set_name);
+    c.accessor("width", &DisplayObject::get_width);
+    c.accessor("height", &DisplayObject::get_height);
+})
+
+geom::Matrix DisplayObject::localMatrix() const {
+    geom::Matrix m(_scaleX, 0, 0, _scaleY, 0, 0);
+    if (_rotation != 0) {
+        // Quarter turns are exact, so a sprite turned by 90 degrees keeps its
+        // pixels on the grid instead of drifting by a rounding error.
+        double co, si;
+        const double quarters = _rotation / 90;
+        if (std::isfinite(quarters) && quarters == std::floor(quarters)) {
+            static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+            const int q = static_cast<int>(std::fmod(std::fmod(quarters, 4) + 4, 4));
+            co = kCos[q];
+            si = kSin[q];
+        } else {
+            const double radians = _rotation * std::numbers::pi / 180;
+            co = std::cos(radians);
+            si = std::sin(radians);
+        }
+        m.concat(geom::Matrix(co, si, -si, co, 0, 0));
+    }
+    m.tx = _x;
+    m.ty = _y;
+    return m;
+}
+
+const DisplayObject* DisplayObject::get_parent_space() const { return _parent; }
+
+geom::Rectangle DisplayObject::getBounds(const DisplayObject* targetCoordinateSpace) const {
+    return space::subtreeBounds(*this, targetCoordinateSpace, {});
+}
+
+void DisplayObject::setStageRecursive(Stage* stage) {
+    if (stage) {
+        _stage = stage;
+        events::Event event(events::Event::ADDED_TO_STAGE);
+        dispatchEvent(event);
+    } else {
+        // Listeners still see the stage while they are told they leave it.
+        events::Event event(events::Event::REMOVED_FROM_STAGE);
+        dispatchEvent(event);
+        _stage = nullptr;
+    }
+}
+
+}  // namespace platform::display

@@ -1,0 +1,69 @@
+#include "platform/system/FileSystem.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/Trace.h"
+
+namespace platform::system {
+
+namespace {
+void traceFailure(const char* what, const std::string& path, const std::string& reason) {
+    core::trace(std::string("could not ") + what + " \"" + path + "\": " + reason);
+}
+}  // namespace
+
+std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        traceFailure("read", path, std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        traceFailure("read", path, "not a regular file");
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        traceFailure("read", path, std::strerror(errno));
+        return std::nullopt;
+    }
+    // Read to the end rather than trusting the size: the file may change
+    // between the status query and the read.
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    if (in.bad()) {
+        traceFailure("read", path, "read error");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<double> FileSystem::modificationTimeMs(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        traceFailure("examine", path, std::strerror(errno));
+        return std::nullopt;
+    }
+    return static_cast<double>(info.st_mtim.tv_sec) * 1000.0 + static_cast<double>(info.st_mtim.tv_nsec / 1000000);
+}
+
+bool FileSystem::exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string FileSystem::fullPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
+}
+
+}  // namespace platform::system

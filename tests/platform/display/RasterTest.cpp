@@ -1,0 +1,302 @@
+#include "platform/display/Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+namespace platform::display {
+namespace {
+
+using geom::Matrix;
+using geom::Point;
+using geom::Rectangle;
+
+core::Ref<BitmapData> makeBitmap(int32_t w, int32_t h, uint32_t fill = 0, bool transparent = true) {
+    return core::make<BitmapData>(w, h, transparent, fill);
+}
+
+// A source whose every pixel differs: 0xFF0000yx.
+core::Ref<BitmapData> numbered(int32_t w, int32_t h) {
+    auto b = makeBitmap(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) b->setPixel32(x, y, 0xFF000000u | uint32_t(y << 4 | x));
+    return b;
+}
+
+raster::Clip whole(const BitmapData& b) { return {0, 0, b.get_width(), b.get_height()}; }
+
+void draw(BitmapData& dest, const BitmapData& src, const Matrix& m, bool smooth = false,
+          BlendMode blend = BlendMode::NORMAL, const geom::ColorTransform& ct = {}) {
+    raster::drawImage(dest, src, src.get_rect(), m, raster::Tint{ct}, blend, whole(dest), smooth);
+}
+
+int countChanged(const BitmapData& b, uint32_t background) {
+    int n = 0;
+    for (int32_t y = 0; y < b.get_height(); ++y)
+        for (int32_t x = 0; x < b.get_width(); ++x) n += b.getPixel32(x, y) != background;
+    return n;
+}
+
+TEST(RasterDrawImage, UnscaledDrawAtIntegerOffsetCopiesExactly) {
+    auto src = numbered(3, 2);
+    for (bool smooth : {false, true}) {
+        auto dest = makeBitmap(8, 6);
+        draw(*dest, *src, Matrix(1, 0, 0, 1, 2, 1), smooth);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(dest->getPixel32(x + 2, y + 1), src->getPixel32(x, y));
+        EXPECT_EQ(countChanged(*dest, 0), 6) << "smooth " << smooth;
+    }
+}
+
+TEST(RasterDrawImage, OnePixelScaledToTheFrameCoversItExactly) {
+    auto src = makeBitmap(1, 1, 0xFF336699);
+    for (bool smooth : {false, true}) {
+        auto dest = makeBitmap(650, 370);
+        draw(*dest, *src, Matrix(640, 0, 0, 360, 0, 0), smooth);
+        EXPECT_EQ(countChanged(*dest, 0), 640 * 360);
+        for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 359}, {639, 359}, {320, 180}})
+            EXPECT_EQ(dest->getPixel32(x, y), 0xFF336699u);
+        EXPECT_EQ(dest->getPixel32(640, 0), 0u);
+        EXPECT_EQ(dest->getPixel32(0, 360), 0u);
+    }
+}
+
+TEST(RasterDrawImage, QuarterTurnPlacesEveryPixel) {
+    auto src = numbered(3, 2);
+    Matrix m;
+    m.rotate(std::numbers::pi / 2);  // (x, y) -> (-y, x)
+    m.translate(2, 0);
+    auto dest = makeBitmap(6, 6);
+    draw(*dest, *src, m);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(dest->getPixel32(1 - y, x), src->getPixel32(x, y));
+    EXPECT_EQ(countChanged(*dest, 0), 6);
+}
+
+TEST(RasterDrawImage, NegativeScalesMirror) {
+    auto src = numbered(3, 2);
+    struct Case {
+        Matrix m;
+        int mirrorX, mirrorY;
+    } cases[] = {{Matrix(-1, 0, 0, 1, 3, 0), 1, 0}, {Matrix(1, 0, 0, -1, 0, 2), 0, 1}, {Matrix(-1, 0, 0, -1, 3, 2), 1, 1}};
+    for (const auto& c : cases) {
+        auto dest = makeBitmap(3, 2);
+        draw(*dest, *src, c.m);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 3; ++x)
+                EXPECT_EQ(dest->getPixel32(c.mirrorX ? 2 - x : x, c.mirrorY ? 1 - y : y), src->getPixel32(x, y));
+    }
+}
+
+TEST(RasterDrawImage, TintAppliesMultipliersAndOffsets) {
+    auto src = makeBitmap(1, 1, 0xFF804020);
+    auto dest = makeBitmap(1, 1);
+    draw(*dest, *src, Matrix(), false, BlendMode::NORMAL, geom::ColorTransform(0.5, 1, 2, 1, 10, 0, 0, 0));
+    EXPECT_EQ(dest->getPixel32(0, 0), 0xFF4A4040u);
+}
+
+TEST(RasterDrawImage, AlphaMultiplierOverOpaqueAndTransparent) {
+    auto src = makeBitmap(1, 1, 0xFFFFFFFF);
+    const geom::ColorTransform half(1, 1, 1, 0.5);
+    auto opaque = makeBitmap(1, 1, 0xFF000000);
+    draw(*opaque, *src, Matrix(), false, BlendMode::NORMAL, half);
+    EXPECT_EQ(opaque->getPixel32(0, 0), 0xFF808080u);
+    auto clear = makeBitmap(1, 1, 0);
+    draw(*clear, *src, Matrix(), false, BlendMode::NORMAL, half);
+    EXPECT_EQ(clear->getPixel32(0, 0), 0x80FFFFFFu);
+}
+
+TEST(RasterDrawImage, PartlyTransparentOverPartlyTransparent) {
+    auto src = makeBitmap(1, 1, 0x80FF0000);
+    auto dest = makeBitmap(1, 1, 0x800000FF);
+    draw(*dest, *src, Matrix());
+    EXPECT_EQ(dest->getPixel32(0, 0), 0xC0AA0055u);
+}
+
+TEST(RasterDrawImage, BlendModesOnAKnownBackground) {
+    struct Case {
+        BlendMode mode;
+        uint32_t source, expected;
+    } cases[] = {
+        {BlendMode::NORMAL, 0xFFC0A040, 0xFFC0A040},   {BlendMode::ADD, 0xFFC0A040, 0xFFFFC0C0},
+        {BlendMode::MULTIPLY, 0xFFC0A040, 0xFF301420}, {BlendMode::SCREEN, 0xFFC0A040, 0xFFD0ACA0},
+        {BlendMode::NORMAL, 0x80C0A040, 0xFF806060},   {BlendMode::ADD, 0x80C0A040, 0xFFA070A0},
+        {BlendMode::MULTIPLY, 0x00C0A040, 0xFF402080},
+    };
+    for (const auto& c : cases) {
+        auto dest = makeBitmap(1, 1, 0xFF402080);
+        auto src = makeBitmap(1, 1, c.source);
+        draw(*dest, *src, Matrix(), false, c.mode);
+        EXPECT_EQ(dest->getPixel32(0, 0), c.expected) << int(c.mode) << " " << std::hex << c.source;
+        // Over nothing every mode shows the source as it is.
+        auto empty = makeBitmap(1, 1, 0);
+        draw(*empty, *src, Matrix(), false, c.mode);
+        EXPECT_EQ(empty->getPixel32(0, 0), c.source >> 24 ? c.source : 0u);
+    }
+}
+
+TEST(RasterDrawImage, ClipLimitsTheDraw) {
+    auto src = makeBitmap(4, 4, 0xFFFFFFFF);
+    auto dest = makeBitmap(4, 4);
+    raster::drawImage(*dest, *src, src->get_rect(), Matrix(), {}, BlendMode::NORMAL, {1, 1, 3, 3}, false);
+    EXPECT_EQ(countChanged(*dest, 0), 4);
+    EXPECT_EQ(dest->getPixel32(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(dest->getPixel32(2, 2), 0xFFFFFFFFu);
+}
+
+TEST(RasterDrawImage, SourceRectangleSelectsAndDoesNotBleed) {
+    // A 2x1 part of a 4x1 strip, magnified: its neighbours never show.
+    auto src = makeBitmap(4, 1);
+    const uint32_t strip[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int32_t x = 0; x < 4; ++x) src->setPixel32(x, 0, strip[x]);
+    auto dest = makeBitmap(8, 4);
+    // Source x 1..3 maps to destination x 0..8.
+    raster::drawImage(*dest, *src, Rectangle(1, 0, 2, 1), Matrix(4, 0, 0, 4, -4, 0), {}, BlendMode::NORMAL,
+                      whole(*dest), true);
+    for (int32_t x = 0; x < 8; ++x) {
+        const uint32_t p = dest->getPixel32(x, 0);
+        EXPECT_EQ(p & 0xFF0000u, 0u) << x;  // no red from the left neighbour
+        EXPECT_EQ(p >> 24, 0xFFu);
+    }
+    EXPECT_EQ(dest->getPixel32(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(dest->getPixel32(7, 3), 0xFF0000FFu);
+}
+
+TEST(RasterDrawImage, NearestAndSmoothingOnATwoByTwoSource) {
+    auto src = makeBitmap(2, 2);
+    src->setPixel32(0, 0, 0xFF000000);
+    src->setPixel32(1, 0, 0xFFFF0000);
+    src->setPixel32(0, 1, 0xFF0000FF);
+    src->setPixel32(1, 1, 0xFFFFFFFF);
+    auto nearest = makeBitmap(8, 8), smooth = makeBitmap(8, 8);
+    draw(*nearest, *src, Matrix(4, 0, 0, 4, 0, 0), false);
+    draw(*smooth, *src, Matrix(4, 0, 0, 4, 0, 0), true);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(nearest->getPixel32(x, y), src->getPixel32(x / 4, y / 4));
+    // Corners are the source pixels themselves; in between, a blend.
+    EXPECT_EQ(smooth->getPixel32(0, 0), 0xFF000000u);
+    EXPECT_EQ(smooth->getPixel32(7, 7), 0xFFFFFFFFu);
+    EXPECT_EQ(smooth->getPixel32(2, 0), 0xFF1F0000u);  // an eighth of the way to red
+    EXPECT_EQ(smooth->getPixel32(5, 0), 0xFFDF0000u);
+}
+
+TEST(RasterDrawImage, SmoothingWeighsTransparentNeighboursByAlpha) {
+    // A transparent black pixel next to opaque white must not grey the edge.
+    auto src = makeBitmap(2, 1);
+    src->setPixel32(0, 0, 0x00000000);
+    src->setPixel32(1, 0, 0xFFFFFFFF);
+    auto dest = makeBitmap(8, 4);
+    draw(*dest, *src, Matrix(4, 0, 0, 4, 0, 0), true);
+    for (int32_t x = 0; x < 8; ++x) {
+        const uint32_t p = dest->getPixel32(x, 0);
+        if (p >> 24) {
+            EXPECT_EQ(p & 0xFFFFFFu, 0xFFFFFFu) << x;
+        }
+    }
+    EXPECT_EQ(dest->getPixel32(0, 0), 0u);
+}
+
+TEST(RasterDrawImage, BadInputDrawsNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto src = makeBitmap(4, 4, 0xFFFFFFFF);
+    struct Case {
+        const char* name;
+        Rectangle rect;
+        Matrix m;
+    } cases[] = {
+        {"NaN in the matrix", src->get_rect(), Matrix(nan, 0, 0, 1, 0, 0)},
+        {"infinite translation", src->get_rect(), Matrix(1, 0, 0, 1, inf, 0)},
+        {"singular matrix", src->get_rect(), Matrix(1, 1, 1, 1, 0, 0)},
+        {"zero scale", src->get_rect(), Matrix(0, 0, 0, 1, 0, 0)},
+        {"absurd translation", src->get_rect(), Matrix(1, 0, 0, 1, 1e300, -1e300)},
+        {"vanishing scale", src->get_rect(), Matrix(1e-12, 0, 0, 1e-12, 0, 0)},
+        {"rectangle outside the source", Rectangle(10, 10, 4, 4), Matrix()},
+        {"negative rectangle", Rectangle(0, 0, -4, 4), Matrix()},
+        {"NaN rectangle", Rectangle(nan, 0, 4, 4), Matrix()},
+    };
+    for (const auto& c : cases) {
+        auto dest = makeBitmap(8, 8);
+        raster::drawImage(*dest, *src, c.rect, c.m, {}, BlendMode::NORMAL, whole(*dest), true);
+        EXPECT_EQ(countChanged(*dest, 0), 0) << c.name;
+    }
+    // Bitmaps without pixels on either side, and an empty or inverted clip.
+    auto none = makeBitmap(0, 0);
+    auto dest = makeBitmap(4, 4);
+    raster::drawImage(*dest, *none, Rectangle(0, 0, 1, 1), Matrix(), {}, BlendMode::NORMAL, whole(*dest), false);
+    raster::drawImage(*none, *src, src->get_rect(), Matrix(), {}, BlendMode::NORMAL, {0, 0, 4, 4}, false);
+    raster::drawImage(*dest, *src, src->get_rect(), Matrix(), {}, BlendMode::NORMAL, {3, 3, 1, 1}, false);
+    EXPECT_EQ(countChanged(*dest, 0), 0);
+}
+
+TEST(RasterDrawImage, HugeScalesStayInsideTheBitmap) {
+    auto src = numbered(4, 4);
+    for (double s : {1e6, 1e12, -1e15}) {
+        auto dest = makeBitmap(16, 16);
+        draw(*dest, *src, Matrix(s, 0, 0, s, 8, 8));
+        EXPECT_LE(countChanged(*dest, 0), 16 * 16);
+    }
+}
+
+TEST(RasterFillPolygon, RectangleCoversPixelCentresInside) {
+    auto dest = makeBitmap(6, 5);
+    const Point rect[] = {{1, 1}, {4, 1}, {4, 3}, {1, 3}};
+    raster::fillPolygon(*dest, rect, {}, 0xFF0000, 1.0, BlendMode::NORMAL, whole(*dest));
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 6; ++x)
+            EXPECT_EQ(dest->getPixel32(x, y), (x >= 1 && x < 4 && y >= 1 && y < 3) ? 0xFFFF0000u : 0u) << x << "," << y;
+    // A sliver that covers only one pixel centre.
+    auto thin = makeBitmap(4, 1);
+    const Point sliver[] = {{0.6, 0}, {2.4, 0}, {2.4, 1}, {0.6, 1}};
+    raster::fillPolygon(*thin, sliver, {}, 0xFFFFFF, 1.0, BlendMode::NORMAL, whole(*thin));
+    EXPECT_EQ(countChanged(*thin, 0), 1);
+    EXPECT_EQ(thin->getPixel32(1, 0), 0xFFFFFFFFu);
+}
+
+TEST(RasterFillPolygon, EvenOddLeavesTheHole) {
+    auto dest = makeBitmap(6, 6);
+    const Point squares[] = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {2, 2}, {4, 2}, {4, 4}, {2, 4}};
+    const int32_t ends[] = {4, 8};
+    raster::fillPolygon(*dest, squares, ends, 0x00FF00, 1.0, BlendMode::NORMAL, whole(*dest));
+    EXPECT_EQ(countChanged(*dest, 0), 36 - 4);
+    EXPECT_EQ(dest->getPixel32(2, 2), 0u);
+    EXPECT_EQ(dest->getPixel32(3, 3), 0u);
+    EXPECT_EQ(dest->getPixel32(1, 1), 0xFF00FF00u);
+}
+
+TEST(RasterFillPolygon, AlphaBlendAndClip) {
+    auto dest = makeBitmap(4, 4, 0xFF000000);
+    const Point rect[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    raster::fillPolygon(*dest, rect, {}, 0xFFFFFF, 0.5, BlendMode::NORMAL, {0, 0, 2, 4});
+    EXPECT_EQ(dest->getPixel32(0, 0), 0xFF808080u);
+    EXPECT_EQ(dest->getPixel32(1, 3), 0xFF808080u);
+    EXPECT_EQ(dest->getPixel32(2, 0), 0xFF000000u);
+    raster::fillPolygon(*dest, rect, {}, 0x404040, 1.0, BlendMode::ADD, whole(*dest));
+    EXPECT_EQ(dest->getPixel32(0, 0), 0xFFC0C0C0u);
+    EXPECT_EQ(dest->getPixel32(3, 3), 0xFF404040u);
+}
+
+TEST(RasterFillPolygon, BadInputDrawsNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto dest = makeBitmap(4, 4);
+    const Point withNan[] = {{0, 0}, {nan, 0}, {4, 4}};
+    raster::fillPolygon(*dest, withNan, {}, 0xFFFFFF, 1.0, BlendMode::NORMAL, whole(*dest));
+    const Point two[] = {{0, 0}, {4, 4}};
+    raster::fillPolygon(*dest, two, {}, 0xFFFFFF, 1.0, BlendMode::NORMAL, whole(*dest));
+    const Point tri[] = {{0, 0}, {4, 0}, {0, 4}};
+    const int32_t badEnds[] = {5};
+    raster::fillPolygon(*dest, tri, badEnds, 0xFFFFFF, 1.0, BlendMode::NORMAL, whole(*dest));
+    raster::fillPolygon(*dest, tri, {}, 0xFFFFFF, 0.0, BlendMode::NORMAL, whole(*dest));
+    raster::fillPolygon(*dest, tri, {}, 0xFFFFFF, nan, BlendMode::NORMAL, whole(*dest));
+    EXPECT_EQ(countChanged(*dest, 0), 0);
+    // Enormous coordinates are clipped, not overflowed.
+    const Point huge[] = {{-1e300, -1e300}, {1e300, -1e300}, {1e300, 1e300}, {-1e300, 1e300}};
+    raster::fillPolygon(*dest, huge, {}, 0xFFFFFF, 1.0, BlendMode::NORMAL, whole(*dest));
+    EXPECT_EQ(countChanged(*dest, 0), 16);
+}
+
+}  // namespace
+}  // namespace platform::display

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/system/FileSystem.h"
+#include "support/TraceCapture.h"
+
+namespace {
+
+using platform::system::FileSystem;
+namespace fs = std::filesystem;
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zv_fs_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& content) {
+        const fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << content;
+        return p.string();
+    }
+    fs::path dir;
+};
+
+TEST_F(FileSystemTest, ReadsWholeFilesAsBytes) {
+    std::string big(200000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    const auto bytes = FileSystem::readBytes(write("big.bin", big));
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(bytes->size(), big.size());
+    EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), big.begin(),
+                           [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
+    // An empty file is something: empty bytes, no trace.
+    testsupport::TraceCapture trace;
+    const auto empty = FileSystem::readBytes(write("empty", ""));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+    EXPECT_TRUE(trace.lines.empty());
+}
+
+TEST_F(FileSystemTest, UnreadablePathsAnswerNothingWithATraceLine) {
+    for (const std::string& path : {(dir / "missing").string(), dir.string(), std::string()}) {
+        testsupport::TraceCapture trace;
+        EXPECT_FALSE(FileSystem::readBytes(path)) << path;
+        EXPECT_EQ(trace.lines.size(), 1u) << path;
+        EXPECT_FALSE(FileSystem::exists(path)) << path;
+    }
+    testsupport::TraceCapture trace;
+    EXPECT_FALSE(FileSystem::modificationTimeMs((dir / "missing").string()));
+    EXPECT_TRUE(trace.contains("missing"));
+}
+
+TEST_F(FileSystemTest, ModificationTimeIsInMillisecondsAndFollowsWrites) {
+    const std::string path = write("manifest", "a");
+    EXPECT_TRUE(FileSystem::exists(path));
+    const auto set = [&](int64_t msSinceEpoch) {
+        const auto sys = std::chrono::system_clock::time_point(std::chrono::milliseconds(msSinceEpoch));
+        fs::last_write_time(path, std::chrono::file_clock::from_sys(sys));
+    };
+    set(1700000000123);
+    EXPECT_EQ(FileSystem::modificationTimeMs(path), 1700000000123.0);
+    set(1700000002123);
+    EXPECT_EQ(FileSystem::modificationTimeMs(path), 1700000002123.0);
+}
+
+TEST_F(FileSystemTest, FullPathIsAbsolute) {
+    const std::string full = FileSystem::fullPath("manifest");
+    EXPECT_TRUE(fs::path(full).is_absolute());
+    EXPECT_EQ(fs::path(full).filename(), "manifest");
+}
+
+}  // namespace
