@@ -21,8 +21,10 @@ bool finitePair(double a, double b) { return std::isfinite(a) && std::isfinite(b
 
 // Segments for a full turn of an ellipse whose larger radius is r: the chord
 // then strays from the curve by about pi^2/32 (a third of a pixel) at any size.
+// A multiple of four puts vertices on the ellipse's extremes.
 int32_t turnSegments(double r) {
-    return std::clamp(static_cast<int32_t>(std::ceil(std::sqrt(std::max(r, 0.0)) * 4)), 12, 256);
+    const int32_t n = std::clamp(static_cast<int32_t>(std::ceil(std::sqrt(std::max(r, 0.0)) * 4)), 12, 256);
+    return (n + 3) / 4 * 4;
 }
 
 template <class Emit>

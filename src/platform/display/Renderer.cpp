@@ -1,0 +1,243 @@
+#include "platform/display/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/Number.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/DisplaySpace.h"
+#include "platform/display/Raster.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TileRecord.h"
+#include "platform/display/Tilesheet.h"
+
+namespace platform::display {
+
+namespace {
+
+// Scratch memory of the walk, kept between frames so that a warm renderer
+// allocates nothing. Rendering never runs program code, so one walk at a time
+// uses it.
+struct RenderScratch {
+    std::vector<geom::Point> points;
+    int32_t quadEnds[1] = {4};
+};
+
+RenderScratch& renderScratch() {
+    static RenderScratch scratch;
+    return scratch;
+}
+
+// A pixel belongs to a clip when its centre lies inside the rectangle.
+int32_t clipEdge(double v) {
+    if (!(v > -1e9)) return -1000000000;
+    if (!(v < 1e9)) return 1000000000;
+    return static_cast<int32_t>(std::ceil(v - 0.5));
+}
+
+raster::Clip pixelClip(const geom::Rectangle& r) {
+    if (r.isEmpty()) return {};
+    return {clipEdge(r.x), clipEdge(r.y), clipEdge(r.get_right()), clipEdge(r.get_bottom())};
+}
+
+raster::Clip intersectClips(const raster::Clip& a, const raster::Clip& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+uint8_t channelThrough(double value, double multiplier, double offset) {
+    const double v = value * multiplier + offset;
+    return static_cast<uint8_t>(v >= 255 ? 255 : (v > 0 ? v : 0));
+}
+
+BlendMode batchBlend(int32_t flags, BlendMode objectBlend) {
+    if (flags & Tilesheet::TILE_BLEND_ADD) return BlendMode::ADD;
+    if (flags & Tilesheet::TILE_BLEND_MULTIPLY) return BlendMode::MULTIPLY;
+    if (flags & Tilesheet::TILE_BLEND_SCREEN) return BlendMode::SCREEN;
+    return objectBlend;
+}
+
+// One walk of a display subtree into a target bitmap.
+class RenderWalk {
+public:
+    RenderWalk(BitmapData& target, bool smoothing) : _target(target), _smoothing(smoothing), _s(renderScratch()) {}
+
+    // `parent` maps the object's parent content space to target pixels.
+    void object(const DisplayObject& o, const geom::Matrix& parent, const geom::ColorTransform& parentColor,
+                BlendMode parentBlend, const raster::Clip& clip) {
+        if (!o.get_visible()) return;
+        const double alpha = std::min(o.get_alpha(), 1.0);
+        if (!(alpha > 0)) return;
+        geom::Matrix world = o.localMatrix();
+        world.concat(parent);
+        geom::ColorTransform own = o.get_colorTransform();
+        own.alphaMultiplier *= alpha;
+        own.alphaOffset *= alpha;
+        geom::ColorTransform color = parentColor;
+        color.concat(own);
+        const BlendMode blend = o.get_blendMode() != BlendMode::NORMAL ? o.get_blendMode() : parentBlend;
+        content(o, world, color, blend, clip);
+    }
+
+    // Draws what `o` holds through `world` (its local space to target pixels),
+    // its scroll rectangle clipping and shifting it.
+    void content(const DisplayObject& o, geom::Matrix world, const geom::ColorTransform& color, BlendMode blend,
+                 raster::Clip clip) {
+        // Nothing can show when every alpha comes out at zero or below.
+        if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return;
+        if (const auto& scroll = o.get_scrollRect()) {
+            // A turned scroll rectangle clips to its axis-aligned bounds.
+            clip = intersectClips(
+                clip, pixelClip(space::transformedBounds({0, 0, scroll->width, scroll->height}, world)));
+            geom::Matrix shifted(1, 0, 0, 1, -scroll->x, -scroll->y);
+            shifted.concat(world);
+            world = shifted;
+        }
+        if (clip.empty()) return;
+
+        if (const auto* sprite = dynamic_cast<const Sprite*>(&o)) {
+            graphics(sprite->get_graphics(), world, color, blend, clip);
+        } else if (const auto* shape = dynamic_cast<const Shape*>(&o)) {
+            graphics(shape->get_graphics(), world, color, blend, clip);
+        } else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&o)) {
+            const auto& data = bitmap->get_bitmapData();
+            if (data && !data->isDisposed())
+                raster::drawImage(_target, *data, data->get_rect(), world, raster::Tint{color}, blend, clip,
+                                  bitmap->get_smoothing() || _smoothing);
+        }
+        if (const auto* container = dynamic_cast<const DisplayObjectContainer*>(&o)) {
+            for (const auto& child : container->children()) object(*child, world, color, blend, clip);
+        }
+    }
+
+private:
+    void graphics(const Graphics& g, const geom::Matrix& m, const geom::ColorTransform& color, BlendMode blend,
+                  const raster::Clip& clip) {
+        for (const Graphics::Command& c : g.commands()) {
+            switch (c.kind) {
+            case Graphics::Command::Kind::Fill:
+                fill(g.fill(c.index), m, color, blend, clip);
+                break;
+            case Graphics::Command::Kind::Line:
+                line(g.line(c.index), m, color, blend, clip);
+                break;
+            case Graphics::Command::Kind::Tiles:
+                tiles(g.tiles(c.index), m, color, blend, clip);
+                break;
+            }
+        }
+    }
+
+    void solid(std::span<const int32_t> ends, uint32_t rgb, double alpha, const geom::ColorTransform& color,
+               BlendMode blend, const raster::Clip& clip) {
+        for (const auto& p : _s.points)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        const uint32_t r = channelThrough((rgb >> 16) & 0xFF, color.redMultiplier, color.redOffset);
+        const uint32_t gr = channelThrough((rgb >> 8) & 0xFF, color.greenMultiplier, color.greenOffset);
+        const uint32_t b = channelThrough(rgb & 0xFF, color.blueMultiplier, color.blueOffset);
+        const double a = std::min(alpha * color.alphaMultiplier + color.alphaOffset / 255, 1.0);
+        if (!(a > 0)) return;
+        raster::fillPolygon(_target, _s.points, ends, (r << 16) | (gr << 8) | b, a, blend, clip);
+    }
+
+    void fill(const Graphics::FillCommand& f, const geom::Matrix& m, const geom::ColorTransform& color,
+              BlendMode blend, const raster::Clip& clip) {
+        if (f.points.empty()) return;
+        _s.points.resize(f.points.size());
+        for (size_t i = 0; i < f.points.size(); ++i) _s.points[i] = m.transformPoint(f.points[i]);
+        solid(f.contourEnds, f.rgb, f.alpha, color, blend, clip);
+    }
+
+    // Each segment is a quad with square ends; a thickness of 0 is a hairline
+    // one target pixel wide whatever the scale.
+    void line(const Graphics::LineCommand& l, const geom::Matrix& m, const geom::ColorTransform& color,
+              BlendMode blend, const raster::Clip& clip) {
+        const bool hairline = !(l.thickness > 0);
+        const double half = hairline ? 0.5 : l.thickness / 2;
+        for (size_t i = 1; i < l.points.size(); ++i) {
+            geom::Point p0 = l.points[i - 1], p1 = l.points[i];
+            if (hairline) {
+                p0 = m.transformPoint(p0);
+                p1 = m.transformPoint(p1);
+            }
+            const double dx = p1.x - p0.x, dy = p1.y - p0.y, len = std::hypot(dx, dy);
+            if (!(len > 0)) continue;
+            const double ux = dx / len * half, uy = dy / len * half;
+            _s.points.resize(4);
+            _s.points[0] = {p0.x - ux + uy, p0.y - uy - ux};
+            _s.points[1] = {p1.x + ux + uy, p1.y + uy - ux};
+            _s.points[2] = {p1.x + ux - uy, p1.y + uy + ux};
+            _s.points[3] = {p0.x - ux - uy, p0.y - uy + ux};
+            if (!hairline)
+                for (auto& p : _s.points) p = m.transformPoint(p);
+            solid(_s.quadEnds, l.rgb, l.alpha, color, blend, clip);
+        }
+    }
+
+    void tiles(const Graphics::TilesCommand& t, const geom::Matrix& m, const geom::ColorTransform& color,
+               BlendMode blend, const raster::Clip& clip) {
+        const BitmapData* image = t.sheet ? t.sheet->image().get() : nullptr;
+        if (!image || image->isDisposed()) return;
+        const tiles::Layout layout = tiles::layoutFor(t.flags);
+        const BlendMode mode = batchBlend(t.flags, blend);
+        const bool smooth = t.smooth || _smoothing;
+        raster::Tint tint;
+        const size_t length = static_cast<size_t>(layout.length);
+        for (size_t at = 0; at + length <= t.data.size(); at += length) {
+            const double* record = t.data.data() + at;
+            const Tilesheet::Tile* tile = t.sheet->tile(core::floatToInt(record[2]));
+            if (!tile) continue;
+            geom::Matrix placed = tiles::recordMatrix(*tile, record, layout);
+            placed.concat(m);
+            // The tile's own colour acts first, then the object's.
+            geom::ColorTransform own;
+            if (layout.rgb >= 0) {
+                own.redMultiplier = record[layout.rgb];
+                own.greenMultiplier = record[layout.rgb + 1];
+                own.blueMultiplier = record[layout.rgb + 2];
+            }
+            if (layout.alpha >= 0) own.alphaMultiplier = record[layout.alpha];
+            tint.transform = color;
+            tint.transform.concat(own);
+            raster::drawImage(_target, *image, tile->rect, placed, tint, mode, clip, smooth);
+        }
+    }
+
+    BitmapData& _target;
+    bool _smoothing;
+    RenderScratch& _s;
+};
+
+}  // namespace
+
+const BitmapData& Renderer::renderStage(Stage& stage) {
+    const int32_t width = stage.windowWidth(), height = stage.windowHeight();
+    if (!_frame || _frame->get_width() != width || _frame->get_height() != height)
+        _frame = core::make<BitmapData>(width, height, false, 0xFF000000);
+    _frame->fillRect(_frame->get_rect(), 0xFF000000 | stage.get_color());
+
+    const geom::Matrix toWindow = stage.stageToWindow();
+    raster::Clip clip{0, 0, width, height};
+    if (stage.get_scaleMode() != StageScaleMode::NO_SCALE) {
+        // The picture stays inside its own area; the bars keep the stage colour.
+        const geom::Rectangle area(0, 0, stage.get_stageWidth(), stage.get_stageHeight());
+        clip = intersectClips(clip, pixelClip(space::transformedBounds(area, toWindow)));
+    }
+    RenderWalk walk(*_frame, false);
+    walk.content(stage, toWindow, geom::ColorTransform(), BlendMode::NORMAL, clip);
+    return *_frame;
+}
+
+void Renderer::renderObject(BitmapData& target, const DisplayObject& object, const geom::Matrix& matrix,
+                            const geom::ColorTransform* colorTransform, BlendMode blend, const geom::Rectangle* clip,
+                            bool smoothing) {
+    if (target.isDisposed() || target.get_width() <= 0 || target.get_height() <= 0) return;
+    raster::Clip pixels{0, 0, target.get_width(), target.get_height()};
+    if (clip) pixels = intersectClips(pixels, pixelClip(*clip));
+    // The object's own place, turn, colour and blend mode are not applied:
+    // the caller's matrix and colour transform stand in for them.
+    RenderWalk walk(target, smoothing);
+    walk.content(object, matrix, colorTransform ? *colorTransform : geom::ColorTransform(), blend, pixels);
+}
+
+}  // namespace platform::display

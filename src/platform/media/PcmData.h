@@ -1,0 +1,29 @@
+#pragma once
+// Decoded sound samples, shared read-only between the sounds that own them
+// and the mixer's voices that play them (also on the audio thread, hence a
+// std::shared_ptr and never a core::Ref, whose count is not atomic).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::media {
+
+struct PcmData {
+    int32_t rate = 0;          // frames per second
+    int32_t channels = 0;      // 1 (mono) or 2 (interleaved left, right)
+    std::vector<int16_t> samples;
+
+    size_t frames() const noexcept { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+    double lengthMs() const noexcept { return rate > 0 ? static_cast<double>(frames()) * 1000.0 / rate : 0.0; }
+};
+
+// Decodes a whole Ogg Vorbis file held in memory. Streams with more than two
+// channels keep their front left and right. Answers null and fills `error`
+// when the bytes are not a complete, intact Ogg Vorbis stream (truncated,
+// damaged, or longer than the mixer accepts).
+std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, std::string& error);
+
+}  // namespace platform::media

@@ -1,0 +1,169 @@
+#include "platform/display/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/display/Tilesheet.h"
+
+namespace {
+
+using platform::display::Graphics;
+using platform::display::Tilesheet;
+using platform::geom::Point;
+using Kind = Graphics::Command::Kind;
+
+std::vector<Kind> kinds(const Graphics& g) {
+    std::vector<Kind> out;
+    for (const auto& c : g.commands()) out.push_back(c.kind);
+    return out;
+}
+
+TEST(Graphics, PathFillRecordsContoursClosedOnTheirOwn) {
+    Graphics g;
+    g.beginFill(0xFF123456, 0.5);
+    g.moveTo(0, 0);
+    g.lineTo(10, 0);
+    g.lineTo(10, 10);
+    g.moveTo(20, 20);  // a second contour
+    g.lineTo(30, 20);
+    g.lineTo(30, 30);
+    g.lineTo(20, 30);
+    g.moveTo(50, 50);  // two points enclose nothing: dropped
+    g.lineTo(60, 60);
+    g.endFill();
+    ASSERT_EQ(kinds(g), (std::vector<Kind>{Kind::Fill}));
+    const auto& f = g.fill(0);
+    EXPECT_EQ(f.rgb, 0x123456u);
+    EXPECT_EQ(f.alpha, 0.5);
+    EXPECT_EQ(f.points.size(), 7u);
+    EXPECT_EQ(f.contourEnds, (std::vector<int32_t>{3, 7}));
+
+    g.lineTo(100, 100);  // neither filling nor stroking: nothing
+    g.beginFill(0);
+    g.endFill();  // nothing drawn: no command left
+    EXPECT_EQ(g.commands().size(), 1u);
+}
+
+TEST(Graphics, OpenFillIsDrawableBeforeEndFill) {
+    Graphics g;
+    g.beginFill(0xFFFFFF);
+    g.lineTo(10, 0);  // starts at the pen (0, 0)
+    g.lineTo(10, 10);
+    const auto& f = g.fill(0);
+    EXPECT_EQ(f.points.size(), 3u);
+    EXPECT_EQ(f.contourEnds, (std::vector<int32_t>{3}));
+}
+
+TEST(Graphics, LineStyleStrokesOverTheFillOfTheSameShape) {
+    Graphics g;
+    g.lineStyle(2, 0xFF00FF, 0.75);
+    g.beginFill(0x00FF00);
+    g.drawRect(1, 2, 3, 4);
+    g.endFill();
+    ASSERT_EQ(kinds(g), (std::vector<Kind>{Kind::Fill, Kind::Line}));
+    EXPECT_EQ(g.fill(0).points.size(), 4u);
+    const auto& l = g.line(0);
+    EXPECT_EQ(l.thickness, 2);
+    EXPECT_EQ(l.rgb, 0xFF00FFu);
+    EXPECT_EQ(l.alpha, 0.75);
+    ASSERT_EQ(l.points.size(), 5u);  // closed outline
+    EXPECT_TRUE(l.points.front().equals(l.points.back()));
+    EXPECT_TRUE(g.bounds().equals({0, 1, 5, 6}));  // half the thickness outside
+
+    g.lineStyle(std::nan(""));
+    g.moveTo(0, 0);
+    g.lineTo(5, 5);
+    EXPECT_EQ(g.commands().size(), 2u);
+    g.lineStyle(0);  // a hairline still strokes
+    g.lineTo(6, 6);
+    g.lineTo(7, 6);
+    ASSERT_EQ(g.commands().size(), 3u);
+    EXPECT_EQ(g.line(1).points.size(), 3u);
+}
+
+TEST(Graphics, CurvesAreFlattenedOntoTheirOutlines) {
+    Graphics g;
+    g.beginFill(0);
+    g.drawCircle(10, 20, 5);
+    const auto& circle = g.fill(0).points;
+    ASSERT_GE(circle.size(), 12u);
+    for (const auto& p : circle) EXPECT_NEAR(std::hypot(p.x - 10, p.y - 20), 5, 1e-9);
+
+    g.clear();
+    g.beginFill(0);
+    g.drawEllipse(0, 0, 40, 10);
+    auto b = g.bounds();
+    EXPECT_NEAR(b.x, 0, 1e-9);
+    EXPECT_NEAR(b.y, 0, 1e-9);
+    EXPECT_NEAR(b.get_right(), 40, 1e-9);
+    EXPECT_NEAR(b.get_bottom(), 10, 1e-9);
+
+    g.clear();
+    g.beginFill(0);
+    g.drawRoundRect(0, 0, 100, 50, 20);
+    b = g.bounds();
+    EXPECT_NEAR(b.x, 0, 1e-9);
+    EXPECT_NEAR(b.y, 0, 1e-9);
+    EXPECT_NEAR(b.get_right(), 100, 1e-9);
+    EXPECT_NEAR(b.get_bottom(), 50, 1e-9);
+    for (const auto& p : g.fill(0).points) {
+        // No point reaches a square corner of the rectangle.
+        EXPECT_FALSE((p.x == 0 || p.x == 100) && (p.y == 0 || p.y == 50));
+    }
+}
+
+TEST(Graphics, NonFiniteCoordinatesAreIgnored) {
+    Graphics g;
+    g.beginFill(0);
+    g.drawRect(0, 0, std::nan(""), 5);
+    g.drawCircle(INFINITY, 0, 5);
+    g.moveTo(0, 0);
+    g.lineTo(std::nan(""), 1);
+    g.lineTo(4, 0);
+    g.lineTo(4, 4);
+    g.endFill();
+    ASSERT_EQ(g.commands().size(), 1u);
+    EXPECT_EQ(g.fill(0).points.size(), 3u);
+}
+
+TEST(Graphics, ClearKeepsStorageAndTileValuesAreCopied) {
+    auto sheet = core::make<Tilesheet>(core::make<platform::display::BitmapData>(4, 4));
+    sheet->addTileRect({0, 0, 2, 2});
+    Graphics g;
+    std::vector<double> values = {1, 2, 0, 3, 4, 0};
+    for (int frame = 0; frame < 2; ++frame) {
+        g.clear();
+        g.beginFill(0xFF0000);
+        g.drawRect(0, 0, 8, 8);
+        g.endFill();
+        g.appendTiles(sheet, values, true, 0);
+    }
+    const Point* fillStorage = g.fill(0).points.data();
+    const double* tileStorage = g.tiles(0).data.data();
+    g.clear();
+    EXPECT_TRUE(g.commands().empty());
+    EXPECT_TRUE(g.bounds().isEmpty());
+    g.beginFill(0xFF0000);
+    g.drawRect(1, 1, 2, 2);
+    g.appendTiles(sheet, values, false, 0);
+    EXPECT_EQ(g.fill(0).points.data(), fillStorage);
+    EXPECT_EQ(g.tiles(0).data.data(), tileStorage);
+
+    values[0] = 99;  // the caller reuses its array at once
+    EXPECT_EQ(g.tiles(0).data, (std::vector<double>{1, 2, 0, 3, 4, 0}));
+    EXPECT_EQ(g.tiles(0).sheet.get(), sheet.get());
+}
+
+TEST(Graphics, TileBoundsFollowTheRecordTransform) {
+    auto sheet = core::make<Tilesheet>(core::make<platform::display::BitmapData>(4, 4));
+    Point centre(1, 1);
+    sheet->addTileRect({2, 2, 2, 2}, &centre);
+    Graphics g;
+    const double record[] = {10, 10, 0, 2, 0, 0, 3};  // x, y, id, a, b, c, d
+    g.appendTiles(sheet, record, false, Tilesheet::TILE_TRANS_2x2);
+    EXPECT_TRUE(g.bounds().equals({8, 7, 4, 6}));
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "HeadlessSound.h"
+#include "support/TraceCapture.h"
+
+namespace {
+
+using platform::media::Sound;
+using testsupport::encodeTone;
+using testsupport::ToneSpec;
+
+class SoundTest : public testsupport::HeadlessSound {};
+
+TEST_F(SoundTest, LengthFollowsTheDecodedFrames) {
+    struct Case {
+        int32_t rate, channels;
+        int64_t frames;
+        double lengthMs;
+    };
+    const Case cases[] = {
+        {44100, 1, 22050, 500},
+        {22050, 2, 11025, 500},
+        {48000, 2, 4800, 100},
+        {8000, 1, 1, 0.125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        testsupport::TraceCapture trace;
+        auto sound = tone({.rate = c.rate, .channels = c.channels, .frames = c.frames});
+        EXPECT_EQ(sound->error(), "");
+        EXPECT_DOUBLE_EQ(sound->get_length(), c.lengthMs);
+        EXPECT_TRUE(trace.lines.empty());
+    }
+}
+
+TEST_F(SoundTest, ByteArrayLoadReadsOnlyTheGivenLength) {
+    std::vector<uint8_t> bytes = encodeTone({});
+    const size_t valid = bytes.size();
+    bytes.resize(valid + 100, 0xAB);  // junk after the stream, outside the given length
+    auto sound = core::make<Sound>();
+    sound->loadCompressedDataFromByteArray(bytes, valid);
+    EXPECT_EQ(sound->error(), "");
+    EXPECT_DOUBLE_EQ(sound->get_length(), 500);
+    // A length past the end reads what there is.
+    sound->loadCompressedDataFromByteArray(std::span(bytes).first(valid), valid + 1000);
+    EXPECT_DOUBLE_EQ(sound->get_length(), 500);
+}
+
+TEST_F(SoundTest, BadDataGivesAnEmptySoundAndOneTraceLine) {
+    const std::vector<uint8_t> good = encodeTone({.frames = 44100});
+    // A byte in the middle of the audio data, well past the headers.
+    std::vector<uint8_t> damaged = good;
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 16; ++i) damaged[i] ^= 0x5A;
+
+    const std::map<std::string, std::vector<uint8_t>> cases = {
+        {"empty", {}},
+        {"not ogg", std::vector<uint8_t>(4000, 0x42)},
+        {"headers only", std::vector<uint8_t>(good.begin(), good.begin() + 200)},
+        {"cut in half", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+        {"last byte missing", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"damaged", damaged},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        testsupport::TraceCapture trace;
+        auto sound = Sound::fromBytes(bytes);
+        EXPECT_NE(sound->error(), "");
+        EXPECT_EQ(sound->get_length(), 0);
+        EXPECT_EQ(sound->play(), nullptr);
+        ASSERT_EQ(trace.lines.size(), 1u);
+        EXPECT_TRUE(trace.contains("Sound: cannot decode"));
+    }
+}
+
+TEST_F(SoundTest, ALoadAfterAFailureClearsTheError) {
+    auto sound = core::make<Sound>();
+    testsupport::TraceCapture trace;
+    const std::vector<uint8_t> junk(100, 1);
+    sound->loadCompressedDataFromByteArray(junk, junk.size());
+    ASSERT_NE(sound->error(), "");
+    const std::vector<uint8_t> good = encodeTone({});
+    sound->loadCompressedDataFromByteArray(good, good.size());
+    EXPECT_EQ(sound->error(), "");
+    EXPECT_NE(sound->play(), nullptr);
+}
+
+std::optional<std::vector<uint8_t>> readTestAsset(const std::string& id) {
+    if (id == "assets/sounds/beep.ogg") return encodeTone({.frames = 4410});
+    if (id == "assets/sounds/broken.ogg") return std::vector<uint8_t>(64, 7);
+    return std::nullopt;
+}
+
+TEST_F(SoundTest, AssetsComeThroughTheInstalledReader) {
+    testsupport::TraceCapture trace;
+    Sound::setAssetReader(nullptr);
+    EXPECT_EQ(Sound::fromAsset("assets/sounds/beep.ogg"), nullptr);
+    EXPECT_TRUE(trace.contains("no asset library"));
+
+    Sound::setAssetReader(readTestAsset);
+    trace.lines.clear();
+    auto beep = Sound::fromAsset("assets/sounds/beep.ogg");
+    ASSERT_NE(beep, nullptr);
+    EXPECT_DOUBLE_EQ(beep->get_length(), 100);
+    // The reader reports unknown ids itself.
+    EXPECT_EQ(Sound::fromAsset("assets/sounds/none.ogg"), nullptr);
+    EXPECT_TRUE(trace.lines.empty());
+    auto broken = Sound::fromAsset("assets/sounds/broken.ogg");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_NE(broken->error(), "");
+    EXPECT_TRUE(trace.contains("assets/sounds/broken.ogg"));
+    Sound::setAssetReader(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Ogg Vorbis files made at run time for the sound tests.
+
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+struct ToneSpec {
+    int32_t rate = 44100;
+    int32_t channels = 1;
+    int64_t frames = 22050;
+    double amplitude = 0.5;  // of a sine wave, 0 to 1
+    double frequency = 440;
+};
+
+// An Ogg Vorbis file holding a sine tone (the same on every channel).
+std::vector<uint8_t> encodeTone(const ToneSpec& spec);
+
+}  // namespace testsupport
