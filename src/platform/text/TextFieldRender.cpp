@@ -91,8 +91,10 @@ void TextField::renderInto(display::BitmapData& target, const geom::Matrix& matr
                     place.ty = whole(baseline) - glyph.top;
                     place.concat(matrix);
                 }
+                // Turned or stretched glyphs are sampled smoothly: nearest
+                // sampling would drop their one-pixel strokes.
                 display::raster::drawImage(target, *glyph.image, glyph.image->get_rect(), place, tint, blend, area,
-                                           false);
+                                           !uniform);
             }
             if (format.underline) {
                 const double top = whole(baseline) + g.font->underlineOffset(format.size);
