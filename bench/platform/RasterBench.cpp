@@ -54,4 +54,3 @@ BENCHMARK(BM_RotatedTintedTilesSmooth);
 BENCHMARK(BM_RotatedTiles);
 
 }  // namespace
-

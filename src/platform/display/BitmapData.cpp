@@ -117,10 +117,14 @@ Area clipArea(const geom::Rectangle& rect, int32_t width, int32_t height) noexce
 // The shift of a single channel bit within a pixel.
 int channelShift(uint32_t channel, const char* what) {
     switch (channel) {
-        case BitmapDataChannel::ALPHA: return 24;
-        case BitmapDataChannel::RED: return 16;
-        case BitmapDataChannel::GREEN: return 8;
-        case BitmapDataChannel::BLUE: return 0;
+        case BitmapDataChannel::ALPHA:
+            return 24;
+        case BitmapDataChannel::RED:
+            return 16;
+        case BitmapDataChannel::GREEN:
+            return 8;
+        case BitmapDataChannel::BLUE:
+            return 0;
         default:
             throw core::Error(std::string("BitmapData.copyChannel: ") + what +
                               " must be one of BitmapDataChannel RED, GREEN, BLUE or ALPHA");
@@ -141,12 +145,18 @@ Compare parseCompare(const std::string& op) {
 
 bool compare(Compare op, uint32_t a, uint32_t b) noexcept {
     switch (op) {
-        case Compare::Less: return a < b;
-        case Compare::LessEqual: return a <= b;
-        case Compare::Greater: return a > b;
-        case Compare::GreaterEqual: return a >= b;
-        case Compare::Equal: return a == b;
-        case Compare::NotEqual: return a != b;
+        case Compare::Less:
+            return a < b;
+        case Compare::LessEqual:
+            return a <= b;
+        case Compare::Greater:
+            return a > b;
+        case Compare::GreaterEqual:
+            return a >= b;
+        case Compare::Equal:
+            return a == b;
+        case Compare::NotEqual:
+            return a != b;
     }
     return false;
 }
@@ -277,8 +287,8 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
     }
 }
 
-void BitmapData::copyChannel(const BitmapData& source, const geom::Rectangle& sourceRect,
-                             const geom::Point& destPoint, uint32_t sourceChannel, uint32_t destChannel) {
+void BitmapData::copyChannel(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
+                             uint32_t sourceChannel, uint32_t destChannel) {
     const int from = bitmapimpl::channelShift(sourceChannel, "the source channel");
     const int to = bitmapimpl::channelShift(destChannel, "the destination channel");
     if (!data() || !source.data()) return;
@@ -390,9 +400,9 @@ void BitmapData::setVector(const geom::Rectangle& rect, const std::vector<uint32
     }
 }
 
-int32_t BitmapData::threshold(const BitmapData& source, const geom::Rectangle& sourceRect,
-                              const geom::Point& destPoint, const std::string& operation, uint32_t threshold,
-                              uint32_t color, uint32_t mask, bool copySource) {
+int32_t BitmapData::threshold(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
+                              const std::string& operation, uint32_t threshold, uint32_t color, uint32_t mask,
+                              bool copySource) {
     const bitmapimpl::Compare op = bitmapimpl::parseCompare(operation);
     if (!data() || !source.data()) return 0;
     const bitmapimpl::Region r = bitmapimpl::clipRegion(sourceRect, destPoint, source, *this);

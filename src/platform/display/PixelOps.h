@@ -89,9 +89,12 @@ struct FixedTint {
 
     uint32_t apply(uint32_t p) const noexcept {
         switch (kind) {
-            case Kind::Identity: return p;
-            case Kind::MultiplyOnly: return applyMultiply(p);
-            case Kind::General: return applyGeneral(p);
+            case Kind::Identity:
+                return p;
+            case Kind::MultiplyOnly:
+                return applyMultiply(p);
+            case Kind::General:
+                return applyGeneral(p);
         }
         return p;
     }

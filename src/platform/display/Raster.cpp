@@ -6,7 +6,7 @@
 
 #include "platform/display/PixelOps.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZV_NO_SIMD)
 #include <emmintrin.h>
 #endif
 
@@ -25,6 +25,10 @@ constexpr double kOne = 4294967296.0;  // 1 << kFrac
 // Inverse-matrix entries beyond this (an image drawn at under 1/4096 of its
 // size) draw nothing; the bound keeps every fixed-point sum inside 62 bits.
 constexpr double kMaxInverseEntry = 4096.0;
+// With that bound, a source whose box meets a bitmap of at most kMaxSide
+// pixels maps destination pixel (0, 0) within about 2^27 source pixels; this
+// bound (2^29, so 2^61 in fixed point) leaves room for the steps added to it.
+constexpr double kMaxOrigin = 536870912.0;
 
 // The part of the source that samples may read, and its coverage bounds.
 struct SourceView {
@@ -39,7 +43,7 @@ ZV_PIXEL_INLINE uint32_t sampleNearest(const SourceView& s, int64_t u, int64_t v
 
 // Interpolates four pixels (weights fx and fy in 0..255, out of 256), after
 // premultiplying them when asked.
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZV_NO_SIMD)
 // Two pixels per register, a channel per 16-bit lane: the same arithmetic as
 // premultiply and lerpPacked.
 ZV_PIXEL_INLINE uint32_t bilerp(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy,
@@ -120,11 +124,10 @@ ZV_PIXEL_INLINE uint32_t sampleBilinear(const SourceView& s, int64_t u, int64_t 
     if (oa == 0) return 0;
     const uint32_t k = pixel::kUnpremultiply[oa];
     auto straight = [k](uint32_t c) { return std::min((c * k + 32768) >> 16, 255u); };
-    return (oa << 24) | (straight((pm >> 16) & 0xFF) << 16) | (straight((pm >> 8) & 0xFF) << 8) |
-           straight(pm & 0xFF);
+    return (oa << 24) | (straight((pm >> 16) & 0xFF) << 16) | (straight((pm >> 8) & 0xFF) << 8) | straight(pm & 0xFF);
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZV_NO_SIMD)
 // A tinted source pixel (multipliers only) source-over an opaque destination
 // pixel, one channel per 16-bit lane. Bit for bit the arithmetic of
 // FixedTint::applyMultiply followed by pixel::composite: the rounded product
@@ -153,8 +156,7 @@ struct OpaqueBlender {
         const __m128i a = _mm_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
         const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
         const __m128i dc = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(d)), zero);
-        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, ia)),
-                                  _mm_set1_epi16(128));
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, ia)), _mm_set1_epi16(128));
         x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
         return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(x, x))) | 0xFF000000u;
     }
@@ -210,8 +212,7 @@ struct ImageJob {
 
 // Where along a row a coordinate R + k * D lies in [lo, hi): an estimate in
 // doubles of the k range (made exact by the caller).
-inline bool estimateRun(int64_t r, int64_t d, double inv, int64_t lo, int64_t hi, double& kMin,
-                        double& kMax) noexcept {
+inline bool estimateRun(int64_t r, int64_t d, double inv, int64_t lo, int64_t hi, double& kMin, double& kMax) noexcept {
     if (d == 0) {
         kMin = -1e18;
         kMax = 1e18;
@@ -253,19 +254,33 @@ void drawRows(const ImageJob& job) noexcept {
 template <bool Smooth, FixedTint::Kind TK>
 void dispatchBlend(const ImageJob& job, BlendMode blend) noexcept {
     switch (blend) {
-        case BlendMode::NORMAL: drawRows<Smooth, TK, BlendMode::NORMAL>(job); break;
-        case BlendMode::ADD: drawRows<Smooth, TK, BlendMode::ADD>(job); break;
-        case BlendMode::MULTIPLY: drawRows<Smooth, TK, BlendMode::MULTIPLY>(job); break;
-        case BlendMode::SCREEN: drawRows<Smooth, TK, BlendMode::SCREEN>(job); break;
+        case BlendMode::NORMAL:
+            drawRows<Smooth, TK, BlendMode::NORMAL>(job);
+            break;
+        case BlendMode::ADD:
+            drawRows<Smooth, TK, BlendMode::ADD>(job);
+            break;
+        case BlendMode::MULTIPLY:
+            drawRows<Smooth, TK, BlendMode::MULTIPLY>(job);
+            break;
+        case BlendMode::SCREEN:
+            drawRows<Smooth, TK, BlendMode::SCREEN>(job);
+            break;
     }
 }
 
 template <bool Smooth>
 void dispatchTint(const ImageJob& job, BlendMode blend) noexcept {
     switch (job.tint.kind) {
-        case FixedTint::Kind::Identity: dispatchBlend<Smooth, FixedTint::Kind::Identity>(job, blend); break;
-        case FixedTint::Kind::MultiplyOnly: dispatchBlend<Smooth, FixedTint::Kind::MultiplyOnly>(job, blend); break;
-        case FixedTint::Kind::General: dispatchBlend<Smooth, FixedTint::Kind::General>(job, blend); break;
+        case FixedTint::Kind::Identity:
+            dispatchBlend<Smooth, FixedTint::Kind::Identity>(job, blend);
+            break;
+        case FixedTint::Kind::MultiplyOnly:
+            dispatchBlend<Smooth, FixedTint::Kind::MultiplyOnly>(job, blend);
+            break;
+        case FixedTint::Kind::General:
+            dispatchBlend<Smooth, FixedTint::Kind::General>(job, blend);
+            break;
     }
 }
 
@@ -282,6 +297,11 @@ inline int32_t pixelAtOrAfter(double x, int32_t lo, int32_t hi) noexcept {
 
 inline int64_t toFixed(double x) noexcept { return std::llround(x * kOne); }
 
+template <BlendMode BM>
+void compositeSpan(uint32_t* out, int32_t n, uint32_t color) noexcept {
+    for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BM>(out[i], color);
+}
+
 void fillSpan(uint32_t* out, int32_t n, uint32_t color, BlendMode blend) noexcept {
     if (blend == BlendMode::NORMAL && (color >> 24) == 255) {
         std::fill(out, out + n, color);
@@ -289,16 +309,16 @@ void fillSpan(uint32_t* out, int32_t n, uint32_t color, BlendMode blend) noexcep
     }
     switch (blend) {
         case BlendMode::NORMAL:
-            for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BlendMode::NORMAL>(out[i], color);
+            compositeSpan<BlendMode::NORMAL>(out, n, color);
             break;
         case BlendMode::ADD:
-            for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BlendMode::ADD>(out[i], color);
+            compositeSpan<BlendMode::ADD>(out, n, color);
             break;
         case BlendMode::MULTIPLY:
-            for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BlendMode::MULTIPLY>(out[i], color);
+            compositeSpan<BlendMode::MULTIPLY>(out, n, color);
             break;
         case BlendMode::SCREEN:
-            for (int32_t i = 0; i < n; ++i) out[i] = pixel::composite<BlendMode::SCREEN>(out[i], color);
+            compositeSpan<BlendMode::SCREEN>(out, n, color);
             break;
     }
 }
@@ -329,9 +349,9 @@ void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle
 
     // The destination box of the transformed source rectangle, a pixel wider
     // on each side (the rows trim it exactly).
-    const geom::Point corners[4] = {
-        matrix.transformPoint({s.x, s.y}), matrix.transformPoint({s.get_right(), s.y}),
-        matrix.transformPoint({s.x, s.get_bottom()}), matrix.transformPoint({s.get_right(), s.get_bottom()})};
+    const geom::Point corners[4] = {matrix.transformPoint({s.x, s.y}), matrix.transformPoint({s.get_right(), s.y}),
+                                    matrix.transformPoint({s.x, s.get_bottom()}),
+                                    matrix.transformPoint({s.get_right(), s.get_bottom()})};
     double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (const auto& p : corners) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
@@ -354,18 +374,21 @@ void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle
     job.py0 = py0;
     job.width = px1 - px0;
     job.height = py1 - py0;
-    const geom::Point start = inv.transformPoint({px0 + 0.5, py0 + 0.5});
-    // The box hugs the source, so its first pixel maps near the source
-    // rectangle; only absurd translations land this far away.
-    if (!(std::abs(start.x) < 1e8) || !(std::abs(start.y) < 1e8)) return;
-    job.u0 = ri::toFixed(start.x);
-    job.v0 = ri::toFixed(start.y);
+    // Source positions are stepped from the centre of destination pixel
+    // (0, 0) in exact integer steps, so a pixel samples the same position
+    // whatever part of the source is drawn: parts of one picture drawn
+    // through one matrix meet without a seam or an overlap. Any source whose
+    // box meets the bitmap maps that centre well inside this bound.
+    const geom::Point origin = inv.transformPoint({0.5, 0.5});
+    if (!(std::abs(origin.x) < ri::kMaxOrigin) || !(std::abs(origin.y) < ri::kMaxOrigin)) return;
     job.du = ri::toFixed(inv.a);
     job.dv = ri::toFixed(inv.b);
     job.invDu = job.du ? 1.0 / double(job.du) : 0.0;
     job.invDv = job.dv ? 1.0 / double(job.dv) : 0.0;
     job.duRow = ri::toFixed(inv.c);
     job.dvRow = ri::toFixed(inv.d);
+    job.u0 = ri::toFixed(origin.x) + px0 * job.du + py0 * job.duRow;
+    job.v0 = ri::toFixed(origin.y) + px0 * job.dv + py0 * job.dvRow;
     job.uLo = ri::toFixed(s.x);
     job.uHi = ri::toFixed(s.get_right());
     job.vLo = ri::toFixed(s.y);

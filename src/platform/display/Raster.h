@@ -28,14 +28,21 @@ struct Tint {
 
 // Draws the part `src` of `source` through `matrix` (source pixel space to
 // destination pixel space) into `dest`, within `clip`. Pixel centres are
-// sampled: a destination pixel is covered when its centre maps inside `src`.
+// sampled: a destination pixel is covered when its centre maps inside `src`
+// (left and top edges included, right and bottom excluded), so parts of one
+// picture drawn through one matrix meet without seams or overlaps.
 // Smoothing samples bilinearly inside `src` (no bleed from outside it).
-// A non-finite matrix draws nothing.
+// A non-finite or singular matrix, a source drawn at under 1/4096 of its
+// size, or a `src` outside the source draws nothing. `source` must not be
+// `dest` (BitmapData::draw copies first when it is).
 void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle& src, const geom::Matrix& matrix,
                const Tint& tint, BlendMode blend, const Clip& clip, bool smooth);
 
 // Fills a polygon (one or more closed contours of points in destination
-// pixels, even-odd rule) with a colour and alpha, within `clip`.
+// pixels, even-odd rule) with a colour and alpha, within `clip`. Each entry
+// of `contourEnds` is one past the last point of a contour; no entries means
+// one contour of all the points. A pixel is filled when its centre is inside.
+// Non-finite points or contour ends out of order draw nothing.
 void fillPolygon(BitmapData& dest, std::span<const geom::Point> points, std::span<const int32_t> contourEnds,
                  uint32_t rgb, double alpha, BlendMode blend, const Clip& clip);
 

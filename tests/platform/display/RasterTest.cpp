@@ -1,11 +1,13 @@
-#include "platform/display/Raster.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <vector>
+
+#include "platform/display/BitmapFixtures.h"
+#include "platform/display/Raster.h"
+#include "support/TraceCapture.h"
 
 namespace platform::display {
 namespace {
@@ -14,30 +16,15 @@ using geom::Matrix;
 using geom::Point;
 using geom::Rectangle;
 
-core::Ref<BitmapData> makeBitmap(int32_t w, int32_t h, uint32_t fill = 0, bool transparent = true) {
-    return core::make<BitmapData>(w, h, transparent, fill);
-}
-
-// A source whose every pixel differs: 0xFF0000yx.
-core::Ref<BitmapData> numbered(int32_t w, int32_t h) {
-    auto b = makeBitmap(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) b->setPixel32(x, y, 0xFF000000u | uint32_t(y << 4 | x));
-    return b;
-}
+using fixtures::countChanged;
+using fixtures::makeBitmap;
+using fixtures::numbered;
 
 raster::Clip whole(const BitmapData& b) { return {0, 0, b.get_width(), b.get_height()}; }
 
 void draw(BitmapData& dest, const BitmapData& src, const Matrix& m, bool smooth = false,
           BlendMode blend = BlendMode::NORMAL, const geom::ColorTransform& ct = {}) {
     raster::drawImage(dest, src, src.get_rect(), m, raster::Tint{ct}, blend, whole(dest), smooth);
-}
-
-int countChanged(const BitmapData& b, uint32_t background) {
-    int n = 0;
-    for (int32_t y = 0; y < b.get_height(); ++y)
-        for (int32_t x = 0; x < b.get_width(); ++x) n += b.getPixel32(x, y) != background;
-    return n;
 }
 
 TEST(RasterDrawImage, UnscaledDrawAtIntegerOffsetCopiesExactly) {
@@ -81,7 +68,8 @@ TEST(RasterDrawImage, NegativeScalesMirror) {
     struct Case {
         Matrix m;
         int mirrorX, mirrorY;
-    } cases[] = {{Matrix(-1, 0, 0, 1, 3, 0), 1, 0}, {Matrix(1, 0, 0, -1, 0, 2), 0, 1}, {Matrix(-1, 0, 0, -1, 3, 2), 1, 1}};
+    } cases[] = {
+        {Matrix(-1, 0, 0, 1, 3, 0), 1, 0}, {Matrix(1, 0, 0, -1, 0, 2), 0, 1}, {Matrix(-1, 0, 0, -1, 3, 2), 1, 1}};
     for (const auto& c : cases) {
         auto dest = makeBitmap(3, 2);
         draw(*dest, *src, c.m);
@@ -107,6 +95,36 @@ TEST(RasterDrawImage, AlphaMultiplierOverOpaqueAndTransparent) {
     auto clear = makeBitmap(1, 1, 0);
     draw(*clear, *src, Matrix(), false, BlendMode::NORMAL, half);
     EXPECT_EQ(clear->getPixel32(0, 0), 0x80FFFFFFu);
+}
+
+TEST(RasterDrawImage, TintedDrawMatchesColourTransformThenMerge) {
+    // The draw loop fuses tint and blend; the bitmap operations apply them
+    // one after the other. Both must give the same bytes.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    auto src = makeBitmap(64, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 64; ++x) src->setPixel32(x, y, next());
+    src->setPixel32(0, 0, 0xFF123456);
+    src->setPixel32(1, 0, 0x00FFFFFF);
+    const geom::ColorTransform tints[] = {{}, {0.9, 0.6, 1.0, 0.8}, {0.0, 1.0, 0.33, 1.0}, {0.5, 0.5, 0.5, 0.01}};
+    for (const auto& tint : tints) {
+        for (bool opaqueDest : {true, false}) {
+            auto fused = makeBitmap(64, 4), stepwise = makeBitmap(64, 4);
+            for (int32_t y = 0; y < 4; ++y)
+                for (int32_t x = 0; x < 64; ++x) {
+                    const uint32_t d = next() | (opaqueDest ? 0xFF000000u : 0);
+                    fused->setPixel32(x, y, d);
+                    stepwise->setPixel32(x, y, d);
+                }
+            draw(*fused, *src, Matrix(), false, BlendMode::NORMAL, tint);
+            auto tinted = src->clone();
+            tinted->colorTransform(tinted->get_rect(), tint);
+            stepwise->copyPixels(*tinted, tinted->get_rect(), Point(), nullptr, nullptr, true);
+            EXPECT_EQ(fixtures::allPixels(*fused), fixtures::allPixels(*stepwise))
+                << tint.redMultiplier << " " << tint.alphaMultiplier << " opaque " << opaqueDest;
+        }
+    }
 }
 
 TEST(RasterDrawImage, PartlyTransparentOverPartlyTransparent) {
@@ -163,6 +181,23 @@ TEST(RasterDrawImage, SourceRectangleSelectsAndDoesNotBleed) {
     }
     EXPECT_EQ(dest->getPixel32(0, 0), 0xFF00FF00u);
     EXPECT_EQ(dest->getPixel32(7, 3), 0xFF0000FFu);
+}
+
+TEST(RasterDrawImage, PartsDrawnThroughOneMatrixMeetWithoutSeamOrOverlap) {
+    // Half-transparent, so a pixel covered twice would show.
+    auto src = makeBitmap(8, 8, 0x80FFFFFF);
+    Matrix m;
+    m.rotate(0.37);
+    m.scale(2.3, 1.7);
+    m.translate(9.25, 3.5);
+    auto single = makeBitmap(32, 32, 0xFF000000), parts = makeBitmap(32, 32, 0xFF000000);
+    draw(*single, *src, m);
+    for (double y : {0, 3})
+        for (double x : {0, 5})
+            raster::drawImage(*parts, *src, Rectangle(x, y, x ? 3 : 5, y ? 5 : 3), m, {}, BlendMode::NORMAL,
+                              {0, 0, 32, 32}, false);
+    EXPECT_EQ(fixtures::allPixels(*parts), fixtures::allPixels(*single));
+    EXPECT_GT(countChanged(*single, 0xFF000000), 100);
 }
 
 TEST(RasterDrawImage, NearestAndSmoothingOnATwoByTwoSource) {
@@ -224,6 +259,7 @@ TEST(RasterDrawImage, BadInputDrawsNothing) {
         EXPECT_EQ(countChanged(*dest, 0), 0) << c.name;
     }
     // Bitmaps without pixels on either side, and an empty or inverted clip.
+    testsupport::TraceCapture trace;
     auto none = makeBitmap(0, 0);
     auto dest = makeBitmap(4, 4);
     raster::drawImage(*dest, *none, Rectangle(0, 0, 1, 1), Matrix(), {}, BlendMode::NORMAL, whole(*dest), false);

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/display/BitmapFixtures.h"
+#include "platform/display/PngCodec.h"
+#include "support/TraceCapture.h"
+
+namespace platform::display {
+namespace {
+
+// Writes small PNG files byte by byte (stored deflate blocks, so no
+// compressor is needed), for colour types and damage that the encoder never
+// produces.
+class PngBuilder {
+public:
+    PngBuilder(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType, bool interlaced = false) {
+        _bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        std::vector<uint8_t> ihdr;
+        put32(ihdr, width);
+        put32(ihdr, height);
+        ihdr.insert(ihdr.end(), {bitDepth, colorType, 0, 0, uint8_t(interlaced ? 1 : 0)});
+        chunk("IHDR", ihdr);
+    }
+    PngBuilder& chunk(const char* type, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        put32(_bytes, uint32_t(data.size()));
+        _bytes.insert(_bytes.end(), body.begin(), body.end());
+        put32(_bytes, crc(body));
+        return *this;
+    }
+    // Image data: the filtered rows (each starting with its filter byte);
+    // `blockType` other than 0 (stored) makes a damaged stream.
+    PngBuilder& idat(const std::vector<uint8_t>& raw, uint8_t blockType = 0) {
+        std::vector<uint8_t> z = {0x78,
+                                  0x01,
+                                  uint8_t(1 | blockType << 1),
+                                  uint8_t(raw.size()),
+                                  uint8_t(raw.size() >> 8),
+                                  uint8_t(~raw.size()),
+                                  uint8_t(~raw.size() >> 8)};
+        z.insert(z.end(), raw.begin(), raw.end());
+        uint32_t a = 1, b = 0;
+        for (uint8_t c : raw) {
+            a = (a + c) % 65521;
+            b = (b + a) % 65521;
+        }
+        put32(z, b << 16 | a);
+        return chunk("IDAT", z);
+    }
+    std::vector<uint8_t> finish() {
+        chunk("IEND", {});
+        return _bytes;
+    }
+
+private:
+    static void put32(std::vector<uint8_t>& v, uint32_t x) {
+        v.insert(v.end(), {uint8_t(x >> 24), uint8_t(x >> 16), uint8_t(x >> 8), uint8_t(x)});
+    }
+    static uint32_t crc(const std::vector<uint8_t>& data) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (uint8_t byte : data) {
+            c ^= byte;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        }
+        return ~c;
+    }
+    std::vector<uint8_t> _bytes;
+};
+
+core::Ref<BitmapData> sampleBitmap(bool transparent) {
+    auto b = core::make<BitmapData>(5, 3, transparent, 0);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 5; ++x)
+            b->setPixel32(x, y, uint32_t(x * 60) << 24 | uint32_t(y * 100) << 16 | uint32_t(x * 7 + y) << 8 | 0x5A);
+    return b;
+}
+
+TEST(PngCodec, RoundTripKeepsEveryPixel) {
+    for (bool transparent : {true, false}) {
+        auto original = sampleBitmap(transparent);
+        const std::vector<uint8_t> png = PngCodec::encode(*original);
+        ASSERT_FALSE(png.empty());
+        auto decoded = PngCodec::decode(png);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->get_width(), 5);
+        EXPECT_EQ(decoded->get_height(), 3);
+        EXPECT_EQ(fixtures::allPixels(*decoded), fixtures::allPixels(*original)) << "transparent " << transparent;
+    }
+}
+
+TEST(PngCodec, DecodesEveryColourTypeToArgb) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> png;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"gray 1-bit",
+         PngBuilder(4, 1, 1, 0).idat({0, 0b10100000}).finish(),
+         {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}},
+        {"gray 8-bit with a transparent value",
+         PngBuilder(2, 1, 8, 0).chunk("tRNS", {0, 0x40}).idat({0, 0x40, 0x41}).finish(),
+         {0x00404040, 0xFF414141}},
+        {"gray and alpha", PngBuilder(1, 1, 8, 4).idat({0, 0x10, 0x80}).finish(), {0x80101010}},
+        {"RGB 16-bit", PngBuilder(1, 1, 16, 2).idat({0, 0x80, 0x80, 0xFF, 0xFF, 0x00, 0x00}).finish(), {0xFF80FF00}},
+        {"palette 2-bit with alpha",
+         PngBuilder(3, 1, 2, 3)
+             .chunk("PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255})
+             .chunk("tRNS", {0x80})
+             .idat({0, 0b00011000})
+             .finish(),
+         {0x80FF0000, 0xFF00FF00, 0xFF0000FF}},
+        {"RGBA interlaced",
+         PngBuilder(2, 2, 8, 6, true).idat({0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 0, 9, 10, 11, 12, 13, 14, 15, 16}).finish(),
+         {0x04010203, 0x08050607, 0x0C090A0B, 0x100D0E0F}},
+    };
+    for (const auto& c : cases) {
+        testsupport::TraceCapture trace;
+        auto b = PngCodec::decode(c.png);
+        ASSERT_TRUE(b) << c.name << ": " << (trace.lines.empty() ? "" : trace.lines[0]);
+        EXPECT_TRUE(b->get_transparent());
+        EXPECT_EQ(fixtures::allPixels(*b), c.expected) << c.name;
+    }
+}
+
+TEST(PngCodec, BadDataGivesNullAndOneTraceLine) {
+    const std::vector<uint8_t> good = PngCodec::encode(*sampleBitmap(true));
+    std::vector<uint8_t> badCrc = good;
+    badCrc[good.size() - 20] ^= 0x55;  // inside the image data: its CRC no longer matches
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}},
+        {"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8)},
+        {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
+        {"cut in the pixels", std::vector<uint8_t>(good.begin(), good.end() - 30)},
+        {"damaged pixels", badCrc},
+        {"damaged compression", PngBuilder(2, 1, 8, 0).idat({0, 1, 2}, 3).finish()},
+        {"too wide", PngBuilder(BitmapData::kMaxSide + 1, 1, 8, 0).idat({0, 0}).finish()},
+        {"zero height", PngBuilder(1, 0, 8, 0).idat({}).finish()},
+        {"too few rows", PngBuilder(1, 3, 8, 0).idat({0, 9}).finish()},
+        {"bad bit depth", PngBuilder(1, 1, 7, 0).idat({0, 0}).finish()},
+    };
+    for (const auto& c : cases) {
+        testsupport::TraceCapture trace;
+        EXPECT_FALSE(PngCodec::decode(c.bytes)) << c.name;
+        EXPECT_EQ(trace.lines.size(), 1u) << c.name;
+    }
+}
+
+class PngFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = std::filesystem::temp_directory_path() / ("png-codec-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(_dir); }
+    std::filesystem::path _dir;
+};
+
+TEST_F(PngFiles, SaveThenLoad) {
+    auto original = sampleBitmap(true);
+    const std::string path = (_dir / "frame.png").string();
+    ASSERT_TRUE(PngCodec::save(*original, path));
+    // A second save replaces the file whole, leaving no temporary behind.
+    ASSERT_TRUE(PngCodec::save(*original, path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_dir), {}), 1);
+    auto loaded = PngCodec::load(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(fixtures::allPixels(*loaded), fixtures::allPixels(*original));
+}
+
+TEST_F(PngFiles, FailuresAreTracedNotThrown) {
+    testsupport::TraceCapture trace;
+    EXPECT_FALSE(PngCodec::load((_dir / "missing.png").string()));
+    EXPECT_FALSE(PngCodec::save(*sampleBitmap(true), (_dir / "no-such-folder" / "x.png").string()));
+    auto none = core::make<BitmapData>(0, 0);
+    EXPECT_FALSE(PngCodec::save(*none, (_dir / "empty.png").string()));
+    {
+        std::ofstream junk(_dir / "junk.png", std::ios::binary);
+        junk << "not a picture";
+    }
+    EXPECT_FALSE(PngCodec::load((_dir / "junk.png").string()));
+    EXPECT_TRUE(trace.contains("junk.png"));
+    EXPECT_FALSE(std::filesystem::exists(_dir / "empty.png"));
+}
+
+}  // namespace
+}  // namespace platform::display
