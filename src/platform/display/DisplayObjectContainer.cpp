@@ -54,7 +54,13 @@ DisplayObject* DisplayObjectContainer::addChildAt(const core::Ref<DisplayObject>
         _children.insert(_children.begin() + std::min<size_t>(index, _children.size()), keep);
         return child.get();
     }
-    if (child->_parent) child->_parent->removeChild(child.get());
+    if (child->_parent) {
+        child->_parent->removeChild(child.get());
+        // Its "removed" listeners may have put it somewhere else again; one
+        // object is never in two child lists.
+        if (child->_parent)
+            throw core::Error("addChildAt: a listener placed the child elsewhere while it was being moved here");
+    }
     // The old parent's listeners may have changed this list meanwhile.
     _children.insert(_children.begin() + std::min<size_t>(index, _children.size()), keep);
     child->_parent = this;

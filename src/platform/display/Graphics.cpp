@@ -57,6 +57,9 @@ void emitRoundRect(double x, double y, double w, double h, double rx, double ry,
 
 }  // namespace
 
+Graphics::Graphics() = default;
+Graphics::~Graphics() = default;
+
 void Graphics::clear() {
     _commands.clear();
     // Tile commands let go of their sheets; every slot keeps its vectors'

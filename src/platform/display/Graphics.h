@@ -44,7 +44,10 @@ public:
         size_t index;  // into fills, lines or tiles
     };
 
-    Graphics() = default;
+    // Out of line: the tile commands hold sheets, which this header only
+    // declares.
+    Graphics();
+    ~Graphics() override;
 
     void clear();
     void beginFill(uint32_t color = 0, double alpha = 1.0);

@@ -1,7 +1,9 @@
 #include "platform/display/Tilesheet.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "core/Trace.h"
 #include "platform/display/Graphics.h"
@@ -98,14 +100,18 @@ void Tilesheet::drawTiles(Graphics& graphics, std::span<const double> data, bool
         graphics.appendTiles(self, data.subspan(runStart * length, (records - runStart) * length), smooth, flags);
 
     if (badRecords == 0 && leftover == 0 && !beyondData) return;
+    // One line for the whole batch, however many records were bad.
     std::string line = "Tilesheet.drawTiles:";
+    auto add = [&line](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts) line.append(part);
+    };
     if (badRecords > 0)
-        line += " skipped " + std::to_string(badRecords) + " of " + std::to_string(records) +
-                " tile records (unknown tile id or non-finite value);";
+        add({" skipped ", std::to_string(badRecords), " of ", std::to_string(records),
+             " tile records (unknown tile id or non-finite value);"});
     if (beyondData)
-        line += " count " + std::to_string(count) + " is beyond the " + std::to_string(data.size()) + " values given;";
+        add({" count ", std::to_string(count), " is beyond the ", std::to_string(data.size()), " values given;"});
     if (leftover > 0)
-        line += " " + std::to_string(leftover) + " values left over, not a whole record of " + std::to_string(length) + ";";
+        add({" ", std::to_string(leftover), " values left over, not a whole record of ", std::to_string(length), ";"});
     line.pop_back();
     core::trace(line);
 }

@@ -96,6 +96,23 @@ TEST(DisplayList, MovingAChildBetweenParentsOffTheStageSendsOnlyAddedAndRemoved)
     EXPECT_EQ(t.c->get_parent(), other.get());
 }
 
+TEST(DisplayList, AChildIsNeverInTwoListsEvenWhenAListenerFightsTheMove) {
+    auto from = core::make<Sprite>(), to = core::make<Sprite>(), elsewhere = core::make<Sprite>();
+    auto child = core::make<Shape>();
+    from->addChild(child);
+    bool once = false;
+    child->addEventListener(Event::REMOVED, [&](Event&) {
+        if (once) return;
+        once = true;
+        elsewhere->addChild(child);
+    });
+    EXPECT_THROW(to->addChild(child), core::Error);
+    EXPECT_EQ(to->get_numChildren(), 0);
+    EXPECT_EQ(from->get_numChildren(), 0);
+    EXPECT_EQ(elsewhere->get_numChildren(), 1);
+    EXPECT_EQ(child->get_parent(), elsewhere.get());
+}
+
 TEST(DisplayList, ChildAddedByAnAddedToStageListenerHearsItOnce) {
     Tree t;
     auto late = core::make<Sprite>();
