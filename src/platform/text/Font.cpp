@@ -184,8 +184,7 @@ core::Ref<Font> Font::fromFile(const std::string& path, const std::string& name)
     return fromBytes(*bytes, path, name);
 }
 
-Font::Font(std::unique_ptr<Face> face, std::string fontName)
-    : _face(std::move(face)), _fontName(std::move(fontName)) {}
+Font::Font(std::unique_ptr<Face> face, std::string fontName) : _face(std::move(face)), _fontName(std::move(fontName)) {}
 
 Font::~Font() = default;
 
@@ -210,7 +209,8 @@ double Font::advance(uint32_t glyph, double size, GlyphStyle style) const {
     if (it != _face->advances.end()) return it->second;
     double result = 0;
     FT_Fixed advance = 0;
-    if (_face->setSize(key) && FT_Get_Advance(_face->face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) == 0)
+    if (_face->setSize(key) &&
+        FT_Get_Advance(_face->face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) == 0)
         result = wholePixels(double(advance) / 65536.0);
     if (style.bold) result += emboldenPixels(key);
     _face->advances.emplace(cacheKey, result);

@@ -38,8 +38,8 @@ struct FontMetrics {
 // colour as a tint.
 struct GlyphImage {
     core::Ref<display::BitmapData> image;  // null for a glyph without ink (a space)
-    int32_t left = 0;  // pen position to the image's left edge (border included)
-    int32_t top = 0;   // baseline up to the image's top edge (border included)
+    int32_t left = 0;                      // pen position to the image's left edge (border included)
+    int32_t top = 0;                       // baseline up to the image's top edge (border included)
 };
 
 class Font : public core::Object {

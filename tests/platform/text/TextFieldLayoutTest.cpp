@@ -97,7 +97,11 @@ TEST(TextFieldLayoutTest, LineBreaksAreStoredAsCarriageReturns) {
 
 TEST(TextFieldLayoutTest, MalformedUtf8BecomesReplacementCharacters) {
     auto field = pixelField("");
-    EXPECT_EQ(field->set_text(std::string("A\xFF" "B\xE2\x98", 5)), "A\xEF\xBF\xBD" "B\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(field->set_text(std::string("A\xFF"
+                                          "B\xE2\x98",
+                                          5)),
+              "A\xEF\xBF\xBD"
+              "B\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(TextFieldLayoutTest, AlignmentPlacesEachLineInTheField) {
@@ -107,11 +111,9 @@ TEST(TextFieldLayoutTest, AlignmentPlacesEachLineInTheField) {
     };
     // A 100-pixel field leaves 96 pixels of room; "AB" is 8 wide.
     const std::vector<Case> cases = {
-        {"left", 2},
-        {"right", 2 + 96 - 8},
-        {"center", 2 + 44},
-        {"justify", 2},  // a line that ends its paragraph is not stretched
-        {"middle", 2},   // anything else lays out as left
+        {"left", 2},        {"right", 2 + 96 - 8},
+        {"center", 2 + 44}, {"justify", 2},  // a line that ends its paragraph is not stretched
+        {"middle", 2},                       // anything else lays out as left
     };
     for (const auto& c : cases) {
         auto field = pixelField("AB");
@@ -202,7 +204,9 @@ TEST(TextFieldLayoutTest, SetTextFormatOverARangeChangesTheMetricsOfThoseCharact
 
 TEST(TextFieldLayoutTest, IndicesCountBytesOfTheUtf8Text) {
     // The snowman takes three bytes: byte 3 is the "A" after it.
-    auto field = pixelField("\xE2\x98\x83" "AB");
+    auto field = pixelField(
+        "\xE2\x98\x83"
+        "AB");
     field->set_autoSize(TextFieldAutoSize::LEFT);
     EXPECT_EQ(field->get_textWidth(), 8 + 4 + 4);
     field->setTextFormat(core::make<TextFormat>(std::nullopt, 16.0), 3, 4);

@@ -165,8 +165,8 @@ TEST(TextFieldRenderTest, UnderlinedTextHasALineBelowTheBaseline) {
     auto under = core::make<BitmapData>(40, 20, true, 0);
     auto text = field("ab", 0xFFFFFF);
     text->renderInto(*plain, Matrix(), nullptr, BlendMode::NORMAL, whole(*plain));
-    text->setTextFormat(core::make<TextFormat>(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                               true));
+    text->setTextFormat(
+        core::make<TextFormat>(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
     text->renderInto(*under, Matrix(), nullptr, BlendMode::NORMAL, whole(*under));
     // Baseline at 2 + 6: the underline fills a row below it across both
     // characters.
