@@ -58,6 +58,23 @@ std::optional<std::vector<uint8_t>> readSoundAsset(const std::string& id) {
     return library ? library->getBytes(id) : std::nullopt;
 }
 
+// Loads an asset, through the cache when it is on and the caller allows it.
+template <class T>
+core::Ref<T> throughCache(const std::string& id, bool useCache, AssetType type,
+                          core::Ref<T> (AssetCache::*cachedOne)(const std::string&) const,
+                          void (AssetCache::*keep)(const std::string&, core::Ref<T>),
+                          core::Ref<T> (AssetLibrary::*load)(const std::string&)) {
+    AssetCache& cache = state().cache;
+    const bool cached = useCache && cache.get_enabled();
+    if (cached)
+        if (auto hit = (cache.*cachedOne)(id)) return hit;
+    AssetLibrary* library = libraryFor(id, type);
+    if (!library) return nullptr;
+    auto loaded = (library->*load)(id);
+    if (loaded && cached) (cache.*keep)(id, loaded);
+    return loaded;
+}
+
 // Sounds asked for by asset id read through here.
 const bool kSoundReaderInstalled = (media::Sound::setAssetReader(&readSoundAsset), true);
 
@@ -92,28 +109,14 @@ bool Assets::exists(const std::string& id, std::optional<AssetType> type) {
 }
 
 core::Ref<display::BitmapData> Assets::getBitmapData(const std::string& id, bool useCache) {
-    AssetCache& c = cache();
-    const bool cached = useCache && c.get_enabled();
-    if (cached)
-        if (auto bitmap = c.getBitmapData(id)) return bitmap;
-    AssetLibrary* library = libraryFor(id, AssetType::IMAGE);
-    if (!library) return nullptr;
     // A picture that cannot be decoded is reported by the decoder.
-    auto bitmap = library->getBitmapData(id);
-    if (bitmap && cached) c.setBitmapData(id, bitmap);
-    return bitmap;
+    return throughCache(id, useCache, AssetType::IMAGE, &AssetCache::getBitmapData, &AssetCache::setBitmapData,
+                        &AssetLibrary::getBitmapData);
 }
 
 core::Ref<media::Sound> Assets::getSound(const std::string& id, bool useCache) {
-    AssetCache& c = cache();
-    const bool cached = useCache && c.get_enabled();
-    if (cached)
-        if (auto sound = c.getSound(id)) return sound;
-    AssetLibrary* library = libraryFor(id, AssetType::SOUND);
-    if (!library) return nullptr;
-    auto sound = library->getSound(id);
-    if (sound && cached) c.setSound(id, sound);
-    return sound;
+    return throughCache(id, useCache, AssetType::SOUND, &AssetCache::getSound, &AssetCache::setSound,
+                        &AssetLibrary::getSound);
 }
 
 core::Ref<media::Sound> Assets::getMusic(const std::string& id) {
@@ -122,16 +125,10 @@ core::Ref<media::Sound> Assets::getMusic(const std::string& id) {
 }
 
 core::Ref<text::Font> Assets::getFont(const std::string& id, bool useCache) {
-    AssetCache& c = cache();
-    const bool cached = useCache && c.get_enabled();
-    if (cached)
-        if (auto font = c.getFont(id)) return font;
-    AssetLibrary* library = libraryFor(id, AssetType::FONT);
-    if (!library) return nullptr;
-    auto font = library->getFont(id);
-    if (!font) return nullptr;
+    auto font =
+        throughCache(id, useCache, AssetType::FONT, &AssetCache::getFont, &AssetCache::setFont, &AssetLibrary::getFont);
+    // The font asked for is the one its name stands for from now on.
     text::FontRegistry::registerFont(font);
-    if (cached) c.setFont(id, font);
     return font;
 }
 
