@@ -21,6 +21,9 @@ CORE_DEFINE_CLASS(DisplayObject, "platform.display.DisplayObject", events::Event
     c.accessor("height", &DisplayObject::get_height);
 })
 
+void DisplayObject::renderContent(BitmapData&, const geom::Matrix&, const geom::ColorTransform&, BlendMode,
+                                  const raster::Clip&) const {}
+
 geom::Matrix DisplayObject::localMatrix() const {
     geom::Matrix m(_scaleX, 0, 0, _scaleY, 0, 0);
     if (_rotation != 0) {

@@ -14,8 +14,12 @@
 
 namespace platform::display {
 
+class BitmapData;
 class DisplayObjectContainer;
 class Stage;
+namespace raster {
+struct Clip;
+}
 
 class DisplayObject : public events::EventDispatcher {
     CORE_CLASS(DisplayObject)
@@ -57,6 +61,13 @@ public:
     // The stage this object is on, or null. Virtual so a root object can
     // answer the stage before it is added.
     virtual Stage* get_stage() const noexcept { return _stage; }
+
+    // Draws the object's own content (not its children) for the renderer:
+    // `world` maps the object's space to the target's pixels and `color` is
+    // the concatenated colour transform, alpha included. Display objects the
+    // renderer does not know (text fields) override it; the rest draw nothing.
+    virtual void renderContent(BitmapData& target, const geom::Matrix& world, const geom::ColorTransform& color,
+                               BlendMode blend, const raster::Clip& clip) const;
 
     // Sizes of the object's content in its parent's space.
     virtual geom::Rectangle getBounds(const DisplayObject* targetCoordinateSpace) const;

@@ -3,6 +3,8 @@
 // tile drawing and vector fills. Everything here writes into a BitmapData and
 // allocates nothing per call in steady state.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -20,6 +22,22 @@ struct Clip {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     bool empty() const { return right <= left || bottom <= top; }
 };
+
+// A pixel belongs to a clip when its centre lies inside the rectangle.
+inline int32_t clipEdge(double v) {
+    if (!(v > -1e9)) return -1000000000;
+    if (!(v < 1e9)) return 1000000000;
+    return static_cast<int32_t>(std::ceil(v - 0.5));
+}
+
+inline Clip pixelClip(const geom::Rectangle& r) {
+    if (r.isEmpty()) return {};
+    return {clipEdge(r.x), clipEdge(r.y), clipEdge(r.get_right()), clipEdge(r.get_bottom())};
+}
+
+inline Clip intersectClips(const Clip& a, const Clip& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
 
 // Colour applied to every source pixel before blending.
 struct Tint {

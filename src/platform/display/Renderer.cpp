@@ -29,21 +29,6 @@ RenderScratch& renderScratch() {
     return scratch;
 }
 
-// A pixel belongs to a clip when its centre lies inside the rectangle.
-int32_t clipEdge(double v) {
-    if (!(v > -1e9)) return -1000000000;
-    if (!(v < 1e9)) return 1000000000;
-    return static_cast<int32_t>(std::ceil(v - 0.5));
-}
-
-raster::Clip pixelClip(const geom::Rectangle& r) {
-    if (r.isEmpty()) return {};
-    return {clipEdge(r.x), clipEdge(r.y), clipEdge(r.get_right()), clipEdge(r.get_bottom())};
-}
-
-raster::Clip intersectClips(const raster::Clip& a, const raster::Clip& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
 
 uint8_t channelThrough(double value, double multiplier, double offset) {
     const double v = value * multiplier + offset;
@@ -87,8 +72,8 @@ public:
         if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return;
         if (const auto& scroll = o.get_scrollRect()) {
             // A turned scroll rectangle clips to its axis-aligned bounds.
-            clip = intersectClips(
-                clip, pixelClip(space::transformedBounds({0, 0, scroll->width, scroll->height}, world)));
+            clip = raster::intersectClips(
+                clip, raster::pixelClip(space::transformedBounds({0, 0, scroll->width, scroll->height}, world)));
             geom::Matrix shifted(1, 0, 0, 1, -scroll->x, -scroll->y);
             shifted.concat(world);
             world = shifted;
@@ -104,6 +89,8 @@ public:
             if (data && !data->isDisposed())
                 raster::drawImage(_target, *data, data->get_rect(), world, raster::Tint{color}, blend, clip,
                                   bitmap->get_smoothing() || _smoothing);
+        } else {
+            o.renderContent(_target, world, color, blend, clip);
         }
         if (const auto* container = dynamic_cast<const DisplayObjectContainer*>(&o)) {
             for (const auto& child : container->children()) object(*child, world, color, blend, clip);
@@ -221,7 +208,7 @@ const BitmapData& Renderer::renderStage(Stage& stage) {
     if (stage.get_scaleMode() != StageScaleMode::NO_SCALE) {
         // The picture stays inside its own area; the bars keep the stage colour.
         const geom::Rectangle area(0, 0, stage.get_stageWidth(), stage.get_stageHeight());
-        clip = intersectClips(clip, pixelClip(space::transformedBounds(area, toWindow)));
+        clip = raster::intersectClips(clip, raster::pixelClip(space::transformedBounds(area, toWindow)));
     }
     RenderWalk walk(*_frame, false);
     walk.content(stage, toWindow, geom::ColorTransform(), BlendMode::NORMAL, clip);
@@ -233,7 +220,7 @@ void Renderer::renderObject(BitmapData& target, const DisplayObject& object, con
                             bool smoothing) {
     if (target.isDisposed() || target.get_width() <= 0 || target.get_height() <= 0) return;
     raster::Clip pixels{0, 0, target.get_width(), target.get_height()};
-    if (clip) pixels = intersectClips(pixels, pixelClip(*clip));
+    if (clip) pixels = raster::intersectClips(pixels, raster::pixelClip(*clip));
     // The object's own place, turn, colour and blend mode are not applied:
     // the caller's matrix and colour transform stand in for them.
     RenderWalk walk(target, smoothing);

@@ -106,6 +106,10 @@ public:
     // TextField in the display list and for BitmapData::draw of one.
     void renderInto(display::BitmapData& target, const geom::Matrix& matrix, const geom::ColorTransform* colorTransform,
                     display::BlendMode blend, const display::raster::Clip& clip) const;
+    void renderContent(display::BitmapData& target, const geom::Matrix& world, const geom::ColorTransform& color,
+                       display::BlendMode blend, const display::raster::Clip& clip) const override {
+        renderInto(target, world, &color, blend, clip);
+    }
 
 private:
     uint32_t intern(const CharFormat& format);

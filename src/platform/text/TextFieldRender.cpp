@@ -12,14 +12,7 @@ namespace platform::text {
 namespace {
 
 using display::raster::Clip;
-
-// A pixel belongs to a clip when its centre lies inside the rectangle, as
-// everywhere in the renderer.
-int32_t clipEdge(double v) {
-    if (!(v > -1e9)) return -1000000000;
-    if (!(v < 1e9)) return 1000000000;
-    return static_cast<int32_t>(std::ceil(v - 0.5));
-}
+using display::raster::clipEdge;
 
 uint8_t channelThrough(double value, double multiplier, double offset) {
     const double v = value * multiplier + offset;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/display/Renderer.h"
+#include "platform/display/Sprite.h"
 #include "platform/text/FontRegistry.h"
 #include "platform/text/TextField.h"
 
@@ -178,6 +180,44 @@ TEST(TextFieldRenderTest, UnderlinedTextHasALineBelowTheBaseline) {
     }
     EXPECT_GE(row, 8);
     EXPECT_GT(inkOf(*under).pixels, inkOf(*plain).pixels);
+}
+
+}  // namespace
+
+namespace {
+
+// Text reaches pixels through the display list too: BitmapData::draw of a
+// field, and a field inside a half-transparent sprite.
+TEST(TextFieldRenderTest, DrawsThroughBitmapDrawAndTheDisplayList) {
+    auto hi = field("HI", 0x2040FF);
+
+    auto direct = core::make<BitmapData>(40, 20, true, 0);
+    direct->draw(*hi);
+    const Ink drawn = inkOf(*direct);
+    ASSERT_TRUE(drawn.any());
+
+    // The drawn object's own alpha gives way to the caller's, so the
+    // half-transparent sprite sits one level down.
+    auto outer = core::make<platform::display::Sprite>();
+    auto holder = core::make<platform::display::Sprite>();
+    holder->set_alpha(0.5);
+    holder->addChild(hi);
+    outer->addChild(holder);
+    auto nested = core::make<BitmapData>(40, 20, true, 0);
+    platform::display::Renderer::renderObject(*nested, *outer, Matrix(), nullptr, BlendMode::NORMAL, nullptr,
+                                              false);
+    const Ink viaSprite = inkOf(*nested);
+    EXPECT_EQ(viaSprite.left, drawn.left);
+    EXPECT_EQ(viaSprite.pixels, drawn.pixels);
+    // The same ink at about half the alpha, in the text's colour.
+    for (int32_t y = drawn.top; y < drawn.bottom; ++y)
+        for (int32_t x = drawn.left; x < drawn.right; ++x) {
+            const uint32_t full = direct->getPixel32(x, y);
+            if ((full >> 24) != 0xFF) continue;
+            const uint32_t half = nested->getPixel32(x, y);
+            EXPECT_NEAR(double(half >> 24), 128.0, 1.0);
+            EXPECT_EQ(half & 0xFFFFFF, 0x2040FFu);
+        }
 }
 
 }  // namespace
