@@ -7,7 +7,9 @@
 
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/DebuggerFrontEnd.h"
+#include "core/Trace.h"
 #include "orb/util/LabelValuePair.h"
+#include "platform/assets/Assets.h"
 #include "orb/util/OrbMath.h"
 
 namespace orb::util {
@@ -204,17 +206,42 @@ std::string OrbStringUtil::arrayToCSV(const std::vector<int32_t>& data, int32_t 
     return csv;
 }
 
-int32_t OrbStringUtil::scaledPixel(int32_t argb, bool scaled) {
-    if (!scaled) return argb & 0xFFFFFF;
-    // Drawn onto the enlarged picture's opaque white fill.
-    uint32_t alpha = static_cast<uint32_t>(argb) >> 24;
-    int32_t rgb = 0;
-    for (int shift = 16; shift >= 0; shift -= 8) {
-        uint32_t channel = (static_cast<uint32_t>(argb) >> shift) & 0xFF;
-        uint32_t blended = (channel * alpha + 255 * (255 - alpha) + 127) / 255;
-        rgb |= static_cast<int32_t>(blended << shift);
+std::string OrbStringUtil::bitmapToCSV(const platform::display::BitmapData& bitmap, bool invert, int32_t scale,
+                                       const std::vector<int32_t>* colorMap) {
+    core::Ref<platform::display::BitmapData> enlarged;
+    const platform::display::BitmapData* source = &bitmap;
+    if (scale > 1) {
+        enlarged = core::make<platform::display::BitmapData>(core::wrapMul(bitmap.get_width(), scale),
+                                                             core::wrapMul(bitmap.get_height(), scale));
+        platform::geom::Matrix enlarge(scale, 0, 0, scale, 0, 0);
+        enlarged->draw(bitmap, &enlarge);
+        source = enlarged.get();
     }
-    return rgb;
+    std::string csv;
+    for (int32_t row = 0; row < source->get_height(); ++row) {
+        if (row > 0) csv += "\n";
+        for (int32_t column = 0; column < source->get_width(); ++column) {
+            if (column > 0) csv += ", ";
+            int32_t rgb = static_cast<int32_t>(source->getPixel32(column, row) & 0xFFFFFF);
+            csv += core::formatInt(csvValue(rgb, invert, colorMap));
+        }
+    }
+    return csv;
+}
+
+std::string OrbStringUtil::imageToCSV(const std::string& assetId, bool invert, int32_t scale) {
+    auto picture = platform::assets::Assets::getBitmapData(assetId, false);
+    return picture ? bitmapToCSV(*picture, invert, scale) : std::string();
+}
+
+std::string OrbStringUtil::imageToCSV(const core::ClassInfo& imageClass, bool invert, int32_t scale) {
+    core::Ref<core::Object> image = imageClass.create();
+    auto picture = core::getProperty(*image, "bitmapData").as<platform::display::BitmapData>();
+    if (!picture) {
+        core::trace("imageToCSV: " + imageClass.name() + " has no bitmapData");
+        return std::string();
+    }
+    return bitmapToCSV(*picture, invert, scale);
 }
 
 int32_t OrbStringUtil::csvValue(int32_t rgb, bool invert, const std::vector<int32_t>* colorMap) {

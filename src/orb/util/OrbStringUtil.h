@@ -15,6 +15,7 @@
 #include "core/ClassInfo.h"
 #include "core/Number.h"
 #include "core/Value.h"
+#include "platform/display/BitmapData.h"
 
 namespace orb::util {
 
@@ -76,38 +77,22 @@ public:
     static std::string arrayToCSV(const std::vector<int32_t>& data, int32_t width, bool invert = false);
     // One value per pixel, rows as arrayToCSV. Without a colour map a black
     // pixel is 1 and any other 0 (swapped with invert); with a map, the index
-    // of the pixel's colour in it, or -1. A scale above 1 enlarges the picture
-    // first, as drawn without smoothing onto the platform's default fill
-    // (opaque white). Takes any bitmap with Int width and height and
-    // getPixel32(x, y) giving 0xAARRGGBB.
-    template <class Bitmap>
-    static std::string bitmapToCSV(const Bitmap& bitmap, bool invert = false, int32_t scale = 1,
-                                   const std::vector<int32_t>* colorMap = nullptr);
+    // of the pixel's colour in it, or -1. A scale above 1 first draws the
+    // picture enlarged, without smoothing, onto a new bitmap of the default
+    // fill (opaque white).
+    static std::string bitmapToCSV(const platform::display::BitmapData& bitmap, bool invert = false,
+                                   int32_t scale = 1, const std::vector<int32_t>* colorMap = nullptr);
+    // bitmapToCSV of a picture loaded by asset id (bypassing the asset cache),
+    // or of the `bitmapData` of a new instance of a class; empty text when
+    // there is no picture.
+    static std::string imageToCSV(const std::string& assetId, bool invert = false, int32_t scale = 1);
+    static std::string imageToCSV(const core::ClassInfo& imageClass, bool invert = false, int32_t scale = 1);
     // "(label: value | label: value)", numbers rounded to the debugger's
     // precision; every pair is given back to the pair pool.
     static std::string getDebugString(const std::vector<core::Ref<LabelValuePair>>& pairs);
 
 private:
-    static int32_t scaledPixel(int32_t argb, bool scaled);
     static int32_t csvValue(int32_t rgb, bool invert, const std::vector<int32_t>* colorMap);
 };
-
-template <class Bitmap>
-std::string OrbStringUtil::bitmapToCSV(const Bitmap& bitmap, bool invert, int32_t scale,
-                                       const std::vector<int32_t>* colorMap) {
-    int32_t factor = scale > 1 ? scale : 1;
-    int32_t width = core::wrapMul(bitmap.width, factor);
-    int32_t height = core::wrapMul(bitmap.height, factor);
-    std::string csv;
-    for (int32_t row = 0; row < height; ++row) {
-        if (row > 0) csv += "\n";
-        for (int32_t column = 0; column < width; ++column) {
-            if (column > 0) csv += ", ";
-            int32_t argb = bitmap.getPixel32(column / factor, row / factor);
-            csv += core::formatInt(csvValue(scaledPixel(argb, factor > 1), invert, colorMap));
-        }
-    }
-    return csv;
-}
 
 }  // namespace orb::util

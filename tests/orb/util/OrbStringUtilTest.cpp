@@ -95,24 +95,36 @@ TEST(OrbStringUtil, Parsing) {
     EXPECT_FALSE(OrbStringUtil::toFloatArray(""));
 }
 
+// A picture class of the kind imageToCSV makes: its instances carry a bitmapData.
+class CsvPicture : public core::Object {
+    CORE_CLASS(CsvPicture)
+public:
+    CsvPicture() : bitmapData(core::make<platform::display::BitmapData>(1, 2, true, 0xFF000000u)) {
+        bitmapData->setPixel32(0, 1, 0xFFFFFFFFu);
+    }
+    core::Ref<platform::display::BitmapData> bitmapData;
+};
+CORE_DEFINE_CLASS(CsvPicture, "test.CsvPicture", core::Object,
+                  [](core::ClassInfo& c) { c.field("bitmapData", &CsvPicture::bitmapData); })
+
 TEST(OrbStringUtil, Grids) {
     EXPECT_EQ(OrbStringUtil::arrayToCSV({1, 0, 2, 1}, 2, true), "0, 1\n2, 0");
     EXPECT_EQ(OrbStringUtil::arrayToCSV({1, 2, 3}, 2), "1, 2");
     EXPECT_EQ(OrbStringUtil::arrayToCSV({1, 2, 3}, 0), "");
 
-    struct Bitmap {
-        int32_t width = 2, height = 1;
-        int32_t getPixel32(int32_t x, int32_t) const { return x == 0 ? static_cast<int32_t>(0xFF000000u) : 0; }
-    } bitmap;
+    // A black pixel and a transparent one (whose colour is black too).
+    platform::display::BitmapData bitmap(2, 1, true, 0);
+    bitmap.setPixel32(0, 0, 0xFF000000u);
     EXPECT_EQ(OrbStringUtil::bitmapToCSV(bitmap), "1, 1");
     EXPECT_EQ(OrbStringUtil::bitmapToCSV(bitmap, true), "0, 0");
     // Enlarged onto an opaque white fill: the transparent pixel turns white.
     EXPECT_EQ(OrbStringUtil::bitmapToCSV(bitmap, false, 2), "1, 1, 0, 0\n1, 1, 0, 0");
     std::vector<int32_t> map{0xFFFFFF, 0};
     EXPECT_EQ(OrbStringUtil::bitmapToCSV(bitmap, false, 1, &map), "1, 1");
-    Bitmap empty;
-    empty.height = 0;
+    platform::display::BitmapData empty(0, 0);
     EXPECT_EQ(OrbStringUtil::bitmapToCSV(empty), "");
+    EXPECT_EQ(OrbStringUtil::imageToCSV("no/such/picture"), "");
+    EXPECT_EQ(OrbStringUtil::imageToCSV(CsvPicture::staticClass(), true), "0\n1");
 }
 
 TEST(OrbStringUtil, DebugStringRoundsAndGivesPairsBack) {
