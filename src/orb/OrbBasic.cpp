@@ -27,10 +27,9 @@ bool OrbBasic::set_alive(bool value) { return alive = value; }
 
 std::string OrbBasic::toString() const {
     using util::LabelValuePair;
-    return util::OrbStringUtil::getDebugString({LabelValuePair::weak("active", active),
-                                                LabelValuePair::weak("visible", visible),
-                                                LabelValuePair::weak("alive", alive),
-                                                LabelValuePair::weak("exists", exists)});
+    return util::OrbStringUtil::getDebugString(
+        {LabelValuePair::weak("active", active), LabelValuePair::weak("visible", visible),
+         LabelValuePair::weak("alive", alive), LabelValuePair::weak("exists", exists)});
 }
 
 CORE_DEFINE_CLASS(OrbBasic, "orb.OrbBasic", core::Object, [](core::ClassInfo& c) {

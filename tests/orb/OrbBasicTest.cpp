@@ -1,8 +1,8 @@
-#include "orb/OrbBasic.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "orb/OrbBasic.h"
 
 namespace orbbasic_test {
 

@@ -10,7 +10,8 @@ core::Ref<OrbTypedGroup<OrbBasic>> OrbGroup::resolveGroup(OrbBasic& objectOrGrou
     switch (objectOrGroup.collisionType) {
         case CollisionType::SPRITEGROUP: {
             auto inner = core::getProperty(objectOrGroup, "group").as<OrbTypedGroup<OrbBasic>>();
-            if (!inner) throw core::Error("A sprite group's `group` is not a group: " + objectOrGroup.classInfo().name());
+            if (!inner)
+                throw core::Error("A sprite group's `group` is not a group: " + objectOrGroup.classInfo().name());
             return inner;
         }
         case CollisionType::GROUP:

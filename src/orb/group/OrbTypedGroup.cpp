@@ -161,8 +161,7 @@ void Group::sort(const Comparator& comparator, int32_t order) {
     for (auto& slot : members)
         if (slot) members[count++] = std::move(slot);
     for (size_t i = count; i < members.size(); ++i) members[i] = nullptr;
-    stableSort(members, count,
-               [&](OrbBasic* a, OrbBasic* b) { return comparator(order, a, b) < 0; });
+    stableSort(members, count, [&](OrbBasic* a, OrbBasic* b) { return comparator(order, a, b) < 0; });
 }
 
 void Group::setAll(const std::string& propertyName, const core::Value& value, bool recurse) {
@@ -178,18 +177,18 @@ void Group::setAll(const std::string& propertyName, const core::Value& value, bo
 }
 
 void Group::callAll(const std::string& functionName, const std::vector<core::Value>& args, bool recurse) {
-    eachMember([](const OrbBasic&) { return true; },
-               [&](OrbBasic* member) {
-                   if (recurse && member->collisionType == CollisionType::GROUP) {
-                       auto* nested = dynamic_cast<Group*>(member);
-                       if (!nested)
-                           throw core::Error("A member of collision type GROUP is not a group: " +
-                                             member->classInfo().name());
-                       nested->callAll(functionName, args, true);
-                   } else {
-                       core::callMethod(*member, functionName, args);
-                   }
-               });
+    eachMember(
+        [](const OrbBasic&) { return true; },
+        [&](OrbBasic* member) {
+            if (recurse && member->collisionType == CollisionType::GROUP) {
+                auto* nested = dynamic_cast<Group*>(member);
+                if (!nested)
+                    throw core::Error("A member of collision type GROUP is not a group: " + member->classInfo().name());
+                nested->callAll(functionName, args, true);
+            } else {
+                core::callMethod(*member, functionName, args);
+            }
+        });
 }
 
 core::Ref<OrbBasic> Group::getFirstAvailable(const core::ClassInfo* objectClass, bool force) const {
@@ -218,26 +217,25 @@ core::Ref<OrbBasic> Group::getFirstDead() const {
     return core::Ref<OrbBasic>(firstMember([](const OrbBasic& m) { return !m.alive; }));
 }
 
-int32_t Group::countLiving() const {
+template <class Test>
+int32_t Group::countMembers(Test test) const {
+    // -1 until the first member is seen, so an empty group tells itself apart.
     int32_t count = -1;
     for (int32_t i = 0; i < length; ++i) {
         OrbBasic* member = memberAt(i);
         if (!member) continue;
         if (count < 0) count = 0;
-        if (member->exists && member->alive) ++count;
+        if (test(*member)) ++count;
     }
     return count;
 }
 
+int32_t Group::countLiving() const {
+    return countMembers([](const OrbBasic& m) { return m.exists && m.alive; });
+}
+
 int32_t Group::countDead() const {
-    int32_t count = -1;
-    for (int32_t i = 0; i < length; ++i) {
-        OrbBasic* member = memberAt(i);
-        if (!member) continue;
-        if (count < 0) count = 0;
-        if (!member->alive) ++count;
-    }
-    return count;
+    return countMembers([](const OrbBasic& m) { return !m.alive; });
 }
 
 core::Ref<OrbBasic> Group::getRandom(int32_t startIndex, int32_t endIndex) const {
@@ -317,8 +315,8 @@ CORE_DEFINE_CLASS(Group, "orb.group.OrbTypedGroup", OrbBasic, [](core::ClassInfo
         return core::Value(static_cast<Group&>(o).add(a.empty() ? nullptr : a[0].as<OrbBasic>()));
     });
     c.method("remove", [](core::Object& o, std::span<const core::Value> a) {
-        return core::Value(static_cast<Group&>(o).remove(a.empty() ? nullptr : a[0].as<OrbBasic>(),
-                                                         a.size() > 1 && a[1].asBool()));
+        return core::Value(
+            static_cast<Group&>(o).remove(a.empty() ? nullptr : a[0].as<OrbBasic>(), a.size() > 1 && a[1].asBool()));
     });
     c.method("setAll", [](core::Object& o, std::span<const core::Value> a) {
         static_cast<Group&>(o).setAll(a.size() > 0 ? a[0].asString() : std::string(),

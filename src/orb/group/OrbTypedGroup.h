@@ -57,7 +57,7 @@ public:
     // The member in slot i, or null (a null slot, or outside the slots).
     OrbBasic* memberAt(int32_t index) const {
         return index >= 0 && static_cast<size_t>(index) < members.size() ? members[static_cast<size_t>(index)].get()
-                                                                          : nullptr;
+                                                                         : nullptr;
     }
 
     // Fills the first null slot or appends; an object already held is not
@@ -128,6 +128,8 @@ private:
     void eachMember(Test test, Visit visit);
     template <class Test>
     OrbBasic* firstMember(Test test) const;
+    template <class Test>
+    int32_t countMembers(Test test) const;
     core::Ref<OrbBasic> makeMember(const core::ClassInfo& objectClass,
                                    const std::vector<core::Value>& constructorArgs) const;
     int32_t indexOf(const OrbBasic* object) const;
@@ -173,9 +175,7 @@ protected:
     }
 
 private:
-    static core::Ref<T> typed(const core::Ref<OrbBasic>& member) {
-        return core::Ref<T>(static_cast<T*>(member.get()));
-    }
+    static core::Ref<T> typed(const core::Ref<OrbBasic>& member) { return core::Ref<T>(static_cast<T*>(member.get())); }
 };
 
 }  // namespace orb::group

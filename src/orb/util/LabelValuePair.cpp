@@ -30,6 +30,7 @@ CORE_DEFINE_CLASS(LabelValuePair, "orb.util.LabelValuePair", core::Object, [](co
     c.function("destroy", &LabelValuePair::destroy);
 })
 
-CORE_DEFINE_CLASS(OrbPool_orb_util_LabelValuePair, "orb.util.OrbPool_orb_util_LabelValuePair", core::Object)
+CORE_DEFINE_CLASS(OrbPool_orb_util_LabelValuePair, "orb.util.OrbPool_orb_util_LabelValuePair", core::Object,
+                  [](core::ClassInfo& c) { c.accessor("length", &OrbPool_orb_util_LabelValuePair::get_length); })
 
 }  // namespace orb::util

@@ -30,13 +30,20 @@ Rgb sector(int32_t i, double f, double saturation, double v) {
     double q = (1 - f * saturation) * v;
     double t = (1 - (1 - f) * saturation) * v;
     switch (i) {
-        case 0: return {v, t, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, t};
-        case 3: return {p, q, v};
-        case 4: return {t, p, v};
-        case 5: return {v, p, q};
-        default: return {0, 0, 0};
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        case 5:
+            return {v, p, q};
+        default:
+            return {0, 0, 0};
     }
 }
 
@@ -139,12 +146,9 @@ OrbColorUtil::HarmonyRecord OrbColorUtil::getSplitComplementHarmony(int32_t colo
     int32_t hue = floatToInt(hsv.hue);
     int32_t warmer = OrbMath::wrapValue(hue, 180 - threshold, 359);
     int32_t colder = OrbMath::wrapValue(hue, 180 + threshold, 359);
-    return {color,
-            HSVtoARGB(warmer, hsv.saturation, hsv.value),
-            HSVtoARGB(colder, hsv.saturation, hsv.value),
-            hue,
-            warmer,
-            colder};
+    return {
+        color, HSVtoARGB(warmer, hsv.saturation, hsv.value), HSVtoARGB(colder, hsv.saturation, hsv.value), hue, warmer,
+        colder};
 }
 
 OrbColorUtil::TriadicRecord OrbColorUtil::getTriadicHarmony(int32_t color) {
@@ -163,12 +167,16 @@ std::string OrbColorUtil::getColorInfo(int32_t color) {
 }
 
 std::string OrbColorUtil::ARGBtoHexString(int32_t color) {
-    return "0x" + colorToHexString(getAlpha(color)) + colorToHexString(getRed(color)) +
-           colorToHexString(getGreen(color)) + colorToHexString(getBlue(color));
+    std::string text = "0x";
+    for (int32_t channel : {getAlpha(color), getRed(color), getGreen(color), getBlue(color)})
+        text += colorToHexString(channel);
+    return text;
 }
 
 std::string OrbColorUtil::ARGBtoWebString(int32_t color) {
-    return "#" + colorToHexString(getRed(color)) + colorToHexString(getGreen(color)) + colorToHexString(getBlue(color));
+    std::string text = "#";
+    for (int32_t channel : {getRed(color), getGreen(color), getBlue(color)}) text += colorToHexString(channel);
+    return text;
 }
 
 std::string OrbColorUtil::colorToHexString(int32_t value) {
@@ -234,8 +242,8 @@ int32_t OrbColorUtil::interpolateColor(int32_t color1, int32_t color2, int32_t s
                 channel(getBlue(color1), getBlue(color2)));
 }
 
-int32_t OrbColorUtil::interpolateColorWithRGB(int32_t color, int32_t red2, int32_t green2, int32_t blue2,
-                                              int32_t steps, int32_t currentStep) {
+int32_t OrbColorUtil::interpolateColorWithRGB(int32_t color, int32_t red2, int32_t green2, int32_t blue2, int32_t steps,
+                                              int32_t currentStep) {
     auto channel = [&](int32_t from, int32_t to) {
         return between(from, (static_cast<double>(to) - from) * currentStep, steps, to);
     };

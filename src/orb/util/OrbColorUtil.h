@@ -52,7 +52,9 @@ public:
 
     // An alpha above 1 is a 0-255 value, otherwise a fraction (1 is opaque).
     static int32_t makeFromARGB(double alpha, int32_t red, int32_t green, int32_t blue);
-    static int32_t makeFromARGB(int32_t red, int32_t green, int32_t blue) { return makeFromARGB(1.0, red, green, blue); }
+    static int32_t makeFromARGB(int32_t red, int32_t green, int32_t blue) {
+        return makeFromARGB(1.0, red, green, blue);
+    }
     // A hue of exactly 360 is red; hues of -60 or less, or above 360, black.
     static int32_t makeFromHSBA(double hue, double saturation, double brightness, double alpha = 1.0);
     static ChannelRecord getARGB(int32_t color);

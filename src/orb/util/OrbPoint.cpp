@@ -149,6 +149,7 @@ CORE_DEFINE_CLASS(OrbPoint, "orb.util.OrbPoint", core::Object, [](core::ClassInf
     c.function("toString", &OrbPoint::toString);
 })
 
-CORE_DEFINE_CLASS(OrbPool_orb_util_OrbPoint, "orb.util.OrbPool_orb_util_OrbPoint", core::Object)
+CORE_DEFINE_CLASS(OrbPool_orb_util_OrbPoint, "orb.util.OrbPool_orb_util_OrbPoint", core::Object,
+                  [](core::ClassInfo& c) { c.accessor("length", &OrbPool_orb_util_OrbPoint::get_length); })
 
 }  // namespace orb::util

@@ -56,8 +56,7 @@ public:
     // Both bounds included, in either order; equal bounds give that value
     // without a draw. Values in the excluded list are drawn again; raises
     // core::Error when every value between the bounds is excluded.
-    static int32_t intRanged(int32_t min = 0, int32_t max = 2147483647,
-                             const std::vector<int32_t>* excludes = nullptr);
+    static int32_t intRanged(int32_t min = 0, int32_t max = 2147483647, const std::vector<int32_t>* excludes = nullptr);
     static double floatRanged(double min = 0, double max = 1, const std::vector<double>* excludes = nullptr);
     // True when chance (percent) is above a draw between 0 and 100.
     static bool chanceRoll(double chance = 50);

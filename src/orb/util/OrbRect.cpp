@@ -117,6 +117,7 @@ CORE_DEFINE_CLASS(OrbRect, "orb.util.OrbRect", core::Object, [](core::ClassInfo&
     c.function("toString", &OrbRect::toString);
 })
 
-CORE_DEFINE_CLASS(OrbPool_orb_util_OrbRect, "orb.util.OrbPool_orb_util_OrbRect", core::Object)
+CORE_DEFINE_CLASS(OrbPool_orb_util_OrbRect, "orb.util.OrbPool_orb_util_OrbRect", core::Object,
+                  [](core::ClassInfo& c) { c.accessor("length", &OrbPool_orb_util_OrbRect::get_length); })
 
 }  // namespace orb::util

@@ -1,8 +1,7 @@
-#include "orb/group/OrbTypedGroup.h"
-
 #include <gtest/gtest.h>
 
 #include "orb/group/OrbGroup.h"
+#include "orb/group/OrbTypedGroup.h"
 #include "orb/group/OrbTypedGroupIterator.h"
 #include "orb/util/OrbRandom.h"
 #include "orb/util/OrbSort.h"

@@ -1,6 +1,6 @@
-#include "orb/util/FunctionValue.h"
-
 #include <gtest/gtest.h>
+
+#include "orb/util/FunctionValue.h"
 
 namespace {
 

@@ -18,8 +18,8 @@ TEST(OrbAngle, RotatePointUsesTheFastApproximation) {
     struct Case {
         double x, y, angle, ex, ey;
     } cases[] = {
-        {0, 10, 0, 0, -10},                         // mirrored about the pivot's line
-        {10, 0, 90, 0, 9.9999998958681},            // clockwise on screen
+        {0, 10, 0, 0, -10},               // mirrored about the pivot's line
+        {10, 0, 90, 0, 9.9999998958681},  // clockwise on screen
         {10, 0, 180, -9.9999998958681, -0.00000015},
     };
     for (const auto& c : cases) {
@@ -88,9 +88,9 @@ TEST_F(OrbVelocityTest, ComputeVelocitySteps) {
     struct Case {
         double velocity, acceleration, drag, max, expected;
     } cases[] = {
-        {100, 0, 400, 0, 93.6},  {5, 0, 400, 0, 0},      {-5, 0, 400, 0, 0},  {0, 0, 400, 0, 0},
-        {190, 1000, 400, 200, 200},  // acceleration wins over drag, then the limit
-        {-250, 0, 0, 200, -200}, {250, 0, 0, 0, 250},    {-100, 0, 400, 0, -93.6},
+        {100, 0, 400, 0, 93.6},  {5, 0, 400, 0, 0},          {-5, 0, 400, 0, 0},
+        {0, 0, 400, 0, 0},       {190, 1000, 400, 200, 200},  // acceleration wins over drag, then the limit
+        {-250, 0, 0, 200, -200}, {250, 0, 0, 0, 250},        {-100, 0, 400, 0, -93.6},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(OrbVelocity::computeVelocity(c.velocity, c.acceleration, c.drag, c.max), c.expected)

@@ -1,10 +1,9 @@
-#include "orb/util/OrbArrayUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "orb/util/OrbArrayUtil.h"
 #include "orb/util/OrbDestroyUtil.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbSort.h"

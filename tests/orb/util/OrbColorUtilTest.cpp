@@ -1,8 +1,7 @@
-#include "orb/util/OrbColorUtil.h"
-
 #include <gtest/gtest.h>
 
 #include "orb/util/OrbColor.h"
+#include "orb/util/OrbColorUtil.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "orb/util/OrbMath.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "orb/util/OrbMath.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbRect.h"
 #include "orb/util/TestSprite.h"
@@ -20,10 +19,15 @@ TEST(OrbMath, RoundDecimal) {
         int32_t decimals;
         double expected;
     } cases[] = {
-        {1.2345, 2, 1.23},  {3.14159, 3, 3.142}, {-2.5, 0, -2},   {2.5, 0, 3},
+        {1.2345, 2, 1.23},
+        {3.14159, 3, 3.142},
+        {-2.5, 0, -2},
+        {2.5, 0, 3},
         {1234.5678, -1, 1235},
         // Products beyond the 32-bit range stay themselves.
-        {3e9, 0, 3e9},      {123456.789, 5, 123456.789},          {-5e9, 2, -5e9},
+        {3e9, 0, 3e9},
+        {123456.789, 5, 123456.789},
+        {-5e9, 2, -5e9},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(OrbMath::roundDecimal(c.value, c.decimals), c.expected) << c.value;
 }

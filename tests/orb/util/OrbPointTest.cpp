@@ -1,11 +1,10 @@
-#include "orb/util/OrbPoint.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "orb/util/LabelValuePair.h"
 #include "orb/util/OrbCallbackPoint.h"
+#include "orb/util/OrbPoint.h"
 #include "orb/util/OrbRect.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "orb/util/OrbRandom.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "core/Error.h"
+#include "core/Object.h"
+#include "orb/util/OrbRandom.h"
 
 namespace {
 

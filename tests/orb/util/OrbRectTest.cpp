@@ -1,10 +1,9 @@
-#include "orb/util/OrbRect.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "orb/util/OrbPoint.h"
+#include "orb/util/OrbRect.h"
 
 namespace {
 
@@ -24,10 +23,10 @@ TEST(OrbRect, Overlaps) {
     };
     const double nan = std::nan("");
     Case cases[] = {
-        {OrbRect(0, 0, 10, 10), OrbRect(10, 0, 5, 5), false},        // shared edge
+        {OrbRect(0, 0, 10, 10), OrbRect(10, 0, 5, 5), false},  // shared edge
         {OrbRect(0, 0, 10, 10), OrbRect(9.5, 9.5, 1, 1), true},
-        {OrbRect(5, 2, 0, 3), OrbRect(0, 0, 10, 10), true},          // zero width inside
-        {OrbRect(0, 0, 0, 10), OrbRect(0, 0, 0, 10), false},         // itself, no width
+        {OrbRect(5, 2, 0, 3), OrbRect(0, 0, 10, 10), true},   // zero width inside
+        {OrbRect(0, 0, 0, 10), OrbRect(0, 0, 0, 10), false},  // itself, no width
         {OrbRect(0, 0, 10, 10), OrbRect(nan, 0, 5, 5), false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.a.overlaps(c.b), c.overlap) << c.b.x << "," << c.b.y;

@@ -1,9 +1,9 @@
-#include "orb/util/OrbSave.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "orb/util/OrbSave.h"
 
 // These tests run against the platform's local store in a temporary folder;
 // they need only that the store can write there, and that it cannot write

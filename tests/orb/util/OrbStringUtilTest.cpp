@@ -1,13 +1,13 @@
-#include "orb/util/OrbStringUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 
+#include "core/Record.h"
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/DebuggerFrontEnd.h"
 #include "orb/util/LabelValuePair.h"
+#include "orb/util/OrbStringUtil.h"
 
 namespace {
 

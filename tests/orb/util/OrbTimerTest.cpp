@@ -1,9 +1,8 @@
-#include "orb/util/OrbTimer.h"
-
 #include <gtest/gtest.h>
 
 #include "orb/OrbG.h"
 #include "orb/plugin/TimerManager.h"
+#include "orb/util/OrbTimer.h"
 
 namespace {
 
@@ -77,12 +76,11 @@ TEST_F(OrbTimerTest, IdleAndZeroPeriodTimersNeverFire) {
     step(3);
     EXPECT_EQ(calls, 0);
     // A completion that resets its own timer to 0 does not spin.
-    auto resetter = core::make<OrbTimer>(
-        0.01, OrbTimer::Completion([&](OrbTimer* t) {
-            ++calls;
-            t->reset(0);
-        }),
-        0);
+    auto resetter = core::make<OrbTimer>(0.01, OrbTimer::Completion([&](OrbTimer* t) {
+                                             ++calls;
+                                             t->reset(0);
+                                         }),
+                                         0);
     step();
     EXPECT_EQ(calls, 1);
     step();
@@ -100,8 +98,7 @@ TEST_F(OrbTimerTest, StartingAgainDoesNotRegisterTwice) {
 
 TEST_F(OrbTimerTest, ResetInLastPeriodKeepsTimerRunning) {
     int calls = 0;
-    auto timer = core::make<OrbTimer>(0.016,
-                                      OrbTimer::Completion([&](OrbTimer* t) {
+    auto timer = core::make<OrbTimer>(0.016, OrbTimer::Completion([&](OrbTimer* t) {
                                           if (++calls == 1) t->reset();
                                       }),
                                       1);

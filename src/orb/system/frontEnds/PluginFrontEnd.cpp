@@ -68,7 +68,8 @@ void PluginFrontEnd::update() {
 }
 
 void PluginFrontEnd::draw() {
-    eachPlugin([](const plugin::OrbPlugin& p) { return p.exists && p.visible; }, [](plugin::OrbPlugin& p) { p.draw(); });
+    eachPlugin([](const plugin::OrbPlugin& p) { return p.exists && p.visible; },
+               [](plugin::OrbPlugin& p) { p.draw(); });
 }
 
 void PluginFrontEnd::onStateSwitch() {

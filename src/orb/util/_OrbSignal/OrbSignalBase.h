@@ -21,9 +21,7 @@
 namespace orb::util::_OrbSignal {
 
 template <class Listener>
-class OrbSignalBase : public core::Object,
-                      public interfaces::IOrbSignal<Listener>,
-                      public interfaces::IOrbDestroyable {
+class OrbSignalBase : public core::Object, public interfaces::IOrbSignal<Listener>, public interfaces::IOrbDestroyable {
 public:
     using Handler = OrbSignalHandler<Listener>;
 

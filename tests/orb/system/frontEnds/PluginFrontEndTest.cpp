@@ -1,11 +1,10 @@
-#include "orb/system/frontEnds/PluginFrontEnd.h"
-
 #include <gtest/gtest.h>
 
 #include "orb/OrbG.h"
 #include "orb/plugin/PathManager.h"
 #include "orb/plugin/TimerManager.h"
 #include "orb/plugin/TweenManager.h"
+#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "orb/tweens/OrbTween.h"
 #include "orb/util/OrbPath.h"
 #include "orb/util/OrbTimer.h"

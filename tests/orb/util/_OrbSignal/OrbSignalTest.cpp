@@ -60,8 +60,7 @@ TEST(OrbSignal, AddAndAddOnceOfOneListenerConflict) {
     signal->addOnce(listener);
     signal->addOnce(listener);
     EXPECT_EQ(signal->handlers().size(), 1u);
-    const char* message =
-        "You cannot addOnce() then add() the same listener without removing the relationship first.";
+    const char* message = "You cannot addOnce() then add() the same listener without removing the relationship first.";
     try {
         signal->add(listener);
         FAIL() << "add after addOnce must raise";
@@ -186,9 +185,9 @@ TEST(OrbSignal, MutationDuringDispatch) {
 
         log.calls.clear();
         signal->add(c = Listener0([&] {
-            log.calls.push_back("C");
-            signal->removeAll();
-        }));
+                        log.calls.push_back("C");
+                        signal->removeAll();
+                    }));
         signal->add(d = log.recorder("D"));
         depth = 1;
         signal->dispatch0();
@@ -238,7 +237,7 @@ TEST(OrbTypedSignal, ForwardsAndMakesNewSignals) {
     OrbSignal2::Listener listener([&](const core::Value&, const core::Value&) { ++calls; });
     Impl::add(*signal, listener);
     EXPECT_TRUE(Impl::has(*signal, listener));
-    Impl::get_dispatch(*signal)(1, 2);
+    Impl::get_dispatch (*signal)(1, 2);
     EXPECT_EQ(calls, 1);
     auto fresh = Impl::toSignal2(*signal);
     EXPECT_NE(fresh.get(), signal.get());

@@ -1,4 +1,4 @@
-// A stand-in for the platform's local store, for the save-slot tests only,
+// A stand-in for the platform's local store, for the tests and benchmarks,
 // while the store itself is not in the tree. Delete this file when
 // src/platform/net/SharedObject.cpp lands (the guard below already steps
 // aside for it).
@@ -48,8 +48,7 @@ core::Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
 SharedObjectFlushStatus SharedObject::flush(int32_t) {
     std::error_code error;
     std::filesystem::create_directories(directory(), error);
-    if (error || !std::filesystem::is_directory(directory()))
-        throw core::Error("couldnt write " + key(_name));
+    if (error || !std::filesystem::is_directory(directory())) throw core::Error("couldnt write " + key(_name));
     stored()[key(_name)] = _data->fields();
     return SharedObjectFlushStatus::FLUSHED;
 }
