@@ -70,7 +70,10 @@ bool DefaultAssetLibrary::insideAssetsFolder(const std::string& assetPath) {
 }
 
 void DefaultAssetLibrary::loadManifest() {
-    const std::optional<std::vector<uint8_t>> bytes = FileSystem::readBytes(_manifestPath);
+    // A missing manifest is told in one line of our own, without the file
+    // access's own report.
+    const std::optional<std::vector<uint8_t>> bytes =
+        FileSystem::exists(_manifestPath) ? FileSystem::readBytes(_manifestPath) : std::nullopt;
     if (!bytes) {
         core::trace("Warning: Could not load asset manifest (bytes was null)");
         return;
@@ -83,7 +86,8 @@ void DefaultAssetLibrary::loadManifest() {
         if (!records) throw core::Error("the manifest is not a list of asset records");
         for (int32_t i = 0; i < records->length(); ++i) {
             const core::Ref<core::Record> record = records->get(i).as<core::Record>();
-            const std::string* id = record ? record->get("id").stringPtr() : nullptr;
+            const core::Value idValue = record ? record->get("id") : core::Value();
+            const std::string* id = idValue.stringPtr();
             if (!id) {
                 core::trace("Warning: asset manifest entry " + std::to_string(i) + " has no id; skipped");
                 continue;

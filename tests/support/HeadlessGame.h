@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/system/OrbSplash.h"
