@@ -65,9 +65,9 @@ TEST(DefaultAssetLibraryTest, AGoodManifestAnswersWhatExistsAndWhere) {
         std::optional<AssetType> type;
         bool exists;
     } cases[] = {
-        {"a", AssetType::IMAGE, true},  {"a", AssetType::SOUND, false}, {"a", AssetType::BINARY, true},
-        {"a", std::nullopt, true},      {"s", AssetType::MUSIC, true},  {"s", AssetType::SOUND, true},
-        {"s", AssetType::TEXT, false},  {"x", std::nullopt, false},     {"x", AssetType::BINARY, false},
+        {"a", AssetType::IMAGE, true}, {"a", AssetType::SOUND, false}, {"a", AssetType::BINARY, true},
+        {"a", std::nullopt, true},     {"s", AssetType::MUSIC, true},  {"s", AssetType::SOUND, true},
+        {"s", AssetType::TEXT, false}, {"x", std::nullopt, false},     {"x", AssetType::BINARY, false},
     };
     for (const auto& c : cases) EXPECT_EQ(library.exists(c.id, c.type), c.exists) << c.id;
     EXPECT_EQ(library.list(AssetType::IMAGE), (std::vector<std::string>{"a"}));
@@ -119,7 +119,8 @@ TEST(DefaultAssetLibraryTest, BadManifestsLeaveOneWarningAndWhatWasReadBefore) {
 
 TEST(DefaultAssetLibraryTest, AnUnknownTypeEndsTheReadingAndKeepsWhatCameBefore) {
     ManifestFolder folder;
-    folder.writeManifest({{"a", "assets/a.png", "IMAGE"}, {"b", "assets/b.bin", "PICTURE"}, {"c", "assets/c.txt", "TEXT"}});
+    folder.writeManifest(
+        {{"a", "assets/a.png", "IMAGE"}, {"b", "assets/b.bin", "PICTURE"}, {"c", "assets/c.txt", "TEXT"}});
     testsupport::TraceCapture trace;
     DefaultAssetLibrary library(folder.manifest(), {});
     ASSERT_EQ(trace.lines.size(), 1u);
@@ -197,7 +198,8 @@ TEST(DefaultAssetLibraryTest, LiveReloadRereadsAChangedManifestAndReportsTheChan
 
     // A later modification time: read again, ids added or replaced, none removed.
     folder.writeManifest({{"b", "assets/b.png", "IMAGE"}});
-    fs::last_write_time(folder.root / "manifest", fs::last_write_time(folder.root / "manifest") + std::chrono::seconds(5));
+    fs::last_write_time(folder.root / "manifest",
+                        fs::last_write_time(folder.root / "manifest") + std::chrono::seconds(5));
     world.frame(1000);
     EXPECT_EQ(changes, 0);
     world.frame(1000);

@@ -73,9 +73,9 @@ TEST(ShellTest, TheGameShowsTheEngineSplashThenTheFirstStateInFullScreenWithItsP
 
     std::vector<std::string> plugins;
     for (const auto& plugin : OrbG::plugins->list) plugins.push_back(plugin->classInfo().name());
-    EXPECT_EQ(plugins, (std::vector<std::string>{"orb.plugin.PathManager", "orb.plugin.TimerManager",
-                                                 "orb.plugin.TweenManager", "utilities.plugins.AlphaFade",
-                                                 "utilities.plugins.Shake"}));
+    EXPECT_EQ(plugins,
+              (std::vector<std::string>{"orb.plugin.PathManager", "orb.plugin.TimerManager", "orb.plugin.TweenManager",
+                                        "utilities.plugins.AlphaFade", "utilities.plugins.Shake"}));
 }
 
 TEST(ShellTest, TheFrameCounterShowsTheFramesOfTheLastSecondWhenSwitchedOn) {

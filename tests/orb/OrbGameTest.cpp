@@ -139,9 +139,9 @@ private:
 public:
     ~OrbGameTest() override {
         auto& s = *OrbG::signals;
-        for (auto* signal : {s.preUpdate.get(), s.postUpdate.get(), s.preDraw.get(), s.postDraw.get(),
-                             s.stateSwitched.get(), s.gameReset.get(), s.gameStarted.get(), s.focusGained.get(),
-                             s.focusLost.get()})
+        for (auto* signal :
+             {s.preUpdate.get(), s.postUpdate.get(), s.preDraw.get(), s.postDraw.get(), s.stateSwitched.get(),
+              s.gameReset.get(), s.gameStarted.get(), s.focusGained.get(), s.focusLost.get()})
             signal->removeAll();
     }
 };
@@ -205,7 +205,8 @@ TEST_F(OrbGameTest, AFirstStateThatCannotBeMadeIsAnErrorWithItsName) {
     const struct {
         const core::ClassInfo* cls;
         const char* name;
-    } cases[] = {{&orb::OrbBasic::staticClass(), "orb.OrbBasic"}, {&ArgumentState::staticClass(), "orbtest.ArgumentState"}};
+    } cases[] = {{&orb::OrbBasic::staticClass(), "orb.OrbBasic"},
+                 {&ArgumentState::staticClass(), "orbtest.ArgumentState"}};
     for (const auto& c : cases) {
         try {
             OrbGame game(640, 360, c.cls);
@@ -272,9 +273,9 @@ TEST_F(OrbGameTest, AnUpdateStepAndADrawRunTheirPartsInOrder) {
     loopLog.clear();
 
     world.frame(16);
-    const std::vector<std::string> expected{
-        "preUpdate", "input",     "sound",       "plugin",     "state",         "camera",     "postUpdate",
-        "preDraw",   "camera lock", "plugin draw", "state draw", "camera render", "camera fx", "postDraw"};
+    const std::vector<std::string> expected{"preUpdate",  "input",         "sound",     "plugin",      "state",
+                                            "camera",     "postUpdate",    "preDraw",   "camera lock", "plugin draw",
+                                            "state draw", "camera render", "camera fx", "postDraw"};
     EXPECT_EQ(loopLog, expected);
     EXPECT_EQ(OrbG::cameras->list[0]->flashSprite->get_x(), 320);
     EXPECT_EQ(OrbG::cameras->list[0]->flashSprite->get_y(), 180);
@@ -297,7 +298,7 @@ TEST_F(OrbGameTest, ARequestedSwitchWaitsForTheNextStepAndRunsInItsOrder) {
     EXPECT_EQ(game->_state, next);
     const std::vector<std::string> switchPart(loopLog.begin(), loopLog.begin() + 6);
     EXPECT_EQ(switchPart, (std::vector<std::string>{"input reset", "plugin switch", "stateSwitched", "destroy",
-                                                     "create", "preUpdate"}));
+                                                    "create", "preUpdate"}));
     EXPECT_FALSE(old->exists);
     EXPECT_NE(OrbG::camera, oldCamera);
     EXPECT_FALSE(oldCamera->exists);

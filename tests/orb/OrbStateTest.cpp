@@ -87,8 +87,7 @@ TEST_F(OrbStateTest, ASubStateOpensAtTheNextStepIsCreatedOnceAndUpdatesFromTheSt
     EXPECT_EQ(input->resets, 1);
     // The opening step updated the parent, not the sub-state; the sub-state
     // is drawn over the parent.
-    EXPECT_EQ(stateLog,
-              (std::vector<std::string>{"parent update", "second create", "parent draw", "second draw"}));
+    EXPECT_EQ(stateLog, (std::vector<std::string>{"parent update", "second create", "parent draw", "second draw"}));
 
     stateLog.clear();
     frame();

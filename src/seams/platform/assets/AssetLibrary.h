@@ -23,9 +23,9 @@ enum class AssetType { BINARY, FONT, IMAGE, MOVIE_CLIP, MUSIC, SOUND, TEMPLATE, 
 // The type named exactly as the enumeration's constructor ("IMAGE"), or none.
 inline std::optional<AssetType> assetTypeFromName(std::string_view name) {
     static constexpr std::pair<std::string_view, AssetType> kNames[] = {
-        {"BINARY", AssetType::BINARY}, {"FONT", AssetType::FONT},         {"IMAGE", AssetType::IMAGE},
+        {"BINARY", AssetType::BINARY},         {"FONT", AssetType::FONT},   {"IMAGE", AssetType::IMAGE},
         {"MOVIE_CLIP", AssetType::MOVIE_CLIP}, {"MUSIC", AssetType::MUSIC}, {"SOUND", AssetType::SOUND},
-        {"TEMPLATE", AssetType::TEMPLATE},   {"TEXT", AssetType::TEXT}};
+        {"TEMPLATE", AssetType::TEMPLATE},     {"TEXT", AssetType::TEXT}};
     for (const auto& [text, type] : kNames)
         if (text == name) return type;
     return std::nullopt;
@@ -83,7 +83,8 @@ public:
     }
 
     // Immediate loads: the handler runs at once with the getter's answer.
-    virtual void loadBitmapData(const std::string& id, const std::function<void(core::Ref<display::BitmapData>)>& handler) {
+    virtual void loadBitmapData(const std::string& id,
+                                const std::function<void(core::Ref<display::BitmapData>)>& handler) {
         if (handler) handler(getBitmapData(id));
     }
     virtual void loadBytes(const std::string& id, const std::function<void(std::optional<Bytes>)>& handler) {

@@ -37,10 +37,11 @@ public:
         core::Ref<AssetLibrary>& library = library_();
         if (!library && factory_()) {
             library = factory_()();
-            if (library) library->eventCallback = [](AssetLibrary&, const std::string& type) {
-                // A changed library may answer ids differently: drop what was read.
-                if (type == "change") cache.clear();
-            };
+            if (library)
+                library->eventCallback = [](AssetLibrary&, const std::string& type) {
+                    // A changed library may answer ids differently: drop what was read.
+                    if (type == "change") cache.clear();
+                };
         }
         return library.get();
     }

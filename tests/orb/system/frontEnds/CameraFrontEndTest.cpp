@@ -135,8 +135,8 @@ TEST_F(CameraFrontEndTest, FrameStepsVisitShownCamerasUpdatesVisitExistingOnes) 
     cameras.render();
     cameras.unlock();
     cameras.update();
-    EXPECT_EQ(cameraLog, (std::vector<std::string>{"shown lock", "idle lock", "shown render", "idle render",
-                                                   "shown fx", "idle fx", "shown update", "hidden update"}));
+    EXPECT_EQ(cameraLog, (std::vector<std::string>{"shown lock", "idle lock", "shown render", "idle render", "shown fx",
+                                                   "idle fx", "shown update", "hidden update"}));
     // Inactive: no update of its own, but its display follows it.
     EXPECT_EQ(idle->flashSprite->get_x(), 5 + idle->_flashOffset->x);
     EXPECT_FALSE(hidden->flashSprite->get_visible());
