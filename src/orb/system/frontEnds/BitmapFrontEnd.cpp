@@ -130,10 +130,9 @@ core::Ref<BitmapData> BitmapFrontEnd::sourceOf(const Graphic& graphic) const {
             return graphic.entry()->bitmap;
         case Graphic::Kind::AssetId: {
             // The cache keeps its own copy of the picture; the asset system's
-            // cache would only hold it a second time.
-            core::Ref<BitmapData> bitmap = platform::assets::Assets::getBitmapData(graphic.assetId(), false);
-            if (!bitmap) core::trace("BitmapFrontEnd: no picture for the asset \"" + graphic.assetId() + "\"");
-            return bitmap;
+            // cache would only hold it a second time. An id the asset system
+            // does not have is reported there.
+            return platform::assets::Assets::getBitmapData(graphic.assetId(), false);
         }
         default:
             return nullptr;
@@ -242,7 +241,7 @@ void BitmapFrontEnd::remove(const Key& key) {
     auto found = _cache.find(*key);
     if (found == _cache.end()) return;
     core::Ref<CachedGraphics> entry = std::move(found->second);
-    platform::assets::Assets::cache.removeBitmapData(*key);
+    platform::assets::Assets::cache().removeBitmapData(*key);
     _cache.erase(found);
     if (entry) entry->destroy();
 }
@@ -256,7 +255,7 @@ void BitmapFrontEnd::clearCache() {
         auto found = _cache.find(key);
         if (found == _cache.end() || !found->second || found->second->persist) continue;
         core::Ref<CachedGraphics> entry = std::move(found->second);
-        platform::assets::Assets::cache.removeBitmapData(key);
+        platform::assets::Assets::cache().removeBitmapData(key);
         _cache.erase(found);
         entry->destroy();
     }

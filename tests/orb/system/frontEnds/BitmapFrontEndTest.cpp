@@ -28,6 +28,9 @@ class PictureLibrary : public platform::assets::AssetLibrary {
 public:
     std::map<std::string, core::Ref<BitmapData>> pictures;
     int requests = 0;
+    bool exists(const std::string& id, std::optional<platform::assets::AssetType>) const override {
+        return pictures.count(id) > 0;
+    }
     core::Ref<BitmapData> getBitmapData(const std::string& id) override {
         ++requests;
         auto found = pictures.find(id);
@@ -44,10 +47,7 @@ protected:
         core::Ref<PictureLibrary> served = library;
         platform::assets::Assets::setDefaultLibraryFactory([served] { return served; });
     }
-    void TearDown() override {
-        platform::assets::Assets::setDefaultLibraryFactory(nullptr);
-        platform::assets::Assets::cache.clear();
-    }
+    void TearDown() override { platform::assets::Assets::reset(); }
 
     BitmapFrontEnd cache;
     core::Ref<PictureLibrary> library;
@@ -91,7 +91,7 @@ TEST_F(BitmapFrontEndTest, AssetIdsAreKeysAndFrameSizesAddASuffix) {
     EXPECT_EQ(framed->key, "assets/a.pngFrameSize:16_16_Spacing:1_1");
     EXPECT_EQ(cache.addWithSpaces("assets/b.png", 0, 16, 2, 3)->key, "assets/b.pngFrameSize:0_16_Spacing:2_3");
     // The asset system's own cache is not filled by the graphics cache.
-    EXPECT_TRUE(platform::assets::Assets::cache.bitmapData.empty());
+    EXPECT_FALSE(platform::assets::Assets::cache().hasBitmapData("assets/a.png"));
 
     auto unique = cache.add("assets/a.png", true);
     EXPECT_EQ(unique->key, "assets/a.png0");
@@ -184,12 +184,12 @@ TEST_F(BitmapFrontEndTest, ClearingKeepsPersistentEntriesAndTheWhitePixel) {
     auto plain = cache.create(2, 2, 0);
     auto kept = cache.create(3, 3, 0);
     kept->persist = true;
-    platform::assets::Assets::cache.bitmapData["2x2:0"] = plain->bitmap;
+    platform::assets::Assets::cache().setBitmapData("2x2:0", plain->bitmap);
     CachedGraphics* white = cache.get_whitePixel();
     cache.clearCache();
     EXPECT_FALSE(cache.checkCache("2x2:0"));
     EXPECT_TRUE(plain->key.empty());
-    EXPECT_EQ(platform::assets::Assets::cache.bitmapData.count("2x2:0"), 0u);
+    EXPECT_FALSE(platform::assets::Assets::cache().hasBitmapData("2x2:0"));
     EXPECT_EQ(cache.get("3x3:0"), kept);
     EXPECT_EQ(cache.get_whitePixel(), white);
     EXPECT_EQ(white->key, "whitePixel");

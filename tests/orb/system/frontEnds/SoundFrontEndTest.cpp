@@ -41,6 +41,7 @@ public:
 class SoundLibrary : public platform::assets::AssetLibrary {
 public:
     int requests = 0;
+    bool exists(const std::string&, std::optional<platform::assets::AssetType>) const override { return true; }
     core::Ref<platform::media::Sound> getSound(const std::string&) override {
         ++requests;
         return core::make<platform::media::Sound>();
@@ -141,7 +142,7 @@ TEST(SoundFrontEndTest, SoundDataIsLoadedOncePerId) {
     EXPECT_NE(first, second);
     EXPECT_EQ(sound.list->length, 2);
     EXPECT_TRUE(first->autoDestroy);
-    platform::assets::Assets::setDefaultLibraryFactory(nullptr);
+    platform::assets::Assets::reset();
 
     // With nothing to load, nothing is made.
     EXPECT_EQ(sound.load(nullptr, 1, false, false, false, ""), nullptr);
