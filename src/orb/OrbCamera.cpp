@@ -25,7 +25,7 @@ using system::layer::DrawStackItem;
 using util::OrbPoint;
 
 double OrbCamera::defaultZoom = 1.0;
-OrbCamera::CameraList* OrbCamera::defaultCameras = nullptr;
+core::Ref<OrbCameraList> OrbCamera::defaultCameras = core::make<OrbCameraList>();
 core::Ref<DrawStackItem> OrbCamera::_storageHead;
 
 OrbCamera::OrbCamera(int32_t x, int32_t y, int32_t width, int32_t height, double zoom) {
@@ -122,7 +122,7 @@ void OrbCamera::render() {
     platform::display::Graphics& target = canvas->get_graphics();
     for (DrawStackItem* item = _headOfDrawStack.get(); item; item = item->next.get()) {
         if (item->position <= 0 || !item->graphics) continue;
-        system::layer::TileSheetData* data = item->graphics->get_tilesheet();
+        core::Ref<system::layer::TileSheetData> data = item->graphics->get_tilesheet();
         if (!data || !data->tileSheet) continue;
         const int32_t flags = (item->colored ? 0x1C : 0x18) | item->blending;
         data->tileSheet->drawTiles(target, item->drawData, antialiasing || item->antialiasing, flags, item->position);
@@ -266,5 +266,6 @@ void describeCamera(core::ClassInfo& c) {
 }  // namespace
 
 CORE_DEFINE_CLASS(OrbCamera, "orb.OrbCamera", OrbBasic, describeCamera)
+CORE_DEFINE_CLASS(OrbCameraList, "orb.OrbCameraList", core::Object)
 
 }  // namespace orb

@@ -20,6 +20,7 @@
 // until the cameras front end destroys it (every state switch).
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "core/ClassInfo.h"
@@ -46,12 +47,12 @@ class DrawStackItem;
 namespace orb {
 
 class OrbObject;
+class OrbCameraList;
 
 class OrbCamera : public OrbBasic {
     CORE_CLASS(OrbCamera)
 public:
     using Callback = util::FunctionValue<void()>;
-    using CameraList = std::vector<core::Ref<OrbCamera>>;
 
     static constexpr int32_t STYLE_LOCKON = 0;
     static constexpr int32_t STYLE_PLATFORMER = 1;
@@ -66,10 +67,10 @@ public:
     // The zoom a camera made with zoom 0 takes; the engine sets it to the
     // game's zoom at start.
     static double defaultZoom;
-    // The cameras that objects without their own list draw into: the cameras
-    // front end points it at its own list, so a camera it adds is seen at
-    // once. Null (no cameras) until then.
-    static CameraList* defaultCameras;
+    // The cameras that objects without a list of their own draw into: the
+    // cameras front end's own list, shared, so that a camera added later
+    // shows those objects too.
+    static core::Ref<OrbCameraList> defaultCameras;
     // Head of the free list of draw records shared by all cameras.
     static core::Ref<system::layer::DrawStackItem> _storageHead;
 
@@ -184,6 +185,17 @@ public:
 
 private:
     void fxFill(int32_t color, double fxAlpha);
+};
+
+// A list of cameras shared by reference, as the front end and the objects
+// that draw into it share the default list.
+class OrbCameraList : public core::Object {
+    CORE_CLASS(OrbCameraList)
+public:
+    OrbCameraList() = default;
+    OrbCameraList(std::initializer_list<core::Ref<OrbCamera>> cameras) : items(cameras) {}
+
+    std::vector<core::Ref<OrbCamera>> items;
 };
 
 }  // namespace orb

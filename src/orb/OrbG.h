@@ -7,14 +7,17 @@
 #include "core/Object.h"
 
 namespace orb::util {
+class OrbRect;
 class OrbSave;
-}
+}  // namespace orb::util
 namespace orb::system::frontEnds {
 class DebuggerFrontEnd;
 class PluginFrontEnd;
 }  // namespace orb::system::frontEnds
 
 namespace orb {
+
+class OrbCamera;
 
 class OrbG {
 public:
@@ -31,6 +34,11 @@ public:
     static core::Ref<system::frontEnds::DebuggerFrontEnd> debugger;
     // The plugins, updated and drawn once per step outside any state.
     static core::Ref<system::frontEnds::PluginFrontEnd> plugins;
+
+    // The main camera: the default of every screen-space operation.
+    static core::Ref<OrbCamera> camera;
+    // The area of the world in which objects count as present.
+    static core::Ref<util::OrbRect> worldBounds;
 };
 
 }  // namespace orb

@@ -23,9 +23,12 @@ namespace orb {
 
 using util::OrbPoint;
 
-OrbSprite::OrbSprite(double x, double y, const Graphic& graphic) : OrbObject(x, y) {
+OrbSprite::OrbSprite(double x, double y, const Graphic& graphic) : OrbObject(Deferred{}) {
+    construct(x, y, 0, 0);
     if (graphic.kind() != Graphic::Kind::None) loadGraphic(graphic);
 }
+
+OrbSprite::OrbSprite(Deferred) : OrbObject(Deferred{}) {}
 
 OrbSprite::~OrbSprite() = default;
 
@@ -187,8 +190,7 @@ bool OrbSprite::set_flipY(bool value) {
 }
 
 bool OrbSprite::isOnScreen(OrbCamera* camera) {
-    if (!camera) camera = OrbG::camera.get();
-    if (!camera) return false;
+    camera = &cameraOrMain(camera, "isOnScreen");
     double minX = x - offset->x - camera->scroll->x * scrollFactor->x;
     double minY = y - offset->y - camera->scroll->y * scrollFactor->y;
     double maxX, maxY;

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// OrbObject's inline constructor destroys its camera list: the list class
+// must be complete wherever the object is.
+#include "orb/OrbCamera.h"
 #include "orb/OrbObject.h"
 #include "orb/interfaces/IOrbSprite.h"
 #include "orb/system/frontEnds/BitmapFrontEnd.h"
@@ -46,8 +49,6 @@ class CachedGraphics;
 }
 
 namespace orb {
-
-class OrbCamera;
 
 class OrbSprite : public OrbObject, public interfaces::IOrbSprite {
     CORE_CLASS(OrbSprite)
@@ -202,6 +203,11 @@ public:
 
     // The tile-sheet blend bits of a blend mode.
     static int32_t blendFlag(const BlendMode& mode);
+
+protected:
+    // Start values only, for subclasses, which end their own constructor
+    // with construct (and load their picture after it).
+    explicit OrbSprite(Deferred);
 
 private:
     // Brings framePixels in line with the frame, flips and colour transform.

@@ -38,11 +38,11 @@ void OrbSprite::draw() {
     if (_facingVerticalMult != 1) oy = frameHeight - origin->y;
     const bool simple = isSimpleRender();
 
-    OrbCamera::CameraList* cameras = get_cameras();
+    const core::Ref<OrbCameraList> cameras = get_cameras();
     if (!cameras) return;
     // The length is read again after each camera.
-    for (size_t i = 0; i < cameras->size(); ++i) {
-        OrbCamera* camera = (*cameras)[i].get();
+    for (size_t i = 0; i < cameras->items.size(); ++i) {
+        OrbCamera* camera = cameras->items[i].get();
         if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
         DrawStackItem* item = camera->getDrawStackItem(cachedGraphics.get(), isColored, _blendInt, antialiasing);
 

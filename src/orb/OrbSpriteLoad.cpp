@@ -309,12 +309,12 @@ OrbSprite* OrbSprite::loadRotatedGraphic(const Graphic& graphic, int32_t rotatio
 
 void OrbSprite::updateFrameData() {
     if (!cachedGraphics || !region) return;
-    system::layer::TileSheetData* sheet = cachedGraphics->get_tilesheet();
+    core::Ref<system::layer::TileSheetData> sheet = cachedGraphics->get_tilesheet();
     if (!sheet) return;
     if (cachedGraphics->data && region->tileWidth == 0 && region->tileHeight == 0) {
-        framesData = sheet->getTexturePackerFrames(cachedGraphics->data.get());
+        framesData = sheet->getTexturePackerFrames(*cachedGraphics->data);
     } else {
-        framesData = sheet->getSpriteSheetFrames(region.get());
+        framesData = sheet->getSpriteSheetFrames(*region);
     }
     frames = framesData ? static_cast<int32_t>(framesData->frames.size()) : 0;
     animation->set_frameIndex(0);

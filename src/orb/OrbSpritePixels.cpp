@@ -162,7 +162,8 @@ BitmapData* OrbSprite::set_pixels(const core::Ref<BitmapData>& pixels) {
 
 void OrbSprite::resetFrameBitmapDatas() {
     if (!cachedGraphics) return;
-    if (system::layer::TileSheetData* sheet = cachedGraphics->get_tilesheet()) sheet->destroyFrameBitmapDatas();
+    if (core::Ref<system::layer::TileSheetData> sheet = cachedGraphics->get_tilesheet())
+        sheet->destroyFrameBitmapDatas();
 }
 
 }  // namespace orb

@@ -1,5 +1,6 @@
 #include "orb/animation/OrbBaseAnimation.h"
 
+#include "orb/animation/OrbAnimation.h"
 #include "orb/animation/OrbAnimationController.h"
 
 namespace orb::animation {
@@ -9,7 +10,7 @@ OrbBaseAnimation::OrbBaseAnimation(OrbAnimationController* parent, std::string n
 
 int32_t OrbBaseAnimation::set_curIndex(int32_t value) {
     curIndex = value;
-    if (parent && parent->_curAnim.get() == this) parent->set_frameIndex(value);
+    if (parent && static_cast<OrbBaseAnimation*>(parent->_curAnim.get()) == this) parent->set_frameIndex(value);
     return value;
 }
 
