@@ -8,6 +8,8 @@
 // and benchmark programs that include this do.
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,46 @@ public:
 private:
     int32_t _width, _height;
     orb::util::loaders::LoaderServices::Hooks _hooks;
+};
+
+// The platform's asset library for a test: serves the pictures and texts put
+// into it, under their asset ids, while it lives.
+class TestAssets {
+public:
+    TestAssets() {
+        auto library = core::make<Library>();
+        _library = library.get();
+        platform::assets::Assets::cache.clear();
+        platform::assets::Assets::setDefaultLibraryFactory([library] { return library; });
+    }
+    ~TestAssets() {
+        platform::assets::Assets::cache.clear();
+        platform::assets::Assets::setDefaultLibraryFactory(nullptr);
+    }
+    TestAssets(const TestAssets&) = delete;
+    TestAssets& operator=(const TestAssets&) = delete;
+
+    void addPicture(const std::string& id, core::Ref<BitmapData> picture) { _library->pictures[id] = picture; }
+    void addText(const std::string& id, std::string text) { _library->texts[id] = std::move(text); }
+
+private:
+    struct Library : platform::assets::AssetLibrary {
+        std::map<std::string, core::Ref<BitmapData>> pictures;
+        std::map<std::string, std::string> texts;
+        bool exists(const std::string& id, std::optional<platform::assets::AssetType>) override {
+            return pictures.count(id) || texts.count(id);
+        }
+        // A copy each time, as a library that reads its files would give.
+        core::Ref<BitmapData> getBitmapData(const std::string& id) override {
+            auto found = pictures.find(id);
+            return found == pictures.end() ? nullptr : found->second->clone();
+        }
+        std::optional<std::string> getText(const std::string& id) override {
+            auto found = texts.find(id);
+            return found == texts.end() ? std::nullopt : std::optional<std::string>(found->second);
+        }
+    };
+    Library* _library;
 };
 
 // A sprite sheet of `frames` frames side by side, each frameWidth x
