@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/Record.h"
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/DebuggerFrontEnd.h"
 #include "orb/util/LabelValuePair.h"
