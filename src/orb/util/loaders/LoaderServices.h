@@ -1,8 +1,9 @@
 #pragma once
 // What the cache entries and atlases ask of the services around them: the
 // graphics cache that holds the entries (the registry's bitmap front end) and
-// the platform's asset library. Whoever owns those services installs them
-// here at start-up; until then an entry cannot remove itself from a cache,
+// the platform's asset library. By default these are the registry's cache and
+// the platform's asset system; a test may install stand-ins for them. In a
+// build without those services an entry cannot remove itself from a cache,
 // and pictures and texts read by asset id are missing (with a trace line).
 
 #include <optional>
@@ -30,8 +31,8 @@ public:
         std::optional<std::string> (*loadText)(const std::string& assetId) = nullptr;
     };
 
-    // Replaces the hooks; answers the ones in force, so a test can put them
-    // back.
+    // Replaces the hooks (an empty hook means the default service); answers
+    // the ones in force, so a test can put them back.
     static Hooks install(const Hooks& hooks);
     static const Hooks& hooks() noexcept { return _hooks; }
 

@@ -94,7 +94,8 @@ void TexturePackerData::parseData() {
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string entryPlace = place + " entry " + std::to_string(i);
         core::Ref<core::Record> entry = entries[i].as<core::Record>();
-        const std::string* filename = entry ? entry->get("filename").stringPtr() : nullptr;
+        const core::Value filenameValue = entry ? entry->get("filename") : core::Value();
+        const std::string* filename = filenameValue.stringPtr();
         if (!entry || !filename) {
             // Without a name a frame can be neither found nor filed.
             core::trace(entryPlace + " has no \"filename\" text; skipped");
