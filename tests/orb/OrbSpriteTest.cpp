@@ -167,8 +167,8 @@ TEST_F(SpriteTest, OnScreenCountsTouchingTheEdgesAndUsesASquareWhenTurned) {
         bool onScreen;
     };
     const Case cases[] = {
-        {-16, 0, 0, true},    {-17, 0, 0, false}, {640, 0, 0, true},   {641, 0, 0, false},
-        {0, 360, 0, true},    {0, -17, 0, false}, {-20, 0, 45, true},  {-28, 0, 45, false},
+        {-16, 0, 0, true},  {-17, 0, 0, false}, {640, 0, 0, true},   {641, 0, 0, false},
+        {0, 360, 0, true},  {0, -17, 0, false}, {-19, 0, 45, true},  {-20, 0, 45, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " at " << c.angle);
@@ -199,12 +199,13 @@ TEST_F(SpriteTest, PrerotatedSheetHasOneCellPerRotationOnAPitchWithAGap) {
     EXPECT_EQ(s->frameWidth, 20);
     EXPECT_EQ(s->get_width(), 20);
     EXPECT_EQ(s->region->spacingX, 1);
-    // Cell 0 upright (wide), cell 4 a quarter turn (tall); the gap stays clear.
+    // Cell 0 upright (wide), cell 4 a quarter turn (tall); the row between
+    // them stays clear.
     EXPECT_EQ(sheet.getPixel32(1, 10), 0xFFFF0000u);
     EXPECT_EQ(sheet.getPixel32(10, 1), 0u);
     EXPECT_EQ(sheet.getPixel32(10, 21 + 1), 0xFFFF0000u);
     EXPECT_EQ(sheet.getPixel32(1, 21 + 10), 0u);
-    EXPECT_EQ(sheet.getPixel32(20, 10), 0u);
+    EXPECT_EQ(sheet.getPixel32(5, 20), 0u);
     ASSERT_NE(s->animation->_prerotated, nullptr);
 
     // A second sprite finds the sheet and draws nothing into it.

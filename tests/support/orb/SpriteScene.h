@@ -24,7 +24,6 @@
 #include "orb/system/layer/TileSheetExt.h"
 #include "orb/util/OrbRandom.h"
 #include "orb/util/loaders/CachedGraphics.h"
-#include "orb/util/loaders/LoaderServices.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Renderer.h"
@@ -35,8 +34,7 @@ namespace orbscene {
 using platform::display::BitmapData;
 
 // The registry as the game object leaves it for a game of width x height: a
-// fresh graphics cache that the cache entries can reach, and one fresh camera
-// of the game's size. Puts back what it changed when it goes.
+// fresh graphics cache and one fresh camera of the game's size. Puts back what it changed when it goes.
 class EngineSetup {
 public:
     explicit EngineSetup(int32_t width = 640, int32_t height = 360) {
@@ -46,19 +44,12 @@ public:
         orb::OrbG::height = height;
         orb::OrbG::elapsed = 0.016;
         orb::OrbCamera::defaultZoom = 1;
-        orb::util::loaders::LoaderServices::Hooks hooks;
-        hooks.removeFromCache = [](const std::string& key) { orb::OrbG::bitmap->remove(key); };
-        hooks.addAssetToCache = [](const std::string& id) { return orb::OrbG::bitmap->add(id); };
-        hooks.loadPicture = [](const std::string& id) { return platform::assets::Assets::getBitmapData(id, false); };
-        hooks.loadText = [](const std::string& id) { return platform::assets::Assets::getText(id); };
-        _hooks = orb::util::loaders::LoaderServices::install(hooks);
         orb::OrbG::bitmap->clearCache();
         orb::OrbG::cameras->reset();
     }
     ~EngineSetup() {
         orb::OrbG::cameras->reset();
         orb::OrbG::bitmap->clearCache();
-        orb::util::loaders::LoaderServices::install(_hooks);
         orb::OrbG::width = _width;
         orb::OrbG::height = _height;
         orb::OrbG::elapsed = 0;
@@ -68,7 +59,6 @@ public:
 
 private:
     int32_t _width, _height;
-    orb::util::loaders::LoaderServices::Hooks _hooks;
 };
 
 // The platform's asset library for a test: serves the pictures and texts put
