@@ -133,9 +133,9 @@ bool OrbG::overlap(OrbBasic* objectOrGroup1, OrbBasic* objectOrGroup2, NotifyCal
 }
 
 bool OrbG::collide(OrbBasic* objectOrGroup1, OrbBasic* objectOrGroup2, NotifyCallback notifyCallback) {
-    static const ProcessCallback separate([](OrbBasic* a, OrbBasic* b) {
-        return OrbObject::separate(dynamic_cast<OrbObject*>(a), dynamic_cast<OrbObject*>(b));
-    });
+    // Objects cannot separate yet: until they can, a colliding pair is only
+    // reported, never pushed apart.
+    static const ProcessCallback separate([](OrbBasic*, OrbBasic*) { return false; });
     return overlap(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), separate);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Number.h"
 #include "core/Trace.h"
+#include "orb/system/layer/TileSheetData.h"
 #include "orb/util/loaders/CachedGraphics.h"
 #include "orb/util/loaders/TextureRegion.h"
 #include "platform/assets/Assets.h"
@@ -188,10 +189,10 @@ core::Ref<CachedGraphics> BitmapFrontEnd::addWithSpaces(const Graphic& graphic, 
                 chosen = unique ? "pixels" + suffix : keyForBitmap(*graphic.bitmap(), suffix);
                 break;
             case Kind::Region:
-                chosen = graphic.region()->data->key + suffix;
+                chosen = graphic.region()->data->key.value_or("null") + suffix;
                 break;
             case Kind::Entry:
-                chosen = graphic.entry()->key + suffix;
+                chosen = graphic.entry()->key.value_or("null") + suffix;
                 break;
             default:
                 chosen = graphic.assetId() + suffix;

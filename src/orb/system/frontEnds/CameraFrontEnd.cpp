@@ -4,6 +4,7 @@
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
+#include "orb/util/OrbPoint.h"
 
 namespace orb::system::frontEnds {
 
@@ -11,10 +12,12 @@ namespace {
 bool shown(const OrbCamera& camera) { return camera.exists && camera.visible; }
 }  // namespace
 
-CameraFrontEnd::CameraFrontEnd() { OrbCamera::defaultCameras = &list; }
+CameraFrontEnd::CameraFrontEnd() : _list(core::make<OrbCameraList>()), list(_list->items) {
+    OrbCamera::defaultCameras = _list;
+}
 
 CameraFrontEnd::~CameraFrontEnd() {
-    if (OrbCamera::defaultCameras == &list) OrbCamera::defaultCameras = nullptr;
+    if (OrbCamera::defaultCameras == _list) OrbCamera::defaultCameras = nullptr;
 }
 
 template <class Wanted, class Call>
@@ -77,7 +80,7 @@ void CameraFrontEnd::reset(const core::Ref<OrbCamera>& newCamera) {
     add(installed);
     OrbG::camera = installed;
     installed->ID = 0;
-    OrbCamera::defaultCameras = &list;
+    OrbCamera::defaultCameras = _list;
 }
 
 void CameraFrontEnd::flash(int32_t color, double duration, Callback onComplete, bool force) {

@@ -19,7 +19,8 @@
 
 namespace orb {
 class OrbCamera;
-}
+class OrbCameraList;
+}  // namespace orb
 
 namespace orb::system::frontEnds {
 
@@ -32,7 +33,10 @@ public:
     CameraFrontEnd();
     ~CameraFrontEnd() override;
 
-    std::vector<core::Ref<OrbCamera>> list;
+    // The shared list object that OrbCamera::defaultCameras names; `list` is
+    // its contents.
+    core::Ref<OrbCameraList> _list;
+    std::vector<core::Ref<OrbCamera>>& list;
     // Kept as settings; nothing reads them.
     bool useBufferLocking = false;
     platform::geom::Rectangle _cameraRect;

@@ -95,7 +95,7 @@ TEST_F(BitmapFrontEndTest, AssetIdsAreKeysAndFrameSizesAddASuffix) {
 
     auto unique = cache.add("assets/a.png", true);
     EXPECT_EQ(unique->key, "assets/a.png0");
-    EXPECT_TRUE(unique->assetsKey.empty());
+    EXPECT_FALSE(unique->assetsKey);
     EXPECT_NE(unique->bitmap, whole->bitmap);
 }
 
@@ -188,7 +188,7 @@ TEST_F(BitmapFrontEndTest, ClearingKeepsPersistentEntriesAndTheWhitePixel) {
     CachedGraphics* white = cache.get_whitePixel();
     cache.clearCache();
     EXPECT_FALSE(cache.checkCache("2x2:0"));
-    EXPECT_TRUE(plain->key.empty());
+    EXPECT_FALSE(plain->key);
     EXPECT_FALSE(platform::assets::Assets::cache().hasBitmapData("2x2:0"));
     EXPECT_EQ(cache.get("3x3:0"), kept);
     EXPECT_EQ(cache.get_whitePixel(), white);
