@@ -1,5 +1,7 @@
-// The game's entry point: sets the application record, opens the window and
-// runs the frame loop.
+// The process entry: every class's static set-up has run by now (the
+// engine's registry and its front ends exist); ApplicationMain opens the
+// window and builds the game, and the frame loop runs until the window
+// closes.
 //
 // Options for running the program unattended (tests, headless machines):
 //   --headless          no window, a clock that advances one frame per frame
@@ -12,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ApplicationMain.h"
 #include "core/Error.h"
 #include "core/Number.h"
 #include "platform/display/PngCodec.h"
-#include "platform/display/Sprite.h"
 #include "platform/system/Application.h"
 
 namespace {
@@ -73,27 +75,6 @@ void countFrame(void* context, int32_t) {
     if (--limit->remaining <= 0) Application::quit();
 }
 
-platform::system::WindowAttributes windowRequest() {
-    platform::system::WindowAttributes window;
-    window.width = 640;
-    window.height = 360;
-    window.frameRate = 60;
-    window.background = 0x000000;
-    window.title = "ZORPVROKTZ";
-    window.hardware = true;
-    window.allowShaders = true;
-    window.resizable = true;
-    window.vsync = true;
-    return window;
-}
-
-void startUp() {
-    platform::display::Stage* stage = Application::stage();
-    stage->set_align(platform::display::StageAlign::TOP_LEFT);
-    stage->set_scaleMode(platform::display::StageScaleMode::NO_SCALE);
-    Application::root()->addChild(core::make<platform::display::Sprite>());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,10 +82,9 @@ int main(int argc, char** argv) {
     LaunchOptions options;
     if (!parseOptions(args, options)) return 2;
     Application::setArguments(args);
-    Application::setRecord({"QUENTARLO", "ZORPVROKTZ", "com.quentarlo.zorpvroktz", "1.0.2"});
 
     try {
-        Application::createWindow(windowRequest(), startUp);
+        ApplicationMain::main();
     } catch (const core::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

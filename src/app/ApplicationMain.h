@@ -1,0 +1,15 @@
+#pragma once
+// The program's entry after the runtime has started (every class's static
+// set-up has run, so the engine's registry and its front ends exist): sets
+// the application record and asks the platform for the one window, whose
+// start-up callback builds the root display object.
+
+class ApplicationMain {
+public:
+    ApplicationMain() = delete;
+
+    // Raises core::Error when no window can be had.
+    static void main();
+    // Run once by the platform when the window and stage are ready.
+    static void create();
+};

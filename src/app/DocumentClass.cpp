@@ -1,0 +1,5 @@
+#include "app/DocumentClass.h"
+
+DocumentClass::DocumentClass() : Main(AnswersRootStage{}) {}
+
+CORE_DEFINE_CLASS(DocumentClass, "DocumentClass", Main)

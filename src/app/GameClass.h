@@ -1,0 +1,34 @@
+#pragma once
+// The game object of this game: the engine's game at 640 x 360 with 60
+// updates and draws per second, starting in full screen with the engine's
+// splash and then the first splash state; it installs the game's plugins and
+// input mapping. It carries an on-screen frame counter, switched off.
+
+#include <cstdint>
+
+#include "orb/OrbGame.h"
+
+namespace platform::text {
+class TextField;
+}
+
+class GameClass : public orb::OrbGame {
+    CORE_CLASS(GameClass)
+public:
+    GameClass();
+    ~GameClass() override;
+
+    // Shows the counter; nothing turns it on.
+    bool useCustomFpsCounter = false;
+    // The clock at the latest frame event and at the one before.
+    int32_t myticks = 0;
+    int32_t mytotal = 0;
+    // Milliseconds and frame events counted since the counter last changed.
+    int32_t timecounter = 0;
+    int32_t framecounter = 0;
+    core::Ref<platform::text::TextField> framecountertext;
+    // Milliseconds between the last two frame events.
+    static int32_t elapsedTime;
+
+    virtual void frameRateUpdate(platform::events::Event* event);
+};

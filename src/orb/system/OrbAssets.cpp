@@ -1,0 +1,7 @@
+#include "orb/system/OrbAssets.h"
+
+namespace orb::system {
+
+std::string OrbAssets::FONT_DEBUGGER = "Arial";
+
+}  // namespace orb::system
