@@ -3,8 +3,8 @@
 #include "core/Error.h"
 #include "core/Number.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_RecordChain.h"
 #include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_PubPool.h"
 #include "rigid_impl/util/RI_Startup.h"
 
@@ -15,16 +15,16 @@ core::Ref<RI_Vec2> RI_Vec2::ri_pool;
 // The free list empties with every other pool of the engine.
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Vec2::clearPool>()))
 
-RI_Vec2::~RI_Vec2() { RI_RecordChain<RI_Vec2>::dropChain(next); }
+RI_Vec2::~RI_Vec2() { util::ri_dropChain(next); }
 
-core::Ref<RI_Vec2> RI_Vec2::take() { return RI_RecordChain<RI_Vec2>::take(ri_pool); }
+core::Ref<RI_Vec2> RI_Vec2::take() { return util::ri_takeFree(ri_pool); }
 
 void RI_Vec2::giveBack(const core::Ref<RI_Vec2>& v) {
     v->free();
-    RI_RecordChain<RI_Vec2>::push(ri_pool, v);
+    util::ri_pushFree(ri_pool, v);
 }
 
-void RI_Vec2::clearPool() { RI_RecordChain<RI_Vec2>::drain(ri_pool); }
+void RI_Vec2::clearPool() { util::ri_drainFreeList(ri_pool); }
 
 core::Ref<RI_Vec2> RI_Vec2::get(double x, double y, bool immutable) {
     core::Ref<RI_Vec2> v = take();
@@ -37,7 +37,7 @@ core::Ref<RI_Vec2> RI_Vec2::get(double x, double y, bool immutable) {
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::takePublic(double x, double y, bool weak) {
     core::Ref<rigid::geom::Vec2> v = rigid_impl::util::RI_PubPool::poolVec2.take();
-    if (!v) v = RI_Maker<rigid::geom::Vec2>::make("rigid.geom.Vec2");
+    if (!v) v = util::RI_Maker<rigid::geom::Vec2>::make("rigid.geom.Vec2");
     if (!v->ri_inner) {
         core::Ref<RI_Vec2> t = get(x, y);
         t->outer = v.get();
@@ -65,18 +65,14 @@ void RI_Vec2::disposePublic(rigid::geom::Vec2& v) {
 core::Ref<RI_Vec2> RI_Vec2::copy() const { return get(x, y); }
 
 void RI_Vec2::free() {
-    if (outer) {
-        outer->ri_inner = nullptr;
-        outer = nullptr;
-    }
+    util::RI_Maker<rigid::geom::Vec2>::unbind(this);
     _isimmutable = nullptr;
     _validate = nullptr;
     _invalidate = nullptr;
 }
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::wrapper() {
-    if (outer) return core::Ref<rigid::geom::Vec2>(outer);
-    return RI_Maker<rigid::geom::Vec2>::wrap(this, "rigid.geom.Vec2", &RI_Vec2::giveBack);
+    return util::RI_Maker<rigid::geom::Vec2>::wrap(this, "rigid.geom.Vec2", &RI_Vec2::giveBack);
 }
 
 std::string RI_Vec2::toString() const { return "{ x: " + core::formatFloat(x) + " y: " + core::formatFloat(y) + " }"; }

@@ -77,18 +77,13 @@ RI_Set<E>* RI_Set<E>::detachLeaf(RI_Set* node) noexcept {
 
 template <class E>
 RI_Set<E>* RI_Set<E>::take() {
-    RI_Set* record = ri_pool;
-    if (!record) return new RI_Set();
-    ri_pool = record->next;
-    record->next = nullptr;
-    return record;
+    return ri_takeFree(ri_pool);
 }
 
 template <class E>
 void RI_Set<E>::giveBack(RI_Set* record) {
     record->free();
-    record->next = ri_pool;
-    ri_pool = record;
+    ri_pushFree(ri_pool, record);
 }
 
 template <class E>
@@ -486,8 +481,8 @@ bool RI_Set<E>::try_insert_bool(E* o) {
 
 // Makes the set class of one element type: instantiates it and registers its
 // name and its free list. The element class must be complete here.
-#define RI_INSTANTIATE_SET(E)                                                                   \
-    template class rigid_impl::util::RI_Set<E>;                                                 \
-    RI_AT_STARTUP(rigid_impl::util::RI_Set<E>::staticClass())                                   \
-    RI_AT_STARTUP(rigid_impl::util::RI_Context::registerPool(                                   \
+#define RI_INSTANTIATE_SET(E)                                 \
+    template class rigid_impl::util::RI_Set<E>;               \
+    RI_AT_STARTUP(rigid_impl::util::RI_Set<E>::staticClass()) \
+    RI_AT_STARTUP(rigid_impl::util::RI_Context::registerPool( \
         rigid_impl::util::RI_Fn<void()>::of<&rigid_impl::util::RI_Set<E>::ri_clearPool>()))

@@ -172,7 +172,7 @@ TYPED_TEST(RIListTyped, EraseAnswersTheNodeNowInPlace) {
 
 TYPED_TEST(RIListTyped, SpliceErasesUpToCountNodes) {
     struct Case {
-        int32_t after;   // position of the given node
+        int32_t after;  // position of the given node
         int32_t count;
         std::vector<int32_t> remaining;
         int32_t answer;  // element index of the answer, -1 for null
@@ -322,10 +322,12 @@ TEST(RIList, OperationEffectsOnFlagsLengthAndNodes) {
         {"clear", [](RIList<E>& l, E*) { l.clear(); }, true, true, -3, -3},
         {"inlined_clear", [](RIList<E>& l, E*) { l.inlined_clear(); }, true, true, -3, -3},
         {"reverse", [](RIList<E>& l, E*) { l.reverse(); }, true, true, 0, 0},
-        {"readers", [](RIList<E>& l, E* o) {
+        {"readers",
+         [](RIList<E>& l, E* o) {
              (void)l.begin(), (void)l.empty(), (void)l.size(), (void)l.has(o), (void)l.inlined_has(o);
              (void)l.front(), (void)l.back(), (void)l.iterator_at(1), (void)l.at(2);
-         }, false, false, 0, 0},
+         },
+         false, false, 0, 0},
     };
     RI_Context::reset();
     auto elements = makeElements<E>(4);
@@ -336,7 +338,7 @@ TEST(RIList, OperationEffectsOnFlagsLengthAndNodes) {
         for (int i = 2; i >= 0; --i) list->add(elements[static_cast<size_t>(i)].get());
         list->modified = false;
         // Spare nodes so that a taking operation shows as a shrinking pool.
-        for (int i = 0; i < 3; ++i) RINode<E>::giveBack(RINode<E>::ri_make());
+        for (int i = 0; i < 3; ++i) RINode<E>::giveBack(new RINode<E>());
         const int32_t pooled = freeCount<RINode<E>>();
         k.op(*list, elements[3].get());
         EXPECT_EQ(list->modified, k.modified);
