@@ -18,7 +18,7 @@ RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_AABB::c
 namespace {
 
 // The corner views' twins call back into this box; a view the program still
-// holds must not reach a box that is gone.
+// holds must not reach a box that is gone or pooled.
 void detachView(const core::Ref<rigid::geom::Vec2>& view) {
     if (!view || !view->ri_inner) return;
     view->ri_inner->_validate = nullptr;
@@ -55,6 +55,10 @@ core::Ref<RI_AABB> RI_AABB::copy() const { return get(minx, miny, maxx, maxy); }
 
 void RI_AABB::free() {
     util::RI_Maker<rigid::geom::AABB>::unbind(this);
+    // The program may keep a view; the box it showed goes to the pool and on
+    // to another owner.
+    detachView(wrap_max);
+    detachView(wrap_min);
     wrap_max = nullptr;
     wrap_min = nullptr;
     _invalidate = nullptr;

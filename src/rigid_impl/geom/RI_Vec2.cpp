@@ -93,6 +93,8 @@ RI_Vec2* RI_Vec2::add(const core::Ref<RI_Vec2>& o) {
 }
 
 void RI_Vec2::addAll(RI_Vec2& other) {
+    // A ring's own elements are on it already; moving them would never end.
+    if (&other == this) return;
     while (other.next) add(other.pop_unsafe());
 }
 
@@ -193,8 +195,10 @@ RI_Vec2* RI_Vec2::back() const {
 }
 
 RI_Vec2* RI_Vec2::iterator_at(int32_t i) const {
+    // Counting down only while positive: any index of 0 or below, the
+    // smallest Int included, gives the first element.
     RI_Vec2* cur = next.get();
-    while (i-- > 0 && cur) cur = cur->next.get();
+    for (; i > 0 && cur; --i) cur = cur->next.get();
     return cur;
 }
 
