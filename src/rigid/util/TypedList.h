@@ -77,7 +77,7 @@ public:
         v.valmod();
         const int32_t length = get_length();
         if (index < 0 || index >= length)
-            throw core::Error(std::string("Error: index ") + core::formatInt(index) + " is out of bounds of " +
+            throw core::Error(std::string("Error: Index ") + core::formatInt(index) + " is out of bounds of " +
                               Spec::name + " of length " + core::formatInt(length));
         int32_t i = v.reverse_flag ? length - 1 - index : index;
         if (v.at_ite && i >= v.at_index) {
@@ -271,7 +271,7 @@ private:
         View& v = view();
         v.modify_test();
         v.valmod();
-        if (!v.inner->head) throw core::Error(std::string("Error: cannot ") + what + " from an empty " + Spec::name);
+        if (!v.inner->head) throw core::Error(std::string("Error: Cannot ") + what + " from an empty " + Spec::name);
         core::Ref<Element> e;
         if (!lastNode) {
             e = v.inner->head->elt;

@@ -114,7 +114,7 @@ RI_Vec2* RI_Vec2::insert(RI_Vec2* cur, const core::Ref<RI_Vec2>& o) {
 }
 
 void RI_Vec2::pop() {
-    if (!next) throw core::Error("Error: cannot pop from an empty ring of vectors");
+    if (!next) throw core::Error("Error: Cannot pop from an empty ring of vectors");
     core::Ref<RI_Vec2> e = next;
     next = e->next;  // the unlinked element keeps its old successor
     e->_inuse = false;
@@ -131,7 +131,7 @@ core::Ref<RI_Vec2> RI_Vec2::pop_unsafe() {
 
 RI_Vec2* RI_Vec2::erase(RI_Vec2* pre) {
     core::Ref<RI_Vec2>& link = pre ? pre->next : next;
-    if (!link) throw core::Error("Error: cannot erase past the end of a ring of vectors");
+    if (!link) throw core::Error("Error: Cannot erase past the end of a ring of vectors");
     core::Ref<RI_Vec2> e = link;
     link = e->next;
     e->_inuse = false;
@@ -155,7 +155,7 @@ bool RI_Vec2::try_remove(const RI_Vec2* o) {
 }
 
 RI_Vec2* RI_Vec2::splice(RI_Vec2* pre, int32_t n) {
-    if (!pre) throw core::Error("Error: cannot splice a ring of vectors after no element");
+    if (!pre) throw core::Error("Error: Cannot splice a ring of vectors after no element");
     while (n > 0 && pre->next) {
         erase(pre);
         --n;

@@ -36,7 +36,7 @@ public:
     // when the public class is not part of the program.
     static core::Ref<Self> make(const char* className) {
         if (!ri_make)
-            throw core::Error(std::string("Error: the public class ") + className + " is not linked into this program");
+            throw core::Error(std::string("Error: The public class ") + className + " is not linked into this program");
         return ri_make();
     }
 
