@@ -8,6 +8,7 @@
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_TestSupport.h"
+#include "support/FreshPhysics.h"
 
 namespace {
 
@@ -15,20 +16,15 @@ using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
 
 template <class E>
-class RIListTyped : public ::testing::Test {
+class RIListTyped : public testsupport::FreshPhysics {
 protected:
     using List = RIList<E>;
     using Node = RINode<E>;
 
     void SetUp() override {
-        RI_Context::reset();
         elements = makeElements<E>(6);
         a = elements[0].get(), b = elements[1].get(), c = elements[2].get(), x = elements[3].get();
         list = core::make<List>();
-    }
-    void TearDown() override {
-        list = nullptr;
-        RI_Context::reset();
     }
 
     // Fills the list to read `order` from the head and clears its flags.
@@ -294,7 +290,9 @@ TYPED_TEST(RIListTyped, DroppingAListDestroysItsNodesAndKeepsThePool) {
 
 // Each operation's effect on the flags, the length and the free list, from a
 // list reading a, b, c with both flags clear.
-TEST(RIList, OperationEffectsOnFlagsLengthAndNodes) {
+using RIListEffects = testsupport::FreshPhysics;
+
+TEST_F(RIListEffects, OperationEffectsOnFlagsLengthAndNodes) {
     using E = TestElt;
     struct Case {
         const char* name;
@@ -329,7 +327,6 @@ TEST(RIList, OperationEffectsOnFlagsLengthAndNodes) {
          },
          false, false, 0, 0},
     };
-    RI_Context::reset();
     auto elements = makeElements<E>(4);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -347,7 +344,6 @@ TEST(RIList, OperationEffectsOnFlagsLengthAndNodes) {
         EXPECT_EQ(static_cast<int32_t>(contents(*list).size()), list->length);
         EXPECT_EQ(pooled - freeCount<RINode<E>>(), k.nodesTaken);
     }
-    RI_Context::reset();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "rigid_impl/util/RI_ListView.h"
 #include "rigid_impl/util/RI_TestSupport.h"
 #include "support/ErrorExpectations.h"
+#include "support/FreshPhysics.h"
 
 namespace rigid_impl::util::ri_test {
 
@@ -39,20 +40,17 @@ namespace {
 using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
 
-class ListViewFixture : public ::testing::Test {
+class ListViewFixture : public testsupport::FreshPhysics {
 protected:
     void SetUp() override {
-        RI_Context::reset();
         elements = makeElements<TestElt>(4);
         shown = core::make<FakePublicList>();
         view = shown->ri_inner.get();
         view->_validate = RI_Fn<void()>::ref(onValidate);
         view->_invalidate = RI_Fn<void(FakeView*)>::ref(onInvalidate);
     }
-    void TearDown() override {
-        shown = nullptr;
-        RI_Context::reset();
-    }
+    // The view's hooks refer to the functions below: drop it first.
+    void TearDown() override { shown = nullptr; }
 
     std::vector<core::Ref<TestElt>> elements;
     core::Ref<FakePublicList> shown;
