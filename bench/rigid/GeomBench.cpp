@@ -3,21 +3,18 @@
 // lists hold what a loop gives back).
 #include <benchmark/benchmark.h>
 
-#include "support/AllocationCounter.h"
-
 #include <cstdint>
 #include <vector>
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid_impl/util/RIListImpl.h"
-#include "rigid_impl/util/RI_Startup.h"
+#include "rigid_impl/util/RI_Facade.h"
+#include "support/AllocationCounter.h"
 #include "support/TypedListMembers.h"
 
-
-
 RI_INSTANTIATE_POOLED_LIST(typed_list_test::Twin)
-RI_AT_STARTUP(typed_list_test::TwinView::ri_makeOuter = [] { return core::make<typed_list_test::TwinList>(); })
+RI_FACADE_MAKER(typed_list_test::TwinList)
 
 namespace {
 
@@ -76,5 +73,3 @@ void BM_TypedListWalk(benchmark::State& state) {
 BENCHMARK(BM_TypedListWalk)->Arg(1000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -3,15 +3,12 @@
 // enough records).
 #include <benchmark/benchmark.h>
 
-#include "support/AllocationCounter.h"
-
 #include <cstdint>
 #include <vector>
 
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_SetImpl.h"
-
-
+#include "support/AllocationCounter.h"
 
 namespace bench_elements {
 class Item : public core::Object {
@@ -132,5 +129,3 @@ void BM_SetFillAndDrain100k(benchmark::State& state) {
 BENCHMARK(BM_SetFillAndDrain100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -12,7 +12,7 @@
 #include "rigid/phys/MassMode.h"
 #include "rigid/shape/ShapeType.h"
 #include "rigid/shape/ValidationResult.h"
-#include "rigid_impl/geom/RI_Facade.h"
+#include "rigid_impl/util/RI_Facade.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "support/FreshPhysics.h"
 
@@ -89,7 +89,7 @@ TEST_F(EnumerationsTest, AnObjectMadeByTheConstructorIsNoValue) {
     EXPECT_EQ(core::make<geom::Winding>()->toString(), "");
     EXPECT_NE(core::make<phys::MassMode>(), phys::MassMode::get_DEFAULT());
     // The maker the internals use gives the same kind of object.
-    auto made = rigid_impl::geom::RI_Maker<shape::ShapeType>::make("rigid.shape.ShapeType");
+    auto made = rigid_impl::util::RI_Maker<shape::ShapeType>::make("rigid.shape.ShapeType");
     EXPECT_EQ(made->toString(), "");
 }
 

@@ -50,11 +50,13 @@ class ResultIterator;
 
 struct TwinViewMember : rigid_impl::util::RI_PooledViewMember<Twin, TwinList, Element> {
     static constexpr const char* name = "typed_list_test.TwinView";
+    static constexpr const char* outerName = "typed_list_test::TwinList";
 };
 using TwinView = rigid_impl::util::RI_ListView<TwinViewMember>;
 
 struct ResultViewMember : rigid_impl::util::RI_PooledViewMember<Result, ResultList, Result> {
     static constexpr const char* name = "typed_list_test.ResultView";
+    static constexpr const char* outerName = "typed_list_test::ResultList";
 };
 using ResultView = rigid_impl::util::RI_ListView<ResultViewMember>;
 

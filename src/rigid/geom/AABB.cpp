@@ -19,7 +19,7 @@ AABB::~AABB() {
 RI_AABB& AABB::box() const {
     // The engine frees the boxes it owns only with their public twin detached;
     // this guards a program that kept such a box.
-    if (!ri_inner) throw core::Error("Error: this AABB no longer has bounds to show");
+    if (!ri_inner) throw core::Error("Error: This AABB no longer has bounds to show");
     return *ri_inner;
 }
 

@@ -16,11 +16,11 @@
 #include "core/Object.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid_impl/geom/RI_AABB.h"
-#include "rigid_impl/geom/RI_Facade.h"
+#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::geom {
 
-class AABB : public rigid_impl::geom::RI_Facade<rigid_impl::geom::RI_AABB, AABB> {
+class AABB : public rigid_impl::util::RI_Facade<rigid_impl::geom::RI_AABB, AABB> {
     CORE_CLASS(AABB)
 public:
     AABB(double x = 0, double y = 0, double width = 0, double height = 0);

@@ -14,12 +14,12 @@
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_Facade.h"
 #include "rigid_impl/geom/RI_Mat23.h"
+#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::geom {
 
-class Mat23 : public rigid_impl::geom::RI_Facade<rigid_impl::geom::RI_Mat23, Mat23> {
+class Mat23 : public rigid_impl::util::RI_Facade<rigid_impl::geom::RI_Mat23, Mat23> {
     CORE_CLASS(Mat23)
 public:
     Mat23(double a = 1, double b = 0, double c = 0, double d = 1, double tx = 0, double ty = 0);

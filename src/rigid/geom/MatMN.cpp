@@ -2,17 +2,13 @@
 
 #include "core/Error.h"
 #include "core/Number.h"
+#include "rigid_impl/util/RI_Cells.h"
 
 namespace rigid::geom {
 
-namespace {
-
-// The flat index as 32-bit integer arithmetic computes it.
-int32_t flatIndex(const rigid_impl::geom::RI_MatMN& m, int32_t row, int32_t col) {
-    return core::wrapAdd(core::wrapMul(row, m.n), col);
-}
-
-}  // namespace
+using rigid_impl::util::ri_cellAt;
+using rigid_impl::util::ri_cellFor;
+using rigid_impl::util::ri_cellIndex;
 
 MatMN::MatMN(int32_t rows, int32_t cols) {
     auto t = core::make<rigid_impl::geom::RI_MatMN>(rows, cols);
@@ -25,17 +21,12 @@ MatMN::~MatMN() {
 }
 
 double MatMN::x(int32_t row, int32_t col) const {
-    int32_t i = flatIndex(*ri_inner, row, col);
-    if (i < 0 || static_cast<size_t>(i) >= ri_inner->x.size()) return 0;
-    return ri_inner->x[static_cast<size_t>(i)];
+    const double* entry = ri_cellAt(ri_inner->x, ri_cellIndex(row, ri_inner->n, col));
+    return entry ? *entry : 0;
 }
 
 double MatMN::setx(int32_t row, int32_t col, double value) {
-    int32_t i = flatIndex(*ri_inner, row, col);
-    if (i < 0) return value;
-    auto& entries = ri_inner->x;
-    if (static_cast<size_t>(i) >= entries.size()) entries.resize(static_cast<size_t>(i) + 1, 0.0);
-    entries[static_cast<size_t>(i)] = value;
+    if (double* entry = ri_cellFor(ri_inner->x, ri_cellIndex(row, ri_inner->n, col))) *entry = value;
     return value;
 }
 

@@ -15,12 +15,12 @@
 
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_Facade.h"
 #include "rigid_impl/geom/RI_MatMN.h"
+#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::geom {
 
-class MatMN : public rigid_impl::geom::RI_Facade<rigid_impl::geom::RI_MatMN, MatMN> {
+class MatMN : public rigid_impl::util::RI_Facade<rigid_impl::geom::RI_MatMN, MatMN> {
     CORE_CLASS(MatMN)
 public:
     MatMN(int32_t rows = 0, int32_t cols = 0);

@@ -28,7 +28,7 @@ void Vec2::requireLive(const Vec2* v, const char* what) {
 }
 
 RI_Vec2& Vec2::twin() const {
-    if (!ri_inner) throw core::Error("Error: this Vec2 was disposed and cannot be used; take a new one with Vec2.get");
+    if (!ri_inner) throw core::Error("Error: This Vec2 was disposed and cannot be used; take a new one with Vec2.get");
     return *ri_inner;
 }
 
@@ -37,7 +37,7 @@ void Vec2::dispose() {
     // A view of an engine object's state, or a polygon vertex, still belongs
     // to that object: pooling its twin would hand the object's numbers to the
     // next vector taken.
-    if (ri_inner->_inuse) throw core::Error("Error: this Vec2 belongs to a physics object and cannot be disposed");
+    if (ri_inner->_inuse) throw core::Error("Error: This Vec2 belongs to a physics object and cannot be disposed");
     RI_Vec2::disposePublic(*this);
 }
 

@@ -19,12 +19,12 @@
 
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_Facade.h"
 #include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::geom {
 
-class Vec2 : public rigid_impl::geom::RI_PooledFacade<rigid_impl::geom::RI_Vec2, Vec2> {
+class Vec2 : public rigid_impl::util::RI_PooledFacade<rigid_impl::geom::RI_Vec2, Vec2> {
     CORE_CLASS(Vec2)
 public:
     Vec2(double x = 0, double y = 0);

@@ -65,7 +65,7 @@ double Vec3::set_z(double v) {
 void Vec3::dispose() {
     // A vector the engine lends read-only (a body's constraint velocity) keeps
     // its refresh hook; pooling it would hand that to the next taker.
-    if (ri_inner->immutable) throw core::Error("Error: this Vec3 belongs to a physics object and cannot be disposed");
+    if (ri_inner->immutable) throw core::Error("Error: This Vec3 belongs to a physics object and cannot be disposed");
     // The pool refuses a vector that is already in it (disposed twice).
     RI_PubPool::poolVec3.giveBack(this);
 }

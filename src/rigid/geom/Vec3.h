@@ -14,12 +14,12 @@
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_Facade.h"
 #include "rigid_impl/geom/RI_Vec3.h"
+#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::geom {
 
-class Vec3 : public rigid_impl::geom::RI_PooledFacade<rigid_impl::geom::RI_Vec3, Vec3> {
+class Vec3 : public rigid_impl::util::RI_PooledFacade<rigid_impl::geom::RI_Vec3, Vec3> {
     CORE_CLASS(Vec3)
 public:
     Vec3(double x = 0, double y = 0, double z = 0);

@@ -1,6 +1,6 @@
 #include "rigid/shape/ValidationResult.h"
 
-#include "rigid_impl/geom/RI_Facade.h"
+#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::shape {
 

@@ -43,7 +43,7 @@ public:
 
     // An iterator at the start of the list, from the pool or new.
     static core::Ref<Iterator> get(List* list) {
-        if (!list) throw core::Error(std::string("Error: an iterator of ") + Spec::name + " needs a list, not null");
+        if (!list) throw core::Error(std::string("Error: An iterator of ") + Spec::name + " needs a list, not null");
         core::Ref<Iterator> it;
         if (Iterator* top = ri_pool) {
             // The pool's reference goes over to the taker; the taken

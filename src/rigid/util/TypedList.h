@@ -20,7 +20,7 @@
 //   static Public* toPublic(Element*)  = the public element of a twin;
 //   static Element* toInternal(Public*) = the twin of a public element.
 // The list class's constructor passes `this` to TypedList's, and its source
-// installs View::ri_makeOuter, so that owners can make their views.
+// installs its maker (RI_FACADE_MAKER), so that owners can make their views.
 //
 // Misuse that the engine's internal steps would turn into a crash (a null or
 // out-of-range argument, popping an empty list, a deep copy of twins) raises
@@ -38,7 +38,7 @@
 #include "core/Error.h"
 #include "core/Number.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_Facade.h"
+#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::util {
 
@@ -46,7 +46,7 @@ template <class Spec>
 class TypedIterator;
 
 template <class Spec>
-class TypedList : public rigid_impl::geom::RI_Facade<typename Spec::View, typename Spec::List> {
+class TypedList : public rigid_impl::util::RI_Facade<typename Spec::View, typename Spec::List> {
 public:
     using Member = Spec;
     using View = typename Spec::View;
@@ -77,7 +77,7 @@ public:
         v.valmod();
         const int32_t length = get_length();
         if (index < 0 || index >= length)
-            throw core::Error(std::string("Error: index ") + core::formatInt(index) + " is out of bounds of " +
+            throw core::Error(std::string("Error: Index ") + core::formatInt(index) + " is out of bounds of " +
                               Spec::name + " of length " + core::formatInt(length));
         int32_t i = v.reverse_flag ? length - 1 - index : index;
         if (v.at_ite && i >= v.at_index) {
@@ -271,7 +271,7 @@ private:
         View& v = view();
         v.modify_test();
         v.valmod();
-        if (!v.inner->head) throw core::Error(std::string("Error: cannot ") + what + " from an empty " + Spec::name);
+        if (!v.inner->head) throw core::Error(std::string("Error: Cannot ") + what + " from an empty " + Spec::name);
         core::Ref<Element> e;
         if (!lastNode) {
             e = v.inner->head->elt;

@@ -3,9 +3,9 @@
 #include "core/Number.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_RecordChain.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::geom {
@@ -18,7 +18,7 @@ RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_AABB::c
 namespace {
 
 // The corner views' twins call back into this box; a view the program still
-// holds must not reach a box that is gone.
+// holds must not reach a box that is gone or pooled.
 void detachView(const core::Ref<rigid::geom::Vec2>& view) {
     if (!view || !view->ri_inner) return;
     view->ri_inner->_validate = nullptr;
@@ -30,17 +30,17 @@ void detachView(const core::Ref<rigid::geom::Vec2>& view) {
 RI_AABB::~RI_AABB() {
     detachView(wrap_min);
     detachView(wrap_max);
-    RI_RecordChain<RI_AABB>::dropChain(next);
+    util::ri_dropChain(next);
 }
 
-core::Ref<RI_AABB> RI_AABB::take() { return RI_RecordChain<RI_AABB>::take(ri_pool); }
+core::Ref<RI_AABB> RI_AABB::take() { return util::ri_takeFree(ri_pool); }
 
 void RI_AABB::giveBack(const core::Ref<RI_AABB>& b) {
     b->free();
-    RI_RecordChain<RI_AABB>::push(ri_pool, b);
+    util::ri_pushFree(ri_pool, b);
 }
 
-void RI_AABB::clearPool() { RI_RecordChain<RI_AABB>::drain(ri_pool); }
+void RI_AABB::clearPool() { util::ri_drainFreeList(ri_pool); }
 
 core::Ref<RI_AABB> RI_AABB::get(double minx, double miny, double maxx, double maxy) {
     core::Ref<RI_AABB> b = take();
@@ -54,10 +54,11 @@ core::Ref<RI_AABB> RI_AABB::get(double minx, double miny, double maxx, double ma
 core::Ref<RI_AABB> RI_AABB::copy() const { return get(minx, miny, maxx, maxy); }
 
 void RI_AABB::free() {
-    if (outer) {
-        outer->ri_inner = nullptr;
-        outer = nullptr;
-    }
+    util::RI_Maker<rigid::geom::AABB>::unbind(this);
+    // The program may keep a view; the box it showed goes to the pool and on
+    // to another owner.
+    detachView(wrap_max);
+    detachView(wrap_min);
     wrap_max = nullptr;
     wrap_min = nullptr;
     _invalidate = nullptr;
@@ -65,8 +66,7 @@ void RI_AABB::free() {
 }
 
 core::Ref<rigid::geom::AABB> RI_AABB::wrapper() {
-    if (outer) return core::Ref<rigid::geom::AABB>(outer);
-    return RI_Maker<rigid::geom::AABB>::wrap(this, "rigid.geom.AABB", &RI_AABB::giveBack);
+    return util::RI_Maker<rigid::geom::AABB>::wrap(this, "rigid.geom.AABB", &RI_AABB::giveBack);
 }
 
 core::Ref<rigid::geom::Vec2> RI_AABB::makeCornerView(double x, double y, util::RI_Fn<void(RI_Vec2*)> onWrite,

@@ -10,9 +10,9 @@
 //
 // Ownership: the pool holds its boxes through `next`; the box owns its corner
 // views (`wrap_min`, `wrap_max`) and installs hooks on their twins, which it
-// clears when it is destroyed (a view may outlive its box). `outer` is a back
-// pointer to the public box, cleared by `free` and by the public box's
-// destructor.
+// clears when it is freed or destroyed: a view the program keeps may outlive
+// the box's use. `outer` is a back pointer to the public box, cleared by
+// `free` and by the public box's destructor.
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "rigid_impl/geom/RI_Mat23.h"
 
 #include "rigid/geom/Mat23.h"
-#include "rigid_impl/geom/RI_RecordChain.h"
 #include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::geom {
@@ -12,9 +12,9 @@ core::Ref<RI_Mat23> RI_Mat23::ri_pool;
 // The free list empties with every other pool of the engine.
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Mat23::clearPool>()))
 
-RI_Mat23::~RI_Mat23() { RI_RecordChain<RI_Mat23>::dropChain(next); }
+RI_Mat23::~RI_Mat23() { util::ri_dropChain(next); }
 
-core::Ref<RI_Mat23> RI_Mat23::get() { return RI_RecordChain<RI_Mat23>::take(ri_pool); }
+core::Ref<RI_Mat23> RI_Mat23::get() { return util::ri_takeFree(ri_pool); }
 
 core::Ref<RI_Mat23> RI_Mat23::identity() {
     core::Ref<RI_Mat23> m = get();
@@ -22,7 +22,7 @@ core::Ref<RI_Mat23> RI_Mat23::identity() {
     return m;
 }
 
-void RI_Mat23::clearPool() { RI_RecordChain<RI_Mat23>::drain(ri_pool); }
+void RI_Mat23::clearPool() { util::ri_drainFreeList(ri_pool); }
 
 RI_Mat23* RI_Mat23::setas(double a_, double b_, double c_, double d_, double tx_, double ty_) {
     a = a_;
@@ -35,12 +35,11 @@ RI_Mat23* RI_Mat23::setas(double a_, double b_, double c_, double d_, double tx_
 }
 
 core::Ref<rigid::geom::Mat23> RI_Mat23::wrapper() {
-    if (outer) return core::Ref<rigid::geom::Mat23>(outer);
     // The constructor's own matrix goes back to the pool no longer pointing
     // at the public matrix.
-    return RI_Maker<rigid::geom::Mat23>::wrap(this, "rigid.geom.Mat23", [](const core::Ref<RI_Mat23>& own) {
+    return util::RI_Maker<rigid::geom::Mat23>::wrap(this, "rigid.geom.Mat23", [](const core::Ref<RI_Mat23>& own) {
         own->outer = nullptr;
-        RI_RecordChain<RI_Mat23>::push(ri_pool, own);
+        util::ri_pushFree(ri_pool, own);
     });
 }
 

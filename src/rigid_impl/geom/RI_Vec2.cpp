@@ -3,8 +3,8 @@
 #include "core/Error.h"
 #include "core/Number.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_RecordChain.h"
 #include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_PubPool.h"
 #include "rigid_impl/util/RI_Startup.h"
 
@@ -15,16 +15,16 @@ core::Ref<RI_Vec2> RI_Vec2::ri_pool;
 // The free list empties with every other pool of the engine.
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Vec2::clearPool>()))
 
-RI_Vec2::~RI_Vec2() { RI_RecordChain<RI_Vec2>::dropChain(next); }
+RI_Vec2::~RI_Vec2() { util::ri_dropChain(next); }
 
-core::Ref<RI_Vec2> RI_Vec2::take() { return RI_RecordChain<RI_Vec2>::take(ri_pool); }
+core::Ref<RI_Vec2> RI_Vec2::take() { return util::ri_takeFree(ri_pool); }
 
 void RI_Vec2::giveBack(const core::Ref<RI_Vec2>& v) {
     v->free();
-    RI_RecordChain<RI_Vec2>::push(ri_pool, v);
+    util::ri_pushFree(ri_pool, v);
 }
 
-void RI_Vec2::clearPool() { RI_RecordChain<RI_Vec2>::drain(ri_pool); }
+void RI_Vec2::clearPool() { util::ri_drainFreeList(ri_pool); }
 
 core::Ref<RI_Vec2> RI_Vec2::get(double x, double y, bool immutable) {
     core::Ref<RI_Vec2> v = take();
@@ -37,7 +37,7 @@ core::Ref<RI_Vec2> RI_Vec2::get(double x, double y, bool immutable) {
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::takePublic(double x, double y, bool weak) {
     core::Ref<rigid::geom::Vec2> v = rigid_impl::util::RI_PubPool::poolVec2.take();
-    if (!v) v = RI_Maker<rigid::geom::Vec2>::make("rigid.geom.Vec2");
+    if (!v) v = util::RI_Maker<rigid::geom::Vec2>::make("rigid.geom.Vec2");
     if (!v->ri_inner) {
         core::Ref<RI_Vec2> t = get(x, y);
         t->outer = v.get();
@@ -65,18 +65,14 @@ void RI_Vec2::disposePublic(rigid::geom::Vec2& v) {
 core::Ref<RI_Vec2> RI_Vec2::copy() const { return get(x, y); }
 
 void RI_Vec2::free() {
-    if (outer) {
-        outer->ri_inner = nullptr;
-        outer = nullptr;
-    }
+    util::RI_Maker<rigid::geom::Vec2>::unbind(this);
     _isimmutable = nullptr;
     _validate = nullptr;
     _invalidate = nullptr;
 }
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::wrapper() {
-    if (outer) return core::Ref<rigid::geom::Vec2>(outer);
-    return RI_Maker<rigid::geom::Vec2>::wrap(this, "rigid.geom.Vec2", &RI_Vec2::giveBack);
+    return util::RI_Maker<rigid::geom::Vec2>::wrap(this, "rigid.geom.Vec2", &RI_Vec2::giveBack);
 }
 
 std::string RI_Vec2::toString() const { return "{ x: " + core::formatFloat(x) + " y: " + core::formatFloat(y) + " }"; }
@@ -97,6 +93,8 @@ RI_Vec2* RI_Vec2::add(const core::Ref<RI_Vec2>& o) {
 }
 
 void RI_Vec2::addAll(RI_Vec2& other) {
+    // A ring's own elements are on it already; moving them would never end.
+    if (&other == this) return;
     while (other.next) add(other.pop_unsafe());
 }
 
@@ -116,7 +114,7 @@ RI_Vec2* RI_Vec2::insert(RI_Vec2* cur, const core::Ref<RI_Vec2>& o) {
 }
 
 void RI_Vec2::pop() {
-    if (!next) throw core::Error("Error: cannot pop from an empty ring of vectors");
+    if (!next) throw core::Error("Error: Cannot pop from an empty ring of vectors");
     core::Ref<RI_Vec2> e = next;
     next = e->next;  // the unlinked element keeps its old successor
     e->_inuse = false;
@@ -133,7 +131,7 @@ core::Ref<RI_Vec2> RI_Vec2::pop_unsafe() {
 
 RI_Vec2* RI_Vec2::erase(RI_Vec2* pre) {
     core::Ref<RI_Vec2>& link = pre ? pre->next : next;
-    if (!link) throw core::Error("Error: cannot erase past the end of a ring of vectors");
+    if (!link) throw core::Error("Error: Cannot erase past the end of a ring of vectors");
     core::Ref<RI_Vec2> e = link;
     link = e->next;
     e->_inuse = false;
@@ -157,7 +155,7 @@ bool RI_Vec2::try_remove(const RI_Vec2* o) {
 }
 
 RI_Vec2* RI_Vec2::splice(RI_Vec2* pre, int32_t n) {
-    if (!pre) throw core::Error("Error: cannot splice a ring of vectors after no element");
+    if (!pre) throw core::Error("Error: Cannot splice a ring of vectors after no element");
     while (n > 0 && pre->next) {
         erase(pre);
         --n;
@@ -197,8 +195,10 @@ RI_Vec2* RI_Vec2::back() const {
 }
 
 RI_Vec2* RI_Vec2::iterator_at(int32_t i) const {
+    // Counting down only while positive: any index of 0 or below, the
+    // smallest Int included, gives the first element.
     RI_Vec2* cur = next.get();
-    while (i-- > 0 && cur) cur = cur->next.get();
+    for (; i > 0 && cur; --i) cur = cur->next.get();
     return cur;
 }
 

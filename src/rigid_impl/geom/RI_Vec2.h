@@ -95,7 +95,8 @@ public:
     RI_Vec2* add(const core::Ref<RI_Vec2>& o);
     RI_Vec2* inlined_add(const core::Ref<RI_Vec2>& o) { return add(o); }
     // Moves every element of another ring to the front of this one, the other
-    // ring's first element ending up deepest (as repeated adds would).
+    // ring's first element ending up deepest (as repeated adds would); the
+    // ring itself as the other ring changes nothing.
     void addAll(RI_Vec2& other);
     RI_Vec2* insert(RI_Vec2* cur, const core::Ref<RI_Vec2>& o);
     RI_Vec2* inlined_insert(RI_Vec2* cur, const core::Ref<RI_Vec2>& o) { return insert(cur, o); }

@@ -6,22 +6,15 @@
 
 namespace rigid_impl::util {
 
-CORE_DEFINE_CLASS(Hashable2_Boolfalse, "rigid_impl.util.Hashable2_Boolfalse", core::Object,
-                  [](core::ClassInfo& c) {
-                      c.field("value", &Hashable2_Boolfalse::value);
-                      c.field("id", &Hashable2_Boolfalse::id);
-                      c.field("di", &Hashable2_Boolfalse::di);
-                  })
+CORE_DEFINE_CLASS(Hashable2_Boolfalse, "rigid_impl.util.Hashable2_Boolfalse", core::Object, [](core::ClassInfo& c) {
+    c.field("value", &Hashable2_Boolfalse::value);
+    c.field("id", &Hashable2_Boolfalse::id);
+    c.field("di", &Hashable2_Boolfalse::di);
+})
 
 RI_AT_STARTUP(RI_Context::registerPool(RI_Fn<void()>::of<&Hashable2_Boolfalse::ri_clearPool>()))
 
-Hashable2_Boolfalse* Hashable2_Boolfalse::take() {
-    Hashable2_Boolfalse* entry = ri_pool;
-    if (!entry) return new Hashable2_Boolfalse();
-    ri_pool = entry->next;
-    entry->next = nullptr;
-    return entry;
-}
+Hashable2_Boolfalse* Hashable2_Boolfalse::take() { return ri_takeFree(ri_pool); }
 
 Hashable2_Boolfalse* Hashable2_Boolfalse::get(int32_t id, int32_t di, bool val) {
     Hashable2_Boolfalse* entry = take();
@@ -46,10 +39,7 @@ Hashable2_Boolfalse* Hashable2_Boolfalse::ordered_get_persist(int32_t a, int32_t
     return a <= b ? getpersist(a, b) : getpersist(b, a);
 }
 
-void Hashable2_Boolfalse::giveBack(Hashable2_Boolfalse* entry) noexcept {
-    entry->next = ri_pool;
-    ri_pool = entry;
-}
+void Hashable2_Boolfalse::giveBack(Hashable2_Boolfalse* entry) noexcept { ri_pushFree(ri_pool, entry); }
 
 void Hashable2_Boolfalse::ri_clearPool() noexcept { ri_drainFreeList(ri_pool); }
 

@@ -4,9 +4,9 @@
 // only the area it last resized or set, and cells beyond it keep whatever was
 // written there before (the marching-squares tracer reuses its grids).
 //
-// The index is the only check: an x of `width` or more reaches into the next
-// row. It is computed in 32-bit wrapping arithmetic, so huge coordinates give
-// some index (out of range reads the empty value) rather than overflow.
+// Cells are reached as every flat store of the engine reaches them
+// (RI_Cells.h): the index is the only check, so an x of `width` or more
+// reaches into the next row; out of range reads the empty value.
 //
 // Members: RIArray2_Float (cells are Floats, empty 0.0) and one per record
 // type (cells hold strong references, empty null).

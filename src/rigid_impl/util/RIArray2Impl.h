@@ -5,6 +5,7 @@
 
 #include "core/Number.h"
 #include "rigid_impl/util/RIArray2.h"
+#include "rigid_impl/util/RI_Cells.h"
 #include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::util {
@@ -34,24 +35,19 @@ void RIArray2<T>::resize(int32_t width, int32_t height, Arg value) {
 
 template <class T>
 typename RIArray2<T>::Arg RIArray2<T>::get(int32_t x, int32_t y) const noexcept {
-    const int32_t index = core::wrapAdd(core::wrapMul(y, width), x);
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) return Arg{};
-    return Cell::read(list[static_cast<size_t>(index)]);
+    const auto* cell = ri_cellAt(list, ri_cellIndex(y, width, x));
+    return cell ? Cell::read(*cell) : Arg{};
 }
 
 template <class T>
 typename RIArray2<T>::Arg RIArray2<T>::set(int32_t x, int32_t y, Arg value) {
-    const int32_t index = core::wrapAdd(core::wrapMul(y, width), x);
-    if (index < 0) return value;
-    const auto at = static_cast<size_t>(index);
-    if (at >= list.size()) list.resize(at + 1);
-    list[at] = Cell::store(value);
+    if (auto* cell = ri_cellFor(list, ri_cellIndex(y, width, x))) *cell = Cell::store(value);
     return value;
 }
 
 }  // namespace rigid_impl::util
 
 // Instantiates the grid over one cell type and registers its name.
-#define RI_INSTANTIATE_ARRAY2(T)                     \
-    template class rigid_impl::util::RIArray2<T>;    \
+#define RI_INSTANTIATE_ARRAY2(T)                  \
+    template class rigid_impl::util::RIArray2<T>; \
     RI_AT_STARTUP(rigid_impl::util::RIArray2<T>::staticClass())

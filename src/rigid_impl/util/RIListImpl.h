@@ -29,16 +29,6 @@ const core::ClassInfo& RINode<E>::staticClass() {
 }
 
 template <class E>
-RINode<E>* RINode<E>::ri_make() {
-    return new RINode();
-}
-
-template <class E>
-void RINode<E>::ri_clearPool() {
-    ri_drainFreeList(ri_pool);
-}
-
-template <class E>
 const core::ClassInfo& RIList<E>::staticClass() {
     static core::ClassInfo* info = [] {
         auto* c = new core::ClassInfo(std::string("rigid_impl.util.RIList_") + RI_ElementName<E>::value,
@@ -250,10 +240,10 @@ E* RIList<E>::at(int32_t index) const noexcept {
 // registers both names and the node type's free list. The element class must
 // be complete here. One line per element type, in a source file of its own
 // layer (src/rigid_impl/util/RI_Instances.cpp for the engine's types).
-#define RI_INSTANTIATE_POOLED_LIST(E)                                                       \
-    template class rigid_impl::util::RINode<E>;                                             \
-    template class rigid_impl::util::RIList<E>;                                             \
-    RI_AT_STARTUP(rigid_impl::util::RINode<E>::staticClass())                               \
-    RI_AT_STARTUP(rigid_impl::util::RIList<E>::staticClass())                               \
-    RI_AT_STARTUP(rigid_impl::util::RI_Context::registerPool(                               \
+#define RI_INSTANTIATE_POOLED_LIST(E)                         \
+    template class rigid_impl::util::RINode<E>;               \
+    template class rigid_impl::util::RIList<E>;               \
+    RI_AT_STARTUP(rigid_impl::util::RINode<E>::staticClass()) \
+    RI_AT_STARTUP(rigid_impl::util::RIList<E>::staticClass()) \
+    RI_AT_STARTUP(rigid_impl::util::RI_Context::registerPool( \
         rigid_impl::util::RI_Fn<void()>::of<&rigid_impl::util::RINode<E>::ri_clearPool>()))

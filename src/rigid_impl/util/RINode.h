@@ -20,6 +20,7 @@
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid_impl/util/RI_ElementTypes.h"
+#include "rigid_impl/util/RI_FreeList.h"
 
 namespace rigid_impl::util {
 
@@ -41,29 +42,18 @@ public:
 
     // Takes the top node of the free list, or makes a node when it is empty.
     // The node comes with `next` and `elt` null; the taker sets both.
-    static RINode* take() {
-        RINode* node = ri_pool;
-        if (node) {
-            ri_pool = node->next;
-            node->next = nullptr;
-            return node;
-        }
-        return ri_make();
-    }
+    static RINode* take() { return ri_takeFree(ri_pool); }
 
     // Gives back a node just unlinked from its list (the caller has read its
     // `next` already). Only once, and only to its own type's free list.
     static void giveBack(RINode* node) {
         node->elt = nullptr;
-        node->next = ri_pool;
-        ri_pool = node;
+        ri_pushFree(ri_pool, node);
     }
 
     // Empties the free list; the nodes are destroyed. Registered with
     // RI_Context when the node type is instantiated.
-    static void ri_clearPool();
-    // A new node, made only when the free list is empty.
-    static RINode* ri_make();
+    static void ri_clearPool() noexcept { ri_drainFreeList(ri_pool); }
 };
 
 }  // namespace rigid_impl::util

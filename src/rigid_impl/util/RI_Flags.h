@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/Object.h"
+#include "rigid_impl/util/RI_Facade.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::util {
@@ -19,59 +20,63 @@ namespace rigid_impl::util {
 // incomplete here; get() is only instantiated where it is complete.
 class RI_SharedSlotBase {
 public:
+    constexpr explicit RI_SharedSlotBase(const char* className) noexcept : className(className) {}
     core::Ref<core::Object> value;
+    // The public class, named in the error raised when it is not linked in.
+    const char* className;
 };
 
 template <class T>
 class RI_SharedSlot : public RI_SharedSlotBase {
 public:
+    using RI_SharedSlotBase::RI_SharedSlotBase;
     T* get() const noexcept { return static_cast<T*>(value.get()); }
 };
 
 // One line per shared value: X(public class, its namespace, VALUE).
-#define RI_FLAGS_SHARED_VALUES(X)                          \
-    X(GravMassMode, rigid::phys, DEFAULT)                  \
-    X(GravMassMode, rigid::phys, FIXED)                    \
-    X(GravMassMode, rigid::phys, SCALED)                   \
-    X(InertiaMode, rigid::phys, DEFAULT)                   \
-    X(InertiaMode, rigid::phys, FIXED)                     \
-    X(MassMode, rigid::phys, DEFAULT)                      \
-    X(MassMode, rigid::phys, FIXED)                        \
-    X(BodyType, rigid::phys, STATIC)                       \
-    X(BodyType, rigid::phys, DYNAMIC)                      \
-    X(BodyType, rigid::phys, KINEMATIC)                    \
-    X(ListenerType, rigid::callbacks, BODY)                \
-    X(PreFlag, rigid::callbacks, ACCEPT)                   \
-    X(ListenerType, rigid::callbacks, CONSTRAINT)          \
-    X(PreFlag, rigid::callbacks, IGNORE)                   \
-    X(ListenerType, rigid::callbacks, INTERACTION)         \
-    X(PreFlag, rigid::callbacks, ACCEPT_ONCE)              \
-    X(ListenerType, rigid::callbacks, PRE)                 \
-    X(PreFlag, rigid::callbacks, IGNORE_ONCE)              \
-    X(CbEvent, rigid::callbacks, BEGIN)                    \
-    X(InteractionType, rigid::callbacks, COLLISION)        \
-    X(CbEvent, rigid::callbacks, ONGOING)                  \
-    X(InteractionType, rigid::callbacks, SENSOR)           \
-    X(CbEvent, rigid::callbacks, END)                      \
-    X(InteractionType, rigid::callbacks, FLUID)            \
-    X(CbEvent, rigid::callbacks, WAKE)                     \
-    X(InteractionType, rigid::callbacks, ANY)              \
-    X(CbEvent, rigid::callbacks, SLEEP)                    \
-    X(CbEvent, rigid::callbacks, BREAK)                    \
-    X(CbEvent, rigid::callbacks, PRE)                      \
-    X(Winding, rigid::geom, UNDEFINED)                     \
-    X(Winding, rigid::geom, CLOCKWISE)                     \
-    X(Winding, rigid::geom, ANTICLOCKWISE)                 \
-    X(ValidationResult, rigid::shape, VALID)               \
-    X(ValidationResult, rigid::shape, DEGENERATE)          \
-    X(ValidationResult, rigid::shape, CONCAVE)             \
-    X(ValidationResult, rigid::shape, SELF_INTERSECTING)   \
-    X(ShapeType, rigid::shape, CIRCLE)                     \
-    X(ShapeType, rigid::shape, POLYGON)                    \
-    X(Broadphase, rigid::space, DYNAMIC_AABB_TREE)         \
-    X(Broadphase, rigid::space, SWEEP_AND_PRUNE)           \
-    X(ArbiterType, rigid::dynamics, COLLISION)             \
-    X(ArbiterType, rigid::dynamics, SENSOR)                \
+#define RI_FLAGS_SHARED_VALUES(X)                        \
+    X(GravMassMode, rigid::phys, DEFAULT)                \
+    X(GravMassMode, rigid::phys, FIXED)                  \
+    X(GravMassMode, rigid::phys, SCALED)                 \
+    X(InertiaMode, rigid::phys, DEFAULT)                 \
+    X(InertiaMode, rigid::phys, FIXED)                   \
+    X(MassMode, rigid::phys, DEFAULT)                    \
+    X(MassMode, rigid::phys, FIXED)                      \
+    X(BodyType, rigid::phys, STATIC)                     \
+    X(BodyType, rigid::phys, DYNAMIC)                    \
+    X(BodyType, rigid::phys, KINEMATIC)                  \
+    X(ListenerType, rigid::callbacks, BODY)              \
+    X(PreFlag, rigid::callbacks, ACCEPT)                 \
+    X(ListenerType, rigid::callbacks, CONSTRAINT)        \
+    X(PreFlag, rigid::callbacks, IGNORE)                 \
+    X(ListenerType, rigid::callbacks, INTERACTION)       \
+    X(PreFlag, rigid::callbacks, ACCEPT_ONCE)            \
+    X(ListenerType, rigid::callbacks, PRE)               \
+    X(PreFlag, rigid::callbacks, IGNORE_ONCE)            \
+    X(CbEvent, rigid::callbacks, BEGIN)                  \
+    X(InteractionType, rigid::callbacks, COLLISION)      \
+    X(CbEvent, rigid::callbacks, ONGOING)                \
+    X(InteractionType, rigid::callbacks, SENSOR)         \
+    X(CbEvent, rigid::callbacks, END)                    \
+    X(InteractionType, rigid::callbacks, FLUID)          \
+    X(CbEvent, rigid::callbacks, WAKE)                   \
+    X(InteractionType, rigid::callbacks, ANY)            \
+    X(CbEvent, rigid::callbacks, SLEEP)                  \
+    X(CbEvent, rigid::callbacks, BREAK)                  \
+    X(CbEvent, rigid::callbacks, PRE)                    \
+    X(Winding, rigid::geom, UNDEFINED)                   \
+    X(Winding, rigid::geom, CLOCKWISE)                   \
+    X(Winding, rigid::geom, ANTICLOCKWISE)               \
+    X(ValidationResult, rigid::shape, VALID)             \
+    X(ValidationResult, rigid::shape, DEGENERATE)        \
+    X(ValidationResult, rigid::shape, CONCAVE)           \
+    X(ValidationResult, rigid::shape, SELF_INTERSECTING) \
+    X(ShapeType, rigid::shape, CIRCLE)                   \
+    X(ShapeType, rigid::shape, POLYGON)                  \
+    X(Broadphase, rigid::space, DYNAMIC_AABB_TREE)       \
+    X(Broadphase, rigid::space, SWEEP_AND_PRUNE)         \
+    X(ArbiterType, rigid::dynamics, COLLISION)           \
+    X(ArbiterType, rigid::dynamics, SENSOR)              \
     X(ArbiterType, rigid::dynamics, FLUID)
 
 class RI_Flags final {
@@ -128,7 +133,7 @@ public:
     static constexpr int32_t id_ArbiterType_SENSOR = 2;
     static constexpr int32_t id_ArbiterType_FLUID = 4;
 
-#define RI_FLAGS_DECLARE_SLOT(Cls, Ns, VALUE) static inline RI_SharedSlot<Ns::Cls> Cls##_##VALUE;
+#define RI_FLAGS_DECLARE_SLOT(Cls, Ns, VALUE) static inline RI_SharedSlot<Ns::Cls> Cls##_##VALUE{#Ns "::" #Cls};
     RI_FLAGS_SHARED_VALUES(RI_FLAGS_DECLARE_SLOT)
 #undef RI_FLAGS_DECLARE_SLOT
 
@@ -137,6 +142,10 @@ public:
     // The one way to a shared value: the slot's object, made on first request.
     // Every public getter, every `types` table and every internal user goes
     // through here, so two requests for one value answer the same object.
+    // The object is made by the public class's maker (RI_Facade.h), so that
+    // internal code asking for a value needs no link to the public layer.
+    // Makers are installed while the program starts: internal code builds
+    // its `types` tables on first use, not in its own static initialisers.
     template <class T>
     static T* obtain(RI_SharedSlot<T>& slot) {
         if (!slot.value) {
@@ -144,7 +153,7 @@ public:
                 ~Lower() { internal = false; }
             } lower;
             internal = true;
-            slot.value = core::make<T>();
+            slot.value = RI_Maker<T>::make(slot.className);
         }
         return slot.get();
     }

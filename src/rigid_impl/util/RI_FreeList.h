@@ -1,10 +1,58 @@
 #pragma once
-// Steps shared by the free lists and chains of pooled records that are
-// threaded through a `next` field and hold one reference count each.
+// The steps of the engine's free lists: last-in-first-out stacks of spare
+// records threaded through each record's own `next` field, with the head in a
+// static `ri_pool` of the record's class. Taking a record from a non-empty
+// list and giving one back are a few loads and stores; a record is made only
+// when its list is empty.
+//
+// Two kinds of record use them, told apart by the type of their link:
+//  - records with one owner at a time (list nodes, set records, hash
+//    entries) link through a raw pointer. The owner of the moment holds the
+//    record's one reference count: the free list, the structure that links
+//    it, or the code that just took it.
+//  - shared records (internal vectors, boxes, matrices), which a public twin,
+//    a ring and an owner may hold at once, link through a strong reference.
+
+#include <utility>
+
+#include "core/Object.h"
 
 namespace rigid_impl::util {
 
-// Destroys every record of a chain, first to last, without recursing.
+// Pops the head of a free list, with its link cleared; a new record when the
+// list is empty.
+template <class R>
+R* ri_takeFree(R*& pool) {
+    R* record = pool;
+    if (!record) return new R();
+    pool = record->next;
+    record->next = nullptr;
+    return record;
+}
+
+template <class R>
+core::Ref<R> ri_takeFree(core::Ref<R>& pool) {
+    if (!pool) return core::make<R>();
+    core::Ref<R> record = std::move(pool);
+    pool = std::move(record->next);
+    return record;
+}
+
+// Pushes a record onto a free list; whatever the caller needs of its link
+// was read before.
+template <class R>
+void ri_pushFree(R*& pool, R* record) noexcept {
+    record->next = pool;
+    pool = record;
+}
+
+template <class R>
+void ri_pushFree(core::Ref<R>& pool, const core::Ref<R>& record) {
+    record->next = std::move(pool);
+    pool = record;
+}
+
+// Destroys every record of a raw chain, first to last, without recursing.
 template <class R>
 void ri_releaseChain(R* first) noexcept {
     while (first) {
@@ -15,12 +63,33 @@ void ri_releaseChain(R* first) noexcept {
     }
 }
 
-// Empties a free list: every record is unlinked and destroyed.
+// Drops a strong chain that only this link holds, one record at a time, so
+// that destroying the head of a long pool or ring does not recurse. Records
+// that others still hold keep their own successors.
 template <class R>
-void ri_drainFreeList(R*& head) noexcept {
-    R* first = head;
-    head = nullptr;
+void ri_dropChain(core::Ref<R>& link) noexcept {
+    core::Ref<R> record = std::move(link);
+    while (record && record->refCount() == 1) {
+        core::Ref<R> after = std::move(record->next);
+        record = std::move(after);
+    }
+}
+
+// Empties a free list: every record is unlinked and the list's hold on it is
+// dropped (a record nobody else holds is destroyed).
+template <class R>
+void ri_drainFreeList(R*& pool) noexcept {
+    R* first = pool;
+    pool = nullptr;
     ri_releaseChain(first);
+}
+
+template <class R>
+void ri_drainFreeList(core::Ref<R>& pool) noexcept {
+    while (pool) {
+        core::Ref<R> after = std::move(pool->next);
+        pool = std::move(after);
+    }
 }
 
 }  // namespace rigid_impl::util

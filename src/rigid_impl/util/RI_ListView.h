@@ -18,18 +18,19 @@
 //
 // Template parameter: a member description with the element held in `inner`
 // (Element), the internal list and node types (Inner, Node), the public list
-// (Outer) and the public element the hooks receive (Public), and the
-// registered name. The public classes may be incomplete here; get() is
-// instantiated where the public list is complete.
+// (Outer) and the public element the hooks receive (Public), the registered
+// name and the public list's name (outerName). The public classes may be
+// incomplete here; get() is instantiated where the public list is complete,
+// and makes it through the maker that the public list's source installs
+// (RI_FACADE_MAKER).
 
 #include <cstdint>
-#include <string>
 #include <utility>
 
 #include "core/ClassInfo.h"
-#include "core/Error.h"
 #include "core/Object.h"
 #include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_Facade.h"
 #include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid_impl::util {
@@ -119,18 +120,11 @@ public:
         if (_invalidate) _invalidate(this);
     }
 
-    // Makes a public list with its default constructor; installed by the
-    // public list class's source at start-up, so that the internals can make
-    // public lists without linking against the public layer.
-    static inline core::Ref<Outer> (*ri_makeOuter)() = nullptr;
-
-    // A new public list over an owner's internal list. The caller then sets
-    // the hooks and flags it needs on the answer's view.
+    // A new public list over an owner's internal list, made by the public
+    // list class's maker (RI_Facade.h). The caller then sets the hooks and
+    // flags it needs on the answer's view.
     static core::Ref<Outer> get(core::Ref<Inner> list, bool immutable = false) {
-        if (!ri_makeOuter)
-            throw core::Error(std::string("Error: the public list of ") + Member::name +
-                              " is not linked into this program");
-        core::Ref<Outer> shown = ri_makeOuter();
+        core::Ref<Outer> shown = RI_Maker<Outer>::make(Member::outerName);
         RI_ListView* view = shown->ri_inner.get();
         view->inner = std::move(list);
         if (immutable) view->immutable = true;
@@ -159,10 +153,11 @@ struct RI_PooledViewMember {
     using Public = P;
 };
 
-#define RI_DECLARE_LIST_VIEW(View, E, L, P)                                     \
-    struct View##_Member : RI_PooledViewMember<E, L, P> {                      \
-        static constexpr const char* name = "rigid_impl.util." #View;          \
-    };                                                                         \
+#define RI_DECLARE_LIST_VIEW(View, E, L, P)                           \
+    struct View##_Member : RI_PooledViewMember<E, L, P> {             \
+        static constexpr const char* name = "rigid_impl.util." #View; \
+        static constexpr const char* outerName = #L;                  \
+    };                                                                \
     using View = RI_ListView<View##_Member>;
 
 RI_DECLARE_LIST_VIEW(RI_ArbiterList, rigid_impl::dynamics::RI_Arbiter, rigid::dynamics::ArbiterList,
@@ -174,15 +169,13 @@ RI_DECLARE_LIST_VIEW(RI_EdgeList, rigid_impl::shape::RI_Edge, rigid::shape::Edge
 RI_DECLARE_LIST_VIEW(RI_ConvexResultList, rigid::geom::ConvexResult, rigid::geom::ConvexResultList,
                      rigid::geom::ConvexResult)
 RI_DECLARE_LIST_VIEW(RI_RayResultList, rigid::geom::RayResult, rigid::geom::RayResultList, rigid::geom::RayResult)
-RI_DECLARE_LIST_VIEW(RI_GeomPolyList, rigid_impl::geom::RI_GeomPoly, rigid::geom::GeomPolyList,
-                     rigid::geom::GeomPoly)
+RI_DECLARE_LIST_VIEW(RI_GeomPolyList, rigid_impl::geom::RI_GeomPoly, rigid::geom::GeomPolyList, rigid::geom::GeomPoly)
 RI_DECLARE_LIST_VIEW(RI_Vec2List, rigid_impl::geom::RI_Vec2, rigid::geom::Vec2List, rigid::geom::Vec2)
 RI_DECLARE_LIST_VIEW(RI_CbTypeList, rigid_impl::callbacks::RI_CbType, rigid::callbacks::CbTypeList,
                      rigid::callbacks::CbType)
 RI_DECLARE_LIST_VIEW(RI_ListenerList, rigid_impl::callbacks::RI_Listener, rigid::callbacks::ListenerList,
                      rigid::callbacks::Listener)
-RI_DECLARE_LIST_VIEW(RI_CompoundList, rigid_impl::phys::RI_Compound, rigid::phys::CompoundList,
-                     rigid::phys::Compound)
+RI_DECLARE_LIST_VIEW(RI_CompoundList, rigid_impl::phys::RI_Compound, rigid::phys::CompoundList, rigid::phys::Compound)
 RI_DECLARE_LIST_VIEW(RI_InteractorList, rigid_impl::phys::RI_Interactor, rigid::phys::InteractorList,
                      rigid::phys::Interactor)
 RI_DECLARE_LIST_VIEW(RI_BodyList, rigid_impl::phys::RI_Body, rigid::phys::BodyList, rigid::phys::Body)
@@ -200,6 +193,7 @@ struct RI_ContactList_Member {
     using Outer = rigid::dynamics::ContactList;
     using Public = rigid::dynamics::Contact;
     static constexpr const char* name = "rigid_impl.util.RI_ContactList";
+    static constexpr const char* outerName = "rigid::dynamics::ContactList";
 };
 using RI_ContactList = RI_ListView<RI_ContactList_Member>;
 

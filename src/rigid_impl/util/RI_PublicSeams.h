@@ -3,23 +3,21 @@
 //
 // The public layer (src/rigid) sits above these internals, so the internals
 // only forward-declare its classes. Code here that must make or read a public
-// object does so through a template that is instantiated where the public
-// class is complete (the public layer's own sources):
+// object does so through templates that are instantiated where the public
+// class is complete, and makes it through the maker that the public class's
+// source installs with RI_FACADE_MAKER (RI_Facade.h):
 //
+// - Twins and pooled values: the public class derives from
+//   RI_Facade<Twin, Self> or RI_PooledFacade<Twin, Self>, whose `ri_inner`
+//   (and `ri_pool`) the internals read and write. Pooled values are taken
+//   with RI_PubPool::poolVec2.take() (null when the pool is empty: the caller
+//   then makes one) and given back with RI_PubPool::poolVec2.giveBack(obj).
 // - Shared enumeration values (RI_Flags): each public enumeration class is
 //   default-constructible and derives from core::Object; its getters call
 //   RI_Flags::obtain(RI_Flags::BodyType_STATIC) and so on.
-// - Pooled public values (RI_PubPool): Vec2, Vec3 and GeomPoly derive from
-//   core::Object and have a public field `T* ri_pool` (null while in use).
-//   They are taken with RI_PubPool::poolVec2.take() (null when the pool is
-//   empty: the caller then constructs one) and given back with
-//   RI_PubPool::poolVec2.giveBack(obj). Nothing else touches `ri_pool`.
-// - List views (RI_ListView): each public list class L derives from
-//   core::Object, holds its view in `core::Ref<View> ri_inner` (a member the
-//   internals can reach with L's header alone), and its constructor does
-//   `ri_inner = core::make<View>(); ri_inner->outer = this;`. L's source
-//   installs its maker at start-up: `RI_AT_STARTUP(View::ri_makeOuter =
-//   [] { return core::make<L>(); })`; View::get uses it.
+// - List views (RI_ListView): each public list class L holds its view in
+//   `ri_inner` and its constructor does `ri_inner = core::make<View>();
+//   ri_inner->outer = this;`. View::get makes L through L's maker.
 
 namespace rigid::geom {
 class Vec2;

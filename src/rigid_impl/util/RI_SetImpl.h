@@ -28,6 +28,15 @@ template <class R>
 bool isRed(const R* n) noexcept {
     return n && n->colour == 0;
 }
+// A walk down the tree waits at each level for two loads in a row: the node,
+// then the element that the order reads. Asking for both children's elements
+// while this level's comparison runs lets the next level's loads overlap it.
+// A prefetch changes nothing and never faults.
+template <class R>
+void prefetchChildElements(const R* n) noexcept {
+    if (n->prev) __builtin_prefetch(n->prev->data.get());
+    if (n->next) __builtin_prefetch(n->next->data.get());
+}
 }  // namespace ri_set_detail
 
 template <class E>
@@ -77,18 +86,13 @@ RI_Set<E>* RI_Set<E>::detachLeaf(RI_Set* node) noexcept {
 
 template <class E>
 RI_Set<E>* RI_Set<E>::take() {
-    RI_Set* record = ri_pool;
-    if (!record) return new RI_Set();
-    ri_pool = record->next;
-    record->next = nullptr;
-    return record;
+    return ri_takeFree(ri_pool);
 }
 
 template <class E>
 void RI_Set<E>::giveBack(RI_Set* record) {
     record->free();
-    record->next = ri_pool;
-    ri_pool = record;
+    ri_pushFree(ri_pool, record);
 }
 
 template <class E>
@@ -135,6 +139,7 @@ RI_Set<E>* RI_Set<E>::find(E* o) const {
     RI_Set* c = parent;
     while (c) {
         if (c->data.get() == o) return c;
+        ri_set_detail::prefetchChildElements(c);
         c = lt(o, c->data.get()) ? c->prev : c->next;
     }
     return nullptr;
@@ -144,6 +149,7 @@ template <class E>
 RI_Set<E>* RI_Set<E>::find_weak(E* o) const {
     RI_Set* c = parent;
     while (c) {
+        ri_set_detail::prefetchChildElements(c);
         if (lt(o, c->data.get()))
             c = c->prev;
         else if (lt(c->data.get(), o))
@@ -441,6 +447,7 @@ RI_Set<E>* RI_Set<E>::insert(E* o) {
     // Equivalent elements go after every element already present.
     RI_Set* c = parent;
     while (true) {
+        ri_set_detail::prefetchChildElements(c);
         const bool left = lt(o, c->data.get());
         RI_Set* side = left ? c->prev : c->next;
         if (!side) return attachNew(o, c, left);
@@ -454,6 +461,7 @@ RI_Set<E>* RI_Set<E>::tryInsert(E* o, bool& inserted) {
     if (!parent) return insert(o);
     RI_Set* c = parent;
     while (true) {
+        ri_set_detail::prefetchChildElements(c);
         bool left;
         if (lt(o, c->data.get())) {
             left = true;
@@ -486,8 +494,8 @@ bool RI_Set<E>::try_insert_bool(E* o) {
 
 // Makes the set class of one element type: instantiates it and registers its
 // name and its free list. The element class must be complete here.
-#define RI_INSTANTIATE_SET(E)                                                                   \
-    template class rigid_impl::util::RI_Set<E>;                                                 \
-    RI_AT_STARTUP(rigid_impl::util::RI_Set<E>::staticClass())                                   \
-    RI_AT_STARTUP(rigid_impl::util::RI_Context::registerPool(                                   \
+#define RI_INSTANTIATE_SET(E)                                 \
+    template class rigid_impl::util::RI_Set<E>;               \
+    RI_AT_STARTUP(rigid_impl::util::RI_Set<E>::staticClass()) \
+    RI_AT_STARTUP(rigid_impl::util::RI_Context::registerPool( \
         rigid_impl::util::RI_Fn<void()>::of<&rigid_impl::util::RI_Set<E>::ri_clearPool>()))

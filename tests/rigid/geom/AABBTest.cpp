@@ -136,7 +136,18 @@ TEST_F(AABBTest, FreeDropsTheViewsAndTheTwinButKeepsTheBounds) {
     EXPECT_EQ(record->outer, nullptr);
     EXPECT_EQ(record->wrap_min, nullptr);
     EXPECT_THROW(box->get_x(), core::Error);
-    EXPECT_EQ(RI_AABB::take()->toString(), "{ x: 1 y: 2 w: 2 h: 2 }");
+
+    // The pooled box is taken again by another owner; the view the program
+    // kept shows its last numbers and reaches neither box nor owner.
+    core::Ref<RI_AABB> reused = RI_AABB::take();
+    EXPECT_EQ(reused, record);
+    EXPECT_EQ(reused->toString(), "{ x: 1 y: 2 w: 2 h: 2 }");
+    testsupport::HookCounter owner;
+    owner.attach(*reused);
+    EXPECT_EQ(min->get_x(), 1);
+    min->setxy(-5, -5);
+    EXPECT_EQ(reused->minx, 1);
+    EXPECT_EQ(owner.validates + owner.invalidates, 0);
 }
 
 TEST_F(AABBTest, AViewThatOutlivesItsBoxNoLongerReachesIt) {

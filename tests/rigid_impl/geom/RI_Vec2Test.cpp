@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/Error.h"
@@ -199,7 +201,8 @@ TEST_F(RI_Vec2Test, PositionalReads) {
     EXPECT_EQ(empty.head->iterator_at(0), nullptr);
 
     Ring ring(3);
-    EXPECT_EQ(ring.head->iterator_at(-1), ring.v[0].get());
+    for (int32_t i : {0, -1, std::numeric_limits<int32_t>::min()})
+        EXPECT_EQ(ring.head->iterator_at(i), ring.v[0].get());
     EXPECT_EQ(ring.head->at(2), ring.v[2].get());
     EXPECT_EQ(ring.head->iterator_at(3), nullptr);
     EXPECT_EQ(ring.head->front(), ring.v[0].get());
@@ -244,6 +247,12 @@ TEST_F(RI_Vec2Test, ClearAndAddAllMoveElementsOut) {
     EXPECT_TRUE(to.head->empty());
     EXPECT_EQ(to.head->length, 0);
     EXPECT_FALSE(to.v[0]->_inuse);
+
+    // A ring's elements are already on it: moving them over is no change.
+    Ring self(2);
+    self.head->addAll(*self.head);
+    EXPECT_EQ(self.elements(), (std::vector<RI_Vec2*>{self.v[0].get(), self.v[1].get()}));
+    EXPECT_FALSE(self.head->modified);
 }
 
 TEST_F(RI_Vec2Test, MisuseOfAnEmptyRingRaises) {

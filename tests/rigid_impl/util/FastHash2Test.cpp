@@ -8,6 +8,7 @@
 #include "rigid_impl/util/FastHash2_Hashable2_Boolfalse.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_TestSupport.h"
+#include "support/FreshPhysics.h"
 
 namespace {
 
@@ -15,10 +16,8 @@ using namespace rigid_impl::util;
 using Entry = Hashable2_Boolfalse;
 using Table = FastHash2_Hashable2_Boolfalse;
 
-class FastHash2Fixture : public ::testing::Test {
+class FastHash2Fixture : public testsupport::FreshPhysics {
 protected:
-    void SetUp() override { RI_Context::reset(); }
-    void TearDown() override { RI_Context::reset(); }
     std::unique_ptr<Table, void (*)(Table*)> table{new Table(), [](Table* t) { t->release(); }};
 };
 

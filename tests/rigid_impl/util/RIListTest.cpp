@@ -8,6 +8,7 @@
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_TestSupport.h"
+#include "support/FreshPhysics.h"
 
 namespace {
 
@@ -15,20 +16,15 @@ using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
 
 template <class E>
-class RIListTyped : public ::testing::Test {
+class RIListTyped : public testsupport::FreshPhysics {
 protected:
     using List = RIList<E>;
     using Node = RINode<E>;
 
     void SetUp() override {
-        RI_Context::reset();
         elements = makeElements<E>(6);
         a = elements[0].get(), b = elements[1].get(), c = elements[2].get(), x = elements[3].get();
         list = core::make<List>();
-    }
-    void TearDown() override {
-        list = nullptr;
-        RI_Context::reset();
     }
 
     // Fills the list to read `order` from the head and clears its flags.
@@ -172,7 +168,7 @@ TYPED_TEST(RIListTyped, EraseAnswersTheNodeNowInPlace) {
 
 TYPED_TEST(RIListTyped, SpliceErasesUpToCountNodes) {
     struct Case {
-        int32_t after;   // position of the given node
+        int32_t after;  // position of the given node
         int32_t count;
         std::vector<int32_t> remaining;
         int32_t answer;  // element index of the answer, -1 for null
@@ -294,7 +290,9 @@ TYPED_TEST(RIListTyped, DroppingAListDestroysItsNodesAndKeepsThePool) {
 
 // Each operation's effect on the flags, the length and the free list, from a
 // list reading a, b, c with both flags clear.
-TEST(RIList, OperationEffectsOnFlagsLengthAndNodes) {
+using RIListEffects = testsupport::FreshPhysics;
+
+TEST_F(RIListEffects, OperationEffectsOnFlagsLengthAndNodes) {
     using E = TestElt;
     struct Case {
         const char* name;
@@ -322,12 +320,13 @@ TEST(RIList, OperationEffectsOnFlagsLengthAndNodes) {
         {"clear", [](RIList<E>& l, E*) { l.clear(); }, true, true, -3, -3},
         {"inlined_clear", [](RIList<E>& l, E*) { l.inlined_clear(); }, true, true, -3, -3},
         {"reverse", [](RIList<E>& l, E*) { l.reverse(); }, true, true, 0, 0},
-        {"readers", [](RIList<E>& l, E* o) {
+        {"readers",
+         [](RIList<E>& l, E* o) {
              (void)l.begin(), (void)l.empty(), (void)l.size(), (void)l.has(o), (void)l.inlined_has(o);
              (void)l.front(), (void)l.back(), (void)l.iterator_at(1), (void)l.at(2);
-         }, false, false, 0, 0},
+         },
+         false, false, 0, 0},
     };
-    RI_Context::reset();
     auto elements = makeElements<E>(4);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -336,7 +335,7 @@ TEST(RIList, OperationEffectsOnFlagsLengthAndNodes) {
         for (int i = 2; i >= 0; --i) list->add(elements[static_cast<size_t>(i)].get());
         list->modified = false;
         // Spare nodes so that a taking operation shows as a shrinking pool.
-        for (int i = 0; i < 3; ++i) RINode<E>::giveBack(RINode<E>::ri_make());
+        for (int i = 0; i < 3; ++i) RINode<E>::giveBack(new RINode<E>());
         const int32_t pooled = freeCount<RINode<E>>();
         k.op(*list, elements[3].get());
         EXPECT_EQ(list->modified, k.modified);
@@ -345,7 +344,6 @@ TEST(RIList, OperationEffectsOnFlagsLengthAndNodes) {
         EXPECT_EQ(static_cast<int32_t>(contents(*list).size()), list->length);
         EXPECT_EQ(pooled - freeCount<RINode<E>>(), k.nodesTaken);
     }
-    RI_Context::reset();
 }
 
 }  // namespace

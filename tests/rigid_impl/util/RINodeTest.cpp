@@ -4,6 +4,7 @@
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_TestSupport.h"
+#include "support/FreshPhysics.h"
 
 namespace {
 
@@ -11,11 +12,9 @@ using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
 
 template <class E>
-class RINodeTyped : public ::testing::Test {
+class RINodeTyped : public testsupport::FreshPhysics {
 protected:
     using Node = RINode<E>;
-    void SetUp() override { RI_Context::reset(); }
-    void TearDown() override { RI_Context::reset(); }
 };
 
 using ElementTypes = ::testing::Types<TestElt, TestBase, TestDerived>;
@@ -94,8 +93,9 @@ TYPED_TEST(RINodeTyped, ClearingThePoolDropsItsNodes) {
     Node::giveBack(fresh);
 }
 
-TEST(RINode, BaseAndDerivedTypesKeepSeparateFreeLists) {
-    RI_Context::reset();
+using RINodeFresh = testsupport::FreshPhysics;
+
+TEST_F(RINodeFresh, BaseAndDerivedTypesKeepSeparateFreeLists) {
     auto derived = core::make<RIList<TestDerived>>();
     auto base = core::make<RIList<TestBase>>();
     auto d = core::make<TestDerived>(1);
@@ -112,7 +112,6 @@ TEST(RINode, BaseAndDerivedTypesKeepSeparateFreeLists) {
     base->remove(d.get());
     EXPECT_TRUE(derived->has(d.get()));
     EXPECT_EQ(freeCount<RINode<TestBase>>(), 1);
-    RI_Context::reset();
 }
 
 TEST(RINode, ClassesAreRegisteredUnderTheirNames) {

@@ -2,11 +2,13 @@
 
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "support/ErrorExpectations.h"
 
 namespace {
 
 using rigid_impl::util::RI_Context;
 using rigid_impl::util::RI_Flags;
+using rigid_impl::util::RI_Maker;
 using rigid_impl::util::RI_SharedSlot;
 
 // A stand-in public enumeration class that records what its maker saw.
@@ -16,6 +18,8 @@ public:
     bool madeWhileInternal;
     static inline int made = 0;
 };
+
+RI_FACADE_MAKER(FakeEnumValue)
 
 TEST(RI_Flags, IdsHaveTheirFixedValues) {
     struct Case {
@@ -50,7 +54,7 @@ TEST(RI_Flags, IdsHaveTheirFixedValues) {
 }
 
 TEST(RI_Flags, ASharedValueIsMadeOnceWithInternalRaised) {
-    RI_SharedSlot<FakeEnumValue> one, other;
+    RI_SharedSlot<FakeEnumValue> one{"FakeEnumValue"}, other{"FakeEnumValue"};
     FakeEnumValue::made = 0;
     EXPECT_FALSE(RI_Flags::internal);
     FakeEnumValue* first = RI_Flags::obtain(one);
@@ -60,6 +64,21 @@ TEST(RI_Flags, ASharedValueIsMadeOnceWithInternalRaised) {
     EXPECT_NE(RI_Flags::obtain(other), first);
     EXPECT_EQ(FakeEnumValue::made, 2);
     EXPECT_EQ(one.get(), first);
+}
+
+// The internals make shared values through the public class's maker, so an
+// internal `types` table needs no link to the public layer; a program
+// without the class gets an error naming it instead of a value.
+TEST(RI_Flags, SharedValuesAreMadeByThePublicClassesMaker) {
+    RI_SharedSlot<FakeEnumValue> slot{"FakeEnumValue"};
+    const auto maker = RI_Maker<FakeEnumValue>::ri_make;
+    RI_Maker<FakeEnumValue>::ri_make = nullptr;
+    testsupport::expectErrorWith([&] { RI_Flags::obtain(slot); }, {"FakeEnumValue", "not linked"});
+    EXPECT_FALSE(slot.value);
+    EXPECT_FALSE(RI_Flags::internal);
+    RI_Maker<FakeEnumValue>::ri_make = maker;
+    EXPECT_NE(RI_Flags::obtain(slot), nullptr);
+    EXPECT_STREQ(RI_Flags::BodyType_STATIC.className, "rigid::phys::BodyType");
 }
 
 TEST(RI_Flags, EverySlotStartsEmptyAfterAReset) {

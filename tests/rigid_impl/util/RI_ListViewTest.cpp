@@ -6,15 +6,18 @@
 #include "core/ClassInfo.h"
 #include "core/Error.h"
 #include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_Facade.h"
 #include "rigid_impl/util/RI_ListView.h"
-#include "rigid_impl/util/RI_Startup.h"
 #include "rigid_impl/util/RI_TestSupport.h"
+#include "support/ErrorExpectations.h"
+#include "support/FreshPhysics.h"
 
 namespace rigid_impl::util::ri_test {
 
 class FakePublicList;
 struct FakeViewMember : RI_PooledViewMember<TestElt, FakePublicList, TestElt> {
     static constexpr const char* name = "rigid_impl.util.RI_TestEltList";
+    static constexpr const char* outerName = "FakePublicList";
 };
 using FakeView = RI_ListView<FakeViewMember>;
 
@@ -28,7 +31,7 @@ public:
     core::Ref<FakeView> ri_inner;
 };
 
-RI_AT_STARTUP(FakeView::ri_makeOuter = [] { return core::make<FakePublicList>(); })
+RI_FACADE_MAKER(FakePublicList)
 
 }  // namespace rigid_impl::util::ri_test
 
@@ -37,20 +40,17 @@ namespace {
 using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
 
-class ListViewFixture : public ::testing::Test {
+class ListViewFixture : public testsupport::FreshPhysics {
 protected:
     void SetUp() override {
-        RI_Context::reset();
         elements = makeElements<TestElt>(4);
         shown = core::make<FakePublicList>();
         view = shown->ri_inner.get();
         view->_validate = RI_Fn<void()>::ref(onValidate);
         view->_invalidate = RI_Fn<void(FakeView*)>::ref(onInvalidate);
     }
-    void TearDown() override {
-        shown = nullptr;
-        RI_Context::reset();
-    }
+    // The view's hooks refer to the functions below: drop it first.
+    void TearDown() override { shown = nullptr; }
 
     std::vector<core::Ref<TestElt>> elements;
     core::Ref<FakePublicList> shown;
@@ -162,10 +162,11 @@ TEST_F(ListViewFixture, DetachingClearsEveryHook) {
 }
 
 TEST(RI_ListView, GetWithoutALinkedPublicListRaises) {
-    const auto maker = FakeView::ri_makeOuter;
-    FakeView::ri_makeOuter = nullptr;
-    EXPECT_THROW(FakeView::get(core::make<RIList<TestElt>>()), core::Error);
-    FakeView::ri_makeOuter = maker;
+    const auto maker = RI_Maker<FakePublicList>::ri_make;
+    RI_Maker<FakePublicList>::ri_make = nullptr;
+    testsupport::expectErrorWith([] { FakeView::get(core::make<RIList<TestElt>>()); },
+                                 {"FakePublicList", "not linked"});
+    RI_Maker<FakePublicList>::ri_make = maker;
 }
 
 TEST(RI_ListView, ViewsAreNamedAfterTheirMembers) {

@@ -10,6 +10,7 @@
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Set.h"
 #include "rigid_impl/util/RI_TestSupport.h"
+#include "support/FreshPhysics.h"
 
 namespace {
 
@@ -58,17 +59,15 @@ std::vector<int32_t> checkTree(const Set& holder, bool backReferences) {
     return values;
 }
 
-class RI_SetFixture : public ::testing::Test {
+class RI_SetFixture : public testsupport::FreshPhysics {
 protected:
     void SetUp() override {
-        RI_Context::reset();
         set = Set::take();
         set->lt = Set::Lt::of<&byValue>();
     }
     void TearDown() override {
         set->clear();
         Set::giveBack(set);
-        RI_Context::reset();
     }
     TestElt* make(int32_t v) {
         owned.push_back(core::make<TestElt>(v));

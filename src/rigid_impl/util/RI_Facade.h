@@ -2,25 +2,29 @@
 // How the internals make and reach public objects.
 //
 // Internal records hand out public twins lazily (a vector's `wrapper`, a box's
-// corner views), detach them (`free`) and pool them. The public classes live
-// in the layer above, whose code the internal library must not depend on when
-// it is linked. So:
+// corner views, a list view's public list), detach them (`free`), pool them
+// and make the shared enumeration values. The public classes live in the layer
+// above, whose code the internal library must not depend on when it is
+// linked. So:
 //  - the fields of a public object that the internals read and write (its
 //    twin `ri_inner`, a pooled value's `ri_pool`) are declared in a template
 //    base of the public class, RI_Facade or RI_PooledFacade. The identity of a
 //    template base comes with every use of it, so internal code touching these
 //    members compiles and links against the internal library alone, the
 //    sanitizer's type checks included;
-//  - a public object is made through RI_Maker<Class>::ri_make, the class's
+//  - a public object is made through RI_Maker<Class>::make, the class's
 //    default constructor, which the public class's source installs when the
-//    program starts (RI_FACADE_MAKER).
+//    program starts (RI_FACADE_MAKER). Every public class the internals make
+//    (values, lists, enumerations) is made this way.
 
 #include <string>
+#include <utility>
 
 #include "core/Error.h"
 #include "core/Object.h"
+#include "rigid_impl/util/RI_Startup.h"
 
-namespace rigid_impl::geom {
+namespace rigid_impl::util {
 
 template <class Self>
 class RI_Maker {
@@ -32,21 +36,33 @@ public:
     // when the public class is not part of the program.
     static core::Ref<Self> make(const char* className) {
         if (!ri_make)
-            throw core::Error(std::string("Error: the public class ") + className + " is not linked into this program");
+            throw core::Error(std::string("Error: The public class ") + className + " is not linked into this program");
         return ri_make();
     }
 
-    // The public object of an internal record made first by the engine: a new
-    // public object, whose own fresh twin goes straight back through
-    // `giveBackOwn`, bound to `twin` both ways.
+    // The public object of an internal record (its `wrapper`): the one it has,
+    // or, for a record the engine made first, a new public object whose own
+    // fresh twin goes straight back through `giveBackOwn`, bound to `twin`
+    // both ways.
     template <class Twin, class GiveBack>
     static core::Ref<Self> wrap(Twin* twin, const char* className, GiveBack giveBackOwn) {
+        if (twin->outer) return core::Ref<Self>(twin->outer);
         core::Ref<Self> made = make(className);
         twin->outer = made.get();
         core::Ref<Twin> own = std::move(made->ri_inner);
         giveBackOwn(own);
         made->ri_inner = core::Ref<Twin>(twin);
         return made;
+    }
+
+    // Unbinds a record from its public object, as a record's `free` does
+    // before the record goes back to its pool: the public object is left
+    // without a twin.
+    template <class Twin>
+    static void unbind(Twin* twin) noexcept {
+        if (!twin->outer) return;
+        twin->outer->ri_inner = nullptr;
+        twin->outer = nullptr;
     }
 };
 
@@ -71,15 +87,8 @@ protected:
     RI_PooledFacade() = default;
 };
 
-}  // namespace rigid_impl::geom
+}  // namespace rigid_impl::util
 
-#define RI_FACADE_CONCAT_INNER_(a, b) a##b
-#define RI_FACADE_CONCAT_(a, b) RI_FACADE_CONCAT_INNER_(a, b)
 // Installs a public class's default constructor as its maker, in its source.
-#define RI_FACADE_MAKER(Cls)                                                                                   \
-    namespace {                                                                                                \
-    [[maybe_unused]] const bool RI_FACADE_CONCAT_(riFacadeMaker_, __COUNTER__) = [] {                          \
-        ::rigid_impl::geom::RI_Maker<Cls>::ri_make = []() -> ::core::Ref<Cls> { return ::core::make<Cls>(); }; \
-        return true;                                                                                           \
-    }();                                                                                                       \
-    }
+#define RI_FACADE_MAKER(Cls) \
+    RI_AT_STARTUP(::rigid_impl::util::RI_Maker<Cls>::ri_make = []() -> ::core::Ref<Cls> { return ::core::make<Cls>(); })
