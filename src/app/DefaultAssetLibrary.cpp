@@ -5,12 +5,12 @@
 #include "core/Error.h"
 #include "core/Record.h"
 #include "core/Trace.h"
-#include "platform/display/PngCodec.h"
 #include "platform/format/Unserializer.h"
 #include "platform/media/Sound.h"
 #include "platform/system/Application.h"
 #include "platform/system/FileSystem.h"
 #include "platform/text/Font.h"
+#include "platform/text/FontRegistry.h"
 
 using platform::system::FileSystem;
 
@@ -70,7 +70,10 @@ bool DefaultAssetLibrary::insideAssetsFolder(const std::string& assetPath) {
 }
 
 void DefaultAssetLibrary::loadManifest() {
-    const std::optional<std::vector<uint8_t>> bytes = FileSystem::readBytes(_manifestPath);
+    // A missing manifest is told in one line of our own, without the file
+    // access's own report.
+    const std::optional<std::vector<uint8_t>> bytes =
+        FileSystem::exists(_manifestPath) ? FileSystem::readBytes(_manifestPath) : std::nullopt;
     if (!bytes) {
         core::trace("Warning: Could not load asset manifest (bytes was null)");
         return;
@@ -83,7 +86,8 @@ void DefaultAssetLibrary::loadManifest() {
         if (!records) throw core::Error("the manifest is not a list of asset records");
         for (int32_t i = 0; i < records->length(); ++i) {
             const core::Ref<core::Record> record = records->get(i).as<core::Record>();
-            const std::string* id = record ? record->get("id").stringPtr() : nullptr;
+            const core::Value idValue = record ? record->get("id") : core::Value();
+            const std::string* id = idValue.stringPtr();
             if (!id) {
                 core::trace("Warning: asset manifest entry " + std::to_string(i) + " has no id; skipped");
                 continue;
@@ -111,13 +115,9 @@ void DefaultAssetLibrary::loadManifest() {
     }
 }
 
-bool DefaultAssetLibrary::exists(const std::string& id, std::optional<AssetType> requested) {
+bool DefaultAssetLibrary::exists(const std::string& id, std::optional<AssetType> requested) const {
     auto found = type.find(id);
-    if (found == type.end()) return false;
-    const AssetType registered = found->second;
-    if (!requested || *requested == registered || *requested == AssetType::BINARY) return true;
-    const auto isSound = [](AssetType t) { return t == AssetType::SOUND || t == AssetType::MUSIC; };
-    return isSound(*requested) && isSound(registered);
+    return found != type.end() && platform::assets::assetTypeServes(found->second, requested);
 }
 
 std::optional<std::string> DefaultAssetLibrary::fileOf(const std::string& id) const {
@@ -129,51 +129,53 @@ std::optional<std::string> DefaultAssetLibrary::fileOf(const std::string& id) co
     return _baseFolder + found->second;
 }
 
-core::Ref<platform::display::BitmapData> DefaultAssetLibrary::getBitmapData(const std::string& id) {
-    if (auto builtIn = className.find(id); builtIn != className.end())
-        return core::ref_cast<platform::display::BitmapData>(builtIn->second->create());
-    const std::optional<std::string> file = fileOf(id);
-    return file ? platform::display::PngCodec::load(*file) : nullptr;
+template <class T>
+std::optional<core::Ref<T>> DefaultAssetLibrary::builtIn(const std::string& id, const char* kind) const {
+    auto found = className.find(id);
+    if (found == className.end()) return std::nullopt;
+    core::Ref<T> made = found->second->canCreate() ? core::ref_cast<T>(found->second->create()) : nullptr;
+    if (!made) core::trace("DefaultAssetLibrary: the asset " + quoted(id) + " is not a " + kind);
+    return made;
 }
 
-std::optional<platform::assets::Bytes> DefaultAssetLibrary::getBytes(const std::string& id) {
+core::Ref<platform::display::BitmapData> DefaultAssetLibrary::getBitmapData(const std::string& id) {
+    if (auto made = builtIn<platform::display::BitmapData>(id, "picture")) return *made;
+    return AssetLibrary::getBitmapData(id);
+}
+
+std::optional<std::vector<uint8_t>> DefaultAssetLibrary::getBytes(const std::string& id) {
     const std::optional<std::string> file = fileOf(id);
     if (!file) return std::nullopt;
     return FileSystem::readBytes(*file);
 }
 
 core::Ref<platform::text::Font> DefaultAssetLibrary::getFont(const std::string& id) {
-    const std::optional<std::string> file = fileOf(id);
-    return file ? platform::text::Font::fromFile(*file) : nullptr;
+    if (auto made = builtIn<platform::text::Font>(id, "font")) {
+        platform::text::FontRegistry::registerFont(*made);
+        return *made;
+    }
+    return AssetLibrary::getFont(id);
 }
 
-core::Ref<platform::media::Sound> DefaultAssetLibrary::soundOf(const std::string& id) {
-    const std::optional<platform::assets::Bytes> bytes = getBytes(id);
-    return bytes ? platform::media::Sound::fromBytes(*bytes) : nullptr;
+// Sounds are decoded whole either way, so music opens like any sound.
+core::Ref<platform::media::Sound> DefaultAssetLibrary::getSound(const std::string& id) {
+    if (auto made = builtIn<platform::media::Sound>(id, "sound")) return *made;
+    return AssetLibrary::getSound(id);
 }
 
-// Sounds are decoded whole either way, so music is opened like any sound.
-core::Ref<platform::media::Sound> DefaultAssetLibrary::getMusic(const std::string& id) { return soundOf(id); }
-
-core::Ref<platform::media::Sound> DefaultAssetLibrary::getSound(const std::string& id) { return soundOf(id); }
-
-std::optional<std::string> DefaultAssetLibrary::getPath(const std::string& id) {
+std::optional<std::string> DefaultAssetLibrary::getPath(const std::string& id) const {
     auto found = path.find(id);
     if (found == path.end()) return std::nullopt;
     return found->second;
 }
 
-std::optional<std::string> DefaultAssetLibrary::getText(const std::string& id) {
-    const std::optional<platform::assets::Bytes> bytes = getBytes(id);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
-}
+bool DefaultAssetLibrary::isLocal(const std::string&, std::optional<AssetType>) const { return true; }
 
-bool DefaultAssetLibrary::isLocal(const std::string&, std::optional<AssetType>) { return true; }
-
-std::vector<std::string> DefaultAssetLibrary::list(std::optional<AssetType> requested) {
+std::vector<std::string> DefaultAssetLibrary::list(std::optional<AssetType> requested) const {
     std::vector<std::string> ids;
     for (const auto& [id, registered] : type)
-        if (!requested || exists(id, requested)) ids.push_back(id);
+        if (platform::assets::assetTypeServes(registered, requested)) ids.push_back(id);
     return ids;
 }
+
+CORE_DEFINE_CLASS(DefaultAssetLibrary, "DefaultAssetLibrary", platform::assets::AssetLibrary)

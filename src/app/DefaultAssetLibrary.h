@@ -28,6 +28,7 @@
 #include "platform/system/Timer.h"
 
 class DefaultAssetLibrary : public platform::assets::AssetLibrary {
+    CORE_CLASS(DefaultAssetLibrary)
 public:
     using AssetType = platform::assets::AssetType;
 
@@ -50,17 +51,17 @@ public:
 
     // SOUND and MUSIC stand in for each other; BINARY and no type accept
     // every known id.
-    bool exists(const std::string& id, std::optional<AssetType> requested) override;
+    bool exists(const std::string& id, std::optional<AssetType> requested) const override;
+    // Pictures, sounds and fonts are made from the bytes of their files
+    // (built-in ids from their classes).
     core::Ref<platform::display::BitmapData> getBitmapData(const std::string& id) override;
-    std::optional<platform::assets::Bytes> getBytes(const std::string& id) override;
+    std::optional<std::vector<uint8_t>> getBytes(const std::string& id) override;
     core::Ref<platform::text::Font> getFont(const std::string& id) override;
-    core::Ref<platform::media::Sound> getMusic(const std::string& id) override;
-    std::optional<std::string> getPath(const std::string& id) override;
     core::Ref<platform::media::Sound> getSound(const std::string& id) override;
-    std::optional<std::string> getText(const std::string& id) override;
+    std::optional<std::string> getPath(const std::string& id) const override;
     // Every asset is at hand.
-    bool isLocal(const std::string& id, std::optional<AssetType> requested) override;
-    std::vector<std::string> list(std::optional<AssetType> requested) override;
+    bool isLocal(const std::string& id, std::optional<AssetType> requested) const override;
+    std::vector<std::string> list(std::optional<AssetType> requested) const override;
 
     // Whether a manifest path stays inside the assets folder: relative, with
     // "assets" as its first part and no part that climbs out of it.
@@ -72,7 +73,10 @@ private:
     // The file of an id, or none (with one trace line) for an id without a
     // path.
     std::optional<std::string> fileOf(const std::string& id) const;
-    core::Ref<platform::media::Sound> soundOf(const std::string& id);
+    // The instance of a built-in id's class as a T: none when the id is not
+    // built in, null (with one trace line) when its class makes no T.
+    template <class T>
+    std::optional<core::Ref<T>> builtIn(const std::string& id, const char* kind) const;
 
     std::string _manifestPath;
     std::string _baseFolder;

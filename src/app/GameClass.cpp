@@ -16,8 +16,7 @@
 
 int32_t GameClass::elapsedTime = 0;
 
-GameClass::GameClass()
-    : orb::OrbGame(640, 360, &states::SplashQuentarlo::staticClass(), 1.0, 60, 60, false, true) {
+GameClass::GameClass() : orb::OrbGame(640, 360, &states::SplashQuentarlo::staticClass(), 1.0, 60, 60, false, true) {
     useCustomFpsCounter = false;
     orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
     orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());

@@ -37,7 +37,7 @@ void Main::init(platform::events::Event*) {
         _addedToStageListener = 0;
     }
     initialize();
-    platform::assets::Assets::cache.enabled = true;
+    platform::assets::Assets::cache().set_enabled(true);
     addChild(core::make<GameClass>());
 }
 

@@ -100,7 +100,9 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
     return item;
 }
 
-void OrbCamera::clearDrawStack() {
+void OrbCamera::clearDrawStack() { recycleDrawStack(); }
+
+void OrbCamera::recycleDrawStack() {
     if (!_headOfDrawStack) return;
     // The records after the head go onto the free list in list order, so the
     // last one ends on top.
@@ -175,7 +177,9 @@ void OrbCamera::destroy() {
         canvas = nullptr;
     }
     if (_headOfDrawStack) {
-        clearDrawStack();
+        // Not through the per-frame hook: a subclass's clearDrawStack is for
+        // frames, not for the end.
+        recycleDrawStack();
         // The head record is dropped, not recycled.
         _headOfDrawStack->dispose();
         _headOfDrawStack = nullptr;

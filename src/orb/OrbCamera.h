@@ -185,6 +185,8 @@ public:
 
 private:
     void fxFill(int32_t color, double fxAlpha);
+    // Every record after the head onto the shared free list, the head reset.
+    void recycleDrawStack();
 };
 
 // A list of cameras shared by reference, as the front end and the objects

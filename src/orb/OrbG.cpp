@@ -124,8 +124,8 @@ bool OrbG::overlap(OrbBasic* objectOrGroup1, OrbBasic* objectOrGroup2, NotifyCal
     if (!objectOrGroup1) objectOrGroup1 = get_state();
     if (objectOrGroup2 == objectOrGroup1) objectOrGroup2 = nullptr;
     system::OrbQuadTree::divisions = worldDivisions;
-    core::Ref<system::OrbQuadTree> quadTree = system::OrbQuadTree::recycle(
-        worldBounds->x, worldBounds->y, worldBounds->width, worldBounds->height, nullptr);
+    core::Ref<system::OrbQuadTree> quadTree =
+        system::OrbQuadTree::recycle(worldBounds->x, worldBounds->y, worldBounds->width, worldBounds->height, nullptr);
     quadTree->load(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), std::move(processCallback));
     const bool result = quadTree->execute();
     quadTree->destroy();

@@ -7,13 +7,13 @@
 #include "orb/OrbG.h"
 #include "orb/OrbState.h"
 #include "orb/system/OrbSplash.h"
+#include "orb/system/frontEnds/BitmapFrontEnd.h"
 #include "orb/system/frontEnds/CameraFrontEnd.h"
 #include "orb/system/frontEnds/InputFrontEnd.h"
 #include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "orb/system/frontEnds/SignalFrontEnd.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/system/frontEnds/VCRFrontEnd.h"
-#include "orb/system/frontEnds/BitmapFrontEnd.h"
 #include "orb/system/layer/TileSheetExt.h"
 #include "orb/system/scaleModes/BaseScaleMode.h"
 #include "orb/text/pxText/PxBitmapFont.h"
@@ -166,8 +166,8 @@ void OrbGame::onEnterFrame(Event*) {
     }
 
     if (OrbG::fixedTimestep) {
-        _accumulator = static_cast<int32_t>(
-            std::min<int64_t>(static_cast<int64_t>(_accumulator) + _elapsedMS, _maxAccumulation));
+        _accumulator =
+            static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(_accumulator) + _elapsedMS, _maxAccumulation));
         // Strictly more than one step: an accumulator of exactly one step
         // waits for the next frame.
         while (_accumulator > _stepMS) {

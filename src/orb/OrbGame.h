@@ -35,8 +35,8 @@ public:
     // orb.OrbState) and the frame rates positive: anything else raises
     // core::Error.
     explicit OrbGame(int32_t gameSizeX = 640, int32_t gameSizeY = 480, const core::ClassInfo* initialState = nullptr,
-                     double zoom = 1, int32_t updateFramerate = 60, int32_t drawFramerate = 60,
-                     bool skipSplash = false, bool startFullscreen = false);
+                     double zoom = 1, int32_t updateFramerate = 60, int32_t drawFramerate = 60, bool skipSplash = false,
+                     bool startFullscreen = false);
     ~OrbGame() override;
 
     // A new instance of a state class, made with no arguments; a class that

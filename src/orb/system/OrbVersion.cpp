@@ -5,7 +5,8 @@
 namespace orb::system {
 
 std::string OrbVersion::toString() const {
-    std::string text = "Pomrelwick " + core::formatInt(major) + "." + core::formatInt(minor) + "." + core::formatInt(patch);
+    std::string text =
+        "Pomrelwick " + core::formatInt(major) + "." + core::formatInt(minor) + "." + core::formatInt(patch);
     if (!patchVersion.empty()) text += "-" + patchVersion;
     return text;
 }

@@ -184,8 +184,7 @@ core::Ref<Font> Font::fromFile(const std::string& path, const std::string& name)
     return fromBytes(*bytes, path, name);
 }
 
-Font::Font(std::unique_ptr<Face> face, std::string fontName)
-    : _face(std::move(face)), _fontName(std::move(fontName)) {}
+Font::Font(std::unique_ptr<Face> face, std::string fontName) : _face(std::move(face)), _fontName(std::move(fontName)) {}
 
 Font::~Font() = default;
 
@@ -210,7 +209,8 @@ double Font::advance(uint32_t glyph, double size, GlyphStyle style) const {
     if (it != _face->advances.end()) return it->second;
     double result = 0;
     FT_Fixed advance = 0;
-    if (_face->setSize(key) && FT_Get_Advance(_face->face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) == 0)
+    if (_face->setSize(key) &&
+        FT_Get_Advance(_face->face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) == 0)
         result = wholePixels(double(advance) / 65536.0);
     if (style.bold) result += emboldenPixels(key);
     _face->advances.emplace(cacheKey, result);
@@ -266,15 +266,18 @@ const GlyphImage& Font::glyphImage(uint32_t glyph, double size, GlyphStyle style
         if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) == 0) {
             const FT_Bitmap& bitmap = f->glyph->bitmap;
             const auto width = static_cast<int32_t>(bitmap.width), rows = static_cast<int32_t>(bitmap.rows);
-            result.left = f->glyph->bitmap_left;
-            result.top = f->glyph->bitmap_top;
+            // One transparent pixel around the ink lets a turned or scaled
+            // glyph fade out at its edges instead of being cut off there.
+            result.left = f->glyph->bitmap_left - 1;
+            result.top = f->glyph->bitmap_top + 1;
             if (width > 0 && rows > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.buffer) {
-                auto image = core::make<display::BitmapData>(width, rows, true, 0);
+                const int32_t stride = width + 2;
+                auto image = core::make<display::BitmapData>(stride, rows + 2, true, 0);
                 if (uint32_t* out = image->data()) {
                     for (int32_t y = 0; y < rows; ++y) {
                         const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
                         for (int32_t x = 0; x < width; ++x)
-                            out[y * width + x] = row[x] ? (uint32_t(row[x]) << 24) | 0xFFFFFFu : 0u;
+                            out[(y + 1) * stride + x + 1] = row[x] ? (uint32_t(row[x]) << 24) | 0xFFFFFFu : 0u;
                     }
                     result.image = std::move(image);
                 }

@@ -34,11 +34,12 @@ struct FontMetrics {
 };
 
 // A glyph rasterised at one size: white pixels whose alpha is the glyph's
-// coverage, to be drawn with the text colour as a tint.
+// coverage, with a transparent border of one pixel, to be drawn with the text
+// colour as a tint.
 struct GlyphImage {
     core::Ref<display::BitmapData> image;  // null for a glyph without ink (a space)
-    int32_t left = 0;  // pen position to the image's left edge
-    int32_t top = 0;   // baseline up to the image's top edge
+    int32_t left = 0;                      // pen position to the image's left edge (border included)
+    int32_t top = 0;                       // baseline up to the image's top edge (border included)
 };
 
 class Font : public core::Object {

@@ -11,7 +11,9 @@ namespace platform::text {
 CORE_DEFINE_CLASS(TextField, "platform.text.TextField", display::DisplayObject, [](core::ClassInfo& c) {
     c.property(
         "text", [](core::Object& o) { return core::Value(static_cast<TextField&>(o).get_text()); },
-        [](core::Object& o, const core::Value& v) { static_cast<TextField&>(o).set_text(v.isNull() ? "" : v.toString()); });
+        [](core::Object& o, const core::Value& v) {
+            static_cast<TextField&>(o).set_text(v.isNull() ? "" : v.toString());
+        });
     c.accessor("selectable", &TextField::get_selectable, &TextField::set_selectable);
     c.accessor("multiline", &TextField::get_multiline, &TextField::set_multiline);
     c.accessor("wordWrap", &TextField::get_wordWrap, &TextField::set_wordWrap);

@@ -32,7 +32,8 @@ double whole(double v) { return std::floor(v + 0.5); }
 // the caller's transform.
 geom::ColorTransform glyphTint(int32_t rgb, const geom::ColorTransform& after) {
     geom::ColorTransform tint = after;
-    tint.concat(geom::ColorTransform(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1));
+    tint.concat(
+        geom::ColorTransform(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1));
     return tint;
 }
 
@@ -54,8 +55,7 @@ void TextField::renderInto(display::BitmapData& target, const geom::Matrix& matr
     const bool axisAligned = matrix.b == 0 && matrix.c == 0;
     if (axisAligned) {
         // The text shows only inside the field's rectangle.
-        const geom::Rectangle box =
-            display::space::transformedBounds({0, 0, _layoutWidth, _layoutHeight}, matrix);
+        const geom::Rectangle box = display::space::transformedBounds({0, 0, _layoutWidth, _layoutHeight}, matrix);
         area.left = std::max(area.left, clipEdge(box.x));
         area.top = std::max(area.top, clipEdge(box.y));
         area.right = std::min(area.right, clipEdge(box.get_right()));
@@ -91,8 +91,10 @@ void TextField::renderInto(display::BitmapData& target, const geom::Matrix& matr
                     place.ty = whole(baseline) - glyph.top;
                     place.concat(matrix);
                 }
+                // Turned or stretched glyphs are sampled smoothly: nearest
+                // sampling would drop their one-pixel strokes.
                 display::raster::drawImage(target, *glyph.image, glyph.image->get_rect(), place, tint, blend, area,
-                                           false);
+                                           !uniform);
             }
             if (format.underline) {
                 const double top = whole(baseline) + g.font->underlineOffset(format.size);
@@ -102,9 +104,12 @@ void TextField::renderInto(display::BitmapData& target, const geom::Matrix& matr
                                                 matrix.transformPoint({right, bottom}),
                                                 matrix.transformPoint({left, bottom})};
                 const int32_t ends[1] = {4};
-                const uint32_t rgb = (uint32_t(channelThrough((format.color >> 16) & 0xFF, after.redMultiplier, after.redOffset)) << 16) |
-                                     (uint32_t(channelThrough((format.color >> 8) & 0xFF, after.greenMultiplier, after.greenOffset)) << 8) |
-                                     channelThrough(format.color & 0xFF, after.blueMultiplier, after.blueOffset);
+                const uint32_t rgb =
+                    (uint32_t(channelThrough((format.color >> 16) & 0xFF, after.redMultiplier, after.redOffset))
+                     << 16) |
+                    (uint32_t(channelThrough((format.color >> 8) & 0xFF, after.greenMultiplier, after.greenOffset))
+                     << 8) |
+                    channelThrough(format.color & 0xFF, after.blueMultiplier, after.blueOffset);
                 const double alpha = std::min(after.alphaMultiplier + after.alphaOffset / 255, 1.0);
                 display::raster::fillPolygon(target, corners, ends, rgb, alpha, blend, area);
             }

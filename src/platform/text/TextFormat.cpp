@@ -45,9 +45,19 @@ TextFormat::TextFormat(std::optional<std::string> font, std::optional<double> si
                        std::optional<std::string> url, std::optional<std::string> target,
                        std::optional<std::string> align, std::optional<double> leftMargin,
                        std::optional<double> rightMargin, std::optional<double> indent, std::optional<double> leading)
-    : font(std::move(font)), size(size), color(color), bold(bold), italic(italic), underline(underline),
-      url(std::move(url)), target(std::move(target)), align(std::move(align)), leftMargin(leftMargin),
-      rightMargin(rightMargin), indent(indent), leading(leading) {}
+    : font(std::move(font)),
+      size(size),
+      color(color),
+      bold(bold),
+      italic(italic),
+      underline(underline),
+      url(std::move(url)),
+      target(std::move(target)),
+      align(std::move(align)),
+      leftMargin(leftMargin),
+      rightMargin(rightMargin),
+      indent(indent),
+      leading(leading) {}
 
 core::Ref<TextFormat> TextFormat::clone() const {
     auto copy = core::make<TextFormat>();

@@ -35,19 +35,19 @@ public:
     // Sets here every attribute that `other` sets.
     void mergeFrom(const TextFormat& other);
 
-    std::optional<std::string> font;   // family name
-    std::optional<double> size;        // pixels
-    std::optional<int32_t> color;      // 0xRRGGBB; higher bits are ignored
+    std::optional<std::string> font;  // family name
+    std::optional<double> size;       // pixels
+    std::optional<int32_t> color;     // 0xRRGGBB; higher bits are ignored
     std::optional<bool> bold;
     std::optional<bool> italic;
     std::optional<bool> underline;
-    std::optional<std::string> url;    // kept, not acted on: nothing here follows links
+    std::optional<std::string> url;  // kept, not acted on: nothing here follows links
     std::optional<std::string> target;
     std::optional<std::string> align;  // one of TextFormatAlign; anything else lays out as "left"
     std::optional<double> leftMargin;  // pixels
     std::optional<double> rightMargin;
-    std::optional<double> indent;      // first line of each paragraph
-    std::optional<double> leading;     // extra space between lines
+    std::optional<double> indent;   // first line of each paragraph
+    std::optional<double> leading;  // extra space between lines
 };
 
 }  // namespace platform::text

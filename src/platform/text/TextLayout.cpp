@@ -99,8 +99,8 @@ void TextLayout::breakParagraph(const Input& input, size_t begin, size_t end, ui
     size_t lineBegin = begin;
     bool first = true;
     while (true) {
-        const double available = input.width - 2 * kGutter - format.leftMargin - format.rightMargin -
-                                 (first ? format.indent : 0);
+        const double available =
+            input.width - 2 * kGutter - format.leftMargin - format.rightMargin - (first ? format.indent : 0);
         double x = 0;
         size_t breakAt = 0;  // where the next line starts after the last run of spaces, 0 for none yet
         size_t k = lineBegin;
@@ -170,8 +170,8 @@ void TextLayout::place(const Input& input) {
     for (const TextLine& line : _lines) {
         const CharFormat& f = input.formats.empty() ? *input.defaultFormat : input.formats[line.paragraphFormat];
         _textWidth = std::max(_textWidth, line.width);
-        _neededWidth = std::max(_neededWidth, line.width + f.leftMargin + f.rightMargin +
-                                                  (line.firstOfParagraph ? f.indent : 0));
+        _neededWidth =
+            std::max(_neededWidth, line.width + f.leftMargin + f.rightMargin + (line.firstOfParagraph ? f.indent : 0));
     }
     _neededWidth += 2 * kGutter;
     const double fieldWidth = input.autoWidth ? _neededWidth : input.width;

@@ -57,7 +57,7 @@ struct TextLine {
     double ascent = 0, descent = 0, leading = 0;
     uint32_t paragraphFormat = 0;  // the format of the paragraph's first character
     bool firstOfParagraph = true;
-    bool wrapped = false;          // ended by wrapping rather than by a paragraph break
+    bool wrapped = false;  // ended by wrapping rather than by a paragraph break
     std::vector<PlacedGlyph> glyphs;
 };
 
@@ -70,10 +70,10 @@ public:
         std::u32string_view chars;              // '\r' separates paragraphs
         std::span<const uint32_t> charFormats;  // one index into `formats` per character
         std::span<const CharFormat> formats;
-        const CharFormat* defaultFormat;        // for a text without characters
-        double width;                           // the field's width
+        const CharFormat* defaultFormat;  // for a text without characters
+        double width;                     // the field's width
         bool wordWrap;
-        bool autoWidth;                         // the width follows the text (no wrapping)
+        bool autoWidth;  // the width follows the text (no wrapping)
     };
 
     void run(const Input& input);

@@ -55,8 +55,8 @@ public:
                       Callback onComplete = nullptr, bool force = false) {
         (void)color, (void)duration, (void)fadeIn, (void)onComplete, (void)force;
     }
-    virtual void shake(double intensity = 0.05, double duration = 0.5, Callback onComplete = nullptr,
-                       bool force = true, int32_t direction = 0) {
+    virtual void shake(double intensity = 0.05, double duration = 0.5, Callback onComplete = nullptr, bool force = true,
+                       int32_t direction = 0) {
         (void)intensity, (void)duration, (void)onComplete, (void)force, (void)direction;
     }
     // The blend flag is accepted and not used.

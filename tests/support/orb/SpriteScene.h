@@ -68,13 +68,10 @@ public:
     TestAssets() {
         auto library = core::make<Library>();
         _library = library.get();
-        platform::assets::Assets::cache.clear();
-        platform::assets::Assets::setDefaultLibraryFactory([library] { return library; });
+        platform::assets::Assets::reset();
+        platform::assets::Assets::registerLibrary("default", library);
     }
-    ~TestAssets() {
-        platform::assets::Assets::cache.clear();
-        platform::assets::Assets::setDefaultLibraryFactory(nullptr);
-    }
+    ~TestAssets() { platform::assets::Assets::reset(); }
     TestAssets(const TestAssets&) = delete;
     TestAssets& operator=(const TestAssets&) = delete;
 
@@ -85,7 +82,7 @@ private:
     struct Library : platform::assets::AssetLibrary {
         std::map<std::string, core::Ref<BitmapData>> pictures;
         std::map<std::string, std::string> texts;
-        bool exists(const std::string& id, std::optional<platform::assets::AssetType>) override {
+        bool exists(const std::string& id, std::optional<platform::assets::AssetType>) const override {
             return pictures.count(id) || texts.count(id);
         }
         // A copy each time, as a library that reads its files would give.

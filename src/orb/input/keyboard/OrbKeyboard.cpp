@@ -18,10 +18,11 @@ OrbKeyboard::OrbKeyboard() {
     platform::display::Stage* stage = platform::system::Application::stage();
     if (!stage) return;
     core::WeakRef<OrbKeyboard> self(this);
-    _keyUpListener = stage->addEventListener(platform::events::KeyboardEvent::KEY_UP, [self](platform::events::Event& e) {
-        if (OrbKeyboard* keyboard = self.get())
-            if (auto* key = dynamic_cast<platform::events::KeyboardEvent*>(&e)) keyboard->onKeyUp(*key);
-    });
+    _keyUpListener =
+        stage->addEventListener(platform::events::KeyboardEvent::KEY_UP, [self](platform::events::Event& e) {
+            if (OrbKeyboard* keyboard = self.get())
+                if (auto* key = dynamic_cast<platform::events::KeyboardEvent*>(&e)) keyboard->onKeyUp(*key);
+        });
 }
 
 OrbKeyboard::~OrbKeyboard() = default;
@@ -33,15 +34,11 @@ void OrbKeyboard::destroy() {
 }
 
 std::string OrbKeyboard::soundKeyName(uint32_t keyCode) {
-    switch (keyCode) {
-    case 48: return "ZERO";
-    case 96: return "NUMPADZERO";
-    case 189: return "MINUS";
-    case 109: return "NUMPADMINUS";
-    case 187: return "PLUS";
-    case 107: return "NUMPADPLUS";
-    default: return {};
-    }
+    static constexpr std::pair<uint32_t, const char*> kSoundKeys[] = {
+        {48, "ZERO"}, {96, "NUMPADZERO"}, {189, "MINUS"}, {109, "NUMPADMINUS"}, {187, "PLUS"}, {107, "NUMPADPLUS"}};
+    for (const auto& [code, name] : kSoundKeys)
+        if (code == keyCode) return name;
+    return {};
 }
 
 void OrbKeyboard::onKeyUp(platform::events::KeyboardEvent& event) {

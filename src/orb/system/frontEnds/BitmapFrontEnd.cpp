@@ -114,25 +114,29 @@ std::string BitmapFrontEnd::keyForBitmap(const BitmapData& bitmap, const std::st
 
 core::Ref<BitmapData> BitmapFrontEnd::sourceOf(const Graphic& graphic) const {
     switch (graphic.kind()) {
-    case Graphic::Kind::Class: {
-        core::Ref<BitmapData> bitmap;
-        if (graphic.pictureClass()->canCreate()) bitmap = core::ref_cast<BitmapData>(graphic.pictureClass()->create());
-        if (!bitmap)
-            core::trace("BitmapFrontEnd: " + graphic.pictureClass()->name() +
-                        " does not make a picture; nothing is cached for it");
-        return bitmap;
-    }
-    case Graphic::Kind::Bitmap: return core::Ref<BitmapData>(graphic.bitmap());
-    case Graphic::Kind::Region: return graphic.region()->data->bitmap;
-    case Graphic::Kind::Entry: return graphic.entry()->bitmap;
-    case Graphic::Kind::AssetId: {
-        // The cache keeps its own copy of the picture; the asset system's
-        // cache would only hold it a second time.
-        core::Ref<BitmapData> bitmap = platform::assets::Assets::getBitmapData(graphic.assetId(), false);
-        if (!bitmap) core::trace("BitmapFrontEnd: no picture for the asset \"" + graphic.assetId() + "\"");
-        return bitmap;
-    }
-    default: return nullptr;
+        case Graphic::Kind::Class: {
+            core::Ref<BitmapData> bitmap;
+            if (graphic.pictureClass()->canCreate())
+                bitmap = core::ref_cast<BitmapData>(graphic.pictureClass()->create());
+            if (!bitmap)
+                core::trace("BitmapFrontEnd: " + graphic.pictureClass()->name() +
+                            " does not make a picture; nothing is cached for it");
+            return bitmap;
+        }
+        case Graphic::Kind::Bitmap:
+            return core::Ref<BitmapData>(graphic.bitmap());
+        case Graphic::Kind::Region:
+            return graphic.region()->data->bitmap;
+        case Graphic::Kind::Entry:
+            return graphic.entry()->bitmap;
+        case Graphic::Kind::AssetId: {
+            // The cache keeps its own copy of the picture; the asset system's
+            // cache would only hold it a second time. An id the asset system
+            // does not have is reported there.
+            return platform::assets::Assets::getBitmapData(graphic.assetId(), false);
+        }
+        default:
+            return nullptr;
     }
 }
 
@@ -159,9 +163,9 @@ core::Ref<BitmapData> spacedCopy(const BitmapData& source, int32_t frameWidth, i
 
 }  // namespace
 
-core::Ref<CachedGraphics> BitmapFrontEnd::addWithSpaces(const Graphic& graphic, int32_t frameWidth,
-                                                        int32_t frameHeight, int32_t spacingX, int32_t spacingY,
-                                                        bool unique, const Key& key) {
+core::Ref<CachedGraphics> BitmapFrontEnd::addWithSpaces(const Graphic& graphic, int32_t frameWidth, int32_t frameHeight,
+                                                        int32_t spacingX, int32_t spacingY, bool unique,
+                                                        const Key& key) {
     using Kind = Graphic::Kind;
     const Kind kind = graphic.kind();
     if (kind == Kind::None || kind == Kind::Unknown) return nullptr;
@@ -178,11 +182,21 @@ core::Ref<CachedGraphics> BitmapFrontEnd::addWithSpaces(const Graphic& graphic, 
                                                 "_" + core::formatInt(spacingY)
                                           : std::string();
         switch (kind) {
-        case Kind::Class: chosen = graphic.pictureClass()->name() + suffix; break;
-        case Kind::Bitmap: chosen = unique ? "pixels" + suffix : keyForBitmap(*graphic.bitmap(), suffix); break;
-        case Kind::Region: chosen = graphic.region()->data->key.value_or("null") + suffix; break;
-        case Kind::Entry: chosen = graphic.entry()->key.value_or("null") + suffix; break;
-        default: chosen = graphic.assetId() + suffix; break;
+            case Kind::Class:
+                chosen = graphic.pictureClass()->name() + suffix;
+                break;
+            case Kind::Bitmap:
+                chosen = unique ? "pixels" + suffix : keyForBitmap(*graphic.bitmap(), suffix);
+                break;
+            case Kind::Region:
+                chosen = graphic.region()->data->key.value_or("null") + suffix;
+                break;
+            case Kind::Entry:
+                chosen = graphic.entry()->key.value_or("null") + suffix;
+                break;
+            default:
+                chosen = graphic.assetId() + suffix;
+                break;
         }
         if (unique) chosen = getUniqueKey(chosen);
     }
@@ -228,7 +242,7 @@ void BitmapFrontEnd::remove(const Key& key) {
     auto found = _cache.find(*key);
     if (found == _cache.end()) return;
     core::Ref<CachedGraphics> entry = std::move(found->second);
-    platform::assets::Assets::cache.removeBitmapData(*key);
+    platform::assets::Assets::cache().removeBitmapData(*key);
     _cache.erase(found);
     if (entry) entry->destroy();
 }
@@ -242,7 +256,7 @@ void BitmapFrontEnd::clearCache() {
         auto found = _cache.find(key);
         if (found == _cache.end() || !found->second || found->second->persist) continue;
         core::Ref<CachedGraphics> entry = std::move(found->second);
-        platform::assets::Assets::cache.removeBitmapData(key);
+        platform::assets::Assets::cache().removeBitmapData(key);
         _cache.erase(found);
         entry->destroy();
     }

@@ -54,8 +54,8 @@ public:
     virtual void flash(int32_t color = -1, double duration = 1, Callback onComplete = nullptr, bool force = false);
     virtual void fade(int32_t color = static_cast<int32_t>(0xFF000000u), double duration = 1, bool fadeIn = false,
                       Callback onComplete = nullptr, bool force = false);
-    virtual void shake(double intensity = 0.05, double duration = 0.5, Callback onComplete = nullptr,
-                       bool force = true, int32_t direction = 0);
+    virtual void shake(double intensity = 0.05, double duration = 0.5, Callback onComplete = nullptr, bool force = true,
+                       int32_t direction = 0);
 
     // Every shown camera: a cleared draw stack and canvas, then the
     // background fill.

@@ -54,7 +54,9 @@ public:
         return nullptr;
     }
     virtual void addTrackerProfile(debug::TrackerProfile* profile) { (void)profile; }
-    virtual void removeButton(ui::OrbSystemButton* button, bool updateLayout = true) { (void)button, (void)updateLayout; }
+    virtual void removeButton(ui::OrbSystemButton* button, bool updateLayout = true) {
+        (void)button, (void)updateLayout;
+    }
     virtual bool set_drawDebug(bool value) { return drawDebug = value; }
     virtual bool set_visible(bool value) { return visible = value; }
 };

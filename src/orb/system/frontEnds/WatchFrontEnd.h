@@ -16,7 +16,9 @@ public:
     virtual void add(core::Object* anyObject, const std::string& variableName, const std::string& displayName = "") {
         (void)anyObject, (void)variableName, (void)displayName;
     }
-    virtual void remove(core::Object* anyObject, const std::string& variableName) { (void)anyObject, (void)variableName; }
+    virtual void remove(core::Object* anyObject, const std::string& variableName) {
+        (void)anyObject, (void)variableName;
+    }
     virtual void addQuick(const std::string& name, const core::Value& newValue) { (void)name, (void)newValue; }
     virtual void removeQuick(const std::string& name) { (void)name; }
     virtual void addMouse() {}

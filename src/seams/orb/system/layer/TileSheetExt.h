@@ -20,8 +20,7 @@ public:
     // A repeated rectangle and centre answer the tile registered first.
     int32_t addTileRectID(const platform::geom::Rectangle& rect, const platform::geom::Point& centre) {
         for (size_t i = 0; i < _known.size(); ++i)
-            if (_known[i].rect.equals(rect) && _known[i].centre.equals(centre))
-                return static_cast<int32_t>(i);
+            if (_known[i].rect.equals(rect) && _known[i].centre.equals(centre)) return static_cast<int32_t>(i);
         _known.push_back({rect, centre});
         return addTileRect(rect, &centre);
     }

@@ -1,0 +1,62 @@
+#pragma once
+// A source of assets by id: the base of the program's own library (which
+// maps ids to files through its manifest) and of the libraries here.
+//
+// A library answers whether it has an id of a type, and gives each asset
+// kind. The base makes every kind from getBytes (pictures through the PNG
+// decoder, sounds through the Ogg Vorbis decoder, fonts through the font
+// engine, texts as UTF-8), so a library need only say what exists and give
+// its bytes; it may replace any getter. Getters of an id the library does not
+// have answer null or nothing; the asset system asks exists first and reports
+// a missing asset itself.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "platform/assets/AssetType.h"
+#include "platform/display/BitmapData.h"
+#include "platform/media/Sound.h"
+#include "platform/text/Font.h"
+
+namespace platform::assets {
+
+class AssetLibrary : public core::Object {
+    CORE_CLASS(AssetLibrary)
+public:
+    // How a library reports an event (its assets have changed: "change");
+    // the asset system sets it when the library is registered.
+    using EventCallback = std::function<void(AssetLibrary& library, const std::string& type)>;
+    EventCallback eventCallback;
+
+    // Whether the library has `id` readable as `type` (any type when none is
+    // given). The base has nothing.
+    virtual bool exists(const std::string& id, std::optional<AssetType> type) const;
+    virtual core::Ref<display::BitmapData> getBitmapData(const std::string& id);
+    virtual std::optional<std::vector<uint8_t>> getBytes(const std::string& id);
+    virtual core::Ref<text::Font> getFont(const std::string& id);
+    // A sound to be played as music; the base makes it as getSound does.
+    virtual core::Ref<media::Sound> getMusic(const std::string& id);
+    virtual std::optional<std::string> getPath(const std::string& id) const;
+    virtual core::Ref<media::Sound> getSound(const std::string& id);
+    virtual std::optional<std::string> getText(const std::string& id);
+    // Every asset is at hand at once (nothing loads in the background).
+    virtual bool isLocal(const std::string& id, std::optional<AssetType> type) const;
+    // The ids that exist as `type` (all ids when none is given).
+    virtual std::vector<std::string> list(std::optional<AssetType> type) const;
+
+    // Loads that hand the asset to `handler` at once.
+    virtual void loadBitmapData(const std::string& id,
+                                const std::function<void(core::Ref<display::BitmapData>)>& handler);
+    virtual void loadBytes(const std::string& id,
+                           const std::function<void(std::optional<std::vector<uint8_t>>)>& handler);
+    virtual void loadFont(const std::string& id, const std::function<void(core::Ref<text::Font>)>& handler);
+    virtual void loadMusic(const std::string& id, const std::function<void(core::Ref<media::Sound>)>& handler);
+    virtual void loadSound(const std::string& id, const std::function<void(core::Ref<media::Sound>)>& handler);
+    virtual void loadText(const std::string& id, const std::function<void(std::optional<std::string>)>& handler);
+};
+
+}  // namespace platform::assets

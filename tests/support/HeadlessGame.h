@@ -1,0 +1,96 @@
+#pragma once
+// A headless window with a clock the test moves, a local store in a fresh
+// temporary folder, and the engine's registry put back to how a run starts:
+// the smallest world in which a game object can be started and stepped.
+//
+// Header-only: it needs the engine, which only the engine's and the shell's
+// test programs link.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "orb/OrbCamera.h"
+#include "orb/OrbG.h"
+#include "orb/OrbGame.h"
+#include "orb/system/OrbSplash.h"
+#include "orb/system/frontEnds/CameraFrontEnd.h"
+#include "orb/system/frontEnds/InputFrontEnd.h"
+#include "orb/system/frontEnds/VCRFrontEnd.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/net/SharedObject.h"
+#include "platform/system/Application.h"
+
+namespace testsupport {
+
+class HeadlessGame {
+public:
+    HeadlessGame() {
+        using platform::system::Application;
+        Application::shutdown();
+        clock = std::make_shared<platform::system::ManualClock>();
+        auto headless = std::make_unique<platform::system::HeadlessBackend>(clock);
+        backend = headless.get();
+        Application::useBackend(std::move(headless));
+        platform::system::WindowAttributes window;
+        window.width = 640;
+        window.height = 360;
+        window.frameRate = 60;
+        Application::createWindow(window, nullptr);
+
+        _previousStore = platform::net::SharedObject::storageDirectory();
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        _store = std::filesystem::temp_directory_path() /
+                 ("zv-game-" + std::string(test->test_suite_name()) + "-" + std::string(test->name()));
+        std::filesystem::remove_all(_store);
+        platform::net::SharedObject::setStorageDirectory(_store.string());
+        platform::net::SharedObject::resetForTests();
+
+        // What earlier tests left in the registry's statics.
+        orb::system::OrbSplash::nextState = nullptr;
+        orb::OrbG::vcr->paused = false;
+        orb::OrbG::vcr->stepRequested = false;
+        orb::OrbG::inputs->list.clear();
+        orb::OrbG::cameras->list.clear();
+        orb::OrbG::camera = nullptr;
+    }
+
+    ~HeadlessGame() {
+        orb::OrbG::cameras->list.clear();
+        orb::OrbG::camera = nullptr;
+        orb::OrbG::game = nullptr;
+        platform::system::Application::shutdown();
+        platform::net::SharedObject::resetForTests();
+        platform::net::SharedObject::setStorageDirectory(_previousStore);
+        std::error_code ignored;
+        std::filesystem::remove_all(_store, ignored);
+    }
+
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // Builds a game and puts it on the stage, which creates it.
+    template <class Game = orb::OrbGame, class... Args>
+    core::Ref<Game> start(Args&&... args) {
+        auto game = core::make<Game>(std::forward<Args>(args)...);
+        platform::system::Application::root()->addChild(game);
+        return game;
+    }
+
+    // Moves the clock on, then runs one frame.
+    void frame(uint64_t ms) {
+        clock->advance(ms);
+        platform::system::Application::runFrame();
+    }
+
+    std::shared_ptr<platform::system::ManualClock> clock;
+    platform::system::HeadlessBackend* backend = nullptr;
+
+private:
+    std::filesystem::path _store;
+    std::string _previousStore;
+};
+
+}  // namespace testsupport
