@@ -22,12 +22,18 @@ class NamedCamera : public OrbCamera {
 public:
     explicit NamedCamera(std::string name) : OrbCamera(0, 0, 640, 360), name(std::move(name)) {}
     std::string name;
+    bool destroyed = false;
     void update() override { cameraLog.push_back(name + " update"); }
-    void clearDrawStack() override { cameraLog.push_back(name + " lock"); }
+    // A camera empties its draw stack as it is destroyed, too.
+    void clearDrawStack() override {
+        if (!destroyed) cameraLog.push_back(name + " lock");
+        OrbCamera::clearDrawStack();
+    }
     void render() override { cameraLog.push_back(name + " render"); }
     void drawFX() override { cameraLog.push_back(name + " fx"); }
     void destroy() override {
         cameraLog.push_back(name + " destroy");
+        destroyed = true;
         OrbCamera::destroy();
     }
 };
