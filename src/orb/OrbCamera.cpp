@@ -5,7 +5,6 @@
 #include "orb/OrbCamera.h"
 
 #include "core/Record.h"
-
 #include "orb/OrbG.h"
 #include "orb/OrbObject.h"
 #include "orb/system/frontEnds/CameraFrontEnd.h"
@@ -100,7 +99,9 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
     return item;
 }
 
-void OrbCamera::clearDrawStack() {
+void OrbCamera::clearDrawStack() { recycleDrawStack(); }
+
+void OrbCamera::recycleDrawStack() {
     if (!_headOfDrawStack) return;
     // The records after the head go onto the free list in list order, so the
     // last one ends on top.
@@ -175,7 +176,9 @@ void OrbCamera::destroy() {
         canvas = nullptr;
     }
     if (_headOfDrawStack) {
-        clearDrawStack();
+        // Not through the per-frame hook: a subclass's clearDrawStack is for
+        // frames, not for the end.
+        recycleDrawStack();
         // The head record is dropped, not recycled.
         _headOfDrawStack->dispose();
         _headOfDrawStack = nullptr;
@@ -237,22 +240,19 @@ void describeCamera(core::ClassInfo& c) {
     // keeps the main camera's fade to call later.
     c.method("flash", [](core::Object& o, std::span<const core::Value> args) {
         auto& camera = static_cast<OrbCamera&>(o);
-        camera.flash(intArg(args, 0, static_cast<int32_t>(0xFFFFFFFF)),
-                     floatArg(args, 1, 1), callbackArg(args, 2),
+        camera.flash(intArg(args, 0, static_cast<int32_t>(0xFFFFFFFF)), floatArg(args, 1, 1), callbackArg(args, 2),
                      boolArg(args, 3, false));
         return core::Value();
     });
     c.method("fade", [](core::Object& o, std::span<const core::Value> args) {
         auto& camera = static_cast<OrbCamera&>(o);
-        camera.fade(intArg(args, 0, static_cast<int32_t>(0xFF000000)),
-                    floatArg(args, 1, 1), boolArg(args, 2, false),
+        camera.fade(intArg(args, 0, static_cast<int32_t>(0xFF000000)), floatArg(args, 1, 1), boolArg(args, 2, false),
                     callbackArg(args, 3), boolArg(args, 4, false));
         return core::Value();
     });
     c.method("shake", [](core::Object& o, std::span<const core::Value> args) {
         auto& camera = static_cast<OrbCamera&>(o);
-        camera.shake(floatArg(args, 0, 0.05), floatArg(args, 1, 0.5),
-                     callbackArg(args, 2), boolArg(args, 3, true),
+        camera.shake(floatArg(args, 0, 0.05), floatArg(args, 1, 0.5), callbackArg(args, 2), boolArg(args, 3, true),
                      intArg(args, 4, OrbCamera::SHAKE_BOTH_AXES));
         return core::Value();
     });

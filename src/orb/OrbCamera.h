@@ -154,8 +154,8 @@ public:
                        Callback onComplete = nullptr, bool force = false);
     virtual void fade(int32_t color = static_cast<int32_t>(0xFF000000), double duration = 1, bool fadeIn = false,
                       Callback onComplete = nullptr, bool force = false);
-    virtual void shake(double intensity = 0.05, double duration = 0.5, Callback onComplete = nullptr,
-                       bool force = true, int32_t direction = SHAKE_BOTH_AXES);
+    virtual void shake(double intensity = 0.05, double duration = 0.5, Callback onComplete = nullptr, bool force = true,
+                       int32_t direction = SHAKE_BOTH_AXES);
     virtual void stopFX();
     virtual OrbCamera* copyFrom(const OrbCamera& camera);
     // Paints the whole view; an alpha of exactly 0 paints nothing. The blend
@@ -166,8 +166,7 @@ public:
     virtual void drawFX();
     virtual void setSize(int32_t width, int32_t height);
     virtual void setPosition(double x = 0, double y = 0);
-    virtual void setBounds(double x = 0, double y = 0, double width = 0, double height = 0,
-                           bool updateWorld = false);
+    virtual void setBounds(double x = 0, double y = 0, double width = 0, double height = 0, bool updateWorld = false);
     virtual void setScale(double x, double y);
     // The same point on every call.
     virtual util::OrbPoint* getScale();
@@ -185,6 +184,8 @@ public:
 
 private:
     void fxFill(int32_t color, double fxAlpha);
+    // Every record after the head onto the shared free list, the head reset.
+    void recycleDrawStack();
 };
 
 // A list of cameras shared by reference, as the front end and the objects

@@ -199,14 +199,12 @@ bool OrbSprite::isOnScreen(OrbCamera* camera) {
         maxY = minY + frameHeight;
     } else {
         // A square about the pivot that holds the picture at any angle.
-        const double rx = origin->x == _halfWidth
-                              ? std::abs(_halfWidth * scale->x)
-                              : std::max(std::abs(frameWidth * scale->x - origin->x * scale->x),
-                                         std::abs(origin->x * scale->x));
-        const double ry = origin->y == _halfHeight
-                              ? std::abs(_halfHeight * scale->y)
-                              : std::max(std::abs(frameHeight * scale->y - origin->y * scale->y),
-                                         std::abs(origin->y * scale->y));
+        const double rx = origin->x == _halfWidth ? std::abs(_halfWidth * scale->x)
+                                                  : std::max(std::abs(frameWidth * scale->x - origin->x * scale->x),
+                                                             std::abs(origin->x * scale->x));
+        const double ry = origin->y == _halfHeight ? std::abs(_halfHeight * scale->y)
+                                                   : std::max(std::abs(frameHeight * scale->y - origin->y * scale->y),
+                                                              std::abs(origin->y * scale->y));
         const double radius = std::max(rx, ry) * 1.41421356237;
         const double cx = minX + origin->x;
         const double cy = minY + origin->y;

@@ -148,8 +148,8 @@ public:
     // A sheet of still frames (or square frames as tall as the picture when
     // animated and no size is given). Raises core::Error when the cache
     // yields no entry for the graphic.
-    virtual OrbSprite* loadGraphic(const Graphic& graphic, bool animated = false, int32_t width = 0,
-                                   int32_t height = 0, bool unique = false, const Key& key = std::nullopt);
+    virtual OrbSprite* loadGraphic(const Graphic& graphic, bool animated = false, int32_t width = 0, int32_t height = 0,
+                                   bool unique = false, const Key& key = std::nullopt);
     // A prerotated sheet of `rotations` turned copies; null (with the size
     // already changed) for a graphic that cannot name its sheet.
     virtual OrbSprite* loadRotatedGraphic(const Graphic& graphic, int32_t rotations = 16, int32_t brushFrame = -1,

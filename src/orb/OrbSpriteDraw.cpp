@@ -165,10 +165,14 @@ void OrbSprite::updateColorTransform() {
 int32_t OrbSprite::blendFlag(const BlendMode& mode) {
     if (!mode) return 0;
     switch (*mode) {
-        case platform::display::BlendMode::ADD: return BLEND_ADD;
-        case platform::display::BlendMode::MULTIPLY: return BLEND_MULTIPLY;
-        case platform::display::BlendMode::SCREEN: return BLEND_SCREEN;
-        default: return 0;
+        case platform::display::BlendMode::ADD:
+            return BLEND_ADD;
+        case platform::display::BlendMode::MULTIPLY:
+            return BLEND_MULTIPLY;
+        case platform::display::BlendMode::SCREEN:
+            return BLEND_SCREEN;
+        default:
+            return 0;
     }
 }
 
@@ -187,8 +191,8 @@ void OrbSprite::setColorTransform(double redMultiplier, double greenMultiplier, 
     set_alpha(alphaMultiplier);
     colorTransform = platform::geom::ColorTransform(redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier,
                                                     redOffset, greenOffset, blueOffset, alphaOffset);
-    useColorTransform = alpha != 1 || color != 0xFFFFFF || redOffset != 0 || greenOffset != 0 || blueOffset != 0 ||
-                        alphaOffset != 0;
+    useColorTransform =
+        alpha != 1 || color != 0xFFFFFF || redOffset != 0 || greenOffset != 0 || blueOffset != 0 || alphaOffset != 0;
     dirty = true;
 }
 

@@ -19,8 +19,8 @@
 #include "orb/system/layer/frames/OrbSpriteFrames.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/loaders/CachedGraphics.h"
-#include "orb/util/loaders/TextureRegion.h"
 #include "orb/util/loaders/TexturePackerData.h"
+#include "orb/util/loaders/TextureRegion.h"
 #include "platform/display/BitmapData.h"
 
 namespace orb {
@@ -37,10 +37,14 @@ namespace {
 std::string describe(const OrbSprite::Graphic& graphic) {
     using Kind = OrbSprite::Graphic::Kind;
     switch (graphic.kind()) {
-        case Kind::AssetId: return "asset \"" + graphic.assetId() + "\"";
-        case Kind::Class: return graphic.pictureClass() ? "class " + graphic.pictureClass()->name() : "a class";
-        case Kind::None: return "a null graphic";
-        default: return "the graphic";
+        case Kind::AssetId:
+            return "asset \"" + graphic.assetId() + "\"";
+        case Kind::Class:
+            return graphic.pictureClass() ? "class " + graphic.pictureClass()->name() : "a class";
+        case Kind::None:
+            return "a null graphic";
+        default:
+            return "the graphic";
     }
 }
 
@@ -207,9 +211,8 @@ OrbSprite* OrbSprite::loadRotatedGraphic(const Graphic& graphic, int32_t rotatio
 
     // The picture to be turned.
     core::Ref<BitmapData> brush;
-    const Region* textureRegion = graphic.kind() == Graphic::Kind::Region && graphic.region()
-                                      ? graphic.region()->region.get()
-                                      : nullptr;
+    const Region* textureRegion =
+        graphic.kind() == Graphic::Kind::Region && graphic.region() ? graphic.region()->region.get() : nullptr;
     if (textureRegion) {
         brush = core::make<BitmapData>(textureRegion->width, textureRegion->height, true, 0x00000000);
         _flashRect = platform::geom::Rectangle(textureRegion->startX, textureRegion->startY, textureRegion->width,
@@ -240,8 +243,12 @@ OrbSprite* OrbSprite::loadRotatedGraphic(const Graphic& graphic, int32_t rotatio
     std::string sheetKey;
     bool suffixed = true;
     switch (graphic.kind()) {
-        case Graphic::Kind::AssetId: sheetKey = graphic.assetId(); break;
-        case Graphic::Kind::Class: sheetKey = graphic.pictureClass()->name(); break;
+        case Graphic::Kind::AssetId:
+            sheetKey = graphic.assetId();
+            break;
+        case Graphic::Kind::Class:
+            sheetKey = graphic.pictureClass()->name();
+            break;
         case Graphic::Kind::Bitmap:
             if (!key) return nullptr;
             sheetKey = *key;
@@ -259,9 +266,12 @@ OrbSprite* OrbSprite::loadRotatedGraphic(const Graphic& graphic, int32_t rotatio
             // A bare bitmap or a cache entry names no sheet.
             return nullptr;
     }
-    if (suffixed)
-        sheetKey += ":" + std::to_string(brushFrame) + ":" + core::formatFloat(get_width()) + "x" +
-                    core::formatFloat(get_height()) + ":" + std::to_string(rotations);
+    if (suffixed) {
+        for (const std::string& part :
+             {std::to_string(brushFrame), core::formatFloat(get_width()) + "x" + core::formatFloat(get_height()),
+              std::to_string(rotations)})
+            sheetKey.append(":").append(part);
+    }
 
     const bool skip = OrbG::bitmap->checkCache(sheetKey);
     set_cachedGraphics(OrbG::bitmap->create(core::floatToInt(get_width()) + columns - 1,

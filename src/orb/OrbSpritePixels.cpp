@@ -85,7 +85,7 @@ void OrbSprite::stamp(OrbSprite& brush, int32_t stampX, int32_t stampY) {
 }
 
 std::optional<std::vector<core::Ref<util::OrbPoint>>> OrbSprite::replaceColor(int32_t oldColor, int32_t newColor,
-                                                                             bool fetchPositions) {
+                                                                              bool fetchPositions) {
     requirePicture("replaceColor");
     std::optional<std::vector<core::Ref<util::OrbPoint>>> positions;
     if (fetchPositions) positions.emplace();
@@ -123,8 +123,7 @@ bool OrbSprite::pixelsOverlapPoint(util::OrbPoint& point, int32_t mask, OrbCamer
         return false;
     updateFramePixels();
     if (!framePixels) return false;
-    const uint32_t pixel =
-        framePixels->getPixel32(core::floatToInt(_flashPoint.x), core::floatToInt(_flashPoint.y));
+    const uint32_t pixel = framePixels->getPixel32(core::floatToInt(_flashPoint.x), core::floatToInt(_flashPoint.y));
     return mask <= (pixel >> 24) * alpha;
 }
 

@@ -44,8 +44,7 @@ protected:
     }
     static std::vector<DrawStackItem*> freeList() {
         std::vector<DrawStackItem*> items;
-        for (DrawStackItem* item = OrbCamera::_storageHead.get(); item; item = item->next.get())
-            items.push_back(item);
+        for (DrawStackItem* item = OrbCamera::_storageHead.get(); item; item = item->next.get()) items.push_back(item);
         return items;
     }
     // One 8 x 8 tile of the entry, appended as a sprite would.
@@ -99,9 +98,8 @@ TEST_F(CameraDrawStackTest, TintBlendAndSmoothingEachStartANewBatch) {
         int32_t blending;
         bool antialiasing;
     };
-    const Case cases[] = {{"tinted", true, 0, false},
-                          {"additive", false, 0x10000, false},
-                          {"smoothed", false, 0, true}};
+    const Case cases[] = {
+        {"tinted", true, 0, false}, {"additive", false, 0x10000, false}, {"smoothed", false, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         camera.clearDrawStack();

@@ -80,8 +80,7 @@ TEST_F(SpriteDrawTest, TheRecordCarriesPivotMatrixRoundingTintAndAlpha) {
              s.origin->set(0, 0);
          },
          {26, 36, 0, 2, 0, 0, 2, 1}},
-        {"barely stretched", [](OrbSprite& s) { s.scale->set(1, 1.0000001); },
-         {18, 28, 0, 1, 0, 0, 1.0000001, 1}},
+        {"barely stretched", [](OrbSprite& s) { s.scale->set(1, 1.0000001); }, {18, 28, 0, 1, 0, 0, 1.0000001, 1}},
         {"offset", [](OrbSprite& s) { s.offset->set(2, 1); }, {16, 27, 0, 1, 0, 0, 1, 1}},
         {"half transparent", [](OrbSprite& s) { s.set_alpha(0.5); }, {18, 28, 0, 1, 0, 0, 1, 0.5}},
     };
@@ -141,8 +140,8 @@ TEST_F(SpriteDrawTest, AFrameStoredTurnedInItsAtlasGetsTheTurnedMatrix) {
     assets.addText("turned.json", R"({"frames": [{"filename": "t", "frame": {"x": 0, "y": 0, "w": 16, "h": 8},
         "rotated": true, "sourceSize": {"w": 16, "h": 8}, "spriteSourceSize": {"x": 0, "y": 0}}]})");
     auto s = core::make<OrbSprite>(10, 20);
-    auto data = core::make<orb::util::loaders::TexturePackerData>(std::string("turned.json"),
-                                                                   std::string("turned.png"));
+    auto data =
+        core::make<orb::util::loaders::TexturePackerData>(std::string("turned.json"), std::string("turned.png"));
     s->loadGraphicFromTexture(data.get());
     ASSERT_EQ(s->frame->type, orb::system::layer::frames::FrameType::ROTATED);
     // The stored frame is 8 wide and 16 high; drawn, it stands 16 x 8.

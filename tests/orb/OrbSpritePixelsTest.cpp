@@ -105,8 +105,8 @@ TEST_F(SpritePixelsTest, ThePixelTestComparesTheMaskWithAlphaTimesTheSpritesAlph
         bool hit;
     };
     const Case cases[] = {
-        {10.5, 10.5, 1, 0xFF, true},  {10.5, 10.5, 0.5, 0xFF, false}, {10.5, 11.5, 1, 0xFF, false},
-        {10.5, 11.5, 1, 0, true},     {9.5, 10.5, 1, 0, false},       {14, 10.5, 1, 0, true},
+        {10.5, 10.5, 1, 0xFF, true}, {10.5, 10.5, 0.5, 0xFF, false}, {10.5, 11.5, 1, 0xFF, false},
+        {10.5, 11.5, 1, 0, true},    {9.5, 10.5, 1, 0, false},       {14, 10.5, 1, 0, true},
         {14.5, 10.5, 1, 0, false},
     };
     for (const Case& c : cases) {

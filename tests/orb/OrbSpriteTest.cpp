@@ -167,8 +167,8 @@ TEST_F(SpriteTest, OnScreenCountsTouchingTheEdgesAndUsesASquareWhenTurned) {
         bool onScreen;
     };
     const Case cases[] = {
-        {-16, 0, 0, true},  {-17, 0, 0, false}, {640, 0, 0, true},   {641, 0, 0, false},
-        {0, 360, 0, true},  {0, -17, 0, false}, {-19, 0, 45, true},  {-20, 0, 45, false},
+        {-16, 0, 0, true}, {-17, 0, 0, false}, {640, 0, 0, true},  {641, 0, 0, false},
+        {0, 360, 0, true}, {0, -17, 0, false}, {-19, 0, 45, true}, {-20, 0, 45, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " at " << c.angle);
@@ -337,8 +337,7 @@ TEST_F(SpriteTest, AtlasFramesComeWithTheirNamesSizesAndRotation) {
         {"filename": "run1.png", "frame": {"x": 40, "y": 0, "w": 10, "h": 12},
          "sourceSize": {"w": 16, "h": 16}, "spriteSourceSize": {"x": 0, "y": 0}}
     ]})");
-    auto data = core::make<orb::util::loaders::TexturePackerData>(std::string("atlas.json"),
-                                                                   std::string("atlas.png"));
+    auto data = core::make<orb::util::loaders::TexturePackerData>(std::string("atlas.json"), std::string("atlas.png"));
     auto s = sprite();
     ASSERT_EQ(s->loadGraphicFromTexture(data.get(), false, std::string("walk2.png")), s.get());
     EXPECT_EQ(s->frames, 4);

@@ -85,10 +85,12 @@ int32_t OrbAnimation::set_curFrame(int32_t value) {
 }
 
 CORE_DEFINE_CLASS(OrbAnimation, "orb.animation.OrbAnimation", OrbBaseAnimation, [](core::ClassInfo& c) {
-    c.property("frameRate", [](core::Object& o) { return core::Value(static_cast<OrbAnimation&>(o).frameRate); },
-               [](core::Object& o, const core::Value& v) { static_cast<OrbAnimation&>(o).set_frameRate(v.asInt()); });
-    c.property("curFrame", [](core::Object& o) { return core::Value(static_cast<OrbAnimation&>(o).curFrame); },
-               [](core::Object& o, const core::Value& v) { static_cast<OrbAnimation&>(o).set_curFrame(v.asInt()); });
+    c.property(
+        "frameRate", [](core::Object& o) { return core::Value(static_cast<OrbAnimation&>(o).frameRate); },
+        [](core::Object& o, const core::Value& v) { static_cast<OrbAnimation&>(o).set_frameRate(v.asInt()); });
+    c.property(
+        "curFrame", [](core::Object& o) { return core::Value(static_cast<OrbAnimation&>(o).curFrame); },
+        [](core::Object& o, const core::Value& v) { static_cast<OrbAnimation&>(o).set_curFrame(v.asInt()); });
     c.accessor("numFrames", &OrbAnimation::get_numFrames);
     c.field("delay", &OrbAnimation::delay);
     c.field("finished", &OrbAnimation::finished);

@@ -19,8 +19,8 @@ namespace orb::animation {
 class OrbAnimation : public OrbBaseAnimation {
     CORE_CLASS(OrbAnimation)
 public:
-    OrbAnimation(OrbAnimationController* parent, std::string name, std::vector<int32_t> frames,
-                 int32_t frameRate = 0, bool looped = true);
+    OrbAnimation(OrbAnimationController* parent, std::string name, std::vector<int32_t> frames, int32_t frameRate = 0,
+                 bool looped = true);
 
     // Written through set_frameRate.
     int32_t frameRate = 0;

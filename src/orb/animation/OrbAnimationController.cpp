@@ -155,9 +155,8 @@ int32_t OrbAnimationController::set_frameIndex(int32_t value) {
         value %= count;
         if (value != frameIndex) {
             const auto& list = data->frames;
-            _sprite->set_frame(value >= 0 && static_cast<size_t>(value) < list.size()
-                                   ? list[static_cast<size_t>(value)]
-                                   : nullptr);
+            _sprite->set_frame(value >= 0 && static_cast<size_t>(value) < list.size() ? list[static_cast<size_t>(value)]
+                                                                                      : nullptr);
             if (callback) {
                 // The callback sees the index shown before the change.
                 const std::optional<std::string> name =
@@ -244,7 +243,9 @@ namespace {
 void describeController(core::ClassInfo& c) {
     c.property(
         "frameIndex", [](core::Object& o) { return core::Value(static_cast<OrbAnimationController&>(o).frameIndex); },
-        [](core::Object& o, const core::Value& v) { static_cast<OrbAnimationController&>(o).set_frameIndex(v.asInt()); });
+        [](core::Object& o, const core::Value& v) {
+            static_cast<OrbAnimationController&>(o).set_frameIndex(v.asInt());
+        });
     c.property(
         "name",
         [](core::Object& o) {

@@ -71,8 +71,7 @@ public:
 
     // Entries at or beyond the sprite's frame count are dropped, from the
     // caller's own list when it passes one; an empty result adds nothing.
-    virtual void add(const std::string& name, std::vector<int32_t>& frames, int32_t frameRate = 30,
-                     bool looped = true);
+    virtual void add(const std::string& name, std::vector<int32_t>& frames, int32_t frameRate = 30, bool looped = true);
     void add(const std::string& name, std::vector<int32_t>&& frames, int32_t frameRate = 30, bool looped = true) {
         add(name, frames, frameRate, looped);
     }
@@ -80,8 +79,8 @@ public:
 
     // Atlas frames, by name; these do nothing unless the sprite's picture
     // came from a texture atlas.
-    virtual void addByNames(const std::string& name, const std::vector<std::string>& frameNames,
-                            int32_t frameRate = 30, bool looped = true);
+    virtual void addByNames(const std::string& name, const std::vector<std::string>& frameNames, int32_t frameRate = 30,
+                            bool looped = true);
     virtual void appendByNames(const std::string& name, const std::vector<std::string>& frameNames);
     virtual void addByStringIndices(const std::string& name, const std::string& prefix,
                                     const std::vector<std::string>& indices, const std::string& postfix,

@@ -175,8 +175,7 @@ void OrbAnimationController::byIndicesHelper(std::vector<int32_t>& addTo, const 
     }
 }
 
-void OrbAnimationController::byPrefixHelper(std::vector<int32_t>& addTo,
-                                            std::vector<core::Ref<OrbFrame>>& animFrames,
+void OrbAnimationController::byPrefixHelper(std::vector<int32_t>& addTo, std::vector<core::Ref<OrbFrame>>& animFrames,
                                             const std::string& prefix) const {
     if (animFrames.empty() || !animFrames[0]) return;
     // The postfix comes from the first frame found and is cut from all.
@@ -186,10 +185,9 @@ void OrbAnimationController::byPrefixHelper(std::vector<int32_t>& addTo,
     prefixLength = static_cast<int32_t>(prefix.size());
     postfixLength = static_cast<int32_t>(postfix.size());
     // Frames whose numbers are equal keep the frame list's order.
-    std::stable_sort(animFrames.begin(), animFrames.end(),
-                     [](const core::Ref<OrbFrame>& a, const core::Ref<OrbFrame>& b) {
-                         return frameSortFunction(*a, *b) < 0;
-                     });
+    std::stable_sort(
+        animFrames.begin(), animFrames.end(),
+        [](const core::Ref<OrbFrame>& a, const core::Ref<OrbFrame>& b) { return frameSortFunction(*a, *b) < 0; });
     for (const auto& frame : animFrames) addTo.push_back(getFrameIndex(frame.get()));
 }
 

@@ -23,8 +23,9 @@ core::Ref<OrbBaseAnimation> OrbBaseAnimation::clone(OrbAnimationController*) { r
 
 CORE_DEFINE_CLASS(OrbBaseAnimation, "orb.animation.OrbBaseAnimation", core::Object, [](core::ClassInfo& c) {
     c.field("name", &OrbBaseAnimation::name);
-    c.property("curIndex", [](core::Object& o) { return core::Value(static_cast<OrbBaseAnimation&>(o).curIndex); },
-               [](core::Object& o, const core::Value& v) { static_cast<OrbBaseAnimation&>(o).set_curIndex(v.asInt()); });
+    c.property(
+        "curIndex", [](core::Object& o) { return core::Value(static_cast<OrbBaseAnimation&>(o).curIndex); },
+        [](core::Object& o, const core::Value& v) { static_cast<OrbBaseAnimation&>(o).set_curIndex(v.asInt()); });
 })
 
 }  // namespace orb::animation

@@ -41,7 +41,8 @@ CORE_DEFINE_CLASS(OrbPrerotatedAnimation, "orb.animation.OrbPrerotatedAnimation"
                       c.field("rotations", &OrbPrerotatedAnimation::rotations);
                       c.field("baked", &OrbPrerotatedAnimation::baked);
                       c.property(
-                          "angle", [](core::Object& o) { return core::Value(static_cast<OrbPrerotatedAnimation&>(o).angle); },
+                          "angle",
+                          [](core::Object& o) { return core::Value(static_cast<OrbPrerotatedAnimation&>(o).angle); },
                           [](core::Object& o, const core::Value& v) {
                               static_cast<OrbPrerotatedAnimation&>(o).set_angle(v.asFloat());
                           });

@@ -310,7 +310,7 @@ TEST_F(AnimationTest, CurrentAnimationAndFinishedProperties) {
 
 TEST_F(AnimationTest, FrameNumbersAreReadAsDecimalOrHexUpToTheFirstOtherCharacter) {
     const std::pair<const char*, std::optional<int32_t>> cases[] = {
-        {"12b", 12}, {"007", 7}, {" -4x", -4}, {"+9", 9}, {"0x1F", 31}, {"0X", std::nullopt},
+        {"12b", 12},           {"007", 7},         {" -4x", -4}, {"+9", 9}, {"0x1F", 31}, {"0X", std::nullopt},
         {"b12", std::nullopt}, {"", std::nullopt}, {"010", 10}};
     for (const auto& [text, number] : cases) {
         SCOPED_TRACE(text);
@@ -326,9 +326,10 @@ protected:
         assets.addPicture("atlas.png", core::make<platform::display::BitmapData>(64, 8, true, 0xFFFFFFFF));
         std::string json = R"({"frames": [)";
         for (size_t i = 0; i < names.size(); ++i) {
-            json += (i ? "," : "") + std::string(R"({"filename": ")") + names[i] + R"(", "frame": {"x": )" +
-                    std::to_string(i * 4) + R"(, "y": 0, "w": 4, "h": 4}, "sourceSize": {"w": 4, "h": 4},
-                    "spriteSourceSize": {"x": 0, "y": 0}})";
+            json.append(i ? "," : "").append(R"({"filename": ")").append(names[i]);
+            json.append(R"(", "frame": {"x": )").append(std::to_string(i * 4));
+            json.append(R"(, "y": 0, "w": 4, "h": 4}, "sourceSize": {"w": 4, "h": 4},
+                    "spriteSourceSize": {"x": 0, "y": 0}})");
         }
         assets.addText("atlas.json", json + "]}");
         auto s = core::make<OrbSprite>();

@@ -69,11 +69,9 @@ public:
         auto library = core::make<Library>();
         _library = library.get();
         platform::assets::Assets::reset();
-        platform::assets::Assets::setDefaultLibraryFactory([library] { return library; });
+        platform::assets::Assets::registerLibrary("default", library);
     }
-    ~TestAssets() {
-        platform::assets::Assets::reset();
-    }
+    ~TestAssets() { platform::assets::Assets::reset(); }
     TestAssets(const TestAssets&) = delete;
     TestAssets& operator=(const TestAssets&) = delete;
 
@@ -175,7 +173,17 @@ public:
     SpriteScene(const SpriteScene&) = delete;
     SpriteScene& operator=(const SpriteScene&) = delete;
 
-    void step() { stepState(*state); }
+    // Sprites that leave the world come back on the other side, so that the
+    // scene stays as busy as it starts.
+    void step() {
+        stepState(*state);
+        for (const auto& sprite : sprites) {
+            if (sprite->x < -16) sprite->set_x(sprite->x + 656);
+            if (sprite->x > 640) sprite->set_x(sprite->x - 656);
+            if (sprite->y < -16) sprite->set_y(sprite->y + 376);
+            if (sprite->y > 360) sprite->set_y(sprite->y - 376);
+        }
+    }
     void draw() { drawState(*state); }
 
     core::Ref<orb::OrbState> state;
