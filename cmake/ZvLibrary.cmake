@@ -23,9 +23,6 @@ function(zv_add_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ZV_ROOT}/tests/${dir}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} zv_testsupport GTest::gtest GTest::gtest_main zv_warnings)
-  # g++ 12 reports moved-from std::variant<std::string, ...> temporaries as
-  # "maybe uninitialized" once optimised; the tests build values that way all over.
-  target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
   if(ZV_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()

@@ -4,6 +4,10 @@
 
 namespace core {
 
+void releaseWeakBlock(WeakBlock* block) noexcept {
+    if (--block->refs == 0 && !block->target) delete block;
+}
+
 Object::~Object() {
     if (_weak) {
         _weak->target = nullptr;

@@ -25,6 +25,11 @@ struct WeakBlock {
     class Object* target = nullptr;
 };
 
+// Drops one weak reference to a block, freeing it once neither the object nor
+// any weak reference needs it. Out of line, so the optimiser never sees the
+// free and the later use of the handle in one piece (it reports that wrongly).
+void releaseWeakBlock(WeakBlock* block) noexcept;
+
 class Object {
 public:
     Object() = default;
@@ -140,7 +145,7 @@ private:
     void drop() noexcept {
         WeakBlock* block = _block;
         _block = nullptr;
-        if (block && --block->refs == 0 && !block->target) delete block;
+        if (block) releaseWeakBlock(block);
     }
     WeakBlock* _block = nullptr;
 };
