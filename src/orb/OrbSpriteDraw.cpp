@@ -28,8 +28,10 @@ void OrbSprite::draw() {
     // Through the virtual slot: a sprite without a picture gets the default
     // one here, and a text sprite renders its text.
     if (dirty) calcFrame(false);
-    // A frame list without a frame leaves no tile to draw.
-    if (!frame || !cachedGraphics) return;
+    // A frame list without a frame leaves no tile to draw; neither does a
+    // cache entry that ended under a sprite that outlived it (the cache is
+    // emptied at every state switch), whose frames are gone.
+    if (!frame || !cachedGraphics || !cachedGraphics->bitmap || !frame->center) return;
 
     // The pivot mirrored with the picture.
     double ox = origin->x;

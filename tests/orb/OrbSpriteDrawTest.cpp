@@ -288,3 +288,18 @@ TEST_F(SpriteDrawTest, AColourTransformKeepsItsOffsetsAndSpillsChannelsAboveTheB
 }
 
 }  // namespace
+
+namespace {
+
+// A sprite kept across a state switch outlives its cache entry (the switch
+// empties the cache): it draws nothing rather than reading the ended frames.
+TEST_F(SpriteDrawTest, ASpriteWhoseCacheEntryEndedDrawsNothing) {
+    auto s = core::make<OrbSprite>(4, 4);
+    s->loadGraphic(core::make<platform::display::BitmapData>(8, 8, true, 0xFFFF0000));
+    OrbG::bitmap->clearCache();
+    camera.clearDrawStack();
+    s->draw();
+    EXPECT_EQ(camera._headOfDrawStack->position, 0);
+}
+
+}  // namespace
