@@ -1,7 +1,6 @@
 #include "orb/OrbG.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <regex>
 
 #include "core/Error.h"
@@ -75,8 +74,9 @@ core::Ref<system::scaleModes::BaseScaleMode> OrbG::_scaleMode = core::make<syste
 
 void OrbG::init(OrbGame* newGame, int32_t gameWidth, int32_t gameHeight, double zoom) {
     game = core::Ref<OrbGame>(newGame);
-    width = std::abs(gameWidth);
-    height = std::abs(gameHeight);
+    // The magnitude in wrapping integers: the lowest Int has none that fits.
+    width = gameWidth < 0 ? core::wrapNeg(gameWidth) : gameWidth;
+    height = gameHeight < 0 ? core::wrapNeg(gameHeight) : gameHeight;
     OrbCamera::defaultZoom = zoom;
     if (platform::display::Stage* stage = get_stage())
         _scaleMode->onMeasure(stage->get_stageWidth(), stage->get_stageHeight());

@@ -183,6 +183,23 @@ TEST_F(OrbGameTest, RegistryAfterStartHoldsTheDerivedValuesOfA640By360GameAt60An
     EXPECT_EQ(OrbG::camera->height, 360);
 }
 
+TEST_F(OrbGameTest, TheGameSizeIsTheMagnitudeOfTheGivenSizeInWrappingIntegers) {
+    const struct {
+        int32_t width, height, expectedWidth, expectedHeight;
+    } cases[] = {
+        {640, 360, 640, 360},
+        {-640, -360, 640, 360},
+        // The magnitude of the lowest Int does not fit and wraps to itself.
+        {INT32_MIN, 360, INT32_MIN, 360},
+    };
+    for (const auto& c : cases) {
+        auto game = core::make<OrbGame>(c.width, c.height, &LoopState::staticClass());
+        EXPECT_EQ(OrbG::width, c.expectedWidth) << c.width;
+        EXPECT_EQ(OrbG::height, c.expectedHeight) << c.height;
+        OrbG::game = nullptr;
+    }
+}
+
 TEST_F(OrbGameTest, FrameRatesThatGiveNoStepAreRefusedAndLeaveTheRunningGameAlone) {
     auto game = startLoopGame();
     for (auto [update, draw] : {std::pair{0, 60}, {-60, 60}, {1001, 60}, {60, 0}, {60, -1}})
