@@ -12,12 +12,12 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/Error.h"
 #include "core/Record.h"
+#include "platform/system/FileSystem.h"
 #include "platform/format/Serializer.h"
 
 namespace fs = std::filesystem;
@@ -90,21 +90,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;
     }
-    const fs::path temporary = output.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], temporary.string().c_str());
-            fs::remove(temporary, error);
-            return 1;
-        }
-    }
-    fs::rename(temporary, output, error);
-    if (error) {
-        std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], output.string().c_str(), error.message().c_str());
-        fs::remove(temporary, error);
+    const std::string problem = platform::system::FileSystem::writeAtomically(
+        output.string(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
         return 1;
     }
     return 0;

@@ -1,8 +1,8 @@
 #include "platform/display/PngCodec.h"
 
-#include <fcntl.h>
+#include "platform/system/FileSystem.h"
+
 #include <png.h>
-#include <unistd.h>
 
 #include <bit>
 #include <csetjmp>
@@ -128,32 +128,6 @@ bool writeImage(Session& s, std::vector<uint8_t>* out, png_bytepp rows, png_uint
     return true;
 }
 
-// Writes bytes to a file atomically: a temporary file beside it, flushed to
-// disk, then renamed over it. Answers an error text, empty on success.
-std::string writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::string("cannot create ") + temporary + ": " + std::strerror(errno);
-    std::string error;
-    size_t written = 0;
-    while (error.empty() && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            error = std::string("cannot write ") + temporary + ": " + std::strerror(errno);
-        else
-            written += size_t(n);
-    }
-    if (error.empty() && ::fsync(fd) != 0)
-        error = std::string("cannot flush ") + temporary + ": " + std::strerror(errno);
-    if (::close(fd) != 0 && error.empty())
-        error = std::string("cannot close ") + temporary + ": " + std::strerror(errno);
-    if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-        error = std::string("cannot rename ") + temporary + " to " + path + ": " + std::strerror(errno);
-    if (!error.empty()) std::remove(temporary.c_str());
-    return error;
-}
-
 // The picture in `bytes`, or null with the reason in `error`.
 core::Ref<BitmapData> decodeBytes(std::span<const uint8_t> bytes, std::string& error) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
@@ -256,7 +230,7 @@ core::Ref<BitmapData> PngCodec::load(const std::string& path) {
 bool PngCodec::save(const BitmapData& bitmap, const std::string& path) {
     const std::vector<uint8_t> bytes = encode(bitmap);
     if (bytes.empty()) return false;
-    const std::string error = pngimpl::writeFileAtomically(path, bytes);
+    const std::string error = system::FileSystem::writeAtomically(path, bytes);
     if (!error.empty()) {
         core::trace("PNG: cannot save " + path + ": " + error);
         return false;

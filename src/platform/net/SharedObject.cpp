@@ -14,6 +14,7 @@
 #include "core/Trace.h"
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
+#include "platform/system/FileSystem.h"
 
 namespace platform::net {
 
@@ -144,43 +145,6 @@ std::string keepStoreFileAside(const std::string& path, std::string& problem) {
     return {};
 }
 
-// Answers 0 or the errno of the failed write.
-int writeAllToStoreFile(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-// Writes the file so that a crash at any moment leaves either the old or the
-// new content under `path`: the text goes to a temporary file in the same
-// folder, which is synced before it is renamed over the old file, and the
-// folder is synced so that the rename itself lasts.
-void writeStoreFileAtomically(const std::string& folder, const std::string& path, const std::string& text) {
-    std::string temporary = path + ".tmp-XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) throw core::Error("Could not write the local store file " + path + ": " + errnoText(errno));
-    int error = writeAllToStoreFile(fd, text);
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temporary.c_str());
-        throw core::Error("Could not write the local store file " + path + ": " + errnoText(error));
-    }
-    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        // The new content is in place; a folder that cannot be synced only
-        // weakens the guarantee against power loss, so it is not an error.
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-}
-
 }  // namespace
 
 SharedObject::SharedObject(std::string name) : _name(std::move(name)), _data(core::make<core::Record>()) {
@@ -229,7 +193,12 @@ SharedObjectFlushStatus SharedObject::flush(int32_t /*minDiskSpace*/) {
     std::string text = format::Serializer::run(core::Value(_data));
     std::string folder = storageDirectory();
     makeStoreFolders(folder);
-    writeStoreFileAtomically(folder, filePath(_name), text);
+    // Atomic: a crash at any moment leaves the old or the new data, never a
+    // mix; the folder is private, and so is the file.
+    const std::string path = filePath(_name);
+    const std::string problem = system::FileSystem::writeAtomically(
+        path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+    if (!problem.empty()) throw core::Error("Could not write the local store file " + path + ": " + problem);
     return SharedObjectFlushStatus::FLUSHED;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/system/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -63,6 +65,38 @@ std::string FileSystem::fullPath(const std::string& path) {
     std::error_code error;
     std::filesystem::path full = std::filesystem::absolute(path, error);
     return error ? path : full.lexically_normal().string();
+}
+
+std::string FileSystem::writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions) {
+    std::string temporary = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return std::string("cannot create a temporary file beside ") + path + ": " + std::strerror(errno);
+    int error = 0;
+    for (size_t written = 0; !error && written < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            written += static_cast<size_t>(n);
+    }
+    if (!error && ::fchmod(fd, static_cast<mode_t>(permissions)) != 0) error = errno;
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temporary.c_str());
+        return std::string("cannot write ") + path + ": " + std::strerror(error);
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        // The new content is in place; a folder that cannot be synced only
+        // weakens the guarantee against power loss, so it is not an error.
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return std::string();
 }
 
 }  // namespace platform::system

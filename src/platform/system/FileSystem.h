@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ public:
     // The path made absolute against the current directory (unchanged when
     // that fails).
     static std::string fullPath(const std::string& path);
+    // Writes the whole file so that a crash at any moment leaves either the
+    // old or the new content under `path`: the bytes go to a fresh temporary
+    // file in the same folder, which is synced and renamed over the target,
+    // then the folder is synced so the rename lasts. Answers the reason of a
+    // failure (the target is then untouched), or an empty text. The file gets
+    // the given permission bits.
+    static std::string writeAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                                       int permissions = 0644);
 };
 
 }  // namespace platform::system
