@@ -136,7 +136,7 @@ core::Ref<OrbBasic> Group::recycle(const core::ClassInfo* objectClass, const std
 
 core::Ref<OrbBasic> Group::remove(const core::Ref<OrbBasic>& object, bool splice) {
     int32_t index = indexOf(object.get());
-    if (!object || index < 0) return nullptr;
+    if (index < 0) return nullptr;
     if (splice) {
         members.erase(members.begin() + index);
         --length;
@@ -148,7 +148,7 @@ core::Ref<OrbBasic> Group::remove(const core::Ref<OrbBasic>& object, bool splice
 
 core::Ref<OrbBasic> Group::replace(const core::Ref<OrbBasic>& oldObject, const core::Ref<OrbBasic>& newObject) {
     int32_t index = indexOf(oldObject.get());
-    if (!oldObject || index < 0) return nullptr;
+    if (index < 0) return nullptr;
     checkMember(newObject.get());
     members[static_cast<size_t>(index)] = newObject;
     return newObject;
@@ -307,6 +307,15 @@ void Group::draw() {
     eachMember([](const OrbBasic& m) { return m.exists && m.visible; }, [](OrbBasic* m) { m->draw(); });
 }
 
+namespace {
+
+// A by-name flag argument: absent or null takes the default.
+bool flagArgument(std::span<const core::Value> args, size_t index, bool fallback) {
+    return index < args.size() && !args[index].isNull() ? args[index].asBool() : fallback;
+}
+
+}  // namespace
+
 CORE_DEFINE_CLASS(Group, "orb.group.OrbTypedGroup", OrbBasic, [](core::ClassInfo& c) {
     util::fieldWithSetter(c, "maxSize", &Group::maxSize, &Group::set_maxSize);
     c.property("length", [](core::Object& o) { return core::Value(static_cast<Group&>(o).length); });
@@ -316,11 +325,11 @@ CORE_DEFINE_CLASS(Group, "orb.group.OrbTypedGroup", OrbBasic, [](core::ClassInfo
     });
     c.method("remove", [](core::Object& o, std::span<const core::Value> a) {
         return core::Value(
-            static_cast<Group&>(o).remove(a.empty() ? nullptr : a[0].as<OrbBasic>(), a.size() > 1 && a[1].asBool()));
+            static_cast<Group&>(o).remove(a.empty() ? nullptr : a[0].as<OrbBasic>(), flagArgument(a, 1, false)));
     });
     c.method("setAll", [](core::Object& o, std::span<const core::Value> a) {
         static_cast<Group&>(o).setAll(a.size() > 0 ? a[0].asString() : std::string(),
-                                      a.size() > 1 ? a[1] : core::Value(), a.size() < 3 || a[2].asBool());
+                                      a.size() > 1 ? a[1] : core::Value(), flagArgument(a, 2, true));
         return core::Value();
     });
     c.method("callAll", [](core::Object& o, std::span<const core::Value> a) {
@@ -328,7 +337,7 @@ CORE_DEFINE_CLASS(Group, "orb.group.OrbTypedGroup", OrbBasic, [](core::ClassInfo
         if (a.size() > 1)
             if (auto list = a[1].as<core::Array>()) args = list->items;
         static_cast<Group&>(o).callAll(a.size() > 0 ? a[0].asString() : std::string(), args,
-                                       a.size() < 3 || a[2].asBool());
+                                       flagArgument(a, 2, true));
         return core::Value();
     });
     c.function("getFirstNull", &Group::getFirstNull);

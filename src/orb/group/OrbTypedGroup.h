@@ -72,10 +72,12 @@ public:
                                         const std::vector<core::Value>& constructorArgs = {}, bool force = false,
                                         bool revive = true);
     // Without splice the slot becomes null and length stays; with splice the
-    // later slots move down. Null when the object is not held.
+    // later slots move down. Null when the object is not held. The object is
+    // found by identity, so null finds the first null slot (with splice,
+    // closing that hole).
     virtual core::Ref<OrbBasic> remove(const core::Ref<OrbBasic>& object, bool splice = false);
-    // Puts the new object in the old one's slot; null when the old one is not
-    // held.
+    // Puts the new object in the old one's slot (an old object of null: the
+    // first null slot); null when the old one is not held.
     virtual core::Ref<OrbBasic> replace(const core::Ref<OrbBasic>& oldObject, const core::Ref<OrbBasic>& newObject);
     // Stable: entries the comparator does not order keep their order. Null
     // slots never reach the comparator; they go after every member.

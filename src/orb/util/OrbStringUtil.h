@@ -41,14 +41,12 @@ public:
     static std::string formatTime(double seconds, bool showMS = false);
     // Items joined by ", "; empty for a null or empty list.
     static std::string formatArray(const std::vector<core::Value>* array);
-    // The keys, in the map's order, joined by ", ".
+    // The keys, in the map's order, joined by ", " (an empty key too).
     template <class Map>
     static std::string formatStringMap(const Map& map) {
         std::string text;
-        for (const auto& entry : map) {
-            if (!text.empty()) text += ", ";
-            text += entry.first;
-        }
+        for (const auto& entry : map) text += entry.first + ", ";
+        if (!text.empty()) text.resize(text.size() - 2);
         return text;
     }
     // Groups of three digits; amounts below 1 have no integer digits.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/Record.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/group/OrbTypedGroup.h"
 #include "orb/group/OrbTypedGroupIterator.h"
@@ -64,6 +67,35 @@ TEST(OrbTypedGroup, AddKeepsOneSlotPerObjectAndRefillsHoles) {
     EXPECT_EQ(g->replace(c, thing()), nullptr);
     EXPECT_EQ(g->replace(b, c), c);
     EXPECT_EQ(g->members[0], c);
+}
+
+// Null is looked up by identity like any object, so it finds the first null
+// slot: remove with splice closes that hole, replace fills it.
+TEST(OrbTypedGroup, NullFindsTheFirstNullSlot) {
+    auto a = thing(), b = thing(), c = thing();
+    struct Case {
+        const char* what;
+        bool hole;
+        std::function<Ref(OrbGroup&)> call;
+        Ref result;
+        std::vector<Ref> after;
+    } cases[] = {
+        {"remove", true, [](OrbGroup& g) { return g.remove(nullptr); }, nullptr, {a, nullptr, b}},
+        {"remove with splice", true, [](OrbGroup& g) { return g.remove(nullptr, true); }, nullptr, {a, b}},
+        {"replace", true, [&](OrbGroup& g) { return g.replace(nullptr, c); }, c, {a, c, b}},
+        {"remove, no hole", false, [](OrbGroup& g) { return g.remove(nullptr, true); }, nullptr, {a, b}},
+        {"replace, no hole", false, [&](OrbGroup& g) { return g.replace(nullptr, c); }, nullptr, {a, b}},
+    };
+    for (const auto& k : cases) {
+        auto g = core::make<OrbGroup>();
+        g->add(a);
+        if (k.hole) g->add(c);
+        g->add(b);
+        if (k.hole) g->remove(c);
+        EXPECT_EQ(k.call(*g), k.result) << k.what;
+        EXPECT_EQ(g->members, k.after) << k.what;
+        EXPECT_EQ(g->length, static_cast<int32_t>(k.after.size())) << k.what;
+    }
 }
 
 TEST(OrbTypedGroup, BoundedGroup) {
@@ -197,6 +229,16 @@ TEST(OrbTypedGroup, SetAllAndCallAllByName) {
     outer->callAll("bump", {2});
     EXPECT_EQ(a->bumps, 2);
     EXPECT_EQ(b->bumps, 2);
+
+    // By name, a null recurse takes its default (true), as an absent one does.
+    b->visible = true;
+    core::Value hide[] = {"visible", false, nullptr};
+    core::callMethod(*outer, "setAll", hide);
+    EXPECT_TRUE(inner->visible);
+    EXPECT_FALSE(b->visible);
+    core::Value bump[] = {"bump", core::make<core::Array>(std::vector<core::Value>{3}), nullptr};
+    core::callMethod(*outer, "callAll", bump);
+    EXPECT_EQ(b->bumps, 5);
 
     // A member that claims to be a group but is not one.
     auto impostor = thing();

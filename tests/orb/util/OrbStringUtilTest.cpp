@@ -48,9 +48,18 @@ TEST(OrbStringUtil, Joining) {
     std::vector<core::Value> items{1, nullptr, "a", 2.5};
     EXPECT_EQ(OrbStringUtil::formatArray(&items), "1, null, a, 2.5");
     EXPECT_EQ(OrbStringUtil::formatArray(nullptr), "");
-    std::map<std::string, int> map{{"a", 1}, {"b", 2}};
-    EXPECT_EQ(OrbStringUtil::formatStringMap(map), "a, b");
-    EXPECT_EQ(OrbStringUtil::formatStringMap(std::map<std::string, int>{}), "");
+    // Every key is followed by ", " and the last two characters go, so an
+    // empty key still takes its place in the list.
+    using Entries = std::vector<std::pair<std::string, int>>;
+    struct Case {
+        Entries map;
+        std::string expected;
+    } cases[] = {
+        {{{"a", 1}, {"b", 2}}, "a, b"}, {{}, ""}, {{{"", 1}, {"a", 2}}, ", a"}, {{{"", 1}, {"", 2}}, ", "},
+        {{{"", 1}}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OrbStringUtil::formatStringMap(c.map), c.expected) << c.map.size();
+    EXPECT_EQ(OrbStringUtil::formatStringMap(std::map<std::string, int>{{"b", 2}, {"a", 1}}), "a, b");
 }
 
 TEST(OrbStringUtil, Markup) {
