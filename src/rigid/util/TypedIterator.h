@@ -23,12 +23,12 @@
 
 namespace rigid::util {
 
-template <class Spec>
+template <class Traits>
 class TypedIterator : public core::Object {
 public:
-    using List = typename Spec::List;
-    using Iterator = typename Spec::Iterator;
-    using View = typename Spec::View;
+    using List = typename Traits::List;
+    using Iterator = typename Traits::Iterator;
+    using View = typename Traits::View;
     using Public = typename View::Public;
 
     // The list being walked; null while the iterator lies in the pool.
@@ -43,7 +43,7 @@ public:
 
     // An iterator at the start of the list, from the pool or new.
     static core::Ref<Iterator> get(List* list) {
-        if (!list) throw core::Error(std::string("Error: An iterator of ") + Spec::name + " needs a list, not null");
+        if (!list) throw core::Error(std::string("Error: An iterator of ") + Traits::name + " needs a list, not null");
         core::Ref<Iterator> it;
         if (Iterator* top = ri_pool) {
             // The pool's reference goes over to the taker; the taken
@@ -109,7 +109,7 @@ protected:
 private:
     List& walked(const char* what) {
         if (!ri_inner)
-            throw core::Error(std::string("Error: ") + what + " on an iterator of " + Spec::name +
+            throw core::Error(std::string("Error: ") + what + " on an iterator of " + Traits::name +
                               " whose walk has ended; ask the list for a new iterator");
         return *ri_inner;
     }

@@ -11,10 +11,10 @@
 // its internal list lazily before a read. Public index i is node i from the
 // internal list's head, or node length - 1 - i on a reversed view.
 //
-// A member is declared with a description Spec:
+// A member is declared with a traits class:
 //   using View     = the view class (rigid_impl::util::RI_ShapeList);
-//   using List     = the public list class, derived from TypedList<Spec>;
-//   using Iterator = its iterator class, derived from TypedIterator<Spec>;
+//   using List     = the public list class, derived from TypedList<Traits>;
+//   using Iterator = its iterator class, derived from TypedIterator<Traits>;
 //   static constexpr const char* name  = "ShapeList" (for messages);
 //   static constexpr bool acceptsNull  = whether null elements may be stored;
 //   static Public* toPublic(Element*)  = the public element of a twin;
@@ -42,19 +42,19 @@
 
 namespace rigid::util {
 
-template <class Spec>
+template <class Traits>
 class TypedIterator;
 
-template <class Spec>
-class TypedList : public rigid_impl::util::RI_Facade<typename Spec::View, typename Spec::List> {
+template <class Traits>
+class TypedList : public rigid_impl::util::RI_Facade<typename Traits::View, typename Traits::List> {
 public:
-    using Member = Spec;
-    using View = typename Spec::View;
+    using Member = Traits;
+    using View = typename Traits::View;
     using Element = typename View::Element;
     using Public = typename View::Public;
     using Node = typename View::Node;
-    using List = typename Spec::List;
-    using Iterator = typename Spec::Iterator;
+    using List = typename Traits::List;
+    using Iterator = typename Traits::Iterator;
     using ElementRef = core::Ref<Public>;
 
     virtual int32_t get_length() {
@@ -78,7 +78,7 @@ public:
         const int32_t length = get_length();
         if (index < 0 || index >= length)
             throw core::Error(std::string("Error: Index ") + core::formatInt(index) + " is out of bounds of " +
-                              Spec::name + " of length " + core::formatInt(length));
+                              Traits::name + " of length " + core::formatInt(length));
         int32_t i = v.reverse_flag ? length - 1 - index : index;
         if (v.at_ite && i >= v.at_index) {
             while (v.at_index != i) {
@@ -89,7 +89,7 @@ public:
             v.at_index = i;
             v.at_ite = v.inner->iterator_at(i);
         }
-        return ElementRef(Spec::toPublic(v.at_ite->elt.get()));
+        return ElementRef(Traits::toPublic(v.at_ite->elt.get()));
     }
 
     virtual bool push(const ElementRef& x) { return insertAt(x, !view().reverse_flag, "push"); }
@@ -140,8 +140,8 @@ public:
     // deep copy is defined only where the elements are the stored objects
     // themselves (cast results), and stores a null for each element.
     virtual core::Ref<List> copy(bool deep = false) {
-        if (deep && !Spec::acceptsNull)
-            throw core::Error(std::string("Error: ") + Spec::name + " has no deep copy; copy it without `deep`");
+        if (deep && !Traits::acceptsNull)
+            throw core::Error(std::string("Error: ") + Traits::name + " has no deep copy; copy it without `deep`");
         core::Ref<List> result = core::make<List>();
         view().valmod();
         for (auto it = iterator(); it->hasNext();) {
@@ -154,7 +154,7 @@ public:
     // Adds each element of xs that this list does not hold, as `add` does:
     // an ordinary list receives them one by one at its front.
     virtual void merge(const core::Ref<List>& xs) {
-        if (!xs) throw core::Error(std::string("Error: ") + Spec::name + "::merge needs a list, not null");
+        if (!xs) throw core::Error(std::string("Error: ") + Traits::name + "::merge needs a list, not null");
         xs->view().valmod();
         for (auto it = xs->iterator(); it->hasNext();) {
             ElementRef x = it->next();
@@ -234,10 +234,10 @@ protected:
 
     Element* twinOf(const ElementRef& x, const char* what) const {
         if (!x) {
-            if (Spec::acceptsNull) return nullptr;
-            throw core::Error(std::string("Error: ") + Spec::name + "::" + what + " needs an element, not null");
+            if (Traits::acceptsNull) return nullptr;
+            throw core::Error(std::string("Error: ") + Traits::name + "::" + what + " needs an element, not null");
         }
-        return Spec::toInternal(x.get());
+        return Traits::toInternal(x.get());
     }
 
 private:
@@ -271,11 +271,11 @@ private:
         View& v = view();
         v.modify_test();
         v.valmod();
-        if (!v.inner->head) throw core::Error(std::string("Error: Cannot ") + what + " from an empty " + Spec::name);
+        if (!v.inner->head) throw core::Error(std::string("Error: Cannot ") + what + " from an empty " + Traits::name);
         core::Ref<Element> e;
         if (!lastNode) {
             e = v.inner->head->elt;
-            ElementRef shown(Spec::toPublic(e.get()));
+            ElementRef shown(Traits::toPublic(e.get()));
             if (v.subber) v.subber(shown.get());
             if (!v.dontremove) v.inner->pop();
             v.invalidate();
@@ -288,7 +288,7 @@ private:
         Node* pre = n <= 1 ? nullptr : v.inner->iterator_at(n - 2);
         Node* node = pre ? pre->next : v.inner->head;
         e = node->elt;
-        ElementRef shown(Spec::toPublic(e.get()));
+        ElementRef shown(Traits::toPublic(e.get()));
         if (v.subber) v.subber(shown.get());
         if (!v.dontremove) v.inner->erase(pre);
         v.invalidate();

@@ -36,8 +36,8 @@ protected:
         SetUp();
     }
 
-    static core::Ref<platform::media::Sound> tone(const ToneSpec& spec = {}) {
-        return platform::media::Sound::fromBytes(encodeTone(spec));
+    static core::Ref<platform::media::Sound> tone(const ToneShape& tone = {}) {
+        return platform::media::Sound::fromBytes(encodeTone(tone));
     }
     // Runs the application's frame at `ms` on the clock.
     void frameAt(uint64_t ms) const {

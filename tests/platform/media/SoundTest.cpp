@@ -9,7 +9,7 @@ namespace {
 
 using platform::media::Sound;
 using testsupport::encodeTone;
-using testsupport::ToneSpec;
+using testsupport::ToneShape;
 
 class SoundTest : public testsupport::HeadlessSound {};
 

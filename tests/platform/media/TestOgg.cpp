@@ -18,10 +18,10 @@ void appendPage(std::vector<uint8_t>& out, const ogg_page& page) {
 
 }  // namespace
 
-std::vector<uint8_t> encodeTone(const ToneSpec& spec) {
+std::vector<uint8_t> encodeTone(const ToneShape& tone) {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, spec.channels, spec.rate, 0.4f) != 0)
+    if (vorbis_encode_init_vbr(&info, tone.channels, tone.rate, 0.4f) != 0)
         throw std::runtime_error("vorbis encoder refused the format");
     vorbis_comment comment;
     vorbis_comment_init(&comment);
@@ -45,14 +45,14 @@ std::vector<uint8_t> encodeTone(const ToneSpec& spec) {
     int64_t written = 0;
     bool ended = false;
     while (!ended) {
-        const int64_t n = std::min(kChunk, spec.frames - written);
+        const int64_t n = std::min(kChunk, tone.frames - written);
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
             for (int64_t i = 0; i < n; ++i) {
-                const double t = static_cast<double>(written + i) / spec.rate;
+                const double t = static_cast<double>(written + i) / tone.rate;
                 const float v =
-                    static_cast<float>(spec.amplitude * std::sin(2 * std::numbers::pi * spec.frequency * t));
-                for (int c = 0; c < spec.channels; ++c) buffer[c][i] = v;
+                    static_cast<float>(tone.amplitude * std::sin(2 * std::numbers::pi * tone.frequency * t));
+                for (int c = 0; c < tone.channels; ++c) buffer[c][i] = v;
             }
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));
             written += n;

@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-struct ToneSpec {
+struct ToneShape {
     int32_t rate = 44100;
     int32_t channels = 1;
     int64_t frames = 22050;
@@ -15,6 +15,6 @@ struct ToneSpec {
 };
 
 // An Ogg Vorbis file holding a sine tone (the same on every channel).
-std::vector<uint8_t> encodeTone(const ToneSpec& spec);
+std::vector<uint8_t> encodeTone(const ToneShape& tone);
 
 }  // namespace testsupport
