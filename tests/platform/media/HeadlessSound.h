@@ -36,8 +36,8 @@ protected:
         SetUp();
     }
 
-    static core::Ref<platform::media::Sound> tone(const ToneShape& tone = {}) {
-        return platform::media::Sound::fromBytes(encodeTone(tone));
+    static core::Ref<platform::media::Sound> tone(const ToneShape& shape = {}) {
+        return platform::media::Sound::fromBytes(encodeTone(shape));
     }
     // Runs the application's frame at `ms` on the clock.
     void frameAt(uint64_t ms) const {
