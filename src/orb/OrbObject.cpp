@@ -35,7 +35,9 @@ void OrbObject::initVars() {
     last = OrbPoint::get(x, y);
     scrollFactor = OrbPoint::get(1, 1);
     _point = OrbPoint::get(0, 0);
-    initMotionVars();
+    // The start points are the object's own; a subclass that re-arms its
+    // motion later must not run that at construction.
+    OrbObject::initMotionVars();
 }
 
 void OrbObject::initMotionVars() {

@@ -49,6 +49,10 @@ public:
         calls += "initVars;";
         OrbObject::initVars();
     }
+    void initMotionVars() override {
+        calls += "initMotionVars;";
+        OrbObject::initMotionVars();
+    }
     void kill() override {
         calls += "kill;";
         OrbObject::kill();
@@ -113,8 +117,9 @@ TEST_F(OrbObjectTest, NewObjectHasItsStartValues) {
 
 TEST_F(OrbObjectTest, ConstructionRunsTheMostDerivedSettersThenInitVars) {
     auto o = core::make<Traced>(1, 2, 3, 4);
-    EXPECT_EQ(o->calls, "x;y;w;h;initVars;");
+    EXPECT_EQ(o->calls, "x;y;w;h;initVars;") << "initVars takes the motion points itself, not through the override";
     EXPECT_EQ(o->last->x, 1) << "initVars sees the position";
+    EXPECT_EQ(o->maxVelocity->x, 10000);
 }
 
 // One update step, by axis: the velocity takes its whole change, the position
