@@ -55,6 +55,8 @@ void OrbSprite::destroy() {
     set_blend(std::nullopt);
     set_frame(nullptr);
     framesData = nullptr;
+    // set_frame(null) falls back to the first frame of the list; a destroyed
+    // sprite keeps no frame alive after the list it came from.
     frame = nullptr;
     // Gives back this sprite's count, which may remove the entry.
     set_cachedGraphics(nullptr);
