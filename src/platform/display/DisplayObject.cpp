@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Error.h"
+
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/DisplaySpace.h"
 
@@ -19,6 +21,10 @@ CORE_DEFINE_CLASS(DisplayObject, "platform.display.DisplayObject", events::Event
     c.accessor("name", &DisplayObject::get_name, &DisplayObject::set_name);
     c.accessor("width", &DisplayObject::get_width);
     c.accessor("height", &DisplayObject::get_height);
+    c.property("transform", [](core::Object& o) {
+        return core::Value(static_cast<DisplayObject&>(o).get_transform());
+    });
+    c.accessor("filters", &DisplayObject::get_filters, &DisplayObject::set_filters);
 })
 
 void DisplayObject::renderContent(BitmapData&, const geom::Matrix&, const geom::ColorTransform&, BlendMode,
@@ -46,6 +52,26 @@ geom::Matrix DisplayObject::localMatrix() const {
     m.tx = _x;
     m.ty = _y;
     return m;
+}
+
+core::Ref<core::Array> DisplayObject::get_filters() const {
+    auto list = core::make<core::Array>();
+    for (const auto& filter : _filters) list->push(core::Value(filter->clone()));
+    return list;
+}
+
+void DisplayObject::set_filters(core::Ref<core::Array> list) {
+    std::vector<core::Ref<filters::BitmapFilter>> copies;
+    if (list) {
+        for (const core::Value& item : list->items) {
+            auto filter = item.as<filters::BitmapFilter>();
+            if (!filter)
+                throw core::Error("DisplayObject.filters: every element must be a filter (a BitmapFilter), not " +
+                                  item.toString());
+            copies.push_back(filter->clone());
+        }
+    }
+    _filters = std::move(copies);
 }
 
 const DisplayObject* DisplayObject::get_parent_space() const { return _parent; }

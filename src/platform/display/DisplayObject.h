@@ -5,12 +5,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/Record.h"
 #include "platform/display/BlendMode.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/filters/BitmapFilter.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/geom/Transform.h"
 
 namespace platform::display {
 
@@ -49,6 +53,17 @@ public:
     // The transform's colour transform.
     const geom::ColorTransform& get_colorTransform() const noexcept { return _colorTransform; }
     void set_colorTransform(const geom::ColorTransform& ct) { _colorTransform = ct; }
+    // The object's transform for code that works by property name: a new
+    // Transform on each call, which reads and sets this object's colour
+    // transform.
+    core::Ref<geom::Transform> get_transform() { return core::make<geom::Transform>(*this); }
+    // A new list holding copies of the object's filters (empty when it has
+    // none); changing it or its filters changes nothing until it is set.
+    core::Ref<core::Array> get_filters() const;
+    // Keeps copies of the list's filters in its order; null means none.
+    // Raises core::Error, keeping the filters the object had, when an
+    // element is not a filter.
+    void set_filters(core::Ref<core::Array> list);
     // Clips the object to a rectangle of its own space and scrolls it so the
     // rectangle's top-left corner sits at the object's origin.
     const std::optional<geom::Rectangle>& get_scrollRect() const noexcept { return _scrollRect; }
@@ -87,6 +102,7 @@ private:
     std::string _name;
     geom::ColorTransform _colorTransform;
     std::optional<geom::Rectangle> _scrollRect;
+    std::vector<core::Ref<filters::BitmapFilter>> _filters;
     DisplayObjectContainer* _parent = nullptr;
     Stage* _stage = nullptr;
 };
