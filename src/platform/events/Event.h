@@ -24,6 +24,7 @@ public:
     static constexpr const char* DEACTIVATE = "deactivate";
     static constexpr const char* COMPLETE = "complete";
     static constexpr const char* SOUND_COMPLETE = "soundComplete";
+    static constexpr const char* ID3 = "id3";
     static constexpr const char* CHANGE = "change";
 
     explicit Event(std::string type) : type(std::move(type)) {}

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "platform/media/PcmData.h"
 
@@ -74,9 +76,26 @@ bool oggPagesComplete(std::span<const uint8_t> bytes) {
     return (lastFlags & kEndOfStream) != 0;
 }
 
+// The value of the first "NAME=value" comment; names match in any case.
+// Read from the comment list itself: the lookup of the codec library would
+// tie the program to that library too.
+std::optional<std::string> commentValue(const vorbis_comment& comments, std::string_view name) {
+    for (int i = 0; i < comments.comments; ++i) {
+        const char* text = comments.user_comments[i];
+        const int length = comments.comment_lengths[i];
+        if (!text || length <= static_cast<int>(name.size()) || text[name.size()] != '=') continue;
+        bool same = true;
+        for (size_t k = 0; k < name.size() && same; ++k)
+            same = std::toupper(static_cast<unsigned char>(text[k])) == name[k];
+        if (same)
+            return std::string(text + name.size() + 1, static_cast<size_t>(length) - name.size() - 1);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, std::string& error) {
+std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, std::string& error, SoundTags* tags) {
     error.clear();
     OggMemoryReader reader{bytes};
     const ov_callbacks callbacks{readOggMemory, seekOggMemory, nullptr, tellOggMemory};
@@ -134,6 +153,13 @@ std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, s
             const int16_t* frame = buffer + f * static_cast<size_t>(sourceChannels);
             pcm->samples.push_back(frame[0]);
             if (sourceChannels > 1) pcm->samples.push_back(frame[rightIndex]);
+        }
+    }
+    if (error.empty() && tags) {
+        *tags = {};
+        if (const vorbis_comment* comments = ov_comment(&file, -1)) {
+            tags->title = commentValue(*comments, "TITLE");
+            tags->artist = commentValue(*comments, "ARTIST");
         }
     }
     ov_clear(&file);

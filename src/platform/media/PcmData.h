@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,10 +21,18 @@ struct PcmData {
     double lengthMs() const noexcept { return rate > 0 ? static_cast<double>(frames()) * 1000.0 / rate : 0.0; }
 };
 
+// The title and artist a stream's comments name, when they name them.
+struct SoundTags {
+    std::optional<std::string> title;
+    std::optional<std::string> artist;
+};
+
 // Decodes a whole Ogg Vorbis file held in memory. Streams with more than two
 // channels keep their front left and right. Answers null and fills `error`
 // when the bytes are not a complete, intact Ogg Vorbis stream (truncated,
-// damaged, or longer than the mixer accepts).
-std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, std::string& error);
+// damaged, or longer than the mixer accepts). `tags`, when given, receives
+// the first title and artist comments of a stream that decodes.
+std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, std::string& error,
+                                               SoundTags* tags = nullptr);
 
 }  // namespace platform::media

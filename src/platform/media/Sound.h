@@ -7,6 +7,10 @@
 // Data that cannot be decoded leaves the Sound empty, with error() telling
 // why and one line on the trace: such a Sound has length 0 and play()
 // answers null, as when no channel is free.
+//
+// A decoded file that names a title or an artist in its comments makes the
+// Sound dispatch "id3" once the names are in get_id3() (during the load
+// that decoded it).
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +20,10 @@
 #include <vector>
 
 #include "platform/events/EventDispatcher.h"
+#include "platform/media/ID3Info.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/media/SoundTransform.h"
+#include "platform/net/URLLoader.h"
 
 namespace platform::media {
 
@@ -26,7 +32,13 @@ struct PcmData;
 class Sound : public events::EventDispatcher {
     CORE_CLASS(Sound)
 public:
+    // The largest file load() takes.
+    static constexpr size_t MAX_STREAM_BYTES = size_t{64} << 20;
+    // The time a whole file may take to arrive.
+    static constexpr int32_t STREAM_TIMEOUT_MS = 5 * 60 * 1000;
+
     Sound() = default;
+    ~Sound() override;
 
     // A Sound from the bytes of an Ogg Vorbis file.
     static core::Ref<Sound> fromBytes(std::span<const uint8_t> bytes);
@@ -43,13 +55,30 @@ public:
     // bytes.
     void loadCompressedDataFromByteArray(std::span<const uint8_t> bytes, size_t length);
 
+    // Fetches an Ogg Vorbis file from an http or https address, without
+    // blocking (as a URLLoader does; a load still running is dropped), and
+    // takes its samples once the whole file has arrived. The end comes as
+    // events on the main thread, never from load(): "complete" when the file
+    // arrived and decoded (after its "id3", if any), or "ioError"
+    // (IOErrorEvent) telling why not, with one line on the trace. Until the
+    // file has arrived the sound has length 0, and play() answers a channel
+    // that starts when it arrives; one that cannot start then (the load
+    // failed, or every channel of the mixer is busy) ends at once with its
+    // "soundComplete". Raises core::Error for a null request.
+    void load(const core::Ref<net::URLRequest>& stream);
+
+    // The song name and artist of the file last decoded (both null when it
+    // named none, or before any).
+    core::Ref<ID3Info> get_id3() const { return _id3; }
+
     // Milliseconds.
     double get_length() const noexcept;
 
     // Plays from `startTime` milliseconds, then `loops` more times from
     // `startTime` again, with the transform's volume and pan (full volume,
     // centred without one). Answers the new channel, or null when every
-    // channel of the mixer is busy or the sound holds no samples.
+    // channel of the mixer is busy or the sound holds no samples (and is not
+    // loading any).
     core::Ref<SoundChannel> play(double startTime = 0, int32_t loops = 0,
                                  const core::Ref<SoundTransform>& sndTransform = nullptr);
 
@@ -57,10 +86,27 @@ public:
     const std::string& error() const noexcept { return _error; }
 
 private:
+    // A channel handed out while the file was on its way.
+    struct WaitingChannel {
+        core::Ref<SoundChannel> channel;
+        double startTime;
+        int32_t loops;
+    };
+
     void decode(std::span<const uint8_t> bytes, const std::string& origin);
+    void endStream();
+    void onStreamArrived();
+    void onStreamFailed(const std::string& why);
+    // Starts the channels that wait for samples, or ends those that cannot
+    // start.
+    void startWaitingChannels();
 
     std::shared_ptr<const PcmData> _pcm;
     std::string _error;
+    core::Ref<ID3Info> _id3 = core::make<ID3Info>();
+    core::Ref<net::URLLoader> _stream;
+    std::string _streamUrl;
+    std::vector<WaitingChannel> _waiting;
 };
 
 }  // namespace platform::media

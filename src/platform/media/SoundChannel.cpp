@@ -36,6 +36,9 @@ void SoundChannel::set_soundTransform(core::Ref<SoundTransform> transform) {
     MixerEngine::instance().applyTransform(*this);
 }
 
-void SoundChannel::stop() { MixerEngine::instance().stop(*this); }
+void SoundChannel::stop() {
+    _waiting = false;
+    MixerEngine::instance().stop(*this);
+}
 
 }  // namespace platform::media

@@ -3,7 +3,9 @@
 // holds a reference to it, so a channel nobody else keeps still plays to its
 // end; "soundComplete" is dispatched on the main thread (from the mixer's
 // frame hook) when the sound has played with all its loops. stop() ends it
-// without that event.
+// without that event. A channel of a sound whose file is still on its way
+// (Sound::load) waits, at its start position and silent, until the file
+// arrives.
 
 #include "core/ClassInfo.h"
 #include "platform/events/EventDispatcher.h"
@@ -32,7 +34,9 @@ public:
 
 private:
     friend class MixerEngine;
+    friend class Sound;
     int32_t _voice = -1;  // the mixer voice playing this channel, -1 when none
+    bool _waiting = false;  // made before its sound's samples arrived; stop() cancels it
     double _volume = 1, _pan = 0;
     double _positionMs = 0;  // the position when no voice plays it
 };

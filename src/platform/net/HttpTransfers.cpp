@@ -53,7 +53,7 @@ HttpTransfers::~HttpTransfers() {
 size_t HttpTransfers::receive(char* data, size_t size, size_t count, void* transferPointer) {
     auto* transfer = static_cast<Transfer*>(transferPointer);
     const size_t bytes = size * count;
-    if (transfer->body.size() + bytes > URLLoader::MAX_ANSWER_BYTES) {
+    if (transfer->body.size() + bytes > transfer->maxBytes) {
         transfer->tooLarge = true;
         return 0;  // anything but `bytes` makes curl abort the transfer
     }
@@ -65,6 +65,7 @@ void HttpTransfers::start(URLLoader& loader, const std::string& url) {
     auto transfer = std::make_unique<Transfer>();
     transfer->loader = core::Ref<URLLoader>(&loader);
     transfer->serial = loader._loadSerial;
+    transfer->maxBytes = loader.maxAnswerBytes;
     Transfer& t = *transfer;
     _transfers.push_back(std::move(transfer));
 
@@ -89,7 +90,7 @@ void HttpTransfers::start(URLLoader& loader, const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, loader.connectTimeoutMs)));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, loader.timeoutMs)));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(URLLoader::MAX_ANSWER_BYTES));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfers::receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
@@ -126,7 +127,7 @@ void HttpTransfers::finish(Transfer& transfer, int curlResult) {
     transfer.status = static_cast<int32_t>(status);
     const auto result = static_cast<CURLcode>(curlResult);
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-        transfer.error = "answer larger than " + std::to_string(URLLoader::MAX_ANSWER_BYTES) + " bytes";
+        transfer.error = "answer larger than " + std::to_string(transfer.maxBytes) + " bytes";
     } else if (result == CURLE_OPERATION_TIMEDOUT) {
         transfer.error = "timed out";
     } else if (result != CURLE_OK) {

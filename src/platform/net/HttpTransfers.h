@@ -32,6 +32,7 @@ private:
         uint64_t serial = 0;
         void* easy = nullptr;  // the curl handle; null for a load refused before it started
         std::string body;
+        size_t maxBytes = 0;
         bool tooLarge = false;
         bool ended = false;
         int32_t status = 0;  // the HTTP status, 0 when the server never answered

@@ -8,7 +8,7 @@
 //
 // Failures: other schemes than http and https, connection failures and
 // time-outs, HTTP statuses of 400 and above, bodies cut short, and answers
-// larger than MAX_ANSWER_BYTES. Redirects are followed (http and https only).
+// larger than maxAnswerBytes. Redirects are followed (http and https only).
 //
 // While a load runs, the network service holds a reference to its loader, so
 // a loader nobody else keeps still delivers its events.
@@ -46,6 +46,8 @@ public:
     // the whole transfer.
     int32_t connectTimeoutMs = DEFAULT_CONNECT_TIMEOUT_MS;
     int32_t timeoutMs = DEFAULT_TIMEOUT_MS;
+    // The largest answer taken, for loads started from now on.
+    size_t maxAnswerBytes = MAX_ANSWER_BYTES;
 
     // The network service's frame hook (installed by load): moves transfers
     // on and delivers the events of those that ended. Tests call it directly.

@@ -86,6 +86,45 @@ TEST_F(SoundTest, ALoadAfterAFailureClearsTheError) {
     EXPECT_NE(sound->play(), nullptr);
 }
 
+TEST_F(SoundTest, TitleAndArtistCommentsReachId3WithItsEvent) {
+    struct Case {
+        std::vector<std::string> comments;
+        core::Value songName, artist;
+        int events;
+    };
+    const Case cases[] = {
+        {{"TITLE=Ride On", "ARTIST=The Knights"}, "Ride On", "The Knights", 1},
+        {{"title=low case", "Artist=Mixed", "TITLE=second title"}, "low case", "Mixed", 1},
+        {{"ARTIST=Only Me"}, core::Value(), "Only Me", 1},
+        {{"TITLE=", "ALBUM=Other"}, "", core::Value(), 1},
+        {{"TITLEX=no", "GENRE=none"}, core::Value(), core::Value(), 0},
+        {{}, core::Value(), core::Value(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.comments));
+        const std::vector<uint8_t> bytes = encodeTone({.frames = 4410, .comments = c.comments});
+        auto sound = core::make<Sound>();
+        int events = 0;
+        sound->addEventListener(platform::events::Event::ID3, [&](platform::events::Event&) {
+            ++events;
+            // The names are in place when the event comes.
+            EXPECT_EQ(sound->get_id3()->songName, c.songName);
+        });
+        sound->loadCompressedDataFromByteArray(bytes, bytes.size());
+        EXPECT_EQ(events, c.events);
+        auto id3 = core::getProperty(*sound, "id3").asObject();
+        ASSERT_NE(id3, nullptr);
+        EXPECT_EQ(core::getProperty(*id3, "songName"), c.songName);
+        EXPECT_EQ(core::getProperty(*id3, "artist"), c.artist);
+    }
+    // Data that does not decode names nothing.
+    testsupport::TraceCapture trace;
+    auto sound = Sound::fromBytes(encodeTone({.comments = {"TITLE=x"}}));
+    const std::vector<uint8_t> junk(100, 1);
+    sound->loadCompressedDataFromByteArray(junk, junk.size());
+    EXPECT_TRUE(sound->get_id3()->songName.isNull());
+}
+
 std::optional<std::vector<uint8_t>> readTestAsset(const std::string& id) {
     if (id == "assets/sounds/beep.ogg") return encodeTone({.frames = 4410});
     if (id == "assets/sounds/broken.ogg") return std::vector<uint8_t>(64, 7);

@@ -25,6 +25,7 @@ std::vector<uint8_t> encodeTone(const ToneShape& tone) {
         throw std::runtime_error("vorbis encoder refused the format");
     vorbis_comment comment;
     vorbis_comment_init(&comment);
+    for (const std::string& c : tone.comments) vorbis_comment_add(&comment, c.c_str());
     vorbis_dsp_state dsp;
     vorbis_analysis_init(&dsp, &info);
     vorbis_block block;

@@ -2,6 +2,7 @@
 // Ogg Vorbis files made at run time for the sound tests.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -12,6 +13,8 @@ struct ToneShape {
     int64_t frames = 22050;
     double amplitude = 0.5;  // of a sine wave, 0 to 1
     double frequency = 440;
+    // Comments of the stream, each "NAME=value".
+    std::vector<std::string> comments = {};
 };
 
 // An Ogg Vorbis file holding a sine tone (the same on every channel).

@@ -137,6 +137,21 @@ TEST_F(URLLoaderTest, AnswersEndInCompleteOrIoError) {
     }
 }
 
+TEST_F(URLLoaderTest, ALoaderTakesAnswersUpToItsOwnLimit) {
+    for (const auto& [limit, completes] : {std::pair<size_t, bool>{5, true}, {4, false}}) {
+        SCOPED_TRACE(limit);
+        auto loader = core::make<URLLoader>();
+        loader->maxAnswerBytes = limit;
+        auto outcome = listen(*loader);
+        loader->load(core::make<URLRequest>(server.url("/ok")));  // "hello"
+        pumpUntil([&] { return outcome->ended() > 0; });
+        EXPECT_EQ(outcome->completes, completes ? 1 : 0);
+        if (!completes) {
+            EXPECT_NE(outcome->errorText.find("larger than 4 bytes"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(URLLoaderTest, OnlyHttpAndHttpsAreFetched) {
     const std::string refused[] = {
         "file:///etc/hostname", "FILE:///etc/hostname", "ftp://127.0.0.1/", "gopher://127.0.0.1/", "", "/ok",
