@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "core/Error.h"
-
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/DisplaySpace.h"
 
@@ -21,9 +20,8 @@ CORE_DEFINE_CLASS(DisplayObject, "platform.display.DisplayObject", events::Event
     c.accessor("name", &DisplayObject::get_name, &DisplayObject::set_name);
     c.accessor("width", &DisplayObject::get_width);
     c.accessor("height", &DisplayObject::get_height);
-    c.property("transform", [](core::Object& o) {
-        return core::Value(static_cast<DisplayObject&>(o).get_transform());
-    });
+    c.property("transform",
+               [](core::Object& o) { return core::Value(static_cast<DisplayObject&>(o).get_transform()); });
     c.accessor("filters", &DisplayObject::get_filters, &DisplayObject::set_filters);
 })
 

@@ -87,8 +87,7 @@ std::optional<std::string> commentValue(const vorbis_comment& comments, std::str
         bool same = true;
         for (size_t k = 0; k < name.size() && same; ++k)
             same = std::toupper(static_cast<unsigned char>(text[k])) == name[k];
-        if (same)
-            return std::string(text + name.size() + 1, static_cast<size_t>(length) - name.size() - 1);
+        if (same) return std::string(text + name.size() + 1, static_cast<size_t>(length) - name.size() - 1);
     }
     return std::nullopt;
 }

@@ -64,9 +64,8 @@ void Sound::load(const core::Ref<net::URLRequest>& stream) {
     // The loader belongs to this sound, which closes it before it goes: its
     // listeners never outlive the sound.
     _stream->addEventListener(events::Event::COMPLETE, [this](events::Event&) { onStreamArrived(); });
-    _stream->addEventListener(events::IOErrorEvent::IO_ERROR, [this](events::Event& e) {
-        onStreamFailed(static_cast<events::IOErrorEvent&>(e).text);
-    });
+    _stream->addEventListener(events::IOErrorEvent::IO_ERROR,
+                              [this](events::Event& e) { onStreamFailed(static_cast<events::IOErrorEvent&>(e).text); });
     _stream->load(stream);
 }
 
@@ -79,13 +78,13 @@ void Sound::endStream() {
 
 void Sound::onStreamArrived() {
     core::Ref<Sound> keepAlive(this);
-    const std::string bytes = _stream->get_data();
+    // Closing the loader keeps its answer.
+    const core::Ref<net::URLLoader> loader = _stream;
     endStream();
+    const std::string& bytes = loader->get_data();
     decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), _streamUrl);
     if (!_pcm) {
-        events::IOErrorEvent failed(events::IOErrorEvent::IO_ERROR, "cannot decode " + _streamUrl + ": " + _error);
-        dispatchEvent(failed);
-        startWaitingChannels();
+        endStreamInError("cannot decode " + _streamUrl + ": " + _error);
         return;
     }
     startWaitingChannels();
@@ -98,12 +97,21 @@ void Sound::onStreamFailed(const std::string& why) {
     endStream();
     _error = why;
     core::trace("Sound: could not load " + _streamUrl + ": " + why);
+    endStreamInError(why);
+}
+
+void Sound::endStreamInError(const std::string& why) {
+    // The listeners come first: one that loads again keeps the waiting
+    // channels for the next file.
     events::IOErrorEvent failed(events::IOErrorEvent::IO_ERROR, why);
     dispatchEvent(failed);
     startWaitingChannels();
 }
 
 void Sound::startWaitingChannels() {
+    // A listener may have started another load: the channels wait for that
+    // file.
+    if (_stream) return;
     // Listeners of the ending channels may play this sound again.
     std::vector<WaitingChannel> waiting = std::move(_waiting);
     _waiting.clear();
@@ -111,8 +119,7 @@ void Sound::startWaitingChannels() {
         SoundChannel& channel = *w.channel;
         if (!channel._waiting) continue;  // stopped meanwhile
         channel._waiting = false;
-        if (_pcm && _pcm->frames() > 0 && MixerEngine::instance().start(channel, _pcm, w.startTime, w.loops))
-            continue;
+        if (_pcm && _pcm->frames() > 0 && MixerEngine::instance().start(channel, _pcm, w.startTime, w.loops)) continue;
         core::guarded("soundComplete", [&] {
             events::Event ended(events::Event::SOUND_COMPLETE);
             channel.dispatchEvent(ended);

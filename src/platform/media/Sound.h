@@ -63,8 +63,9 @@ public:
     // (IOErrorEvent) telling why not, with one line on the trace. Until the
     // file has arrived the sound has length 0, and play() answers a channel
     // that starts when it arrives; one that cannot start then (the load
-    // failed, or every channel of the mixer is busy) ends at once with its
-    // "soundComplete". Raises core::Error for a null request.
+    // failed and no listener of "ioError" loaded again, or every channel of
+    // the mixer is busy) ends at once with its "soundComplete". Raises
+    // core::Error for a null request.
     void load(const core::Ref<net::URLRequest>& stream);
 
     // The song name and artist of the file last decoded (both null when it
@@ -97,8 +98,9 @@ private:
     void endStream();
     void onStreamArrived();
     void onStreamFailed(const std::string& why);
+    void endStreamInError(const std::string& why);
     // Starts the channels that wait for samples, or ends those that cannot
-    // start.
+    // start (unless another file is on its way).
     void startWaitingChannels();
 
     std::shared_ptr<const PcmData> _pcm;

@@ -35,7 +35,7 @@ public:
 private:
     friend class MixerEngine;
     friend class Sound;
-    int32_t _voice = -1;  // the mixer voice playing this channel, -1 when none
+    int32_t _voice = -1;    // the mixer voice playing this channel, -1 when none
     bool _waiting = false;  // made before its sound's samples arrived; stop() cancels it
     double _volume = 1, _pan = 0;
     double _positionMs = 0;  // the position when no voice plays it

@@ -34,8 +34,9 @@ TEST(BitmapFilter, DisplayObjectsHandOutAndTakeCopiesOfTheirFilters) {
     EXPECT_EQ(empty->length(), 0);
 
     auto given = core::make<TestBlur>(4);
-    core::setProperty(*sprite, "filters", core::Value(core::make<core::Array>(
-                                              std::vector<core::Value>{core::Value(given), core::make<TestBlur>(8)})));
+    core::setProperty(
+        *sprite, "filters",
+        core::Value(core::make<core::Array>(std::vector<core::Value>{core::Value(given), core::make<TestBlur>(8)})));
     given->blurX = 100;  // the sprite keeps its own copy
 
     const core::Value first = core::getProperty(*sprite, "filters");

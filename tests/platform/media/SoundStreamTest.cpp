@@ -152,6 +152,23 @@ TEST_F(SoundStreamTest, ANewLoadReplacesTheRunningOneAndDroppingTheSoundEndsIt) 
     frameAt(500);
     EXPECT_EQ(*completions, 1);
 
+    // A listener that answers a failure with another load keeps the channel waiting.
+    testsupport::TraceCapture trace;
+    auto retried = core::make<Sound>();
+    StreamLog retriedLog;
+    retriedLog.watch(*retried);
+    const auto jingleRequest = request("/jingle.ogg");
+    retried->addEventListener(IOErrorEvent::IO_ERROR, [&](Event&) { retried->load(jingleRequest); });
+    retried->load(request("/missing.ogg"));
+    auto patient = retried->play();
+    auto patientCompletions = countCompletions(*patient);
+    runFramesUntil([&] { return retriedLog.events.size() == 3; });
+    ASSERT_EQ(retriedLog.events.size(), 3u);
+    EXPECT_EQ(retriedLog.events[1], Event::ID3);
+    EXPECT_EQ(*patientCompletions, 0);
+    frameAt(1000);
+    EXPECT_EQ(*patientCompletions, 1);
+
     // A sound that goes while its file travels takes its load with it.
     auto dropped = core::make<Sound>();
     StreamLog droppedLog;
