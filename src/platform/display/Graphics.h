@@ -60,8 +60,9 @@ public:
     void clear();
     void beginFill(uint32_t color = 0, double alpha = 1.0);
     void endFill();
-    // A thickness of 0 is a hairline, one target pixel wide at any scale;
-    // below 0 or not a number, no stroke.
+    // A thickness of 0 is a hairline, one target pixel wide at any scale, and
+    // so is any stroke that would come out thinner than a pixel; below 0 or
+    // not a number, no stroke.
     void lineStyle(double thickness = 0, uint32_t color = 0, double alpha = 1.0, bool pixelHinting = false,
                    LineScaleMode scaleMode = LineScaleMode::NORMAL, CapsStyle caps = CapsStyle::ROUND,
                    JointStyle joints = JointStyle::ROUND, double miterLimit = 3);
