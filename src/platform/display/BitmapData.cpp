@@ -8,6 +8,7 @@
 #include "core/Number.h"
 #include "core/Trace.h"
 #include "platform/display/PixelOps.h"
+#include "platform/display/PngCodec.h"
 #include "platform/display/Raster.h"
 
 namespace platform::display {
@@ -226,6 +227,18 @@ void BitmapData::dispose() {
     std::vector<uint32_t>().swap(_pixels);
     _width = _height = 0;
     _disposed = true;
+}
+
+bool BitmapData::loadFromBytes(std::span<const uint8_t> bytes) {
+    if (_disposed) return false;
+    core::Ref<BitmapData> decoded = PngCodec::decode(bytes);
+    if (!decoded || !decoded->data()) return false;
+    _pixels = std::move(decoded->_pixels);
+    _width = decoded->_width;
+    _height = decoded->_height;
+    if (!_transparent)
+        for (uint32_t& p : _pixels) p |= 0xFF000000u;
+    return true;
 }
 
 void BitmapData::fillRect(const geom::Rectangle& rect, uint32_t color) {

@@ -8,6 +8,7 @@
 // bitmap of no pixels and one trace line, never a crash.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ public:
 
     core::Ref<BitmapData> clone() const;
     void dispose();
+    // Replaces the picture, size included, with the one decoded from the
+    // bytes of a PNG file: a picture class made at a placeholder size takes
+    // its embedded picture's size this way. An opaque bitmap stays opaque.
+    // Bytes that do not decode leave the bitmap as it was (the decoder
+    // traces why) and answer false; a disposed bitmap stays disposed.
+    bool loadFromBytes(std::span<const uint8_t> bytes);
     // Releases nothing here (pixels stay in memory); kept for callers that
     // bracket many writes.
     void lock() noexcept { ++_lockDepth; }

@@ -27,6 +27,15 @@ int32_t turnSegments(double r) {
     return (n + 3) / 4 * 4;
 }
 
+// Segments for a quadratic curve. Its second derivative is the constant
+// 2 (from - 2 control + anchor), so n equal steps of the parameter stray from
+// it by at most |from - 2 control + anchor| / (4 n^2): a quarter pixel when n
+// is the root of that length.
+int32_t curveSegments(const geom::Point& from, const geom::Point& control, const geom::Point& anchor) {
+    const double bend = std::hypot(from.x - 2 * control.x + anchor.x, from.y - 2 * control.y + anchor.y);
+    return std::clamp(static_cast<int32_t>(std::ceil(std::sqrt(std::min(bend, 65536.0)))), 1, 256);
+}
+
 template <class Emit>
 void emitEllipse(double cx, double cy, double rx, double ry, Emit&& emit) {
     const int32_t n = turnSegments(std::max(rx, ry));
@@ -117,7 +126,8 @@ void Graphics::endFill() {
     }
 }
 
-void Graphics::lineStyle(double thickness, uint32_t color, double alpha) {
+void Graphics::lineStyle(double thickness, uint32_t color, double alpha, bool, LineScaleMode, CapsStyle, JointStyle,
+                         double) {
     flushPath();
     _lineThickness = thickness >= 0 ? thickness : -1;
     _lineRgb = color & 0xFFFFFF;
@@ -175,6 +185,19 @@ void Graphics::lineTo(double x, double y) {
     }
     if (hasLineStyle()) addLinePoint(p);
     _pen = p;
+}
+
+void Graphics::curveTo(double controlX, double controlY, double anchorX, double anchorY) {
+    if (!finitePair(controlX, controlY) || !finitePair(anchorX, anchorY)) return;
+    const geom::Point from = _pen;
+    const int32_t n = curveSegments(from, {controlX, controlY}, {anchorX, anchorY});
+    for (int32_t i = 1; i <= n; ++i) {
+        // At i == n this is the anchor exactly, so a following segment starts
+        // where the caller expects.
+        const double t = double(i) / n, u = 1 - t;
+        lineTo(u * u * from.x + 2 * u * t * controlX + t * t * anchorX,
+               u * u * from.y + 2 * u * t * controlY + t * t * anchorY);
+    }
 }
 
 template <class Emit>

@@ -3,6 +3,13 @@
 // between clears and rasterised by the renderer each frame, in order, under
 // the object's children. Tile batches (Tilesheet::drawTiles) are recorded here
 // too; their values are copied, so the caller may reuse its array at once.
+//
+// Curves (circles, ellipses, rounded corners, curveTo) are recorded as the
+// straight segments of their outlines, fine enough that at the graphics' own
+// scale no chord strays from the curve by more than about a third of a pixel.
+// Strokes are drawn as one quad per segment with square ends, whatever the
+// pixel hinting, scale mode, caps, joints and miter limit of lineStyle say:
+// those are taken so that a caller can hand over a full line style.
 
 #include <cstdint>
 #include <span>
@@ -10,6 +17,7 @@
 
 #include "core/ClassInfo.h"
 #include "platform/display/BlendMode.h"
+#include "platform/display/LineStyle.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 
@@ -52,9 +60,16 @@ public:
     void clear();
     void beginFill(uint32_t color = 0, double alpha = 1.0);
     void endFill();
-    void lineStyle(double thickness = 0, uint32_t color = 0, double alpha = 1.0);
+    // A thickness of 0 is a hairline, one target pixel wide at any scale, and
+    // so is any stroke that would come out thinner than a pixel; below 0 or
+    // not a number, no stroke.
+    void lineStyle(double thickness = 0, uint32_t color = 0, double alpha = 1.0, bool pixelHinting = false,
+                   LineScaleMode scaleMode = LineScaleMode::NORMAL, CapsStyle caps = CapsStyle::ROUND,
+                   JointStyle joints = JointStyle::ROUND, double miterLimit = 3);
     void moveTo(double x, double y);
     void lineTo(double x, double y);
+    // A quadratic curve from the pen to the anchor, bent towards the control point.
+    void curveTo(double controlX, double controlY, double anchorX, double anchorY);
     void drawRect(double x, double y, double width, double height);
     void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
                        double ellipseHeight = -1);

@@ -452,10 +452,16 @@ void fillPolygon(BitmapData& dest, std::span<const geom::Point> points, std::spa
                 // Half-open in y, so a vertex on the scanline counts once and
                 // horizontal edges not at all.
                 if ((p.y <= y) == (q.y <= y)) continue;
-                // Interpolated as a weighted sum so huge coordinates overflow
-                // to infinity at worst, never to NaN.
-                const double t = (y - p.y) / (q.y - p.y);
-                crossings.push_back(p.x == q.x ? p.x : p.x * (1 - t) + q.x * t);
+                // Interpolated from the edge's upper end whichever way the
+                // contour runs along it: two fills that share an edge (the
+                // pieces of one picture) then meet at the very same crossing
+                // and split its pixels without a gap or an overlap.
+                const geom::Point& top = p.y < q.y ? p : q;
+                const geom::Point& bottom = p.y < q.y ? q : p;
+                // A weighted sum, so huge coordinates overflow to infinity at
+                // worst, never to NaN.
+                const double t = (y - top.y) / (bottom.y - top.y);
+                crossings.push_back(top.x == bottom.x ? top.x : top.x * (1 - t) + bottom.x * t);
             }
             first = end;
         }

@@ -135,20 +135,31 @@ private:
         solid(f.contourEnds, f.rgb, f.alpha, color, blend, clip);
     }
 
-    // Each segment is a quad with square ends; a thickness of 0 is a hairline
-    // one target pixel wide whatever the scale.
+    // Each segment is a quad with square ends. A thickness of 0 is a hairline
+    // one target pixel wide whatever the scale; so is any stroke that would
+    // come out thinner than that, which would otherwise miss most pixel
+    // centres and show as scattered dots.
     void line(const Graphics::LineCommand& l, const geom::Matrix& m, const geom::ColorTransform& color,
               BlendMode blend, const raster::Clip& clip) {
-        const bool hairline = !(l.thickness > 0);
-        const double half = hairline ? 0.5 : l.thickness / 2;
+        const double det = std::abs(m.a * m.d - m.b * m.c);
         for (size_t i = 1; i < l.points.size(); ++i) {
             geom::Point p0 = l.points[i - 1], p1 = l.points[i];
+            double dx = p1.x - p0.x, dy = p1.y - p0.y, len = std::hypot(dx, dy);
+            if (!(len > 0)) continue;
+            // The stroke's width on the target: the transform's area scale
+            // over its stretch along the segment.
+            const double along = m.deltaTransformPoint({dx / len, dy / len}).get_length();
+            const bool hairline = !(l.thickness * det >= along);
+            double half = l.thickness / 2;
             if (hairline) {
                 p0 = m.transformPoint(p0);
                 p1 = m.transformPoint(p1);
+                dx = p1.x - p0.x;
+                dy = p1.y - p0.y;
+                len = std::hypot(dx, dy);
+                if (!(len > 0)) continue;
+                half = 0.5;
             }
-            const double dx = p1.x - p0.x, dy = p1.y - p0.y, len = std::hypot(dx, dy);
-            if (!(len > 0)) continue;
             const double ux = dx / len * half, uy = dy / len * half;
             _s.points.resize(4);
             _s.points[0] = {p0.x - ux + uy, p0.y - uy - ux};

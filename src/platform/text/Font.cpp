@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "core/Trace.h"
+#include "platform/system/EmbeddedResources.h"
 #include "platform/system/FileSystem.h"
 
 namespace platform::text {
@@ -139,27 +140,36 @@ struct Font::Face {
 
 namespace {
 
-core::Ref<Font> makeFont(std::unique_ptr<Font::Face> face, std::span<const uint8_t> bytes, const std::string& origin,
-                         const std::string& name) {
-    face->library = sharedLibrary();
-    if (!face->library->handle) {
+// Opens the font in `bytes` into `face`; false (with one trace line, and
+// `face` left without a font) when it cannot be drawn with.
+bool openFace(Font::Face& face, std::span<const uint8_t> bytes, const std::string& origin) {
+    face.library = sharedLibrary();
+    if (!face.library->handle) {
         core::trace("Font " + origin + ": the font engine could not start");
-        return nullptr;
+        return false;
     }
     if (bytes.empty()) {
         core::trace("Font " + origin + ": no data");
-        return nullptr;
+        return false;
     }
-    if (FT_New_Memory_Face(face->library->handle, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face->face) !=
+    if (FT_New_Memory_Face(face.library->handle, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face.face) !=
         0) {
-        face->face = nullptr;
+        face.face = nullptr;
         core::trace("Font " + origin + ": not a font file this program can read");
-        return nullptr;
+        return false;
     }
-    if (!FT_IS_SCALABLE(face->face)) {
+    if (!FT_IS_SCALABLE(face.face)) {
+        FT_Done_Face(face.face);
+        face.face = nullptr;
         core::trace("Font " + origin + ": has no outlines (only fixed-size bitmaps), so it cannot be scaled");
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+core::Ref<Font> makeFont(std::unique_ptr<Font::Face> face, std::span<const uint8_t> bytes, const std::string& origin,
+                         const std::string& name) {
+    if (!openFace(*face, bytes, origin)) return nullptr;
     std::string fontName = name.empty() ? fullName(face->face) : name;
     return core::make<Font>(std::move(face), std::move(fontName));
 }
@@ -186,9 +196,35 @@ core::Ref<Font> Font::fromFile(const std::string& path, const std::string& name)
 
 Font::Font(std::unique_ptr<Face> face, std::string fontName) : _face(std::move(face)), _fontName(std::move(fontName)) {}
 
+Font::Font(const std::string& fileName, std::string_view resourceName) : _face(std::make_unique<Face>()) {
+    std::span<const uint8_t> bytes;
+    std::string origin;
+    if (fileName.empty()) {
+        origin = "\"" + std::string(resourceName) + "\"";
+        bytes = system::EmbeddedResources::get(resourceName);
+        if (bytes.empty()) {
+            core::trace("Font: no embedded resource named " + origin);
+            return;
+        }
+    } else {
+        origin = fileName;
+        auto read = system::FileSystem::readBytes(fileName);
+        if (!read) return;  // FileSystem has traced why
+        _face->owned = std::move(*read);
+        bytes = _face->owned;
+    }
+    if (openFace(*_face, bytes, origin)) _fontName = fullName(_face->face);
+}
+
 Font::~Font() = default;
 
+bool Font::isUsable() const noexcept { return _face->face != nullptr; }
+
+// A font that is not usable answers zeros and draws nothing: each operation
+// below looks at the face first.
+
 FontMetrics Font::metrics(double size) const {
+    if (!_face->face) return {};
     const int32_t key = sizeKey(size);
     auto it = _face->metrics.find(key);
     if (it != _face->metrics.end()) return it->second;
@@ -200,9 +236,10 @@ FontMetrics Font::metrics(double size) const {
     return m;
 }
 
-uint32_t Font::glyphIndex(char32_t code) const { return FT_Get_Char_Index(_face->face, code); }
+uint32_t Font::glyphIndex(char32_t code) const { return _face->face ? FT_Get_Char_Index(_face->face, code) : 0; }
 
 double Font::advance(uint32_t glyph, double size, GlyphStyle style) const {
+    if (!_face->face) return 0;
     const int32_t key = sizeKey(size);
     const uint64_t cacheKey = glyphKey(key, glyph, style);
     auto it = _face->advances.find(cacheKey);
@@ -218,7 +255,7 @@ double Font::advance(uint32_t glyph, double size, GlyphStyle style) const {
 }
 
 double Font::kerning(uint32_t left, uint32_t right, double size) const {
-    if (!FT_HAS_KERNING(_face->face) || left == 0 || right == 0) return 0;
+    if (!_face->face || !FT_HAS_KERNING(_face->face) || left == 0 || right == 0) return 0;
     const int32_t key = sizeKey(size);
     FT_Vector delta{0, 0};
     if (!_face->setSize(key) || FT_Get_Kerning(_face->face, left, right, FT_KERNING_UNFITTED, &delta) != 0) return 0;
@@ -226,6 +263,7 @@ double Font::kerning(uint32_t left, uint32_t right, double size) const {
 }
 
 double Font::underlineOffset(double size) const {
+    if (!_face->face) return 0;
     const int32_t key = sizeKey(size);
     const FT_Face f = _face->face;
     const double centre = -_face->scaled(f->underline_position, key);
@@ -233,12 +271,15 @@ double Font::underlineOffset(double size) const {
 }
 
 double Font::underlineThickness(double size) const {
+    if (!_face->face) return 0;
     return std::max(1.0, wholePixels(_face->scaled(_face->face->underline_thickness, sizeKey(size))));
 }
 
 size_t Font::cachedGlyphCount() const { return _face->images.size(); }
 
 const GlyphImage& Font::glyphImage(uint32_t glyph, double size, GlyphStyle style) const {
+    static const GlyphImage nothing;
+    if (!_face->face) return nothing;
     const int32_t key = sizeKey(size);
     const uint64_t cacheKey = glyphKey(key, glyph, style);
     auto it = _face->images.find(cacheKey);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ClassInfo.h"
@@ -62,8 +63,13 @@ public:
     Font(std::unique_ptr<Face> face, std::string fontName);
     ~Font() override;
 
-    // The family name that text formats use to ask for this font.
+    // The family name that text formats use to ask for this font (empty for
+    // a font without data).
     const std::string& get_fontName() const noexcept { return _fontName; }
+    // Whether the font has outlines to draw with. Only a font class whose
+    // data could not be read makes one without; it measures and draws
+    // nothing, and the font registry does not take it.
+    bool isUsable() const noexcept;
 
     FontMetrics metrics(double size) const;
     // 0 (the font's "missing glyph" box) when the font has no glyph for it.
@@ -84,6 +90,14 @@ public:
     // it the cache starts afresh.
     static constexpr size_t kMaxCachedGlyphs = 4096;
     size_t cachedGlyphCount() const;
+
+protected:
+    // For a font class of the program's own, made with no arguments and
+    // carrying its data: the font file `fileName`, or, when that is empty,
+    // the resource compiled into the program under `resourceName`. The font
+    // takes its full name. Data that cannot be read gives a font that is not
+    // usable, and one trace line.
+    Font(const std::string& fileName, std::string_view resourceName);
 
 private:
     std::unique_ptr<Face> _face;

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "core/Error.h"
 #include "core/Trace.h"
 #include "platform/system/EmbeddedResources.h"
 
@@ -43,7 +44,16 @@ core::Ref<Font> fontFromResource(const std::string& resourceName) {
 }  // namespace
 
 void FontRegistry::registerFont(const core::Ref<Font>& font) {
-    if (font) registry().registered[font->get_fontName()] = font;
+    if (font && font->isUsable()) registry().registered[font->get_fontName()] = font;
+}
+
+core::Ref<Font> FontRegistry::registerFont(const core::ClassInfo& fontClass) {
+    if (!fontClass.isSubclassOf(Font::staticClass()))
+        throw core::Error("FontRegistry.registerFont: " + fontClass.name() + " is not a font class");
+    auto font = core::ref_cast<Font>(fontClass.create());
+    if (!font || !font->isUsable()) return nullptr;
+    registerFont(font);
+    return font;
 }
 
 core::Ref<Font> FontRegistry::registerFont(const std::string& family, std::span<const uint8_t> bytes) {

@@ -26,8 +26,13 @@ public:
     static constexpr const char* SANS_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     // Registers a font under its own name; a later font of the same name
-    // replaces the earlier one. A null font is ignored.
+    // replaces the earlier one. A null or unusable font is ignored.
     static void registerFont(const core::Ref<Font>& font);
+    // Makes an instance of a font class (a Font subclass that reads its own
+    // data when made with no arguments) and registers it. Null when its data
+    // could not be read (the font has traced why); core::Error for a class
+    // that is not a font class or cannot be made without arguments.
+    static core::Ref<Font> registerFont(const core::ClassInfo& fontClass);
     // Registers the font in `bytes` under `family`; null (and one trace line)
     // when the bytes hold no usable font.
     static core::Ref<Font> registerFont(const std::string& family, std::span<const uint8_t> bytes);

@@ -202,7 +202,13 @@ bool TextField::set_wordWrap(bool v) {
 }
 
 TextFieldAutoSize TextField::set_autoSize(TextFieldAutoSize v) {
-    if (v != _autoSize) invalidate();
+    if (v == _autoSize) return v;
+    if (v == TextFieldAutoSize::NONE) {
+        layout();
+        _width = _layoutWidth;
+        _height = _layoutHeight;
+    }
+    invalidate();
     return _autoSize = v;
 }
 

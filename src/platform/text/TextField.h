@@ -78,6 +78,7 @@ public:
     bool get_embedFonts() const noexcept { return _embedFonts; }
     bool set_embedFonts(bool v) { return _embedFonts = v; }
     TextFieldAutoSize get_autoSize() const noexcept { return _autoSize; }
+    // Turning autoSize off keeps the size the text last gave the field.
     TextFieldAutoSize set_autoSize(TextFieldAutoSize v);
 
     // The field's own size, before its scale (get_width and get_height

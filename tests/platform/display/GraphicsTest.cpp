@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Tilesheet.h"
 
 namespace {
@@ -114,6 +116,52 @@ TEST(Graphics, CurvesAreFlattenedOntoTheirOutlines) {
     }
 }
 
+TEST(Graphics, CurveToRunsFromThePenAlongTheQuadraticCurve) {
+    using platform::display::CapsStyle;
+    using platform::display::JointStyle;
+    using platform::display::LineScaleMode;
+    Graphics g;
+    // A full line style is taken; the stroke is recorded as any other.
+    g.lineStyle(1, 0xFFFFFF, 1, true, LineScaleMode::NONE, CapsStyle::SQUARE, JointStyle::MITER, 10);
+    g.moveTo(0, 0);
+    g.curveTo(10, 20, 20, 0);  // the curve (20 t, 40 t (1 - t)), its top at (10, 10)
+    ASSERT_EQ(kinds(g), (std::vector<Kind>{Kind::Line}));
+    const auto& points = g.line(0).points;
+    ASSERT_GE(points.size(), 3u);
+    EXPECT_TRUE(points.front().equals({0, 0}));
+    EXPECT_TRUE(points.back().equals({20, 0}));  // the anchor itself
+    double top = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double t = points[i].x / 20;
+        EXPECT_NEAR(points[i].y, 40 * t * (1 - t), 1e-9) << i;
+        if (i > 0 && points[i - 1].x <= 10 && points[i].x >= 10) {
+            const double along = (10 - points[i - 1].x) / (points[i].x - points[i - 1].x);
+            top = points[i - 1].y + (points[i].y - points[i - 1].y) * along;
+        }
+    }
+    EXPECT_GE(top, 9.75);  // the chords keep within a quarter pixel of the curve
+
+    // A curve with its control point on the chord is one straight segment,
+    // and it starts where the last one ended.
+    const size_t before = points.size();
+    g.curveTo(30, 0, 40, 0);
+    ASSERT_EQ(points.size(), before + 1);
+    EXPECT_TRUE(points.back().equals({40, 0}));
+
+    // In a fill the curve is an edge of the contour.
+    auto shape = core::make<platform::display::Shape>();
+    shape->get_graphics().beginFill(0xFFFFFF);
+    shape->get_graphics().curveTo(10, 20, 20, 0);
+    shape->get_graphics().endFill();
+    auto bitmap = core::make<platform::display::BitmapData>(20, 12, true, 0);
+    bitmap->draw(*shape);
+    for (int32_t x : {9, 10}) {
+        int32_t filled = 0;
+        for (int32_t y = 0; y < 12; ++y) filled += bitmap->getPixel32(x, y) != 0;
+        EXPECT_EQ(filled, 10) << x;
+    }
+}
+
 TEST(Graphics, NonFiniteCoordinatesAreIgnored) {
     Graphics g;
     g.beginFill(0);
@@ -121,6 +169,8 @@ TEST(Graphics, NonFiniteCoordinatesAreIgnored) {
     g.drawCircle(INFINITY, 0, 5);
     g.moveTo(0, 0);
     g.lineTo(std::nan(""), 1);
+    g.curveTo(1, INFINITY, 2, 2);
+    g.curveTo(1, 1, std::nan(""), 2);
     g.lineTo(4, 0);
     g.lineTo(4, 4);
     g.endFill();

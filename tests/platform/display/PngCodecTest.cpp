@@ -155,6 +155,44 @@ TEST(PngCodec, BadDataGivesNullAndOneTraceLine) {
     }
 }
 
+TEST(PngCodec, LoadFromBytesReplacesTheBitmapsPictureAndSize) {
+    const auto original = sampleBitmap(true);
+    const std::vector<uint8_t> png = PngCodec::encode(*original);
+    struct Case {
+        const char* name;
+        core::Ref<BitmapData> bitmap;
+        bool transparent;
+    } cases[] = {
+        {"placeholder size", core::make<BitmapData>(1, 1, true, 0xFFFFFFFF), true},
+        {"larger, other fill", core::make<BitmapData>(9, 9, true, 0x12345678), true},
+        {"opaque", core::make<BitmapData>(2, 2, false, 0), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.bitmap->loadFromBytes(png)) << c.name;
+        EXPECT_EQ(c.bitmap->get_width(), 5) << c.name;
+        EXPECT_EQ(c.bitmap->get_height(), 3) << c.name;
+        EXPECT_EQ(c.bitmap->get_transparent(), c.transparent) << c.name;
+        std::vector<uint32_t> expected = fixtures::allPixels(*original);
+        if (!c.transparent)
+            for (uint32_t& p : expected) p |= 0xFF000000u;
+        EXPECT_EQ(fixtures::allPixels(*c.bitmap), expected) << c.name;
+    }
+
+    // Bytes that do not decode leave the picture alone; a disposed bitmap
+    // stays disposed.
+    auto kept = fixtures::numbered(2, 2);
+    {
+        testsupport::TraceCapture trace;
+        EXPECT_FALSE(kept->loadFromBytes(std::vector<uint8_t>(png.begin(), png.begin() + 20)));
+        EXPECT_EQ(trace.lines.size(), 1u);
+    }
+    EXPECT_EQ(fixtures::allPixels(*kept), fixtures::allPixels(*fixtures::numbered(2, 2)));
+    kept->dispose();
+    EXPECT_FALSE(kept->loadFromBytes(png));
+    EXPECT_TRUE(kept->isDisposed());
+    EXPECT_EQ(kept->get_width(), 0);
+}
+
 class PngFiles : public ::testing::Test {
 protected:
     void SetUp() override {

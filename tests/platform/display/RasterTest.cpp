@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "platform/display/BitmapFixtures.h"
@@ -301,6 +302,27 @@ TEST(RasterFillPolygon, EvenOddLeavesTheHole) {
     EXPECT_EQ(dest->getPixel32(2, 2), 0u);
     EXPECT_EQ(dest->getPixel32(3, 3), 0u);
     EXPECT_EQ(dest->getPixel32(1, 1), 0xFF00FF00u);
+}
+
+TEST(RasterFillPolygon, FillsThatShareAnEdgeSplitItsPixelsExactly) {
+    // A square cut along its diagonal into two triangles, both wound
+    // clockwise, so each runs along the diagonal the other way. Pixel centres
+    // lie exactly on the diagonal; at these sizes a crossing computed from
+    // one end or the other differs in the last bit, which left the corner
+    // pixel to neither triangle (6) or gave one pixel to both (5).
+    for (int32_t n : {5, 6}) {
+        const double s = n;
+        const Point upperRight[] = {{0, 0}, {s, 0}, {s, s}};
+        const Point lowerLeft[] = {{0, 0}, {s, s}, {0, s}};
+        std::vector<int> cover(size_t(n * n), 0);
+        for (const auto& triangle : {std::span<const Point>(upperRight), std::span<const Point>(lowerLeft)}) {
+            auto part = makeBitmap(n, n);
+            raster::fillPolygon(*part, triangle, {}, 0xFFFFFF, 1.0, BlendMode::NORMAL, whole(*part));
+            const auto pixels = fixtures::allPixels(*part);
+            for (size_t i = 0; i < pixels.size(); ++i) cover[i] += pixels[i] != 0;
+        }
+        for (int32_t i = 0; i < n * n; ++i) EXPECT_EQ(cover[size_t(i)], 1) << n << ": " << i % n << "," << i / n;
+    }
 }
 
 TEST(RasterFillPolygon, AlphaBlendAndClip) {

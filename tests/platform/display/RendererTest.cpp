@@ -345,6 +345,31 @@ TEST(Renderer, InvisibleAndTransparentObjectsAndLines) {
               "........\n");
 }
 
+TEST(Renderer, StrokesThinnerThanAPixelAreDrawnAsHairlines) {
+    struct Case {
+        const char* what;
+        double thickness;
+        double scale;  // of the sprite; the line runs from (1, 2.2) to (6, 2.2) on the stage
+    } cases[] = {
+        {"hairline", 0, 1},
+        {"a tenth of a pixel", 0.1, 1},
+        {"two pixels at a quarter", 2, 0.25},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        s.sprite->set_scaleX(c.scale);
+        s.sprite->set_scaleY(c.scale);
+        s.sprite->get_graphics().lineStyle(c.thickness, 0xFFFFFF);
+        s.sprite->get_graphics().moveTo(1 / c.scale, 2.2 / c.scale);
+        s.sprite->get_graphics().lineTo(6 / c.scale, 2.2 / c.scale);
+        EXPECT_EQ(picture(s.render(), 0, 1, 8, 3),
+                  "........\n"
+                  "WWWWWW..\n"
+                  "........\n")
+            << c.what;
+    }
+}
+
 TEST(Renderer, BitmapsDrawAtTheirPlace) {
     Scene s;
     auto bitmap = core::make<Bitmap>(s.image);

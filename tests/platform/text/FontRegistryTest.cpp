@@ -1,17 +1,44 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/Error.h"
 #include "platform/system/EmbeddedResources.h"
 #include "platform/system/FileSystem.h"
 #include "platform/text/FontRegistry.h"
+#include "platform/text/TextFormat.h"
 #include "support/TraceCapture.h"
 
 namespace {
 
 using platform::text::Font;
 using platform::text::FontRegistry;
+
+// Font classes that carry their data, as a program's embedded fonts do.
+class EmbeddedTestFont : public Font {
+    CORE_CLASS(EmbeddedTestFont)
+public:
+    EmbeddedTestFont() : Font("", FontRegistry::DEFAULT_FONT_RESOURCE) {}
+};
+CORE_DEFINE_CLASS(EmbeddedTestFont, "test.text.EmbeddedTestFont", Font)
+
+class MissingTestFont : public Font {
+    CORE_CLASS(MissingTestFont)
+public:
+    MissingTestFont() : Font("", "no such resource") {}
+};
+CORE_DEFINE_CLASS(MissingTestFont, "test.text.MissingTestFont", Font)
+
+class FileTestFont : public Font {
+    CORE_CLASS(FileTestFont)
+public:
+    explicit FileTestFont(const std::string& path) : Font(path, "no such resource") {}
+};
+CORE_DEFINE_CLASS(FileTestFont, "test.text.FileTestFont", Font)
 
 class FontRegistryTest : public ::testing::Test {
 protected:
@@ -50,6 +77,53 @@ TEST_F(FontRegistryTest, RegisteredFontsAreFoundByName) {
     // A later font of the same name replaces the earlier.
     const auto again = FontRegistry::registerFont("Scoreboard", bytes);
     EXPECT_EQ(FontRegistry::find("Scoreboard"), again);
+}
+
+TEST_F(FontRegistryTest, AFontClassIsMadeAndRegisteredUnderItsOwnName) {
+    const auto font = FontRegistry::registerFont(EmbeddedTestFont::staticClass());
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(EmbeddedTestFont::staticClass().isInstance(font.get()));
+    EXPECT_EQ(font->get_fontName(), "Orb Pixel Small");
+    EXPECT_EQ(FontRegistry::find("Orb Pixel Small"), font);
+    EXPECT_EQ(font->advance(font->glyphIndex(U'A'), 8, {}), 4);
+
+    // A file name given to the class wins over its resource.
+    const auto path = std::filesystem::temp_directory_path() / ("font-class-" + std::to_string(::getpid()) + ".ttf");
+    const auto bytes = platform::system::EmbeddedResources::get(FontRegistry::DEFAULT_FONT_RESOURCE);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const auto fromFile = core::make<FileTestFont>(path.string());
+    std::filesystem::remove(path);
+    EXPECT_TRUE(fromFile->isUsable());
+    EXPECT_EQ(fromFile->get_fontName(), "Orb Pixel Small");
+}
+
+TEST_F(FontRegistryTest, AFontClassWithoutItsDataIsNotRegistered) {
+    {
+        testsupport::TraceCapture trace;
+        EXPECT_FALSE(FontRegistry::registerFont(MissingTestFont::staticClass()));
+        EXPECT_EQ(trace.lines.size(), 1u);
+    }
+    // Such a font measures and draws nothing, and the registry ignores it.
+    testsupport::TraceCapture trace;
+    const auto empty = core::make<MissingTestFont>();
+    EXPECT_FALSE(empty->isUsable());
+    EXPECT_EQ(empty->get_fontName(), "");
+    EXPECT_EQ(empty->glyphIndex(U'A'), 0u);
+    EXPECT_EQ(empty->advance(0, 8, {}), 0);
+    EXPECT_EQ(empty->kerning(1, 2, 8), 0);
+    EXPECT_EQ(empty->metrics(8).ascent, 0);
+    EXPECT_EQ(empty->underlineThickness(8), 0);
+    EXPECT_FALSE(empty->glyphImage(0, 8, {}).image);
+    FontRegistry::registerFont(empty);
+    EXPECT_FALSE(FontRegistry::find(""));
+    EXPECT_EQ(FontRegistry::resolve("").get(), FontRegistry::defaultFont().get());
+    EXPECT_FALSE(core::make<FileTestFont>("/no/such/font.ttf")->isUsable());
+
+    // A class that makes no font, or none without arguments, is a mistake
+    // of the program's.
+    EXPECT_THROW(FontRegistry::registerFont(platform::text::TextFormat::staticClass()), core::Error);
+    EXPECT_THROW(FontRegistry::registerFont(FileTestFont::staticClass()), core::Error);
 }
 
 TEST_F(FontRegistryTest, ArialIsDrawnWithTheFreeSansFont) {

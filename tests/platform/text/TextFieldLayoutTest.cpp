@@ -35,8 +35,13 @@ TEST(TextFieldLayoutTest, AutoSizeWrapsTheTextInTheGutter) {
     EXPECT_EQ(field->get_textWidth(), 7 * 4 + 8);
     EXPECT_EQ(field->get_width(), 7 * 4 + 8 + 4);
 
-    // Without autoSize the field keeps its size whatever the text.
+    // Turned off, autoSize leaves the field at the size the text gave it,
+    // and from then on the field keeps its size whatever the text.
     field->set_autoSize(TextFieldAutoSize::NONE);
+    EXPECT_EQ(field->get_width(), 7 * 4 + 8 + 4);
+    EXPECT_EQ(field->get_height(), 12);
+    field->set_text("SCORE SCORE SCORE");
+    EXPECT_EQ(field->get_width(), 7 * 4 + 8 + 4);
     field->set_width(200);
     field->set_height(10);
     EXPECT_EQ(field->get_width(), 200);
