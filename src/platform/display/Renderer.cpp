@@ -30,11 +30,6 @@ RenderScratch& renderScratch() {
 }
 
 
-uint8_t channelThrough(double value, double multiplier, double offset) {
-    const double v = value * multiplier + offset;
-    return static_cast<uint8_t>(v >= 255 ? 255 : (v > 0 ? v : 0));
-}
-
 BlendMode batchBlend(int32_t flags, BlendMode objectBlend) {
     if (flags & Tilesheet::TILE_BLEND_ADD) return BlendMode::ADD;
     if (flags & Tilesheet::TILE_BLEND_MULTIPLY) return BlendMode::MULTIPLY;
@@ -119,12 +114,9 @@ private:
                BlendMode blend, const raster::Clip& clip) {
         for (const auto& p : _s.points)
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-        const uint32_t r = channelThrough((rgb >> 16) & 0xFF, color.redMultiplier, color.redOffset);
-        const uint32_t gr = channelThrough((rgb >> 8) & 0xFF, color.greenMultiplier, color.greenOffset);
-        const uint32_t b = channelThrough(rgb & 0xFF, color.blueMultiplier, color.blueOffset);
         const double a = std::min(alpha * color.alphaMultiplier + color.alphaOffset / 255, 1.0);
         if (!(a > 0)) return;
-        raster::fillPolygon(_target, _s.points, ends, (r << 16) | (gr << 8) | b, a, blend, clip);
+        raster::fillPolygon(_target, _s.points, ends, color.transformRgb(rgb), a, blend, clip);
     }
 
     void fill(const Graphics::FillCommand& f, const geom::Matrix& m, const geom::ColorTransform& color,

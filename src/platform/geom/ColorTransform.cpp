@@ -30,4 +30,17 @@ void ColorTransform::concat(const ColorTransform& second) {
     alphaMultiplier *= second.alphaMultiplier;
 }
 
+namespace {
+uint32_t channelThrough(uint32_t value, double multiplier, double offset) {
+    const double v = value * multiplier + offset;
+    return static_cast<uint32_t>(v >= 255 ? 255 : (v > 0 ? v : 0));
+}
+}  // namespace
+
+uint32_t ColorTransform::transformRgb(uint32_t rgb) const {
+    return channelThrough((rgb >> 16) & 0xFF, redMultiplier, redOffset) << 16 |
+           channelThrough((rgb >> 8) & 0xFF, greenMultiplier, greenOffset) << 8 |
+           channelThrough(rgb & 0xFF, blueMultiplier, blueOffset);
+}
+
 }  // namespace platform::geom

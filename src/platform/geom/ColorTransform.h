@@ -24,6 +24,9 @@ struct ColorTransform {
     // Combines `second` into this transform: the result applies `second`
     // first, then this one.
     void concat(const ColorTransform& second);
+    // A 0xRRGGBB colour through the transform's red, green and blue parts,
+    // each channel clamped to 0..255 (alpha is the caller's business).
+    uint32_t transformRgb(uint32_t rgb) const;
     bool isIdentity() const {
         return redMultiplier == 1 && greenMultiplier == 1 && blueMultiplier == 1 && alphaMultiplier == 1 &&
                redOffset == 0 && greenOffset == 0 && blueOffset == 0 && alphaOffset == 0;

@@ -14,11 +14,6 @@ namespace {
 using display::raster::Clip;
 using display::raster::clipEdge;
 
-uint8_t channelThrough(double value, double multiplier, double offset) {
-    const double v = value * multiplier + offset;
-    return static_cast<uint8_t>(v >= 255 ? 255 : (v > 0 ? v : 0));
-}
-
 double whole(double v) { return std::floor(v + 0.5); }
 
 // The glyph colour as a transform of the glyph pictures' white, followed by
@@ -97,12 +92,7 @@ void TextField::renderInto(display::BitmapData& target, const geom::Matrix& matr
                                                 matrix.transformPoint({right, bottom}),
                                                 matrix.transformPoint({left, bottom})};
                 const int32_t ends[1] = {4};
-                const uint32_t rgb =
-                    (uint32_t(channelThrough((format.color >> 16) & 0xFF, after.redMultiplier, after.redOffset))
-                     << 16) |
-                    (uint32_t(channelThrough((format.color >> 8) & 0xFF, after.greenMultiplier, after.greenOffset))
-                     << 8) |
-                    channelThrough(format.color & 0xFF, after.blueMultiplier, after.blueOffset);
+                const uint32_t rgb = after.transformRgb(static_cast<uint32_t>(format.color));
                 const double alpha = std::min(after.alphaMultiplier + after.alphaOffset / 255, 1.0);
                 display::raster::fillPolygon(target, corners, ends, rgb, alpha, blend, area);
             }
