@@ -1,5 +1,7 @@
 #include "platform/format/XmlReader.h"
 
+#include "core/Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -23,24 +25,6 @@ bool isXmlNameChar(char c) { return isXmlNameStart(c) || (c >= '0' && c <= '9') 
 bool isXmlChar(uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 class XmlTextParser {
@@ -266,7 +250,7 @@ private:
             if (!isXmlChar(code))
                 failHere("character reference &" + std::string(raw.substr(i + 1, j - i - 1)) +
                          "; names no allowed character");
-            appendUtf8(out, code);
+            core::appendUtf8(out, code);
             return j;
         }
         while (j < raw.size() && isXmlNameChar(raw[j])) ++j;

@@ -1,5 +1,7 @@
 #include "platform/text/Font.h"
 
+#include "core/Utf8.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -75,17 +77,7 @@ std::string utf16BigEndianToUtf8(const FT_Byte* bytes, FT_UInt length) {
     for (FT_UInt i = 0; i + 1 < length; i += 2) {
         const uint32_t unit = (uint32_t(bytes[i]) << 8) | bytes[i + 1];
         // Names are plain text; surrogate pairs are not worth decoding here.
-        const uint32_t c = (unit >= 0xD800 && unit <= 0xDFFF) ? 0xFFFD : unit;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        core::appendUtf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? core::kReplacementCharacter : unit);
     }
     return out;
 }

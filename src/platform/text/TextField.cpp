@@ -1,5 +1,7 @@
 #include "platform/text/TextField.h"
 
+#include "core/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,68 +33,6 @@ CORE_DEFINE_CLASS(TextField, "platform.text.TextField", display::DisplayObject, 
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 sequence at `i`, moving `i` past it; malformed bytes
-// (stray continuations, overlong forms, surrogates, cut-off sequences) give
-// the replacement character and move by one byte.
-char32_t decodeUtf8(const std::string& s, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-    const uint8_t b0 = byte(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int extra = 0;
-    char32_t c = 0, minimum = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1, c = b0 & 0x1F, minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2, c = b0 & 0x0F, minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3, c = b0 & 0x07, minimum = 0x10000;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    if (i + extra >= s.size()) {
-        ++i;
-        return kReplacement;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const uint8_t b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return kReplacement;
-    }
-    i += extra + 1;
-    return c;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 double sizeValue(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
 
 // Formats are shared by index within a field; a field whose colour changes
@@ -113,7 +53,7 @@ const std::string& TextField::set_text(const std::string& text) {
     _byteOffsets.clear();
     _text.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        char32_t c = decodeUtf8(text, i);
+        char32_t c = core::decodeUtf8(text, i);
         if (c == U'\n') {
             c = U'\r';
         } else if (c == U'\r' && i < text.size() && text[i] == '\n') {
@@ -121,7 +61,7 @@ const std::string& TextField::set_text(const std::string& text) {
         }
         _byteOffsets.push_back(static_cast<uint32_t>(_text.size()));
         _chars.push_back(c);
-        appendUtf8(_text, c);
+        core::appendUtf8(_text, c);
     }
     // New text takes the default format alone, which also lets go of the
     // formats the old text used.
