@@ -2,10 +2,11 @@
 
 #include "platform/net/HttpTransfers.h"
 
+#include "platform/net/URLRequest.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/Trace.h"
 #include "platform/events/Event.h"
@@ -17,16 +18,6 @@ namespace platform::net {
 namespace {
 
 constexpr long kMaxRedirects = 5;
-
-bool isHttpAddress(const std::string& url) {
-    auto startsWith = [&](std::string_view scheme) {
-        if (url.size() < scheme.size()) return false;
-        for (size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
 
 CURLM* multiHandle(void* multi) { return static_cast<CURLM*>(multi); }
 CURL* easyHandle(void* easy) { return static_cast<CURL*>(easy); }
@@ -69,7 +60,7 @@ void HttpTransfers::start(URLLoader& loader, const std::string& url) {
     Transfer& t = *transfer;
     _transfers.push_back(std::move(transfer));
 
-    if (!isHttpAddress(url)) {
+    if (httpSchemeLength(url) == 0) {
         t.ended = true;
         t.error = "unsupported address: only http and https can be loaded";
         return;

@@ -1,7 +1,9 @@
 #pragma once
 // The address a URLLoader fetches (GET only).
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/ClassInfo.h"
 
@@ -13,5 +15,9 @@ public:
     explicit URLRequest(std::string url = "") : url(std::move(url)) {}
     std::string url;
 };
+
+// The length of a leading "http://" or "https://" (in any case), else 0: the
+// only schemes the program fetches or opens.
+size_t httpSchemeLength(std::string_view url) noexcept;
 
 }  // namespace platform::net

@@ -1,5 +1,7 @@
 #include "platform/system/Browser.h"
 
+#include "platform/net/URLRequest.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -60,17 +62,6 @@ bool spawnProcess(const std::vector<std::string>& args) {
     return true;
 }
 
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-    const size_t n = std::strlen(prefix);
-    if (text.size() < n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 // The address as it may appear on a trace line: control characters would
 // let outside data forge lines of their own.
 std::string printable(const std::string& url) {
@@ -83,13 +74,8 @@ std::string printable(const std::string& url) {
 }  // namespace
 
 bool Browser::acceptable(const std::string& url) {
-    size_t rest = 0;
-    if (startsWithNoCase(url, "http://"))
-        rest = 7;
-    else if (startsWithNoCase(url, "https://"))
-        rest = 8;
-    else
-        return false;
+    const size_t rest = net::httpSchemeLength(url);
+    if (rest == 0) return false;
     if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F) return false;
