@@ -2,9 +2,7 @@
 // What the cache entries and atlases ask of the services around them: the
 // graphics cache that holds the entries (the registry's bitmap front end) and
 // the platform's asset library. By default these are the registry's cache and
-// the platform's asset system; a test may install stand-ins for them. In a
-// build without those services an entry cannot remove itself from a cache,
-// and pictures and texts read by asset id are missing (with a trace line).
+// the platform's asset system; a test may install stand-ins for them.
 
 #include <optional>
 #include <string>
