@@ -1,8 +1,13 @@
-# zv_add_library(NAME DIR [DEPS ...] [PRIVATE_DEPS ...])
-# One static library per layer: every .cpp below src/DIR belongs to it.
-function(zv_add_library name dir)
+# zv_add_library(NAME DIRS [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per layer: every .cpp below src/DIR, for each DIR of the
+# list DIRS, belongs to it.
+function(zv_add_library name dirs)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ZV_ROOT}/src/${dir}/*.cpp)
+  set(sources "")
+  foreach(dir ${dirs})
+    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${ZV_ROOT}/src/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
   if(NOT sources)
     # A layer that has no sources yet is an interface library over its deps.
     add_library(${name} INTERFACE)
