@@ -17,8 +17,8 @@
 
 #include "core/Error.h"
 #include "core/Record.h"
-#include "platform/system/FileSystem.h"
 #include "platform/format/Serializer.h"
+#include "platform/system/FileSystem.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "support/AllocationCounter.h"
 #include "orb/system/layer/TileSheetExt.h"
+#include "support/AllocationCounter.h"
 #include "support/orb/SpriteScene.h"
 
 namespace {

@@ -5,16 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "support/AllocationCounter.h"
-
 #include <cmath>
 #include <vector>
 
 #include "platform/display/Renderer.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilesheet.h"
-
-
+#include "support/AllocationCounter.h"
 
 namespace {
 

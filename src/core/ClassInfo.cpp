@@ -30,9 +30,7 @@ bool ClassInfo::isSubclassOf(const ClassInfo& other) const noexcept {
     return false;
 }
 
-bool ClassInfo::isInstance(const Object* o) const noexcept {
-    return o && o->classInfo().isSubclassOf(*this);
-}
+bool ClassInfo::isInstance(const Object* o) const noexcept { return o && o->classInfo().isSubclassOf(*this); }
 
 ClassInfo& ClassInfo::property(std::string name, Getter get, Setter set) {
     for (auto& p : _properties) {

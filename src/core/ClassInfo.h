@@ -27,11 +27,13 @@ namespace core {
 template <class T, class = void>
 struct ValueConv;
 
-template <> struct ValueConv<Value> {
+template <>
+struct ValueConv<Value> {
     static Value to(const Value& v) { return v; }
     static Value from(const Value& v) { return v; }
 };
-template <> struct ValueConv<bool> {
+template <>
+struct ValueConv<bool> {
     static Value to(bool v) { return v; }
     static bool from(const Value& v) { return v.asBool(); }
 };
@@ -45,7 +47,8 @@ struct ValueConv<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static Value to(F v) { return Value(static_cast<double>(v)); }
     static F from(const Value& v) { return static_cast<F>(v.asFloat()); }
 };
-template <> struct ValueConv<std::string> {
+template <>
+struct ValueConv<std::string> {
     static Value to(const std::string& v) { return Value(v); }
     static std::string from(const Value& v) { return v.isNull() ? std::string() : v.toString(); }
 };
@@ -100,8 +103,7 @@ public:
     template <class C, class T>
     ClassInfo& field(std::string name, T C::*member) {
         return property(
-            std::move(name),
-            [member](Object& o) { return ValueConv<std::decay_t<T>>::to(static_cast<C&>(o).*member); },
+            std::move(name), [member](Object& o) { return ValueConv<std::decay_t<T>>::to(static_cast<C&>(o).*member); },
             [member](Object& o, const Value& v) { static_cast<C&>(o).*member = ValueConv<std::decay_t<T>>::from(v); });
     }
     // A property through its accessors (get_x / set_x); the setter's result,
@@ -109,26 +111,28 @@ public:
     template <class C, class G, class S>
     ClassInfo& accessor(std::string name, G (C::*get)() const, S (C::*set)(std::decay_t<G>)) {
         return property(
-            std::move(name),
-            [get](Object& o) { return ValueConv<std::decay_t<G>>::to((static_cast<C&>(o).*get)()); },
+            std::move(name), [get](Object& o) { return ValueConv<std::decay_t<G>>::to((static_cast<C&>(o).*get)()); },
             [set](Object& o, const Value& v) { (static_cast<C&>(o).*set)(ValueConv<std::decay_t<G>>::from(v)); });
     }
     template <class C, class G>
     ClassInfo& accessor(std::string name, G (C::*get)() const) {
-        return property(std::move(name), [get](Object& o) { return ValueConv<std::decay_t<G>>::to((static_cast<C&>(o).*get)()); });
+        return property(std::move(name),
+                        [get](Object& o) { return ValueConv<std::decay_t<G>>::to((static_cast<C&>(o).*get)()); });
     }
     // A member function callable by name with an argument list; missing
     // arguments read as null.
     template <class C, class R, class... A>
     ClassInfo& function(std::string name, R (C::*fn)(A...)) {
         return method(std::move(name), [fn](Object& o, std::span<const Value> args) {
-            return invoke<R, A...>(args, [&](auto&&... xs) { return (static_cast<C&>(o).*fn)(std::forward<decltype(xs)>(xs)...); });
+            return invoke<R, A...>(
+                args, [&](auto&&... xs) { return (static_cast<C&>(o).*fn)(std::forward<decltype(xs)>(xs)...); });
         });
     }
     template <class C, class R, class... A>
     ClassInfo& function(std::string name, R (C::*fn)(A...) const) {
         return method(std::move(name), [fn](Object& o, std::span<const Value> args) {
-            return invoke<R, A...>(args, [&](auto&&... xs) { return (static_cast<const C&>(o).*fn)(std::forward<decltype(xs)>(xs)...); });
+            return invoke<R, A...>(
+                args, [&](auto&&... xs) { return (static_cast<const C&>(o).*fn)(std::forward<decltype(xs)>(xs)...); });
         });
     }
 
@@ -183,11 +187,11 @@ Value callMethod(Object& o, std::string_view name, std::span<const Value> args =
 
 }  // namespace core
 
-#define CORE_CLASS(Cls)                                                             \
-public:                                                                             \
-    static const ::core::ClassInfo& staticClass();                                  \
-    const ::core::ClassInfo& classInfo() const override { return staticClass(); }  \
-                                                                                    \
+#define CORE_CLASS(Cls)                                                           \
+public:                                                                           \
+    static const ::core::ClassInfo& staticClass();                                \
+    const ::core::ClassInfo& classInfo() const override { return staticClass(); } \
+                                                                                  \
 private:
 
 #define CORE_CLASS_CONCAT_(a, b) a##b
@@ -195,23 +199,23 @@ private:
 
 // CORE_DEFINE_CLASS(Cls, "dotted.Name", Parent[, describe]): describe is a
 // callable taking ClassInfo& that adds the class's own members.
-#define CORE_DEFINE_CLASS(Cls, DottedName, Parent, ...)                                        \
-    const ::core::ClassInfo& Cls::staticClass() {                                              \
-        static ::core::ClassInfo* info = [] {                                                  \
-            auto* c = new ::core::ClassInfo(DottedName, &Parent::staticClass(),                 \
-                                            ::core::factoryFor<Cls>());                         \
-            ::core::detail::describeWith(*c, ##__VA_ARGS__);                                    \
-            return c;                                                                           \
-        }();                                                                                    \
-        return *info;                                                                           \
-    }                                                                                           \
-    namespace {                                                                                 \
-    [[maybe_unused]] const ::core::ClassInfo& CORE_CLASS_CONCAT(zvRegisteredClass_, __COUNTER__) = \
-        Cls::staticClass();                                                                     \
+#define CORE_DEFINE_CLASS(Cls, DottedName, Parent, ...)                                                                \
+    const ::core::ClassInfo& Cls::staticClass() {                                                                      \
+        static ::core::ClassInfo* info = [] {                                                                          \
+            auto* c = new ::core::ClassInfo(DottedName, &Parent::staticClass(), ::core::factoryFor<Cls>());            \
+            ::core::detail::describeWith(*c, ##__VA_ARGS__);                                                           \
+            return c;                                                                                                  \
+        }();                                                                                                           \
+        return *info;                                                                                                  \
+    }                                                                                                                  \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const ::core::ClassInfo& CORE_CLASS_CONCAT(zvRegisteredClass_, __COUNTER__) = Cls::staticClass(); \
     }
 
 namespace core::detail {
 inline void describeWith(ClassInfo&) {}
 template <class F>
-void describeWith(ClassInfo& c, F&& describe) { describe(c); }
+void describeWith(ClassInfo& c, F&& describe) {
+    describe(c);
+}
 }  // namespace core::detail

@@ -23,15 +23,27 @@ int32_t floatToInt(double value) noexcept;
 int32_t roundToInt(double value) noexcept;
 
 // 32-bit wrapping arithmetic.
-constexpr int32_t wrapInt(int64_t v) noexcept { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-constexpr int32_t wrapAdd(int32_t a, int32_t b) noexcept { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-constexpr int32_t wrapSub(int32_t a, int32_t b) noexcept { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-constexpr int32_t wrapMul(int32_t a, int32_t b) noexcept { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+constexpr int32_t wrapInt(int64_t v) noexcept {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+constexpr int32_t wrapAdd(int32_t a, int32_t b) noexcept {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+constexpr int32_t wrapSub(int32_t a, int32_t b) noexcept {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+constexpr int32_t wrapMul(int32_t a, int32_t b) noexcept {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
 constexpr int32_t wrapNeg(int32_t a) noexcept { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
 // Shifts by the low five bits of the count, as 32-bit machine shifts do.
-constexpr int32_t shiftLeft(int32_t a, int32_t n) noexcept { return static_cast<int32_t>(static_cast<uint32_t>(a) << (n & 31)); }
+constexpr int32_t shiftLeft(int32_t a, int32_t n) noexcept {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) << (n & 31));
+}
 constexpr int32_t shiftRightArith(int32_t a, int32_t n) noexcept { return a >> (n & 31); }
-constexpr int32_t shiftRightLogical(int32_t a, int32_t n) noexcept { return static_cast<int32_t>(static_cast<uint32_t>(a) >> (n & 31)); }
+constexpr int32_t shiftRightLogical(int32_t a, int32_t n) noexcept {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) >> (n & 31));
+}
 
 // Parses a decimal or 0x-hex integer / a float the way the C library does;
 // `ok` is false when nothing could be read.

@@ -70,22 +70,47 @@ public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
     // Takes a new reference to an object that already has an owner.
-    explicit Ref(T* p) noexcept : _p(p) { if (_p) _p->retain(); }
-    Ref(const Ref& o) noexcept : _p(o._p) { if (_p) _p->retain(); }
+    explicit Ref(T* p) noexcept : _p(p) {
+        if (_p) _p->retain();
+    }
+    Ref(const Ref& o) noexcept : _p(o._p) {
+        if (_p) _p->retain();
+    }
     Ref(Ref&& o) noexcept : _p(o._p) { o._p = nullptr; }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) noexcept : _p(o.get()) { if (_p) _p->retain(); }
+    Ref(const Ref<U>& o) noexcept : _p(o.get()) {
+        if (_p) _p->retain();
+    }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(Ref<U>&& o) noexcept : _p(o.detach()) {}
-    ~Ref() { if (_p) _p->release(); }
+    ~Ref() {
+        if (_p) _p->release();
+    }
 
-    Ref& operator=(const Ref& o) noexcept { Ref(o).swap(*this); return *this; }
-    Ref& operator=(Ref&& o) noexcept { Ref(std::move(o)).swap(*this); return *this; }
-    Ref& operator=(std::nullptr_t) noexcept { reset(); return *this; }
+    Ref& operator=(const Ref& o) noexcept {
+        Ref(o).swap(*this);
+        return *this;
+    }
+    Ref& operator=(Ref&& o) noexcept {
+        Ref(std::move(o)).swap(*this);
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) noexcept {
+        reset();
+        return *this;
+    }
 
     // Takes over the creator's count of a fresh object (see make).
-    static Ref adopt(T* p) noexcept { Ref r; r._p = p; return r; }
-    T* detach() noexcept { T* p = _p; _p = nullptr; return p; }
+    static Ref adopt(T* p) noexcept {
+        Ref r;
+        r._p = p;
+        return r;
+    }
+    T* detach() noexcept {
+        T* p = _p;
+        _p = nullptr;
+        return p;
+    }
     void reset() noexcept { Ref().swap(*this); }
     void swap(Ref& o) noexcept { std::swap(_p, o._p); }
 
@@ -94,7 +119,10 @@ public:
     T& operator*() const noexcept { return *_p; }
     explicit operator bool() const noexcept { return _p != nullptr; }
 
-    template <class U> bool operator==(const Ref<U>& o) const noexcept { return _p == o.get(); }
+    template <class U>
+    bool operator==(const Ref<U>& o) const noexcept {
+        return _p == o.get();
+    }
     bool operator==(std::nullptr_t) const noexcept { return _p == nullptr; }
     bool operator==(const T* p) const noexcept { return _p == p; }
 
@@ -122,16 +150,22 @@ public:
     WeakRef(std::nullptr_t) noexcept {}
     WeakRef(T* p) { assign(p); }
     WeakRef(const Ref<T>& r) { assign(r.get()); }
-    WeakRef(const WeakRef& o) noexcept : _block(o._block) { if (_block) ++_block->refs; }
-    WeakRef& operator=(const WeakRef& o) noexcept { WeakRef(o).swap(*this); return *this; }
-    WeakRef& operator=(T* p) { WeakRef(p).swap(*this); return *this; }
+    WeakRef(const WeakRef& o) noexcept : _block(o._block) {
+        if (_block) ++_block->refs;
+    }
+    WeakRef& operator=(const WeakRef& o) noexcept {
+        WeakRef(o).swap(*this);
+        return *this;
+    }
+    WeakRef& operator=(T* p) {
+        WeakRef(p).swap(*this);
+        return *this;
+    }
     ~WeakRef() { drop(); }
 
     void swap(WeakRef& o) noexcept { std::swap(_block, o._block); }
     // The target while it lives, else null.
-    T* get() const noexcept {
-        return _block && _block->target ? static_cast<T*>(_block->target) : nullptr;
-    }
+    T* get() const noexcept { return _block && _block->target ? static_cast<T*>(_block->target) : nullptr; }
     Ref<T> lock() const { return Ref<T>(get()); }
     bool expired() const noexcept { return get() == nullptr; }
     explicit operator bool() const noexcept { return get() != nullptr; }

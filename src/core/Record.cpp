@@ -3,9 +3,7 @@
 namespace core {
 
 CORE_DEFINE_CLASS(Record, "Dynamic", Object)
-CORE_DEFINE_CLASS(Array, "Array", Object, [](ClassInfo& c) {
-    c.accessor("length", &Array::length);
-})
+CORE_DEFINE_CLASS(Array, "Array", Object, [](ClassInfo& c) { c.accessor("length", &Array::length); })
 CORE_DEFINE_CLASS(Function, "Function", Object)
 
 Record::Record(std::initializer_list<std::pair<std::string, Value>> fields) {
@@ -78,8 +76,6 @@ std::string Array::toString() const {
     return s + "]";
 }
 
-Value Function::call(std::span<const Value> args) const {
-    return _body ? _body(args) : Value();
-}
+Value Function::call(std::span<const Value> args) const { return _body ? _body(args) : Value(); }
 
 }  // namespace core

@@ -19,8 +19,10 @@ TraceOutput& currentOutput() {
 
 void trace(std::string_view line) {
     TraceOutput& out = currentOutput();
-    if (out) out(line);
-    else defaultOutput(line);
+    if (out)
+        out(line);
+    else
+        defaultOutput(line);
 }
 
 TraceOutput setTraceOutput(TraceOutput output) {

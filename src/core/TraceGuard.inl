@@ -9,9 +9,15 @@ bool guarded(std::string_view where, F&& f) noexcept {
         f();
         return true;
     } catch (const std::exception& e) {
-        try { trace(std::string("error in ") + std::string(where) + ": " + e.what()); } catch (...) {}
+        try {
+            trace(std::string("error in ") + std::string(where) + ": " + e.what());
+        } catch (...) {
+        }
     } catch (...) {
-        try { trace(std::string("error in ") + std::string(where) + ": unknown error"); } catch (...) {}
+        try {
+            trace(std::string("error in ") + std::string(where) + ": unknown error");
+        } catch (...) {
+        }
     }
     return false;
 }

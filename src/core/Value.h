@@ -42,14 +42,16 @@ public:
     // Conversions are lenient (null reads as false, 0 or ""), so dynamic code
     // that sets a property from a loosely typed value keeps going.
     bool asBool() const noexcept;
-    int32_t asInt() const noexcept;       // Float through core::floatToInt
+    int32_t asInt() const noexcept;  // Float through core::floatToInt
     double asFloat() const noexcept;
-    std::string asString() const;         // same as toString
+    std::string asString() const;  // same as toString
     const std::string* stringPtr() const noexcept { return std::get_if<std::string>(&_v); }
     Object* objectPtr() const noexcept;
     Ref<Object> asObject() const { return Ref<Object>(objectPtr()); }
     template <class T>
-    Ref<T> as() const { return Ref<T>(dynamic_cast<T*>(objectPtr())); }
+    Ref<T> as() const {
+        return Ref<T>(dynamic_cast<T*>(objectPtr()));
+    }
 
     // The system's text of a value: "null", "true", Ints in decimal, Floats as
     // core::formatFloat, strings as they are, objects through toString.

@@ -1,7 +1,6 @@
-#include "core/ClassInfo.h"
-
 #include <gtest/gtest.h>
 
+#include "core/ClassInfo.h"
 #include "core/Record.h"
 #include "core/Trace.h"
 #include "support/TraceCapture.h"
@@ -112,7 +111,10 @@ TEST(ClassInfo, RecordsAnswerTheirOwnFieldsAndFunctions) {
     EXPECT_EQ(core::getProperty(*r, "x").asInt(), 1);
     EXPECT_TRUE(core::getProperty(*r, "y").isNull());
     int called = 0;
-    r->set("onComplete", core::make<core::Function>([&](std::span<const core::Value>) { ++called; return core::Value(); }));
+    r->set("onComplete", core::make<core::Function>([&](std::span<const core::Value>) {
+               ++called;
+               return core::Value();
+           }));
     core::callMethod(*r, "onComplete");
     EXPECT_EQ(called, 1);
     r->remove("onComplete");

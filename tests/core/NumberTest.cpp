@@ -1,14 +1,17 @@
-#include "core/Number.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "core/Number.h"
+
 namespace {
 
 TEST(Number, FloatTextFollowsTenSignificantDigits) {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
         {0.0, "0"},
         {-0.0, "-0"},
@@ -32,7 +35,10 @@ TEST(Number, IntTextIsSignedDecimal) {
 }
 
 TEST(Number, FloatToIntTruncatesThenKeepsLow32Bits) {
-    struct Case { double value; int32_t expected; };
+    struct Case {
+        double value;
+        int32_t expected;
+    };
     const Case cases[] = {
         {1.9, 1},
         {-1.9, -1},

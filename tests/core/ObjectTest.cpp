@@ -1,6 +1,6 @@
-#include "core/Object.h"
-
 #include <gtest/gtest.h>
+
+#include "core/Object.h"
 
 namespace {
 
@@ -88,7 +88,10 @@ TEST(WeakRef, OutlivedByTargetFreesItsBlock) {
     int alive = 0;
     auto a = core::make<Counted>(&alive);
     { core::WeakRef<Counted> w(a); }
-    { core::WeakRef<Counted> w(a); EXPECT_TRUE(w); }
+    {
+        core::WeakRef<Counted> w(a);
+        EXPECT_TRUE(w);
+    }
     a.reset();
     EXPECT_EQ(alive, 0);  // LeakSanitizer checks the block went with it
 }

@@ -1,6 +1,6 @@
-#include "core/Utf8.h"
-
 #include <gtest/gtest.h>
+
+#include "core/Utf8.h"
 
 namespace {
 

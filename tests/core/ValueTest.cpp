@@ -1,22 +1,19 @@
-#include "core/Value.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/Record.h"
+#include "core/Value.h"
 
 namespace {
 
 TEST(Value, TextOfEachKind) {
-    struct Case { core::Value value; const char* text; };
+    struct Case {
+        core::Value value;
+        const char* text;
+    };
     const Case cases[] = {
-        {core::Value(), "null"},
-        {true, "true"},
-        {-7, "-7"},
-        {2.5, "2.5"},
-        {1.0, "1"},
-        {"hi", "hi"},
+        {core::Value(), "null"}, {true, "true"}, {-7, "-7"}, {2.5, "2.5"}, {1.0, "1"}, {"hi", "hi"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.value.toString(), c.text);
 }

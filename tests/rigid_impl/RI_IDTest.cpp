@@ -48,8 +48,8 @@ TEST(RI_Math, ClampsTestTheLowerBoundFirst) {
         double x, lo, hi, expected;
     };
     const Case cases[] = {
-        {5, 0, 1, 1}, {-5, 0, 1, 0}, {0.5, 0, 1, 0.5},
-        {-1, 3, 2, 3}, {5, 3, 2, 2}, {2.5, 3, 2, 3}, {2.5, 2, 1, 1},  // inverted ranges
+        {5, 0, 1, 1}, {-5, 0, 1, 0},  {0.5, 0, 1, 0.5}, {-1, 3, 2, 3},
+        {5, 3, 2, 2}, {2.5, 3, 2, 3}, {2.5, 2, 1, 1},  // inverted ranges
     };
     for (const Case& k : cases) EXPECT_EQ(RI_Math::clamp(k.x, k.lo, k.hi), k.expected) << k.x;
     EXPECT_TRUE(std::isnan(RI_Math::clamp(nan, 0, 1)));

@@ -336,8 +336,7 @@ CORE_DEFINE_CLASS(Group, "orb.group.OrbTypedGroup", OrbBasic, [](core::ClassInfo
         std::vector<core::Value> args;
         if (a.size() > 1)
             if (auto list = a[1].as<core::Array>()) args = list->items;
-        static_cast<Group&>(o).callAll(a.size() > 0 ? a[0].asString() : std::string(), args,
-                                       flagArgument(a, 2, true));
+        static_cast<Group&>(o).callAll(a.size() > 0 ? a[0].asString() : std::string(), args, flagArgument(a, 2, true));
         return core::Value();
     });
     c.function("getFirstNull", &Group::getFirstNull);

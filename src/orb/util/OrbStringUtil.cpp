@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Trace.h"
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/DebuggerFrontEnd.h"
-#include "core/Trace.h"
 #include "orb/util/LabelValuePair.h"
-#include "platform/assets/Assets.h"
 #include "orb/util/OrbMath.h"
+#include "platform/assets/Assets.h"
 
 namespace orb::util {
 namespace {

@@ -78,8 +78,8 @@ public:
     // of the pixel's colour in it, or -1. A scale above 1 first draws the
     // picture enlarged, without smoothing, onto a new bitmap of the default
     // fill (opaque white).
-    static std::string bitmapToCSV(const platform::display::BitmapData& bitmap, bool invert = false,
-                                   int32_t scale = 1, const std::vector<int32_t>* colorMap = nullptr);
+    static std::string bitmapToCSV(const platform::display::BitmapData& bitmap, bool invert = false, int32_t scale = 1,
+                                   const std::vector<int32_t>* colorMap = nullptr);
     // bitmapToCSV of a picture loaded by asset id (bypassing the asset cache),
     // or of the `bitmapData` of a new instance of a class; empty text when
     // there is no picture.

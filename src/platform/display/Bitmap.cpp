@@ -4,9 +4,8 @@
 
 namespace platform::display {
 
-CORE_DEFINE_CLASS(Bitmap, "platform.display.Bitmap", DisplayObject, [](core::ClassInfo& c) {
-    c.accessor("smoothing", &Bitmap::get_smoothing, &Bitmap::set_smoothing);
-})
+CORE_DEFINE_CLASS(Bitmap, "platform.display.Bitmap", DisplayObject,
+                  [](core::ClassInfo& c) { c.accessor("smoothing", &Bitmap::get_smoothing, &Bitmap::set_smoothing); })
 
 geom::Rectangle Bitmap::getBounds(const DisplayObject* targetCoordinateSpace) const {
     geom::Rectangle content;

@@ -53,7 +53,9 @@ public:
     // Releases nothing here (pixels stay in memory); kept for callers that
     // bracket many writes.
     void lock() noexcept { ++_lockDepth; }
-    void unlock() noexcept { if (_lockDepth > 0) --_lockDepth; }
+    void unlock() noexcept {
+        if (_lockDepth > 0) --_lockDepth;
+    }
     // Drops any copy kept for drawing (nothing to drop in software).
     void dumpBits() noexcept {}
 
@@ -88,8 +90,8 @@ public:
     // operation is one of "<", "<=", ">", ">=", "==", "!="; answers the number
     // of pixels changed.
     int32_t threshold(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
-                      const std::string& operation, uint32_t threshold, uint32_t color = 0,
-                      uint32_t mask = 0xFFFFFFFF, bool copySource = false);
+                      const std::string& operation, uint32_t threshold, uint32_t color = 0, uint32_t mask = 0xFFFFFFFF,
+                      bool copySource = false);
     void floodFill(int32_t x, int32_t y, uint32_t color);
 
     // Raw access for the renderer and the image codecs.

@@ -44,7 +44,8 @@ DisplayObject* DisplayObjectContainer::addChildAt(const core::Ref<DisplayObject>
         throw core::Error("addChildAt: " + childIndexText(index, get_numChildren()));
     if (dynamic_cast<Stage*>(child.get())) throw core::Error("addChildAt: the stage cannot be a child");
     for (const DisplayObject* o = this; o; o = o->get_parent()) {
-        if (o == child.get()) throw core::Error("addChildAt: an object cannot be added to itself or to one of its children");
+        if (o == child.get())
+            throw core::Error("addChildAt: an object cannot be added to itself or to one of its children");
     }
 
     core::Ref<DisplayObject> keep = child;

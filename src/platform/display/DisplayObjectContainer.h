@@ -24,7 +24,7 @@ public:
     core::Ref<DisplayObject> removeChildAt(int32_t index);
     void removeChildren();
     int32_t getChildIndex(const DisplayObject* child) const;  // -1 when not a child
-    DisplayObject* getChildAt(int32_t index) const;          // null outside
+    DisplayObject* getChildAt(int32_t index) const;           // null outside
     int32_t get_numChildren() const noexcept { return static_cast<int32_t>(_children.size()); }
     bool contains(const DisplayObject* object) const;
     void setChildIndex(DisplayObject* child, int32_t index);

@@ -119,8 +119,8 @@ void Graphics::endFill() {
     closeFillContour();
     _filling = false;
     // A fill that never got a contour leaves no command behind.
-    if (_fills[_fillsUsed - 1].points.empty() && !_commands.empty() &&
-        _commands.back().kind == Command::Kind::Fill && _commands.back().index == _fillsUsed - 1) {
+    if (_fills[_fillsUsed - 1].points.empty() && !_commands.empty() && _commands.back().kind == Command::Kind::Fill &&
+        _commands.back().index == _fillsUsed - 1) {
         _commands.pop_back();
         --_fillsUsed;
     }
@@ -302,25 +302,25 @@ geom::Rectangle Graphics::bounds() const {
     };
     for (const Command& c : _commands) {
         switch (c.kind) {
-        case Command::Kind::Fill:
-            addPoints(_fills[c.index].points, 0);
-            break;
-        case Command::Kind::Line:
-            // A hairline still covers half a pixel on each side.
-            addPoints(_lines[c.index].points, std::max(_lines[c.index].thickness, 1.0) / 2);
-            break;
-        case Command::Kind::Tiles: {
-            const TilesCommand& t = _tiles[c.index];
-            const tiles::Layout layout = tiles::layoutFor(t.flags);
-            for (size_t at = 0; at + layout.length <= t.data.size(); at += layout.length) {
-                const double* record = t.data.data() + at;
-                const Tilesheet::Tile* tile = t.sheet->tile(core::floatToInt(record[2]));
-                if (!tile) continue;
-                space::unionInto(acc, any,
-                                 space::transformedBounds(tile->rect, tiles::recordMatrix(*tile, record, layout)));
+            case Command::Kind::Fill:
+                addPoints(_fills[c.index].points, 0);
+                break;
+            case Command::Kind::Line:
+                // A hairline still covers half a pixel on each side.
+                addPoints(_lines[c.index].points, std::max(_lines[c.index].thickness, 1.0) / 2);
+                break;
+            case Command::Kind::Tiles: {
+                const TilesCommand& t = _tiles[c.index];
+                const tiles::Layout layout = tiles::layoutFor(t.flags);
+                for (size_t at = 0; at + layout.length <= t.data.size(); at += layout.length) {
+                    const double* record = t.data.data() + at;
+                    const Tilesheet::Tile* tile = t.sheet->tile(core::floatToInt(record[2]));
+                    if (!tile) continue;
+                    space::unionInto(acc, any,
+                                     space::transformedBounds(tile->rect, tiles::recordMatrix(*tile, record, layout)));
+                }
+                break;
             }
-            break;
-        }
         }
     }
     return any ? acc : geom::Rectangle();

@@ -39,7 +39,7 @@ public:
         uint32_t rgb = 0;
         double alpha = 1;
         double thickness = 0;
-        std::vector<geom::Point> points;   // an open polyline
+        std::vector<geom::Point> points;  // an open polyline
     };
     struct TilesCommand {
         core::Ref<Tilesheet> sheet;
@@ -71,8 +71,7 @@ public:
     // A quadratic curve from the pen to the anchor, bent towards the control point.
     void curveTo(double controlX, double controlY, double anchorX, double anchorY);
     void drawRect(double x, double y, double width, double height);
-    void drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
-                       double ellipseHeight = -1);
+    void drawRoundRect(double x, double y, double width, double height, double ellipseWidth, double ellipseHeight = -1);
     void drawCircle(double x, double y, double radius);
     void drawEllipse(double x, double y, double width, double height);
     // Called by Tilesheet::drawTiles with a whole number of validated records.

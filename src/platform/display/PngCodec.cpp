@@ -1,7 +1,5 @@
 #include "platform/display/PngCodec.h"
 
-#include "platform/system/FileSystem.h"
-
 #include <png.h>
 
 #include <bit>
@@ -12,6 +10,7 @@
 
 #include "core/Number.h"
 #include "core/Trace.h"
+#include "platform/system/FileSystem.h"
 
 namespace platform::display {
 namespace {

@@ -29,7 +29,6 @@ RenderScratch& renderScratch() {
     return scratch;
 }
 
-
 BlendMode batchBlend(int32_t flags, BlendMode objectBlend) {
     if (flags & Tilesheet::TILE_BLEND_ADD) return BlendMode::ADD;
     if (flags & Tilesheet::TILE_BLEND_MULTIPLY) return BlendMode::MULTIPLY;
@@ -97,15 +96,15 @@ private:
                   const raster::Clip& clip) {
         for (const Graphics::Command& c : g.commands()) {
             switch (c.kind) {
-            case Graphics::Command::Kind::Fill:
-                fill(g.fill(c.index), m, color, blend, clip);
-                break;
-            case Graphics::Command::Kind::Line:
-                line(g.line(c.index), m, color, blend, clip);
-                break;
-            case Graphics::Command::Kind::Tiles:
-                tiles(g.tiles(c.index), m, color, blend, clip);
-                break;
+                case Graphics::Command::Kind::Fill:
+                    fill(g.fill(c.index), m, color, blend, clip);
+                    break;
+                case Graphics::Command::Kind::Line:
+                    line(g.line(c.index), m, color, blend, clip);
+                    break;
+                case Graphics::Command::Kind::Tiles:
+                    tiles(g.tiles(c.index), m, color, blend, clip);
+                    break;
             }
         }
     }
@@ -119,8 +118,8 @@ private:
         raster::fillPolygon(_target, _s.points, ends, color.transformRgb(rgb), a, blend, clip);
     }
 
-    void fill(const Graphics::FillCommand& f, const geom::Matrix& m, const geom::ColorTransform& color,
-              BlendMode blend, const raster::Clip& clip) {
+    void fill(const Graphics::FillCommand& f, const geom::Matrix& m, const geom::ColorTransform& color, BlendMode blend,
+              const raster::Clip& clip) {
         if (f.points.empty()) return;
         _s.points.resize(f.points.size());
         for (size_t i = 0; i < f.points.size(); ++i) _s.points[i] = m.transformPoint(f.points[i]);
@@ -131,8 +130,8 @@ private:
     // one target pixel wide whatever the scale; so is any stroke that would
     // come out thinner than that, which would otherwise miss most pixel
     // centres and show as scattered dots.
-    void line(const Graphics::LineCommand& l, const geom::Matrix& m, const geom::ColorTransform& color,
-              BlendMode blend, const raster::Clip& clip) {
+    void line(const Graphics::LineCommand& l, const geom::Matrix& m, const geom::ColorTransform& color, BlendMode blend,
+              const raster::Clip& clip) {
         const double det = std::abs(m.a * m.d - m.b * m.c);
         for (size_t i = 1; i < l.points.size(); ++i) {
             geom::Point p0 = l.points[i - 1], p1 = l.points[i];

@@ -18,8 +18,8 @@ public:
     // Renders one object (and its children) into an existing bitmap through
     // `matrix`; BitmapData::draw of a display object comes here.
     static void renderObject(BitmapData& target, const DisplayObject& object, const geom::Matrix& matrix,
-                             const geom::ColorTransform* colorTransform, BlendMode blend,
-                             const geom::Rectangle* clip, bool smoothing);
+                             const geom::ColorTransform* colorTransform, BlendMode blend, const geom::Rectangle* clip,
+                             bool smoothing);
 
     const core::Ref<BitmapData>& frame() const noexcept { return _frame; }
 

@@ -72,15 +72,32 @@ geom::Point Stage::alignOffset(double contentWidth, double contentHeight) const 
     const double spareX = _windowWidth - contentWidth, spareY = _windowHeight - contentHeight;
     double fx = 0.5, fy = 0.5;
     switch (_align) {
-    case StageAlign::TOP_LEFT: fx = 0, fy = 0; break;
-    case StageAlign::TOP: fy = 0; break;
-    case StageAlign::TOP_RIGHT: fx = 1, fy = 0; break;
-    case StageAlign::LEFT: fx = 0; break;
-    case StageAlign::CENTER: break;
-    case StageAlign::RIGHT: fx = 1; break;
-    case StageAlign::BOTTOM_LEFT: fx = 0, fy = 1; break;
-    case StageAlign::BOTTOM: fy = 1; break;
-    case StageAlign::BOTTOM_RIGHT: fx = 1, fy = 1; break;
+        case StageAlign::TOP_LEFT:
+            fx = 0, fy = 0;
+            break;
+        case StageAlign::TOP:
+            fy = 0;
+            break;
+        case StageAlign::TOP_RIGHT:
+            fx = 1, fy = 0;
+            break;
+        case StageAlign::LEFT:
+            fx = 0;
+            break;
+        case StageAlign::CENTER:
+            break;
+        case StageAlign::RIGHT:
+            fx = 1;
+            break;
+        case StageAlign::BOTTOM_LEFT:
+            fx = 0, fy = 1;
+            break;
+        case StageAlign::BOTTOM:
+            fy = 1;
+            break;
+        case StageAlign::BOTTOM_RIGHT:
+            fx = 1, fy = 1;
+            break;
     }
     // Whole pixels keep the picture's edges on the pixel grid.
     return {std::floor(spareX * fx + 0.5), std::floor(spareY * fy + 0.5)};
@@ -90,21 +107,21 @@ geom::Matrix Stage::stageToWindow() const {
     const double aw = _authoredWidth, ah = _authoredHeight;
     const double sx = _windowWidth / aw, sy = _windowHeight / ah;
     switch (_scaleMode) {
-    case StageScaleMode::NO_SCALE: {
-        // The stage is as big as the window; the alignment places the
-        // authored area in it.
-        const geom::Point at = alignOffset(aw, ah);
-        return {1, 0, 0, 1, at.x, at.y};
-    }
-    case StageScaleMode::EXACT_FIT:
-        return {sx, 0, 0, sy, 0, 0};
-    case StageScaleMode::SHOW_ALL:
-    case StageScaleMode::NO_BORDER: {
-        // Always centred: the bars (or the cropped parts) are even.
-        const double s = _scaleMode == StageScaleMode::SHOW_ALL ? std::min(sx, sy) : std::max(sx, sy);
-        const double spareX = _windowWidth - aw * s, spareY = _windowHeight - ah * s;
-        return {s, 0, 0, s, std::floor(spareX / 2 + 0.5), std::floor(spareY / 2 + 0.5)};
-    }
+        case StageScaleMode::NO_SCALE: {
+            // The stage is as big as the window; the alignment places the
+            // authored area in it.
+            const geom::Point at = alignOffset(aw, ah);
+            return {1, 0, 0, 1, at.x, at.y};
+        }
+        case StageScaleMode::EXACT_FIT:
+            return {sx, 0, 0, sy, 0, 0};
+        case StageScaleMode::SHOW_ALL:
+        case StageScaleMode::NO_BORDER: {
+            // Always centred: the bars (or the cropped parts) are even.
+            const double s = _scaleMode == StageScaleMode::SHOW_ALL ? std::min(sx, sy) : std::max(sx, sy);
+            const double spareX = _windowWidth - aw * s, spareY = _windowHeight - ah * s;
+            return {s, 0, 0, s, std::floor(spareX / 2 + 0.5), std::floor(spareY / 2 + 0.5)};
+        }
     }
     return {};
 }

@@ -24,8 +24,7 @@ Tilesheet::Tilesheet(core::Ref<BitmapData> image) : _image(std::move(image)), _i
 
 int32_t Tilesheet::addTileRect(const geom::Rectangle& rect, const geom::Point* centre) {
     Tile tile{rect, {0, 0}};
-    if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) ||
-        !std::isfinite(rect.height)) {
+    if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) || !std::isfinite(rect.height)) {
         // The index is still taken so later tiles keep the indices their
         // callers count on.
         core::trace("Tilesheet.addTileRect: a rectangle with a non-finite value becomes an empty tile");
@@ -66,8 +65,7 @@ std::optional<geom::Rectangle> Tilesheet::getTileUVs(int32_t index) const {
 
 int32_t Tilesheet::recordLength(int32_t flags) noexcept { return tiles::layoutFor(flags).length; }
 
-void Tilesheet::drawTiles(Graphics& graphics, std::span<const double> data, bool smooth, int32_t flags,
-                          int32_t count) {
+void Tilesheet::drawTiles(Graphics& graphics, std::span<const double> data, bool smooth, int32_t flags, int32_t count) {
     const size_t length = static_cast<size_t>(recordLength(flags));
     size_t values = data.size();
     bool beyondData = false;
@@ -93,7 +91,8 @@ void Tilesheet::drawTiles(Graphics& graphics, std::span<const double> data, bool
         good = good && record[2] >= 0 && record[2] < numTiles() && record[2] == std::floor(record[2]);
         if (good) continue;
         ++badRecords;
-        if (i > runStart) graphics.appendTiles(self, data.subspan(runStart * length, (i - runStart) * length), smooth, flags);
+        if (i > runStart)
+            graphics.appendTiles(self, data.subspan(runStart * length, (i - runStart) * length), smooth, flags);
         runStart = i + 1;
     }
     if (records > runStart)

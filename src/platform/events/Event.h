@@ -50,8 +50,8 @@ public:
     static constexpr const char* KEY_UP = "keyUp";
     KeyboardEvent(std::string type, uint32_t charCode, uint32_t keyCode)
         : Event(std::move(type)), charCode(charCode), keyCode(keyCode) {}
-    uint32_t charCode = 0;   // the character the key types, 0 for none
-    uint32_t keyCode = 0;    // the key in the key-code table (platform/ui/Keyboard.h)
+    uint32_t charCode = 0;  // the character the key types, 0 for none
+    uint32_t keyCode = 0;   // the key in the key-code table (platform/ui/Keyboard.h)
     uint32_t keyLocation = 0;
     bool altKey = false, ctrlKey = false, shiftKey = false;
 };
@@ -65,8 +65,8 @@ public:
     static constexpr const char* DEVICE_ADDED = "deviceAdded";
     static constexpr const char* DEVICE_REMOVED = "deviceRemoved";
     using Event::Event;
-    int32_t device = 0;   // joystick index
-    int32_t id = 0;       // button, axis or hat index
+    int32_t device = 0;          // joystick index
+    int32_t id = 0;              // button, axis or hat index
     double x = 0, y = 0, z = 0;  // axis value in -1..1 (axisMove: x), hat direction (-1, 0, 1 per axis)
     // axisMove: the device's current value of every axis, by axis index, so a
     // listener sees the whole stick (both of its axes) in one event.

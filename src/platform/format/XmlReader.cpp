@@ -1,13 +1,12 @@
 #include "platform/format/XmlReader.h"
 
-#include "core/Utf8.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/Error.h"
+#include "core/Utf8.h"
 
 namespace platform::format {
 namespace {

@@ -16,11 +16,14 @@ struct Matrix {
     void identity() { *this = Matrix(); }
     // This transform followed by m.
     void concat(const Matrix& m) {
-        Matrix r(a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d,
-                 tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty);
+        Matrix r(a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx,
+                 tx * m.b + ty * m.d + m.ty);
         *this = r;
     }
-    void translate(double dx, double dy) { tx += dx; ty += dy; }
+    void translate(double dx, double dy) {
+        tx += dx;
+        ty += dy;
+    }
     void scale(double sx, double sy) { concat(Matrix(sx, 0, 0, sy, 0, 0)); }
     void rotate(double radians) {
         double co = std::cos(radians), si = std::sin(radians);

@@ -23,7 +23,12 @@ struct Rectangle {
     bool isEmpty() const { return !(width > 0) || !(height > 0); }
     bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
     bool containsPoint(const Point& p) const { return contains(p.x, p.y); }
-    void setTo(double nx, double ny, double w, double h) { x = nx; y = ny; width = w; height = h; }
+    void setTo(double nx, double ny, double w, double h) {
+        x = nx;
+        y = ny;
+        width = w;
+        height = h;
+    }
     bool equals(const Rectangle& r) const { return x == r.x && y == r.y && width == r.width && height == r.height; }
 
     // The overlap of two rectangles; empty (all zero) when they do not overlap.

@@ -2,8 +2,6 @@
 
 #include "platform/net/HttpTransfers.h"
 
-#include "platform/net/URLRequest.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "platform/events/Event.h"
 #include "platform/events/HTTPStatusEvent.h"
 #include "platform/net/URLLoader.h"
+#include "platform/net/URLRequest.h"
 
 namespace platform::net {
 

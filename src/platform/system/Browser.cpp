@@ -1,7 +1,5 @@
 #include "platform/system/Browser.h"
 
-#include "platform/net/URLRequest.h"
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -9,6 +7,7 @@
 
 #include "core/Trace.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/net/URLRequest.h"
 #include "platform/system/Application.h"
 
 extern char** environ;

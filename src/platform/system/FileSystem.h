@@ -32,8 +32,7 @@ public:
     // then the folder is synced so the rename lasts. Answers the reason of a
     // failure (the target is then untouched), or an empty text. The file gets
     // the given permission bits.
-    static std::string writeAtomically(const std::string& path, std::span<const uint8_t> bytes,
-                                       int permissions = 0644);
+    static std::string writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions = 0644);
 };
 
 }  // namespace platform::system

@@ -1,8 +1,8 @@
 #include "platform/text/Font.h"
 
-#include "core/Utf8.h"
-
 #include <ft2build.h>
+
+#include "core/Utf8.h"
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H

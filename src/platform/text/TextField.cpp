@@ -1,10 +1,9 @@
 #include "platform/text/TextField.h"
 
-#include "core/Utf8.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "core/Utf8.h"
 #include "platform/display/DisplaySpace.h"
 #include "platform/text/FontRegistry.h"
 

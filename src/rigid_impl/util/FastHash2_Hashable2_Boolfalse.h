@@ -37,9 +37,7 @@ public:
     bool empty() const noexcept { return cnt == 0; }
     void clear() noexcept;
     Hashable2_Boolfalse* get(int32_t id, int32_t di) const noexcept;
-    Hashable2_Boolfalse* ordered_get(int32_t a, int32_t b) const noexcept {
-        return a <= b ? get(a, b) : get(b, a);
-    }
+    Hashable2_Boolfalse* ordered_get(int32_t a, int32_t b) const noexcept { return a <= b ? get(a, b) : get(b, a); }
     bool has(int32_t id, int32_t di) const noexcept { return get(id, di) != nullptr; }
     void maybeAdd(Hashable2_Boolfalse* entry);
     void add(Hashable2_Boolfalse* entry);

@@ -93,10 +93,10 @@ public:
 }  // namespace rigid_impl::util
 
 // The node and list names of every element type.
-#define RI_DECLARE_LIST_NAMES(Ns, Name)                                \
-    namespace rigid_impl::util {                                       \
-    using RINode_##Name = RINode<Ns::Name>;                            \
-    using RIList_##Name = RIList<Ns::Name>;                            \
+#define RI_DECLARE_LIST_NAMES(Ns, Name)     \
+    namespace rigid_impl::util {            \
+    using RINode_##Name = RINode<Ns::Name>; \
+    using RIList_##Name = RIList<Ns::Name>; \
     }
 RI_POOLED_ELEMENT_TYPES(RI_DECLARE_LIST_NAMES)
 #undef RI_DECLARE_LIST_NAMES

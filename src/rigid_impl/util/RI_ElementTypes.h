@@ -10,48 +10,48 @@
 #include "rigid_impl/util/RI_PublicSeams.h"
 
 // X(namespace, class name)
-#define RI_POOLED_ELEMENT_TYPES(X)                 \
-    X(rigid_impl::phys, RI_Body)                   \
-    X(rigid_impl::phys, RI_Compound)               \
-    X(rigid_impl::shape, RI_Edge)                  \
-    X(rigid_impl::phys, RI_Interactor)             \
-    X(rigid_impl::shape, RI_Shape)                 \
-    X(rigid_impl::geom, RI_Vec2)                   \
-    X(rigid_impl::space, RI_AABBNode)              \
-    X(rigid_impl::space, RI_AABBPair)              \
-    X(rigid_impl::geom, RI_ToiEvent)               \
-    X(rigid_impl::dynamics, RI_Arbiter)            \
-    X(rigid_impl::space, RI_CallbackSet)           \
-    X(rigid_impl::dynamics, RI_ColArbiter)         \
-    X(rigid_impl::space, RI_Component)             \
-    X(rigid_impl::dynamics, RI_FluidArbiter)       \
-    X(rigid_impl::dynamics, RI_InteractionGroup)   \
-    X(rigid_impl::dynamics, RI_SensorArbiter)      \
-    X(rigid_impl::callbacks, RI_BodyListener)      \
-    X(rigid_impl::callbacks, RI_CbSet)             \
-    X(rigid_impl::callbacks, RI_CbSetPair)         \
-    X(rigid_impl::callbacks, RI_CbType)            \
-    X(rigid_impl::callbacks, RI_ConstraintListener) \
+#define RI_POOLED_ELEMENT_TYPES(X)                   \
+    X(rigid_impl::phys, RI_Body)                     \
+    X(rigid_impl::phys, RI_Compound)                 \
+    X(rigid_impl::shape, RI_Edge)                    \
+    X(rigid_impl::phys, RI_Interactor)               \
+    X(rigid_impl::shape, RI_Shape)                   \
+    X(rigid_impl::geom, RI_Vec2)                     \
+    X(rigid_impl::space, RI_AABBNode)                \
+    X(rigid_impl::space, RI_AABBPair)                \
+    X(rigid_impl::geom, RI_ToiEvent)                 \
+    X(rigid_impl::dynamics, RI_Arbiter)              \
+    X(rigid_impl::space, RI_CallbackSet)             \
+    X(rigid_impl::dynamics, RI_ColArbiter)           \
+    X(rigid_impl::space, RI_Component)               \
+    X(rigid_impl::dynamics, RI_FluidArbiter)         \
+    X(rigid_impl::dynamics, RI_InteractionGroup)     \
+    X(rigid_impl::dynamics, RI_SensorArbiter)        \
+    X(rigid_impl::callbacks, RI_BodyListener)        \
+    X(rigid_impl::callbacks, RI_CbSet)               \
+    X(rigid_impl::callbacks, RI_CbSetPair)           \
+    X(rigid_impl::callbacks, RI_CbType)              \
+    X(rigid_impl::callbacks, RI_ConstraintListener)  \
     X(rigid_impl::callbacks, RI_InteractionListener) \
-    X(rigid_impl::callbacks, RI_Listener)          \
-    X(rigid::geom, ConvexResult)                   \
-    X(rigid::geom, RayResult)                      \
-    X(rigid_impl::constraint, RI_Constraint)       \
-    X(rigid_impl::geom, RI_CutInt)                 \
-    X(rigid_impl::geom, RI_CutVert)                \
-    X(rigid_impl::geom, RI_GeomPoly)               \
-    X(rigid_impl::geom, RI_GeomVert)               \
-    X(rigid_impl::geom, RI_PartitionVertex)        \
-    X(rigid_impl::geom, RI_PartitionedPoly)        \
-    X(rigid_impl::geom, RI_SimpleEvent)            \
-    X(rigid_impl::geom, RI_SimpleVert)             \
+    X(rigid_impl::callbacks, RI_Listener)            \
+    X(rigid::geom, ConvexResult)                     \
+    X(rigid::geom, RayResult)                        \
+    X(rigid_impl::constraint, RI_Constraint)         \
+    X(rigid_impl::geom, RI_CutInt)                   \
+    X(rigid_impl::geom, RI_CutVert)                  \
+    X(rigid_impl::geom, RI_GeomPoly)                 \
+    X(rigid_impl::geom, RI_GeomVert)                 \
+    X(rigid_impl::geom, RI_PartitionVertex)          \
+    X(rigid_impl::geom, RI_PartitionedPoly)          \
+    X(rigid_impl::geom, RI_SimpleEvent)              \
+    X(rigid_impl::geom, RI_SimpleVert)               \
     X(rigid_impl::geom, RI_SimplifyP)
 
 // Element types of the other generic families that are not list elements.
-#define RI_OTHER_ELEMENT_TYPES(X)           \
-    X(rigid_impl::geom, RI_SimpleSeg)       \
-    X(rigid_impl::geom, RI_PartitionPair)   \
-    X(rigid_impl::geom, RI_MarchPair)       \
+#define RI_OTHER_ELEMENT_TYPES(X)         \
+    X(rigid_impl::geom, RI_SimpleSeg)     \
+    X(rigid_impl::geom, RI_PartitionPair) \
+    X(rigid_impl::geom, RI_MarchPair)     \
     X(rigid_impl::dynamics, RI_Contact)
 
 #define RI_DECLARE_ELEMENT_CLASS(Ns, Name) \

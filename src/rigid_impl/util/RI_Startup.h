@@ -5,7 +5,7 @@
 #define RI_CONCAT_INNER_(a, b) a##b
 #define RI_CONCAT_(a, b) RI_CONCAT_INNER_(a, b)
 
-#define RI_AT_STARTUP(expr)                                                                  \
-    namespace {                                                                              \
+#define RI_AT_STARTUP(expr)                                                                   \
+    namespace {                                                                               \
     [[maybe_unused]] const bool RI_CONCAT_(riAtStartup_, __COUNTER__) = ((void)(expr), true); \
     }

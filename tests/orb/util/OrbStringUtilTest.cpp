@@ -55,8 +55,8 @@ TEST(OrbStringUtil, Joining) {
         Entries map;
         std::string expected;
     } cases[] = {
-        {{{"a", 1}, {"b", 2}}, "a, b"}, {{}, ""}, {{{"", 1}, {"a", 2}}, ", a"}, {{{"", 1}, {"", 2}}, ", "},
-        {{{"", 1}}, ""},
+        {{{"a", 1}, {"b", 2}}, "a, b"}, {{}, ""},        {{{"", 1}, {"a", 2}}, ", a"},
+        {{{"", 1}, {"", 2}}, ", "},     {{{"", 1}}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(OrbStringUtil::formatStringMap(c.map), c.expected) << c.map.size();
     EXPECT_EQ(OrbStringUtil::formatStringMap(std::map<std::string, int>{{"b", 2}, {"a", 1}}), "a, b");

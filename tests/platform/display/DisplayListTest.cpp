@@ -56,8 +56,8 @@ TEST(DisplayList, JoiningTheStageReachesTheWholeSubtreeParentsFirst) {
     t.root->addChild(t.a);
     EXPECT_EQ(t.log.lines, (std::vector<std::string>{"a:added", "a:addedToStage", "b:addedToStage", "c:addedToStage",
                                                      "d:addedToStage"}));
-    for (DisplayObject* o : {(DisplayObject*)t.a.get(), (DisplayObject*)t.b.get(), (DisplayObject*)t.c.get(),
-                             (DisplayObject*)t.d.get()})
+    for (DisplayObject* o :
+         {(DisplayObject*)t.a.get(), (DisplayObject*)t.b.get(), (DisplayObject*)t.c.get(), (DisplayObject*)t.d.get()})
         EXPECT_EQ(o->get_stage(), t.stage.get());
     EXPECT_EQ(t.a->get_parent(), t.root.get());
     EXPECT_TRUE(t.stage->contains(t.c.get()));
@@ -277,10 +277,10 @@ TEST(DisplayList, PropertiesAreReachableByName) {
     EXPECT_EQ(s->get_alpha(), 0.25);
     EXPECT_FALSE(s->get_visible());
     EXPECT_EQ(core::getProperty(*o, "alpha").asFloat(), 0.25);
-    for (const char* name : {"platform.display.Shape", "platform.display.Bitmap", "platform.display.DisplayObject",
-                             "platform.display.DisplayObjectContainer", "platform.display.Stage",
-                             "platform.display.Graphics", "platform.display.Tilesheet",
-                             "platform.events.EventDispatcher"})
+    for (const char* name :
+         {"platform.display.Shape", "platform.display.Bitmap", "platform.display.DisplayObject",
+          "platform.display.DisplayObjectContainer", "platform.display.Stage", "platform.display.Graphics",
+          "platform.display.Tilesheet", "platform.events.EventDispatcher"})
         EXPECT_NE(core::ClassInfo::find(name), nullptr) << name;
     EXPECT_TRUE(core::ClassInfo::find("platform.display.DisplayObject")->isInstance(s));
 }

@@ -1,11 +1,10 @@
-#include "platform/display/Graphics.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "platform/display/BitmapData.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilesheet.h"
 

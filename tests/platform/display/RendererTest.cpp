@@ -1,5 +1,3 @@
-#include "platform/display/Renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/display/Bitmap.h"
+#include "platform/display/Renderer.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilesheet.h"
 
@@ -24,8 +23,7 @@ using platform::display::Tilesheet;
 using platform::geom::Point;
 using platform::geom::Rectangle;
 
-constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF,
-                   kBlack = 0xFF000000;
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
 
 // Channels may differ by one step of rounding.
 ::testing::AssertionResult near(uint32_t actual, uint32_t expected) {
@@ -44,12 +42,24 @@ std::string picture(const BitmapData& frame, int32_t x0, int32_t y0, int32_t w, 
     for (int32_t y = y0; y < y0 + h; ++y) {
         for (int32_t x = x0; x < x0 + w; ++x) {
             switch (frame.getPixel32(x, y)) {
-            case kRed: out += 'r'; break;
-            case kGreen: out += 'g'; break;
-            case kBlue: out += 'b'; break;
-            case kWhite: out += 'W'; break;
-            case kBlack: out += '.'; break;
-            default: out += '?'; break;
+                case kRed:
+                    out += 'r';
+                    break;
+                case kGreen:
+                    out += 'g';
+                    break;
+                case kBlue:
+                    out += 'b';
+                    break;
+                case kWhite:
+                    out += 'W';
+                    break;
+                case kBlack:
+                    out += '.';
+                    break;
+                default:
+                    out += '?';
+                    break;
             }
         }
         out += '\n';
@@ -288,8 +298,8 @@ TEST(Renderer, ShowAllScalesTheStageIntoTheWindowWithBars) {
         int32_t left, top, right, bottom;  // the picture's area in the window
     } cases[] = {
         {1280, 720, 0, 0, 1280, 720},
-        {800, 600, 0, 75, 800, 525},   // letterbox
-        {1000, 360, 180, 0, 820, 360}, // pillarbox
+        {800, 600, 0, 75, 800, 525},    // letterbox
+        {1000, 360, 180, 0, 820, 360},  // pillarbox
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -1,5 +1,3 @@
-#include "platform/display/Stage.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "support/TraceCapture.h"
 
 namespace {
@@ -31,7 +30,7 @@ TEST(Stage, SizesAndWindowTransformPerScaleMode) {
         {StageScaleMode::SHOW_ALL, StageAlign::TOP_LEFT, 640, 360, 640, 360, 1, 1, 0, 0},
         {StageScaleMode::SHOW_ALL, StageAlign::TOP_LEFT, 1280, 720, 640, 360, 2, 2, 0, 0},
         {StageScaleMode::SHOW_ALL, StageAlign::TOP_LEFT, 800, 600, 640, 360, 1.25, 1.25, 0, 75},  // letterbox
-        {StageScaleMode::SHOW_ALL, StageAlign::TOP_LEFT, 1000, 360, 640, 360, 1, 1, 180, 0},     // pillarbox
+        {StageScaleMode::SHOW_ALL, StageAlign::TOP_LEFT, 1000, 360, 640, 360, 1, 1, 180, 0},      // pillarbox
         {StageScaleMode::NO_SCALE, StageAlign::TOP_LEFT, 800, 600, 800, 600, 1, 1, 0, 0},
         {StageScaleMode::NO_SCALE, StageAlign::CENTER, 800, 400, 800, 400, 1, 1, 80, 20},
         {StageScaleMode::NO_SCALE, StageAlign::BOTTOM_RIGHT, 800, 400, 800, 400, 1, 1, 160, 40},

@@ -1,5 +1,3 @@
-#include "platform/display/Tilesheet.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/Graphics.h"
+#include "platform/display/Tilesheet.h"
 #include "support/TraceCapture.h"
 
 namespace {

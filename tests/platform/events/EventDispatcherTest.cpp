@@ -1,11 +1,10 @@
-#include "platform/events/EventDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/Error.h"
+#include "platform/events/EventDispatcher.h"
 #include "support/TraceCapture.h"
 
 namespace {
@@ -18,10 +17,13 @@ TEST(EventDispatcher, PriorityThenSubscriptionOrder) {
     auto d = core::make<EventDispatcher>();
     std::vector<std::string> order;
     d->addEventListener("ping", [&](Event&) { order.push_back("a0"); });
-    d->addEventListener("ping", [&](Event&) { order.push_back("b5"); }, 5);
+    d->addEventListener(
+        "ping", [&](Event&) { order.push_back("b5"); }, 5);
     d->addEventListener("ping", [&](Event&) { order.push_back("c0"); });
-    d->addEventListener("ping", [&](Event&) { order.push_back("d-1"); }, -1);
-    d->addEventListener("ping", [&](Event&) { order.push_back("e5"); }, 5);
+    d->addEventListener(
+        "ping", [&](Event&) { order.push_back("d-1"); }, -1);
+    d->addEventListener(
+        "ping", [&](Event&) { order.push_back("e5"); }, 5);
     d->addEventListener("other", [&](Event&) { order.push_back("other"); });
 
     Event e("ping");
@@ -62,7 +64,8 @@ TEST(EventDispatcher, ListenersAddedDuringDispatchRunFromTheNextDispatchInTheirP
         ran.push_back("low");
         if (!added) {
             added = true;
-            d->addEventListener("tick", [&](Event&) { ran.push_back("high"); }, 10);
+            d->addEventListener(
+                "tick", [&](Event&) { ran.push_back("high"); }, 10);
             d->addEventListener("tick", [&](Event&) { ran.push_back("late"); });
         }
     });

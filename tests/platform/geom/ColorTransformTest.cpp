@@ -24,9 +24,9 @@ TEST(ColorTransform, RgbThroughTheTransformClampsEachChannel) {
         uint32_t rgb, expected;
     } cases[] = {
         {ColorTransform(), 0x123456, 0x123456},
-        {ColorTransform(0.5, 1, 2, 1), 0x808080, 0x4080FF},   // halved, kept, doubled past 255
+        {ColorTransform(0.5, 1, 2, 1), 0x808080, 0x4080FF},               // halved, kept, doubled past 255
         {ColorTransform(1, 1, 1, 1, -300, 10, 0.9), 0xFF0000, 0x000A00},  // below 0, added, truncated
-        {ColorTransform(0, 0, 0, 0.5, 1, 2, 3), 0xFFFFFF, 0x010203},  // alpha has no part in it
+        {ColorTransform(0, 0, 0, 0.5, 1, 2, 3), 0xFFFFFF, 0x010203},      // alpha has no part in it
     };
     for (const auto& c : cases) EXPECT_EQ(c.ct.transformRgb(c.rgb), c.expected) << std::hex << c.rgb;
 }

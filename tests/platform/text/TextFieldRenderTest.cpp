@@ -204,8 +204,7 @@ TEST(TextFieldRenderTest, DrawsThroughBitmapDrawAndTheDisplayList) {
     holder->addChild(hi);
     outer->addChild(holder);
     auto nested = core::make<BitmapData>(40, 20, true, 0);
-    platform::display::Renderer::renderObject(*nested, *outer, Matrix(), nullptr, BlendMode::NORMAL, nullptr,
-                                              false);
+    platform::display::Renderer::renderObject(*nested, *outer, Matrix(), nullptr, BlendMode::NORMAL, nullptr, false);
     const Ink viaSprite = inkOf(*nested);
     EXPECT_EQ(viaSprite.left, drawn.left);
     EXPECT_EQ(viaSprite.pixels, drawn.pixels);

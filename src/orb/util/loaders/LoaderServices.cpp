@@ -1,10 +1,9 @@
 #include "orb/util/loaders/LoaderServices.h"
 
 #include "core/Trace.h"
-#include "orb/util/loaders/CachedGraphics.h"
-
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/BitmapFrontEnd.h"
+#include "orb/util/loaders/CachedGraphics.h"
 #include "platform/assets/Assets.h"
 
 namespace orb::util::loaders {
