@@ -6,12 +6,14 @@
 // and the free lists with RI_Context. The element types of the table in
 // RI_ElementTypes.h that have no line here yet are declared but not made.
 #include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/util/RIArray2Impl.h"
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_SetImpl.h"
 
 // Pooled lists.
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_Vec2)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBNode)
 
 // Red-black sets: RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body) and alike, once
 // their element classes exist.
