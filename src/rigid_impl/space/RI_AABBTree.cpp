@@ -148,62 +148,33 @@ RI_AABBNode* RI_AABBTree::balance(RI_AABBNode* a) {
     RI_AABBNode* b = a->child1;
     RI_AABBNode* c = a->child2;
     const int32_t d = c->height - b->height;
-    if (d >= 2) {
-        // c rises: it takes a as its child1 and keeps its taller child (its
-        // own child2 on a tie); a gets c's other child where c was.
-        RI_AABBNode* f = c->child1;
-        RI_AABBNode* g = c->child2;
-        c->child1 = a;
-        c->parent = a->parent;
-        a->parent = c;
-        replaceChild(c->parent, a, c);
-        if (f->height > g->height) {
-            c->child2 = f;
-            a->child2 = g;
-            g->parent = a;
-            a->aabb->setCombine(*b->aabb, *g->aabb);
-            c->aabb->setCombine(*a->aabb, *f->aabb);
-            a->height = 1 + std::max(b->height, g->height);
-            c->height = 1 + std::max(a->height, f->height);
-        } else {
-            c->child2 = g;
-            a->child2 = f;
-            f->parent = a;
-            a->aabb->setCombine(*b->aabb, *f->aabb);
-            c->aabb->setCombine(*a->aabb, *g->aabb);
-            a->height = 1 + std::max(b->height, f->height);
-            c->height = 1 + std::max(a->height, g->height);
-        }
-        return c;
-    }
-    if (d <= -2) {
-        // The mirror image: b rises.
-        RI_AABBNode* f = b->child1;
-        RI_AABBNode* g = b->child2;
-        b->child1 = a;
-        b->parent = a->parent;
-        a->parent = b;
-        replaceChild(b->parent, a, b);
-        if (f->height > g->height) {
-            b->child2 = f;
-            a->child1 = g;
-            g->parent = a;
-            a->aabb->setCombine(*c->aabb, *g->aabb);
-            b->aabb->setCombine(*a->aabb, *f->aabb);
-            a->height = 1 + std::max(c->height, g->height);
-            b->height = 1 + std::max(a->height, f->height);
-        } else {
-            b->child2 = g;
-            a->child1 = f;
-            f->parent = a;
-            a->aabb->setCombine(*c->aabb, *f->aabb);
-            b->aabb->setCombine(*a->aabb, *g->aabb);
-            a->height = 1 + std::max(c->height, f->height);
-            b->height = 1 + std::max(a->height, g->height);
-        }
-        return b;
-    }
+    if (d >= 2) return promote(a, c, b, true);
+    if (d <= -2) return promote(a, b, c, false);
     return a;
+}
+
+RI_AABBNode* RI_AABBTree::promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNode* staying, bool risingWasChild2) {
+    RI_AABBNode* f = rising->child1;
+    RI_AABBNode* g = rising->child2;
+    rising->child1 = a;
+    rising->parent = a->parent;
+    a->parent = rising;
+    replaceChild(rising->parent, a, rising);
+    // The rising node keeps its taller child (its own child2 on a tie) and
+    // hands the other down to `a`, into the slot it left.
+    RI_AABBNode* const tall = f->height > g->height ? f : g;
+    RI_AABBNode* const low = tall == f ? g : f;
+    rising->child2 = tall;
+    if (risingWasChild2)
+        a->child2 = low;
+    else
+        a->child1 = low;
+    low->parent = a;
+    a->aabb->setCombine(*staying->aabb, *low->aabb);
+    rising->aabb->setCombine(*a->aabb, *tall->aabb);
+    a->height = 1 + std::max(staying->height, low->height);
+    rising->height = 1 + std::max(a->height, tall->height);
+    return rising;
 }
 
 }  // namespace rigid_impl::space

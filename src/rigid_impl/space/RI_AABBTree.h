@@ -76,6 +76,9 @@ private:
     // The walk after an insert or remove, from `node` up to the root: each
     // node rebalanced, then its height and box refitted from its children.
     void refitUpFrom(RI_AABBNode* node);
+    // The rotation of `balance`: `rising`, the taller child of `a`, takes
+    // a's place and a as its child1; `staying` is a's other child.
+    RI_AABBNode* promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNode* staying, bool risingWasChild2);
     // Puts `replacement` where `old` stood under `parent`, or at the root
     // when `parent` is null.
     void replaceChild(RI_AABBNode* parent, RI_AABBNode* old, RI_AABBNode* replacement) noexcept;
