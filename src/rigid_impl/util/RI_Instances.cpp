@@ -14,6 +14,7 @@
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Interactor.h"
 #include "rigid_impl/space/RI_CallbackSet.h"
+#include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/util/RIArray2Impl.h"
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_SetImpl.h"
@@ -28,6 +29,7 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_BodyListener)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_ConstraintListener)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::constraint::RI_Constraint)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_CallbackSet)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBNode)
 
 // Red-black sets: RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body) and alike, once
 // their element classes exist.
