@@ -91,7 +91,9 @@ void makeStoreFolders(const std::string& path) {
 // file at all (nothing stored yet, which is no problem).
 std::string readStoreFile(const std::string& path, bool& missing, std::string& problem) {
     missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a named pipe to read would wait for a writer that
+    // never comes. Whatever opened is examined before a byte is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
             missing = true;
@@ -107,6 +109,8 @@ std::string readStoreFile(const std::string& path, bool& missing, std::string& p
         problem = "not a regular file";
     } else if (static_cast<uint64_t>(info.st_size) > SharedObject::kMaxFileSize) {
         problem = "larger than " + std::to_string(SharedObject::kMaxFileSize) + " bytes";
+    } else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        problem = errnoText(errno);
     } else {
         char buffer[16384];
         while (true) {
