@@ -13,7 +13,9 @@
 // trace line; the file is kept aside as "<name>.sav.corrupt-<n>", so the next
 // flush never overwrites it. A flush that fails part-way (or a crash during
 // it) leaves the file as it was: only a complete, synced temporary file is
-// renamed over it.
+// renamed over it. The temporary files such crashes leave ("<name>.sav.tmp-"
+// and six letters or digits, a minute old or more) are removed on the first
+// getLocal of a run, with one trace line.
 //
 // A name is a plain file name: empty names, names with '/', '\\', "..", or
 // control characters, and names longer than kMaxNameLength are refused.

@@ -174,6 +174,61 @@ TEST_F(SharedObjectTest, ALeftoverTemporaryFileNeverReplacesTheData) {
     EXPECT_EQ(reopen("playername")->get_data()->get("data"), core::Value("LATER"));
 }
 
+TEST_F(SharedObjectTest, StaleTemporaryFilesOfTheStoreAreRemovedAtStart) {
+    std::filesystem::create_directories(folder);
+    struct Entry {
+        std::string name;
+        enum Kind { File, Folder, Link } kind;
+        bool old;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"playername.sav.tmp-Ab3xZ9", Entry::File, true, true},
+        {"orb.sav.tmp-000000", Entry::File, true, true},
+        // Perhaps another copy of the game writing right now.
+        {"zorpvroktztop5.sav.tmp-QWErty", Entry::File, false, false},
+        // Not our pattern.
+        {"orb.sav.tmp-ABC", Entry::File, true, false},
+        {"orb.sav.tmp-ABCDEFG", Entry::File, true, false},
+        {"orb.sav.tmp-AB_DEF", Entry::File, true, false},
+        {"notes.txt.tmp-ABCDEF", Entry::File, true, false},
+        {".sav.tmp-ABCDEF", Entry::File, true, false},
+        {"orb.sav.corrupt-1", Entry::File, true, false},
+        // Not files the store made.
+        {"dir.sav.tmp-ABCDEF", Entry::Folder, true, false},
+        {"link.sav.tmp-ABCDEF", Entry::Link, true, false},
+    };
+    const auto hourAgo = [](const std::string& path) {
+        timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+    };
+    for (const Entry& e : entries) {
+        const std::string path = folder + "/" + e.name;
+        if (e.kind == Entry::File) writeFile(path, "partial");
+        if (e.kind == Entry::Folder) std::filesystem::create_directory(path);
+        if (e.kind == Entry::Link) std::filesystem::create_symlink(folder + "/orb.sav.corrupt-1", path);
+        if (e.old) hourAgo(path);
+    }
+    // Outside the store's folder, nothing is the store's.
+    const std::string outside = root + "/data/playername.sav.tmp-ABCDEF";
+    writeFile(outside, "not ours");
+    hourAgo(outside);
+
+    testsupport::TraceCapture trace;
+    SharedObject::getLocal("playername");
+    std::vector<std::string> expected;
+    for (const Entry& e : entries)
+        if (!e.removed) expected.push_back(e.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesInFolder(), expected);
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    ASSERT_EQ(trace.lines.size(), 1u);
+    EXPECT_NE(trace.lines[0].find("removed 2 unfinished"), std::string::npos) << trace.lines[0];
+}
+
 TEST_F(SharedObjectTest, AFlushReplacesTheFileWholeInsteadOfWritingIntoIt) {
     saveData("playername", "OLD");
     // A second name for the old file: a write into the file would show there.
