@@ -6,7 +6,6 @@
 #include "rigid/callbacks/CbType.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/phys/Material.h"
-#include "rigid_impl/callbacks/RI_CbType.h"
 #include "rigid_impl/util/RI_Checks.h"
 #include "rigid_impl/util/RI_Facade.h"
 
@@ -27,15 +26,7 @@ Circle::Circle(double radius, const core::Ref<geom::Vec2>& localCOM, const core:
         twin->localCOMy = localCOM->readY();
         geom::Vec2::releaseWeak(localCOM);
     }
-    if (material)
-        set_material(material);
-    else
-        twin->material = rigid_impl::phys::RI_Material::take();
-    if (filter)
-        set_filter(filter);
-    else
-        twin->filter = rigid_impl::dynamics::RI_InteractionFilter::take();
-    twin->insert_cbtype(rigid_impl::callbacks::RI_CbType::anyShape());
+    takeRecordsAndTag(material, filter);
 }
 
 Circle::Circle(RI_Circle* twin) : ri_inner_zn(twin) {

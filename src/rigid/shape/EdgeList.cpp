@@ -23,16 +23,7 @@ EdgeList::ElementRef EdgeList::at(int32_t index) {
     int32_t i = index;
     // The last edge stays last; the others run backwards.
     if (v.reverse_flag && i != n - 1) i = n - 2 - i;
-    if (v.at_ite && i >= v.at_index) {
-        while (v.at_index != i) {
-            v.at_ite = v.at_ite->next;
-            ++v.at_index;
-        }
-    } else {
-        v.at_index = i;
-        v.at_ite = v.inner->iterator_at(i);
-    }
-    return v.at_ite->elt->wrapper();
+    return cursorTo(i)->elt->wrapper();
 }
 
 }  // namespace rigid::shape

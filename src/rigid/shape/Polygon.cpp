@@ -9,7 +9,6 @@
 #include "rigid/shape/EdgeList.h"
 #include "rigid/shape/ValidationResult.h"
 #include "rigid_impl/RI_Const.h"
-#include "rigid_impl/callbacks/RI_CbType.h"
 #include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::shape {
@@ -26,15 +25,7 @@ Polygon::Polygon(const core::Value& localVerts, const core::Ref<phys::Material>&
     core::Ref<geom::Vec2List> verts = get_localVerts();
     geom::forEachVertex(localVerts, "Polygon", [&](double x, double y) { verts->push(Vec2::get(x, y)); });
     geom::releaseWeakVertices(localVerts);
-    if (material)
-        set_material(material);
-    else
-        twin->material = rigid_impl::phys::RI_Material::take();
-    if (filter)
-        set_filter(filter);
-    else
-        twin->filter = rigid_impl::dynamics::RI_InteractionFilter::take();
-    twin->insert_cbtype(rigid_impl::callbacks::RI_CbType::anyShape());
+    takeRecordsAndTag(material, filter);
 }
 
 Polygon::Polygon(RI_Polygon* twin) : ri_inner_zn(twin) {

@@ -15,6 +15,7 @@
 #include "rigid/shape/ShapeList.h"
 #include "rigid/shape/ShapeType.h"
 #include "rigid_impl/RI_Const.h"
+#include "rigid_impl/callbacks/RI_CbType.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Circle.h"
 #include "rigid_impl/shape/RI_Polygon.h"
@@ -33,6 +34,20 @@ void Shape::bind(RI_Shape* twin) {
     ri_inner_i = core::Ref<rigid_impl::phys::RI_Interactor>(twin);
     twin->outer = this;
     twin->outer_i = this;
+}
+
+void Shape::takeRecordsAndTag(const core::Ref<phys::Material>& material,
+                              const core::Ref<dynamics::InteractionFilter>& filter) {
+    RI_Shape& s = *ri_inner;
+    if (material)
+        set_material(material);
+    else
+        s.material = rigid_impl::phys::RI_Material::take();
+    if (filter)
+        set_filter(filter);
+    else
+        s.filter = rigid_impl::dynamics::RI_InteractionFilter::take();
+    s.insert_cbtype(rigid_impl::callbacks::RI_CbType::anyShape());
 }
 
 core::Ref<ShapeType> Shape::get_type() { return core::Ref<ShapeType>(RI_Shape::types(ri_inner->type)); }

@@ -98,6 +98,11 @@ protected:
     Shape() = default;
     // Binds the facade and a twin both ways.
     void bind(rigid_impl::shape::RI_Shape* twin);
+    // The last steps of a new circle or polygon: the given material and
+    // filter, or records from their pools as they lie there; then the
+    // built-in shape type.
+    void takeRecordsAndTag(const core::Ref<phys::Material>& material,
+                           const core::Ref<dynamics::InteractionFilter>& filter);
 };
 
 }  // namespace rigid::shape
