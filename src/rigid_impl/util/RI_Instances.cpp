@@ -7,14 +7,16 @@
 // RI_ElementTypes.h that have no line here yet are declared but not made.
 #include "rigid_impl/callbacks/RI_BodyListener.h"
 #include "rigid_impl/callbacks/RI_CbSet.h"
+#include "rigid_impl/callbacks/RI_CbSetPair.h"
 #include "rigid_impl/callbacks/RI_CbType.h"
 #include "rigid_impl/callbacks/RI_ConstraintListener.h"
 #include "rigid_impl/callbacks/RI_InteractionListener.h"
+#include "rigid_impl/callbacks/RI_Listener.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Interactor.h"
-#include "rigid_impl/space/RI_CallbackSet.h"
 #include "rigid_impl/space/RI_AABBNode.h"
+#include "rigid_impl/space/RI_CallbackSet.h"
 #include "rigid_impl/util/RIArray2Impl.h"
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_SetImpl.h"
@@ -30,9 +32,12 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_ConstraintListener)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::constraint::RI_Constraint)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_CallbackSet)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBNode)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbSetPair)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_Listener)
 
-// Red-black sets: RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body) and alike, once
-// their element classes exist.
+// Red-black sets.
+RI_INSTANTIATE_SET(rigid_impl::callbacks::RI_CbSet)
+RI_INSTANTIATE_SET(rigid_impl::callbacks::RI_CbSetPair)
 
 // Grids.
 RI_INSTANTIATE_ARRAY2(double)
