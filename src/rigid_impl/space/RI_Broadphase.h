@@ -94,11 +94,12 @@ public:
     virtual core::Ref<rigid::phys::BodyList> bodiesInShape(shape::RI_Shape* shape, bool containment,
                                                            dynamics::RI_InteractionFilter* filter,
                                                            const core::Ref<rigid::phys::BodyList>& output);
-    virtual core::Ref<rigid::geom::RayResult> rayCast(geom::RI_Ray* ray, bool inner,
-                                                      dynamics::RI_InteractionFilter* filter);
-    virtual core::Ref<rigid::geom::RayResultList> rayMultiCast(geom::RI_Ray* ray, bool inner,
-                                                               dynamics::RI_InteractionFilter* filter,
-                                                               const core::Ref<rigid::geom::RayResultList>& output);
+    // The ray casts answer with the public ray results, which come with the
+    // rays; until then a broadphase has no ray cast to offer.
+    core::Ref<rigid::geom::RayResult> rayCast(geom::RI_Ray* ray, bool inner, dynamics::RI_InteractionFilter* filter);
+    core::Ref<rigid::geom::RayResultList> rayMultiCast(geom::RI_Ray* ray, bool inner,
+                                                       dynamics::RI_InteractionFilter* filter,
+                                                       const core::Ref<rigid::geom::RayResultList>& output);
 
 protected:
     RI_Broadphase() = default;

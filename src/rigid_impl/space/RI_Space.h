@@ -27,7 +27,9 @@
 // constructor and cleared by its destructor.
 
 #include <cstdint>
+#include <vector>
 
+#include "core/Number.h"
 #include "core/Object.h"
 #include "core/Record.h"
 #include "rigid_impl/util/RIList.h"
@@ -88,7 +90,8 @@ public:
     core::Ref<util::RIList_RI_ColArbiter> c_arbiters_false;
     core::Ref<util::RIList_RI_FluidArbiter> f_arbiters;
     core::Ref<util::RIList_RI_SensorArbiter> s_arbiters;
-    core::Ref<rigid::dynamics::ArbiterList> wrap_arbiters;
+    // The public view of all four arbiter lists (a rigid::dynamics::ArbiterList).
+    core::Ref<core::Object> wrap_arbiters;
     // Awake dynamic bodies: the bodies the solver moves.
     core::Ref<util::RIList_RI_Body> live;
     core::Ref<rigid::phys::BodyList> wrap_live;
@@ -241,6 +244,40 @@ public:
     // compound, into `mrca1` and `mrca2` (RI_SpaceNarrow.cpp).
     void MRCA_chains(shape::RI_Shape* s1, shape::RI_Shape* s2);
     void inlined_MRCA_chains(shape::RI_Shape* s1, shape::RI_Shape* s2) { MRCA_chains(s1, s2); }
+
+    // The stamp a wake gives: the next step, or this one while it runs.
+    int32_t wakeStamp() const noexcept { return midstep ? stamp : core::wrapAdd(stamp, 1); }
+    // Raises core::Error for a change that the middle of a step (a
+    // pre-handler) cannot take: the step is walking what it would change.
+    void ri_refuseMidstep(const char* what) const;
+
+private:
+    // The closing passes of a step: callback sets without arbiters are
+    // released, the others raise ONGOING; then every queued callback is
+    // delivered, first in, first out.
+    void ongoingPass();
+    void deliver();
+    // The bottom-up merge sort of `c_arbiters_false` by the first contact's
+    // separation, deepest first.
+    void sortContacts();
+    // Runs op on every live constraint; one that answers true broke and
+    // leaves the live list (and its world, or its activity).
+    template <class Op>
+    void eachLiveConstraint(Op op);
+    // Drops the queued interaction callbacks (their callback sets are being
+    // released) and keeps the body and constraint callbacks.
+    void dropQueuedInteractionCallbacks();
+    // The END callbacks of one listener pair's callback set for an arbiter
+    // that left it (shared by shape removal and the arbiter pre-step).
+    void queueEnds(callbacks::RI_CbSetPair* pair, RI_CallbackSet* set, dynamics::RI_Arbiter* arb);
+    // The PRE pass of the narrow phase for an arbiter of kind `kind`.
+    void prePass(dynamics::RI_Arbiter* arb, int32_t kind, bool continuous);
+    // Leaves a body or constraint out of its sleeping island (clear).
+    static void dissolveIsland(RI_Component* component);
+    // Scratch copies of the two chains for the PRE pass, whose handlers may
+    // run operations that refill `mrca1` and `mrca2`.
+    std::vector<phys::RI_Interactor*> preChain1;
+    std::vector<phys::RI_Interactor*> preChain2;
 };
 
 }  // namespace rigid_impl::space

@@ -14,15 +14,19 @@
 #include "rigid_impl/callbacks/RI_Listener.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
 #include "rigid_impl/phys/RI_Interactor.h"
 #include "rigid_impl/shape/RI_Edge.h"
 #include "rigid_impl/shape/RI_Shape.h"
-#include "rigid_impl/space/RI_AABBPair.h"
 #include "rigid_impl/space/RI_AABBNode.h"
+#include "rigid_impl/space/RI_AABBPair.h"
 #include "rigid_impl/space/RI_CallbackSet.h"
+#include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/util/RIArray2Impl.h"
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_SetImpl.h"
@@ -44,6 +48,10 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Body)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Compound)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_Arbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBPair)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_Component)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_ColArbiter)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_FluidArbiter)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_SensorArbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbSetPair)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_Listener)
 
