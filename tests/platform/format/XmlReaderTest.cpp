@@ -79,6 +79,17 @@ TEST(XmlReader, NestingUpToTheCapIsRead) {
     EXPECT_TRUE(XmlReader::parse(text)->firstElement("e"));
 }
 
+TEST(XmlReader, ManyAttributesKeepTheirOrderAndARepeatedOneIsFoundAnywhere) {
+    std::string many = "<e";
+    for (int i = 0; i < 300; ++i) many += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    auto e = XmlReader::parse(many + "/>")->firstElement("e");
+    ASSERT_EQ(e->attributes().size(), 300u);
+    EXPECT_EQ(e->attributes()[299].first, "a299");
+    EXPECT_EQ(e->get("a150"), "150");
+    EXPECT_FALSE(e->has("a300"));
+    testsupport::expectErrorWith([&] { XmlReader::parse(many + " a7='again'/>"); }, {"attribute a7 appears twice"});
+}
+
 TEST(XmlReader, BadDocumentsRaiseErrorsWithTheirLine) {
     std::string tooDeep;
     for (int i = 0; i <= XmlReader::kMaxDepth; ++i) tooDeep += "<e>";
