@@ -62,6 +62,7 @@ core::Value Unserializer::unserialize() { return readValue(); }
 core::Value Unserializer::readValue() {
     NestingGuard guard(_depth);
     if (_depth > kMaxDepth) fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (++_values > kMaxValues) fail("more than " + std::to_string(kMaxValues) + " values");
     size_t tagPos = _pos;
     char tag = next();
     // One tag per line reads as the table of the text form.

@@ -271,6 +271,8 @@ TEST_F(SharedObjectTest, ACorruptFileIsKeptAsideAndGivesEmptyData) {
         {"unknownclass", "oy4:dataCy11:not.a.classgg"},
         {"empty", ""},
         {"binary", std::string("\0\xff\x01o", 4)},
+        // Small on disk, gigabytes in memory if nothing stopped it.
+        {"toomanyvalues", "oy4:dataa" + std::string(platform::format::Unserializer::kMaxValues, 'n') + "hg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
