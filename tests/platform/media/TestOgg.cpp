@@ -31,7 +31,7 @@ std::vector<uint8_t> encodeTone(const ToneShape& tone) {
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1234);
+    ogg_stream_init(&stream, tone.serial);
 
     std::vector<uint8_t> out;
     ogg_page page;
