@@ -97,6 +97,21 @@ protected:
         if (path == "/moved") return {302, "", Reply::Kind::Whole, "Location: /ok\r\n"};
         if (path == "/moved-to-file") return {302, "", Reply::Kind::Whole, "Location: file:///etc/hostname\r\n"};
         if (path == "/silent") return {0, "", Reply::Kind::Silent};
+        if (path == "/huge-status-line") {
+            Reply reply{200, "hello"};
+            reply.reason = std::string(200000, 'x');
+            return reply;
+        }
+        if (path == "/huge-header")
+            return {200, "hello", Reply::Kind::Whole, "X-Big: " + std::string(200000, 'x') + "\r\n"};
+        if (path == "/large-header")
+            return {200, "hello", Reply::Kind::Whole, "X-Big: " + std::string(60000, 'x') + "\r\n"};
+        if (path == "/many-headers") {
+            std::string headers;
+            for (int i = 0; i < 4000; ++i)
+                headers += "X-Header-" + std::to_string(i) + ": " + std::string(100, 'x') + "\r\n";
+            return {200, "hello", Reply::Kind::Whole, headers};
+        }
         return {404, ""};
     }};
 };
@@ -135,6 +150,20 @@ TEST_F(URLLoaderTest, AnswersEndInCompleteOrIoError) {
             EXPECT_NE(outcome->errorText, "");
         }
     }
+}
+
+TEST_F(URLLoaderTest, AnAnswerWithHugeHeadersEndsInAnIoErrorThatSaysSo) {
+    for (const char* path : {"/huge-status-line", "/huge-header", "/many-headers"}) {
+        SCOPED_TRACE(path);
+        auto outcome = fetch(server.url(path));
+        EXPECT_EQ(outcome->completes, 0);
+        ASSERT_EQ(outcome->errors, 1);
+        EXPECT_EQ(outcome->errorText, "answer header larger than 65536 bytes");
+    }
+    // Below the cap, an answer with a large header completes.
+    auto large = fetch(server.url("/large-header"));
+    EXPECT_EQ(large->completes, 1);
+    EXPECT_EQ(large->data, "hello");
 }
 
 TEST_F(URLLoaderTest, ALoaderTakesAnswersUpToItsOwnLimit) {
