@@ -87,6 +87,8 @@ protected:
     TestHttpServer server{[](const std::string& path) -> Reply {
         if (path == "/ok") return {200, "hello"};
         if (path == "/empty") return {200, ""};
+        if (path == "/earlier") return {200, "earlier"};
+        if (path == "/reloaded") return {200, "reloaded"};
         if (path == "/missing") return {404, "no such page"};
         if (path == "/broken") return {500, "oops"};
         if (path == "/cut") return {200, "0123456789", Reply::Kind::CutShort};
@@ -262,6 +264,47 @@ TEST_F(URLLoaderTest, AListenerMayLoadAgain) {
     EXPECT_EQ(outcome->completes, 1);
     EXPECT_EQ(outcome->errors, 1);
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/ok", "/missing"}));
+}
+
+TEST_F(URLLoaderTest, AStatusListenerThatClosesOrReloadsEndsTheOldRequest) {
+    struct Case {
+        const char* path;
+        bool reload;  // else close
+    };
+    const Case cases[] = {{"/ok", false}, {"/missing", false}, {"/ok", true}, {"/missing", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << (c.reload ? ", reloaded" : ", closed"));
+        auto loader = core::make<URLLoader>();
+        auto outcome = listen(*loader);
+        loader->load(core::make<URLRequest>(server.url("/earlier")));
+        pumpUntil([&] { return outcome->ended() > 0; });
+        ASSERT_EQ(loader->get_data(), "earlier");
+        *outcome = {};
+
+        bool acted = false;
+        const std::string reloaded = server.url("/reloaded");
+        loader->addEventListener(HTTPStatusEvent::HTTP_STATUS, [&, reload = c.reload](Event&) {
+            if (acted) return;
+            acted = true;
+            if (reload)
+                loader->load(core::make<URLRequest>(reloaded));
+            else
+                loader->close();
+        });
+        loader->load(core::make<URLRequest>(server.url(c.path)));
+        pumpUntil([&] { return acted && (!c.reload || outcome->ended() > 0); });
+        pumpFor(std::chrono::milliseconds(30));  // time for a late event of the old request
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(outcome->errors, 0) << outcome->errorText;
+        if (c.reload) {
+            EXPECT_EQ(outcome->completes, 1);
+            EXPECT_EQ(outcome->data, "reloaded");
+            EXPECT_EQ(loader->get_data(), "reloaded");
+        } else {
+            EXPECT_EQ(outcome->completes, 0);
+            EXPECT_EQ(loader->get_data(), "") << "nothing of the closed request, nothing of the one before";
+        }
+    }
 }
 
 TEST_F(URLLoaderTest, EventsArriveThroughTheApplicationsFrames) {
