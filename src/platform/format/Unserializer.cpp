@@ -227,7 +227,9 @@ core::Value Unserializer::readCustom() {
         fail("the factory of class " + typeName + " did not make an object of that class");
     }
     size_t number = openObject(object);
-    entry->read(*object, *this);
+    // A copy runs: a hook may register its class again, replacing itself.
+    const SerialClassRegistry::ReadHook read = entry->read;
+    read(*object, *this);
     if (next() != 'g') {
         --_pos;
         fail("class " + typeName + " left data of its own unread");
