@@ -6,7 +6,7 @@
 
 namespace rigid_impl::space {
 
-core::Ref<geom::RI_AABB> RI_AABBTree::tmpaabb = core::make<geom::RI_AABB>();
+core::Ref<geom::RI_AABB> RI_AABBTree::tmpaabb = geom::RI_AABB::get(0, 0, 0, 0);
 
 RI_AABBTree::~RI_AABBTree() {
     if (!root || root->isLeaf()) return;
