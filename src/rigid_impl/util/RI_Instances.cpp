@@ -12,6 +12,7 @@
 #include "rigid_impl/callbacks/RI_InteractionListener.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
@@ -42,6 +43,7 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Body)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Compound)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_Arbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBPair)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_ToiEvent)
 
 // Red-black sets.
 RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body)
