@@ -14,6 +14,10 @@
 #include "rigid_impl/util/RI_ElementTypes.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
 
+namespace rigid_impl::space {
+class RI_Space;
+}  // namespace rigid_impl::space
+
 namespace rigid_impl::dynamics {
 
 class RI_Arbiter : public core::Object {
@@ -60,6 +64,10 @@ public:
     RI_ColArbiter* colarb = nullptr;
     RI_FluidArbiter* fluidarb = nullptr;
     RI_SensorArbiter* sensorarb = nullptr;
+
+    // Early release while still on the world's lists: off the bodies' lists
+    // (only the other one's when `b` is given) and the broadphase pair.
+    void lazyRetire(space::RI_Space* s, phys::RI_Body* b = nullptr);
 };
 
 }  // namespace rigid_impl::dynamics

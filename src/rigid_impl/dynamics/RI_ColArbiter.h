@@ -21,6 +21,18 @@ public:
     // At least one body is not dynamic: the world keeps the arbiter in its
     // list `c_arbiters_true`, else in `c_arbiters_false`.
     bool stat = false;
+    // The first contact of the step.
+    RI_Contact* oc1 = nullptr;
+
+    void assign(shape::RI_Shape* s1, shape::RI_Shape* s2, int32_t id, int32_t di);
+    void free();
+    void retire();
+    // Both answer true when no contact is left to solve velocities with.
+    bool preStep(double dt);
+    bool cleanupContacts();
+    void warmStart();
+    void applyImpulseVel();
+    void applyImpulsePos();
 
     // The free list of the kind, threaded through `next`.
     RI_ColArbiter* next = nullptr;

@@ -15,6 +15,14 @@ public:
         fluidarb = this;
     }
 
+    bool nodrag = false;
+
+    void assign(shape::RI_Shape* s1, shape::RI_Shape* s2, int32_t id, int32_t di);
+    void retire();
+    void preStep(space::RI_Space* s, double dt);
+    void warmStart();
+    void applyImpulseVel();
+
     // The free list of the kind, threaded through `next`.
     RI_FluidArbiter* next = nullptr;
     static inline RI_FluidArbiter* ri_pool = nullptr;

@@ -20,6 +20,9 @@ public:
 
     rigid::dynamics::InteractionGroup* outer = nullptr;
     core::Ref<util::RIList_RI_Interactor> interactors;
+    core::Ref<RI_InteractionGroup> group;
+    bool ignore = false;
+    int32_t depth = 0;
 
     // The public group, made anew (bound to this record) when it has none.
     core::Ref<rigid::dynamics::InteractionGroup> wrapper();

@@ -15,6 +15,9 @@ public:
         sensorarb = this;
     }
 
+    void assign(shape::RI_Shape* s1, shape::RI_Shape* s2, int32_t id, int32_t di);
+    void retire();
+
     // The free list of the kind, threaded through `next`.
     RI_SensorArbiter* next = nullptr;
     static inline RI_SensorArbiter* ri_pool = nullptr;
