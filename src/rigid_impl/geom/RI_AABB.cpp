@@ -19,6 +19,8 @@ RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_AABB::c
 // holds must not reach a box that is gone or pooled.
 static void detachView(const core::Ref<rigid::geom::Vec2>& view) { RI_Vec2::detachHooks(view); }
 
+RI_AABB::RI_AABB() = default;
+
 RI_AABB::~RI_AABB() {
     detachView(wrap_min);
     detachView(wrap_max);
