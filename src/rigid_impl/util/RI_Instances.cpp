@@ -18,9 +18,9 @@
 #include "rigid_impl/phys/RI_Interactor.h"
 #include "rigid_impl/shape/RI_Edge.h"
 #include "rigid_impl/shape/RI_Shape.h"
-#include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_AABBPair.h"
 #include "rigid_impl/space/RI_CallbackSet.h"
+#include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/util/RIArray2Impl.h"
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_SetImpl.h"
@@ -35,13 +35,13 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_BodyListener)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_ConstraintListener)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::constraint::RI_Constraint)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_CallbackSet)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBNode)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::shape::RI_Shape)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::shape::RI_Edge)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Body)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Compound)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_Arbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBPair)
-RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBNode)
 
 // Red-black sets.
 RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body)
