@@ -407,16 +407,53 @@ void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle
         ri::dispatchTint<false>(job, blend);
 }
 
+uint32_t fillAlpha(double alpha) { return alpha > 0 ? uint32_t(std::lround(std::min(alpha, 1.0) * 255.0)) : 0; }
+
+bool rectanglePixels(const BitmapData& dest, std::span<const geom::Point> points, std::span<const int32_t> contourEnds,
+                     const Clip& clip, Clip& box) {
+    namespace ri = rasterimpl;
+    if (contourEnds.size() > 1 || (contourEnds.size() == 1 && size_t(contourEnds[0]) != points.size())) return false;
+    size_t n = points.size();
+    // A path closed by hand repeats its first corner.
+    if (n == 5 && points[4].x == points[0].x && points[4].y == points[0].y) n = 4;
+    if (n != 4) return false;
+    const geom::Point &p0 = points[0], &p1 = points[1], &p2 = points[2], &p3 = points[3];
+    for (const geom::Point& p : points.first(n))
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    const bool across = p0.y == p1.y && p1.x == p2.x && p2.y == p3.y && p3.x == p0.x;
+    const bool down = p0.x == p1.x && p1.y == p2.y && p2.x == p3.x && p3.y == p0.y;
+    if (!across && !down) return false;
+    // The scan would cross each row at the two vertical edges, exactly at
+    // their x, on the rows whose centres lie in [top, bottom): the same
+    // pixel-centre rule as below gives the same pixels.
+    const Clip c = ri::clipToBitmap(clip, dest);
+    box = {ri::pixelAtOrAfter(std::min(p0.x, p2.x), c.left, c.right),
+           ri::pixelAtOrAfter(std::min(p0.y, p2.y), c.top, c.bottom),
+           ri::pixelAtOrAfter(std::max(p0.x, p2.x), c.left, c.right),
+           ri::pixelAtOrAfter(std::max(p0.y, p2.y), c.top, c.bottom)};
+    if (c.empty()) box = {};
+    return true;
+}
+
 void fillPolygon(BitmapData& dest, std::span<const geom::Point> points, std::span<const int32_t> contourEnds,
                  uint32_t rgb, double alpha, BlendMode blend, const Clip& clip) {
     namespace ri = rasterimpl;
     uint32_t* destPixels = dest.data();
-    if (!destPixels || points.size() < 3 || !(alpha > 0)) return;
-    const uint32_t a = uint32_t(std::lround(std::min(alpha, 1.0) * 255.0));
+    if (!destPixels || points.size() < 3) return;
+    const uint32_t a = fillAlpha(alpha);
     if (a == 0) return;
     const uint32_t color = (a << 24) | (rgb & 0xFFFFFFu);
     const Clip c = ri::clipToBitmap(clip, dest);
     if (c.empty()) return;
+    const int64_t stride = dest.get_width();
+
+    // Backgrounds and bars are rectangles: no edges to scan.
+    if (Clip box; rectanglePixels(dest, points, contourEnds, clip, box)) {
+        if (box.empty()) return;
+        for (int32_t py = box.top; py < box.bottom; ++py)
+            ri::fillSpan(destPixels + int64_t(py) * stride + box.left, box.right - box.left, color, blend);
+        return;
+    }
 
     // Contours end where contourEnds say (one past their last point); no
     // ends means one contour of all the points.
@@ -440,7 +477,6 @@ void fillPolygon(BitmapData& dest, std::span<const geom::Point> points, std::spa
     static thread_local std::vector<double> crossings;
     const int32_t single[1] = {total};
     const std::span<const int32_t> ends = contourEnds.empty() ? std::span<const int32_t>(single) : contourEnds;
-    const int64_t stride = dest.get_width();
     for (int32_t py = py0; py < py1; ++py) {
         const double y = py + 0.5;
         crossings.clear();
