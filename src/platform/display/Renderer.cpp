@@ -144,7 +144,7 @@ private:
                     break;
                 case Graphics::Command::Kind::Tiles:
                     finishClear();
-                    tiles(g.tiles(c.index), m, color, blend, clip);
+                    tiles(g.tiles(c.index), g.tileValues(c.index), m, color, blend, clip);
                     break;
             }
         }
@@ -210,8 +210,8 @@ private:
         }
     }
 
-    void tiles(const Graphics::TilesCommand& t, const geom::Matrix& m, const geom::ColorTransform& color,
-               BlendMode blend, const raster::Clip& clip) {
+    void tiles(const Graphics::TilesCommand& t, std::span<const double> values, const geom::Matrix& m,
+               const geom::ColorTransform& color, BlendMode blend, const raster::Clip& clip) {
         const BitmapData* image = t.sheet ? t.sheet->image().get() : nullptr;
         if (!image || image->isDisposed()) return;
         const tiles::Layout layout = tiles::layoutFor(t.flags);
@@ -219,8 +219,8 @@ private:
         const bool smooth = t.smooth || _smoothing;
         raster::Tint tint;
         const size_t length = static_cast<size_t>(layout.length);
-        for (size_t at = 0; at + length <= t.data.size(); at += length) {
-            const double* record = t.data.data() + at;
+        for (size_t at = 0; at + length <= values.size(); at += length) {
+            const double* record = values.data() + at;
             const Tilesheet::Tile* tile = t.sheet->tile(core::floatToInt(record[2]));
             if (!tile) continue;
             geom::Matrix placed = tiles::recordMatrix(*tile, record, layout);
