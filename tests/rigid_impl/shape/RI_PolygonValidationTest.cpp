@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "rigid/geom/Vec2List.h"
 #include "rigid/shape/Polygon.h"
 #include "rigid/shape/ValidationResult.h"
 #include "rigid_impl/shape/RI_Polygon.h"
