@@ -1,5 +1,6 @@
 #include "rigid_impl/space/RI_Component.h"
 
+#include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Startup.h"
@@ -8,6 +9,40 @@ namespace rigid_impl::space {
 
 // The free list empties with every other pool of the engine.
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Component::clearPool>()))
+
+RI_Component::RI_Component() : parent(this) {}
+
+RI_Component::~RI_Component() = default;
+
+void RI_Component::reset() {
+    sleeping = false;
+    island = nullptr;
+    parent = this;
+    rank = 0;
+}
+
+RI_Component* RI_Component::find() noexcept {
+    // Up to the root, then every component met points straight at it: two
+    // walks, no recursion, no extra storage.
+    RI_Component* root = this;
+    while (root->parent != root) root = root->parent;
+    RI_Component* node = this;
+    while (node != root) {
+        RI_Component* up = node->parent;
+        node->parent = root;
+        node = up;
+    }
+    return root;
+}
+
+void RI_Component::unite(RI_Component* x, RI_Component* y) noexcept {
+    if (x->rank < y->rank) {
+        x->parent = y;
+    } else {
+        y->parent = x;
+        if (x->rank == y->rank) ++x->rank;
+    }
+}
 
 void RI_Component::clearPool() noexcept { util::ri_drainFreeList(ri_pool); }
 

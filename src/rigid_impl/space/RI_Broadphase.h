@@ -1,0 +1,108 @@
+#pragma once
+// The interface between a world and its broadphase, the structure that keeps
+// every shape of the world by its box and reports the shape pairs whose boxes
+// overlap. A world owns exactly one broadphase, made with it, and reaches it
+// only through these operations: shapes enter and leave (`insert`,
+// `remove`), a shape's box is brought up to date after it moved (`sync`), the
+// step asks once for the candidate pairs and the continuous pass once more
+// (`broadphase`), and the spatial queries and ray casts are forwarded here.
+//
+// The base implements what every broadphase shares: the dispatch of `insert`
+// and `remove`, `sync` (the shape's box update and, for the tree broadphase,
+// the queueing of its leaf), the two temporary query shapes resized to the box
+// or circle of the current query so that those queries use the ordinary
+// shape tests, and `validateShape`, which brings all world data of a query
+// shape up to date.
+//
+// Ownership: the world owns its broadphase; `space` points back to it. The
+// temporary shapes (each on a static body of its own that is in no world) and
+// the scratch matrix are made on first use and kept for the broadphase's life.
+
+#include "core/Object.h"
+#include "rigid_impl/util/RI_ElementTypes.h"
+#include "rigid_impl/util/RI_PublicSeams.h"
+
+namespace rigid::geom {
+class Ray;
+}  // namespace rigid::geom
+namespace rigid_impl::dynamics {
+class RI_InteractionFilter;
+}  // namespace rigid_impl::dynamics
+namespace rigid_impl::geom {
+class RI_AABB;
+class RI_Ray;
+}  // namespace rigid_impl::geom
+
+namespace rigid_impl::space {
+
+class RI_Space;
+class RI_SweepPhase;
+class RI_DynAABBPhase;
+
+class RI_Broadphase : public core::Object {
+public:
+    ~RI_Broadphase() override;
+
+    RI_Space* space = nullptr;
+    bool is_sweep = false;
+    // Exactly one is set, to this broadphase itself, as `is_sweep` tells.
+    RI_SweepPhase* sweep = nullptr;
+    RI_DynAABBPhase* dynab = nullptr;
+    core::Ref<rigid::shape::Shape> aabbShape;
+    core::Ref<rigid::geom::Mat23> matrix;
+    core::Ref<rigid::shape::Shape> circShape;
+
+    // The shape joins or leaves the broadphase (the concrete broadphase's
+    // `__insert` and `__remove`).
+    void insert(shape::RI_Shape* shape);
+    void remove(shape::RI_Shape* shape);
+    // Brings the shape's world box up to date (not while the world's
+    // continuous pass runs) and, in the tree broadphase, queues the shape's
+    // leaf when it left its fat box or changed tree.
+    void sync(shape::RI_Shape* shape);
+    // Reports every candidate pair to the world's narrow phase (discrete) or
+    // to its continuous events.
+    virtual void broadphase(RI_Space* space, bool discrete);
+    virtual void clear();
+    virtual core::Ref<rigid::shape::ShapeList> shapesUnderPoint(double x, double y,
+                                                                dynamics::RI_InteractionFilter* filter,
+                                                                const core::Ref<rigid::shape::ShapeList>& output);
+    virtual core::Ref<rigid::phys::BodyList> bodiesUnderPoint(double x, double y,
+                                                              dynamics::RI_InteractionFilter* filter,
+                                                              const core::Ref<rigid::phys::BodyList>& output);
+    // Sizes the temporary box polygon to the box.
+    void updateAABBShape(geom::RI_AABB* aabb);
+    virtual core::Ref<rigid::shape::ShapeList> shapesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
+                                                            dynamics::RI_InteractionFilter* filter,
+                                                            const core::Ref<rigid::shape::ShapeList>& output);
+    virtual core::Ref<rigid::phys::BodyList> bodiesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
+                                                          dynamics::RI_InteractionFilter* filter,
+                                                          const core::Ref<rigid::phys::BodyList>& output);
+    // Sizes the temporary circle to centre (x, y) and radius r.
+    void updateCircShape(double x, double y, double r);
+    virtual core::Ref<rigid::shape::ShapeList> shapesInCircle(double x, double y, double r, bool containment,
+                                                              dynamics::RI_InteractionFilter* filter,
+                                                              const core::Ref<rigid::shape::ShapeList>& output);
+    virtual core::Ref<rigid::phys::BodyList> bodiesInCircle(double x, double y, double r, bool containment,
+                                                            dynamics::RI_InteractionFilter* filter,
+                                                            const core::Ref<rigid::phys::BodyList>& output);
+    // Brings every piece of the shape's world data up to date.
+    void validateShape(shape::RI_Shape* s);
+    virtual core::Ref<rigid::shape::ShapeList> shapesInShape(shape::RI_Shape* shape, bool containment,
+                                                             dynamics::RI_InteractionFilter* filter,
+                                                             const core::Ref<rigid::shape::ShapeList>& output);
+    virtual core::Ref<rigid::phys::BodyList> bodiesInShape(shape::RI_Shape* shape, bool containment,
+                                                           dynamics::RI_InteractionFilter* filter,
+                                                           const core::Ref<rigid::phys::BodyList>& output);
+    // The ray casts answer with the public ray results, which come with the
+    // rays; until then a broadphase has no ray cast to offer.
+    core::Ref<rigid::geom::RayResult> rayCast(geom::RI_Ray* ray, bool inner, dynamics::RI_InteractionFilter* filter);
+    core::Ref<rigid::geom::RayResultList> rayMultiCast(geom::RI_Ray* ray, bool inner,
+                                                       dynamics::RI_InteractionFilter* filter,
+                                                       const core::Ref<rigid::geom::RayResultList>& output);
+
+protected:
+    RI_Broadphase() = default;
+};
+
+}  // namespace rigid_impl::space

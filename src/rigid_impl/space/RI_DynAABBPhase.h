@@ -1,0 +1,70 @@
+#pragma once
+// The default broadphase of a world: every shape is a leaf of one of two
+// bounding-box trees, `stree` for shapes of static or sleeping bodies and
+// `dtree` for all others. A leaf holds the shape's box grown by FATTEN on
+// every side, so a shape that moves a little stays where it is.
+//
+// Leaves that need a refresh (new, moved out of their fat box, changed tree)
+// wait on the sync list; refreshed leaves that have not looked for partners
+// yet wait on the move list. Each step `broadphase` refreshes and queries
+// the listed leaves, which makes or wakes candidate pairs (RI_AABBPair),
+// then walks the awake pairs: it destroys those whose fat boxes parted, puts
+// to sleep those of two inactive bodies, and hands each pair whose shapes'
+// own boxes overlap to the world's narrow phase (or, in the continuous pass,
+// to its continuous events), keeping the arbiter it answers.
+//
+// Ownership: the broadphase owns its two trees, the leaves it took for its
+// shapes (reached through each shape's `node`), and one count of each of its
+// pairs (awake or asleep); leaves, boxes, pairs and list nodes come from and
+// go back to their free lists. The sync, move and pair lists are raw chains
+// through the records' own links.
+
+#include "core/Object.h"
+#include "rigid_impl/space/RI_AABBTree.h"
+#include "rigid_impl/space/RI_Broadphase.h"
+#include "rigid_impl/util/RIList.h"
+
+namespace rigid_impl::space {
+
+class RI_AABBPair;
+
+class RI_DynAABBPhase final : public RI_Broadphase {
+public:
+    explicit RI_DynAABBPhase(RI_Space* space);
+    ~RI_DynAABBPhase() override;
+
+    // The margin around a shape's box that makes its leaf's box.
+    static constexpr double FATTEN = 3.0;
+
+    core::Ref<RI_AABBTree> stree;
+    core::Ref<RI_AABBTree> dtree;
+    RI_AABBPair* pairs = nullptr;
+    RI_AABBNode* syncs = nullptr;
+    RI_AABBNode* moves = nullptr;
+    // Scratch of the queries and ray casts, made on first use.
+    core::Ref<util::RIList_RI_AABBNode> treeStack;
+    core::Ref<util::RIList_RI_AABBNode> treeStack2;
+    core::Ref<rigid::phys::BodyList> failed;
+    core::Ref<util::RIList_RI_AABBNode> openlist;
+
+    // Which tree the shape belongs in: false for a static or sleeping body.
+    static bool dyn(const shape::RI_Shape* shape) noexcept;
+    void __insert(shape::RI_Shape* shape);
+    void __remove(shape::RI_Shape* shape);
+    void __sync(shape::RI_Shape* shape);
+    // Brings the trees up to date without looking for pairs.
+    void sync_broadphase();
+    void broadphase(RI_Space* space, bool discrete) override;
+    void clear() override;
+
+private:
+    void refresh(RI_AABBNode* n);
+    void query(RI_AABBTree& tree, RI_AABBNode* n);
+    // Unlinks a pair from both shapes, cuts its arbiter link and pools it
+    // (the caller unlinked it from the awake list when it was there).
+    static void destroy(RI_AABBPair* pair);
+    // Releases the pairs still listed by a shape (its sleeping ones).
+    static void releaseShapePairs(shape::RI_Shape* shape, RI_AABBNode* n);
+};
+
+}  // namespace rigid_impl::space

@@ -1,0 +1,283 @@
+#pragma once
+// The internal physics world, twin of the public rigid::space::Space.
+//
+// It owns every collection of a world: the bodies, compounds, constraints and
+// listeners added to it, the arbiters of the shape pairs that interact (four
+// lists by kind), the awake and statically resting bodies, the islands of
+// sleeping bodies, the queue of callbacks that wait for the end of the step,
+// and the broadphase that finds candidate shape pairs. It advances all of it
+// by one time step at a time (`step`): validation, broadphase and narrow
+// phase, arbiter pre-step with the BEGIN and END events, velocity and
+// position solving, continuous collision, islands and sleeping, the ONGOING
+// pass and the delivery of every queued callback.
+//
+// The operations are spread over several sources by concern: membership
+// (RI_SpaceMembership.cpp), the step and validation (RI_SpaceStep.cpp), the
+// narrow phase and the PRE pass (RI_SpaceNarrow.cpp), the arbiter pre-step
+// (RI_SpacePrestep.cpp), the solver phases (RI_SpaceSolver.cpp), islands and
+// sleeping (RI_SpaceIslands.cpp), listener and event bookkeeping
+// (RI_SpaceEvents.cpp) and continuous collision (RI_SpaceContinuous.cpp).
+//
+// Ownership: the world owns its lists, head records, broadphase, callback-type
+// set manager, scratch lists and its world body (`__static`). The bodies,
+// compounds, constraints, listeners and arbiters in its lists are shared with
+// their own records, which point back through their raw `space` field,
+// cleared where they leave (remBody, remConstraint, remCompound, remListener,
+// clear). `outer` is a back pointer to the public world, set by the public
+// constructor and cleared by its destructor.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Number.h"
+#include "core/Object.h"
+#include "core/Record.h"
+#include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_PublicSeams.h"
+
+namespace rigid::geom {
+class AABB;
+class Ray;
+}  // namespace rigid::geom
+namespace rigid::callbacks {
+class PreCallback;
+}  // namespace rigid::callbacks
+namespace rigid_impl::callbacks {
+class RI_Callback;
+}  // namespace rigid_impl::callbacks
+namespace rigid_impl::dynamics {
+class RI_InteractionFilter;
+}  // namespace rigid_impl::dynamics
+
+namespace rigid_impl::space {
+
+class RI_Broadphase;
+class RI_Island;
+class RI_CbSetManager;
+
+class RI_Space : public core::Object {
+public:
+    // A world with the given gravity (its stored numbers are copied; null is
+    // (0, 0)) and broadphase (null or DYNAMIC_AABB_TREE: the tree broadphase).
+    RI_Space(geom::RI_Vec2* gravity, rigid::space::Broadphase* broadphase);
+    ~RI_Space() override;
+    RI_Space(const RI_Space&) = delete;
+    RI_Space& operator=(const RI_Space&) = delete;
+
+    rigid::space::Space* outer = nullptr;
+    core::Ref<core::Record> userData;
+    double gravityx = 0;
+    double gravityy = 0;
+    core::Ref<rigid::geom::Vec2> wrap_gravity;
+    core::Ref<util::RIList_RI_Body> bodies;
+    core::Ref<rigid::phys::BodyList> wrap_bodies;
+    core::Ref<util::RIList_RI_Compound> compounds;
+    core::Ref<rigid::phys::CompoundList> wrap_compounds;
+    core::Ref<util::RIList_RI_Constraint> constraints;
+    core::Ref<rigid::constraint::ConstraintList> wrap_constraints;
+    core::Ref<util::RIList_RI_Body> kinematics;
+    core::Ref<RI_Broadphase> bphase;
+    core::Ref<rigid::phys::Body> __static;
+    double global_lin_drag = 0;
+    double global_ang_drag = 0;
+    int32_t stamp = 0;
+    bool midstep = false;
+    double time = 0;
+    bool sortcontacts = false;
+    // Collision arbiters with at least one body that is not dynamic.
+    core::Ref<util::RIList_RI_ColArbiter> c_arbiters_true;
+    // Collision arbiters between two dynamic bodies (the list that is sorted).
+    core::Ref<util::RIList_RI_ColArbiter> c_arbiters_false;
+    core::Ref<util::RIList_RI_FluidArbiter> f_arbiters;
+    core::Ref<util::RIList_RI_SensorArbiter> s_arbiters;
+    // The public view of all four arbiter lists (a rigid::dynamics::ArbiterList).
+    core::Ref<core::Object> wrap_arbiters;
+    // Awake dynamic bodies: the bodies the solver moves.
+    core::Ref<util::RIList_RI_Body> live;
+    core::Ref<rigid::phys::BodyList> wrap_live;
+    core::Ref<util::RIList_RI_Constraint> live_constraints;
+    core::Ref<rigid::constraint::ConstraintList> wrap_livecon;
+    // Awake static and kinematic bodies, waiting to be marked asleep.
+    core::Ref<util::RIList_RI_Body> staticsleep;
+    core::Ref<RI_Island> islands;
+    core::Ref<util::RIList_RI_Listener> listeners;
+    core::Ref<rigid::callbacks::ListenerList> wrap_listeners;
+    // Head record of the queue of callbacks waiting for delivery.
+    core::Ref<callbacks::RI_Callback> callbacks;
+    // Head record of the callback sets that hold arbiters.
+    core::Ref<RI_CallbackSet> callbackset_list;
+    core::Ref<RI_CbSetManager> cbsets;
+    core::Ref<rigid::shape::ShapeList> convexShapeList;
+    double pre_dt = 0;
+    core::Ref<util::RIList_RI_ToiEvent> toiEvents;
+    bool continuous = false;
+    core::Ref<rigid::callbacks::PreCallback> precb;
+    core::Ref<util::RIList_RI_InteractionListener> prelisteners;
+    core::Ref<util::RIList_RI_Interactor> mrca1;
+    core::Ref<util::RIList_RI_Interactor> mrca2;
+
+    // Gravity (RI_Space.cpp). The public gravity view, made on first use;
+    // its hooks copy the world's numbers in and out.
+    void getgravity();
+    void gravity_invalidate(geom::RI_Vec2* x);
+    void gravity_validate();
+
+    // Membership (RI_SpaceMembership.cpp).
+    void clear();
+    bool bodies_adder(rigid::phys::Body* x);
+    void bodies_subber(rigid::phys::Body* x);
+    bool compounds_adder(rigid::phys::Compound* x);
+    void compounds_subber(rigid::phys::Compound* x);
+    bool constraints_adder(rigid::constraint::Constraint* x);
+    void constraints_subber(rigid::constraint::Constraint* x);
+    bool listeners_adder(rigid::callbacks::Listener* x);
+    void listeners_subber(rigid::callbacks::Listener* x);
+    void revoke_listener(callbacks::RI_InteractionListener* x);
+    void unrevoke_listener(callbacks::RI_InteractionListener* x);
+    void addListener(callbacks::RI_Listener* x);
+    void remListener(callbacks::RI_Listener* x);
+    void add_callbackset(RI_CallbackSet* cb);
+    void remove_callbackset(RI_CallbackSet* cb);
+    void transmitType(phys::RI_Body* p, int32_t new_type);
+    void added_shape(shape::RI_Shape* s, bool dontwake = false);
+    void removed_shape(shape::RI_Shape* s, bool deleting = false);
+    void addConstraint(constraint::RI_Constraint* con);
+    void remConstraint(constraint::RI_Constraint* con);
+    void addCompound(phys::RI_Compound* x);
+    void remCompound(phys::RI_Compound* x);
+    void addBody(phys::RI_Body* body, int32_t flag = -1);
+    void remBody(phys::RI_Body* body, int32_t flag = -1);
+
+    // Spatial queries.
+    core::Ref<rigid::shape::ShapeList> shapesUnderPoint(double x, double y, dynamics::RI_InteractionFilter* filter,
+                                                        const core::Ref<rigid::shape::ShapeList>& output);
+    core::Ref<rigid::phys::BodyList> bodiesUnderPoint(double x, double y, dynamics::RI_InteractionFilter* filter,
+                                                      const core::Ref<rigid::phys::BodyList>& output);
+    core::Ref<rigid::shape::ShapeList> shapesInAABB(rigid::geom::AABB* aabb, bool strict, bool containment,
+                                                    dynamics::RI_InteractionFilter* filter,
+                                                    const core::Ref<rigid::shape::ShapeList>& output);
+    core::Ref<rigid::phys::BodyList> bodiesInAABB(rigid::geom::AABB* aabb, bool strict, bool containment,
+                                                  dynamics::RI_InteractionFilter* filter,
+                                                  const core::Ref<rigid::phys::BodyList>& output);
+    core::Ref<rigid::shape::ShapeList> shapesInCircle(rigid::geom::Vec2* pos, double rad, bool containment,
+                                                      dynamics::RI_InteractionFilter* filter,
+                                                      const core::Ref<rigid::shape::ShapeList>& output);
+    core::Ref<rigid::phys::BodyList> bodiesInCircle(rigid::geom::Vec2* pos, double rad, bool containment,
+                                                    dynamics::RI_InteractionFilter* filter,
+                                                    const core::Ref<rigid::phys::BodyList>& output);
+    core::Ref<rigid::shape::ShapeList> shapesInShape(shape::RI_Shape* shape, bool containment,
+                                                     dynamics::RI_InteractionFilter* filter,
+                                                     const core::Ref<rigid::shape::ShapeList>& output);
+    core::Ref<rigid::phys::BodyList> bodiesInShape(shape::RI_Shape* shape, bool containment,
+                                                   dynamics::RI_InteractionFilter* filter,
+                                                   const core::Ref<rigid::phys::BodyList>& output);
+
+    // Ray casts.
+    core::Ref<rigid::geom::RayResult> rayCast(rigid::geom::Ray* ray, bool inner,
+                                              rigid::dynamics::InteractionFilter* filter);
+    core::Ref<rigid::geom::RayResultList> rayMultiCast(rigid::geom::Ray* ray, bool inner,
+                                                       rigid::dynamics::InteractionFilter* filter,
+                                                       const core::Ref<rigid::geom::RayResultList>& output);
+
+    // Convex casts.
+    core::Ref<rigid::geom::ConvexResult> convexCast(shape::RI_Shape* shape, double deltaTime,
+                                                    rigid::dynamics::InteractionFilter* filter, bool dynamics);
+    void prepareCast(shape::RI_Shape* s);
+    core::Ref<rigid::geom::ConvexResultList> convexMultiCast(shape::RI_Shape* shape, double deltaTime,
+                                                             rigid::dynamics::InteractionFilter* filter, bool dynamics,
+                                                             const core::Ref<rigid::geom::ConvexResultList>& output);
+
+    // The step, the callback queue and validation (RI_SpaceStep.cpp).
+    // A record appended to the queue for the listener; the caller sets its
+    // event and the fields of its kind.
+    callbacks::RI_Callback* push_callback(callbacks::RI_Listener* i);
+    void step(double deltaTime, int32_t velocityIterations, int32_t positionIterations);
+
+    // Continuous collision (RI_SpaceContinuous.cpp).
+    void continuousCollisions(double deltaTime);
+    dynamics::RI_Arbiter* continuousEvent(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat,
+                                          dynamics::RI_Arbiter* in_arb, bool _);
+
+    // Listener and event bookkeeping (RI_SpaceEvents.cpp).
+    void bodyCbWake(phys::RI_Body* b);
+    void bodyCbSleep(phys::RI_Body* b);
+    void constraintCbWake(constraint::RI_Constraint* con);
+    void constraintCbSleep(constraint::RI_Constraint* con);
+    void constraintCbBreak(constraint::RI_Constraint* con);
+    void nullListenerType(callbacks::RI_CbSet* cb1, callbacks::RI_CbSet* cb2);
+    void nullInteractorType(phys::RI_Interactor* intx, phys::RI_Interactor* me = nullptr);
+    void freshListenerType(callbacks::RI_CbSet* cb1, callbacks::RI_CbSet* cb2);
+    void freshInteractorType(phys::RI_Interactor* intx, phys::RI_Interactor* me = nullptr);
+
+    // Islands and sleeping (RI_SpaceIslands.cpp).
+    void wakeCompound(phys::RI_Compound* x);
+    void wakeIsland(RI_Island* i);
+    void non_inlined_wake(phys::RI_Body* o, bool fst = false);
+    void really_wake(phys::RI_Body* o, bool fst = false);
+    bool wake_constraint(constraint::RI_Constraint* con, bool onlyconstraint = false);
+    void doForests(double dt);
+    void sleepArbiters();
+
+    // Validation (RI_SpaceStep.cpp).
+    void static_validation(phys::RI_Body* body);
+    void validation();
+
+    // Solver phases (RI_SpaceSolver.cpp).
+    void updateVel(double dt);
+    void updatePos(double dt);
+    // The pre-step of one arbiter, with its BEGIN and END events
+    // (RI_SpacePrestep.cpp): true when the arbiter leaves its world list.
+    bool presteparb(dynamics::RI_Arbiter* arb, double dt, bool cont = false);
+    void prestep(double dt);
+    void warmStart();
+    void iterateVel(int32_t times);
+    void iteratePos(int32_t times);
+
+    // Narrow phase (RI_SpaceNarrow.cpp). The interaction code of two shapes
+    // on the given bodies: -1 none, 0 fluid, 1 collision, 2 sensor.
+    bool group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2);
+    int32_t interactionType(shape::RI_Shape* s1, shape::RI_Shape* s2, phys::RI_Body* b1, phys::RI_Body* b2);
+    dynamics::RI_Arbiter* narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, dynamics::RI_Arbiter* in_arb,
+                                      bool continuous);
+
+    // The interactor chains of two shapes below their most recent common
+    // compound, into `mrca1` and `mrca2` (RI_SpaceNarrow.cpp).
+    void MRCA_chains(shape::RI_Shape* s1, shape::RI_Shape* s2);
+    void inlined_MRCA_chains(shape::RI_Shape* s1, shape::RI_Shape* s2) { MRCA_chains(s1, s2); }
+
+    // The stamp a wake gives: the next step, or this one while it runs.
+    int32_t wakeStamp() const noexcept { return midstep ? stamp : core::wrapAdd(stamp, 1); }
+    // Raises core::Error for a change that the middle of a step (a
+    // pre-handler) cannot take: the step is walking what it would change.
+    void ri_refuseMidstep(const char* what) const;
+
+private:
+    // The closing passes of a step: callback sets without arbiters are
+    // released, the others raise ONGOING; then every queued callback is
+    // delivered, first in, first out.
+    void ongoingPass();
+    void deliver();
+    // The bottom-up merge sort of `c_arbiters_false` by the first contact's
+    // separation, deepest first.
+    void sortContacts();
+    // Runs op on every live constraint; one that answers true broke and
+    // leaves the live list (and its world, or its activity).
+    template <class Op>
+    void eachLiveConstraint(Op op);
+    // Drops the queued interaction callbacks (their callback sets are being
+    // released) and keeps the body and constraint callbacks.
+    void dropQueuedInteractionCallbacks();
+    // The END callbacks of one listener pair's callback set for an arbiter
+    // that left it (shared by shape removal and the arbiter pre-step).
+    void queueEnds(callbacks::RI_CbSetPair* pair, RI_CallbackSet* set, dynamics::RI_Arbiter* arb);
+    // The PRE pass of the narrow phase for an arbiter of kind `kind`.
+    void prePass(dynamics::RI_Arbiter* arb, int32_t kind, bool continuous);
+    // Leaves a body or constraint out of its sleeping island (clear).
+    static void dissolveIsland(RI_Component* component);
+    // Scratch copies of the two chains for the PRE pass, whose handlers may
+    // run operations that refill `mrca1` and `mrca2`.
+    std::vector<phys::RI_Interactor*> preChain1;
+    std::vector<phys::RI_Interactor*> preChain2;
+};
+
+}  // namespace rigid_impl::space
