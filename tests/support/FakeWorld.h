@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "rigid_impl/callbacks/RI_CbSet.h"
 #include "rigid_impl/callbacks/RI_CbType.h"
 #include "rigid_impl/callbacks/RI_Listener.h"
+#include "rigid_impl/dynamics/RI_Arbiter.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/space/RI_CbSetManager.h"
 #include "rigid_impl/util/RIList.h"
@@ -40,6 +42,21 @@ namespace testsupport {
 class FakeSpace : public rigid::space::Space {
 public:
     FakeSpace() = default;
+};
+
+// Stand-ins for the public arbiter list and arbiter that callbacks show,
+// installed by FakeWorld over RI_CallbackSeam's arbiter hooks: the list
+// prints how many arbiters its view holds, an arbiter prints its type.
+class FakeArbiterList : public core::Object {
+public:
+    core::Ref<rigid_impl::util::RI_ArbiterList> view = core::make<rigid_impl::util::RI_ArbiterList>();
+    std::string toString() const override { return "arbiters(" + std::to_string(view->inner->length) + ")"; }
+};
+class FakeArbiter : public core::Object {
+public:
+    explicit FakeArbiter(rigid_impl::dynamics::RI_Arbiter* a) : arbiter(a) {}
+    rigid_impl::dynamics::RI_Arbiter* arbiter;
+    std::string toString() const override { return "arbiter(" + std::to_string(arbiter->type) + ")"; }
 };
 
 class FakeWorld {
@@ -112,6 +129,14 @@ public:
         CbSeam::freshListenerType = [](Space* s, CbSet* a, CbSet* b) { of(s)->freshPairs.emplace_back(a, b); };
         CbSeam::nullListenerType = [](Space* s, CbSet* a, CbSet* b) { of(s)->nullPairs.emplace_back(a, b); };
         CbSeam::wrap_listeners = [](Space* s) { return of(s)->listeners.get(); };
+        CbSeam::arbiterList = [](rigid_impl::util::RI_ArbiterList*& view) -> core::Ref<core::Object> {
+            auto list = core::make<FakeArbiterList>();
+            view = list->view.get();
+            return list;
+        };
+        CbSeam::arbiterWrapper = [](rigid_impl::dynamics::RI_Arbiter* a) -> core::Ref<core::Object> {
+            return core::make<FakeArbiter>(a);
+        };
     }
     ~FakeWorld() {
         // Listeners leave as a world's clear makes them: the caches and the
@@ -185,6 +210,8 @@ private:
         decltype(CbSeam::freshListenerType) freshListener;
         decltype(CbSeam::nullListenerType) nullListener;
         decltype(CbSeam::wrap_listeners) wrapListeners;
+        decltype(CbSeam::arbiterList) arbiterList;
+        decltype(CbSeam::arbiterWrapper) arbiterWrapper;
 
         static Hooks current() {
             return {Seam::non_inlined_wake,
@@ -205,7 +232,9 @@ private:
                     CbSeam::cbsetManager,
                     CbSeam::freshListenerType,
                     CbSeam::nullListenerType,
-                    CbSeam::wrap_listeners};
+                    CbSeam::wrap_listeners,
+                    CbSeam::arbiterList,
+                    CbSeam::arbiterWrapper};
         }
         void install() const {
             Seam::non_inlined_wake = wake;
@@ -227,6 +256,8 @@ private:
             CbSeam::freshListenerType = freshListener;
             CbSeam::nullListenerType = nullListener;
             CbSeam::wrap_listeners = wrapListeners;
+            CbSeam::arbiterList = arbiterList;
+            CbSeam::arbiterWrapper = arbiterWrapper;
         }
     };
 

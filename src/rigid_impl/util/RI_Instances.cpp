@@ -17,6 +17,7 @@
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
@@ -54,6 +55,7 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_FluidArbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_SensorArbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbSetPair)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_Listener)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_ToiEvent)
 
 // Red-black sets.
 RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body)

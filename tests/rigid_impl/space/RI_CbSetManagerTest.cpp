@@ -3,9 +3,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "rigid/callbacks/CbType.h"
+#include "rigid/callbacks/CbTypeList.h"
+#include "rigid/phys/Body.h"
 #include "rigid_impl/callbacks/RI_CallbackTestSupport.h"
 #include "rigid_impl/callbacks/RI_CbSet.h"
 #include "rigid_impl/callbacks/RI_CbSetPair.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/space/RI_CbSetManager.h"
 #include "rigid_impl/util/RI_WorldSeam.h"
 #include "support/FakeWorld.h"
@@ -45,6 +49,41 @@ protected:
     testsupport::FakeWorld world;
     RI_CbSetManager& manager = *world.manager;
 };
+
+TEST_F(RI_CbSetManagerTest, BodiesWithEqualTypesShareASetUntilTheLastLeaves) {
+    auto enter = [&](const core::Ref<rigid::phys::Body>& body) {
+        body->ri_inner->space = world.space();
+        body->ri_inner->addedToSpace();
+    };
+    auto leave = [](const core::Ref<rigid::phys::Body>& body) {
+        body->ri_inner->removedFromSpace();
+        body->ri_inner->space = nullptr;
+    };
+    auto tag = core::make<rigid::callbacks::CbType>();
+    auto one = core::make<rigid::phys::Body>();
+    auto two = core::make<rigid::phys::Body>();
+    auto other = core::make<rigid::phys::Body>();
+    for (const auto& b : {one, two}) b->get_cbTypes()->add(tag);
+    for (const auto& b : {one, two, other}) enter(b);
+    RI_CbSet* shared = one->ri_inner->cbSet.get();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(two->ri_inner->cbSet.get(), shared);
+    EXPECT_EQ(shared->count, 2);
+    EXPECT_EQ(contents(*shared->interactors),
+              (std::vector<rigid_impl::phys::RI_Interactor*>{two->ri_inner.get(), one->ri_inner.get()}));
+    RI_CbSet* plain = other->ri_inner->cbSet.get();
+    RI_CbSetPair* p = manager.pair(shared, plain);
+    leave(one);
+    EXPECT_EQ(shared->count, 1);
+    EXPECT_EQ(shared->manager, &manager);
+    leave(two);
+    EXPECT_EQ(shared->manager, nullptr);  // released, with its pair
+    EXPECT_EQ(p->a, nullptr);
+    EXPECT_TRUE(plain->cbpairs->empty());
+    EXPECT_EQ(manager.cbsets->size(), 1);
+    leave(other);
+    EXPECT_TRUE(manager.cbsets->empty());
+}
 
 TEST_F(RI_CbSetManagerTest, AnEmptyListHasNoSet) {
     EXPECT_EQ(intern({}), nullptr);
