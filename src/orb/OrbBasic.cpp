@@ -13,7 +13,9 @@ void OrbBasic::destroy() {
     // A destroyed object is no longer animated: the tween library's tweens of
     // it stop without their handlers, which may belong to what is being
     // destroyed with it.
-    motion::Animator::stop(core::Ref<core::Object>(this), core::Value(), false, false);
+    if (!motion::Animator::targetLibraries.empty() && motion::Animator::getLibrary(this, false)) {
+        motion::Animator::stop(core::Ref<core::Object>(this), core::Value(), false, false);
+    }
     set_exists(false);
 }
 

@@ -36,7 +36,9 @@ void OrbPoint::put() {
     // The pool hands this point to its next taker (as a sprite's offset or
     // scale, say): a tween of the tween library still running on it would
     // write into the new owner's point.
-    motion::Animator::stop(core::Ref<core::Object>(this), core::Value(), false, false);
+    if (!motion::Animator::targetLibraries.empty() && motion::Animator::getLibrary(this, false)) {
+        motion::Animator::stop(core::Ref<core::Object>(this), core::Value(), false, false);
+    }
     _inPool = true;
     _pool.putUnsafe(this);
 }
