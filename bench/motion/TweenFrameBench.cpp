@@ -31,10 +31,7 @@ void BM_TweenLibraryFrame(benchmark::State& state) {
     // Warm: the first update of each tween reads its start values.
     world.frameAt(now += 16);
     const int64_t before = benchsupport::allocationCount();
-    for (auto _ : state) {
-        world.clock->set(now += 16);
-        motion::actuators::SimpleActuator::stage_onEnterFrame();
-    }
+    for (auto _ : state) world.passAt(now += 16);
     benchsupport::reportAllocations(state, before, static_cast<int64_t>(state.iterations()));
     state.counters["tweens"] = kTweens;
     benchmark::DoNotOptimize(sprites.front()->get_x());

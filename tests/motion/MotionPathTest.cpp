@@ -107,8 +107,7 @@ TEST_F(MotionPathActuatorTest, AFieldThatIsNoComponentRaises) {
     auto target = record({{"x", 0}});
     EXPECT_THROW(Animator::motionPath(target, 0, record({{"x", 5}})), core::Error);
     Animator::motionPath(target, 1, record({{"x", 5}}));
-    world.clock->set(500);
-    EXPECT_THROW(motion::actuators::SimpleActuator::stage_onEnterFrame(), core::Error);
+    EXPECT_THROW(world.passAt(500), core::Error);
 }
 
 }  // namespace

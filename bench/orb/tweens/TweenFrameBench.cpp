@@ -58,10 +58,7 @@ void BM_TweenLibraryFrameOfSprites(benchmark::State& state) {
     uint64_t now = 0;
     world.frameAt(now += 16);
     const int64_t before = benchsupport::allocationCount();
-    for (auto _ : state) {
-        world.clock->set(now += 16);
-        motion::actuators::SimpleActuator::stage_onEnterFrame();
-    }
+    for (auto _ : state) world.passAt(now += 16);
     benchsupport::reportAllocations(state, before, static_cast<int64_t>(state.iterations()));
     state.counters["tweens"] = kTweens;
 }

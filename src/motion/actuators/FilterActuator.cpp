@@ -14,11 +14,12 @@ FilterActuator::FilterActuator(const core::Ref<core::Object>& target, double dur
     }
     const core::Value reference = getField(properties.get(), "filter");
     const core::Ref<core::Array> list = displayObject->get_filters();
-    const core::ClassInfo* kind = reference.isString() ? core::ClassInfo::find(reference.asString()) : nullptr;
-    if (kind) {
-        filterClass = kind;
+    if (reference.isString()) {
+        // A name no class is registered under chooses no filter.
+        filterClass = core::ClassInfo::find(reference.asString());
         for (const core::Value& element : list->items)
-            if (kind->isInstance(element.objectPtr())) filter = element.as<platform::filters::BitmapFilter>();
+            if (filterClass && filterClass->isInstance(element.objectPtr()))
+                filter = element.as<platform::filters::BitmapFilter>();
     } else {
         filterIndex = reference.asInt();
         filter = list->get(filterIndex).as<platform::filters::BitmapFilter>();

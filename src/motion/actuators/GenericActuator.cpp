@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/Error.h"
 #include "core/MemberAccess.h"
 #include "motion/Animator.h"
 
@@ -59,6 +60,8 @@ core::Ref<IGenericActuator> GenericActuator::delay(double seconds) {
 }
 
 core::Ref<IGenericActuator> GenericActuator::ease(core::Ref<easing::IEasing> easing) {
+    // Every update asks the easing: a null one would fail at each frame.
+    if (!easing) throw core::Error("ease: give an easing (motion::easing::Linear::get_easeNone() and alike), not null");
     _ease = std::move(easing);
     return core::Ref<IGenericActuator>(this);
 }

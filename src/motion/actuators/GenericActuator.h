@@ -81,6 +81,7 @@ public:
     // case the actuator then leaves its target's library.
     virtual void complete(bool sendEvent = true);
     core::Ref<IGenericActuator> delay(double duration) override;
+    // Raises core::Error for null.
     core::Ref<IGenericActuator> ease(core::Ref<easing::IEasing> easing) override;
     // Starts the actuator; the library calls it once, right after entering it
     // in its target's library.

@@ -99,7 +99,18 @@ void SimpleActuator::stage_onEnterFrame(platform::events::Event*) {
         }
         if (!actuator->active) continue;
         list[kept++] = actuator;
-        if (now > actuator->timeOffset) actuator->update(now);
+        if (now > actuator->timeOffset) {
+            try {
+                actuator->update(now);
+            } catch (...) {
+                // The error reaches the frame event's caller once: an actuator
+                // that failed (a member its target lacks, a handler that
+                // throws) would fail the same way every frame.
+                actuator->active = false;
+                Animator::unload(actuator);
+                throw;
+            }
+        }
     }
 }
 

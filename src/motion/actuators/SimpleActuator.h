@@ -17,7 +17,9 @@
 // display object whose alpha is tweened).
 //
 // An actuator whose target has died (see TweenTarget) is dropped by the next
-// frame pass without writing and without calling a handler.
+// frame pass without writing and without calling a handler. One whose update
+// raises (a member its target lacks, a handler that throws) is stopped and
+// the error passes on to the frame event's caller, once.
 
 #include <cstdint>
 #include <vector>

@@ -180,10 +180,15 @@ TEST_F(SimpleActuatorTest, AMissingMemberOfAClassInstanceFailsAtItsFirstUpdate) 
     auto other = record({{"x", 0}});
     Animator::tween(sprite, 1, record({{"nothing", 1}}));
     linear(other);
-    world.clock->set(500);
-    EXPECT_THROW(SimpleActuator::stage_onEnterFrame(), core::Error);
+    EXPECT_THROW(world.passAt(500), core::Error);
     EXPECT_EQ(SimpleActuator::actuators.size(), 2u) << "the pass keeps what it did not reach";
     EXPECT_EQ(other->get("x").asFloat(), 0);
+    // The failed tween stopped: it fails once, and the rest go on.
+    EXPECT_NO_THROW(world.passAt(750));
+    EXPECT_EQ(SimpleActuator::actuators.size(), 1u);
+    EXPECT_EQ(other->get("x").asFloat(), 75);
+    EXPECT_FALSE(Animator::getLibrary(sprite.get(), false));
+    EXPECT_THROW(linear(other)->ease(nullptr), core::Error);
 }
 
 TEST_F(SimpleActuatorTest, AFadeShowsAndHidesADisplayObject) {

@@ -237,11 +237,14 @@ TEST_F(SpecialActuatorTest, AFilterChosenByClassIsTweenedInEveryPlace) {
     Animator::effects(none, 1, false)
         ->filter("test.motion.GlowTestFilter", record({}))
         ->onComplete(handler([&completed] { ++completed; }));
+    Animator::effects(none, 1, false)
+        ->filter("test.motion.NoSuchFilter", record({{"blurX", 0}}))
+        ->onComplete(handler([&completed] { ++completed; }));
     world.frameAt(1000);
     EXPECT_EQ(filterAt<BlurTestFilter>(*byIndex, 0)->blurX, 2);
     EXPECT_EQ(filterAt<BlurTestFilter>(*none, 0)->blurX, 4);
     world.frameAt(2000);
-    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(completed, 3);
 }
 
 TEST_F(SpecialActuatorTest, AFilterTweenNeedsADisplayObject) {

@@ -128,8 +128,14 @@ TEST_F(PropertyTweenTest, ErrorsAtTheFirstStepPastTheDelay) {
     };
     for (const Case& c : cases) {
         manager->clear();
-        OrbTween::tween(sprite, c.properties, 1);
+        auto failing = OrbTween::tween(sprite, c.properties, 1);
+        auto other = OrbTween::num(0, 1, 1);
         EXPECT_EQ(errorOf([&] { step(0.1); }), c.message);
+        // Cancelled as the error went on (the step ended there): the next
+        // steps run the others.
+        EXPECT_FALSE(failing->active);
+        EXPECT_NO_THROW(step(0.25));
+        EXPECT_EQ(other->value, 0.25);
     }
     manager->clear();
     auto holdsNull = values({{"gone", core::Value()}});

@@ -55,6 +55,12 @@ public:
         clock->set(ms);
         platform::system::Application::stage()->broadcastEnterFrame();
     }
+    // Sets the clock to `ms` and runs the library's frame pass alone, outside
+    // the event dispatch, so that what it raises reaches the caller.
+    void passAt(uint64_t ms) {
+        clock->set(ms);
+        motion::actuators::SimpleActuator::stage_onEnterFrame();
+    }
 
     std::shared_ptr<platform::system::ManualClock> clock;
 };

@@ -53,7 +53,17 @@ void VarTween::update() {
         OrbTween::update();
         return;
     }
-    if (_vars.empty() && !objectLost()) initializeVars();
+    if (_vars.empty() && !objectLost()) {
+        try {
+            initializeVars();
+        } catch (...) {
+            // The error goes on to the engine step's caller once: left
+            // running, the tween would fail the same way at every step and
+            // no update step would ever finish again.
+            cancel();
+            throw;
+        }
+    }
     OrbTween::update();
     core::Object* object = _object.get();
     if (!object) return;

@@ -34,7 +34,8 @@ public:
     virtual VarTween& tween(const core::Ref<core::Object>& object, const core::Value& properties, double duration);
     // Reads the start values; raises core::Error for a record that is not an
     // object, a property the target lacks (or that holds null) and a
-    // property that is not a number.
+    // property that is not a number. The update that meets the error cancels
+    // the tween before the error goes on.
     virtual void initializeVars();
     void update() override;
     void destroy() override;
