@@ -2,7 +2,6 @@
 // options, runs the class's set-up (which starts it) and lists it with the
 // manager, without a second start.
 
-#include "orb/OrbCamera.h"
 #include "orb/OrbObject.h"
 #include "orb/OrbSprite.h"
 #include "orb/plugin/TweenManager.h"

@@ -1,7 +1,5 @@
 #include "orb/tweens/motion/Motion.h"
 
-// OrbObject.h needs the camera list complete before it.
-#include "orb/OrbCamera.h"
 #include "orb/OrbObject.h"
 
 namespace orb::tweens::motion {
