@@ -14,6 +14,7 @@
 #include "rigid_impl/callbacks/RI_Listener.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
@@ -46,6 +47,7 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_Arbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBPair)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbSetPair)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_Listener)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_ToiEvent)
 
 // Red-black sets.
 RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body)
