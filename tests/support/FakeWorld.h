@@ -29,6 +29,7 @@
 #include "rigid_impl/callbacks/RI_CbType.h"
 #include "rigid_impl/callbacks/RI_Listener.h"
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/space/RI_CbSetManager.h"
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_CallbackSeam.h"
@@ -78,6 +79,8 @@ public:
             rigid_impl::util::RI_Fn<void(rigid::callbacks::Listener*)>::bind<&FakeWorld::listenersSubber>(this);
 
         Seam::non_inlined_wake = [](Space* s, rigid_impl::phys::RI_Body* b, bool) {
+            // As the world's own: the world body is never woken.
+            if (b->world) return;
             ++of(s)->wakes[reinterpret_cast<const void*>(b)];
             ++of(s)->wakeCount;
         };

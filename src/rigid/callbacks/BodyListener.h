@@ -5,10 +5,10 @@
 //
 // The option argument accepts what InteractionListener's do; an event the
 // kind does not take is kept as none (`event` reads null, the listener never
-// fires). Writing `options` copies the argument's lists into the listener's
-// own option object.
+// fires).
 //
-// A facade over rigid_impl::callbacks::RI_BodyListener.
+// A facade over rigid_impl::callbacks::RI_BodyListener (the option and the
+// handler are OptionListener's).
 
 #include <cstdint>
 
@@ -16,13 +16,12 @@
 #include "core/Record.h"
 #include "core/Value.h"
 #include "rigid/callbacks/CbEvent.h"
-#include "rigid/callbacks/Listener.h"
-#include "rigid/callbacks/OptionType.h"
+#include "rigid/callbacks/OptionListener.h"
 #include "rigid_impl/callbacks/RI_BodyListener.h"
 
 namespace rigid::callbacks {
 
-class BodyListener : public Listener {
+class BodyListener : public OptionListener<rigid_impl::callbacks::RI_BodyListener> {
     CORE_CLASS(BodyListener)
 public:
     // The handler is called with the BodyCallback; null is stored.
@@ -31,15 +30,6 @@ public:
     // The public listener of an engine twin that has none (RI_Listener::wrapper).
     explicit BodyListener(rigid_impl::callbacks::RI_BodyListener* twin);
     ~BodyListener() override;
-
-    // The same twin as `ri_inner`, as its kind.
-    rigid_impl::callbacks::RI_BodyListener* ri_inner_zn;
-
-    core::Ref<OptionType> get_options() const;
-    // Raises core::Error for null; answers the listener's own option.
-    core::Ref<OptionType> set_options(const core::Ref<OptionType>& options);
-    core::Ref<core::Function> get_handler() const;
-    core::Ref<core::Function> set_handler(core::Ref<core::Function> handler);
 };
 
 }  // namespace rigid::callbacks

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/Error.h"
 #include "core/Number.h"
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/callbacks/OptionType.h"
@@ -48,6 +49,13 @@ Listener::Listener(core::Ref<RI_Listener> twin) : ri_inner(std::move(twin)) { ri
 
 Listener::~Listener() {
     if (ri_inner && ri_inner->outer == this) ri_inner->outer = nullptr;
+}
+
+core::Ref<OptionType> Listener::ri_copyOptions(rigid_impl::callbacks::RI_OptionType* own,
+                                               const core::Ref<OptionType>& from) {
+    if (!from) throw core::Error("Error: A listener's option cannot be null; pass an OptionType");
+    own->set(from->ri_inner.get());
+    return own->wrapper();
 }
 
 core::Ref<ListenerType> Listener::get_type() const {

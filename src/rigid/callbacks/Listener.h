@@ -30,12 +30,15 @@
 #include "rigid/callbacks/CbEvent.h"
 #include "rigid/callbacks/ListenerType.h"
 #include "rigid_impl/callbacks/RI_Listener.h"
+#include "rigid_impl/callbacks/RI_OptionType.h"
 
 namespace rigid::space {
 class Space;
 }  // namespace rigid::space
 
 namespace rigid::callbacks {
+
+class OptionType;
 
 class Listener : public core::Object {
     CORE_CLASS(Listener)
@@ -63,6 +66,11 @@ public:
 protected:
     // Only the kinds make listeners, each with its twin.
     explicit Listener(core::Ref<rigid_impl::callbacks::RI_Listener> twin);
+
+    // What writing an option property does: the listener's own option takes
+    // over the lists of `from` (null raises core::Error); answers the own one.
+    static core::Ref<OptionType> ri_copyOptions(rigid_impl::callbacks::RI_OptionType* own,
+                                                const core::Ref<OptionType>& from);
 };
 
 }  // namespace rigid::callbacks

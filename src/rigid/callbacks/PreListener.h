@@ -11,22 +11,21 @@
 // carry the listener's included types, so that the new answer is asked.
 //
 // A facade over rigid_impl::callbacks::RI_InteractionListener (kind PRE,
-// event PRE), shared with InteractionListener.
+// event PRE), shared with InteractionListener (the options and the
+// interaction type are PairListener's).
 
 #include <cstdint>
 
 #include "core/ClassInfo.h"
 #include "core/Record.h"
 #include "core/Value.h"
-#include "rigid/callbacks/InteractionListener.h"
 #include "rigid/callbacks/InteractionType.h"
-#include "rigid/callbacks/Listener.h"
-#include "rigid/callbacks/OptionType.h"
+#include "rigid/callbacks/PairListener.h"
 #include "rigid_impl/callbacks/RI_InteractionListener.h"
 
 namespace rigid::callbacks {
 
-class PreListener : public Listener {
+class PreListener : public PairListener {
     CORE_CLASS(PreListener)
 public:
     // The handler is called with the PreCallback; null is stored.
@@ -37,22 +36,12 @@ public:
     explicit PreListener(rigid_impl::callbacks::RI_InteractionListener* twin);
     ~PreListener() override;
 
-    // The same twin as `ri_inner`, as its kind.
-    rigid_impl::callbacks::RI_InteractionListener* ri_inner_zn;
-
-    core::Ref<OptionType> get_options1() const;
-    // Raises core::Error for null; answers the listener's own option.
-    core::Ref<OptionType> set_options1(const core::Ref<OptionType>& options);
-    core::Ref<OptionType> get_options2() const;
-    core::Ref<OptionType> set_options2(const core::Ref<OptionType>& options);
     core::Ref<core::Function> get_handler() const;
     // Stores the handler and wakes the matching interactors.
     core::Ref<core::Function> set_handler(core::Ref<core::Function> handler);
     bool get_pure() const;
     // False wakes the matching interactors first (even when already false).
     bool set_pure(bool pure);
-    core::Ref<InteractionType> get_interactionType() const;
-    core::Ref<InteractionType> set_interactionType(const core::Ref<InteractionType>& type);
 };
 
 }  // namespace rigid::callbacks

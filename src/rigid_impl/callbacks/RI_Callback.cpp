@@ -205,16 +205,7 @@ void RI_Callback::giveBack(core::Ref<RI_Callback> record) {
     util::ri_pushFree(ri_pool, record.detach());
 }
 
-void RI_Callback::ri_clearPool() noexcept {
-    RI_Callback* r = ri_pool;
-    ri_pool = nullptr;
-    while (r) {
-        RI_Callback* following = r->next;
-        r->next = nullptr;
-        ri_drop(r);
-        r = following;
-    }
-}
+void RI_Callback::ri_clearPool() noexcept { util::ri_drainFreeList(ri_pool); }
 
 RI_Callback* RI_Callback::push_callback(RI_Callback* queue, RI_Listener* listener) {
     core::Ref<RI_Callback> record = take();

@@ -176,15 +176,7 @@ void RI_InteractionListener::invalidate_precedence() {
     with_union(TypeFn::ref(resort));
 }
 
-void RI_InteractionListener::swapEvent(int32_t newEvent) {
-    if (!space) {
-        event = newEvent;
-        return;
-    }
-    removedFromSpace();
-    event = newEvent;
-    addedToSpace();
-}
+void RI_InteractionListener::swapEvent(int32_t newEvent) { ri_rejoinWith(newEvent); }
 
 void RI_InteractionListener::cbtype_change1(RI_CbType* t, bool included, bool added) {
     cbtype_change(options1.get(), t, included, added);

@@ -76,6 +76,19 @@ public:
 
     // The public listener: its facade, or a new one of its kind bound to it.
     core::Ref<rigid::callbacks::Listener> wrapper();
+
+protected:
+    // What a kind does with a new event: out of a world it stores the id;
+    // in one it leaves, stores the id and joins again.
+    void ri_rejoinWith(int32_t newEvent) {
+        if (!space) {
+            event = newEvent;
+            return;
+        }
+        removedFromSpace();
+        event = newEvent;
+        addedToSpace();
+    }
 };
 
 }  // namespace rigid_impl::callbacks

@@ -1,42 +1,175 @@
 #pragma once
-// The internal record of a collision arbiter, one kind of RI_Arbiter.
+// The arbiter of a pair of shapes that collide (RI_Arbiter is the base): the
+// pair's contact points with their solver records, the contact normal, the
+// mixed material properties, the geometry the position correction needs,
+// and the solver state of the two-contact case.
 //
-// Only what the world's lists need of it is here so far: the kind itself and
-// its free list. The arbiters complete this record.
+// The world's narrow phase takes a record, lets the contact generation fill
+// it (`injectContact` and the geometry fields), then `assign`s it; each later
+// step renews the contacts by their hash. At the arbiter pre-step an accepted
+// arbiter runs `preStep`, any other `cleanupContacts`; the solver phases then
+// run `warmStart`, `applyImpulseVel` per velocity iteration and
+// `applyImpulsePos` per position iteration. `retire` gives the record and its
+// contacts back to their free lists.
+//
+// The solver is a sequential-impulse solver with accumulated, clamped
+// impulses carried from step to step, a block solver for the normal
+// impulses of two contacts, and a position correction that moves the bodies
+// by a fraction (`biasCoef`) of the penetration beyond the slop.
+//
+// Ownership: the record owns its two list heads (`contacts`, `innards`), the
+// public contact list and normal views (made on first request and kept
+// through every reuse, their hooks cleared when the record goes) and holds
+// its reference edges while it is assigned. `c1`, `oc1`, `c2`, `oc2` borrow
+// contacts of its own list, chosen anew by each pre-step or clean-up.
+// `outer_zn` is a back pointer to the public CollisionArbiter, cleared with
+// `outer`. The free list is threaded through the raw `next` (see
+// RI_Arbiter for the count it holds).
+
+#include <cstdint>
 
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/dynamics/RI_Contact.h"
+#include "rigid_impl/dynamics/RI_IContact.h"
 
 namespace rigid_impl::dynamics {
 
-class RI_ColArbiter : public RI_Arbiter {
+class RI_ColArbiter final : public RI_Arbiter {
+    CORE_CLASS(RI_ColArbiter)
 public:
-    RI_ColArbiter() {
-        type = COL;
-        colarb = this;
-    }
+    RI_ColArbiter();
+    ~RI_ColArbiter() override;
 
-    // The two shapes in the order of the call that made the arbiter.
+    rigid::dynamics::CollisionArbiter* outer_zn = nullptr;
+    // The mixed material properties of the pair.
+    double dyn_fric = 0;
+    double stat_fric = 0;
+    double restitution = 0;
+    double rfric = 0;
+    // Set through the public arbiter: not mixed from the materials again.
+    bool userdef_dyn_fric = false;
+    bool userdef_stat_fric = false;
+    bool userdef_restitution = false;
+    bool userdef_rfric = false;
+    // The two shapes as assigned (the base's ws1, ws2 until swap_features).
     shape::RI_Shape* s1 = nullptr;
     shape::RI_Shape* s2 = nullptr;
+    core::Ref<RI_Contact> contacts;
+    core::Ref<rigid::dynamics::ContactList> wrap_contacts;
+    core::Ref<RI_IContact> innards;
+    // The unit normal from the first body toward the second.
+    double nx = 0;
+    double ny = 0;
+    core::Ref<rigid::geom::Vec2> wrap_normal;
+    // The inverse of the two-contact normal-mass matrix, and the matrix.
+    double kMassa = 0;
+    double kMassb = 0;
+    double kMassc = 0;
+    double Ka = 0;
+    double Kb = 0;
+    double Kc = 0;
+    double rMass = 0;
+    double jrAcc = 0;
+    // Lever-arm products of the first (1) and second (2) contact for the
+    // first (a) and second (b) body: rn = r x n, rt = r . n.
+    double rn1a = 0;
+    double rt1a = 0;
+    double rn1b = 0;
+    double rt1b = 0;
+    double rn2a = 0;
+    double rt2a = 0;
+    double rn2b = 0;
+    double rt2b = 0;
+    // Relative kinematic velocity at the first and second contact.
+    double k1x = 0;
+    double k1y = 0;
+    double k2x = 0;
+    double k2y = 0;
+    // The negated sum of the two bodies' surface velocities.
+    double surfacex = 0;
+    double surfacey = 0;
+    // The contact geometry for the position correction, written by the
+    // contact generation: 0 a reference face on the first body's shape, 1 on
+    // the second's, 2 a point against a point.
+    int32_t ptype = 0;
+    double lnormx = 0;
+    double lnormy = 0;
+    double lproj = 0;
+    // The sum of the rounding radii (circles); not 0 enables rolling friction.
+    double radius = 0;
+    bool rev = false;
+    double biasCoef = 0;
+    core::Ref<shape::RI_Edge> __ref_edge1;
+    core::Ref<shape::RI_Edge> __ref_edge2;
+    int32_t __ref_vertex = 0;
+    // The contacts in use: the first, and the second when `hc2` (velocity)
+    // or `hpc2` (position).
+    RI_IContact* c1 = nullptr;
+    RI_Contact* oc1 = nullptr;
+    RI_IContact* c2 = nullptr;
+    RI_Contact* oc2 = nullptr;
+    bool hc2 = false;
+    bool hpc2 = false;
+    RI_ColArbiter* next = nullptr;
     // At least one body is not dynamic: the world keeps the arbiter in its
     // list `c_arbiters_true`, else in `c_arbiters_false`.
     bool stat = false;
-    // The first contact of the step.
-    RI_Contact* oc1 = nullptr;
+    // The public normal and contact list are flagged mutable (recorded, not
+    // enforced).
+    bool mutable_ = false;
+    // The step length of the previous pre-step; -1 when there was none.
+    double pre_dt = -1;
 
-    void assign(shape::RI_Shape* s1, shape::RI_Shape* s2, int32_t id, int32_t di);
-    void free();
-    void retire();
-    // Both answer true when no contact is left to solve velocities with.
-    bool preStep(double dt);
-    bool cleanupContacts();
-    void warmStart();
-    void applyImpulseVel();
-    void applyImpulsePos();
-
-    // The free list of the kind, threaded through `next`.
-    RI_ColArbiter* next = nullptr;
+    // The free list of the kind.
     static inline RI_ColArbiter* ri_pool = nullptr;
+
+    // The pool hooks of a record taken and given back.
+    void alloc() noexcept {}
+    void free();
+    // sup_assign, the shapes, and the material mix.
+    void assign(shape::RI_Shape* s1, shape::RI_Shape* s2, int32_t id, int32_t di);
+    void calcProperties();
+    void validate_props() {
+        if (!invalidated) return;
+        invalidated = false;
+        calcProperties();
+    }
+    // Adds or renews the contact of one feature pair and answers it.
+    RI_Contact* injectContact(double px, double py, double nx, double ny, double dist, int32_t hash,
+                              bool posOnly = false);
+    // Drops expired contacts, marks the others active or not and chooses
+    // the contacts in use; true when no usable contact is left.
+    bool cleanupContacts();
+    // Releases the record, its contacts and solver records, and returns it
+    // to the free list.
+    void retire();
+    void makemutable();
+    void makeimmutable();
+
+    // The public contact list and normal (made on first request).
+    void setupcontacts();
+    bool contacts_adder(rigid::dynamics::Contact* x);
+    void contacts_subber(rigid::dynamics::Contact* x);
+    void getnormal();
+    void normal_validate();
+
+    // The contact solver (RI_ColArbiterSolver.cpp). `preStep` answers true
+    // when the arbiter has no usable contact in the step.
+    bool preStep(double dt);
+    void warmStart() noexcept;
+    void applyImpulseVel() noexcept;
+    void applyImpulsePos() noexcept;
+
+    // Empties the free list.
+    static void clearPool() noexcept;
+
+private:
+    // The walk shared by the clean-up and the pre-step: drops expired
+    // contacts, sets `active`, chooses c1/oc1 and c2/oc2 (running `onActive`
+    // on every active contact as it is chosen), then applies the rules for
+    // position-only points. Answers true when no usable contact is left.
+    template <class OnActive>
+    bool chooseContacts(OnActive&& onActive);
 };
 
 }  // namespace rigid_impl::dynamics

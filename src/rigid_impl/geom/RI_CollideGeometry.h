@@ -58,24 +58,51 @@ inline double circleSeparation(const shape::RI_Edge& e, double qx, double qy, do
 // The walk stops at the first edge whose separation exceeds `bound` and
 // answers null with that separation in `sep`; otherwise `sep` is the edge's
 // separation (null and -1e100 for a polygon without edges).
-inline const shape::RI_Edge* deepestEdge(const shape::RI_Polygon& p, double qx, double qy, double r, double bound,
-                                         double& sep) noexcept {
-    const shape::RI_Edge* best = nullptr;
+inline shape::RI_Edge* deepestEdge(const shape::RI_Polygon& p, double qx, double qy, double r, double bound,
+                                   double& sep) noexcept {
+    shape::RI_Edge* best = nullptr;
     double most = -RI_Const::LARGE;
     for (auto* node = p.edges->head; node; node = node->next) {
-        const shape::RI_Edge& e = *node->elt;
-        const double s = circleSeparation(e, qx, qy, r);
+        shape::RI_Edge* e = node->elt.get();
+        const double s = circleSeparation(*e, qx, qy, r);
         if (s > bound) {
             sep = s;
             return nullptr;
         }
         if (s > most) {
             most = s;
-            best = &e;
+            best = e;
         }
     }
     sep = most;
     return best;
+}
+
+// Clips the segment a-b (an incident edge) to the extent of a reference
+// edge: each end is pulled back onto the reference edge's side lines when it
+// lies past them by more than `eps` in the segment's parameter, both
+// parameters taken on the unclipped segment. Answers the clipped ends.
+inline void clipToEdge(const shape::RI_Edge& ref, const RI_Vec2& a, const RI_Vec2& b, double eps, double& sx,
+                       double& sy, double& ex, double& ey) noexcept {
+    const double ta = tau(ref, a.x, a.y);
+    const double tb = tau(ref, b.x, b.y);
+    const double k = 1 / (tb - ta);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    sx = a.x;
+    sy = a.y;
+    const double f0 = (ref.tp1 - ta) * k;
+    if (f0 > eps) {
+        sx = a.x + f0 * dx;
+        sy = a.y + f0 * dy;
+    }
+    ex = b.x;
+    ey = b.y;
+    const double f1 = (ref.tp0 - tb) * k;
+    if (f1 < -eps) {
+        ex = b.x + f1 * dx;
+        ey = b.y + f1 * dy;
+    }
 }
 
 }  // namespace rigid_impl::geom::collide

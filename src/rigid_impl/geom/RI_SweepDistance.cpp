@@ -28,6 +28,16 @@ void set(RI_Vec2* v, double x, double y) {
     v->y = y;
 }
 
+// (dx, dy) / length, or the fixed axis (1, 0) for coinciding points.
+void direction(double dx, double dy, double length, double& nx, double& ny) {
+    nx = 1;
+    ny = 0;
+    if (length != 0) {
+        nx = dx / length;
+        ny = dy / length;
+    }
+}
+
 double circleCircle(const RI_Shape& s1, const RI_Shape& s2, RI_Vec2* w1, RI_Vec2* w2, RI_Vec2* axis, double bound) {
     const double r1 = s1.circle->radius;
     const double r2 = s2.circle->radius;
@@ -36,12 +46,8 @@ double circleCircle(const RI_Shape& s1, const RI_Shape& s2, RI_Vec2* w1, RI_Vec2
     const double length = std::sqrt(dx * dx + dy * dy);
     const double result = length - (r1 + r2);
     if (result < bound) {
-        double nx = 1;
-        double ny = 0;
-        if (length != 0) {
-            nx = dx / length;
-            ny = dy / length;
-        }
+        double nx, ny;
+        direction(dx, dy, length, nx, ny);
         set(w1, s1.worldCOMx + r1 * nx, s1.worldCOMy + r1 * ny);
         set(w2, s2.worldCOMx - r2 * nx, s2.worldCOMy - r2 * ny);
         set(axis, nx, ny);
@@ -81,12 +87,8 @@ double polygonCircle(const RI_Polygon& p, const RI_Shape& c, RI_Vec2* wp, RI_Vec
     const double length = std::sqrt(dx * dx + dy * dy);
     result = length - r;
     if (result < bound) {
-        double gx = 1;
-        double gy = 0;
-        if (length != 0) {
-            gx = dx / length;
-            gy = dy / length;
-        }
+        double gx, gy;
+        direction(dx, dy, length, gx, gy);
         set(wp, vertex->x + 0 * gx, vertex->y + 0 * gy);
         set(wc, ox - r * gx, oy - r * gy);
         set(axis, gx, gy);
@@ -168,22 +170,17 @@ double polygonPolygon(const RI_Polygon& a, const RI_Polygon& b, RI_Vec2* w1, RI_
         const double dW = distanceSq(wx, wy, p1.x, p1.y);
         double squared;
         if (std::min(dV, dW) <= std::min(dX, dU)) {
-            if (dV < dW) {
-                set(incWitness, vx, vy);
-                set(refWitness, p0.x, p0.y);
-            } else {
-                set(incWitness, wx, wy);
-                set(refWitness, p1.x, p1.y);
-            }
+            // A reference end point is closest to the incident edge.
+            const bool v = dV < dW;
+            const RI_Vec2& end = v ? p0 : p1;
+            set(incWitness, v ? vx : wx, v ? vy : wy);
+            set(refWitness, end.x, end.y);
             squared = std::min(dV, dW);
         } else {
-            if (dX < dU) {
-                set(refWitness, xx, xy);
-                set(incWitness, q0.x, q0.y);
-            } else {
-                set(refWitness, ux, uy);
-                set(incWitness, q1.x, q1.y);
-            }
+            const bool x = dX < dU;
+            const RI_Vec2& end = x ? q0 : q1;
+            set(refWitness, x ? xx : ux, x ? xy : uy);
+            set(incWitness, end.x, end.y);
             squared = std::min(dX, dU);
         }
         const double result = std::sqrt(squared);
@@ -193,26 +190,8 @@ double polygonPolygon(const RI_Polygon& a, const RI_Polygon& b, RI_Vec2* w1, RI_
 
     // Overlapping: the incident edge clipped to the reference edge's extent,
     // its deeper end the witness.
-    const double ta = tau(*ref, q0.x, q0.y);
-    const double tb = tau(*ref, q1.x, q1.y);
-    const double k = 1 / (tb - ta);
-    const double ex = q1.x - q0.x;
-    const double ey = q1.y - q0.y;
-    const double eps = rigid::Config::epsilon;
-    double sx = q0.x;
-    double sy = q0.y;
-    const double f0 = (ref->tp1 - ta) * k;
-    if (f0 > eps) {
-        sx = q0.x + f0 * ex;
-        sy = q0.y + f0 * ey;
-    }
-    double endx = q1.x;
-    double endy = q1.y;
-    const double f1 = (ref->tp0 - tb) * k;
-    if (f1 < -eps) {
-        endx = q1.x + f1 * ex;
-        endy = q1.y + f1 * ey;
-    }
+    double sx, sy, endx, endy;
+    clipToEdge(*ref, q0, q1, rigid::Config::epsilon, sx, sy, endx, endy);
     const double sStart = nx * sx + ny * sy - ref->gprojection;
     const double sEnd = nx * endx + ny * endy - ref->gprojection;
     if (sEnd <= sStart) {

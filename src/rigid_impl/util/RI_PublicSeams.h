@@ -61,6 +61,8 @@ class EdgeList;
 
 namespace rigid::dynamics {
 class Arbiter;
+class CollisionArbiter;
+class FluidArbiter;
 class Contact;
 class InteractionGroup;
 class InteractionFilter;

@@ -1,0 +1,71 @@
+#pragma once
+// Arbiters between shapes of a NarrowScene for tests of the arbiter records
+// and the contact solver: records are taken from their kind's free list, as
+// the world's narrow phase takes them, and given back (retired, or pooled
+// unassigned) when the scene goes, so that the free lists keep their counts.
+
+#include <vector>
+
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/util/RI_FreeList.h"
+#include "support/NarrowScene.h"
+
+namespace testsupport {
+
+class ArbiterScene : public NarrowScene {
+public:
+    ArbiterScene() = default;
+    ArbiterScene(const ArbiterScene&) = delete;
+    ArbiterScene& operator=(const ArbiterScene&) = delete;
+    ~ArbiterScene() {
+        for (rigid_impl::dynamics::RI_Arbiter* a : taken) giveBack(a);
+    }
+
+    // A record of the kind from its free list (or new), not assigned.
+    template <class Kind>
+    Kind* take() {
+        Kind* a = rigid_impl::util::ri_takeFree(Kind::ri_pool);
+        taken.push_back(a);
+        return a;
+    }
+    // A record assigned to the pair (s1, s2) with the shapes' ids.
+    template <class Kind>
+    Kind* assigned(rigid_impl::shape::RI_Shape* s1, rigid_impl::shape::RI_Shape* s2) {
+        Kind* a = take<Kind>();
+        a->assign(s1, s2, s1->id, s2->id);
+        return a;
+    }
+    // Retires a record the test is done with (its kind's `retire`).
+    void retire(rigid_impl::dynamics::RI_Arbiter* a) {
+        std::erase(taken, a);
+        retireKind(a);
+    }
+
+    std::vector<rigid_impl::dynamics::RI_Arbiter*> taken;
+
+private:
+    static void retireKind(rigid_impl::dynamics::RI_Arbiter* a) {
+        if (a->colarb)
+            a->colarb->retire();
+        else if (a->fluidarb)
+            a->fluidarb->retire();
+        else
+            a->sensorarb->retire();
+    }
+    static void giveBack(rigid_impl::dynamics::RI_Arbiter* a) {
+        if (a->b1) {
+            retireKind(a);
+            return;
+        }
+        if (a->colarb)
+            rigid_impl::util::ri_pushFree(rigid_impl::dynamics::RI_ColArbiter::ri_pool, a->colarb);
+        else if (a->fluidarb)
+            rigid_impl::util::ri_pushFree(rigid_impl::dynamics::RI_FluidArbiter::ri_pool, a->fluidarb);
+        else
+            rigid_impl::util::ri_pushFree(rigid_impl::dynamics::RI_SensorArbiter::ri_pool, a->sensorarb);
+    }
+};
+
+}  // namespace testsupport
