@@ -38,9 +38,8 @@ struct Engine {
     RunnerMaker make;
 };
 
-// Our engine's runner joins here once its world steps.
 const Engine kEngines[] = {
-    {"ours", nullptr},
+    {"ours", &peers::makeOursRunner},
     {"box2d", &peers::makeBox2DRunner},
     {"chipmunk", &peers::makeChipmunkRunner},
 };

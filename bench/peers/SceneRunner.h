@@ -43,6 +43,8 @@ public:
 using RunnerMaker = std::unique_ptr<SceneRunner> (*)(const testsupport::physics::SceneDescription&,
                                                      const SolverSettings&);
 
+std::unique_ptr<SceneRunner> makeOursRunner(const testsupport::physics::SceneDescription& scene,
+                                            const SolverSettings& settings);
 std::unique_ptr<SceneRunner> makeBox2DRunner(const testsupport::physics::SceneDescription& scene,
                                              const SolverSettings& settings);
 std::unique_ptr<SceneRunner> makeChipmunkRunner(const testsupport::physics::SceneDescription& scene,

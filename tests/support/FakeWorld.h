@@ -119,6 +119,8 @@ public:
         Seam::nullInteractorType = [](Space* s, rigid_impl::phys::RI_Interactor*, rigid_impl::phys::RI_Interactor*) {
             ++of(s)->nulled;
         };
+        // A fake world is never in the middle of a step.
+        Seam::refuseMidstep = [](Space*, const char*) {};
         Seam::outer = [](Space* s) -> rigid::space::Space* { return of(s)->publicSpace.get(); };
         Seam::inner = [](rigid::space::Space* p) -> Space* {
             for (FakeWorld* w : worlds())
@@ -204,6 +206,7 @@ private:
         decltype(Seam::cbset_invalidate_pairs) pairs;
         decltype(Seam::freshInteractorType) fresh;
         decltype(Seam::nullInteractorType) nulled;
+        decltype(Seam::refuseMidstep) refuse;
         decltype(Seam::outer) outer;
         decltype(Seam::inner) inner;
         decltype(CbSeam::cbsetManager) manager;
@@ -227,6 +230,7 @@ private:
                     Seam::cbset_invalidate_pairs,
                     Seam::freshInteractorType,
                     Seam::nullInteractorType,
+                    Seam::refuseMidstep,
                     Seam::outer,
                     Seam::inner,
                     CbSeam::cbsetManager,
@@ -250,6 +254,7 @@ private:
             Seam::cbset_invalidate_pairs = pairs;
             Seam::freshInteractorType = fresh;
             Seam::nullInteractorType = nulled;
+            Seam::refuseMidstep = refuse;
             Seam::outer = outer;
             Seam::inner = inner;
             CbSeam::cbsetManager = manager;

@@ -17,6 +17,10 @@
 // inside; shapes that just touch overlap for `testCollide` but are apart for
 // `contactCollide`. Running minima start at 1e100 and maxima at -1e100.
 
+namespace rigid_impl::dynamics {
+class RI_ColArbiter;
+class RI_FluidArbiter;
+}  // namespace rigid_impl::dynamics
 namespace rigid_impl::phys {
 class RI_Body;
 }
@@ -54,6 +58,12 @@ public:
     static bool testCollide(const shape::RI_Shape* s1, const shape::RI_Shape* s2);
     // As testCollide, for a pair in any order.
     static bool testCollide_safe(const shape::RI_Shape* s1, const shape::RI_Shape* s2);
+    // The contacts of a colliding pair, written into its arbiter in the
+    // arbiter's order (`rev`: the arbiter holds s2 first); false when apart.
+    static bool contactCollide(shape::RI_Shape* s1, shape::RI_Shape* s2, dynamics::RI_ColArbiter* arb, bool rev);
+    // The region where a fluid pair overlaps (area and centroid), written
+    // into its arbiter; false when apart.
+    static bool flowCollide(shape::RI_Shape* s1, shape::RI_Shape* s2, dynamics::RI_FluidArbiter* arb);
 };
 
 }  // namespace rigid_impl::geom

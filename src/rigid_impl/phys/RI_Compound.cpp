@@ -58,6 +58,11 @@ void RI_Compound::setDepth(int32_t d) {
 bool RI_Compound::bodies_adder(rigid::phys::Body* b) {
     RI_Body* x = b->ri_inner.get();
     if (x->compound == this) return false;
+    if (space) {
+        RI_WorldSeam::refuseMidstep(space, "add a body to a compound in a space");
+        // Refused before anything changes, as the space's own list does.
+        x->ri_checkSimulatable();
+    }
     if (x->compound)
         x->compound->wrap_bodies->remove(core::Ref<rigid::phys::Body>(b));
     else if (x->space)
@@ -69,6 +74,7 @@ bool RI_Compound::bodies_adder(rigid::phys::Body* b) {
 
 void RI_Compound::bodies_subber(rigid::phys::Body* b) {
     RI_Body* x = b->ri_inner.get();
+    if (space) RI_WorldSeam::refuseMidstep(space, "remove a body from a compound in a space");
     x->compound = nullptr;
     if (space) RI_WorldSeam::remBody(space, x);
 }
@@ -76,6 +82,7 @@ void RI_Compound::bodies_subber(rigid::phys::Body* b) {
 bool RI_Compound::constraints_adder(rigid::constraint::Constraint* c) {
     constraint::RI_Constraint* x = c->ri_inner.get();
     if (x->compound == this) return false;
+    if (space) RI_WorldSeam::refuseMidstep(space, "add a constraint to a compound in a space");
     if (x->compound)
         x->compound->wrap_constraints->remove(core::Ref<rigid::constraint::Constraint>(c));
     else if (x->space)
@@ -87,6 +94,7 @@ bool RI_Compound::constraints_adder(rigid::constraint::Constraint* c) {
 
 void RI_Compound::constraints_subber(rigid::constraint::Constraint* c) {
     constraint::RI_Constraint* x = c->ri_inner.get();
+    if (space) RI_WorldSeam::refuseMidstep(space, "remove a constraint from a compound in a space");
     x->compound = nullptr;
     if (space) RI_WorldSeam::remConstraint(space, x);
 }
@@ -94,6 +102,7 @@ void RI_Compound::constraints_subber(rigid::constraint::Constraint* c) {
 bool RI_Compound::compounds_adder(rigid::phys::Compound* c) {
     RI_Compound* x = c->ri_inner.get();
     if (x->compound == this) return false;
+    if (space) RI_WorldSeam::refuseMidstep(space, "add a compound to a compound in a space");
     // The tree stays a tree.
     for (const RI_Compound* up = this; up; up = up->compound)
         if (up == x) throw core::Error("Error: A compound cannot be added to itself or to one of its own members");
@@ -109,6 +118,7 @@ bool RI_Compound::compounds_adder(rigid::phys::Compound* c) {
 
 void RI_Compound::compounds_subber(rigid::phys::Compound* c) {
     RI_Compound* x = c->ri_inner.get();
+    if (space) RI_WorldSeam::refuseMidstep(space, "remove a compound from a compound in a space");
     x->compound = nullptr;
     x->setDepth(1);
     if (space) RI_WorldSeam::remCompound(space, x);

@@ -48,8 +48,9 @@ public:
 
     // Ends the space membership of a shape whose leaf `clear` drops: clears
     // the shape's `node` and runs its `removedFromSpace`. The tree compiles
-    // apart from the shape model, whose source installs this at start-up
-    // (RI_AT_STARTUP); the leaf's own `shape` the tree clears itself.
+    // apart from the shape model; the tree broadphase's source installs this
+    // at start-up (RI_AT_STARTUP). The leaf's own `shape` the tree clears
+    // itself.
     static inline void (*ri_leaveSpace)(shape::RI_Shape*) = nullptr;
 
     // Every node goes to the free list, depth first (a node's second child's

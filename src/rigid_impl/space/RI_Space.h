@@ -264,20 +264,21 @@ private:
     // leaves the live list (and its world, or its activity).
     template <class Op>
     void eachLiveConstraint(Op op);
-    // Drops the queued interaction callbacks (their callback sets are being
-    // released) and keeps the body and constraint callbacks.
-    void dropQueuedInteractionCallbacks();
     // The END callbacks of one listener pair's callback set for an arbiter
     // that left it (shared by shape removal and the arbiter pre-step).
     void queueEnds(callbacks::RI_CbSetPair* pair, RI_CallbackSet* set, dynamics::RI_Arbiter* arb);
     // The PRE pass of the narrow phase for an arbiter of kind `kind`.
     void prePass(dynamics::RI_Arbiter* arb, int32_t kind, bool continuous);
-    // Leaves a body or constraint out of its sleeping island (clear).
+    // Dissolves the sleeping island of a body or constraint and resets its
+    // component (clear).
     static void dissolveIsland(RI_Component* component);
     // Scratch copies of the two chains for the PRE pass, whose handlers may
     // run operations that refill `mrca1` and `mrca2`.
     std::vector<phys::RI_Interactor*> preChain1;
     std::vector<phys::RI_Interactor*> preChain2;
+    // The record behind `precb`, which refers to it weakly: never pooled,
+    // never queued.
+    core::Ref<callbacks::RI_Callback> prerecord;
 };
 
 }  // namespace rigid_impl::space

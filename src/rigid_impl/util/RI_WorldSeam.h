@@ -85,6 +85,11 @@ public:
     static inline void (*freshInteractorType)(Space*, Interactor* intx, Interactor* intx2) = nullptr;
     static inline void (*nullInteractorType)(Space*, Interactor* intx, Interactor* intx2) = nullptr;
 
+    // Raises core::Error when the space is in the middle of a step (a
+    // pre-handler runs): a compound in a space checks it before its members
+    // change, as the space's own lists do.
+    static inline void (*refuseMidstep)(Space*, const char* what) = nullptr;
+
     // Membership of the space's top level: enter or leave the simulation
     // (with everything the member holds).
     static inline void (*addBody)(Space*, Body*) = nullptr;

@@ -12,6 +12,7 @@
 #include "rigid_impl/phys/RI_Compound.h"
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
+#include "support/RigidModel.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ TEST_F(RI_CompoundTest, MembersFollowTheirCompoundIntoTheSpace) {
     static int* removedCount = nullptr;
     addedCount = &added;
     removedCount = &removed;
+    const auto savedAdd = rigid_impl::util::RI_WorldSeam::addBody;
+    const auto savedRem = rigid_impl::util::RI_WorldSeam::remBody;
     rigid_impl::util::RI_WorldSeam::addBody = [](rigid_impl::space::RI_Space*, rigid_impl::phys::RI_Body*) {
         ++*addedCount;
     };
@@ -68,14 +71,15 @@ TEST_F(RI_CompoundTest, MembersFollowTheirCompoundIntoTheSpace) {
     };
     auto compound = core::make<Compound>();
     compound->ri_inner->space = world.space();
-    auto body = core::make<Body>();
+    // A body the world could simulate: it has mass.
+    auto body = testsupport::bodyWith(testsupport::boxPolygon(1, 1));
     compound->get_bodies()->add(body);
     EXPECT_EQ(added, 1);
     compound->get_bodies()->remove(body);
     EXPECT_EQ(removed, 1);
     compound->ri_inner->space = nullptr;
-    rigid_impl::util::RI_WorldSeam::addBody = nullptr;
-    rigid_impl::util::RI_WorldSeam::remBody = nullptr;
+    rigid_impl::util::RI_WorldSeam::addBody = savedAdd;
+    rigid_impl::util::RI_WorldSeam::remBody = savedRem;
 }
 
 TEST_F(RI_CompoundTest, BreakingApartHandsTheMembersToTheParent) {

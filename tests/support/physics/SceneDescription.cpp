@@ -107,6 +107,75 @@ SceneDescription ballPool(int32_t count) {
     return s;
 }
 
+SceneDescription boxOnGround() {
+    SceneDescription s;
+    s.name = "box on ground";
+    s.bodies.push_back(staticBox(0, -0.5, 40, 1));
+    BodySpec box;
+    box.y = 0.5;
+    s.bodies.push_back(box);
+    return s;
+}
+
+SceneDescription bulletThroughWall() {
+    SceneDescription s;
+    s.name = "bullet through wall";
+    s.gravityY = 0;
+    s.bodies.push_back(staticBox(20.1, 0, 0.2, 10));
+    BodySpec bullet;
+    bullet.width = bullet.height = 0.25;
+    bullet.vx = 600;
+    bullet.bullet = true;
+    s.bodies.push_back(bullet);
+    return s;
+}
+
+SceneDescription crossingSensors(double speed) {
+    SceneDescription s;
+    s.name = "crossing sensors";
+    s.gravityY = 0;
+    s.senseMask[tagIndex(kTagHorse)] = kTagLance;
+    s.senseMask[tagIndex(kTagLance)] = kTagHorse;
+    s.counted = {{kTagLance, kTagHorse, "lance-horse"}};
+    BodySpec lance;
+    lance.kind = BodyKind::Kinematic;
+    lance.sensor = true;
+    lance.tag = kTagLance;
+    lance.x = -5;
+    lance.vx = speed;
+    BodySpec horse = lance;
+    horse.tag = kTagHorse;
+    horse.x = 5;
+    horse.vx = -speed;
+    s.bodies.push_back(lance);
+    s.bodies.push_back(horse);
+    return s;
+}
+
+SceneDescription restingBody() {
+    SceneDescription s;
+    s.name = "resting body";
+    s.gravityY = 0;
+    s.bodies.push_back(BodySpec{});
+    return s;
+}
+
+SceneDescription fluidBox() {
+    SceneDescription s;
+    s.name = "fluid box";
+    s.fluidDensity = 2;
+    s.fluidViscosity = 1;
+    s.bodies.push_back(staticBox(0, -6.5, 24, 1));
+    BodySpec pool = staticBox(0, -3, 20, 6);
+    pool.fluid = true;
+    s.bodies.push_back(pool);
+    BodySpec box;
+    box.width = box.height = 2;
+    box.y = 2;
+    s.bodies.push_back(box);
+    return s;
+}
+
 SceneDescription sensorArena(int32_t knights, int32_t shots) {
     SceneDescription s;
     s.name = "sensor arena " + std::to_string(2 * knights) + "+" + std::to_string(shots);

@@ -35,6 +35,11 @@ struct BodySpec {
     double x = 0, y = 0, angle = 0;
     double vx = 0, vy = 0, angularVelocity = 0;
     bool sensor = false;
+    // A static body whose shape is a fluid (of the scene's fluid density and
+    // viscosity) rather than solid ground.
+    bool fluid = false;
+    // Swept against other moving bodies too (engines with bullet bodies).
+    bool bullet = false;
     // The body's callback type in a sensor scene (a bit of `kTag...`), 0
     // elsewhere; engines use it as their collision category and type.
     uint32_t tag = 0;
@@ -61,6 +66,8 @@ struct SceneDescription {
     // values (engines that multiply set each shape to its square root).
     double friction = 0.6;
     double restitution = 0;
+    // Of the fluid bodies.
+    double fluidDensity = 0, fluidViscosity = 0;
     std::vector<BodySpec> bodies;
 
     // Stability: the body whose drift from its resting place is measured
@@ -87,6 +94,29 @@ SceneDescription pyramid(int32_t rows);
 // `count` circles of radius 0.5 in rows of 25, dropped into a static box 32
 // wide and 60 tall.
 SceneDescription ballPool(int32_t count);
+
+// One 1 x 1 box resting on a static ground whose top is y = 0.
+SceneDescription boxOnGround();
+
+// A 0.25 x 0.25 box flying at 600 units per second (10 per step) at a static
+// wall 0.2 thick and 10 tall whose near face is at x = 20, with no gravity.
+// A continuous engine stops it at the wall; a discrete one lets it through.
+SceneDescription bulletThroughWall();
+
+// Two kinematic sensor boxes (a lance and a horse, 1 x 1) riding at each
+// other along y = 0 from x = -5 and x = 5, each at `speed` units per second,
+// crossing and parting: one BEGIN and one END of the lance-horse pair. At 300
+// units per second they cross within one step (the continuous pass sees them).
+SceneDescription crossingSensors(double speed);
+
+// One dynamic 1 x 1 box at rest in empty space with no gravity: nothing ever
+// moves it, so it falls asleep as soon as the sleep delay allows.
+SceneDescription restingBody();
+
+// A 2 x 2 box of density 1 dropped into a static pool of fluid of density 2
+// (and viscosity 1), 20 wide and 6 deep with its surface at y = 0, above a
+// static floor: it floats half out of the fluid.
+SceneDescription fluidBox();
 
 // The game's pattern: `knights` knights, each a horse and a lance sensor body
 // riding and turning at the game's speed, and `shots` small sensor circles

@@ -1,0 +1,351 @@
+#include "rigid_impl/space/RI_DynAABBPhase.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "rigid/geom/Mat23.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/shape/Shape.h"
+#include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_AABBNode.h"
+#include "rigid_impl/space/RI_AABBPair.h"
+#include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_Startup.h"
+
+namespace rigid_impl::space {
+
+using util::RI_Flags;
+
+namespace {
+
+// The tree's clear ends each leaf's shape's membership of the space.
+RI_AT_STARTUP(RI_AABBTree::ri_leaveSpace = [](shape::RI_Shape* s) {
+    s->node = nullptr;
+    s->removedFromSpace();
+})
+
+bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
+
+// A body whose pairs may sleep: asleep, or static.
+bool inactive(const phys::RI_Body* b) noexcept { return b->component->sleeping || isStaticBody(b); }
+
+}  // namespace
+
+RI_DynAABBPhase::RI_DynAABBPhase(RI_Space* owner) : stree(core::make<RI_AABBTree>()), dtree(core::make<RI_AABBTree>()) {
+    space = owner;
+    is_sweep = false;
+    dynab = this;
+}
+
+RI_DynAABBPhase::~RI_DynAABBPhase() {
+    // The world empties its broadphase (its `clear`) before it lets go of it.
+    assert(!pairs && !syncs && !moves && "a broadphase is cleared before it goes");
+}
+
+bool RI_DynAABBPhase::dyn(const shape::RI_Shape* shape) noexcept {
+    const phys::RI_Body* b = shape->body;
+    return !isStaticBody(b) && !b->component->sleeping;
+}
+
+void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
+    RI_AABBNode* node = RI_AABBNode::take();
+    node->moved = false;
+    node->shape = shape;
+    shape->node = node;
+    node->synced = true;
+    node->first_sync = true;
+    node->snext = syncs;
+    syncs = node;
+}
+
+void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
+    RI_AABBNode* n = shape->node;
+    if (!n->first_sync) (n->dyn ? *dtree : *stree).removeLeaf(n);
+    shape->node = nullptr;
+    if (n->synced) {
+        RI_AABBNode** link = &syncs;
+        while (*link != n) link = &(*link)->snext;
+        *link = n->snext;
+        n->snext = nullptr;
+        n->synced = false;
+    }
+    if (n->moved) {
+        RI_AABBNode** link = &moves;
+        while (*link != n) link = &(*link)->mnext;
+        *link = n->mnext;
+        n->mnext = nullptr;
+        n->moved = false;
+    }
+    RI_AABBPair* pre = nullptr;
+    for (RI_AABBPair* p = pairs; p;) {
+        RI_AABBPair* following = p->next;
+        if (p->n1 == n || p->n2 == n) {
+            if (pre)
+                pre->next = following;
+            else
+                pairs = following;
+            destroy(p);
+        } else {
+            pre = p;
+        }
+        p = following;
+    }
+    releaseShapePairs(shape, n);
+    RI_AABBNode::giveBack(n);
+}
+
+void RI_DynAABBPhase::releaseShapePairs(shape::RI_Shape* shape, RI_AABBNode* n) {
+    while (!shape->pairs->empty()) {
+        core::Ref<RI_AABBPair> p = shape->pairs->pop_unsafe();
+        RI_AABBNode* other = p->n1 == n ? p->n2 : p->n1;
+        other->shape->pairs->remove(p.get());
+        if (p->arb) {
+            p->arb->pair = nullptr;
+            p->arb = nullptr;
+        }
+        p->next = nullptr;
+        RI_AABBPair::giveBack(p.get());
+    }
+}
+
+void RI_DynAABBPhase::destroy(RI_AABBPair* p) {
+    p->n1->shape->pairs->remove(p);
+    p->n2->shape->pairs->remove(p);
+    if (p->arb) {
+        p->arb->pair = nullptr;
+        p->arb = nullptr;
+    }
+    p->next = nullptr;
+    RI_AABBPair::giveBack(p);
+}
+
+void RI_DynAABBPhase::__sync(shape::RI_Shape* shape) { sync(shape); }
+
+void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
+    shape::RI_Shape* s = n->shape;
+    if (n->first_sync)
+        n->first_sync = false;
+    else
+        (n->dyn ? *dtree : *stree).removeLeaf(n);
+    if (!space->continuous) s->validate_aabb();
+    const geom::RI_AABB& box = *s->aabb;
+    geom::RI_AABB& fat = *n->aabb;
+    fat.minx = box.minx - FATTEN;
+    fat.miny = box.miny - FATTEN;
+    fat.maxx = box.maxx + FATTEN;
+    fat.maxy = box.maxy + FATTEN;
+    n->dyn = dyn(s);
+    (n->dyn ? *dtree : *stree).insertLeaf(n);
+    n->synced = false;
+}
+
+void RI_DynAABBPhase::sync_broadphase() {
+    space->validation();
+    if (!syncs) return;
+    if (moves) {
+        while (RI_AABBNode* n = syncs) {
+            syncs = n->snext;
+            n->snext = nullptr;
+            refresh(n);
+            if (!n->moved) {
+                n->moved = true;
+                n->mnext = moves;
+                moves = n;
+            }
+        }
+    } else {
+        // The sync list becomes the move list in place, in the same order.
+        moves = syncs;
+        for (RI_AABBNode* n = syncs; n;) {
+            RI_AABBNode* following = n->snext;
+            refresh(n);
+            n->moved = true;
+            n->mnext = following;
+            n->snext = nullptr;
+            n = following;
+        }
+        syncs = nullptr;
+    }
+}
+
+void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n) {
+    if (!tree.root) return;
+    shape::RI_Shape* s = n->shape;
+    const geom::RI_AABB& box = *n->aabb;
+    // The walk's stack is threaded through the nodes' own `next`.
+    RI_AABBNode* stack = tree.root;
+    stack->next = nullptr;
+    while (stack) {
+        RI_AABBNode* c = stack;
+        stack = c->next;
+        c->next = nullptr;
+        if (c == n) continue;
+        if (!c->isLeaf()) {
+            if (c->aabb->intersect(box)) {
+                c->child1->next = stack;
+                stack = c->child1;
+                c->child2->next = stack;
+                stack = c->child2;
+            }
+            continue;
+        }
+        shape::RI_Shape* s2 = c->shape;
+        if (s2->body == s->body || (isStaticBody(s->body) && isStaticBody(s2->body)) || !c->aabb->intersect(box))
+            continue;
+        const int32_t id = std::min(s->id, s2->id);
+        const int32_t di = std::max(s->id, s2->id);
+        const util::RIList_RI_AABBPair& list = s->pairs->length < s2->pairs->length ? *s->pairs : *s2->pairs;
+        RI_AABBPair* found = nullptr;
+        for (auto* node = list.head; node; node = node->next) {
+            RI_AABBPair* p = node->elt.get();
+            if (p->id == id && p->di == di) {
+                found = p;
+                break;
+            }
+        }
+        if (found) {
+            if (found->sleeping) {
+                found->sleeping = false;
+                found->next = pairs;
+                pairs = found;
+                found->first = true;
+            }
+            continue;
+        }
+        RI_AABBPair* p = RI_AABBPair::take();
+        p->n1 = n;
+        p->n2 = c;
+        p->id = id;
+        p->di = di;
+        p->next = pairs;
+        pairs = p;
+        p->first = true;
+        s->pairs->add(p);
+        s2->pairs->add(p);
+    }
+}
+
+void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
+    for (RI_AABBNode* n = syncs; n; n = n->snext) refresh(n);
+    while (RI_AABBNode* n = syncs) {
+        syncs = n->snext;
+        n->snext = nullptr;
+        if (n->moved || n->shape->body->component->sleeping) continue;
+        query(*dtree, n);
+        query(*stree, n);
+    }
+    while (RI_AABBNode* n = moves) {
+        moves = n->mnext;
+        n->mnext = nullptr;
+        n->moved = false;
+        if (n->shape->body->component->sleeping) continue;
+        query(*dtree, n);
+        query(*stree, n);
+    }
+
+    RI_AABBPair* pre = nullptr;
+    RI_AABBPair* p = pairs;
+    while (p) {
+        RI_AABBNode* n1 = p->n1;
+        RI_AABBNode* n2 = p->n2;
+        shape::RI_Shape* s1 = n1->shape;
+        shape::RI_Shape* s2 = n2->shape;
+        if (!p->first) {
+            if (!n1->aabb->intersect(*n2->aabb)) {
+                RI_AABBPair* following = p->next;
+                if (pre)
+                    pre->next = following;
+                else
+                    pairs = following;
+                destroy(p);
+                p = following;
+                continue;
+            }
+            if (inactive(s1->body) && inactive(s2->body)) {
+                RI_AABBPair* following = p->next;
+                p->sleeping = true;
+                if (pre)
+                    pre->next = following;
+                else
+                    pairs = following;
+                p->next = nullptr;
+                p = following;
+                continue;
+            }
+        }
+        p->first = false;
+        if (s1->aabb->intersect(*s2->aabb)) {
+            const bool stat =
+                !(s1->body->type == RI_Flags::id_BodyType_DYNAMIC && s2->body->type == RI_Flags::id_BodyType_DYNAMIC);
+            dynamics::RI_Arbiter* previous = p->arb;
+            dynamics::RI_Arbiter* arb = discrete ? world->narrowPhase(s1, s2, stat, previous, false)
+                                                 : world->continuousEvent(s1, s2, stat, previous, false);
+            if (!arb) {
+                if (previous) previous->pair = nullptr;
+            } else {
+                arb->pair = p;
+            }
+            p->arb = arb;
+        }
+        pre = p;
+        p = p->next;
+    }
+}
+
+void RI_DynAABBPhase::clear() {
+    // Leaves that never entered a tree leave here; the others with the trees.
+    auto leaveUnsynced = [](RI_AABBNode* n) {
+        if (!n->first_sync) return;
+        shape::RI_Shape* s = n->shape;
+        s->node = nullptr;
+        s->removedFromSpace();
+        n->shape = nullptr;
+        n->synced = false;
+        n->moved = false;
+        RI_AABBNode::giveBack(n);
+    };
+    while (RI_AABBNode* n = syncs) {
+        syncs = n->snext;
+        n->snext = nullptr;
+        n->synced = false;
+        leaveUnsynced(n);
+    }
+    while (RI_AABBNode* n = moves) {
+        moves = n->mnext;
+        n->mnext = nullptr;
+        n->moved = false;
+        leaveUnsynced(n);
+    }
+    while (RI_AABBPair* p = pairs) {
+        pairs = p->next;
+        destroy(p);
+    }
+    // Sleeping pairs are listed only by their shapes: release them before
+    // the leaves go, so that no shape carries a pair into another world.
+    for (RI_AABBTree* tree : {dtree.get(), stree.get()}) {
+        if (!tree->root) continue;
+        RI_AABBNode* stack = tree->root;
+        stack->next = nullptr;
+        while (stack) {
+            RI_AABBNode* c = stack;
+            stack = c->next;
+            c->next = nullptr;
+            if (c->isLeaf()) {
+                releaseShapePairs(c->shape, c);
+            } else {
+                c->child1->next = stack;
+                stack = c->child1;
+                c->child2->next = stack;
+                stack = c->child2;
+            }
+        }
+    }
+    dtree->clear();
+    stree->clear();
+}
+
+}  // namespace rigid_impl::space

@@ -1,0 +1,239 @@
+// Islands and sleeping: once per step the awake dynamic bodies are united
+// with the dynamic bodies they touch (accepted collision and fluid contacts
+// updated in the step) and with their active constraints; each set becomes
+// an island, which falls asleep as a whole when every body in it is at rest.
+// Static and kinematic bodies never join an island: the step's static-sleep
+// pass marks them asleep on their own. The wakes take sleeping bodies,
+// constraints and whole islands back to the awake lists.
+//
+// The wake stamp is `stamp` + 1, or `stamp` while a step runs (wakeStamp).
+#include <type_traits>
+
+#include "core/Number.h"
+#include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/phys/RI_Compound.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_Broadphase.h"
+#include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_Island.h"
+#include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RI_Flags.h"
+
+namespace rigid_impl::space {
+
+using util::RI_Flags;
+
+namespace {
+
+// Puts an arbiter that slept back on the world list of its kind.
+void relist(RI_Space& w, dynamics::RI_Arbiter* arb) {
+    if (arb->colarb)
+        (arb->colarb->stat ? w.c_arbiters_true : w.c_arbiters_false)->add(arb->colarb);
+    else if (arb->fluidarb)
+        w.f_arbiters->add(arb->fluidarb);
+    else
+        w.s_arbiters->add(arb->sensorarb);
+}
+
+void syncAwakeShapes(RI_Space& w, phys::RI_Body* body) {
+    for (auto* node = body->shapes->head; node; node = node->next)
+        if (node->elt->node) w.bphase->sync(node->elt.get());
+}
+
+}  // namespace
+
+void RI_Space::non_inlined_wake(phys::RI_Body* o, bool fst) {
+    if (o->world) return;
+    RI_Component& comp = *o->component;
+    comp.waket = wakeStamp();
+    if (o->isKinematic()) o->kinematicDelaySleep = true;
+    if (comp.sleeping) really_wake(o, fst);
+}
+
+void RI_Space::really_wake(phys::RI_Body* o, bool fst) {
+    RI_Component& comp = *o->component;
+    if (comp.island) {
+        wakeIsland(comp.island.get());
+        return;
+    }
+    comp.sleeping = false;
+    (o->isStatic() || o->isKinematic() ? staticsleep : live)->add(o);
+    for (auto* node = o->constraints->head; node; node = node->next)
+        if (node->elt->space == this) wake_constraint(node->elt.get());
+    for (auto* node = o->arbiters->head; node; node = node->next) {
+        dynamics::RI_Arbiter* arb = node->elt.get();
+        if (arb->sleeping) {
+            arb->sleeping = false;
+            arb->up_stamp =
+                core::wrapAdd(arb->up_stamp, core::wrapAdd(core::wrapSub(stamp, arb->sleep_stamp), midstep ? 0 : 1));
+            relist(*this, arb);
+        }
+        if (arb->sensorarb || arb->cleared || arb->up_stamp < stamp ||
+            (arb->immState & RI_Flags::id_ImmState_ACCEPT) == 0)
+            continue;
+        for (phys::RI_Body* b : {arb->b1, arb->b2}) {
+            if (!b->isDynamic() || !b->component->sleeping || b->world) continue;
+            b->component->waket = wakeStamp();
+            really_wake(b, false);
+        }
+    }
+    if (fst) return;
+    if (o->isDynamic()) bodyCbWake(o);
+    if (!bphase->is_sweep && !o->isStatic()) syncAwakeShapes(*this, o);
+}
+
+void RI_Space::wakeIsland(RI_Island* i) {
+    // The last component reset lets go of the island.
+    core::Ref<RI_Island> island(i);
+    while (!island->comps->empty()) {
+        core::Ref<RI_Component> c = island->comps->pop_unsafe();
+        c->waket = wakeStamp();
+        if (c->isBody) {
+            phys::RI_Body* body = c->body;
+            live->add(body);
+            for (auto* node = body->arbiters->head; node; node = node->next) {
+                dynamics::RI_Arbiter* arb = node->elt.get();
+                if (!arb->sleeping) continue;
+                arb->sleeping = false;
+                arb->up_stamp = core::wrapAdd(arb->up_stamp, core::wrapSub(stamp, arb->sleep_stamp));
+                relist(*this, arb);
+            }
+            bodyCbWake(body);
+            c->reset();
+            if (!body->isStatic()) syncAwakeShapes(*this, body);
+        } else {
+            live_constraints->add(c->constraint);
+            constraintCbWake(c->constraint);
+            c->reset();
+        }
+    }
+    RI_Island::giveBack(island);
+}
+
+bool RI_Space::wake_constraint(constraint::RI_Constraint* con, bool onlyconstraint) {
+    if (!con->active) return false;
+    RI_Component& comp = *con->component;
+    comp.waket = wakeStamp();
+    if (!comp.sleeping) return false;
+    if (comp.island) {
+        wakeIsland(comp.island.get());
+        return true;
+    }
+    comp.sleeping = false;
+    live_constraints->add(con);
+    con->wake_connected();
+    if (!onlyconstraint) constraintCbWake(con);
+    return true;
+}
+
+void RI_Space::wakeCompound(phys::RI_Compound* x) {
+    for (auto* node = x->bodies->head; node; node = node->next) non_inlined_wake(node->elt.get(), false);
+    for (auto* node = x->constraints->head; node; node = node->next) wake_constraint(node->elt.get());
+    for (auto* node = x->compounds->head; node; node = node->next) wakeCompound(node->elt.get());
+}
+
+void RI_Space::doForests(double dt) {
+    auto join = [this](dynamics::RI_Arbiter* arb) {
+        if (arb->cleared || arb->up_stamp != stamp || (arb->immState & RI_Flags::id_ImmState_ACCEPT) == 0) return;
+        if (!arb->b1->isDynamic() || !arb->b2->isDynamic()) return;
+        RI_Component* x = arb->b1->component->find();
+        RI_Component* y = arb->b2->component->find();
+        if (x != y) RI_Component::unite(x, y);
+    };
+    for (auto* node = c_arbiters_false->head; node; node = node->next) join(node->elt.get());
+    for (auto* node = f_arbiters->head; node; node = node->next) join(node->elt.get());
+    for (auto* node = live_constraints->head; node; node = node->next) node->elt->forest();
+
+    auto islandOf = [this](RI_Component* root) -> RI_Island* {
+        if (!root->island) {
+            core::Ref<RI_Island> made = RI_Island::take();
+            islands->add(made);
+            made->sleep = true;
+            root->island = made;
+        }
+        return root->island.get();
+    };
+    while (!live->empty()) {
+        core::Ref<phys::RI_Body> o = live->pop_unsafe();
+        RI_Component* comp = o->component.get();
+        RI_Island* island = islandOf(comp->find());
+        comp->island = core::Ref<RI_Island>(island);
+        island->comps->add(comp);
+        // Always run, so that a moving body's wake stamp is renewed.
+        if (!o->atRest(dt)) island->sleep = false;
+        if (comp->waket > island->waket) island->waket = comp->waket;
+    }
+    while (!live_constraints->empty()) {
+        core::Ref<constraint::RI_Constraint> con = live_constraints->pop_unsafe();
+        RI_Component* comp = con->component.get();
+        RI_Component* root = comp->find();
+        // A constraint joined to no awake dynamic body has no island of its
+        // own: it gets one that stays awake.
+        const bool alone = !root->island;
+        RI_Island* island = islandOf(root);
+        if (alone) island->sleep = false;
+        comp->island = core::Ref<RI_Island>(island);
+        island->comps->add(comp);
+        if (comp->waket > island->waket) island->waket = comp->waket;
+    }
+    while (!islands->empty()) {
+        core::Ref<RI_Island> island = islands->pop_unsafe();
+        if (island->sleep) {
+            for (auto* node = island->comps->head; node; node = node->next) {
+                RI_Component* c = node->elt.get();
+                if (c->isBody) {
+                    phys::RI_Body* body = c->body;
+                    body->velx = 0;
+                    body->vely = 0;
+                    body->angvel = 0;
+                    c->sleeping = true;
+                    for (auto* s = body->shapes->head; s; s = s->next) bphase->sync(s->elt.get());
+                    bodyCbSleep(body);
+                } else {
+                    constraintCbSleep(c->constraint);
+                    c->sleeping = true;
+                }
+            }
+        } else {
+            while (!island->comps->empty()) {
+                core::Ref<RI_Component> c = island->comps->pop_unsafe();
+                c->waket = island->waket;
+                if (c->isBody)
+                    live->add(c->body);
+                else
+                    live_constraints->add(c->constraint);
+                c->reset();
+            }
+            RI_Island::giveBack(island);
+        }
+    }
+}
+
+void RI_Space::sleepArbiters() {
+    auto sweep = [this](auto& list) {
+        using Node = typename std::remove_reference_t<decltype(*list)>::Node;
+        Node* pre = nullptr;
+        Node* node = list->head;
+        while (node) {
+            dynamics::RI_Arbiter* arb = node->elt.get();
+            if (arb->b1->component->sleeping && arb->b2->component->sleeping) {
+                arb->sleep_stamp = stamp;
+                arb->sleeping = true;
+                node = list->erase(pre);
+            } else {
+                pre = node;
+                node = node->next;
+            }
+        }
+    };
+    sweep(c_arbiters_true);
+    sweep(c_arbiters_false);
+    sweep(f_arbiters);
+    sweep(s_arbiters);
+}
+
+}  // namespace rigid_impl::space

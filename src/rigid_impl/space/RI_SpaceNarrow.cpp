@@ -1,0 +1,348 @@
+// The narrow phase: for one candidate pair of shapes, whether and how they
+// interact (constraint ignore, interaction groups, then sensor, fluid and
+// collision filters with the mass condition), the arbiter that carries the
+// interaction from step to step, the geometric test, first contact and
+// freshness, and the PRE pass, whose listeners decide whether the
+// interaction is solved in this step. Also the interactor chains of two
+// shapes below their most recent common compound.
+#include <span>
+#include <utility>
+
+#include "core/Record.h"
+#include "core/Value.h"
+#include "rigid/callbacks/PreCallback.h"
+#include "rigid_impl/callbacks/RI_Callback.h"
+#include "rigid_impl/callbacks/RI_CbSet.h"
+#include "rigid_impl/callbacks/RI_CbSetPair.h"
+#include "rigid_impl/callbacks/RI_InteractionListener.h"
+#include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_InteractionFilter.h"
+#include "rigid_impl/dynamics/RI_InteractionGroup.h"
+#include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_Collide.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/phys/RI_Compound.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_CallbackSet.h"
+#include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_FreeList.h"
+
+namespace rigid_impl::space {
+
+using dynamics::RI_Arbiter;
+using util::RI_Flags;
+
+namespace {
+
+constexpr int32_t kNone = -1;
+constexpr int32_t kFluid = 0;
+constexpr int32_t kCollision = 1;
+constexpr int32_t kSensor = 2;
+
+bool moveable(const phys::RI_Body* b1, const phys::RI_Body* b2) noexcept {
+    // A NaN counts as non-zero.
+    return b1->imass != 0.0 || b1->iinertia != 0.0 || b2->imass != 0.0 || b2->iinertia != 0.0;
+}
+
+}  // namespace
+
+bool RI_Space::group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2) {
+    dynamics::RI_InteractionGroup* g1 = s1->lookup_group();
+    dynamics::RI_InteractionGroup* g2 = s2->lookup_group();
+    if (!g1 || !g2) return false;
+    while (g1 != g2) {
+        if (g1->depth < g2->depth)
+            g2 = g2->group.get();
+        else
+            g1 = g1->group.get();
+        if (!g1 || !g2) return false;
+    }
+    return g1->ignore;
+}
+
+int32_t RI_Space::interactionType(shape::RI_Shape* s1, shape::RI_Shape* s2, phys::RI_Body* b1, phys::RI_Body* b2) {
+    for (auto* node = b1->constraints->head; node; node = node->next) {
+        constraint::RI_Constraint* con = node->elt.get();
+        if (con->ignore && con->pair_exists(b1->id, b2->id)) return kNone;
+    }
+    if (group_ignore(s1, s2)) return kNone;
+    const dynamics::RI_InteractionFilter& f1 = *s1->filter;
+    const dynamics::RI_InteractionFilter& f2 = *s2->filter;
+    if ((s1->sensorEnabled || s2->sensorEnabled) && (f2.sensorGroup & f1.sensorMask) != 0 &&
+        (f1.sensorGroup & f2.sensorMask) != 0)
+        return kSensor;
+    const bool canMove = moveable(b1, b2);
+    if ((s1->fluidEnabled || s2->fluidEnabled) && (f2.fluidGroup & f1.fluidMask) != 0 &&
+        (f1.fluidGroup & f2.fluidMask) != 0 && canMove)
+        return kFluid;
+    if ((f2.collisionGroup & f1.collisionMask) == 0 || (f1.collisionGroup & f2.collisionMask) == 0) return kNone;
+    return canMove ? kCollision : kNone;
+}
+
+void RI_Space::MRCA_chains(shape::RI_Shape* s1, shape::RI_Shape* s2) {
+    mrca1->clear();
+    mrca2->clear();
+    if (s1->cbSet) mrca1->add(s1);
+    if (s1->body->cbSet) mrca1->add(s1->body);
+    if (s2->cbSet) mrca2->add(s2);
+    if (s2->body->cbSet) mrca2->add(s2->body);
+    phys::RI_Compound* c1 = s1->body->compound;
+    phys::RI_Compound* c2 = s2->body->compound;
+    while (c1 != c2) {
+        const int32_t d1 = c1 ? c1->depth : 0;
+        const int32_t d2 = c2 ? c2->depth : 0;
+        if (d1 < d2) {
+            if (c2->cbSet) mrca2->add(c2);
+            c2 = c2->compound;
+        } else {
+            if (c1->cbSet) mrca1->add(c1);
+            c1 = c1->compound;
+        }
+    }
+}
+
+namespace {
+
+// The PRE cache of a callback set, by the kind's bit.
+int32_t& stateOf(RI_CallbackSet& set, int32_t kind) {
+    return kind == RI_Arbiter::COL ? set.COLLISIONstate : kind == RI_Arbiter::SENSOR ? set.SENSORstate : set.FLUIDstate;
+}
+int32_t& stampOf(RI_CallbackSet& set, int32_t kind) {
+    return kind == RI_Arbiter::COL ? set.COLLISIONstamp : kind == RI_Arbiter::SENSOR ? set.SENSORstamp : set.FLUIDstamp;
+}
+
+// The state bits of a pre-handler's answer; `current` for no answer.
+int32_t answerState(const core::Value& answer, int32_t current) {
+    core::Object* flag = answer.objectPtr();
+    if (!flag) return current;
+    if (flag == RI_Flags::PreFlag_ACCEPT.value.get())
+        return RI_Flags::id_ImmState_ACCEPT | RI_Flags::id_ImmState_ALWAYS;
+    if (flag == RI_Flags::PreFlag_ACCEPT_ONCE.value.get()) return RI_Flags::id_ImmState_ACCEPT;
+    if (flag == RI_Flags::PreFlag_IGNORE.value.get())
+        return RI_Flags::id_ImmState_IGNORE | RI_Flags::id_ImmState_ALWAYS;
+    if (flag == RI_Flags::PreFlag_IGNORE_ONCE.value.get()) return RI_Flags::id_ImmState_IGNORE;
+    return current;
+}
+
+}  // namespace
+
+void RI_Space::prePass(RI_Arbiter* arb, int32_t kind, bool cont) {
+    shape::RI_Shape* first = arb->ws1;
+    shape::RI_Shape* second = arb->ws2;
+    if (second->id < first->id) std::swap(first, second);
+    MRCA_chains(first, second);
+    // The handlers may run operations that refill the world's chain lists.
+    preChain1.clear();
+    preChain2.clear();
+    for (auto* node = mrca1->head; node; node = node->next) preChain1.push_back(node->elt.get());
+    for (auto* node = mrca2->head; node; node = node->next) preChain2.push_back(node->elt.get());
+
+    bool impure = false;
+    for (phys::RI_Interactor* i1 : preChain1) {
+        for (phys::RI_Interactor* i2 : preChain2) {
+            callbacks::RI_CbSetPair* pair = callbacks::RI_CbSetPair::lookup(i1->cbSet.get(), i2->cbSet.get());
+            if (pair->listeners->empty()) continue;
+            prelisteners->clear();
+            bool any = false;
+            util::RINode_RI_InteractionListener* tail = nullptr;
+            for (auto* node = pair->listeners->head; node; node = node->next) {
+                callbacks::RI_InteractionListener* x = node->elt.get();
+                if (x->event != RI_Flags::id_CbEvent_PRE || (x->itype & kind) == 0) continue;
+                tail = prelisteners->insert(tail, x);
+                if (!x->pure) impure = true;
+                if (x->itype == RI_Flags::id_InteractionType_ANY) any = true;
+            }
+            if (prelisteners->empty()) continue;
+
+            RI_CallbackSet* cb = phys::RI_Interactor::get(i1, i2);
+            if (cb &&
+                ((stampOf(*cb, kind) == stamp && !cont) || (stateOf(*cb, kind) & RI_Flags::id_ImmState_ALWAYS) != 0)) {
+                arb->immState = stateOf(*cb, kind);
+                continue;
+            }
+            core::Ref<RI_CallbackSet> held;
+            if (!cb) {
+                held = RI_CallbackSet::get(i1, i2);
+                cb = held.get();
+                add_callbackset(cb);
+            }
+            stampOf(*cb, kind) = stamp;
+            if (any) {
+                cb->COLLISIONstamp = stamp;
+                cb->SENSORstamp = stamp;
+                cb->FLUIDstamp = stamp;
+            }
+
+            const bool wasActive = arb->active;
+            arb->active = true;
+            if (arb->colarb) arb->colarb->cleanupContacts();
+            callbacks::RI_Callback& rec = *prerecord;
+            rec.pre_arbiter = arb;
+            rec.set = core::Ref<RI_CallbackSet>(cb);
+            const core::Value argument(precb);
+            for (auto* node = prelisteners->head; node; node = node->next) {
+                core::Ref<callbacks::RI_InteractionListener> x(node->elt.get());
+                rec.listener = core::Ref<callbacks::RI_Listener>(x.get());
+                phys::RI_Interactor::int_callback(cb, x.get(), &rec);
+                rec.pre_swapped = rec.int1.get() != i1;
+                // A listener without a pre-handler gives no answer.
+                core::Ref<core::Function> handler = x->handlerp;
+                if (!handler) continue;
+                arb->immState = answerState(handler->call(std::span<const core::Value>(&argument, 1)), arb->immState);
+            }
+            arb->active = wasActive;
+            stateOf(*cb, kind) = arb->immState;
+            if (any) {
+                cb->COLLISIONstate = arb->immState;
+                cb->SENSORstate = arb->immState;
+                cb->FLUIDstate = arb->immState;
+            }
+        }
+    }
+
+    if (!impure || (arb->immState & RI_Flags::id_ImmState_ALWAYS) != 0) return;
+    for (phys::RI_Body* b : {arb->b1, arb->b2}) {
+        const bool follows = kind == RI_Arbiter::SENSOR ? !b->isStatic() : b->isDynamic();
+        if (!follows || b->world) continue;
+        b->component->waket = wakeStamp();
+        if (b->isKinematic()) b->kinematicDelaySleep = true;
+        if (b->component->sleeping) really_wake(b, false);
+    }
+}
+
+namespace {
+
+// The arbiter kinds, by what the narrow phase does with each.
+template <class Kind>
+Kind* takeArbiter() {
+    return util::ri_takeFree(Kind::ri_pool);
+}
+
+}  // namespace
+
+RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, RI_Arbiter* in_arb, bool cont) {
+    phys::RI_Body* b1 = s1->body;
+    phys::RI_Body* b2 = s2->body;
+    const int32_t code = interactionType(s1, s2, b1, b2);
+    if (code == kNone) return nullptr;
+
+    const bool rev0 = s2->type < s1->type || (s2->type == s1->type && s2->id < s1->id);
+    shape::RI_Shape* lead = rev0 ? s2 : s1;
+    shape::RI_Shape* partner = rev0 ? s1 : s2;
+    bool rev = rev0;
+    const int32_t kind = code == kCollision ? RI_Arbiter::COL
+                         : code == kSensor  ? RI_Arbiter::SENSOR
+                                            : RI_Arbiter::FLUID;
+
+    RI_Arbiter* arb = in_arb;
+    if (!arb) {
+        const util::RIList_RI_Arbiter& list =
+            b1->arbiters->length < b2->arbiters->length ? *b1->arbiters : *b2->arbiters;
+        for (auto* node = list.head; node; node = node->next) {
+            RI_Arbiter* a = node->elt.get();
+            if (a->id == lead->id && a->di == partner->id) {
+                arb = a;
+                break;
+            }
+        }
+    }
+
+    bool first = false;
+    bool freshFirst = false;
+    if (arb && arb->type == kind) {
+        if (dynamics::RI_ColArbiter* col = arb->colarb) {
+            rev = lead != col->s1;
+            if (col->stat != stat) {
+                if (!arb->sleeping) {
+                    (col->stat ? c_arbiters_true : c_arbiters_false)->remove(col);
+                    (stat ? c_arbiters_true : c_arbiters_false)->add(col);
+                }
+                col->stat = stat;
+            }
+        }
+        if (arb->stamp == stamp && !cont) return arb;
+    } else {
+        const bool replaces = arb != nullptr;
+        if (replaces) arb->lazyRetire(this, nullptr);
+        if (kind == RI_Arbiter::COL) {
+            dynamics::RI_ColArbiter* col = takeArbiter<dynamics::RI_ColArbiter>();
+            col->stat = stat;
+            arb = col;
+        } else if (kind == RI_Arbiter::SENSOR) {
+            arb = takeArbiter<dynamics::RI_SensorArbiter>();
+        } else {
+            arb = takeArbiter<dynamics::RI_FluidArbiter>();
+        }
+        if (replaces) arb->intchange = true;
+        first = true;
+        freshFirst = !replaces;
+    }
+
+    arb->stamp = stamp;
+    bool touching;
+    if (kind == RI_Arbiter::COL)
+        touching = geom::RI_Collide::contactCollide(lead, partner, arb->colarb, rev);
+    else if (kind == RI_Arbiter::SENSOR)
+        touching = geom::RI_Collide::testCollide(lead, partner);
+    else
+        touching = geom::RI_Collide::flowCollide(lead, partner, arb->fluidarb);
+    if (!touching) {
+        if (!first) return arb;
+        if (dynamics::RI_ColArbiter* col = arb->colarb) {
+            col->free();
+            util::ri_pushFree(dynamics::RI_ColArbiter::ri_pool, col);
+        } else if (dynamics::RI_SensorArbiter* sensor = arb->sensorarb) {
+            util::ri_pushFree(dynamics::RI_SensorArbiter::ri_pool, sensor);
+        } else {
+            util::ri_pushFree(dynamics::RI_FluidArbiter::ri_pool, arb->fluidarb);
+        }
+        return nullptr;
+    }
+
+    if (first) {
+        if (dynamics::RI_ColArbiter* col = arb->colarb) {
+            col->assign(s1, s2, lead->id, partner->id);
+            (col->stat ? c_arbiters_true : c_arbiters_false)->add(col);
+        } else if (dynamics::RI_SensorArbiter* sensor = arb->sensorarb) {
+            sensor->assign(s1, s2, lead->id, partner->id);
+            s_arbiters->add(sensor);
+        } else {
+            arb->fluidarb->assign(s1, s2, lead->id, partner->id);
+            f_arbiters->add(arb->fluidarb);
+        }
+        arb->fresh = freshFirst;
+    } else {
+        arb->fresh = arb->up_stamp < core::wrapSub(stamp, 1) || (arb->endGenerated == stamp && cont);
+    }
+    arb->up_stamp = stamp;
+
+    if (arb->fresh || (arb->immState & RI_Flags::id_ImmState_ALWAYS) == 0) {
+        arb->immState = RI_Flags::id_ImmState_ACCEPT;
+        prePass(arb, kind, cont);
+    }
+
+    if (kind != RI_Arbiter::SENSOR && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
+        for (phys::RI_Body* b : {arb->b1, arb->b2}) {
+            if (!b->isDynamic() || !b->component->sleeping || b->world) continue;
+            b->component->waket = wakeStamp();
+            really_wake(b, false);
+        }
+    }
+
+    if (arb->sleeping) {
+        arb->sleeping = false;
+        if (dynamics::RI_ColArbiter* col = arb->colarb)
+            (col->stat ? c_arbiters_true : c_arbiters_false)->add(col);
+        else if (arb->sensorarb)
+            s_arbiters->add(arb->sensorarb);
+        else
+            f_arbiters->add(arb->fluidarb);
+    }
+    return arb;
+}
+
+}  // namespace rigid_impl::space

@@ -1,0 +1,305 @@
+// The solver phases of a step: the pre-step of constraints and arbiters, the
+// sort of the collision arbiters between dynamic bodies, velocity
+// integration, the warm start and velocity iterations, position integration
+// with swept boxes (which also decides which bodies take part in the
+// continuous pass), and the position iterations. The arithmetic of one
+// arbiter is the arbiter's own (its preStep, warmStart, applyImpulseVel and
+// applyImpulsePos).
+#include <cmath>
+#include <type_traits>
+
+#include "rigid/Config.h"
+#include "rigid/constraint/Constraint.h"
+#include "rigid/constraint/ConstraintList.h"
+#include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_Contact.h"
+#include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/phys/RI_Compound.h"
+#include "rigid_impl/shape/RI_Circle.h"
+#include "rigid_impl/shape/RI_Polygon.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_Broadphase.h"
+#include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RI_Flags.h"
+
+namespace rigid_impl::space {
+
+using util::RI_Flags;
+
+namespace {
+
+bool accepted(const dynamics::RI_Arbiter* arb) {
+    return arb->active && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0;
+}
+
+}  // namespace
+
+// Runs one solver step of every live constraint; a constraint that breaks
+// leaves the live list (removed from its world or deactivated) and the walk
+// goes on with the constraint after it.
+template <class Op>
+void RI_Space::eachLiveConstraint(Op op) {
+    util::RINode_RI_Constraint* pre = nullptr;
+    util::RINode_RI_Constraint* node = live_constraints->head;
+    while (node) {
+        constraint::RI_Constraint* con = node->elt.get();
+        if (!op(con)) {
+            pre = node;
+            node = node->next;
+            continue;
+        }
+        core::Ref<constraint::RI_Constraint> held(con);
+        node = live_constraints->erase(pre);
+        con->broken();
+        constraintCbBreak(con);
+        if (con->removeOnBreak) {
+            con->component->sleeping = true;
+            midstep = false;
+            core::Ref<rigid::constraint::Constraint> shown(con->outer);
+            if (con->compound)
+                con->compound->wrap_constraints->remove(shown);
+            else
+                wrap_constraints->remove(shown);
+            midstep = true;
+        } else {
+            con->active = false;
+        }
+        con->clearcache();
+    }
+}
+
+void RI_Space::prestep(double dt) {
+    eachLiveConstraint([dt](constraint::RI_Constraint* con) { return con->preStep(dt); });
+    auto walk = [this, dt](auto& list) {
+        using Node = typename std::remove_reference_t<decltype(*list)>::Node;
+        Node* pre = nullptr;
+        Node* node = list->head;
+        while (node) {
+            if (presteparb(node->elt.get(), dt, false)) {
+                node = list->erase(pre);
+            } else {
+                pre = node;
+                node = node->next;
+            }
+        }
+    };
+    walk(c_arbiters_true);
+    walk(c_arbiters_false);
+    walk(f_arbiters);
+    walk(s_arbiters);
+}
+
+void RI_Space::sortContacts() {
+    using Node = util::RINode_RI_ColArbiter;
+    util::RIList_RI_ColArbiter& list = *c_arbiters_false;
+    if (!list.head || !list.head->next) return;
+    // q is taken when both are active and its first contact is at least as
+    // deep; a NaN takes q, an inactive arbiter on either side takes p.
+    auto takeQ = [](const Node* p, const Node* q) {
+        const dynamics::RI_ColArbiter* a = p->elt.get();
+        const dynamics::RI_ColArbiter* b = q->elt.get();
+        if (!a->active || !b->active) return false;
+        return !(b->oc1->dist > a->oc1->dist);
+    };
+    Node* head = list.head;
+    for (int32_t k = 1;; k *= 2) {
+        Node* p = head;
+        Node* tail = nullptr;
+        head = nullptr;
+        int32_t merges = 0;
+        while (p) {
+            ++merges;
+            Node* q = p;
+            int32_t psize = 0;
+            for (int32_t i = 0; i < k && q; ++i) {
+                ++psize;
+                q = q->next;
+            }
+            int32_t qsize = k;
+            while (psize > 0 || (qsize > 0 && q)) {
+                Node* e;
+                if (psize == 0) {
+                    e = q;
+                    q = q->next;
+                    --qsize;
+                } else if (qsize == 0 || !q) {
+                    e = p;
+                    p = p->next;
+                    --psize;
+                } else if (takeQ(p, q)) {
+                    e = q;
+                    q = q->next;
+                    --qsize;
+                } else {
+                    e = p;
+                    p = p->next;
+                    --psize;
+                }
+                if (tail)
+                    tail->next = e;
+                else
+                    head = e;
+                tail = e;
+            }
+            p = q;
+        }
+        tail->next = nullptr;
+        if (merges <= 1) break;
+    }
+    list.setbegin(head);
+}
+
+void RI_Space::updateVel(double dt) {
+    const double a = 1 - global_lin_drag * dt;
+    const double b = 1 - global_ang_drag * dt;
+    for (auto* node = live->head; node; node = node->next) {
+        phys::RI_Body& o = *node->elt;
+        if (o.smass != 0) {
+            const double t = o.imass * dt;
+            o.velx = t * (o.gravMass * gravityx + o.forcex) + o.velx * a;
+            o.vely = t * (o.gravMass * gravityy + o.forcey) + o.vely * a;
+        }
+        if (o.sinertia != 0) {
+            const double arm = (o.worldCOMx - o.posx) * gravityy - (o.worldCOMy - o.posy) * gravityx;
+            o.angvel = (arm * o.gravMass + o.torque) * dt * o.iinertia + o.angvel * b;
+        }
+    }
+}
+
+void RI_Space::warmStart() {
+    for (auto* node = f_arbiters->head; node; node = node->next)
+        if (accepted(node->elt.get())) node->elt->warmStart();
+    for (auto* node = c_arbiters_false->head; node; node = node->next)
+        if (accepted(node->elt.get())) node->elt->warmStart();
+    for (auto* node = c_arbiters_true->head; node; node = node->next)
+        if (accepted(node->elt.get())) node->elt->warmStart();
+    for (auto* node = live_constraints->head; node; node = node->next) node->elt->warmStart();
+}
+
+void RI_Space::iterateVel(int32_t times) {
+    for (int32_t i = 0; i < times; ++i) {
+        for (auto* node = f_arbiters->head; node; node = node->next) {
+            dynamics::RI_FluidArbiter* f = node->elt.get();
+            if (accepted(f) && !f->nodrag) f->applyImpulseVel();
+        }
+        eachLiveConstraint([](constraint::RI_Constraint* con) { return con->applyImpulseVel(); });
+        for (auto* node = c_arbiters_false->head; node; node = node->next)
+            if (accepted(node->elt.get())) node->elt->applyImpulseVel();
+        for (auto* node = c_arbiters_true->head; node; node = node->next)
+            if (accepted(node->elt.get())) node->elt->applyImpulseVel();
+    }
+}
+
+namespace {
+
+// The shape's box at the body's present pose, written over its cached world
+// data without touching the validity flags.
+void poseBox(const phys::RI_Body& o, shape::RI_Shape& s) {
+    geom::RI_AABB& box = *s.aabb;
+    if (s.isCircle()) {
+        const double x = o.posx + o.axisy * s.localCOMx - o.axisx * s.localCOMy;
+        const double y = o.posy + o.axisx * s.localCOMx + o.axisy * s.localCOMy;
+        s.worldCOMx = x;
+        s.worldCOMy = y;
+        const double r = s.circle->radius;
+        box.minx = x - r;
+        box.miny = y - r;
+        box.maxx = x + r;
+        box.maxy = y + r;
+        return;
+    }
+    shape::RI_Polygon& p = *s.polygon;
+    geom::RI_Vec2* g = p.gverts->next.get();
+    bool firstVertex = true;
+    for (geom::RI_Vec2* l = p.lverts->next.get(); l && g; l = l->next.get(), g = g->next.get()) {
+        g->x = o.posx + o.axisy * l->x - o.axisx * l->y;
+        g->y = o.posy + o.axisx * l->x + o.axisy * l->y;
+        if (firstVertex) {
+            box.minx = box.maxx = g->x;
+            box.miny = box.maxy = g->y;
+            firstVertex = false;
+            continue;
+        }
+        if (g->x < box.minx) box.minx = g->x;
+        if (g->x > box.maxx) box.maxx = g->x;
+        if (g->y < box.miny) box.miny = g->y;
+        if (g->y > box.maxy) box.maxy = g->y;
+    }
+}
+
+void growBox(geom::RI_AABB& box, double minx, double miny, double maxx, double maxy) {
+    if (minx < box.minx) box.minx = minx;
+    if (miny < box.miny) box.miny = miny;
+    if (maxx > box.maxx) box.maxx = maxx;
+    if (maxy > box.maxy) box.maxy = maxy;
+}
+
+}  // namespace
+
+void RI_Space::updatePos(double dt) {
+    const double wrap = 2 * 3.141592653589793 / dt;
+    const double linear = rigid::Config::staticCCDLinearThreshold;
+    const double angular = rigid::Config::staticCCDAngularThreshold;
+    for (auto* list : {live.get(), kinematics.get()}) {
+        for (auto* node = list->head; node; node = node->next) {
+            phys::RI_Body& o = *node->elt;
+            o.pre_posx = o.posx;
+            o.pre_posy = o.posy;
+            o.pre_rot = o.rot;
+            o.sweepTime = 0;
+            o.sweep_angvel = std::fmod(o.angvel, wrap);
+            o.sweepIntegrate(dt);
+            const double v2 = (o.velx * o.velx + o.vely * o.vely) * dt * dt;
+            const double w2 = o.angvel * o.angvel * dt * dt;
+            const double linearLimit = linear * o.sweepRadius;
+            if (o.disableCCD || (v2 <= linearLimit * linearLimit && w2 <= angular * angular && !o.isKinematic())) {
+                o.sweepFrozen = true;
+                o.bullet = false;
+                continue;
+            }
+            const double s = std::fabs(o.sweep_angvel);
+            for (auto* sn = o.shapes->head; sn; sn = sn->next) {
+                shape::RI_Shape& shape = *sn->elt;
+                const geom::RI_AABB& box = *shape.aabb;
+                const double kminx = box.minx, kminy = box.miny, kmaxx = box.maxx, kmaxy = box.maxy;
+                // At most 8 samples; none for a NaN.
+                const double samples = shape.sweepCoef * s * dt * 0.008333333333333333;
+                const int32_t n = samples >= 8 ? 8 : samples >= 1 ? static_cast<int32_t>(samples) : 0;
+                o.sweepIntegrate(dt);
+                poseBox(o, shape);
+                growBox(*shape.aabb, kminx, kminy, kmaxx, kmaxy);
+                for (int32_t i = 1; i < n; ++i) {
+                    o.sweepIntegrate(i * (s * dt / n) * (1 / s));
+                    const double gminx = box.minx, gminy = box.miny, gmaxx = box.maxx, gmaxy = box.maxy;
+                    poseBox(o, shape);
+                    growBox(*shape.aabb, gminx, gminy, gmaxx, gmaxy);
+                }
+                bphase->sync(&shape);
+            }
+            o.sweepFrozen = false;
+            const double bulletLinear = rigid::Config::bulletCCDLinearThreshold * o.sweepRadius;
+            const double bulletAngular = rigid::Config::bulletCCDAngularThreshold;
+            if (o.isDynamic() && o.bulletEnabled &&
+                (v2 > bulletLinear * bulletLinear || w2 > bulletAngular * bulletAngular))
+                o.bullet = true;
+        }
+    }
+}
+
+void RI_Space::iteratePos(int32_t times) {
+    for (int32_t i = 0; i < times; ++i) {
+        eachLiveConstraint(
+            [](constraint::RI_Constraint* con) { return !con->__velocity && con->stiff && con->applyImpulsePos(); });
+        for (auto* node = c_arbiters_false->head; node; node = node->next)
+            if (accepted(node->elt.get())) node->elt->applyImpulsePos();
+        for (auto* node = c_arbiters_true->head; node; node = node->next)
+            if (accepted(node->elt.get())) node->elt->applyImpulsePos();
+    }
+}
+
+}  // namespace rigid_impl::space

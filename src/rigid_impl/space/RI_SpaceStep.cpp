@@ -1,0 +1,237 @@
+// The time step: validation, the broadphase with the narrow phase, the
+// pre-step of constraints and arbiters (BEGIN and END), the velocity solver,
+// the position update, the continuous pass, the position solver, the
+// invalidation of what moved, static sleep, islands and sleeping, the ONGOING
+// pass and the delivery of every queued callback, in that order. Also the
+// callback queue and the two validations.
+#include <cmath>
+
+#include "core/Error.h"
+#include "rigid_impl/callbacks/RI_BodyListener.h"
+#include "rigid_impl/callbacks/RI_Callback.h"
+#include "rigid_impl/callbacks/RI_CbSet.h"
+#include "rigid_impl/callbacks/RI_CbSetPair.h"
+#include "rigid_impl/callbacks/RI_ConstraintListener.h"
+#include "rigid_impl/callbacks/RI_InteractionListener.h"
+#include "rigid_impl/callbacks/RI_Listener.h"
+#include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Polygon.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_Broadphase.h"
+#include "rigid_impl/space/RI_CallbackSet.h"
+#include "rigid_impl/space/RI_CbSetManager.h"
+#include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_FreeList.h"
+
+namespace rigid_impl::space {
+
+using callbacks::RI_Callback;
+using util::RI_Flags;
+
+callbacks::RI_Callback* RI_Space::push_callback(callbacks::RI_Listener* i) {
+    return RI_Callback::push_callback(callbacks.get(), i);
+}
+
+namespace {
+
+// The parts of a body's validation that live and kinematic bodies share.
+void validateBody(RI_Space& w, phys::RI_Body* body) {
+    body->sweepRadius = 0;
+    for (auto* node = body->shapes->head; node; node = node->next) {
+        shape::RI_Shape* s = node->elt.get();
+        if (s->isPolygon()) {
+            shape::RI_Polygon* p = s->polygon;
+            if (p->zip_sanitation) {
+                p->zip_sanitation = false;
+                p->splice_collinear_real();
+            }
+            p->validate_gaxi();
+        }
+        s->validate_sweepRadius();
+        if (s->sweepRadius > body->sweepRadius) body->sweepRadius = s->sweepRadius;
+    }
+    body->validate_mass();
+    body->validate_inertia();
+    if (body->shapes->head) {
+        body->validate_aabb();
+        body->validate_worldCOM();
+    }
+    body->validate_gravMass();
+    body->validate_axis();
+    (void)w;
+}
+
+void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
+    for (auto* node = body->shapes->head; node; node = node->next) w.bphase->sync(node->elt.get());
+}
+
+}  // namespace
+
+void RI_Space::validation() {
+    cbsets->validate();
+    for (auto* node = live->head; node; node = node->next) {
+        phys::RI_Body* body = node->elt.get();
+        validateBody(*this, body);
+        RI_Component& comp = *body->component;
+        if (comp.woken && body->cbSet) {
+            for (auto* l = body->cbSet->bodylisteners->head; l; l = l->next) {
+                callbacks::RI_BodyListener* x = l->elt.get();
+                if (x->event != RI_Flags::id_CbEvent_WAKE) continue;
+                RI_Callback* cb = push_callback(x);
+                cb->event = RI_Flags::id_CbEvent_WAKE;
+                cb->body = core::Ref<phys::RI_Body>(body);
+            }
+        }
+        comp.woken = false;
+        syncBodyShapes(*this, body);
+    }
+    for (auto* node = kinematics->head; node; node = node->next) {
+        phys::RI_Body* body = node->elt.get();
+        validateBody(*this, body);
+        syncBodyShapes(*this, body);
+    }
+    for (auto* node = live_constraints->head; node; node = node->next) {
+        constraint::RI_Constraint* con = node->elt.get();
+        if (!con->active) continue;
+        RI_Component& comp = *con->component;
+        if (comp.woken && con->cbSet) {
+            for (auto* l = con->cbSet->conlisteners->head; l; l = l->next) {
+                callbacks::RI_ConstraintListener* x = l->elt.get();
+                if (x->event != RI_Flags::id_CbEvent_WAKE) continue;
+                RI_Callback* cb = push_callback(x);
+                cb->event = RI_Flags::id_CbEvent_WAKE;
+                cb->constraint = core::Ref<constraint::RI_Constraint>(con);
+            }
+        }
+        comp.woken = false;
+    }
+}
+
+void RI_Space::static_validation(phys::RI_Body* body) {
+    if (body->shapes->head) body->validate_aabb();
+    body->validate_mass();
+    body->validate_inertia();
+    for (auto* node = body->shapes->head; node; node = node->next) {
+        shape::RI_Shape* s = node->elt.get();
+        if (!s->isPolygon()) continue;
+        shape::RI_Polygon* p = s->polygon;
+        if (p->zip_sanitation) {
+            p->zip_sanitation = false;
+            p->splice_collinear_real();
+        }
+        p->validate_gaxi();
+    }
+    body->sweepFrozen = true;
+}
+
+void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positionIterations) {
+    ri_refuseMidstep("step a space");
+    // A handler may let go of the space's last owner; the step ends first.
+    core::Ref<RI_Space> keep(this);
+    // A step of no length, a negative one or one that is not a number would
+    // turn every velocity into infinities and NaNs (the position update
+    // divides by the step length): the world refuses it as it stands.
+    if (!(deltaTime > 0) || !std::isfinite(deltaTime))
+        throw core::Error("Error: A space's step length must be a positive, finite number of seconds");
+    if (velocityIterations < 0) velocityIterations = 0;
+    if (positionIterations < 0) positionIterations = 0;
+
+    time += deltaTime;
+    pre_dt = deltaTime;
+    midstep = true;
+    // A step that an error left half done (a pre-handler that raised) must
+    // not leave the next one inside the continuous pass.
+    continuous = false;
+    stamp = core::wrapAdd(stamp, 1);
+
+    validation();
+    bphase->broadphase(this, true);
+    prestep(deltaTime);
+    if (sortcontacts) sortContacts();
+    updateVel(deltaTime);
+    warmStart();
+    iterateVel(velocityIterations);
+    for (auto* list : {kinematics.get(), live.get()}) {
+        for (auto* node = list->head; node; node = node->next) {
+            phys::RI_Body* b = node->elt.get();
+            b->pre_posx = b->posx;
+            b->pre_posy = b->posy;
+            b->pre_rot = b->rot;
+        }
+    }
+    updatePos(deltaTime);
+    continuous = true;
+    continuousCollisions(deltaTime);
+    continuous = false;
+    iteratePos(positionIterations);
+    for (auto* list : {kinematics.get(), live.get()}) {
+        for (auto* node = list->head; node; node = node->next) {
+            phys::RI_Body* b = node->elt.get();
+            if (b->posx != b->pre_posx || b->posy != b->pre_posy) b->invalidate_pos();
+            if (b->rot != b->pre_rot) b->invalidate_rot();
+        }
+    }
+    util::RINode_RI_Body* pre = nullptr;
+    for (util::RINode_RI_Body* node = staticsleep->head; node;) {
+        phys::RI_Body* b = node->elt.get();
+        if (b->isKinematic() && (b->velx != 0 || b->vely != 0 || b->angvel != 0)) {
+            pre = node;
+            node = node->next;
+        } else if (b->kinematicDelaySleep) {
+            b->kinematicDelaySleep = false;
+            pre = node;
+            node = node->next;
+        } else {
+            b->component->sleeping = true;
+            node = staticsleep->erase(pre);
+        }
+    }
+    doForests(deltaTime);
+    sleepArbiters();
+    midstep = false;
+    ongoingPass();
+    deliver();
+}
+
+void RI_Space::ongoingPass() {
+    RI_CallbackSet* pre = callbackset_list.get();
+    RI_CallbackSet* set = pre->next.get();
+    while (set) {
+        if (set->arbiters->empty()) {
+            core::Ref<RI_CallbackSet> held(set);
+            RI_CallbackSet* following = callbackset_list->erase(pre == callbackset_list.get() ? nullptr : pre);
+            set->free();
+            util::ri_pushFree(RI_CallbackSet::ri_pool, held);
+            set = following;
+            continue;
+        }
+        bool awake = false;
+        for (auto* node = set->arbiters->head; node; node = node->next) {
+            if (!node->elt->sleeping) {
+                awake = true;
+                break;
+            }
+        }
+        callbacks::RI_CbSetPair* pair = callbacks::RI_CbSetPair::lookup(set->int1->cbSet.get(), set->int2->cbSet.get());
+        for (auto* node = pair->listeners->head; node; node = node->next) {
+            callbacks::RI_InteractionListener* x = node->elt.get();
+            if (x->event != RI_Flags::id_CbEvent_ONGOING) continue;
+            if (!awake && !x->allowSleepingCallbacks) continue;
+            if (set->empty_arb(x->itype)) continue;
+            RI_Callback* cb = push_callback(x);
+            cb->event = RI_Flags::id_CbEvent_ONGOING;
+            phys::RI_Interactor::int_callback(set, x, cb);
+            cb->set = core::Ref<RI_CallbackSet>(set);
+        }
+        pre = set;
+        set = set->next.get();
+    }
+}
+
+void RI_Space::deliver() { RI_Callback::deliver(callbacks.get()); }
+
+}  // namespace rigid_impl::space

@@ -1,0 +1,77 @@
+// The shared scenes run headless in our engine for 600 steps (ten seconds at
+// 60 steps a second): what each must show at the end, and that the same
+// scene stepped twice from a fresh state ends bit for bit the same.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "rigid/phys/Body.h"
+#include "rigid/space/Space.h"
+#include "rigid_impl/util/RI_Context.h"
+#include "support/FreshPhysics.h"
+#include "support/physics/RigidScene.h"
+#include "support/physics/SceneDescription.h"
+
+namespace {
+
+using namespace testsupport::physics;
+
+class SpaceScenesTest : public testsupport::FreshPhysics {};
+
+constexpr int kSteps = 600;
+
+// Every body's pose is a finite number.
+void expectFinite(const RigidScene& scene) {
+    std::vector<Pose> poses(scene.description().bodies.size());
+    scene.readPoses(poses);
+    for (size_t i = 0; i < poses.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(poses[i].x) && std::isfinite(poses[i].y) && std::isfinite(poses[i].angle))
+            << scene.description().name << " body " << i;
+    }
+}
+
+TEST_F(SpaceScenesTest, CrossingSensorsBeginAndEndOnce) {
+    for (double speed : {3.0, 300.0}) {
+        const SceneDescription d = crossingSensors(speed);
+        RigidScene scene(d);
+        for (int i = 0; i < kSteps; ++i) scene.step();
+        EXPECT_EQ(scene.beginCount(d.counted[0]), 1) << "speed " << speed;
+        EXPECT_EQ(scene.endCount(d.counted[0]), 1) << "speed " << speed;
+    }
+}
+
+TEST_F(SpaceScenesTest, ABodyAtRestSleepsWhenTheDelayHasPassed) {
+    RigidScene scene(restingBody());
+    // Added at stamp 0, woken for stamp 1: it may sleep once 1 + 60 < stamp.
+    for (int i = 0; i < 61; ++i) scene.step();
+    EXPECT_EQ(scene.bodiesAsleep(), 0);
+    scene.step();
+    EXPECT_EQ(scene.bodiesAsleep(), 1);
+    EXPECT_EQ(scene.space().get_timeStamp(), 62);
+}
+
+TEST_F(SpaceScenesTest, TheGamesArenaRunsAndCountsHits) {
+    const SceneDescription d = sensorArena(4, 100);
+    RigidScene scene(d);
+    for (int i = 0; i < kSteps; ++i) scene.step();
+    expectFinite(scene);
+    EXPECT_GT(scene.beginCount(d.counted[1]), 0) << "shots hit horses";
+}
+
+// The same scene from a fresh state twice: bit-identical poses.
+TEST_F(SpaceScenesTest, SteppingIsDeterministic) {
+    for (const SceneDescription& d : {pyramid(12), ballPool(150), sensorArena(4, 50)}) {
+        uint64_t hashes[2];
+        for (uint64_t& hash : hashes) {
+            rigid_impl::util::RI_Context::reset();
+            RigidScene scene(d);
+            for (int i = 0; i < kSteps; ++i) scene.step();
+            hash = scene.poseHash();
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << d.name;
+    }
+}
+
+}  // namespace

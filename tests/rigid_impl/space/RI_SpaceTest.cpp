@@ -1,0 +1,172 @@
+// The internal world: which lists hold a body as it enters, changes type and
+// sleeps; the tree broadphase's leaves and pairs; the union-find of the
+// islands.
+#include <gtest/gtest.h>
+
+#include "rigid/geom/Vec2.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/phys/BodyType.h"
+#include "rigid/shape/Circle.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid/space/Space.h"
+#include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_AABBNode.h"
+#include "rigid_impl/space/RI_AABBPair.h"
+#include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_DynAABBPhase.h"
+#include "rigid_impl/space/RI_Island.h"
+#include "rigid_impl/space/RI_Space.h"
+#include "support/FreshPhysics.h"
+#include "support/RigidModel.h"
+
+namespace {
+
+using rigid::geom::Vec2;
+using rigid::phys::Body;
+using rigid::phys::BodyType;
+using rigid_impl::space::RI_Component;
+using rigid_impl::space::RI_Space;
+using testsupport::bodyWith;
+using testsupport::boxPolygon;
+
+class RI_SpaceTest : public testsupport::FreshPhysics {
+protected:
+    core::Ref<rigid::space::Space> space = core::make<rigid::space::Space>();
+    RI_Space& world = *space->ri_inner;
+
+    core::Ref<Body> add(core::Ref<BodyType> type, double x = 0, double y = 0) {
+        auto body = bodyWith(boxPolygon(1, 1), x, y, type);
+        space->get_bodies()->push(body);
+        return body;
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) space->step(1.0 / 60);
+    }
+    rigid_impl::space::RI_DynAABBPhase& tree() { return *world.bphase->dynab; }
+};
+
+TEST_F(RI_SpaceTest, EachKindOfBodyEntersItsLists) {
+    auto dynamic = add(BodyType::get_DYNAMIC());
+    auto kinematic = add(BodyType::get_KINEMATIC(), 5);
+    auto still = add(BodyType::get_STATIC(), 10);
+    EXPECT_TRUE(world.live->has(dynamic->ri_inner.get()));
+    EXPECT_FALSE(dynamic->ri_inner->component->sleeping);
+    EXPECT_TRUE(world.kinematics->has(kinematic->ri_inner.get()));
+    EXPECT_TRUE(world.staticsleep->has(kinematic->ri_inner.get()));
+    EXPECT_TRUE(kinematic->ri_inner->kinematicDelaySleep);
+    EXPECT_TRUE(world.staticsleep->has(still->ri_inner.get()));
+    EXPECT_FALSE(world.kinematics->has(still->ri_inner.get()));
+    EXPECT_TRUE(still->ri_inner->sweepFrozen);
+    EXPECT_EQ(dynamic->ri_inner->component->waket, 1) << "woken for the next step";
+}
+
+TEST_F(RI_SpaceTest, StaticSleepWaitsForTheDelayOfAKinematicBody) {
+    auto kinematic = add(BodyType::get_KINEMATIC(), 5);
+    auto still = add(BodyType::get_STATIC(), 10);
+    step();
+    // The static body is marked asleep at the end of its first step; the
+    // kinematic one waits one step more.
+    EXPECT_TRUE(still->ri_inner->component->sleeping);
+    EXPECT_FALSE(kinematic->ri_inner->component->sleeping);
+    EXPECT_FALSE(kinematic->ri_inner->kinematicDelaySleep);
+    step();
+    EXPECT_TRUE(kinematic->ri_inner->component->sleeping);
+    EXPECT_TRUE(world.staticsleep->empty());
+    // A moving kinematic body stays awake.
+    kinematic->set_velocity(Vec2::weak(1, 0));
+    step(3);
+    EXPECT_FALSE(kinematic->ri_inner->component->sleeping);
+}
+
+TEST_F(RI_SpaceTest, ABodyChangingTypeMovesBetweenLists) {
+    auto body = add(BodyType::get_DYNAMIC());
+    step(70);
+    ASSERT_TRUE(body->get_isSleeping());
+    body->set_type(BodyType::get_KINEMATIC());
+    EXPECT_FALSE(body->get_isSleeping());
+    EXPECT_TRUE(world.kinematics->has(body->ri_inner.get()));
+    EXPECT_TRUE(world.staticsleep->has(body->ri_inner.get()));
+    EXPECT_FALSE(world.live->has(body->ri_inner.get()));
+    body->set_type(BodyType::get_DYNAMIC());
+    EXPECT_TRUE(world.live->has(body->ri_inner.get()));
+    EXPECT_FALSE(world.kinematics->has(body->ri_inner.get()));
+}
+
+TEST_F(RI_SpaceTest, ALeafStaysWhileItsShapeIsInsideItsFatBox) {
+    auto body = add(BodyType::get_KINEMATIC());
+    rigid_impl::shape::RI_Shape* shape = body->get_shapes()->at(0)->ri_inner.get();
+    ASSERT_TRUE(shape->node);
+    EXPECT_TRUE(shape->node->first_sync);
+    step();
+    EXPECT_FALSE(shape->node->first_sync);
+    EXPECT_EQ(shape->node->aabb->minx, -0.5 - rigid_impl::space::RI_DynAABBPhase::FATTEN);
+    // Moved by less than the margin: nothing to refresh.
+    body->set_position(Vec2::weak(2.5, 0));
+    world.validation();
+    EXPECT_FALSE(shape->node->synced);
+    // Out of the fat box: listed again.
+    body->set_position(Vec2::weak(3.5, 0));
+    world.validation();
+    EXPECT_TRUE(shape->node->synced);
+}
+
+TEST_F(RI_SpaceTest, AShapeRemovedBeforeItsFirstRefreshLeavesNothing) {
+    auto body = add(BodyType::get_DYNAMIC());
+    core::Ref<rigid::shape::Shape> shape = body->get_shapes()->at(0);
+    body->get_shapes()->remove(shape);
+    EXPECT_FALSE(shape->ri_inner->node);
+    EXPECT_FALSE(tree().syncs);
+    step();
+    EXPECT_FALSE(tree().stree->root);
+    EXPECT_FALSE(tree().dtree->root);
+}
+
+TEST_F(RI_SpaceTest, PairsFormBetweenBodiesThatCanMeet) {
+    auto a = add(BodyType::get_KINEMATIC());
+    auto b = add(BodyType::get_KINEMATIC(), 1.5);
+    auto s = add(BodyType::get_STATIC(), 0, 2);
+    auto t = add(BodyType::get_STATIC(), 0, -2);
+    // A second shape on a: never paired with its sibling.
+    a->get_shapes()->add(core::make<rigid::shape::Circle>(0.5));
+    step();
+    auto pairsOf = [](const core::Ref<Body>& body) {
+        int32_t n = 0;
+        for (auto* node = body->ri_inner->shapes->head; node; node = node->next) n += node->elt->pairs->length;
+        return n;
+    };
+    // a's two shapes each pair with b, s and t; b pairs with s and t; the
+    // static bodies never pair with each other.
+    EXPECT_EQ(pairsOf(a), 6);
+    EXPECT_EQ(pairsOf(b), 4);
+    EXPECT_EQ(pairsOf(s), 3);
+    EXPECT_EQ(pairsOf(t), 3);
+    // Once a and b sleep their pairs sleep too, off the awake list.
+    step(3);
+    ASSERT_TRUE(a->ri_inner->component->sleeping);
+    EXPECT_FALSE(tree().pairs);
+    // A clear releases sleeping pairs as well.
+    space->clear();
+    EXPECT_EQ(pairsOf(a), 0);
+    EXPECT_EQ(pairsOf(s), 0);
+}
+
+TEST_F(RI_SpaceTest, UnionByRankWithFullPathCompression) {
+    RI_Component c[4];
+    RI_Component::unite(&c[0], &c[1]);
+    EXPECT_EQ(c[1].parent, &c[0]);
+    EXPECT_EQ(c[0].rank, 1) << "equal ranks: the second goes under the first";
+    RI_Component::unite(&c[2], &c[0]);
+    EXPECT_EQ(c[2].parent, &c[0]) << "the lower rank goes under the higher";
+    // A chain 3 -> 2 -> 1 -> 0: a find points every member at the root.
+    c[1].parent = &c[0];
+    c[2].parent = &c[1];
+    c[3].parent = &c[2];
+    EXPECT_EQ(c[3].find(), &c[0]);
+    EXPECT_EQ(c[3].parent, &c[0]);
+    EXPECT_EQ(c[2].parent, &c[0]);
+}
+
+}  // namespace

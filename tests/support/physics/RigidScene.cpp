@@ -1,0 +1,181 @@
+#include "support/physics/RigidScene.h"
+
+#include <bit>
+#include <cstring>
+
+#include "core/Record.h"
+#include "rigid/callbacks/CbEvent.h"
+#include "rigid/callbacks/CbTypeList.h"
+#include "rigid/callbacks/InteractionType.h"
+#include "rigid/callbacks/ListenerList.h"
+#include "rigid/geom/Vec2.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/phys/BodyType.h"
+#include "rigid/phys/FluidProperties.h"
+#include "rigid/phys/Material.h"
+#include "rigid/shape/Circle.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid_impl/dynamics/RI_InteractionFilter.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Shape.h"
+
+namespace testsupport::physics {
+
+namespace {
+
+int tagIndex(uint32_t tag) { return tag == 1u ? 0 : tag == 2u ? 1 : 2; }
+
+core::Ref<rigid::phys::BodyType> typeOf(BodyKind kind) {
+    switch (kind) {
+        case BodyKind::Static:
+            return rigid::phys::BodyType::get_STATIC();
+        case BodyKind::Kinematic:
+            return rigid::phys::BodyType::get_KINEMATIC();
+        case BodyKind::Dynamic:
+            break;
+    }
+    return rigid::phys::BodyType::get_DYNAMIC();
+}
+
+}  // namespace
+
+RigidScene::RigidScene(const SceneDescription& scene, int32_t velocityIterations, int32_t positionIterations,
+                       double pixelsPerUnit)
+    : _scene(scene),
+      _velocityIterations(velocityIterations),
+      _positionIterations(positionIterations),
+      _scale(pixelsPerUnit),
+      _space(core::make<rigid::space::Space>(
+          rigid::geom::Vec2::weak(scene.gravityX * pixelsPerUnit, scene.gravityY * pixelsPerUnit))),
+      _poses(scene.bodies.size()),
+      _steering(scene.bodies.size()) {
+    const double k = _scale;
+    // Masses stay those of the description: densities per square pixel.
+    auto material =
+        core::make<rigid::phys::Material>(scene.restitution, scene.friction, scene.friction, scene.density / (k * k));
+    core::Ref<rigid::phys::FluidProperties> fluid;
+    if (scene.fluidDensity > 0)
+        fluid = core::make<rigid::phys::FluidProperties>(scene.fluidDensity / (k * k), scene.fluidViscosity);
+    for (const CountedPair& pair : scene.counted) {
+        for (uint32_t tag : {pair.a, pair.b})
+            if (!_types[tagIndex(tag)]) _types[tagIndex(tag)] = core::make<rigid::callbacks::CbType>();
+    }
+    for (const BodySpec& spec : scene.bodies) {
+        auto body = core::make<rigid::phys::Body>(typeOf(spec.kind), rigid::geom::Vec2::weak(spec.x * k, spec.y * k));
+        core::Ref<rigid::shape::Shape> shape;
+        if (spec.shape == ShapeKind::Box)
+            shape = core::make<rigid::shape::Polygon>(
+                core::Value(rigid::shape::Polygon::box(spec.width * k, spec.height * k)), material);
+        else
+            shape = core::make<rigid::shape::Circle>(spec.radius * k, nullptr, material);
+        if (spec.sensor) shape->set_sensorEnabled(true);
+        if (spec.fluid && fluid) {
+            shape->set_fluidEnabled(true);
+            shape->set_fluidProperties(fluid);
+        }
+        if (spec.tag) {
+            // The filter's words are the tag's sensing group and mask.
+            rigid_impl::dynamics::RI_InteractionFilter& f = *shape->ri_inner->filter;
+            f.sensorGroup = static_cast<int32_t>(spec.tag);
+            f.sensorMask = static_cast<int32_t>(scene.senseMask[tagIndex(spec.tag)]);
+            if (_types[tagIndex(spec.tag)]) body->get_cbTypes()->add(_types[tagIndex(spec.tag)]);
+        }
+        body->get_shapes()->add(shape);
+        body->set_rotation(spec.angle);
+        if (spec.kind != BodyKind::Static) {
+            body->set_velocity(rigid::geom::Vec2::weak(spec.vx * k, spec.vy * k));
+            body->set_angularVel(spec.angularVelocity);
+        }
+        body->set_isBullet(spec.bullet);
+        _space->get_bodies()->push(body);
+        _bodies.push_back(body);
+    }
+    _counters.reserve(scene.counted.size());
+    for (const CountedPair& pair : scene.counted) _counters.push_back({pair});
+    for (Counter& counter : _counters) {
+        for (bool begin : {true, false}) {
+            int64_t* count = begin ? &counter.begins : &counter.ends;
+            auto handler = core::make<core::Function>([count](std::span<const core::Value>) {
+                ++*count;
+                return core::Value();
+            });
+            auto listener = core::make<rigid::callbacks::InteractionListener>(
+                begin ? rigid::callbacks::CbEvent::get_BEGIN() : rigid::callbacks::CbEvent::get_END(),
+                rigid::callbacks::InteractionType::get_SENSOR(), core::Value(_types[tagIndex(counter.pair.a)]),
+                core::Value(_types[tagIndex(counter.pair.b)]), handler);
+            _space->get_listeners()->push(listener);
+            _listeners.push_back(listener);
+        }
+    }
+}
+
+void RigidScene::step() {
+    if (_scene.steered) {
+        readPoses(_poses);
+        steerArena(_scene, _steps, _poses, _steering);
+        applySteering(_steering);
+    }
+    _space->step(_scene.timeStep, _velocityIterations, _positionIterations);
+    ++_steps;
+}
+
+void RigidScene::readPoses(std::span<Pose> poses) const {
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        const rigid_impl::phys::RI_Body& b = *_bodies[i]->ri_inner;
+        poses[i] = {b.posx / _scale, b.posy / _scale, b.rot};
+    }
+}
+
+void RigidScene::applySteering(std::span<const Steering> steering) {
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        rigid::phys::Body& body = *_bodies[i];
+        if (body.isStatic()) continue;
+        const Steering& s = steering[i];
+        if (s.teleport) body.set_position(rigid::geom::Vec2::weak(s.x * _scale, s.y * _scale));
+        body.set_velocity(rigid::geom::Vec2::weak(s.vx * _scale, s.vy * _scale));
+        body.set_angularVel(s.angularVelocity);
+    }
+}
+
+Pose RigidScene::pose(size_t i) const {
+    const rigid_impl::phys::RI_Body& b = *_bodies[i]->ri_inner;
+    return {b.posx / _scale, b.posy / _scale, b.rot};
+}
+
+int32_t RigidScene::bodiesAsleep() const {
+    int32_t n = 0;
+    for (const auto& body : _bodies)
+        if (body->isDynamic() && body->get_isSleeping()) ++n;
+    return n;
+}
+
+int64_t RigidScene::beginCount(const CountedPair& pair) const {
+    for (const Counter& c : _counters)
+        if (c.pair.a == pair.a && c.pair.b == pair.b) return c.begins;
+    return 0;
+}
+
+int64_t RigidScene::endCount(const CountedPair& pair) const {
+    for (const Counter& c : _counters)
+        if (c.pair.a == pair.a && c.pair.b == pair.b) return c.ends;
+    return 0;
+}
+
+uint64_t RigidScene::poseHash() const {
+    // FNV-1a over the bits of every position and rotation.
+    uint64_t hash = 14695981039346656037ull;
+    for (const auto& body : _bodies) {
+        const rigid_impl::phys::RI_Body& b = *body->ri_inner;
+        for (double v : {b.posx, b.posy, b.rot}) {
+            const auto bits = std::bit_cast<uint64_t>(v);
+            for (int i = 0; i < 8; ++i) {
+                hash ^= (bits >> (8 * i)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        }
+    }
+    return hash;
+}
+
+}  // namespace testsupport::physics
