@@ -272,6 +272,10 @@ private:
     // Dissolves the sleeping island of a body or constraint and resets its
     // component (clear).
     static void dissolveIsland(RI_Component* component);
+    // Retires the arbiters left on the bodies' lists of a body or a
+    // compound's subtree (those that sleep) (clear).
+    static void retireSleepingArbiters(phys::RI_Body* body);
+    static void retireSleepingArbiters(phys::RI_Compound* compound);
     // Scratch copies of the two chains for the PRE pass, whose handlers may
     // run operations that refill `mrca1` and `mrca2`.
     std::vector<phys::RI_Interactor*> preChain1;

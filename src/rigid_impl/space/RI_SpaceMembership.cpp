@@ -360,6 +360,26 @@ void RI_Space::dissolveIsland(RI_Component* component) {
     component->woken = false;
 }
 
+void RI_Space::retireSleepingArbiters(phys::RI_Body* body) {
+    while (!body->arbiters->empty()) {
+        dynamics::RI_Arbiter* arb = body->arbiters->head->elt.get();
+        if (arb->cleared) {
+            body->arbiters->remove(arb);
+        } else if (dynamics::RI_ColArbiter* col = arb->colarb) {
+            col->retire();
+        } else if (dynamics::RI_SensorArbiter* sensor = arb->sensorarb) {
+            sensor->retire();
+        } else {
+            arb->fluidarb->retire();
+        }
+    }
+}
+
+void RI_Space::retireSleepingArbiters(phys::RI_Compound* compound) {
+    for (auto* node = compound->bodies->head; node; node = node->next) retireSleepingArbiters(node->elt.get());
+    for (auto* node = compound->compounds->head; node; node = node->next) retireSleepingArbiters(node->elt.get());
+}
+
 void RI_Space::clear() {
     ri_refuseMidstep("clear a space");
     while (!listeners->empty()) {
@@ -376,6 +396,11 @@ void RI_Space::clear() {
     while (!c_arbiters_false->empty()) c_arbiters_false->pop_unsafe()->retire();
     while (!s_arbiters->empty()) s_arbiters->pop_unsafe()->retire();
     while (!f_arbiters->empty()) f_arbiters->pop_unsafe()->retire();
+    // Arbiters that sleep are on their bodies' lists only. Their pool holds
+    // each one from taking to giving back, so they are retired here too, or
+    // they (and the shapes they hold) would never be released.
+    for (auto* node = bodies->head; node; node = node->next) retireSleepingArbiters(node->elt.get());
+    for (auto* node = compounds->head; node; node = node->next) retireSleepingArbiters(node->elt.get());
     bphase->clear();
     while (!bodies->empty()) {
         core::Ref<phys::RI_Body> b = bodies->pop_unsafe();

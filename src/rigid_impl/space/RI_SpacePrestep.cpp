@@ -14,6 +14,7 @@
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_CallbackSet.h"
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Space.h"

@@ -32,6 +32,52 @@ void expectFinite(const RigidScene& scene) {
     }
 }
 
+TEST_F(SpaceScenesTest, ABoxRestsOnTheGround) {
+    RigidScene scene(boxOnGround());
+    for (int i = 0; i < kSteps; ++i) scene.step();
+    const Pose box = scene.pose(1);
+    EXPECT_NEAR(box.x, 0, 1e-6);
+    // It rests on the ground, sunk no deeper than the contact slop.
+    EXPECT_NEAR(box.y, 0.5, 0.05);
+    EXPECT_NEAR(box.angle, 0, 1e-6);
+    EXPECT_EQ(scene.bodiesAsleep(), 1);
+}
+
+TEST_F(SpaceScenesTest, APyramidOfTwentyRowsStandsForTenSeconds) {
+    const SceneDescription d = pyramid(20);
+    RigidScene scene(d);
+    for (int i = 0; i < kSteps; ++i) scene.step();
+    expectFinite(scene);
+    std::vector<Pose> poses(d.bodies.size());
+    scene.readPoses(poses);
+    const Pose& top = poses[static_cast<size_t>(d.topBody)];
+    EXPECT_NEAR(top.x, d.topRestX, 0.25);
+    EXPECT_NEAR(top.y, d.topRestY, 0.5);
+    EXPECT_NEAR(top.angle, 0, 0.1);
+}
+
+TEST_F(SpaceScenesTest, BallsStayInThePool) {
+    const SceneDescription d = ballPool(300);
+    RigidScene scene(d);
+    for (int i = 0; i < kSteps; ++i) scene.step();
+    expectFinite(scene);
+    std::vector<Pose> poses(d.bodies.size());
+    scene.readPoses(poses);
+    for (size_t i = 3; i < poses.size(); ++i) {
+        EXPECT_GT(poses[i].y, 0.3) << "ball " << i;
+        EXPECT_LT(std::fabs(poses[i].x), 16.0) << "ball " << i;
+    }
+}
+
+TEST_F(SpaceScenesTest, ABulletStopsAtAThinWall) {
+    RigidScene scene(bulletThroughWall());
+    for (int i = 0; i < kSteps; ++i) scene.step();
+    const Pose bullet = scene.pose(1);
+    // 10 units a step against a wall 0.2 thick: it must not come out behind.
+    EXPECT_LT(bullet.x, 20.0);
+    EXPECT_TRUE(std::isfinite(bullet.x));
+}
+
 TEST_F(SpaceScenesTest, CrossingSensorsBeginAndEndOnce) {
     for (double speed : {3.0, 300.0}) {
         const SceneDescription d = crossingSensors(speed);

@@ -121,6 +121,12 @@ TEST_F(SpaceTest, StepLengthsThatWouldBreakTheSimulationAreRefused) {
     space->step(1.0 / 60, -5, -1);
     EXPECT_EQ(space->get_timeStamp(), 1);
     EXPECT_TRUE(std::isfinite(body->get_position()->get_y()));
+    // Counts that are not numbers, through reflection, run none either.
+    const core::Value args[] = {core::Value(1.0 / 60), core::Value(std::nan("")),
+                                core::Value(-std::numeric_limits<double>::infinity())};
+    core::callMethod(*space, "step", std::span<const core::Value>(args, 3));
+    EXPECT_EQ(space->get_timeStamp(), 2);
+    EXPECT_TRUE(std::isfinite(body->get_position()->get_y()));
 }
 
 TEST_F(SpaceTest, BodiesJoinOnceAndMoveBetweenSpaces) {

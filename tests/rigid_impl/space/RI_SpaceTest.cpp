@@ -10,6 +10,7 @@
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
@@ -169,4 +170,42 @@ TEST_F(RI_SpaceTest, UnionByRankWithFullPathCompression) {
     EXPECT_EQ(c[2].parent, &c[0]);
 }
 
+TEST_F(RI_SpaceTest, AnIslandOfTwoTouchingBodiesSleepsAsOne) {
+    space->set_gravity(Vec2::weak(0, -10));
+    add(BodyType::get_STATIC(), 0, -1);
+    auto lower = add(BodyType::get_DYNAMIC(), 0, 0.05);
+    auto upper = add(BodyType::get_DYNAMIC(), 0, 1.1);
+    step(300);
+    EXPECT_TRUE(lower->get_isSleeping());
+    EXPECT_TRUE(upper->get_isSleeping());
+    EXPECT_EQ(lower->ri_inner->component->island, upper->ri_inner->component->island);
+    // Waking one wakes the island.
+    upper->set_velocity(Vec2::weak(0, 1));
+    EXPECT_FALSE(lower->get_isSleeping());
+    EXPECT_FALSE(lower->ri_inner->component->island);
+}
+
 }  // namespace
+
+// The arbiters of a sleeping island are on their bodies' lists only: a body
+// that leaves and a space that is cleared still give them back.
+TEST_F(RI_SpaceTest, SleepingArbitersGoBackToTheirPool) {
+    space->set_gravity(Vec2::weak(0, -10));
+    for (bool clearing : {false, true}) {
+        auto ground = add(BodyType::get_STATIC(), 0, -1);
+        auto box = add(BodyType::get_DYNAMIC(), 0, 0.05);
+        step(300);
+        ASSERT_TRUE(box->get_isSleeping());
+        ASSERT_EQ(ground->ri_inner->arbiters->length, 1);
+        if (clearing) {
+            space->clear();
+        } else {
+            box->set_space(nullptr);
+            step();
+        }
+        EXPECT_TRUE(ground->ri_inner->arbiters->empty()) << clearing;
+        EXPECT_TRUE(box->ri_inner->arbiters->empty()) << clearing;
+        EXPECT_TRUE(rigid_impl::dynamics::RI_ColArbiter::ri_pool) << clearing;
+        space->clear();
+    }
+}

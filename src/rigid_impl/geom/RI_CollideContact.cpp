@@ -1,0 +1,228 @@
+// Contact generation for a colliding pair: the manifold (normal, one or two
+// points with their depths and feature ids, the geometry the position
+// correction needs) written into the pair's collision arbiter. Points keep
+// their identity from step to step through their id, so the arbiter renews
+// them (`injectContact`) and the solver's accumulated impulses carry over.
+#include <cmath>
+
+#include "rigid/Config.h"
+#include "rigid_impl/RI_Const.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_Contact.h"
+#include "rigid_impl/dynamics/RI_IContact.h"
+#include "rigid_impl/geom/RI_Collide.h"
+#include "rigid_impl/geom/RI_CollideGeometry.h"
+#include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Circle.h"
+#include "rigid_impl/shape/RI_Edge.h"
+#include "rigid_impl/shape/RI_Polygon.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/util/RI_Flags.h"
+
+namespace rigid_impl::geom {
+
+using dynamics::RI_ColArbiter;
+using dynamics::RI_Contact;
+using shape::RI_Edge;
+using shape::RI_Polygon;
+using shape::RI_Shape;
+using namespace collide;
+
+namespace {
+
+// The point (x, y) in the frame of a body: its offset from the body's
+// position turned back by the body's angle.
+void toLocal(const phys::RI_Body& b, double x, double y, double& lx, double& ly) noexcept {
+    const double dx = x - b.posx;
+    const double dy = y - b.posy;
+    lx = dx * b.axisy + dy * b.axisx;
+    ly = dy * b.axisy - dx * b.axisx;
+}
+
+// Two circles (or a circle and a polygon's vertex, of radius 0) as a point
+// contact: centres (ax, ay) and (bx, by), radii ra and rb. False when apart.
+bool pointContact(RI_ColArbiter* arb, double ax, double ay, double ra, double bx, double by, double rb, bool rev,
+                  RI_Contact*& made) {
+    const double R = ra + rb;
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double dsq = dx * dx + dy * dy;
+    if (dsq > R * R) return false;
+    const double eps = rigid::Config::epsilon;
+    if (eps * eps > dsq) {
+        // Coinciding centres: any normal will do, the same every time.
+        made = arb->injectContact(ax, ay, 1, 0, -R, 0, false);
+        return true;
+    }
+    const double i = 1 / std::sqrt(dsq);
+    const double L = i < eps ? RI_Const::LARGE : 1 / i;
+    // Halfway between the two surface points on the centre line.
+    const double t = (ra - R * 0.5) * i + 0.5;
+    const double s = rev ? -1 : 1;
+    made = arb->injectContact(ax + t * dx, ay + t * dy, s * dx * i, s * dy * i, L - R, 0, false);
+    return true;
+}
+
+bool circleCircle(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
+    RI_Contact* c = nullptr;
+    if (!pointContact(arb, s1->worldCOMx, s1->worldCOMy, s1->circle->radius, s2->worldCOMx, s2->worldCOMy,
+                      s2->circle->radius, rev, c))
+        return false;
+    dynamics::RI_IContact& in = *c->inner;
+    const RI_Shape* first = rev ? s2 : s1;
+    const RI_Shape* second = rev ? s1 : s2;
+    in.lr1x = first->localCOMx;
+    in.lr1y = first->localCOMy;
+    in.lr2x = second->localCOMx;
+    in.lr2y = second->localCOMy;
+    arb->radius = s1->circle->radius + s2->circle->radius;
+    arb->ptype = 2;
+    return true;
+}
+
+bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
+    const double qx = s1->worldCOMx;
+    const double qy = s1->worldCOMy;
+    const double r = s1->circle->radius;
+    double s;
+    RI_Edge* e = deepestEdge(*s2->polygon, qx, qy, r, 0, s);
+    if (!e) return false;
+    const RI_Vec2& a = *e->gp0;
+    const RI_Vec2& b = *e->gp1;
+    const double tq = tau(*e, qx, qy);
+    const RI_Vec2* v = nullptr;
+    int32_t vertex = 0;
+    if (tau(*e, a.x, a.y) >= tq) {
+        v = &a;
+        vertex = -1;
+    } else if (tq >= tau(*e, b.x, b.y)) {
+        v = &b;
+        vertex = 1;
+    }
+    if (!v) {
+        // The face: halfway between the circle's deepest point and the edge.
+        const double n = rev ? 1 : -1;
+        const double k = 0.5 * s + r;
+        RI_Contact* c =
+            arb->injectContact(qx - k * e->gnormx, qy - k * e->gnormy, n * e->gnormx, n * e->gnormy, s, 0, false);
+        arb->ptype = rev ? 0 : 1;
+        arb->rev = !rev;
+        arb->lnormx = e->lnormx;
+        arb->lnormy = e->lnormy;
+        arb->lproj = e->lprojection;
+        arb->radius = r;
+        arb->__ref_edge1 = core::Ref<RI_Edge>(e);
+        arb->__ref_vertex = 0;
+        c->inner->lr1x = s1->localCOMx;
+        c->inner->lr1y = s1->localCOMy;
+        return true;
+    }
+    RI_Contact* c = nullptr;
+    if (!pointContact(arb, qx, qy, r, v->x, v->y, 0, rev, c)) return false;
+    arb->ptype = 2;
+    arb->radius = r;
+    arb->__ref_edge1 = core::Ref<RI_Edge>(e);
+    arb->__ref_vertex = vertex;
+    double vx;
+    double vy;
+    toLocal(*s2->body, v->x, v->y, vx, vy);
+    dynamics::RI_IContact& in = *c->inner;
+    in.lr1x = rev ? vx : s1->localCOMx;
+    in.lr1y = rev ? vy : s1->localCOMy;
+    in.lr2x = rev ? s1->localCOMx : vx;
+    in.lr2y = rev ? s1->localCOMy : vy;
+    return true;
+}
+
+// The separating-axis scan of one polygon's edges against the other's
+// vertices, carrying the best separation `h` between calls; an edge wins
+// only with a strictly greater separation. False when an axis separates.
+bool scanAxes(const RI_Polygon& edges, const RI_Polygon& verts, double& h, RI_Edge*& winner) {
+    for (auto* node = edges.edges->head; node; node = node->next) {
+        RI_Edge* e = node->elt.get();
+        double m = RI_Const::LARGE;
+        for (const RI_Vec2* v = firstVertex(verts); v; v = v->next.get()) {
+            const double d = project(*e, *v);
+            if (d < m) {
+                m = d;
+                // This edge can no longer beat the best separation.
+                if (h >= m - e->gprojection) break;
+            }
+        }
+        const double sep = m - e->gprojection;
+        // Shapes that only touch are apart here.
+        if (sep >= 0) return false;
+        if (sep > h) {
+            h = sep;
+            winner = e;
+        }
+    }
+    return true;
+}
+
+bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
+    const RI_Polygon& p1 = *s1->polygon;
+    const RI_Polygon& p2 = *s2->polygon;
+    double h = -RI_Const::LARGE;
+    RI_Edge* ref = nullptr;
+    if (!scanAxes(p1, p2, h, ref)) return false;
+    RI_Edge* ref1 = ref;
+    if (!scanAxes(p2, p1, h, ref)) return false;
+    if (!ref) return false;
+    const bool onSecond = ref != ref1;
+    const RI_Polygon& incident = onSecond ? p1 : p2;
+
+    // The incident edge faces the reference edge most directly.
+    RI_Edge* inc = nullptr;
+    double least = RI_Const::LARGE;
+    for (auto* node = incident.edges->head; node; node = node->next) {
+        RI_Edge* e = node->elt.get();
+        const double d = ref->gnormx * e->gnormx + ref->gnormy * e->gnormy;
+        if (d < least) {
+            least = d;
+            inc = e;
+        }
+    }
+    double p1x;
+    double p1y;
+    double p2x;
+    double p2y;
+    clipToEdge(*ref, *inc->gp0, *inc->gp1, rigid::Config::epsilon, p1x, p1y, p2x, p2y);
+
+    const bool flipped = rev != onSecond;
+    arb->lnormx = ref->lnormx;
+    arb->lnormy = ref->lnormy;
+    arb->lproj = ref->lprojection;
+    arb->radius = 0;
+    arb->rev = flipped;
+    arb->ptype = flipped ? 1 : 0;
+
+    const double nx = ref->gnormx;
+    const double ny = ref->gnormy;
+    const double d1 = nx * p1x + ny * p1y - ref->gprojection;
+    const double d2 = nx * p2x + ny * p2y - ref->gprojection;
+    if (d1 > 0 && d2 > 0) return false;
+
+    const double s = (onSecond ? -1 : 1) * (rev ? -1 : 1);
+    const phys::RI_Body& body = *(onSecond ? s1 : s2)->body;
+    const int32_t id = flipped ? 1 : 0;
+    RI_Contact* c = arb->injectContact(p1x - 0.5 * d1 * nx, p1y - 0.5 * d1 * ny, s * nx, s * ny, d1, id, d1 > 0);
+    toLocal(body, p1x, p1y, c->inner->lr1x, c->inner->lr1y);
+    c = arb->injectContact(p2x - 0.5 * d2 * nx, p2y - 0.5 * d2 * ny, s * nx, s * ny, d2, 1 - id, d2 > 0);
+    toLocal(body, p2x, p2y, c->inner->lr1x, c->inner->lr1y);
+
+    arb->__ref_edge1 = core::Ref<RI_Edge>(onSecond ? inc : ref);
+    arb->__ref_edge2 = core::Ref<RI_Edge>(onSecond ? ref : inc);
+    return true;
+}
+
+}  // namespace
+
+bool RI_Collide::contactCollide(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
+    if (s2->type != util::RI_Flags::id_ShapeType_POLYGON) return circleCircle(s1, s2, arb, rev);
+    if (s1->type == util::RI_Flags::id_ShapeType_CIRCLE) return circlePolygon(s1, s2, arb, rev);
+    return polygonPolygon(s1, s2, arb, rev);
+}
+
+}  // namespace rigid_impl::geom

@@ -1,0 +1,214 @@
+// Contact generation: the normal, points, depths, ids and reference data a
+// colliding pair writes into its arbiter, in either order, and the renewal
+// of points from one step to the next.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_Contact.h"
+#include "rigid_impl/dynamics/RI_IContact.h"
+#include "rigid_impl/geom/RI_Collide.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "support/FreshPhysics.h"
+#include "support/NarrowScene.h"
+
+namespace {
+
+using rigid_impl::dynamics::RI_ColArbiter;
+using rigid_impl::dynamics::RI_Contact;
+using rigid_impl::geom::RI_Collide;
+using rigid_impl::shape::RI_Shape;
+using testsupport::NarrowScene;
+
+using Make = std::function<RI_Shape*(NarrowScene&)>;
+
+Make circle(double r, double x, double y) {
+    return [=](NarrowScene& s) { return s.circle(r, x, y); };
+}
+Make box(double w, double h, double x, double y, double rotation = 0) {
+    return [=](NarrowScene& s) { return s.box(w, h, x, y, rotation); };
+}
+
+struct Point {
+    double x, y, dist;
+    int32_t hash;
+};
+
+struct ContactCase {
+    const char* name;
+    Make first, second;
+    bool rev;
+    // Expected: touching, the normal, the arbiter's ptype, and the points
+    // (by hash; none when apart).
+    bool touching;
+    double nx, ny;
+    int32_t ptype;
+    std::vector<Point> points;
+};
+
+const double kDiag = std::sqrt(0.18);
+
+class RI_CollideContactTest : public testsupport::FreshPhysics {
+protected:
+    NarrowScene scene;
+    core::Ref<RI_ColArbiter> arb = core::make<RI_ColArbiter>();
+
+    std::vector<RI_Contact*> contacts() {
+        std::vector<RI_Contact*> all;
+        for (RI_Contact* c = arb->contacts->begin(); c; c = c->next.get()) all.push_back(c);
+        return all;
+    }
+    RI_Contact* byHash(int32_t hash) {
+        for (RI_Contact* c : contacts())
+            if (c->hash == hash) return c;
+        return nullptr;
+    }
+};
+
+TEST_F(RI_CollideContactTest, EachCaseWritesItsManifold) {
+    const ContactCase cases[] = {
+        {"circles touching", circle(1, 0, 0), circle(1, 2, 0), false, true, 1, 0, 2, {{1, 0, 0, 0}}},
+        {"circles touching, reversed", circle(1, 0, 0), circle(1, 2, 0), true, true, -1, 0, 2, {{1, 0, 0, 0}}},
+        {"circles apart", circle(1, 0, 0), circle(1, 2.001, 0), false, false, 0, 0, 0, {}},
+        {"circles on one centre", circle(1, 3, 3), circle(2, 3, 3), false, true, 1, 0, 2, {{3, 3, -3, 0}}},
+        {"circles on one centre, reversed", circle(1, 3, 3), circle(2, 3, 3), true, true, 1, 0, 2, {{3, 3, -3, 0}}},
+        {"circle into a face", circle(1, 0, 1.5), box(2, 2, 0, 0), false, true, 0, -1, 1, {{0, 0.75, -0.5, 0}}},
+        {"circle into a face, reversed", circle(1, 0, 1.5), box(2, 2, 0, 0), true, true, 0, 1, 0, {{0, 0.75, -0.5, 0}}},
+        {"circle off a face", circle(1, 0, 2.01), box(2, 2, 0, 0), false, false, 0, 0, 0, {}},
+        {"circle on a corner",
+         circle(0.5, 1.3, 1.3),
+         box(2, 2, 0, 0),
+         false,
+         true,
+         -std::sqrt(0.5),
+         -std::sqrt(0.5),
+         2,
+         {{1.3 - 0.5 * (0.5 + kDiag) / std::sqrt(2.0), 1.3 - 0.5 * (0.5 + kDiag) / std::sqrt(2.0), kDiag - 0.5, 0}}},
+        {"circle beside a corner", circle(0.5, 1.4, 1.4), box(2, 2, 0, 0), false, false, 0, 0, 0, {}},
+        {"boxes overlapping",
+         box(2, 2, 0, 0),
+         box(2, 2, 0, 1.9),
+         false,
+         true,
+         0,
+         1,
+         0,
+         {{-1, 0.95, -0.1, 0}, {1, 0.95, -0.1, 1}}},
+        {"boxes overlapping, reversed",
+         box(2, 2, 0, 0),
+         box(2, 2, 0, 1.9),
+         true,
+         true,
+         0,
+         -1,
+         1,
+         {{-1, 0.95, -0.1, 1}, {1, 0.95, -0.1, 0}}},
+        // Flush faces touch for the overlap test but make no contact.
+        {"boxes flush", box(2, 2, 0, 0), box(2, 2, 0, 2), false, false, 0, 0, 0, {}},
+    };
+    for (const ContactCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NarrowScene s;
+        auto a = core::make<RI_ColArbiter>();
+        a->stamp = 7;
+        RI_Shape* s1 = c.first(s);
+        RI_Shape* s2 = c.second(s);
+        ASSERT_EQ(RI_Collide::contactCollide(s1, s2, a.get(), c.rev), c.touching);
+        std::vector<RI_Contact*> made;
+        for (RI_Contact* k = a->contacts->begin(); k; k = k->next.get()) made.push_back(k);
+        ASSERT_EQ(made.size(), c.points.size());
+        if (!c.touching) continue;
+        EXPECT_NEAR(a->nx, c.nx, 1e-12);
+        EXPECT_NEAR(a->ny, c.ny, 1e-12);
+        EXPECT_EQ(a->ptype, c.ptype);
+        for (const Point& p : c.points) {
+            RI_Contact* k = nullptr;
+            for (RI_Contact* m : made)
+                if (m->hash == p.hash) k = m;
+            ASSERT_TRUE(k) << "hash " << p.hash;
+            EXPECT_NEAR(k->px, p.x, 1e-12) << "hash " << p.hash;
+            EXPECT_NEAR(k->py, p.y, 1e-12) << "hash " << p.hash;
+            EXPECT_NEAR(k->dist, p.dist, 1e-12) << "hash " << p.hash;
+            EXPECT_EQ(k->stamp, 7);
+            EXPECT_TRUE(k->fresh);
+            EXPECT_FALSE(k->posOnly);
+        }
+    }
+}
+
+TEST_F(RI_CollideContactTest, ReversingExchangesTheLocalPointsOfAPointContact) {
+    RI_Shape* c = scene.circle(0.5, 1.3, 1.3);
+    RI_Shape* b = scene.box(2, 2, 0, 0);
+    ASSERT_TRUE(RI_Collide::contactCollide(c, b, arb.get(), false));
+    const rigid_impl::dynamics::RI_IContact& plain = *contacts()[0]->inner;
+    EXPECT_EQ(std::abs(arb->__ref_vertex), 1);
+    // The corner (1, 1) in the box body's frame, the circle's centre in its.
+    EXPECT_NEAR(plain.lr2x, 1, 1e-12);
+    EXPECT_NEAR(plain.lr2y, 1, 1e-12);
+    EXPECT_EQ(plain.lr1x, 0);
+    auto other = core::make<RI_ColArbiter>();
+    ASSERT_TRUE(RI_Collide::contactCollide(c, b, other.get(), true));
+    const rigid_impl::dynamics::RI_IContact& reversed = *other->contacts->begin()->inner;
+    EXPECT_EQ(reversed.lr1x, plain.lr2x);
+    EXPECT_EQ(reversed.lr1y, plain.lr2y);
+    EXPECT_EQ(reversed.lr2x, plain.lr1x);
+    EXPECT_EQ(reversed.lr2y, plain.lr1y);
+}
+
+TEST_F(RI_CollideContactTest, APointAboveTheReferenceFaceIsForPositionOnly) {
+    // A tilted box whose low corner dips 0.05 below the ground's top face
+    // while its high corner stays above it. The ground's face is the
+    // reference in either order: the tilted face separates far less.
+    RI_Shape* ground = scene.box(4, 2, 0, 0);
+    RI_Shape* tilted = scene.box(2, 2, 0, 0.95 + std::cos(0.1) + std::sin(0.1), 0.1);
+    for (bool groundFirst : {true, false}) {
+        SCOPED_TRACE(groundFirst);
+        auto a = core::make<RI_ColArbiter>();
+        ASSERT_TRUE(
+            RI_Collide::contactCollide(groundFirst ? ground : tilted, groundFirst ? tilted : ground, a.get(), false));
+        EXPECT_EQ(a->ptype, groundFirst ? 0 : 1);
+        EXPECT_NEAR(a->ny, groundFirst ? 1 : -1, 1e-12) << "from the first shape to the second";
+        std::vector<RI_Contact*> made;
+        for (RI_Contact* k = a->contacts->begin(); k; k = k->next.get()) made.push_back(k);
+        ASSERT_EQ(made.size(), 2u);
+        double least = 1;
+        int above = 0;
+        for (RI_Contact* k : made) {
+            EXPECT_EQ(k->posOnly, k->dist > 0);
+            above += k->dist > 0;
+            least = std::min(least, k->dist);
+        }
+        EXPECT_EQ(above, 1);
+        EXPECT_NEAR(least, -0.05, 1e-12);
+    }
+}
+
+TEST_F(RI_CollideContactTest, PointsAreRenewedByTheirIds) {
+    RI_Shape* lower = scene.box(2, 2, 0, 0);
+    RI_Shape* upper = scene.box(2, 2, 0, 1.9);
+    arb->stamp = 1;
+    ASSERT_TRUE(RI_Collide::contactCollide(lower, upper, arb.get(), false));
+    RI_Contact* first = byHash(0);
+    ASSERT_TRUE(first);
+    first->inner->jnAcc = 2.5;
+    arb->jrAcc = 1;
+    arb->stamp = 2;
+    ASSERT_TRUE(RI_Collide::contactCollide(lower, upper, arb.get(), false));
+    EXPECT_EQ(contacts().size(), 2u);
+    EXPECT_EQ(byHash(0), first);
+    EXPECT_FALSE(first->fresh);
+    EXPECT_EQ(first->stamp, 2);
+    EXPECT_EQ(first->inner->jnAcc, 2.5) << "the impulse carries over";
+    EXPECT_EQ(arb->jrAcc, 1);
+    // Apart: nothing is touched, the old points keep their stamp.
+    RI_Shape* away = scene.box(2, 2, 0, 5);
+    arb->stamp = 3;
+    EXPECT_FALSE(RI_Collide::contactCollide(lower, away, arb.get(), false));
+    EXPECT_EQ(first->stamp, 2);
+}
+
+}  // namespace
