@@ -91,60 +91,47 @@ double CollisionArbiter::rollingImpulse(const core::Ref<phys::Body>& body, bool 
     return Contact::rollingOf(*a.oc1, body.get());
 }
 
-double CollisionArbiter::get_elasticity() {
-    RI_ColArbiter& a = col();
+namespace {
+
+// A material value: the arbiter's properties are brought up to date first.
+double readMaterial(RI_ColArbiter& a, double RI_ColArbiter::*field) {
     a.validate_props();
-    return a.restitution;
+    return a.*field;
 }
+
+// A value set on the arbiter: kept (no longer mixed from the shapes'
+// materials) until the arbiter retires; the others are brought up to date.
+double writeMaterial(RI_ColArbiter& a, double RI_ColArbiter::*field, bool RI_ColArbiter::*userdef, double value) {
+    a.*field = value;
+    a.*userdef = true;
+    a.validate_props();
+    return value;
+}
+
+}  // namespace
+
+double CollisionArbiter::get_elasticity() { return readMaterial(col(), &RI_ColArbiter::restitution); }
 
 double CollisionArbiter::set_elasticity(double value) {
-    RI_ColArbiter& a = col();
-    a.restitution = value;
-    a.userdef_restitution = true;
-    a.validate_props();
-    return value;
+    return writeMaterial(col(), &RI_ColArbiter::restitution, &RI_ColArbiter::userdef_restitution, value);
 }
 
-double CollisionArbiter::get_dynamicFriction() {
-    RI_ColArbiter& a = col();
-    a.validate_props();
-    return a.dyn_fric;
-}
+double CollisionArbiter::get_dynamicFriction() { return readMaterial(col(), &RI_ColArbiter::dyn_fric); }
 
 double CollisionArbiter::set_dynamicFriction(double value) {
-    RI_ColArbiter& a = col();
-    a.dyn_fric = value;
-    a.userdef_dyn_fric = true;
-    a.validate_props();
-    return value;
+    return writeMaterial(col(), &RI_ColArbiter::dyn_fric, &RI_ColArbiter::userdef_dyn_fric, value);
 }
 
-double CollisionArbiter::get_staticFriction() {
-    RI_ColArbiter& a = col();
-    a.validate_props();
-    return a.stat_fric;
-}
+double CollisionArbiter::get_staticFriction() { return readMaterial(col(), &RI_ColArbiter::stat_fric); }
 
 double CollisionArbiter::set_staticFriction(double value) {
-    RI_ColArbiter& a = col();
-    a.stat_fric = value;
-    a.userdef_stat_fric = true;
-    a.validate_props();
-    return value;
+    return writeMaterial(col(), &RI_ColArbiter::stat_fric, &RI_ColArbiter::userdef_stat_fric, value);
 }
 
-double CollisionArbiter::get_rollingFriction() {
-    RI_ColArbiter& a = col();
-    a.validate_props();
-    return a.rfric;
-}
+double CollisionArbiter::get_rollingFriction() { return readMaterial(col(), &RI_ColArbiter::rfric); }
 
 double CollisionArbiter::set_rollingFriction(double value) {
-    RI_ColArbiter& a = col();
-    a.rfric = value;
-    a.userdef_rfric = true;
-    a.validate_props();
-    return value;
+    return writeMaterial(col(), &RI_ColArbiter::rfric, &RI_ColArbiter::userdef_rfric, value);
 }
 
 }  // namespace rigid::dynamics

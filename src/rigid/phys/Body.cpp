@@ -163,5 +163,7 @@ CORE_DEFINE_CLASS(rigid::phys::Body, "rigid.phys.Body", rigid::phys::Interactor,
         [](core::Object& o, const core::Value& v) { static_cast<T&>(o).set_velocity(v.as<rigid::geom::Vec2>()); });
     c.property("shapes", [](core::Object& o) { return core::Value(static_cast<T&>(o).get_shapes()); });
     c.property("mass", [](core::Object& o) { return core::Value(static_cast<T&>(o).get_mass()); });
+    c.property("arbiters", [](core::Object& o) { return core::Value(static_cast<T&>(o).get_arbiters()); });
+    c.function("crushFactor", &T::crushFactor);
 })
 RI_FACADE_MAKER(rigid::phys::Body)

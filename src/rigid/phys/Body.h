@@ -24,7 +24,9 @@
 #include <string>
 
 #include "core/ClassInfo.h"
+#include "rigid/callbacks/InteractionType.h"
 #include "rigid/constraint/ConstraintList.h"
+#include "rigid/dynamics/ArbiterList.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/Mat23.h"
@@ -144,6 +146,30 @@ public:
     // no limit), added to `output` (a new list when null).
     core::Ref<BodyList> connectedBodies(int32_t depth = -1, const core::Ref<BodyList>& output = nullptr);
 
+    // The arbiters of the body that are active (read-only).
+    core::Ref<dynamics::ArbiterList> get_arbiters();
+    // The bodies linked to this one through arbiters of a type (null: all
+    // three; COLLISION, SENSOR; any other value: fluid arbiters only), up to
+    // a depth, added to `output` (a new list when null).
+    core::Ref<BodyList> interactingBodies(const core::Ref<callbacks::InteractionType>& type = nullptr,
+                                          int32_t depth = -1, const core::Ref<BodyList>& output = nullptr);
+    // How much of the impulse on the body cancels out, per unit of mass and
+    // time of the space's last step; the body must be in a space.
+    double crushFactor();
+    // Sums of the impulses that the body's active arbiters applied to it in
+    // the last step, as seen from this body; with `body`, only the arbiters
+    // shared with that body. With `freshOnly`, only contacts made in the last
+    // step count.
+    core::Ref<geom::Vec3> normalImpulse(const core::Ref<Body>& body = nullptr, bool freshOnly = false);
+    core::Ref<geom::Vec3> tangentImpulse(const core::Ref<Body>& body = nullptr, bool freshOnly = false);
+    core::Ref<geom::Vec3> totalContactsImpulse(const core::Ref<Body>& body = nullptr, bool freshOnly = false);
+    double rollingImpulse(const core::Ref<Body>& body = nullptr, bool freshOnly = false);
+    core::Ref<geom::Vec3> buoyancyImpulse(const core::Ref<Body>& body = nullptr);
+    core::Ref<geom::Vec3> dragImpulse(const core::Ref<Body>& body = nullptr);
+    core::Ref<geom::Vec3> totalFluidImpulse(const core::Ref<Body>& body = nullptr);
+    // Collision and fluid arbiters together.
+    core::Ref<geom::Vec3> totalImpulse(const core::Ref<Body>& body = nullptr, bool freshOnly = false);
+
     core::Ref<geom::Vec2> localPointToWorld(const core::Ref<geom::Vec2>& point, bool weak = false);
     core::Ref<geom::Vec2> worldPointToLocal(const core::Ref<geom::Vec2>& point, bool weak = false);
     core::Ref<geom::Vec2> localVectorToWorld(const core::Ref<geom::Vec2>& vector, bool weak = false);
@@ -179,6 +205,10 @@ private:
     void freshAxis();
     core::Ref<geom::Vec2> setView(core::Ref<geom::Vec2> (Body::*getView)(), const core::Ref<geom::Vec2>& value,
                                   const char* what);
+    // The sum of `perArbiter` (called with this body) over the active
+    // arbiters of the kinds in `kinds`, shared with `body` when given.
+    template <class PerArbiter>
+    core::Ref<geom::Vec3> sumOverArbiters(int32_t kinds, const Body* body, PerArbiter perArbiter);
     core::Ref<geom::Vec2> convert(const core::Ref<geom::Vec2>& v, bool weak, bool point, bool toWorld,
                                   const char* what);
 };

@@ -20,6 +20,7 @@ using util::RI_Flags;
 
 // A facade holds its twin, so a record never outlives its facade; the
 // record's own views are cleared by the kinds.
+RI_Arbiter::RI_Arbiter() = default;
 RI_Arbiter::~RI_Arbiter() = default;
 
 rigid::dynamics::ArbiterType* RI_Arbiter::types(int32_t type) {

@@ -54,7 +54,7 @@ public:
     static inline bool internal = false;
 
     // Every field null, 0 or false; the kinds then set `type` and their view.
-    RI_Arbiter() = default;
+    RI_Arbiter();
     ~RI_Arbiter() override;
 
     rigid::dynamics::Arbiter* outer = nullptr;

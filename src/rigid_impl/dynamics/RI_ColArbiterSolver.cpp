@@ -48,6 +48,23 @@ double clampTo(double value, double bound) {
     return value;
 }
 
+// Moves the two bodies apart along (ux, uy): the first back by `lin` and
+// turned by `turnA`, the second forward by `lin` and turned by `turnB`.
+void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double turnA, double turnB) {
+    a.posx -= ux * lin * a.imass;
+    a.posy -= uy * lin * a.imass;
+    turn(a, turnA);
+    b.posx += ux * lin * b.imass;
+    b.posy += uy * lin * b.imass;
+    turn(b, turnB);
+}
+
+// The world point of a body's local anchor (lx, ly).
+void anchor(const RI_Body& body, double lx, double ly, double& px, double& py) {
+    px = body.posx + (body.axisy * lx - body.axisx * ly);
+    py = body.posy + (body.axisx * lx + body.axisy * ly);
+}
+
 }  // namespace
 
 template <class OnActive>
@@ -346,10 +363,9 @@ void RI_ColArbiter::applyImpulsePos() noexcept {
     if (ptype == 2) {
         // Point against point: only the first contact.
         const RI_IContact& s = *c1;
-        const double p1x = a.posx + (a.axisy * s.lr1x - a.axisx * s.lr1y);
-        const double p1y = a.posy + (a.axisx * s.lr1x + a.axisy * s.lr1y);
-        const double p2x = b.posx + (b.axisy * s.lr2x - b.axisx * s.lr2y);
-        const double p2y = b.posy + (b.axisx * s.lr2x + b.axisy * s.lr2y);
+        double p1x, p1y, p2x, p2y;
+        anchor(a, s.lr1x, s.lr1y, p1x, p1y);
+        anchor(b, s.lr2x, s.lr2y, p2x, p2y);
         double dx = p2x - p1x;
         double dy = p2y - p1y;
         const double len = std::sqrt(dx * dx + dy * dy);
@@ -379,12 +395,7 @@ void RI_ColArbiter::applyImpulsePos() noexcept {
         const double k = u2 * u2 * b.sinertia + b.smass + a.smass + u1 * u1 * a.sinertia;
         if (k == 0) return;
         const double j = -err * biasCoef / k;
-        a.posx -= ux * j * a.imass;
-        a.posy -= uy * j * a.imass;
-        turn(a, -(u1 * a.iinertia * j));
-        b.posx += ux * j * b.imass;
-        b.posy += uy * j * b.imass;
-        turn(b, u2 * b.iinertia * j);
+        pushApart(a, b, ux, uy, j, -(u1 * a.iinertia * j), u2 * b.iinertia * j);
         return;
     }
 
@@ -395,16 +406,15 @@ void RI_ColArbiter::applyImpulsePos() noexcept {
     double gy = f.axisx * lnormx + f.axisy * lnormy;
     const double gp = gx * f.posx + gy * f.posy + lproj;
     const RI_IContact& s1 = *c1;
-    const double p1x = o.posx + (o.axisy * s1.lr1x - o.axisx * s1.lr1y);
-    const double p1y = o.posy + (o.axisx * s1.lr1x + o.axisy * s1.lr1y);
+    double p1x, p1y;
+    anchor(o, s1.lr1x, s1.lr1y, p1x, p1y);
     const double e1 = gx * p1x + gy * p1y - gp - radius + slop;
     double p2x = 0;
     double p2y = 0;
     double e2 = 0;
     if (hpc2) {
         const RI_IContact& s2 = *c2;
-        p2x = o.posx + (o.axisy * s2.lr1x - o.axisx * s2.lr1y);
-        p2y = o.posy + (o.axisx * s2.lr1x + o.axisy * s2.lr1y);
+        anchor(o, s2.lr1x, s2.lr1y, p2x, p2y);
         e2 = gx * p2x + gy * p2y - gp - radius + slop;
     }
     if (e1 >= 0 && e2 >= 0) return;
@@ -419,12 +429,7 @@ void RI_ColArbiter::applyImpulsePos() noexcept {
         const double k = u1 * u1 * a.sinertia + u2 * u2 * b.sinertia + b.smass + a.smass;
         if (k == 0) return;
         const double j = -e1 * biasCoef / k;
-        a.posx -= gx * j * a.imass;
-        a.posy -= gy * j * a.imass;
-        turn(a, -(u1 * a.iinertia * j));
-        b.posx += gx * j * b.imass;
-        b.posy += gy * j * b.imass;
-        turn(b, u2 * b.iinertia * j);
+        pushApart(a, b, gx, gy, j, -(u1 * a.iinertia * j), u2 * b.iinertia * j);
         return;
     }
 
@@ -465,13 +470,7 @@ void RI_ColArbiter::applyImpulsePos() noexcept {
             if (!(x2 >= 0 && E1 + kb * x2 >= 0)) return;
         }
     }
-    const double sum = x1 + x2;
-    a.posx -= gx * sum * a.imass;
-    a.posy -= gy * sum * a.imass;
-    turn(a, -((u11 * x1 + u12 * x2) * a.iinertia));
-    b.posx += gx * sum * b.imass;
-    b.posy += gy * sum * b.imass;
-    turn(b, (u21 * x1 + u22 * x2) * b.iinertia);
+    pushApart(a, b, gx, gy, x1 + x2, -((u11 * x1 + u12 * x2) * a.iinertia), (u21 * x1 + u22 * x2) * b.iinertia);
 }
 
 }  // namespace rigid_impl::dynamics

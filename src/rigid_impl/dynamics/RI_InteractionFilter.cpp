@@ -1,6 +1,7 @@
 #include "rigid_impl/dynamics/RI_InteractionFilter.h"
 
 #include "rigid/dynamics/InteractionFilter.h"
+#include "rigid/shape/ShapeList.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Facade.h"
@@ -14,7 +15,7 @@ core::Ref<RI_InteractionFilter> RI_InteractionFilter::ri_pool;
 // The free list empties with every other pool of the engine.
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_InteractionFilter::clearPool>()))
 
-RI_InteractionFilter::RI_InteractionFilter() : shapes(core::make<util::RIList_RI_Shape>()) {}
+RI_InteractionFilter::RI_InteractionFilter() { feature_cons(); }
 
 RI_InteractionFilter::~RI_InteractionFilter() { util::ri_dropChain(next); }
 
@@ -28,10 +29,63 @@ void RI_InteractionFilter::giveBack(const core::Ref<RI_InteractionFilter>& f) {
 void RI_InteractionFilter::clearPool() { util::ri_drainFreeList(ri_pool); }
 
 core::Ref<rigid::dynamics::InteractionFilter> RI_InteractionFilter::wrapper() {
+    // The public constructor takes a record of its own, which goes straight
+    // back to the pool: the public filter is bound to this one.
     return util::RI_Maker<rigid::dynamics::InteractionFilter>::wrap(this, "rigid.dynamics.InteractionFilter",
                                                                     &RI_InteractionFilter::giveBack);
 }
 
 void RI_InteractionFilter::free() { util::RI_Maker<rigid::dynamics::InteractionFilter>::unbind(this); }
 
+void RI_InteractionFilter::feature_cons() { shapes = core::make<util::RIList_RI_Shape>(); }
+
+void RI_InteractionFilter::addShape(shape::RI_Shape* s) { shapes->add(s); }
+
+void RI_InteractionFilter::remShape(shape::RI_Shape* s) { shapes->remove(s); }
+
+core::Ref<RI_InteractionFilter> RI_InteractionFilter::copy() const {
+    core::Ref<RI_InteractionFilter> made = take();
+    made->collisionGroup = collisionGroup;
+    made->collisionMask = collisionMask;
+    made->sensorGroup = sensorGroup;
+    made->sensorMask = sensorMask;
+    made->fluidGroup = fluidGroup;
+    made->fluidMask = fluidMask;
+    return made;
+}
+
+void RI_InteractionFilter::invalidate() {
+    for (auto* node = shapes->head; node; node = node->next) node->elt->invalidate_filter();
+}
+
 }  // namespace rigid_impl::dynamics
+
+CORE_DEFINE_CLASS(rigid_impl::dynamics::RI_InteractionFilter, "rigid_impl.dynamics.RI_InteractionFilter", core::Object,
+                  [](core::ClassInfo& c) {
+                      using T = rigid_impl::dynamics::RI_InteractionFilter;
+                      c.field("next", &T::next);
+                      c.field("userData", &T::userData);
+                      c.field("outer", &T::outer);
+                      c.field("shapes", &T::shapes);
+                      c.field("wrap_shapes", &T::wrap_shapes);
+                      c.field("collisionGroup", &T::collisionGroup);
+                      c.field("collisionMask", &T::collisionMask);
+                      c.field("sensorGroup", &T::sensorGroup);
+                      c.field("sensorMask", &T::sensorMask);
+                      c.field("fluidGroup", &T::fluidGroup);
+                      c.field("fluidMask", &T::fluidMask);
+                      c.property(
+                          "ri_pool", [](core::Object&) { return core::Value(T::ri_pool); },
+                          [](core::Object&, const core::Value& v) { T::ri_pool = v.as<T>(); });
+                      c.function("wrapper", &T::wrapper);
+                      c.function("free", &T::free);
+                      c.function("alloc", &T::alloc);
+                      c.function("feature_cons", &T::feature_cons);
+                      c.function("addShape", &T::addShape);
+                      c.function("remShape", &T::remShape);
+                      c.function("copy", &T::copy);
+                      c.function("shouldCollide", &T::shouldCollide);
+                      c.function("shouldSense", &T::shouldSense);
+                      c.function("shouldFlow", &T::shouldFlow);
+                      c.function("invalidate", &T::invalidate);
+                  })

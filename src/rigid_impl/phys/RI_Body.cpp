@@ -7,6 +7,7 @@
 #include "core/Number.h"
 #include "rigid/Config.h"
 #include "rigid/constraint/ConstraintList.h"
+#include "rigid/dynamics/ArbiterList.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/geom/Vec3.h"
 #include "rigid/phys/Body.h"

@@ -56,9 +56,10 @@ public:
     core::Ref<util::RIList_RI_Shape> shapes;
     core::Ref<rigid::shape::ShapeList> wrap_shapes;
     space::RI_Space* space = nullptr;
-    // The arbiters of the body (the world keeps the list; its public view
-    // comes with the world's arbiter list).
+    // The arbiters of the body (the world keeps the list) and its read-only
+    // public view, made on first read.
     core::Ref<util::RIList_RI_Arbiter> arbiters;
+    core::Ref<rigid::dynamics::ArbiterList> wrap_arbiters;
     core::Ref<util::RIList_RI_Constraint> constraints;
     core::Ref<rigid::constraint::ConstraintList> wrap_constraints;
     core::Ref<space::RI_Component> component;

@@ -16,6 +16,7 @@
 #include "rigid_impl/dynamics/RI_Arbiter.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_InteractionGroup.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
@@ -53,6 +54,7 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_Component)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_ColArbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_FluidArbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_SensorArbiter)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_InteractionGroup)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbSetPair)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_Listener)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_ToiEvent)
