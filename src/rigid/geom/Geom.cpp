@@ -26,7 +26,7 @@ using rigid_impl::shape::RI_Shape;
 namespace {
 
 // A shape's world data brought up to date, and what the tests need of it.
-void readyShape(RI_Shape& s, const char* what) {
+void readyQueryShape(RI_Shape& s, const char* what) {
     // Without a body there is no world pose, and a polygon's world edges
     // were never made.
     if (!s.body) throw core::Error(std::string("Error: ") + what + " needs shapes that are on bodies");
@@ -35,21 +35,21 @@ void readyShape(RI_Shape& s, const char* what) {
         throw core::Error(std::string("Error: ") + what + " needs polygons with at least two vertices");
 }
 
-RI_Shape& shapeOf(const core::Ref<shape::Shape>& shape, const char* what) {
+RI_Shape& queryShape(const core::Ref<shape::Shape>& shape, const char* what) {
     rigid_impl::util::ri_requireArgument(shape, what);
     RI_Shape& s = *shape->ri_inner;
-    readyShape(s, what);
+    readyQueryShape(s, what);
     return s;
 }
 
-rigid_impl::phys::RI_Body& bodyOf(const core::Ref<phys::Body>& body, const char* what) {
+rigid_impl::phys::RI_Body& queryBody(const core::Ref<phys::Body>& body, const char* what) {
     rigid_impl::util::ri_requireArgument(body, what);
     rigid_impl::phys::RI_Body& b = *body->ri_inner;
-    for (auto* node = b.shapes->head; node; node = node->next) readyShape(*node->elt, what);
+    for (auto* node = b.shapes->head; node; node = node->next) readyQueryShape(*node->elt, what);
     return b;
 }
 
-rigid_impl::geom::RI_Vec2* outputOf(const core::Ref<Vec2>& out, const char* what) {
+rigid_impl::geom::RI_Vec2* queryOutput(const core::Ref<Vec2>& out, const char* what) {
     Vec2::requireLive(out.get(), what);
     return out->ri_inner.get();
 }
@@ -59,10 +59,10 @@ rigid_impl::geom::RI_Vec2* outputOf(const core::Ref<Vec2>& out, const char* what
 double Geom::distance(const core::Ref<shape::Shape>& shape1, const core::Ref<shape::Shape>& shape2,
                       const core::Ref<Vec2>& out1, const core::Ref<Vec2>& out2) {
     const char* what = "Geom.distance";
-    RI_Shape& s1 = shapeOf(shape1, what);
-    RI_Shape& s2 = shapeOf(shape2, what);
-    auto* w1 = outputOf(out1, what);
-    auto* w2 = outputOf(out2, what);
+    RI_Shape& s1 = queryShape(shape1, what);
+    RI_Shape& s2 = queryShape(shape2, what);
+    auto* w1 = queryOutput(out1, what);
+    auto* w2 = queryOutput(out2, what);
     core::Ref<rigid_impl::geom::RI_Vec2> axis = rigid_impl::geom::RI_Vec2::get(0, 0);
     const double d = RI_SweepDistance::distance(&s1, &s2, w1, w2, axis.get(), rigid_impl::RI_Const::LARGE);
     rigid_impl::geom::RI_Vec2::giveBack(axis);
@@ -72,22 +72,22 @@ double Geom::distance(const core::Ref<shape::Shape>& shape1, const core::Ref<sha
 double Geom::distanceBody(const core::Ref<phys::Body>& body1, const core::Ref<phys::Body>& body2,
                           const core::Ref<Vec2>& out1, const core::Ref<Vec2>& out2) {
     const char* what = "Geom.distanceBody";
-    auto& b1 = bodyOf(body1, what);
-    auto& b2 = bodyOf(body2, what);
-    return RI_SweepDistance::distanceBody(&b1, &b2, outputOf(out1, what), outputOf(out2, what));
+    auto& b1 = queryBody(body1, what);
+    auto& b2 = queryBody(body2, what);
+    return RI_SweepDistance::distanceBody(&b1, &b2, queryOutput(out1, what), queryOutput(out2, what));
 }
 
 bool Geom::intersects(const core::Ref<shape::Shape>& shape1, const core::Ref<shape::Shape>& shape2) {
     const char* what = "Geom.intersects";
-    RI_Shape& s1 = shapeOf(shape1, what);
-    RI_Shape& s2 = shapeOf(shape2, what);
+    RI_Shape& s1 = queryShape(shape1, what);
+    RI_Shape& s2 = queryShape(shape2, what);
     return s1.aabb->intersect(*s2.aabb) && RI_Collide::testCollide_safe(&s1, &s2);
 }
 
 bool Geom::intersectsBody(const core::Ref<phys::Body>& body1, const core::Ref<phys::Body>& body2) {
     const char* what = "Geom.intersectsBody";
-    auto& b1 = bodyOf(body1, what);
-    auto& b2 = bodyOf(body2, what);
+    auto& b1 = queryBody(body1, what);
+    auto& b2 = queryBody(body2, what);
     b1.validate_aabb();
     b2.validate_aabb();
     if (!b1.aabb->intersect(*b2.aabb)) return false;
@@ -99,8 +99,8 @@ bool Geom::intersectsBody(const core::Ref<phys::Body>& body1, const core::Ref<ph
 
 bool Geom::contains(const core::Ref<shape::Shape>& shape1, const core::Ref<shape::Shape>& shape2) {
     const char* what = "Geom.contains";
-    RI_Shape& s1 = shapeOf(shape1, what);
-    RI_Shape& s2 = shapeOf(shape2, what);
+    RI_Shape& s1 = queryShape(shape1, what);
+    RI_Shape& s2 = queryShape(shape2, what);
     return RI_Collide::containTest(&s1, &s2);
 }
 

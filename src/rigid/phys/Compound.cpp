@@ -26,7 +26,7 @@ namespace {
 // before each one; an error from f gives the walk's iterator back and goes
 // on to the caller.
 template <class List>
-void visitList(List& list, const std::function<void(const typename List::ElementRef&)>& f, const char* what) {
+void visitCompoundList(List& list, const std::function<void(const typename List::ElementRef&)>& f, const char* what) {
     auto it = list.iterator();
     try {
         while (it->hasNext()) {
@@ -99,20 +99,20 @@ core::Ref<space::Space> Compound::set_space(const core::Ref<space::Space>& space
 }
 
 void Compound::visitBodies(const std::function<void(const core::Ref<Body>&)>& f) {
-    visitList(*get_bodies(), f, "Compound::visitBodies");
-    visitList(
+    visitCompoundList(*get_bodies(), f, "Compound::visitBodies");
+    visitCompoundList(
         *get_compounds(), [&f](const core::Ref<Compound>& child) { child->visitBodies(f); }, "Compound::visitBodies");
 }
 
 void Compound::visitConstraints(const std::function<void(const core::Ref<constraint::Constraint>&)>& f) {
-    visitList(*get_constraints(), f, "Compound::visitConstraints");
-    visitList(
+    visitCompoundList(*get_constraints(), f, "Compound::visitConstraints");
+    visitCompoundList(
         *get_compounds(), [&f](const core::Ref<Compound>& child) { child->visitConstraints(f); },
         "Compound::visitConstraints");
 }
 
 void Compound::visitCompounds(const std::function<void(const core::Ref<Compound>&)>& f) {
-    visitList(
+    visitCompoundList(
         *get_compounds(),
         [&f](const core::Ref<Compound>& child) {
             if (!f) throw core::Error("Error: Compound::visitCompounds needs a function, not null");

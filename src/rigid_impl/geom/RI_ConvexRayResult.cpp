@@ -22,12 +22,12 @@ RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_ConvexR
 namespace {
 
 // A vector the record holds while it is handed out.
-void holdVector(const core::Ref<rigid::geom::Vec2>& v) {
+void holdResultVector(const core::Ref<rigid::geom::Vec2>& v) {
     v->ri_inner->_immutable = true;
     v->ri_inner->_inuse = true;
 }
 
-void releaseVector(core::Ref<rigid::geom::Vec2>& v) {
+void releaseResultVector(core::Ref<rigid::geom::Vec2>& v) {
     if (!v) return;
     if (v->ri_inner) {
         v->ri_inner->_immutable = false;
@@ -39,8 +39,8 @@ void releaseVector(core::Ref<rigid::geom::Vec2>& v) {
 
 // The head of a pool with its public result, or a new pair made by `make`.
 template <class Public, class Bind>
-core::Ref<Public> takePair(core::Ref<RI_ConvexRayResult>& pool, const char* name, Bind bind,
-                           core::Ref<RI_ConvexRayResult>& record) {
+core::Ref<Public> takeResultPair(core::Ref<RI_ConvexRayResult>& pool, const char* name, Bind bind,
+                                 core::Ref<RI_ConvexRayResult>& record) {
     if (pool) {
         record = util::ri_takeFree(pool);
         core::Ref<core::Object> kept = std::move(record->ri_pooledOuter);
@@ -73,8 +73,8 @@ RI_ConvexRayResult::RI_ConvexRayResult() = default;
 RI_ConvexRayResult::~RI_ConvexRayResult() { util::ri_dropChain(next); }
 
 void RI_ConvexRayResult::free() {
-    releaseVector(normal);
-    releaseVector(position);
+    releaseResultVector(normal);
+    releaseResultVector(position);
     shape = nullptr;
     toiDistance = 0;
     // A record whose public result went has nothing to be handed out with.
@@ -88,9 +88,9 @@ core::Ref<rigid::geom::RayResult> RI_ConvexRayResult::getRay(const core::Ref<rig
                                                              double distance, bool inner,
                                                              const core::Ref<rigid::shape::Shape>& shape) {
     core::Ref<RI_ConvexRayResult> record;
-    core::Ref<rigid::geom::RayResult> result = takePair<rigid::geom::RayResult>(
+    core::Ref<rigid::geom::RayResult> result = takeResultPair<rigid::geom::RayResult>(
         rayPool, "rigid.geom.RayResult", [](RI_ConvexRayResult& r, rigid::geom::RayResult* p) { r.ray = p; }, record);
-    holdVector(normal);
+    holdResultVector(normal);
     record->normal = normal;
     record->toiDistance = distance;
     record->inner = inner;
@@ -103,11 +103,11 @@ core::Ref<rigid::geom::ConvexResult> RI_ConvexRayResult::getConvex(const core::R
                                                                    double toi,
                                                                    const core::Ref<rigid::shape::Shape>& shape) {
     core::Ref<RI_ConvexRayResult> record;
-    core::Ref<rigid::geom::ConvexResult> result = takePair<rigid::geom::ConvexResult>(
+    core::Ref<rigid::geom::ConvexResult> result = takeResultPair<rigid::geom::ConvexResult>(
         convexPool, "rigid.geom.ConvexResult",
         [](RI_ConvexRayResult& r, rigid::geom::ConvexResult* p) { r.convex = p; }, record);
-    holdVector(normal);
-    holdVector(position);
+    holdResultVector(normal);
+    holdResultVector(position);
     record->normal = normal;
     record->position = position;
     record->toiDistance = toi;

@@ -26,7 +26,7 @@ using rigid::geom::RayResult;
 using rigid::geom::Vec2;
 using rigid_impl::geom::RI_ConvexRayResult;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 class RayTest : public testsupport::FreshPhysics {
 protected:
@@ -35,7 +35,7 @@ protected:
         auto* circle = scene.circle(radius, 0, 0)->circle;
         auto r = core::make<Ray>(Vec2::weak(0, 0), Vec2::weak(1, 0));
         r->ri_inner->validate_dir();
-        return r->ri_inner->circlesect(circle, true, kInf);
+        return r->ri_inner->circlesect(circle, true, kUnbounded);
     }
 
     testsupport::NarrowScene scene;
@@ -45,7 +45,7 @@ TEST_F(RayTest, ARayKeepsTheDirectionGivenAndMeasuresAlongItsUnitDirection) {
     auto r = core::make<Ray>(Vec2::weak(0, 0), Vec2::weak(3, 4));
     EXPECT_EQ(r->get_direction()->get_x(), 3);
     EXPECT_EQ(r->get_direction()->get_y(), 4);
-    EXPECT_EQ(r->get_maxDistance(), kInf);
+    EXPECT_EQ(r->get_maxDistance(), kUnbounded);
     auto p = r->at(5);
     EXPECT_DOUBLE_EQ(p->get_x(), 3);
     EXPECT_DOUBLE_EQ(p->get_y(), 4);
@@ -64,8 +64,8 @@ TEST_F(RayTest, BoxesAroundBoundedAndUnboundedRays) {
     };
     const Case cases[] = {
         {3, 4, 10, 0, 0, 6, 8},
-        {1, 0, kInf, 0, 0, kInf, 0},
-        {-1, -1, kInf, -kInf, -kInf, kInf, kInf},
+        {1, 0, kUnbounded, 0, 0, kUnbounded, 0},
+        {-1, -1, kUnbounded, -kUnbounded, -kUnbounded, kUnbounded, kUnbounded},
     };
     for (const Case& c : cases) {
         auto r = core::make<Ray>(Vec2::weak(0, 0), Vec2::weak(c.dx, c.dy));

@@ -26,12 +26,12 @@ using rigid::geom::Vec2;
 using rigid_impl::geom::RI_AABB;
 using rigid_impl::geom::RI_Ray;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kRoot2 = std::sqrt(2.0);
+constexpr double kRayInf = std::numeric_limits<double>::infinity();
+constexpr double kRayNaN = std::numeric_limits<double>::quiet_NaN();
+const double kRayRoot2 = std::sqrt(2.0);
 
 // A ray as a cast uses it: validated, with its greatest distance.
-core::Ref<Ray> ray(double ox, double oy, double dx, double dy, double maxdist = kInf) {
+core::Ref<Ray> validatedRay(double ox, double oy, double dx, double dy, double maxdist = kRayInf) {
     auto r = core::make<Ray>(Vec2::weak(ox, oy), Vec2::weak(dx, dy));
     r->set_maxDistance(maxdist);
     r->ri_inner->validate_dir();
@@ -39,7 +39,7 @@ core::Ref<Ray> ray(double ox, double oy, double dx, double dy, double maxdist = 
 }
 
 // What a hit should read; `hit` false expects none.
-struct Expected {
+struct RayHit {
     bool hit;
     double distance = 0;
     double px = 0, py = 0;  // the hit point
@@ -47,7 +47,7 @@ struct Expected {
     bool inner = false;
 };
 
-void expectHit(const core::Ref<RayResult>& result, const Ray& r, const Expected& e, const std::string& label) {
+void expectRayHit(const core::Ref<RayResult>& result, const Ray& r, const RayHit& e, const std::string& label) {
     SCOPED_TRACE(label);
     if (!e.hit) {
         EXPECT_FALSE(result);
@@ -77,9 +77,16 @@ TEST_F(RI_RayTest, DirectionsAreNormalisedOnDemandAndUnusableOnesHaveNone) {
         double ux, uy;  // NaN: no direction
     };
     const Case cases[] = {
-        {3, 4, 0.6, 0.8},      {-2, 0, -1, 0},         {0, 0.5, 0, 1},     {1e200, 1e200, 1 / kRoot2, 1 / kRoot2},
-        {1e-200, 0, 1, 0},     {5e-324, 0, 1, 0},      {0, 0, kNaN, kNaN}, {kInf, 0, kNaN, kNaN},
-        {kNaN, 1, kNaN, kNaN}, {1, -kInf, kNaN, kNaN},
+        {3, 4, 0.6, 0.8},
+        {-2, 0, -1, 0},
+        {0, 0.5, 0, 1},
+        {1e200, 1e200, 1 / kRayRoot2, 1 / kRayRoot2},
+        {1e-200, 0, 1, 0},
+        {5e-324, 0, 1, 0},
+        {0, 0, kRayNaN, kRayNaN},
+        {kRayInf, 0, kRayNaN, kRayNaN},
+        {kRayNaN, 1, kRayNaN, kRayNaN},
+        {1, -kRayInf, kRayNaN, kRayNaN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + ", " + std::to_string(c.dy));
@@ -108,12 +115,12 @@ TEST_F(RI_RayTest, TheRaysBoxRunsToInfinityOnlyWhereItIsUnbounded) {
     };
     const Case cases[] = {
         {3, 4, 10, 1, 2, 7, 10},
-        {1, 0, kInf, 1, 2, kInf, 2},
-        {-1, -1, kInf, -kInf, -kInf, 1, 2},
+        {1, 0, kRayInf, 1, 2, kRayInf, 2},
+        {-1, -1, kRayInf, -kRayInf, -kRayInf, 1, 2},
         {0, -1, 3, 1, -1, 1, 2},
     };
     for (const Case& c : cases) {
-        auto r = ray(1, 2, c.dx, c.dy, c.maxdist);
+        auto r = validatedRay(1, 2, c.dx, c.dy, c.maxdist);
         core::Ref<RI_AABB> box = r->ri_inner->rayAABB();
         EXPECT_DOUBLE_EQ(box->minx, c.minx);
         EXPECT_DOUBLE_EQ(box->miny, c.miny);
@@ -133,23 +140,23 @@ TEST_F(RI_RayTest, BoxTestsAndEntryDistances) {
         double entry;  // aabbsect
     };
     const Case cases[] = {
-        {"straight in", -1, 1, 1, 0, kInf, true, 1},
-        {"from below", 1, -3, 0, 1, kInf, true, 3},
-        {"from above", 1, 5, 0, -1, kInf, true, 3},
-        {"from inside", 1, 1, 1, 0, kInf, true, 0},
-        {"from a corner, inside, along a side", 2, 2, 1, 0, kInf, false, 0},
-        {"slanting in", -1, 0, 1, 1, kInf, true, kRoot2},
-        {"pointing away: the line still crosses", -1, 1, -1, 0, kInf, true, -1},
-        {"along a side's line", -1, 2, 1, 0, kInf, false, -1},
-        {"on a line that only touches a corner", -1, 1, -1, 1, kInf, false, -1},
+        {"straight in", -1, 1, 1, 0, kRayInf, true, 1},
+        {"from below", 1, -3, 0, 1, kRayInf, true, 3},
+        {"from above", 1, 5, 0, -1, kRayInf, true, 3},
+        {"from inside", 1, 1, 1, 0, kRayInf, true, 0},
+        {"from a corner, inside, along a side", 2, 2, 1, 0, kRayInf, false, 0},
+        {"slanting in", -1, 0, 1, 1, kRayInf, true, kRayRoot2},
+        {"pointing away: the line still crosses", -1, 1, -1, 0, kRayInf, true, -1},
+        {"along a side's line", -1, 2, 1, 0, kRayInf, false, -1},
+        {"on a line that only touches a corner", -1, 1, -1, 1, kRayInf, false, -1},
         {"stops short", -1, 1, 1, 0, 0.5, true, -1},
         {"reaches exactly", -1, 1, 1, 0, 1, true, 1},
-        {"misses above", -1, 3, 1, 0, kInf, false, -1},
-        {"no direction", -1, 1, 0, 0, kInf, false, -1},
+        {"misses above", -1, 3, 1, 0, kRayInf, false, -1},
+        {"no direction", -1, 1, 0, 0, kRayInf, false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        auto r = ray(c.ox, c.oy, c.dx, c.dy, c.maxdist);
+        auto r = validatedRay(c.ox, c.oy, c.dx, c.dy, c.maxdist);
         EXPECT_EQ(r->ri_inner->aabbtest(*box), c.line);
         EXPECT_NEAR(r->ri_inner->aabbsect(*box), c.entry, 1e-12);
     }
@@ -162,43 +169,43 @@ TEST_F(RI_RayTest, CircleHits) {
         double ox, oy, dx, dy, maxdist;
         bool inner;
         double limit;
-        Expected expected;
+        RayHit expected;
     };
     // A circle of radius 1 at the origin.
     const Case cases[] = {
-        {"head on", -5, 0, 1, 0, kInf, false, kInf, {true, 4, -1, 0, -1, 0}},
-        {"head on, inner hits asked", -5, 0, 1, 0, kInf, true, kInf, {true, 4, -1, 0, -1, 0}},
-        {"tangent", -5, 1, 1, 0, kInf, false, kInf, {true, 5, 0, 1, 0, 1}},
-        {"diagonal", -3, -4, 3, 4, kInf, false, kInf, {true, 4, -0.6, -0.8, -0.6, -0.8}},
-        {"long direction", -5, 0, 1e300, 0, kInf, false, kInf, {true, 4, -1, 0, -1, 0}},
-        {"short direction", -5, 0, 1e-300, 0, kInf, false, kInf, {true, 4, -1, 0, -1, 0}},
-        {"from inside", 0, 0, 1, 0, kInf, false, kInf, {false}},
-        {"from inside, inner hits asked", 0, 0, 1, 0, kInf, true, kInf, {true, 1, 1, 0, -1, 0, true}},
-        {"off to the side", -5, 2, 1, 0, kInf, false, kInf, {false}},
-        {"pointing away", 5, 0, 1, 0, kInf, true, kInf, {false}},
-        {"past the circle", 5, 0, -1, 0, 3, false, kInf, {false}},
-        {"within maxdist", 5, 0, -1, 0, 4, false, kInf, {true, 4, 1, 0, 1, 0}},
+        {"head on", -5, 0, 1, 0, kRayInf, false, kRayInf, {true, 4, -1, 0, -1, 0}},
+        {"head on, inner hits asked", -5, 0, 1, 0, kRayInf, true, kRayInf, {true, 4, -1, 0, -1, 0}},
+        {"tangent", -5, 1, 1, 0, kRayInf, false, kRayInf, {true, 5, 0, 1, 0, 1}},
+        {"diagonal", -3, -4, 3, 4, kRayInf, false, kRayInf, {true, 4, -0.6, -0.8, -0.6, -0.8}},
+        {"long direction", -5, 0, 1e300, 0, kRayInf, false, kRayInf, {true, 4, -1, 0, -1, 0}},
+        {"short direction", -5, 0, 1e-300, 0, kRayInf, false, kRayInf, {true, 4, -1, 0, -1, 0}},
+        {"from inside", 0, 0, 1, 0, kRayInf, false, kRayInf, {false}},
+        {"from inside, inner hits asked", 0, 0, 1, 0, kRayInf, true, kRayInf, {true, 1, 1, 0, -1, 0, true}},
+        {"off to the side", -5, 2, 1, 0, kRayInf, false, kRayInf, {false}},
+        {"pointing away", 5, 0, 1, 0, kRayInf, true, kRayInf, {false}},
+        {"past the circle", 5, 0, -1, 0, 3, false, kRayInf, {false}},
+        {"within maxdist", 5, 0, -1, 0, 4, false, kRayInf, {true, 4, 1, 0, 1, 0}},
         {"at the limit of a single cast", 5, 0, -1, 0, 4, false, 4, {false}},
-        {"zero direction", -5, 0, 0, 0, kInf, true, kInf, {false}},
-        {"NaN direction", -5, 0, kNaN, 0, kInf, true, kInf, {false}},
-        {"infinite direction", -5, 0, kInf, 0, kInf, true, kInf, {false}},
-        {"maxdist 0", -5, 0, 1, 0, 0, true, kInf, {false}},
-        {"negative maxdist", -5, 0, 1, 0, -10, true, kInf, {false}},
-        {"NaN maxdist", -5, 0, 1, 0, kNaN, true, kInf, {false}},
-        {"NaN origin", kNaN, 0, 1, 0, kInf, true, kInf, {false}},
+        {"zero direction", -5, 0, 0, 0, kRayInf, true, kRayInf, {false}},
+        {"NaN direction", -5, 0, kRayNaN, 0, kRayInf, true, kRayInf, {false}},
+        {"infinite direction", -5, 0, kRayInf, 0, kRayInf, true, kRayInf, {false}},
+        {"maxdist 0", -5, 0, 1, 0, 0, true, kRayInf, {false}},
+        {"negative maxdist", -5, 0, 1, 0, -10, true, kRayInf, {false}},
+        {"NaN maxdist", -5, 0, 1, 0, kRayNaN, true, kRayInf, {false}},
+        {"NaN origin", kRayNaN, 0, 1, 0, kRayInf, true, kRayInf, {false}},
     };
     auto* circle = scene.circle(1, 0, 0)->circle;
     for (const Case& c : cases) {
-        auto r = ray(c.ox, c.oy, c.dx, c.dy, c.maxdist);
-        expectHit(r->ri_inner->circlesect(circle, c.inner, c.limit), *r, c.expected, c.label);
+        auto r = validatedRay(c.ox, c.oy, c.dx, c.dy, c.maxdist);
+        expectRayHit(r->ri_inner->circlesect(circle, c.inner, c.limit), *r, c.expected, c.label);
     }
 }
 
 TEST_F(RI_RayTest, CircleOnAMovedBodyIsTestedWhereItIsNow) {
     auto* shape = scene.circle(2, 10, 0);
     scene.bodies.back()->get_position()->set_x(20);
-    auto r = ray(0, 0, 1, 0);
-    expectHit(r->ri_inner->circlesect(shape->circle, false, kInf), *r, {true, 18, 18, 0, -1, 0}, "moved");
+    auto r = validatedRay(0, 0, 1, 0);
+    expectRayHit(r->ri_inner->circlesect(shape->circle, false, kRayInf), *r, {true, 18, 18, 0, -1, 0}, "moved");
 }
 
 TEST_F(RI_RayTest, PolygonHits) {
@@ -207,42 +214,42 @@ TEST_F(RI_RayTest, PolygonHits) {
         double ox, oy, dx, dy, maxdist;
         bool inner;
         double limit;
-        Expected expected;
+        RayHit expected;
     };
     // A 2 x 2 box at the origin.
     const Case cases[] = {
-        {"head on", -5, 0, 1, 0, kInf, false, kInf, {true, 4, -1, 0, -1, 0}},
-        {"from above", 0.5, 5, 0, -1, kInf, false, kInf, {true, 4, 0.5, 1, 0, 1}},
-        {"from inside", 0, 0, 1, 0, kInf, false, kInf, {false}},
-        {"from inside, inner hits asked", 0, 0, 1, 0, kInf, true, kInf, {true, 1, 1, 0, -1, 0, true}},
-        {"off to the side", -5, 2, 1, 0, kInf, true, kInf, {false}},
-        {"pointing away", 5, 0, 1, 0, kInf, true, kInf, {false}},
-        {"within maxdist", -5, 0, 1, 0, 4, false, kInf, {true, 4, -1, 0, -1, 0}},
-        {"short of the box", -5, 0, 1, 0, 3.5, false, kInf, {false}},
+        {"head on", -5, 0, 1, 0, kRayInf, false, kRayInf, {true, 4, -1, 0, -1, 0}},
+        {"from above", 0.5, 5, 0, -1, kRayInf, false, kRayInf, {true, 4, 0.5, 1, 0, 1}},
+        {"from inside", 0, 0, 1, 0, kRayInf, false, kRayInf, {false}},
+        {"from inside, inner hits asked", 0, 0, 1, 0, kRayInf, true, kRayInf, {true, 1, 1, 0, -1, 0, true}},
+        {"off to the side", -5, 2, 1, 0, kRayInf, true, kRayInf, {false}},
+        {"pointing away", 5, 0, 1, 0, kRayInf, true, kRayInf, {false}},
+        {"within maxdist", -5, 0, 1, 0, 4, false, kRayInf, {true, 4, -1, 0, -1, 0}},
+        {"short of the box", -5, 0, 1, 0, 3.5, false, kRayInf, {false}},
         {"at the limit of a single cast", -5, 0, 1, 0, 4, false, 4, {false}},
-        {"zero direction", -5, 0, 0, 0, kInf, true, kInf, {false}},
-        {"NaN direction", -5, 0, 0, kNaN, kInf, true, kInf, {false}},
-        {"maxdist 0", -5, 0, 1, 0, 0, true, kInf, {false}},
-        {"NaN maxdist", -5, 0, 1, 0, kNaN, true, kInf, {false}},
+        {"zero direction", -5, 0, 0, 0, kRayInf, true, kRayInf, {false}},
+        {"NaN direction", -5, 0, 0, kRayNaN, kRayInf, true, kRayInf, {false}},
+        {"maxdist 0", -5, 0, 1, 0, 0, true, kRayInf, {false}},
+        {"NaN maxdist", -5, 0, 1, 0, kRayNaN, true, kRayInf, {false}},
     };
     auto* box = scene.box(2, 2, 0, 0)->polygon;
     for (const Case& c : cases) {
-        auto r = ray(c.ox, c.oy, c.dx, c.dy, c.maxdist);
-        expectHit(r->ri_inner->polysect(box, c.inner, c.limit), *r, c.expected, c.label);
+        auto r = validatedRay(c.ox, c.oy, c.dx, c.dy, c.maxdist);
+        expectRayHit(r->ri_inner->polysect(box, c.inner, c.limit), *r, c.expected, c.label);
     }
     // A box turned by 45 degrees: the hit lies on a slanted edge.
     auto* diamond = scene.box(2, 2, 0, 0, std::atan(1.0))->polygon;
-    auto r = ray(-5, 0.5, 1, 0);
-    expectHit(r->ri_inner->polysect(diamond, false, kInf), *r,
-              {true, 5.5 - kRoot2, 0.5 - kRoot2, 0.5, -1 / kRoot2, 1 / kRoot2}, "slanted edge");
+    auto r = validatedRay(-5, 0.5, 1, 0);
+    expectRayHit(r->ri_inner->polysect(diamond, false, kRayInf), *r,
+                 {true, 5.5 - kRayRoot2, 0.5 - kRayRoot2, 0.5, -1 / kRayRoot2, 1 / kRayRoot2}, "slanted edge");
 }
 
 TEST_F(RI_RayTest, ARayThroughAVertexHitsOnce) {
     auto* box = scene.box(2, 2, 0, 0)->polygon;
-    auto r = ray(-5, -5, 1, 1);
-    auto hit = r->ri_inner->polysect(box, false, kInf);
+    auto r = validatedRay(-5, -5, 1, 1);
+    auto hit = r->ri_inner->polysect(box, false, kRayInf);
     ASSERT_TRUE(hit);
-    EXPECT_NEAR(hit->get_distance(), 4 * kRoot2, 1e-12);
+    EXPECT_NEAR(hit->get_distance(), 4 * kRayRoot2, 1e-12);
     // The first of the two edges meeting there, in ring order.
     const rigid_impl::shape::RI_Edge* first = nullptr;
     for (auto* node = box->edges->head; node && !first; node = node->next) {
@@ -257,7 +264,7 @@ TEST_F(RI_RayTest, ARayThroughAVertexHitsOnce) {
     // With inner hits, the entry corner and the exit corner.
     r->ri_inner->polysect2(box, true, list.get());
     ASSERT_EQ(list->get_length(), 3);
-    EXPECT_NEAR(list->at(2)->get_distance(), 6 * kRoot2, 1e-12);
+    EXPECT_NEAR(list->at(2)->get_distance(), 6 * kRayRoot2, 1e-12);
     EXPECT_TRUE(list->at(2)->get_inner());
 }
 
@@ -265,7 +272,7 @@ TEST_F(RI_RayTest, MultipleHitsGoInByDistanceAfterEqualOnes) {
     auto* near = scene.circle(1, 0, 0);
     auto* twin = scene.circle(1, 0, 0);
     auto* box = scene.box(2, 2, 10, 0);
-    auto r = ray(-5, 0, 1, 0);
+    auto r = validatedRay(-5, 0, 1, 0);
     auto list = core::make<RayResultList>();
     list->push(nullptr);  // a program's own entry: passed over, kept
     r->ri_inner->polysect2(box->polygon, true, list.get());
@@ -292,7 +299,7 @@ TEST_F(RI_RayTest, MultipleHitsGoInByDistanceAfterEqualOnes) {
     }
     // A hit exactly at maxdist counts for the multiple tests.
     auto list2 = core::make<RayResultList>();
-    auto bounded = ray(-5, 0, 1, 0, 4);
+    auto bounded = validatedRay(-5, 0, 1, 0, 4);
     bounded->ri_inner->circlesect2(near->circle, true, list2.get());
     bounded->ri_inner->polysect2(scene.box(2, 2, 0, 0)->polygon, true, list2.get());
     EXPECT_EQ(list2->get_length(), 2);
@@ -301,10 +308,11 @@ TEST_F(RI_RayTest, MultipleHitsGoInByDistanceAfterEqualOnes) {
 TEST_F(RI_RayTest, UnusableRaysAddNothingToALaterList) {
     auto* circle = scene.circle(1, 0, 0);
     auto* box = scene.box(2, 2, 0, 0);
-    const double rays[][5] = {{-5, 0, 0, 0, kInf}, {-5, 0, kNaN, 0, kInf}, {-5, 0, 1, 0, 0}, {-5, 0, 1, 0, kNaN}};
+    const double rays[][5] = {
+        {-5, 0, 0, 0, kRayInf}, {-5, 0, kRayNaN, 0, kRayInf}, {-5, 0, 1, 0, 0}, {-5, 0, 1, 0, kRayNaN}};
     auto list = core::make<RayResultList>();
     for (const auto& q : rays) {
-        auto r = ray(q[0], q[1], q[2], q[3], q[4]);
+        auto r = validatedRay(q[0], q[1], q[2], q[3], q[4]);
         r->ri_inner->circlesect2(circle->circle, true, list.get());
         r->ri_inner->polysect2(box->polygon, true, list.get());
     }
