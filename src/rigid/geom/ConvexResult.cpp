@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/Error.h"
 #include "core/Number.h"
 #include "rigid/shape/Shape.h"
 
@@ -10,37 +9,27 @@ namespace rigid::geom {
 
 using rigid_impl::geom::RI_ConvexRayResult;
 
-ConvexResult::ConvexResult() {
-    if (!RI_ConvexRayResult::internal)
-        throw core::Error("Error: ConvexResult cannot be made by a program; convex casts hand out their hits");
-}
+ConvexResult::ConvexResult() { RI_ConvexRayResult::requireInternal("ConvexResult"); }
 
 ConvexResult::~ConvexResult() {
     if (ri_inner && ri_inner->convex == this) ri_inner->convex = nullptr;
 }
 
 RI_ConvexRayResult& ConvexResult::live(const char* what) const {
-    if (!ri_inner || !ri_inner->normal)
-        throw core::Error(std::string("Error: ConvexResult::") + what +
-                          ": this result was disposed and may already show another hit");
+    ri_inner->requireHandedOut(what);
     return *ri_inner;
 }
 
-core::Ref<Vec2> ConvexResult::get_normal() { return live("normal").normal; }
-core::Ref<Vec2> ConvexResult::get_position() { return live("position").position; }
-double ConvexResult::get_toi() { return live("toi").toiDistance; }
-core::Ref<shape::Shape> ConvexResult::get_shape() { return live("shape").shape; }
+core::Ref<Vec2> ConvexResult::get_normal() { return live("ConvexResult::normal").normal; }
+core::Ref<Vec2> ConvexResult::get_position() { return live("ConvexResult::position").position; }
+double ConvexResult::get_toi() { return live("ConvexResult::toi").toiDistance; }
+core::Ref<shape::Shape> ConvexResult::get_shape() { return live("ConvexResult::shape").shape; }
 
-void ConvexResult::dispose() {
-    if (!ri_inner || !ri_inner->normal)
-        throw core::Error("Error: This object has been disposed already and cannot be disposed again");
-    ri_inner->free();
-}
+void ConvexResult::dispose() { ri_inner->disposeOnce(); }
 
 std::string ConvexResult::toString() const {
     const RI_ConvexRayResult& r = *ri_inner;
-    return "{ shape: " + (r.shape ? r.shape->toString() : std::string("null")) +
-           " toi: " + core::formatFloat(r.toiDistance) + " }";
+    return "{ shape: " + r.shapeText() + " toi: " + core::formatFloat(r.toiDistance) + " }";
 }
 
 }  // namespace rigid::geom

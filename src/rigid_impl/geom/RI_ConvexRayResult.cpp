@@ -1,7 +1,9 @@
 #include "rigid_impl/geom/RI_ConvexRayResult.h"
 
+#include <string>
 #include <utility>
 
+#include "core/Error.h"
 #include "rigid/geom/ConvexResult.h"
 #include "rigid/geom/RayResult.h"
 #include "rigid/geom/Vec2.h"
@@ -114,6 +116,25 @@ core::Ref<rigid::geom::ConvexResult> RI_ConvexRayResult::getConvex(const core::R
     record->shape = shape;
     return result;
 }
+
+void RI_ConvexRayResult::requireInternal(const char* what) {
+    if (!internal)
+        throw core::Error(std::string("Error: ") + what + " cannot be made by a program; casts hand out their hits");
+}
+
+void RI_ConvexRayResult::requireHandedOut(const char* what) const {
+    // A record in its pool has given its normal back.
+    if (!normal)
+        throw core::Error(std::string("Error: ") + what +
+                          ": this result was disposed and may already show another hit");
+}
+
+void RI_ConvexRayResult::disposeOnce() {
+    if (!normal) throw core::Error("Error: This object has been disposed already and cannot be disposed again");
+    free();
+}
+
+std::string RI_ConvexRayResult::shapeText() const { return shape ? shape->toString() : std::string("null"); }
 
 void RI_ConvexRayResult::clearPools() {
     drainResultPool(rayPool);

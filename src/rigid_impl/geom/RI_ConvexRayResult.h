@@ -17,6 +17,8 @@
 // back to the vector pools when it is freed. A record in a pool has no
 // normal: that is how the public results know they were disposed.
 
+#include <string>
+
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
@@ -62,6 +64,16 @@ public:
                                                           const core::Ref<rigid::shape::Shape>& shape);
     // Empties both pools, dropping the public results they kept.
     static void clearPools();
+
+    // The steps the two public results share. A public result is made only
+    // while `internal` is raised; `what` names the refused construction.
+    static void requireInternal(const char* what);
+    // Raises core::Error for a read of a result whose record is pooled
+    // (`what` names the read), and for a second dispose.
+    void requireHandedOut(const char* what) const;
+    void disposeOnce();
+    // The shape's own text, or null.
+    std::string shapeText() const;
 };
 
 }  // namespace rigid_impl::geom

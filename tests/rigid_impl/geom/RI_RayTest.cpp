@@ -66,6 +66,16 @@ void expectRayHit(const core::Ref<RayResult>& result, const Ray& r, const RayHit
     EXPECT_LE(result->get_normal()->get_x() * in.dirx + result->get_normal()->get_y() * in.diry, 1e-12);
 }
 
+// A ray against one shape: the nearest-hit test with inner hits asked or
+// not, bounded by `limit` (a single cast's best so far) and `maxdist`.
+struct RayShapeCase {
+    const char* label;
+    double ox, oy, dx, dy, maxdist;
+    bool inner;
+    double limit;
+    RayHit expected;
+};
+
 class RI_RayTest : public testsupport::FreshPhysics {
 protected:
     testsupport::NarrowScene scene;
@@ -164,15 +174,8 @@ TEST_F(RI_RayTest, BoxTestsAndEntryDistances) {
 }
 
 TEST_F(RI_RayTest, CircleHits) {
-    struct Case {
-        const char* label;
-        double ox, oy, dx, dy, maxdist;
-        bool inner;
-        double limit;
-        RayHit expected;
-    };
     // A circle of radius 1 at the origin.
-    const Case cases[] = {
+    const RayShapeCase cases[] = {
         {"head on", -5, 0, 1, 0, kRayInf, false, kRayInf, {true, 4, -1, 0, -1, 0}},
         {"head on, inner hits asked", -5, 0, 1, 0, kRayInf, true, kRayInf, {true, 4, -1, 0, -1, 0}},
         {"tangent", -5, 1, 1, 0, kRayInf, false, kRayInf, {true, 5, 0, 1, 0, 1}},
@@ -195,7 +198,7 @@ TEST_F(RI_RayTest, CircleHits) {
         {"NaN origin", kRayNaN, 0, 1, 0, kRayInf, true, kRayInf, {false}},
     };
     auto* circle = scene.circle(1, 0, 0)->circle;
-    for (const Case& c : cases) {
+    for (const RayShapeCase& c : cases) {
         auto r = validatedRay(c.ox, c.oy, c.dx, c.dy, c.maxdist);
         expectRayHit(r->ri_inner->circlesect(circle, c.inner, c.limit), *r, c.expected, c.label);
     }
@@ -209,15 +212,8 @@ TEST_F(RI_RayTest, CircleOnAMovedBodyIsTestedWhereItIsNow) {
 }
 
 TEST_F(RI_RayTest, PolygonHits) {
-    struct Case {
-        const char* label;
-        double ox, oy, dx, dy, maxdist;
-        bool inner;
-        double limit;
-        RayHit expected;
-    };
     // A 2 x 2 box at the origin.
-    const Case cases[] = {
+    const RayShapeCase cases[] = {
         {"head on", -5, 0, 1, 0, kRayInf, false, kRayInf, {true, 4, -1, 0, -1, 0}},
         {"from above", 0.5, 5, 0, -1, kRayInf, false, kRayInf, {true, 4, 0.5, 1, 0, 1}},
         {"from inside", 0, 0, 1, 0, kRayInf, false, kRayInf, {false}},
@@ -233,7 +229,7 @@ TEST_F(RI_RayTest, PolygonHits) {
         {"NaN maxdist", -5, 0, 1, 0, kRayNaN, true, kRayInf, {false}},
     };
     auto* box = scene.box(2, 2, 0, 0)->polygon;
-    for (const Case& c : cases) {
+    for (const RayShapeCase& c : cases) {
         auto r = validatedRay(c.ox, c.oy, c.dx, c.dy, c.maxdist);
         expectRayHit(r->ri_inner->polysect(box, c.inner, c.limit), *r, c.expected, c.label);
     }
