@@ -131,6 +131,11 @@ core::Ref<rigid::geom::RayResult> RI_Ray::circleHit(shape::RI_Circle* c, double 
     double nx = originx + t * dirx - c->worldCOMx;
     double ny = originy + t * diry - c->worldCOMy;
     const double length = std::sqrt(nx * nx + ny * ny);
+    if (length == 0) {
+        // A circle of radius 0 has no surface direction: the normal faces
+        // the ray.
+        return RI_ConvexRayResult::getRay(RI_Vec2::takePublic(-dirx, -diry, false), t, exit, c->wrapper());
+    }
     nx /= length;
     ny /= length;
     if (exit) {

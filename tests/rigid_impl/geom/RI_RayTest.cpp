@@ -204,6 +204,12 @@ TEST_F(RI_RayTest, CircleHits) {
     }
 }
 
+TEST_F(RI_RayTest, APointCircleIsHitWithANormalFacingTheRay) {
+    auto* point = scene.circle(0, 3, 4)->circle;
+    auto r = validatedRay(0, 0, 3, 4);
+    expectRayHit(r->ri_inner->circlesect(point, true, kRayInf), *r, {true, 5, 3, 4, -0.6, -0.8}, "point");
+}
+
 TEST_F(RI_RayTest, CircleOnAMovedBodyIsTestedWhereItIsNow) {
     auto* shape = scene.circle(2, 10, 0);
     scene.bodies.back()->get_position()->set_x(20);
