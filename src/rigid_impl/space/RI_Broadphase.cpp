@@ -17,6 +17,7 @@
 #include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_DynAABBPhase.h"
 #include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/space/RI_SweepPhase.h"
 #include "rigid_impl/util/RI_Flags.h"
 
 namespace rigid_impl::space {
@@ -25,11 +26,26 @@ using util::RI_Flags;
 
 RI_Broadphase::~RI_Broadphase() = default;
 
-void RI_Broadphase::insert(shape::RI_Shape* shape) { dynab->__insert(shape); }
+void RI_Broadphase::insert(shape::RI_Shape* shape) {
+    if (is_sweep)
+        sweep->__insert(shape);
+    else
+        dynab->__insert(shape);
+}
 
-void RI_Broadphase::remove(shape::RI_Shape* shape) { dynab->__remove(shape); }
+void RI_Broadphase::remove(shape::RI_Shape* shape) {
+    if (is_sweep)
+        sweep->__remove(shape);
+    else
+        dynab->__remove(shape);
+}
 
 void RI_Broadphase::sync(shape::RI_Shape* shape) {
+    if (is_sweep) {
+        // The sweep keeps no boxes of its own: it re-sorts before every use.
+        if (!space->continuous) shape->validate_aabb();
+        return;
+    }
     RI_AABBNode* leaf = shape->node;
     // Already queued: the refresh will take the box as it then stands.
     if (leaf->synced) return;

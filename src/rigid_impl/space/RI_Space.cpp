@@ -26,6 +26,7 @@
 #include "rigid_impl/space/RI_CbSetManager.h"
 #include "rigid_impl/space/RI_DynAABBPhase.h"
 #include "rigid_impl/space/RI_Island.h"
+#include "rigid_impl/space/RI_SweepPhase.h"
 #include "rigid_impl/util/RI_CallbackSeam.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_ListView.h"
@@ -94,14 +95,13 @@ RI_Space::RI_Space(geom::RI_Vec2* gravity, rigid::space::Broadphase* broadphase)
     precb = prerecord->wrapper_pre();
     RI_Flags::obtain(RI_Flags::Broadphase_DYNAMIC_AABB_TREE);
     RI_Flags::obtain(RI_Flags::Broadphase_SWEEP_AND_PRUNE);
-    if (broadphase && broadphase != RI_Flags::Broadphase_DYNAMIC_AABB_TREE.get()) {
-        // The sweep-and-prune broadphase is not part of this engine; the tree
-        // answers every operation a world asks of a broadphase.
-        core::trace(broadphase == RI_Flags::Broadphase_SWEEP_AND_PRUNE.get()
-                        ? "rigid: SWEEP_AND_PRUNE is not available; the space uses DYNAMIC_AABB_TREE"
-                        : "rigid: unknown broadphase; the space uses DYNAMIC_AABB_TREE");
+    if (broadphase == RI_Flags::Broadphase_SWEEP_AND_PRUNE.get()) {
+        bphase = core::make<RI_SweepPhase>(this);
+    } else {
+        if (broadphase && broadphase != RI_Flags::Broadphase_DYNAMIC_AABB_TREE.get())
+            core::trace("rigid: unknown broadphase; the space uses DYNAMIC_AABB_TREE");
+        bphase = core::make<RI_DynAABBPhase>(this);
     }
-    bphase = core::make<RI_DynAABBPhase>(this);
     if (gravity) {
         gravityx = gravity->x;
         gravityy = gravity->y;

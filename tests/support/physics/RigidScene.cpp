@@ -41,13 +41,13 @@ core::Ref<rigid::phys::BodyType> typeOf(BodyKind kind) {
 }  // namespace
 
 RigidScene::RigidScene(const SceneDescription& scene, int32_t velocityIterations, int32_t positionIterations,
-                       double pixelsPerUnit)
+                       double pixelsPerUnit, const core::Ref<rigid::space::Broadphase>& broadphase)
     : _scene(scene),
       _velocityIterations(velocityIterations),
       _positionIterations(positionIterations),
       _scale(pixelsPerUnit),
       _space(core::make<rigid::space::Space>(
-          rigid::geom::Vec2::weak(scene.gravityX * pixelsPerUnit, scene.gravityY * pixelsPerUnit))),
+          rigid::geom::Vec2::weak(scene.gravityX * pixelsPerUnit, scene.gravityY * pixelsPerUnit), broadphase)),
       _poses(scene.bodies.size()),
       _steering(scene.bodies.size()) {
     const double k = _scale;

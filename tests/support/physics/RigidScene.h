@@ -16,6 +16,8 @@
 // built at `pixelsPerUnit` (10, as the game's arena) and every length,
 // velocity and the gravity are scaled by it; poses are read back in units.
 //
+// The space uses the broadphase given (the tree when none is).
+//
 // The object owns its space; it allocates only while it is built.
 
 #include <cstdint>
@@ -34,7 +36,7 @@ namespace testsupport::physics {
 class RigidScene {
 public:
     explicit RigidScene(const SceneDescription& scene, int32_t velocityIterations = 10, int32_t positionIterations = 10,
-                        double pixelsPerUnit = 10);
+                        double pixelsPerUnit = 10, const core::Ref<rigid::space::Broadphase>& broadphase = nullptr);
     RigidScene(const RigidScene&) = delete;
     RigidScene& operator=(const RigidScene&) = delete;
 

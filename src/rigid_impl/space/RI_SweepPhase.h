@@ -1,0 +1,78 @@
+#pragma once
+// The sweep-and-prune broadphase: every shape of the world has one entry
+// (RI_SweepData) in a doubly linked list ordered by the minimum x of the
+// shape's world box. Each reader first re-sorts the list by insertion sort,
+// which costs little because the order barely changes between steps; the
+// pair sweep then compares each entry with the entries after it until their
+// minimum x passes its maximum x, and the y extents decide the rest. Unlike
+// the tree broadphase it keeps no pairs: the narrow phase finds a pair's
+// arbiter on the bodies' arbiter lists.
+//
+// Ownership: the broadphase owns the entries of its shapes (each shape's
+// `sweep` points at its entry and the entry's `shape` back at it); an entry
+// holds its one reference count with its owner of the moment, the broadphase
+// or the free list `RI_SweepData::ri_pool`, which every sweep broadphase
+// shares and which outlives them. An entry's `aabb` is the shape's own box,
+// not a copy, so the entry always sees the box as the shape last computed it.
+
+#include "core/Object.h"
+#include "rigid_impl/space/RI_Broadphase.h"
+
+namespace rigid_impl::geom {
+class RI_AABB;
+}  // namespace rigid_impl::geom
+
+namespace rigid_impl::space {
+
+class RI_SweepData final : public core::Object {
+public:
+    // The following entry (null at the tail); also the free list's link.
+    RI_SweepData* next = nullptr;
+    // The preceding entry (null at the head).
+    RI_SweepData* prev = nullptr;
+    shape::RI_Shape* shape = nullptr;
+    geom::RI_AABB* aabb = nullptr;
+
+    static inline RI_SweepData* ri_pool = nullptr;
+
+    // Lets go of the shape and its box; `next` is left to the free list.
+    void free() noexcept {
+        prev = nullptr;
+        shape = nullptr;
+        aabb = nullptr;
+    }
+    void alloc() noexcept {}
+    // This entry's minimum x is strictly greater than other's (false for
+    // equal values and whenever either is NaN).
+    bool gt(const RI_SweepData& other) const noexcept;
+
+    static void clearPool() noexcept;
+};
+
+class RI_SweepPhase final : public RI_Broadphase {
+public:
+    explicit RI_SweepPhase(RI_Space* space);
+    ~RI_SweepPhase() override;
+
+    // The head of the list, null when the broadphase holds no shape.
+    RI_SweepData* list = nullptr;
+    // Scratch of the body queries: bodies that failed a containment test.
+    core::Ref<rigid::phys::BodyList> failed;
+
+    void __insert(shape::RI_Shape* shape);
+    void __remove(shape::RI_Shape* shape);
+    // The shape's box update, outside the continuous pass.
+    void __sync(shape::RI_Shape* shape);
+    // The world's validation, then the re-sort.
+    void sync_broadphase();
+    // The re-sort alone, for a caller whose boxes are current.
+    void sync_broadphase_fast();
+    void broadphase(RI_Space* space, bool discrete) override;
+    void clear() override;
+
+private:
+    // Insertion sort by minimum x.
+    void resort() noexcept;
+};
+
+}  // namespace rigid_impl::space

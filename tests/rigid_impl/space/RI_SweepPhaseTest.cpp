@@ -1,0 +1,315 @@
+// The sweep-and-prune broadphase: its list stays ordered by minimum x, and a
+// world that uses it finds exactly the interactions a tree world finds, step
+// by step, on random scenes and while shapes come, go, move and sleep.
+//
+// The pair scenes give every shape a sensor, so the bodies' motion does not
+// depend on the order in which the broadphase reports pairs and the two
+// worlds stay bit for bit in step; what is compared after each step is the
+// set of active interactions by body index.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "rigid/geom/Vec2.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/phys/BodyType.h"
+#include "rigid/shape/Circle.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid/space/Broadphase.h"
+#include "rigid/space/Space.h"
+#include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/space/RI_SweepPhase.h"
+#include "support/FreshPhysics.h"
+#include "support/RigidModel.h"
+
+namespace {
+
+using rigid::geom::Vec2;
+using rigid::phys::Body;
+using rigid::phys::BodyType;
+using rigid::space::Broadphase;
+using rigid_impl::space::RI_SweepData;
+using rigid_impl::space::RI_SweepPhase;
+using testsupport::bodyWith;
+using testsupport::boxPolygon;
+
+class RI_SweepPhaseTest : public testsupport::FreshPhysics {};
+
+// The minimum x of the entries, head to tail, checking the links both ways.
+std::vector<double> listOrder(const RI_SweepPhase& sweep) {
+    std::vector<double> order;
+    const RI_SweepData* before = nullptr;
+    for (const RI_SweepData* d = sweep.list; d; d = d->next) {
+        EXPECT_EQ(d->prev, before);
+        EXPECT_EQ(d->shape->sweep, d);
+        EXPECT_EQ(d->aabb, d->shape->aabb.get());
+        order.push_back(d->aabb->minx);
+        before = d;
+    }
+    return order;
+}
+
+int poolLength() {
+    int n = 0;
+    for (const RI_SweepData* d = RI_SweepData::ri_pool; d; d = d->next) ++n;
+    return n;
+}
+
+core::Ref<rigid::space::Space> sweepSpace() {
+    return core::make<rigid::space::Space>(nullptr, Broadphase::get_SWEEP_AND_PRUNE());
+}
+
+TEST_F(RI_SweepPhaseTest, TheSpaceUsesTheBroadphaseItWasMadeWith) {
+    auto sweep = sweepSpace();
+    EXPECT_TRUE(sweep->ri_inner->bphase->is_sweep);
+    EXPECT_EQ(sweep->ri_inner->bphase->sweep, sweep->ri_inner->bphase.get());
+    EXPECT_EQ(sweep->get_broadphase().get(), Broadphase::get_SWEEP_AND_PRUNE().get());
+    auto tree = core::make<rigid::space::Space>(nullptr, Broadphase::get_DYNAMIC_AABB_TREE());
+    EXPECT_FALSE(tree->ri_inner->bphase->is_sweep);
+    EXPECT_EQ(tree->get_broadphase().get(), Broadphase::get_DYNAMIC_AABB_TREE().get());
+}
+
+TEST_F(RI_SweepPhaseTest, OneResortOrdersTheListByMinimumX) {
+    auto space = sweepSpace();
+    std::vector<core::Ref<Body>> bodies;
+    // Unit boxes whose minimum x is 5, 1 and 3, inserted in that order.
+    for (double minx : {5.0, 1.0, 3.0}) {
+        bodies.push_back(bodyWith(boxPolygon(1, 1), minx + 0.5, 0, BodyType::get_KINEMATIC()));
+        space->get_bodies()->push(bodies.back());
+    }
+    RI_SweepPhase& sweep = *space->ri_inner->bphase->sweep;
+    sweep.sync_broadphase();
+    EXPECT_EQ(listOrder(sweep), (std::vector<double>{1, 3, 5}));
+
+    // A shape that moves far is put back in its place by the next re-sort.
+    bodies[1]->set_position(Vec2::weak(10.5, 0));
+    sweep.sync_broadphase();
+    EXPECT_EQ(listOrder(sweep), (std::vector<double>{3, 5, 10}));
+}
+
+TEST_F(RI_SweepPhaseTest, EntriesWithEqualMinimumXSwapAtEveryResort) {
+    auto space = sweepSpace();
+    auto a = bodyWith(boxPolygon(1, 1), 0, 0, BodyType::get_STATIC());
+    auto b = bodyWith(boxPolygon(1, 3), 0, 0, BodyType::get_STATIC());
+    space->get_bodies()->push(a);
+    space->get_bodies()->push(b);
+    RI_SweepPhase& sweep = *space->ri_inner->bphase->sweep;
+    sweep.sync_broadphase();
+    const rigid_impl::shape::RI_Shape* first = sweep.list->shape;
+    sweep.sync_broadphase_fast();
+    EXPECT_NE(sweep.list->shape, first);
+    sweep.sync_broadphase_fast();
+    EXPECT_EQ(sweep.list->shape, first);
+    EXPECT_EQ(listOrder(sweep).size(), 2u);
+}
+
+TEST_F(RI_SweepPhaseTest, ClearPoolsEveryEntryAndLaterShapesReuseThem) {
+    auto space = sweepSpace();
+    std::vector<core::Ref<Body>> bodies;
+    for (int i = 0; i < 4; ++i) {
+        bodies.push_back(bodyWith(boxPolygon(1, 1), i * 0.5, 0));
+        space->get_bodies()->push(bodies.back());
+    }
+    RI_SweepPhase& sweep = *space->ri_inner->bphase->sweep;
+    const int pooled = poolLength();
+    space->clear();
+    EXPECT_EQ(sweep.list, nullptr);
+    EXPECT_EQ(poolLength(), pooled + 4);
+    for (const auto& body : bodies) {
+        EXPECT_EQ(body->get_shapes()->at(0)->ri_inner->sweep, nullptr);
+        EXPECT_EQ(body->get_space(), nullptr);
+    }
+    space->get_bodies()->push(bodies[0]);
+    EXPECT_EQ(poolLength(), pooled + 3);
+    space->get_bodies()->remove(bodies[0]);
+    EXPECT_EQ(sweep.list, nullptr);
+    EXPECT_EQ(poolLength(), pooled + 4);
+}
+
+// Two worlds built and driven alike, one per broadphase.
+class TwinWorlds {
+public:
+    TwinWorlds() {
+        worlds[0].space = core::make<rigid::space::Space>(nullptr, Broadphase::get_DYNAMIC_AABB_TREE());
+        worlds[1].space = core::make<rigid::space::Space>(nullptr, Broadphase::get_SWEEP_AND_PRUNE());
+    }
+
+    enum Kind { Static, Kinematic, Dynamic };
+    struct Spec {
+        Kind kind = Dynamic;
+        bool circle = false;
+        double w = 1, h = 1;  // box size, or the circle's radius in w
+        double x = 0, y = 0, rotation = 0;
+        double vx = 0, vy = 0, angvel = 0;
+    };
+
+    static core::Ref<rigid::shape::Shape> shapeOf(const Spec& s) {
+        core::Ref<rigid::shape::Shape> shape;
+        if (s.circle)
+            shape = core::make<rigid::shape::Circle>(s.w);
+        else
+            shape = boxPolygon(s.w, s.h);
+        shape->set_sensorEnabled(true);
+        return shape;
+    }
+
+    // Adds the body to both worlds; its index in `bodies`.
+    size_t add(const Spec& s) {
+        for (World& w : worlds) {
+            const core::Ref<BodyType> type = s.kind == Static      ? BodyType::get_STATIC()
+                                             : s.kind == Kinematic ? BodyType::get_KINEMATIC()
+                                                                   : BodyType::get_DYNAMIC();
+            auto body = bodyWith(shapeOf(s), s.x, s.y, type);
+            body->set_rotation(s.rotation);
+            if (s.kind != Static) {
+                body->set_velocity(Vec2::weak(s.vx, s.vy));
+                body->set_angularVel(s.angvel);
+            }
+            w.space->get_bodies()->push(body);
+            w.bodies.push_back(body);
+        }
+        return worlds[0].bodies.size() - 1;
+    }
+
+    template <class Change>
+    void each(size_t i, Change change) {
+        for (World& w : worlds) change(*w.bodies[i]);
+    }
+
+    void step() {
+        for (World& w : worlds) w.space->step(1.0 / 60);
+    }
+
+    // The active, awake interactions of a world by body indices and kind.
+    std::set<std::tuple<size_t, size_t, int>> pairs(int which) const {
+        const World& w = worlds[which];
+        std::unordered_map<const rigid_impl::phys::RI_Body*, size_t> index;
+        for (size_t i = 0; i < w.bodies.size(); ++i) index[w.bodies[i]->ri_inner.get()] = i;
+        std::set<std::tuple<size_t, size_t, int>> out;
+        for (const auto& body : w.bodies) {
+            if (!body->get_space()) continue;
+            for (auto* n = body->ri_inner->arbiters->head; n; n = n->next) {
+                const rigid_impl::dynamics::RI_Arbiter* a = n->elt.get();
+                if (!a->active || a->sleeping) continue;
+                const size_t i = index.at(a->b1), j = index.at(a->b2);
+                out.emplace(std::min(i, j), std::max(i, j), a->type);
+            }
+        }
+        return out;
+    }
+
+    int asleep(int which) const {
+        int n = 0;
+        for (const auto& body : worlds[which].bodies)
+            if (body->get_space() && body->ri_inner->isDynamic() && body->ri_inner->component->sleeping) ++n;
+        return n;
+    }
+
+    // Steps once and expects both worlds to hold the same interactions;
+    // how many they hold.
+    size_t stepAndCompare(const std::string& where) {
+        step();
+        const auto tree = pairs(0);
+        EXPECT_EQ(tree, pairs(1)) << where;
+        EXPECT_EQ(asleep(0), asleep(1)) << where;
+        return tree.size();
+    }
+
+    struct World {
+        core::Ref<rigid::space::Space> space;
+        std::vector<core::Ref<Body>> bodies;
+    };
+    World worlds[2];
+};
+
+TEST_F(RI_SweepPhaseTest, RandomScenesFindTheTreesInteractionsAtEveryStep) {
+    for (unsigned seed : {1u, 7u, 42u, 2026u}) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        auto within = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+        TwinWorlds twins;
+        for (int i = 0; i < 60; ++i) {
+            TwinWorlds::Spec s;
+            const double kind = unit(rng);
+            s.kind = kind < 0.2 ? TwinWorlds::Static : kind < 0.5 ? TwinWorlds::Kinematic : TwinWorlds::Dynamic;
+            s.circle = unit(rng) < 0.5;
+            s.w = s.circle ? within(0.5, 4) : within(0.5, 8);
+            s.h = within(0.5, 8);
+            s.x = within(-60, 60);
+            s.y = within(-60, 60);
+            s.rotation = within(0, 6.28);
+            s.vx = within(-60, 60);
+            s.vy = within(-60, 60);
+            s.angvel = within(-3, 3);
+            twins.add(s);
+        }
+        size_t seen = 0;
+        for (int i = 0; i < 120; ++i)
+            seen += twins.stepAndCompare("seed " + std::to_string(seed) + " step " + std::to_string(i));
+        EXPECT_GT(seen, 0u) << "seed " << seed << ": the scene never had an interaction";
+    }
+}
+
+TEST_F(RI_SweepPhaseTest, ShapesThatComeGoMoveAndSleepPairAsInTheTree) {
+    TwinWorlds twins;
+    // A row of resting dynamic boxes (they fall asleep), a static wall
+    // overlapping two static posts (static pairs never interact), and a
+    // kinematic bar sweeping along the row.
+    for (int i = 0; i < 10; ++i) twins.add({TwinWorlds::Dynamic, false, 1, 1, i * 3.0, 0});
+    twins.add({TwinWorlds::Static, false, 40, 1, 15, -5});
+    twins.add({TwinWorlds::Static, false, 1, 4, 0, -5});
+    twins.add({TwinWorlds::Static, true, 1, 1, 30, -5});
+    twins.add({TwinWorlds::Kinematic, false, 1, 4, -10, 0, 0, 0, 0, 12});
+
+    size_t seen = 0;
+    bool slept = false;
+    for (int i = 0; i < 240; ++i) {
+        const std::string where = "step " + std::to_string(i);
+        switch (i) {
+            case 20:  // a new body lands on the row
+                twins.add({TwinWorlds::Dynamic, true, 1, 1, 6, 0.5});
+                break;
+            case 40:  // one leaves
+                twins.each(3, [](Body& b) { b.set_space(nullptr); });
+                break;
+            case 90:  // a sleeping body is moved onto its neighbour
+                twins.each(5, [](Body& b) { b.set_position(Vec2::weak(17.5, 0.5)); });
+                break;
+            case 110:  // a second shape of one body overlaps its first and a neighbour
+                twins.each(6, [](Body& b) {
+                    b.get_shapes()->add(TwinWorlds::shapeOf({TwinWorlds::Dynamic, false, 4, 1}));
+                });
+                break;
+            case 150:  // it goes again
+                twins.each(6, [](Body& b) { b.get_shapes()->remove(b.get_shapes()->at(0)); });
+                break;
+            case 170:  // the one that left comes back where the bar passes
+                twins.each(3, [&](Body& b) {
+                    b.set_position(Vec2::weak(-4, 0));
+                    b.set_space(twins.worlds[&b == twins.worlds[0].bodies[3].get() ? 0 : 1].space);
+                });
+                break;
+            default:
+                break;
+        }
+        seen += twins.stepAndCompare(where);
+        slept = slept || twins.asleep(1) > 0;
+    }
+    EXPECT_GT(seen, 0u);
+    EXPECT_TRUE(slept) << "the scene never had a sleeping body";
+}
+
+}  // namespace
