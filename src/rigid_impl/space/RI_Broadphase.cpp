@@ -76,9 +76,10 @@ namespace {
 
 // A static body that belongs to no world, holding one temporary query shape
 // so that the shape's world data can be computed.
-void hangOnOwnBody(const core::Ref<rigid::shape::Shape>& shape) {
+core::Ref<rigid::phys::Body> hangOnOwnBody(const core::Ref<rigid::shape::Shape>& shape) {
     auto body = core::make<rigid::phys::Body>(rigid::phys::BodyType::get_STATIC());
     body->get_shapes()->add(shape);
+    return body;
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ void RI_Broadphase::updateAABBShape(geom::RI_AABB* aabb) {
     if (!aabbShape) {
         aabbShape = core::make<rigid::shape::Polygon>(core::Value(
             rigid::shape::Polygon::rect(aabb->minx, aabb->miny, aabb->maxx - aabb->minx, aabb->maxy - aabb->miny)));
-        hangOnOwnBody(aabbShape);
+        aabbBody = hangOnOwnBody(aabbShape);
     } else {
         const geom::RI_AABB& ab = *aabbShape->ri_inner->aabb;
         const double sx = (aabb->maxx - aabb->minx) / (ab.maxx - ab.minx);
@@ -122,7 +123,7 @@ void RI_Broadphase::updateCircShape(double x, double y, double r) {
     if (!circShape) {
         core::Ref<rigid::geom::Vec2> centre = rigid::geom::Vec2::get(x, y);
         circShape = core::make<rigid::shape::Circle>(r, centre);
-        hangOnOwnBody(circShape);
+        circBody = hangOnOwnBody(circShape);
     } else {
         shape::RI_Shape* s = circShape->ri_inner.get();
         const double scale = r / s->circle->radius;

@@ -103,6 +103,12 @@ public:
 
 protected:
     RI_Broadphase() = default;
+
+private:
+    // The static bodies that carry the temporary shapes: a shape whose body
+    // went would keep no world data.
+    core::Ref<rigid::phys::Body> aabbBody;
+    core::Ref<rigid::phys::Body> circBody;
 };
 
 }  // namespace rigid_impl::space

@@ -3,9 +3,13 @@
 #include <cassert>
 
 #include "rigid/geom/Mat23.h"
+#include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/shape/Shape.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/geom/RI_Collide.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_Component.h"
@@ -131,6 +135,195 @@ void RI_SweepPhase::clear() {
         s->removedFromSpace();
         __remove(s);
     }
+}
+
+namespace {
+
+using geom::RI_AABB;
+using geom::RI_Collide;
+
+// No filter takes every shape; sensor and fluid settings play no part.
+bool sweepFilterPasses(const dynamics::RI_InteractionFilter* filter, const shape::RI_Shape* s) noexcept {
+    return !filter || filter->shouldCollide(s->filter.get());
+}
+
+// Box a lies inside box q, edges included.
+bool sweepBoxInside(const RI_AABB& a, const RI_AABB& q) noexcept {
+    return a.minx >= q.minx && a.miny >= q.miny && a.maxx <= q.maxx && a.maxy <= q.maxy;
+}
+
+// The box prefilter of the body, circle and shape queries; the window has
+// already checked the entry's minimum x against the query's maximum.
+bool sweepBoxMeets(const RI_AABB& a, const RI_AABB& q) noexcept {
+    return a.maxy >= q.miny && q.maxy >= a.miny && a.maxx >= q.minx;
+}
+
+template <class List>
+core::Ref<List> resultList(const core::Ref<List>& output) {
+    return output ? output : core::make<List>();
+}
+
+core::Ref<rigid::phys::Body> publicBody(const shape::RI_Shape* s) { return s->body->wrapper(); }
+
+}  // namespace
+
+template <class Visit>
+void RI_SweepPhase::visitWindow(const RI_AABB& q, Visit visit) {
+    RI_SweepData* d = list;
+    // Only the leading entries wholly left of the query are skipped.
+    while (d && d->aabb->maxx < q.minx) d = d->next;
+    for (; d && d->aabb->minx <= q.maxx; d = d->next) visit(d);
+}
+
+template <class Inside>
+core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesInRegion(const RI_AABB& q, bool containment,
+                                                               dynamics::RI_InteractionFilter* filter,
+                                                               const core::Ref<rigid::phys::BodyList>& output,
+                                                               Inside inside) {
+    core::Ref<rigid::phys::BodyList> ret = resultList(output);
+    if (!failed) failed = core::make<rigid::phys::BodyList>();
+    visitWindow(q, [&](RI_SweepData* d) {
+        shape::RI_Shape* s = d->shape;
+        if (!sweepBoxMeets(*d->aabb, q) || !sweepFilterPasses(filter, s)) return;
+        const core::Ref<rigid::phys::Body> b = publicBody(s);
+        if (!containment) {
+            if (!ret->has(b) && inside(s)) ret->push(b);
+            return;
+        }
+        // A body is reported when none of its candidate shapes falls out.
+        if (failed->has(b)) return;
+        if (inside(s)) {
+            if (!ret->has(b)) ret->push(b);
+        } else {
+            ret->remove(b);
+            failed->push(b);
+        }
+    });
+    failed->clear();
+    return ret;
+}
+
+core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesInRegion(const shape::RI_Shape* region, bool containment,
+                                                                 dynamics::RI_InteractionFilter* filter,
+                                                                 const core::Ref<rigid::shape::ShapeList>& output) {
+    const RI_AABB& q = *region->aabb;
+    core::Ref<rigid::shape::ShapeList> ret = resultList(output);
+    visitWindow(q, [&](RI_SweepData* d) {
+        shape::RI_Shape* s = d->shape;
+        if (!sweepBoxMeets(*d->aabb, q) || !sweepFilterPasses(filter, s)) return;
+        const bool hit = containment ? RI_Collide::containTest(region, s) : RI_Collide::testCollide_safe(s, region);
+        if (hit) ret->push(s->wrapper());
+    });
+    return ret;
+}
+
+core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesUnderPoint(double x, double y,
+                                                                   dynamics::RI_InteractionFilter* filter,
+                                                                   const core::Ref<rigid::shape::ShapeList>& output) {
+    sync_broadphase();
+    core::Ref<rigid::shape::ShapeList> ret = resultList(output);
+    for (RI_SweepData* d = list; d && d->aabb->minx <= x; d = d->next) {
+        const RI_AABB& a = *d->aabb;
+        if (x > a.maxx || a.miny > y || y > a.maxy) continue;
+        shape::RI_Shape* s = d->shape;
+        if (sweepFilterPasses(filter, s) && RI_Collide::shapeContains(s, x, y)) ret->push(s->wrapper());
+    }
+    return ret;
+}
+
+core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesUnderPoint(double x, double y,
+                                                                 dynamics::RI_InteractionFilter* filter,
+                                                                 const core::Ref<rigid::phys::BodyList>& output) {
+    sync_broadphase();
+    core::Ref<rigid::phys::BodyList> ret = resultList(output);
+    for (RI_SweepData* d = list; d && d->aabb->minx <= x; d = d->next) {
+        const RI_AABB& a = *d->aabb;
+        if (x > a.maxx || a.miny > y || y > a.maxy) continue;
+        shape::RI_Shape* s = d->shape;
+        const core::Ref<rigid::phys::Body> b = publicBody(s);
+        if (ret->has(b)) continue;
+        if (sweepFilterPasses(filter, s) && RI_Collide::shapeContains(s, x, y)) ret->push(b);
+    }
+    return ret;
+}
+
+core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
+                                                               dynamics::RI_InteractionFilter* filter,
+                                                               const core::Ref<rigid::shape::ShapeList>& output) {
+    sync_broadphase();
+    updateAABBShape(aabb);
+    const shape::RI_Shape* box = aabbShape->ri_inner.get();
+    const RI_AABB& q = *box->aabb;
+    core::Ref<rigid::shape::ShapeList> ret = resultList(output);
+    visitWindow(q, [&](RI_SweepData* d) {
+        shape::RI_Shape* s = d->shape;
+        if (!sweepFilterPasses(filter, s)) return;
+        const RI_AABB& a = *d->aabb;
+        bool hit;
+        if (strict && containment)
+            hit = RI_Collide::containTest(box, s);
+        else if (strict)
+            hit = sweepBoxInside(a, q) || (a.intersect(q) && RI_Collide::testCollide_safe(s, box));
+        else if (containment)
+            hit = sweepBoxInside(a, q);
+        else
+            hit = a.intersect(q);
+        if (hit) ret->push(s->wrapper());
+    });
+    return ret;
+}
+
+core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
+                                                             dynamics::RI_InteractionFilter* filter,
+                                                             const core::Ref<rigid::phys::BodyList>& output) {
+    sync_broadphase();
+    updateAABBShape(aabb);
+    const shape::RI_Shape* box = aabbShape->ri_inner.get();
+    const RI_AABB& q = *box->aabb;
+    // A body query without exact tests counts only shapes whose boxes lie
+    // inside, with or without containment.
+    return bodiesInRegion(q, containment, filter, output, [&](const shape::RI_Shape* s) {
+        if (!strict) return sweepBoxInside(*s->aabb, q);
+        return containment ? RI_Collide::containTest(box, s) : RI_Collide::testCollide_safe(s, box);
+    });
+}
+
+core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesInCircle(double x, double y, double r, bool containment,
+                                                                 dynamics::RI_InteractionFilter* filter,
+                                                                 const core::Ref<rigid::shape::ShapeList>& output) {
+    sync_broadphase();
+    updateCircShape(x, y, r);
+    const shape::RI_Shape* circle = circShape->ri_inner.get();
+    return shapesInRegion(circle, containment, filter, output);
+}
+
+core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesInCircle(double x, double y, double r, bool containment,
+                                                               dynamics::RI_InteractionFilter* filter,
+                                                               const core::Ref<rigid::phys::BodyList>& output) {
+    sync_broadphase();
+    updateCircShape(x, y, r);
+    const shape::RI_Shape* circle = circShape->ri_inner.get();
+    return bodiesInRegion(*circle->aabb, containment, filter, output, [&](const shape::RI_Shape* s) {
+        return containment ? RI_Collide::containTest(circle, s) : RI_Collide::testCollide_safe(s, circle);
+    });
+}
+
+core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesInShape(shape::RI_Shape* shape, bool containment,
+                                                                dynamics::RI_InteractionFilter* filter,
+                                                                const core::Ref<rigid::shape::ShapeList>& output) {
+    sync_broadphase();
+    validateShape(shape);
+    return shapesInRegion(shape, containment, filter, output);
+}
+
+core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesInShape(shape::RI_Shape* shape, bool containment,
+                                                              dynamics::RI_InteractionFilter* filter,
+                                                              const core::Ref<rigid::phys::BodyList>& output) {
+    sync_broadphase();
+    validateShape(shape);
+    return bodiesInRegion(*shape->aabb, containment, filter, output, [&](const shape::RI_Shape* s) {
+        return containment ? RI_Collide::containTest(shape, s) : RI_Collide::testCollide_safe(s, shape);
+    });
 }
 
 }  // namespace rigid_impl::space

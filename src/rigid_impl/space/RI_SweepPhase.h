@@ -70,9 +70,50 @@ public:
     void broadphase(RI_Space* space, bool discrete) override;
     void clear() override;
 
+    // The spatial queries: each validates the world and re-sorts first,
+    // visits the window of the list that can meet the query in x and
+    // appends its hits to `output` (a new list when null) in list order.
+    core::Ref<rigid::shape::ShapeList> shapesUnderPoint(double x, double y, dynamics::RI_InteractionFilter* filter,
+                                                        const core::Ref<rigid::shape::ShapeList>& output) override;
+    core::Ref<rigid::phys::BodyList> bodiesUnderPoint(double x, double y, dynamics::RI_InteractionFilter* filter,
+                                                      const core::Ref<rigid::phys::BodyList>& output) override;
+    core::Ref<rigid::shape::ShapeList> shapesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
+                                                    dynamics::RI_InteractionFilter* filter,
+                                                    const core::Ref<rigid::shape::ShapeList>& output) override;
+    core::Ref<rigid::phys::BodyList> bodiesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
+                                                  dynamics::RI_InteractionFilter* filter,
+                                                  const core::Ref<rigid::phys::BodyList>& output) override;
+    core::Ref<rigid::shape::ShapeList> shapesInCircle(double x, double y, double r, bool containment,
+                                                      dynamics::RI_InteractionFilter* filter,
+                                                      const core::Ref<rigid::shape::ShapeList>& output) override;
+    core::Ref<rigid::phys::BodyList> bodiesInCircle(double x, double y, double r, bool containment,
+                                                    dynamics::RI_InteractionFilter* filter,
+                                                    const core::Ref<rigid::phys::BodyList>& output) override;
+    core::Ref<rigid::shape::ShapeList> shapesInShape(shape::RI_Shape* shape, bool containment,
+                                                     dynamics::RI_InteractionFilter* filter,
+                                                     const core::Ref<rigid::shape::ShapeList>& output) override;
+    core::Ref<rigid::phys::BodyList> bodiesInShape(shape::RI_Shape* shape, bool containment,
+                                                   dynamics::RI_InteractionFilter* filter,
+                                                   const core::Ref<rigid::phys::BodyList>& output) override;
+
 private:
     // Insertion sort by minimum x.
     void resort() noexcept;
+    // Calls visit(entry) for the entries that can meet box q in x.
+    template <class Visit>
+    void visitWindow(const geom::RI_AABB& q, Visit visit);
+    // The shape query of a circle or shape region (its box is the query
+    // box): overlap, or containment by the region.
+    core::Ref<rigid::shape::ShapeList> shapesInRegion(const shape::RI_Shape* region, bool containment,
+                                                      dynamics::RI_InteractionFilter* filter,
+                                                      const core::Ref<rigid::shape::ShapeList>& output);
+    // The body query of a region (the temporary polygon or circle, or a
+    // query shape) whose box is q; `inside` decides the containment or
+    // the overlap of one candidate shape.
+    template <class Inside>
+    core::Ref<rigid::phys::BodyList> bodiesInRegion(const geom::RI_AABB& q, bool containment,
+                                                    dynamics::RI_InteractionFilter* filter,
+                                                    const core::Ref<rigid::phys::BodyList>& output, Inside inside);
 };
 
 }  // namespace rigid_impl::space

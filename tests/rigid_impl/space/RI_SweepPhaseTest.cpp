@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -26,7 +27,9 @@
 #include "rigid/space/Broadphase.h"
 #include "rigid/space/Space.h"
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/geom/RI_Collide.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_Component.h"
@@ -41,6 +44,7 @@ using rigid::geom::Vec2;
 using rigid::phys::Body;
 using rigid::phys::BodyType;
 using rigid::space::Broadphase;
+using rigid_impl::geom::RI_AABB;
 using rigid_impl::space::RI_SweepData;
 using rigid_impl::space::RI_SweepPhase;
 using testsupport::bodyWith;
@@ -310,6 +314,204 @@ TEST_F(RI_SweepPhaseTest, ShapesThatComeGoMoveAndSleepPairAsInTheTree) {
     }
     EXPECT_GT(seen, 0u);
     EXPECT_TRUE(slept) << "the scene never had a sleeping body";
+}
+
+// Three static bodies in a sweep space: A a circle of radius 1 at the
+// origin, B a 2 x 2 box at (5, 0), C a unit box at (10, 0) with a second
+// shape, a circle of radius 0.5 at (13, 0).
+class SweepQueryTest : public testsupport::FreshPhysics {
+protected:
+    SweepQueryTest() {
+        a = bodyWith(core::make<rigid::shape::Circle>(1), 0, 0, BodyType::get_STATIC());
+        b = bodyWith(boxPolygon(2, 2), 5, 0, BodyType::get_STATIC());
+        c = bodyWith(boxPolygon(1, 1), 10, 0, BodyType::get_STATIC());
+        c->get_shapes()->add(core::make<rigid::shape::Circle>(0.5, Vec2::weak(3, 0)));
+        for (const auto& body : {a, b, c}) space->get_bodies()->push(body);
+        // By the internal records: a public shape nobody holds is made
+        // again when a query hands it out.
+        names[a->ri_inner.get()] = "A";
+        names[b->ri_inner.get()] = "B";
+        names[c->ri_inner.get()] = "C";
+        names[a->get_shapes()->at(0)->ri_inner.get()] = "A";
+        names[b->get_shapes()->at(0)->ri_inner.get()] = "B";
+        for (int i = 0; i < 2; ++i) {
+            auto shape = c->get_shapes()->at(i);
+            names[shape->ri_inner.get()] = shape->isCircle() ? "C2" : "C1";
+        }
+    }
+
+    template <class List>
+    std::string named(const core::Ref<List>& list) {
+        std::string out;
+        for (int32_t i = 0; i < list->get_length(); ++i)
+            out += (out.empty() ? "" : " ") + names.at(list->at(i)->ri_inner.get());
+        return out;
+    }
+
+    core::Ref<rigid::space::Space> space = sweepSpace();
+    RI_SweepPhase& sweep = *space->ri_inner->bphase->sweep;
+    core::Ref<Body> a, b, c;
+    std::unordered_map<const core::Object*, std::string> names;
+};
+
+TEST_F(SweepQueryTest, ShapeQueriesFindWhatTheFlagsAsk) {
+    struct Case {
+        const char* what;
+        std::function<core::Ref<rigid::shape::ShapeList>(RI_SweepPhase&)> query;
+        const char* expected;
+    };
+    auto box = [](double x0, double y0, double x1, double y1) { return RI_AABB::get(x0, y0, x1, y1); };
+    const std::vector<Case> cases = {
+        {"point on the circle's rim", [](RI_SweepPhase& s) { return s.shapesUnderPoint(1, 0, nullptr, nullptr); }, ""},
+        {"point on the box's edge", [](RI_SweepPhase& s) { return s.shapesUnderPoint(4, 0, nullptr, nullptr); }, "B"},
+        {"point inside", [](RI_SweepPhase& s) { return s.shapesUnderPoint(0.5, 0.2, nullptr, nullptr); }, "A"},
+        {"point left of all", [](RI_SweepPhase& s) { return s.shapesUnderPoint(-5, 0, nullptr, nullptr); }, ""},
+        {"box over A and B, overlap",
+         [&](RI_SweepPhase& s) { return s.shapesInAABB(box(-2, -2, 7, 2).get(), true, false, nullptr, nullptr); },
+         "A B"},
+        {"box over A and B, containment",
+         [&](RI_SweepPhase& s) { return s.shapesInAABB(box(-2, -2, 7, 2).get(), true, true, nullptr, nullptr); },
+         "A B"},
+        {"box on A's corner, exact",
+         [&](RI_SweepPhase& s) { return s.shapesInAABB(box(0.8, 0.8, 3, 3).get(), true, false, nullptr, nullptr); },
+         ""},
+        {"box on A's corner, by boxes",
+         [&](RI_SweepPhase& s) { return s.shapesInAABB(box(0.8, 0.8, 3, 3).get(), false, false, nullptr, nullptr); },
+         "A"},
+        {"box inside A, boxes inside",
+         [&](RI_SweepPhase& s) {
+             return s.shapesInAABB(box(-0.5, -0.5, 0.5, 0.5).get(), false, true, nullptr, nullptr);
+         },
+         ""},
+        {"box over C's shapes",
+         [&](RI_SweepPhase& s) { return s.shapesInAABB(box(9, -1, 14, 1).get(), true, false, nullptr, nullptr); },
+         "C1 C2"},
+        {"circle on C2", [](RI_SweepPhase& s) { return s.shapesInCircle(13, 0, 1, false, nullptr, nullptr); }, "C2"},
+        {"circle around C2", [](RI_SweepPhase& s) { return s.shapesInCircle(13, 0, 1, true, nullptr, nullptr); }, "C2"},
+        {"circle over C, overlap",
+         [](RI_SweepPhase& s) { return s.shapesInCircle(11.5, 0, 2, false, nullptr, nullptr); }, "C1 C2"},
+        {"circle over C, containment",
+         [](RI_SweepPhase& s) { return s.shapesInCircle(11.5, 0, 2, true, nullptr, nullptr); }, "C2"},
+        {"B's own shape",
+         [&](RI_SweepPhase& s) {
+             return s.shapesInShape(b->get_shapes()->at(0)->ri_inner.get(), false, nullptr, nullptr);
+         },
+         "B"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(named(k.query(sweep)), k.expected) << k.what;
+}
+
+TEST_F(SweepQueryTest, BodyQueriesCountABodyOnceAndOnlyByItsCandidateShapes) {
+    struct Case {
+        const char* what;
+        std::function<core::Ref<rigid::phys::BodyList>(RI_SweepPhase&)> query;
+        const char* expected;
+    };
+    auto box = [](double x0, double y0, double x1, double y1) { return RI_AABB::get(x0, y0, x1, y1); };
+    const std::vector<Case> cases = {
+        {"point on C1", [](RI_SweepPhase& s) { return s.bodiesUnderPoint(10, 0, nullptr, nullptr); }, "C"},
+        {"box inside A, by boxes",
+         [&](RI_SweepPhase& s) {
+             return s.bodiesInAABB(box(-0.5, -0.5, 0.5, 0.5).get(), false, false, nullptr, nullptr);
+         },
+         ""},
+        {"box inside A, exact",
+         [&](RI_SweepPhase& s) {
+             return s.bodiesInAABB(box(-0.5, -0.5, 0.5, 0.5).get(), true, false, nullptr, nullptr);
+         },
+         "A"},
+        {"circle over C, containment",
+         [](RI_SweepPhase& s) { return s.bodiesInCircle(11.5, 0, 2, true, nullptr, nullptr); }, ""},
+        {"circle over C, overlap",
+         [](RI_SweepPhase& s) { return s.bodiesInCircle(11.5, 0, 2, false, nullptr, nullptr); }, "C"},
+        {"circle around C2 only", [](RI_SweepPhase& s) { return s.bodiesInCircle(13, 0, 1, true, nullptr, nullptr); },
+         "C"},
+        {"box around everything",
+         [&](RI_SweepPhase& s) { return s.bodiesInAABB(box(-2, -2, 14, 2).get(), true, true, nullptr, nullptr); },
+         "A B C"},
+        {"A's own shape",
+         [&](RI_SweepPhase& s) {
+             return s.bodiesInShape(a->get_shapes()->at(0)->ri_inner.get(), true, nullptr, nullptr);
+         },
+         "A"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(named(k.query(sweep)), k.expected) << k.what;
+        EXPECT_TRUE(sweep.failed == nullptr || sweep.failed->empty()) << k.what;
+    }
+}
+
+TEST_F(SweepQueryTest, ResultsGoIntoTheCallersList) {
+    auto bodies = [&] {
+        auto list = core::make<rigid::phys::BodyList>();
+        list->push(b);
+        return list;
+    };
+    // B's box is not inside a circle of radius 0.5 in its middle.
+    EXPECT_EQ(named(sweep.bodiesInCircle(5, 0, 0.5, true, nullptr, bodies())), "");
+    EXPECT_EQ(named(sweep.bodiesInCircle(5, 0, 0.5, false, nullptr, bodies())), "B");
+    auto shapes = core::make<rigid::shape::ShapeList>();
+    shapes->push(a->get_shapes()->at(0));
+    EXPECT_EQ(named(sweep.shapesInCircle(0, 0, 0.5, false, nullptr, shapes)), "A A");
+}
+
+TEST_F(SweepQueryTest, AFilterHidesShapesItWouldNotCollideWith) {
+    auto filter = core::make<rigid_impl::dynamics::RI_InteractionFilter>();
+    filter->collisionGroup = 0;
+    auto all = RI_AABB::get(-5, -5, 20, 5);
+    EXPECT_EQ(named(sweep.shapesInAABB(all.get(), false, false, filter.get(), nullptr)), "");
+    EXPECT_EQ(named(sweep.bodiesUnderPoint(0, 0, filter.get(), nullptr)), "");
+    filter->collisionGroup = 1;
+    EXPECT_EQ(named(sweep.shapesInAABB(all.get(), false, false, filter.get(), nullptr)), "A B C1 C2");
+}
+
+// On random scenes the window of the sorted list loses no shape: the sweep's
+// answers equal the tests applied to every shape of the world.
+TEST_F(RI_SweepPhaseTest, QueriesMissNoShapeOutsideTheirWindow) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto within = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+    auto space = sweepSpace();
+    std::vector<core::Ref<rigid::shape::Shape>> shapes;
+    for (int i = 0; i < 80; ++i) {
+        core::Ref<rigid::shape::Shape> shape;
+        if (unit(rng) < 0.5)
+            shape = core::make<rigid::shape::Circle>(within(0.2, 3));
+        else
+            shape = boxPolygon(within(0.2, 10), within(0.2, 10));
+        auto body = bodyWith(shape, within(-50, 50), within(-50, 50), BodyType::get_STATIC());
+        body->set_rotation(within(0, 6.28));
+        space->get_bodies()->push(body);
+        shapes.push_back(shape);
+    }
+    RI_SweepPhase& sweep = *space->ri_inner->bphase->sweep;
+    for (int q = 0; q < 40; ++q) {
+        const double x = within(-55, 55), y = within(-55, 55), r = within(0.5, 15);
+        std::set<const rigid::shape::Shape*> found, expected;
+        auto circle = sweep.shapesInCircle(x, y, r, false, nullptr, nullptr);
+        for (int32_t i = 0; i < circle->get_length(); ++i) found.insert(circle->at(i).get());
+        const rigid_impl::shape::RI_Shape* region = sweep.circShape->ri_inner.get();
+        for (const auto& s : shapes)
+            if (rigid_impl::geom::RI_Collide::testCollide_safe(s->ri_inner.get(), region)) expected.insert(s.get());
+        EXPECT_EQ(found, expected) << "circle " << q;
+
+        found.clear();
+        expected.clear();
+        auto box = RI_AABB::get(x - r, y - r * 0.5, x + r, y + r * 0.5);
+        auto boxed = sweep.shapesInAABB(box.get(), false, false, nullptr, nullptr);
+        for (int32_t i = 0; i < boxed->get_length(); ++i) found.insert(boxed->at(i).get());
+        for (const auto& s : shapes)
+            if (s->ri_inner->aabb->intersect(*box)) expected.insert(s.get());
+        EXPECT_EQ(found, expected) << "box " << q;
+
+        found.clear();
+        expected.clear();
+        auto under = sweep.shapesUnderPoint(x, y, nullptr, nullptr);
+        for (int32_t i = 0; i < under->get_length(); ++i) found.insert(under->at(i).get());
+        for (const auto& s : shapes)
+            if (rigid_impl::geom::RI_Collide::shapeContains(s->ri_inner.get(), x, y)) expected.insert(s.get());
+        EXPECT_EQ(found, expected) << "point " << q;
+    }
 }
 
 }  // namespace
