@@ -121,7 +121,8 @@ TEST_F(SpaceScenesTest, TheGamesArenaRunsAndCountsHits) {
 
 // The same scene from a fresh state twice: bit-identical poses.
 TEST_F(SpaceScenesTest, SteppingIsDeterministic) {
-    for (const SceneDescription& d : {pyramid(12), ballPool(150), sensorArena(4, 50)}) {
+    for (const SceneDescription& d :
+         {pyramid(12), ballPool(150), sensorArena(4, 50), fluidBox(), bulletThroughWall()}) {
         uint64_t hashes[2];
         for (uint64_t& hash : hashes) {
             rigid_impl::util::RI_Context::reset();
