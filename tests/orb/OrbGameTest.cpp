@@ -84,8 +84,13 @@ public:
     void onStateSwitch() override { loopLog.push_back("plugin switch"); }
 };
 
+// Exists and is active as a playing sound is, so the front end updates it.
 class LoggingSound : public orb::system::OrbSound {
 public:
+    LoggingSound() {
+        exists = true;
+        active = true;
+    }
     void update() override { loopLog.push_back("sound"); }
 };
 

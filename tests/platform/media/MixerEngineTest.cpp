@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "HeadlessSound.h"
+#include "support/media/HeadlessSound.h"
 #include "platform/events/Event.h"
 #include "platform/media/MixerEngine.h"
 

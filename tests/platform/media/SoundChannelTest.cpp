@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "HeadlessSound.h"
+#include "support/media/HeadlessSound.h"
 #include "core/ClassInfo.h"
 #include "platform/events/Event.h"
 #include "platform/media/SoundChannel.h"

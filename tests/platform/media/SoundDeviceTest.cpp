@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "TestOgg.h"
+#include "support/media/TestOgg.h"
 #include "platform/events/Event.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundMixer.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../net/TestHttpServer.h"
-#include "HeadlessSound.h"
+#include "support/media/HeadlessSound.h"
 #include "platform/events/Event.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/net/URLRequest.h"

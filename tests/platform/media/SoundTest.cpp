@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "HeadlessSound.h"
+#include "support/media/HeadlessSound.h"
 #include "support/TraceCapture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "TestOgg.h"
+#include "support/media/TestOgg.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundMixer.h"
