@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/Error.h"
+#include "orb/group/OrbTypedSpriteGroup.h"
 #include "orb/system/_OrbCollisionType/OrbCollisionType_Impl_.h"
 
 namespace orb::group {
@@ -12,10 +14,9 @@ using CollisionType = system::_OrbCollisionType::OrbCollisionType_Impl_;
 core::Ref<OrbTypedGroup<OrbBasic>> OrbGroup::resolveGroup(OrbBasic& objectOrGroup) {
     switch (objectOrGroup.collisionType) {
         case CollisionType::SPRITEGROUP: {
-            auto inner = core::getProperty(objectOrGroup, "group").as<OrbTypedGroup<OrbBasic>>();
-            if (!inner)
-                throw core::Error("A sprite group's `group` is not a group: " + objectOrGroup.classInfo().name());
-            return inner;
+            auto* spriteGroup = dynamic_cast<OrbTypedSpriteGroup<OrbSprite>*>(&objectOrGroup);
+            if (!spriteGroup) throw core::Error("Invalid Cast");
+            return spriteGroup->group;
         }
         case CollisionType::GROUP:
             return core::Ref<OrbTypedGroup<OrbBasic>>(dynamic_cast<OrbTypedGroup<OrbBasic>*>(&objectOrGroup));
