@@ -182,9 +182,11 @@ public:
     std::string toString() const override;
 
 protected:
-    // Start values only: for subclasses, which finish with construct.
+    // Start values only: for subclasses, which finish with construct. Out of
+    // line, so that code that sees only this header need not know the camera
+    // list its members release.
     struct Deferred {};
-    explicit OrbObject(Deferred) {}
+    explicit OrbObject(Deferred);
     // Places the object through the virtual setters, then runs the virtual
     // initVars: the last step of the most derived constructor.
     void construct(double x, double y, double width, double height);

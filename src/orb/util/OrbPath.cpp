@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbObject.h"
 #include "orb/plugin/PathManager.h"
