@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ClassInfo.h"
+#include "core/Number.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbObject.h"
