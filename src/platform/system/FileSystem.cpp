@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,24 +15,41 @@
 namespace platform::system {
 
 namespace {
+// mkostemp replaces the six X with letters and digits.
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr size_t kTemporaryUniqueLength = 6;
+
 void traceFailure(const char* what, const std::string& path, const std::string& reason) {
     core::trace(std::string("could not ") + what + " \"" + path + "\": " + reason);
 }
 }  // namespace
 
 std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::string& path) {
+    std::string problem;
+    auto bytes = readBytes(path, SIZE_MAX, problem);
+    if (!bytes) traceFailure("read", path, problem);
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::string& path, size_t maxBytes,
+                                                          std::string& problem) {
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        traceFailure("read", path, std::strerror(errno));
+        problem = std::strerror(errno);
         return std::nullopt;
     }
     if (!S_ISREG(info.st_mode)) {
-        traceFailure("read", path, "not a regular file");
+        problem = "not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        problem = tooLarge;
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        traceFailure("read", path, std::strerror(errno));
+        problem = std::strerror(errno);
         return std::nullopt;
     }
     // Read to the end rather than trusting the size: the file may change
@@ -39,9 +57,15 @@ std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::string& pat
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (static_cast<size_t>(in.gcount()) > maxBytes - bytes.size()) {
+            problem = tooLarge;
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    }
     if (in.bad()) {
-        traceFailure("read", path, "read error");
+        problem = "read error";
         return std::nullopt;
     }
     return bytes;
@@ -68,7 +92,7 @@ std::string FileSystem::fullPath(const std::string& path) {
 }
 
 std::string FileSystem::writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions) {
-    std::string temporary = path + ".tmp-XXXXXX";
+    std::string temporary = path + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return std::string("cannot create a temporary file beside ") + path + ": " + std::strerror(errno);
     int error = 0;
@@ -97,6 +121,16 @@ std::string FileSystem::writeAtomically(const std::string& path, std::span<const
         ::close(folderFd);
     }
     return std::string();
+}
+
+std::optional<std::string_view> FileSystem::atomicTemporaryTarget(std::string_view fileName) {
+    const size_t suffix = kTemporaryInfix.size() + kTemporaryUniqueLength;
+    if (fileName.size() <= suffix) return std::nullopt;
+    const size_t infixAt = fileName.size() - suffix;
+    if (fileName.substr(infixAt, kTemporaryInfix.size()) != kTemporaryInfix) return std::nullopt;
+    for (char c : fileName.substr(infixAt + kTemporaryInfix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return std::nullopt;
+    return fileName.substr(0, infixAt);
 }
 
 }  // namespace platform::system

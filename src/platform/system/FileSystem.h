@@ -5,10 +5,12 @@
 // Nothing here raises: a file that cannot be read answers nothing and leaves
 // one trace line naming the file and the reason.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::system {
@@ -18,6 +20,10 @@ public:
     // The whole file, or nothing when it cannot be read (an empty file gives
     // an empty vector, not nothing).
     static std::optional<std::vector<uint8_t>> readBytes(const std::string& path);
+    // The same without a trace line, for files longer than `maxBytes` too:
+    // nothing, and the reason in `problem`.
+    static std::optional<std::vector<uint8_t>> readBytes(const std::string& path, size_t maxBytes,
+                                                         std::string& problem);
     // The file's modification time in milliseconds since the epoch, or
     // nothing when the file cannot be examined.
     static std::optional<double> modificationTimeMs(const std::string& path);
@@ -33,6 +39,11 @@ public:
     // failure (the target is then untouched), or an empty text. The file gets
     // the given permission bits.
     static std::string writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions = 0644);
+    // When `fileName` has the form of writeAtomically's temporary files
+    // ("<target>.tmp-" and six letters or digits), the target's file name;
+    // else nothing. A crash between creating such a file and renaming it
+    // leaves it behind.
+    static std::optional<std::string_view> atomicTemporaryTarget(std::string_view fileName);
 };
 
 }  // namespace platform::system

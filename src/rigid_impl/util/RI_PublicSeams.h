@@ -21,6 +21,7 @@
 
 namespace rigid::geom {
 class Vec2;
+class Mat23;
 class Vec3;
 class GeomPoly;
 class RayResult;
@@ -36,6 +37,8 @@ namespace rigid::phys {
 class Body;
 class Compound;
 class Interactor;
+class Material;
+class FluidProperties;
 class BodyType;
 class MassMode;
 class InertiaMode;
@@ -47,6 +50,8 @@ class InteractorList;
 
 namespace rigid::shape {
 class Shape;
+class Circle;
+class Polygon;
 class Edge;
 class ShapeType;
 class ValidationResult;
@@ -58,6 +63,7 @@ namespace rigid::dynamics {
 class Arbiter;
 class Contact;
 class InteractionGroup;
+class InteractionFilter;
 class ArbiterType;
 class ArbiterList;
 class ContactList;
@@ -82,4 +88,5 @@ class ListenerList;
 
 namespace rigid::space {
 class Broadphase;
+class Space;
 }  // namespace rigid::space
