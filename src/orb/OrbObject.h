@@ -193,6 +193,8 @@ protected:
 
     // The given camera, else OrbG::camera; raises when neither exists.
     static OrbCamera& cameraOrMain(OrbCamera* camera, const char* operation);
+    // Both objects' boxes where the camera shows them overlap.
+    bool overlapsOnScreen(OrbObject& object, OrbCamera& view);
 };
 
 }  // namespace orb

@@ -53,7 +53,10 @@ bool OrbObject::overlaps(OrbBasic* objectOrGroup, bool inScreenSpace, OrbCamera*
 
     OrbObject& object = asObject(objectOrGroup);
     if (!inScreenSpace) return boxesOverlap(x, y, get_width(), get_height(), object, object.x, object.y);
-    OrbCamera& view = cameraOrMain(camera, "overlaps");
+    return overlapsOnScreen(object, cameraOrMain(camera, "overlaps"));
+}
+
+bool OrbObject::overlapsOnScreen(OrbObject& object, OrbCamera& view) {
     core::Ref<OrbPoint> objectScreen = object.getScreenXY(nullptr, &view);
     getScreenXY(_point.get(), &view);
     const bool result =
@@ -79,13 +82,7 @@ bool OrbObject::overlapsAt(double atX, double atY, OrbBasic* objectOrGroup, bool
     OrbObject& object = asObject(objectOrGroup);
     if (!inScreenSpace) return boxesOverlap(atX, atY, get_width(), get_height(), object, object.x, object.y);
     // On the screen both objects are where they are now.
-    OrbCamera& view = cameraOrMain(camera, "overlapsAt");
-    core::Ref<OrbPoint> objectScreen = object.getScreenXY(nullptr, &view);
-    getScreenXY(_point.get(), &view);
-    const bool result =
-        boxesOverlap(_point->x, _point->y, get_width(), get_height(), object, objectScreen->x, objectScreen->y);
-    objectScreen->put();
-    return result;
+    return overlapsOnScreen(object, cameraOrMain(camera, "overlapsAt"));
 }
 
 bool OrbObject::overlapsAtCallback(OrbBasic* objectOrGroup, double atX, double atY, bool inScreenSpace,

@@ -250,7 +250,7 @@ bool Self::pixelsOverlapPoint(OrbPoint& point, int32_t mask, OrbCamera* camera) 
     return anyVisibleMember([&](OrbSprite& sprite) { return sprite.pixelsOverlapPoint(point, mask, camera); });
 }
 
-double Self::get_width() const {
+double Self::extent(bool horizontal) const {
     if (!group || group->length == 0 || !_sprites) return 0;
     double least = std::numeric_limits<double>::infinity();
     double most = -std::numeric_limits<double>::infinity();
@@ -258,24 +258,16 @@ double Self::get_width() const {
     for (size_t i = 0; i < _sprites->size(); ++i) {
         const OrbSprite* sprite = spriteAt(i);
         if (!sprite) continue;
-        least = std::min(least, sprite->x);
-        most = std::max(most, sprite->x + sprite->get_width());
+        const double from = horizontal ? sprite->x : sprite->y;
+        least = std::min(least, from);
+        most = std::max(most, from + (horizontal ? sprite->get_width() : sprite->get_height()));
     }
     return most - least;
 }
 
-double Self::get_height() const {
-    if (!group || group->length == 0 || !_sprites) return 0;
-    double least = std::numeric_limits<double>::infinity();
-    double most = -std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < _sprites->size(); ++i) {
-        const OrbSprite* sprite = spriteAt(i);
-        if (!sprite) continue;
-        least = std::min(least, sprite->y);
-        most = std::max(most, sprite->y + sprite->get_height());
-    }
-    return most - least;
-}
+double Self::get_width() const { return extent(true); }
+
+double Self::get_height() const { return extent(false); }
 
 // --- the sprite ---
 

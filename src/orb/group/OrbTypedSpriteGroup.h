@@ -186,6 +186,8 @@ protected:
     OrbTypedSpriteGroup(double x, double y, core::Ref<Group> inner);
 
 private:
+    // The length of the box around the members along x or y.
+    double extent(bool horizontal) const;
     // Members by the sprite group's own rules: each one not null, existing
     // and visible is asked until one answers true.
     template <class Ask>

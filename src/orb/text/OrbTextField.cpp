@@ -105,10 +105,8 @@ void OrbTextField::regenGraphics() {
         cachedGraphics->bitmap->fillRect(_flashRect, 0);
         return;
     }
-    const std::optional<std::string> key = cachedGraphics->key;
-    OrbG::bitmap->remove(key);
-    makeGraphic(core::floatToInt(newWidth), core::floatToInt(newHeight), 0x00000000, false, key);
-    _flashRect = platform::geom::Rectangle(0, 0, newWidth, newHeight);
+    // The new picture's height reaches the field through set_height.
+    replacePicture(newWidth, newHeight);
 }
 
 CORE_DEFINE_CLASS(OrbTextField, "orb.text.OrbTextField", OrbText,
