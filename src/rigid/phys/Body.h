@@ -24,34 +24,27 @@
 #include <string>
 
 #include "core/ClassInfo.h"
+#include "rigid/constraint/ConstraintList.h"
+#include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/geom/Vec3.h"
 #include "rigid/phys/BodyType.h"
+#include "rigid/phys/FluidProperties.h"
+#include "rigid/phys/GravMassMode.h"
+#include "rigid/phys/InertiaMode.h"
 #include "rigid/phys/Interactor.h"
+#include "rigid/phys/MassMode.h"
+#include "rigid/phys/Material.h"
+#include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
 #include "rigid_impl/phys/RI_Body.h"
-
-namespace rigid::shape {
-class ShapeList;
-}
-namespace rigid::constraint {
-class ConstraintList;
-}
-namespace rigid::dynamics {
-class InteractionFilter;
-}
 
 namespace rigid::phys {
 
 class BodyList;
 class Compound;
-class Material;
-class FluidProperties;
-class MassMode;
-class GravMassMode;
-class InertiaMode;
 
 class Body : public Interactor {
     CORE_CLASS(Body)

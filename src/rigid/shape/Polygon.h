@@ -18,18 +18,14 @@
 #include "core/Record.h"
 #include "core/Value.h"
 #include "rigid/dynamics/InteractionFilter.h"
+#include "rigid/geom/Vec2List.h"
 #include "rigid/phys/Material.h"
+#include "rigid/shape/EdgeList.h"
 #include "rigid/shape/Shape.h"
+#include "rigid/shape/ValidationResult.h"
 #include "rigid_impl/shape/RI_Polygon.h"
 
-namespace rigid::geom {
-class Vec2List;
-}
-
 namespace rigid::shape {
-
-class EdgeList;
-class ValidationResult;
 
 class Polygon : public Shape {
     CORE_CLASS(Polygon)

@@ -18,26 +18,24 @@
 #include <string>
 
 #include "core/ClassInfo.h"
+#include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
+#include "rigid/phys/FluidProperties.h"
 #include "rigid/phys/Interactor.h"
+#include "rigid/phys/Material.h"
+#include "rigid/shape/ShapeType.h"
 #include "rigid_impl/shape/RI_Shape.h"
 
 namespace rigid::phys {
 class Body;
-class Material;
-class FluidProperties;
 }  // namespace rigid::phys
-namespace rigid::dynamics {
-class InteractionFilter;
-}
 
 namespace rigid::shape {
 
 class Circle;
 class Polygon;
-class ShapeType;
 
 class Shape : public phys::Interactor {
     CORE_CLASS(Shape)

@@ -312,6 +312,19 @@ TEST_F(RI_BodyTest, AddingAShapeInASpaceWakesTheBodyAndEntersTheBroadphase) {
     leave(*body);
 }
 
+TEST_F(RI_BodyTest, AShapeOnTheWorldBodyEntersTheBroadphaseWithoutAWake) {
+    auto staticBody = RI_Body::__static();
+    staticBody->ri_inner->space = world.space();
+    auto shape = core::make<rigid::shape::Circle>(1.0);
+    staticBody->get_shapes()->add(shape);
+    EXPECT_EQ(world.wakeCount, 0);
+    EXPECT_EQ(world.inserted.size(), 1u);
+    shape->ri_inner->removedFromSpace();
+    staticBody->ri_inner->shapes->clear();
+    shape->ri_inner->body = nullptr;
+    staticBody->ri_inner->space = nullptr;
+}
+
 TEST_F(RI_BodyTest, ABodyInASpaceRefusesAnInvalidPolygon) {
     auto body = core::make<Body>();
     enter(*body);
