@@ -5,6 +5,9 @@
 #include "orb/OrbG.h"
 #include "orb/OrbObject.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
+#include "orb/tweens/OrbTween.h"
+#include "orb/tweens/TweenOptions.h"
+#include "orb/tweens/misc/NumTween.h"
 #include "platform/assets/Assets.h"
 #include "platform/events/Event.h"
 #include "platform/media/ID3Info.h"
@@ -17,6 +20,7 @@ namespace orb::system {
 
 using platform::events::Event;
 using platform::media::Sound;
+using VolumeFunction = util::FunctionValue<void(double)>;
 
 namespace {
 
@@ -190,6 +194,17 @@ OrbSound* OrbSound::stop() {
     return this;
 }
 
+OrbSound* OrbSound::fadeOut(double seconds, std::optional<double> toVolume) {
+    tweens::OrbTween::num(_volume, toVolume.value_or(0), seconds, nullptr,
+                          VolumeFunction::method<&OrbSound::volumeTween>(this));
+    return this;
+}
+
+OrbSound* OrbSound::fadeIn(double seconds, double fromVolume, double toVolume) {
+    tweens::OrbTween::num(fromVolume, toVolume, seconds, nullptr, VolumeFunction::method<&OrbSound::volumeTween>(this));
+    return this;
+}
+
 void OrbSound::volumeTween(double value) { set_volume(value); }
 
 double OrbSound::getActualVolume() const { return _volume * _volumeAdjust; }
@@ -341,6 +356,7 @@ void describeSound(core::ClassInfo& c) {
     c.function("pause", &OrbSound::pause);
     c.function("resume", &OrbSound::resume);
     c.function("stop", &OrbSound::stop);
+    c.function("fadeIn", &OrbSound::fadeIn);
     c.function("volumeTween", &OrbSound::volumeTween);
     c.function("getActualVolume", &OrbSound::getActualVolume);
     c.function("setPosition", &OrbSound::setPosition);

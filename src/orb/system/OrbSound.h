@@ -112,6 +112,13 @@ public:
     virtual OrbSound* resume();
     virtual OrbSound* pause();
     virtual OrbSound* stop();
+    // Tweens the own volume from where it stands to the target (none: 0)
+    // over the seconds of game time; the sound plays on at the end. The
+    // tween is not kept: a fade cannot be cancelled here, and two fades on
+    // one sound both write the volume.
+    virtual OrbSound* fadeOut(double seconds = 1, std::optional<double> toVolume = std::nullopt);
+    // Tweens the own volume from one value to another; starts no playback.
+    virtual OrbSound* fadeIn(double seconds = 1, double fromVolume = 0, double toVolume = 1);
     // The fades' per-step function.
     virtual void volumeTween(double value);
     virtual double getActualVolume() const;

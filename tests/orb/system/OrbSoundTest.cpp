@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "orb/OrbG.h"
 #include "orb/OrbObject.h"
+#include "orb/plugin/TweenManager.h"
 #include "orb/system/OrbSound.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
+#include "orb/tweens/OrbTween.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/media/SoundTransform.h"
 #include "support/media/HeadlessSound.h"
@@ -260,3 +263,75 @@ TEST_F(OrbSoundTest, ACallbackThatDropsItsSoundDoesNotPullTheObjectAway) {
 }
 
 }  // namespace
+
+// Fades run on the engine's tweens, stepped here by hand in game time.
+class OrbSoundFadeTest : public OrbSoundTest {
+protected:
+    void SetUp() override {
+        OrbSoundTest::SetUp();
+        _savedManager = orb::tweens::OrbTween::manager;
+        _savedElapsed = OrbG::elapsed;
+        manager = core::make<orb::plugin::TweenManager>();
+        orb::tweens::OrbTween::manager = manager;
+    }
+    void TearDown() override {
+        manager->clear();
+        orb::tweens::OrbTween::manager = _savedManager;
+        OrbG::elapsed = _savedElapsed;
+        OrbSoundTest::TearDown();
+    }
+    void step(double seconds) {
+        OrbG::elapsed = seconds;
+        manager->update();
+    }
+
+    core::Ref<orb::plugin::TweenManager> manager;
+
+private:
+    core::Ref<orb::plugin::TweenManager> _savedManager;
+    double _savedElapsed = 0;
+};
+
+TEST_F(OrbSoundFadeTest, FadesTweenTheOwnVolumeInGameTimeAndLeaveThePlaybackAlone) {
+    struct Case {
+        const char* name;
+        bool playing;
+        double startVolume;
+        std::function<void(OrbSound&)> fade;
+        double seconds, halfway, end;
+    };
+    const Case cases[] = {
+        {"fade out to nothing", true, 0.8, [](OrbSound& s) { s.fadeOut(2); }, 2, 0.4, 0},
+        {"fade out to a volume", true, 1, [](OrbSound& s) { s.fadeOut(1, 0.5); }, 1, 0.75, 0.5},
+        {"fade in, not playing", false, 0.3, [](OrbSound& s) { s.fadeIn(); }, 1, 0.5, 1},
+        {"fade in between volumes", true, 1, [](OrbSound& s) { s.fadeIn(2, 0.2, 0.6); }, 2, 0.4, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sound = loaded();
+        sound->set_volume(c.startVolume);
+        if (c.playing) sound->play();
+        c.fade(*sound);
+        step(c.seconds / 2);
+        EXPECT_NEAR(sound->get_volume(), c.halfway, 1e-9);
+        EXPECT_NEAR(sound->_transform->volume, c.halfway, 1e-9) << "each step is heard at once";
+        step(c.seconds / 2);
+        EXPECT_NEAR(sound->get_volume(), c.end, 1e-9);
+        EXPECT_EQ(sound->get_playing(), c.playing);
+        EXPECT_TRUE(sound->exists);
+        step(1);
+        EXPECT_NEAR(sound->get_volume(), c.end, 1e-9) << "the tween ended with the fade";
+        sound->stop();
+    }
+}
+
+TEST_F(OrbSoundFadeTest, AFadeOutlivingItsSoundObjectWritesNothing) {
+    auto sound = loaded();
+    sound->play();
+    sound->fadeOut(1);
+    step(0.25);
+    sound = nullptr;
+    step(0.25);
+    step(1);
+    EXPECT_EQ(manager->_tweens.size(), 0u);
+}
