@@ -12,6 +12,7 @@ int32_t OrbBitmapDataPool::length = 0;
 core::Ref<OrbBitmapDataPool::Node> OrbBitmapDataPool::_head;
 OrbBitmapDataPool::Node* OrbBitmapDataPool::_tail = nullptr;
 platform::geom::Rectangle OrbBitmapDataPool::_rect;
+core::Ref<OrbBitmapDataPool::Node> OrbBitmapDataPool::_spare;
 
 void OrbBitmapDataPool::unlink(Node& node) {
     // Held until unlinked: the list may own the node's only reference.
@@ -45,7 +46,12 @@ core::Ref<BitmapData> OrbBitmapDataPool::get(int32_t width, int32_t height, bool
             continue;
         if (exactSize && (candidate.get_width() != width || candidate.get_height() != height)) continue;
         core::Ref<BitmapData> bitmap = node->bmd;
+        core::Ref<Node> taken(node);
         unlink(*node);
+        // The node waits for the next put, so a warm pool allocates nothing.
+        taken->bmd = nullptr;
+        taken->next = std::move(_spare);
+        _spare = std::move(taken);
         if (fillColor) {
             _rect = platform::geom::Rectangle(0, 0, width, height);
             bitmap->fillRect(_rect, *fillColor);
@@ -62,7 +68,14 @@ void OrbBitmapDataPool::put(const core::Ref<BitmapData>& bitmap) {
         bitmap->dispose();
         return;
     }
-    auto node = core::make<Node>(bitmap, nullptr, _head);
+    core::Ref<Node> node = std::move(_spare);
+    if (node) {
+        _spare = std::move(node->next);
+        node->bmd = bitmap;
+        node->next = _head;
+    } else {
+        node = core::make<Node>(bitmap, nullptr, _head);
+    }
     if (_head) {
         _head->prev = node.get();
     } else {
@@ -79,6 +92,10 @@ void OrbBitmapDataPool::clear() {
     while (_tail) unlink(*_tail);
     length = 0;
     _head = nullptr;
+    while (_spare) {
+        core::Ref<Node> next = std::move(_spare->next);
+        _spare = std::move(next);
+    }
 }
 
 int32_t OrbBitmapDataPool::set_maxLength(int32_t value) {

@@ -50,6 +50,10 @@ public:
     static int32_t set_maxLength(int32_t value);
 
 private:
+    // Nodes of bitmaps taken out, linked through `next`, made use of again
+    // by put.
+    static core::Ref<Node> _spare;
+
     static void unlink(Node& node);
     static void evictTail();
 };
