@@ -2,19 +2,19 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "orb/OrbG.h"
 #include "orb/OrbObject.h"
-#include "orb/plugin/TweenManager.h"
 #include "orb/system/OrbSound.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
-#include "orb/tweens/OrbTween.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/media/SoundTransform.h"
 #include "support/media/HeadlessSound.h"
 #include "support/media/TestOgg.h"
+#include "support/orb/EngineTweenFixture.h"
 
 namespace {
 
@@ -269,27 +269,15 @@ class OrbSoundFadeTest : public OrbSoundTest {
 protected:
     void SetUp() override {
         OrbSoundTest::SetUp();
-        _savedManager = orb::tweens::OrbTween::manager;
-        _savedElapsed = OrbG::elapsed;
-        manager = core::make<orb::plugin::TweenManager>();
-        orb::tweens::OrbTween::manager = manager;
+        tweens.emplace();
     }
     void TearDown() override {
-        manager->clear();
-        orb::tweens::OrbTween::manager = _savedManager;
-        OrbG::elapsed = _savedElapsed;
+        tweens.reset();
         OrbSoundTest::TearDown();
     }
-    void step(double seconds) {
-        OrbG::elapsed = seconds;
-        manager->update();
-    }
+    void step(double seconds) const { tweens->step(seconds); }
 
-    core::Ref<orb::plugin::TweenManager> manager;
-
-private:
-    core::Ref<orb::plugin::TweenManager> _savedManager;
-    double _savedElapsed = 0;
+    std::optional<testsupport::EngineTweens> tweens;
 };
 
 TEST_F(OrbSoundFadeTest, FadesTweenTheOwnVolumeInGameTimeAndLeaveThePlaybackAlone) {
@@ -333,5 +321,5 @@ TEST_F(OrbSoundFadeTest, AFadeOutlivingItsSoundObjectWritesNothing) {
     sound = nullptr;
     step(0.25);
     step(1);
-    EXPECT_EQ(manager->_tweens.size(), 0u);
+    EXPECT_EQ(tweens->manager->_tweens.size(), 0u);
 }
