@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "../net/TestHttpServer.h"
-#include "support/media/HeadlessSound.h"
 #include "platform/events/Event.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/net/URLRequest.h"
 #include "support/TraceCapture.h"
+#include "support/media/HeadlessSound.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "support/media/HeadlessSound.h"
 #include "support/TraceCapture.h"
+#include "support/media/HeadlessSound.h"
 
 namespace {
 
