@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "../net/TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "HeadlessSound.h"
 #include "platform/events/Event.h"
 #include "platform/media/SoundChannel.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/events/HTTPStatusEvent.h"
 #include "platform/net/URLLoader.h"
