@@ -215,7 +215,8 @@ TEST(HighScoresAcrossRunsTest, ASecondProcessFindsTheSavedList) {
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("ZV_TOP5_CHILD", phase, 1);
-            execl("/proc/self/exe", "game_tests", "--gtest_filter=HighScoresAcrossRunsTest.*", nullptr);
+            execl("/proc/self/exe", "game_tests", "--gtest_filter=HighScoresAcrossRunsTest.*", "--gtest_brief=1",
+                  nullptr);
             _exit(127);
         }
         int status = 0;
