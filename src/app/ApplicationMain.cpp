@@ -30,9 +30,13 @@ platform::system::WindowAttributes windowRequest() {
 
 }  // namespace
 
+platform::system::ApplicationRecord ApplicationMain::record() {
+    return {"QUENTARLO", "ZORPVROKTZ", "com.quentarlo.zorpvroktz", "1.0.2"};
+}
+
 void ApplicationMain::main() {
     platform::assets::Assets::setDefaultLibraryFactory([] { return core::make<DefaultAssetLibrary>(); });
-    platform::system::Application::setRecord({"QUENTARLO", "ZORPVROKTZ", "com.quentarlo.zorpvroktz", "1.0.2"});
+    platform::system::Application::setRecord(record());
     platform::system::Application::createWindow(windowRequest(), &ApplicationMain::create);
 }
 

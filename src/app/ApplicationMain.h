@@ -4,9 +4,14 @@
 // the application record and asks the platform for the one window, whose
 // start-up callback builds the root display object.
 
+#include "platform/system/Application.h"
+
 class ApplicationMain {
 public:
     ApplicationMain() = delete;
+
+    // The program's company, file name, package name and version.
+    static platform::system::ApplicationRecord record();
 
     // Raises core::Error when no window can be had.
     static void main();

@@ -54,7 +54,7 @@ void DefaultAssetLibrary::checkManifestChange() {
     if (!modified || !(*modified > lastModified)) return;
     lastModified = *modified;
     loadManifest();
-    if (eventCallback) eventCallback(*this, "change");
+    notify("change");
 }
 
 bool DefaultAssetLibrary::insideAssetsFolder(const std::string& assetPath) {

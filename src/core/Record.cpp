@@ -76,6 +76,12 @@ std::string Array::toString() const {
     return s + "]";
 }
 
-Value Function::call(std::span<const Value> args) const { return _body ? _body(args) : Value(); }
+Value Function::call(std::span<const Value> args) const {
+    if (!_body) return Value();
+    // The body may drop the last reference to its function (a record field
+    // that replaces its own callback).
+    Ref<const Function> keep(this);
+    return _body(args);
+}
 
 }  // namespace core

@@ -18,11 +18,14 @@ TraceOutput& currentOutput() {
 }  // namespace
 
 void trace(std::string_view line) {
-    TraceOutput& out = currentOutput();
-    if (out)
-        out(line);
-    else
+    if (!currentOutput()) {
         defaultOutput(line);
+        return;
+    }
+    // A copy runs: the output may replace itself (a capture that restores
+    // the previous output) while it writes.
+    TraceOutput out = currentOutput();
+    out(line);
 }
 
 TraceOutput setTraceOutput(TraceOutput output) {

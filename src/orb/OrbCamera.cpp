@@ -24,7 +24,8 @@ using system::layer::DrawStackItem;
 using util::OrbPoint;
 
 double OrbCamera::defaultZoom = 1.0;
-core::Ref<OrbCameraList> OrbCamera::defaultCameras = core::make<OrbCameraList>();
+// OrbCamera::defaultCameras is defined in OrbG.cpp, before the cameras
+// front end that replaces it.
 core::Ref<DrawStackItem> OrbCamera::_storageHead;
 
 OrbCamera::OrbCamera(int32_t x, int32_t y, int32_t width, int32_t height, double zoom) {

@@ -57,6 +57,11 @@ int32_t OrbG::height = 0;
 int32_t OrbG::drawFramerate = 0;
 core::Ref<OrbCamera> OrbG::camera;
 core::Ref<input::keyboard::OrbKeyboard> OrbG::keys;
+// Defined here, not beside the camera class: the cameras front end below puts
+// its own list here while it is made, so this must be made before it (and
+// let go after it), which only one file can promise: across files the order
+// of start-up is unspecified.
+core::Ref<OrbCameraList> OrbCamera::defaultCameras = core::make<OrbCameraList>();
 core::Ref<util::OrbSave> OrbG::save = core::make<util::OrbSave>();
 core::Ref<frontEnds::InputFrontEnd> OrbG::inputs = core::make<frontEnds::InputFrontEnd>();
 core::Ref<frontEnds::ConsoleFrontEnd> OrbG::console = core::make<frontEnds::ConsoleFrontEnd>();

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "core/Number.h"
+#include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbState.h"
 #include "orb/system/OrbSplash.h"

@@ -24,13 +24,13 @@
 
 #include "core/ClassInfo.h"
 #include "orb/OrbBasic.h"
+// The camera list is complete here: the inline constructor must be able to
+// drop the object's list.
+#include "orb/OrbCamera.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbRect.h"
 
 namespace orb {
-
-class OrbCamera;
-class OrbCameraList;
 
 class OrbObject : public OrbBasic {
     CORE_CLASS(OrbObject)

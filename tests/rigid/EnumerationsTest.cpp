@@ -1,10 +1,15 @@
-// The public enumerations of the body, shape and geometry packages.
+// The public enumerations of every package.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "rigid/callbacks/CbEvent.h"
+#include "rigid/callbacks/InteractionType.h"
+#include "rigid/callbacks/ListenerType.h"
+#include "rigid/callbacks/PreFlag.h"
+#include "rigid/dynamics/ArbiterType.h"
 #include "rigid/geom/Winding.h"
 #include "rigid/phys/BodyType.h"
 #include "rigid/phys/GravMassMode.h"
@@ -12,6 +17,7 @@
 #include "rigid/phys/MassMode.h"
 #include "rigid/shape/ShapeType.h"
 #include "rigid/shape/ValidationResult.h"
+#include "rigid/space/Broadphase.h"
 #include "rigid_impl/util/RI_Facade.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "support/FreshPhysics.h"
@@ -48,6 +54,30 @@ const Case kValues[] = {
     {[] { return geom::Winding::get_UNDEFINED(); }, "UNDEFINED"},
     {[] { return geom::Winding::get_CLOCKWISE(); }, "CLOCKWISE"},
     {[] { return geom::Winding::get_ANTICLOCKWISE(); }, "ANTICLOCKWISE"},
+    {[] { return callbacks::CbEvent::get_BEGIN(); }, "BEGIN"},
+    {[] { return callbacks::CbEvent::get_ONGOING(); }, "ONGOING"},
+    {[] { return callbacks::CbEvent::get_END(); }, "END"},
+    {[] { return callbacks::CbEvent::get_WAKE(); }, "WAKE"},
+    {[] { return callbacks::CbEvent::get_SLEEP(); }, "SLEEP"},
+    {[] { return callbacks::CbEvent::get_BREAK(); }, "BREAK"},
+    {[] { return callbacks::CbEvent::get_PRE(); }, "PRE"},
+    {[] { return callbacks::InteractionType::get_COLLISION(); }, "COLLISION"},
+    {[] { return callbacks::InteractionType::get_SENSOR(); }, "SENSOR"},
+    {[] { return callbacks::InteractionType::get_FLUID(); }, "FLUID"},
+    {[] { return callbacks::InteractionType::get_ANY(); }, "ANY"},
+    {[] { return callbacks::ListenerType::get_BODY(); }, "BODY"},
+    {[] { return callbacks::ListenerType::get_CONSTRAINT(); }, "CONSTRAINT"},
+    {[] { return callbacks::ListenerType::get_INTERACTION(); }, "INTERACTION"},
+    {[] { return callbacks::ListenerType::get_PRE(); }, "PRE"},
+    {[] { return callbacks::PreFlag::get_ACCEPT(); }, "ACCEPT"},
+    {[] { return callbacks::PreFlag::get_IGNORE(); }, "IGNORE"},
+    {[] { return callbacks::PreFlag::get_ACCEPT_ONCE(); }, "ACCEPT_ONCE"},
+    {[] { return callbacks::PreFlag::get_IGNORE_ONCE(); }, "IGNORE_ONCE"},
+    {[] { return dynamics::ArbiterType::get_COLLISION(); }, "COLLISION"},
+    {[] { return dynamics::ArbiterType::get_SENSOR(); }, "SENSOR"},
+    {[] { return dynamics::ArbiterType::get_FLUID(); }, "FLUID"},
+    {[] { return space::Broadphase::get_DYNAMIC_AABB_TREE(); }, "DYNAMIC_AABB_TREE"},
+    {[] { return space::Broadphase::get_SWEEP_AND_PRUNE(); }, "SWEEP_AND_PRUNE"},
 };
 
 TEST_F(EnumerationsTest, EachValueIsOneSharedObjectNamedByItsText) {
@@ -58,7 +88,9 @@ TEST_F(EnumerationsTest, EachValueIsOneSharedObjectNamedByItsText) {
         EXPECT_EQ(c.get(), first);
         EXPECT_EQ(first->toString(), c.text);
     }
-    // All nineteen are distinct objects.
+    // All are distinct objects, values of one name in two classes included
+    // (CbEvent.PRE and ListenerType.PRE, ArbiterType.COLLISION and
+    // InteractionType.COLLISION).
     for (const auto& a : kValues) {
         for (const auto& b : kValues) {
             if (&a != &b) {
@@ -84,9 +116,46 @@ TEST_F(EnumerationsTest, TextOfAValueMakesTheValuesBeforeIt) {
     EXPECT_FALSE(RI_Flags::internal);
 }
 
+TEST_F(EnumerationsTest, CallbackEventNamesAreLookedForFromPre) {
+    // Naming any event makes PRE first, then the events up to its own.
+    auto begin = callbacks::CbEvent::get_BEGIN();
+    ASSERT_EQ(RI_Flags::CbEvent_PRE.get(), nullptr);
+    EXPECT_EQ(begin->toString(), "BEGIN");
+    EXPECT_NE(RI_Flags::CbEvent_PRE.get(), nullptr);
+    EXPECT_EQ(RI_Flags::CbEvent_ONGOING.get(), nullptr);
+    EXPECT_EQ(callbacks::CbEvent::get_PRE().get(), RI_Flags::CbEvent_PRE.get());
+}
+
+TEST_F(EnumerationsTest, ValuesTheInternalsAskForAreThePublicValues) {
+    // The internals keep ids and reach values through RI_Flags alone.
+    EXPECT_EQ(RI_Flags::obtain(RI_Flags::InteractionType_SENSOR), callbacks::InteractionType::get_SENSOR().get());
+    EXPECT_EQ(callbacks::ListenerType::get_INTERACTION().get(), RI_Flags::obtain(RI_Flags::ListenerType_INTERACTION));
+    EXPECT_EQ(RI_Flags::obtain(RI_Flags::Broadphase_DYNAMIC_AABB_TREE),
+              space::Broadphase::get_DYNAMIC_AABB_TREE().get());
+}
+
+TEST_F(EnumerationsTest, CallbackClassesAreRegisteredByTheirDottedNames) {
+    EXPECT_EQ(callbacks::CbEvent::get_BEGIN()->classInfo().name(), "rigid.callbacks.CbEvent");
+    EXPECT_EQ(callbacks::InteractionType::get_ANY()->classInfo().name(), "rigid.callbacks.InteractionType");
+    EXPECT_EQ(callbacks::ListenerType::get_BODY()->classInfo().name(), "rigid.callbacks.ListenerType");
+    EXPECT_EQ(callbacks::PreFlag::get_IGNORE()->classInfo().name(), "rigid.callbacks.PreFlag");
+    EXPECT_EQ(dynamics::ArbiterType::get_FLUID()->classInfo().name(), "rigid.dynamics.ArbiterType");
+    EXPECT_EQ(space::Broadphase::get_SWEEP_AND_PRUNE()->classInfo().name(), "rigid.space.Broadphase");
+    // A class value makes objects that are none of the values.
+    const core::ClassInfo* info = core::ClassInfo::find("rigid.callbacks.PreFlag");
+    ASSERT_NE(info, nullptr);
+    core::Ref<core::Object> made = info->create();
+    EXPECT_EQ(made->toString(), "");
+    for (auto get : {callbacks::PreFlag::get_ACCEPT, callbacks::PreFlag::get_IGNORE,
+                     callbacks::PreFlag::get_ACCEPT_ONCE, callbacks::PreFlag::get_IGNORE_ONCE})
+        EXPECT_NE(made.get(), get().get());
+}
+
 TEST_F(EnumerationsTest, AnObjectMadeByTheConstructorIsNoValue) {
     EXPECT_EQ(core::make<phys::BodyType>()->toString(), "");
     EXPECT_EQ(core::make<geom::Winding>()->toString(), "");
+    EXPECT_EQ(core::make<callbacks::CbEvent>()->toString(), "");
+    EXPECT_NE(core::make<callbacks::CbEvent>(), callbacks::CbEvent::get_BEGIN());
     EXPECT_NE(core::make<phys::MassMode>(), phys::MassMode::get_DEFAULT());
     // The maker the internals use gives the same kind of object.
     auto made = rigid_impl::util::RI_Maker<shape::ShapeType>::make("rigid.shape.ShapeType");

@@ -22,7 +22,11 @@ OrbAnimationController::~OrbAnimationController() = default;
 
 void OrbAnimationController::update() {
     if (_curAnim) {
-        _curAnim->update();
+        // The frame callback may destroy the sprite, and with it this
+        // controller and its animations, while the animation steps.
+        core::Ref<OrbAnimationController> keep(this);
+        core::Ref<OrbAnimation> playing = _curAnim;
+        playing->update();
     } else if (_prerotated && _sprite) {
         _prerotated->set_angle(_sprite->angle);
     }
@@ -122,8 +126,11 @@ void OrbAnimationController::play(const std::optional<std::string>& animName, bo
     OrbAnimation* found = get(*animName);
     if (!found) return;
     if (_curAnim && _curAnim->name != *animName) _curAnim->stop();
-    _curAnim = core::Ref<OrbAnimation>(found);
-    _curAnim->play(force, frame);
+    // Playing shows a frame, whose callback may destroy the sprite (see update).
+    core::Ref<OrbAnimationController> keep(this);
+    core::Ref<OrbAnimation> playing(found);
+    _curAnim = playing;
+    playing->play(force, frame);
 }
 
 void OrbAnimationController::pause() {
@@ -143,10 +150,13 @@ void OrbAnimationController::randomFrame() {
 void OrbAnimationController::fireCallback() {
     if (!callback) return;
     const std::optional<std::string> name = _curAnim ? std::optional<std::string>(_curAnim->name) : std::nullopt;
-    callback(name, _curAnim ? _curAnim->curFrame : frameIndex, frameIndex);
+    Callback call = callback;
+    call(name, _curAnim ? _curAnim->curFrame : frameIndex, frameIndex);
 }
 
 int32_t OrbAnimationController::set_frameIndex(int32_t value) {
+    // The frame callback may destroy the sprite and with it this controller.
+    core::Ref<OrbAnimationController> keep(this);
     system::layer::frames::OrbSpriteFrames* data = _sprite ? _sprite->framesData.get() : nullptr;
     const int32_t count = _sprite ? _sprite->frames : 0;
     // Without frames there is nothing to divide by and nothing to show: the

@@ -14,6 +14,8 @@
 //   its own value; copies of it compare equal.
 //
 // Calling a null function value raises core::Error. A call allocates nothing.
+// A call keeps what it runs alive until it returns (the closure, or the bound
+// method's receiver), so the callee may drop the value that holds it.
 // A bound method whose parameters are not the value's argument types gets its
 // arguments converted through core::ValueConv (so a signal handler may take
 // Ints where the signal passes core::Values).
@@ -117,7 +119,11 @@ private:
 
     template <class D>
     static R closureThunk(const FunctionValue& self, A... args) {
-        auto& fn = static_cast<Closure<D>*>(self._closure.get())->fn;
+        // The call may drop the value that holds the closure (a listener that
+        // removes itself, a completion that replaces itself): the closure and
+        // its captures must last until it returns.
+        core::Ref<core::Object> keep(self._closure);
+        auto& fn = static_cast<Closure<D>*>(keep.get())->fn;
         return finish([&]() -> decltype(auto) { return fn(std::forward<A>(args)...); });
     }
 

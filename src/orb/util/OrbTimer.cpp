@@ -46,6 +46,8 @@ void OrbTimer::cancel() {
 }
 
 void OrbTimer::update() {
+    // A completion may drop the last reference to this timer.
+    core::Ref<OrbTimer> keep(this);
     _timeCounter += OrbG::elapsed;
     // Read afresh after every call: a completion may stop, restart or reset.
     // A period of 0 never completes (a completion that resets its timer to 0

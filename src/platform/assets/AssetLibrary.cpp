@@ -35,6 +35,13 @@ std::optional<std::string> AssetLibrary::getText(const std::string& id) {
     return std::string(bytes->begin(), bytes->end());
 }
 
+void AssetLibrary::notify(const std::string& type) {
+    if (!eventCallback) return;
+    core::Ref<AssetLibrary> keep(this);
+    EventCallback callback = eventCallback;
+    callback(*this, type);
+}
+
 bool AssetLibrary::isLocal(const std::string&, std::optional<AssetType>) const { return true; }
 
 std::vector<std::string> AssetLibrary::list(std::optional<AssetType>) const { return {}; }

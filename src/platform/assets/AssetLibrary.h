@@ -57,6 +57,11 @@ public:
     virtual void loadMusic(const std::string& id, const std::function<void(core::Ref<media::Sound>)>& handler);
     virtual void loadSound(const std::string& id, const std::function<void(core::Ref<media::Sound>)>& handler);
     virtual void loadText(const std::string& id, const std::function<void(std::optional<std::string>)>& handler);
+
+protected:
+    // Reports an event through eventCallback, when one is set. The callback
+    // may replace itself or drop the last reference to this library.
+    void notify(const std::string& type);
 };
 
 }  // namespace platform::assets

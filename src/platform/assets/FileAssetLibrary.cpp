@@ -10,9 +10,7 @@ void FileAssetLibrary::add(const std::string& id, const std::string& path, Asset
     _entries[id] = {path, type};
 }
 
-void FileAssetLibrary::reportChange() {
-    if (eventCallback) eventCallback(*this, "change");
-}
+void FileAssetLibrary::reportChange() { notify("change"); }
 
 bool FileAssetLibrary::exists(const std::string& id, std::optional<AssetType> type) const {
     const auto it = _entries.find(id);

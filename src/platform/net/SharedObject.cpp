@@ -1,5 +1,6 @@
 #include "platform/net/SharedObject.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unordered_map>
 
 #include "core/Error.h"
@@ -32,7 +34,19 @@ std::unordered_map<std::string, core::Ref<SharedObject>>& storeObjectsByName() {
     return objects;
 }
 
+// The folder whose leftovers this run has removed (see sweepStaleTemporaries).
+std::string& sweptStoreFolder() {
+    static std::string path;
+    return path;
+}
+
+// A temporary file younger than this may belong to another copy of the game
+// writing it right now; a flush takes far less.
+constexpr time_t kStaleTemporarySeconds = 60;
+
 std::string errnoText(int error) { return std::strerror(error); }
+
+constexpr std::string_view kStoreSuffix = ".sav";
 
 // A name as a message shows it: control characters as \xNN.
 std::string printableStoreName(const std::string& name) {
@@ -91,7 +105,9 @@ void makeStoreFolders(const std::string& path) {
 // file at all (nothing stored yet, which is no problem).
 std::string readStoreFile(const std::string& path, bool& missing, std::string& problem) {
     missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a named pipe to read would wait for a writer that
+    // never comes. Whatever opened is examined before a byte is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
             missing = true;
@@ -107,6 +123,8 @@ std::string readStoreFile(const std::string& path, bool& missing, std::string& p
         problem = "not a regular file";
     } else if (static_cast<uint64_t>(info.st_size) > SharedObject::kMaxFileSize) {
         problem = "larger than " + std::to_string(SharedObject::kMaxFileSize) + " bytes";
+    } else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        problem = errnoText(errno);
     } else {
         char buffer[16384];
         while (true) {
@@ -145,6 +163,36 @@ std::string keepStoreFileAside(const std::string& path, std::string& problem) {
     return {};
 }
 
+// Removes what crashed flushes left in the store folder: regular files of
+// ours named as the atomic writer's temporaries of a "<name>.sav", untouched
+// for a while. Nothing else in the folder, and nothing outside it, is touched.
+void sweepStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;  // no folder yet, nothing left over
+    const int dirFd = ::dirfd(dir);
+    const time_t now = std::time(nullptr);
+    int removed = 0;
+    std::string failures;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        const auto target = system::FileSystem::atomicTemporaryTarget(name);
+        if (!target || target->size() <= kStoreSuffix.size() || !target->ends_with(kStoreSuffix)) continue;
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::getuid()) continue;
+        if (now - info.st_mtim.tv_sec < kStaleTemporarySeconds) continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+        else
+            failures += std::string(failures.empty() ? "" : ", ") + entry->d_name + " (" + errnoText(errno) + ")";
+    }
+    ::closedir(dir);
+    if (removed > 0)
+        core::trace("Local store: removed " + std::to_string(removed) + " unfinished temporary file" +
+                    (removed == 1 ? "" : "s") + " left in " + folder + " by an earlier run");
+    if (!failures.empty()) core::trace("Local store: could not remove unfinished temporary files: " + failures);
+}
+
 }  // namespace
 
 SharedObject::SharedObject(std::string name) : _name(std::move(name)), _data(core::make<core::Record>()) {
@@ -156,6 +204,11 @@ core::Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
     auto& objects = storeObjectsByName();
     auto it = objects.find(name);
     if (it != objects.end()) return it->second;
+    // Once per run and folder, before the first stored object is read.
+    if (const std::string folder = storageDirectory(); folder != sweptStoreFolder()) {
+        sweptStoreFolder() = folder;
+        sweepStaleTemporaries(folder);
+    }
     auto object = core::make<SharedObject>(name);
     object->load();
     objects.emplace(name, object);
@@ -221,9 +274,12 @@ std::string SharedObject::storageDirectory() {
 
 std::string SharedObject::filePath(const std::string& name) {
     checkStoreName(name);
-    return storageDirectory() + "/" + name + ".sav";
+    return storageDirectory() + "/" + name + std::string(kStoreSuffix);
 }
 
-void SharedObject::resetForTests() { storeObjectsByName().clear(); }
+void SharedObject::resetForTests() {
+    storeObjectsByName().clear();
+    sweptStoreFolder().clear();
+}
 
 }  // namespace platform::net

@@ -8,11 +8,14 @@
 // "<name>.sav", holding the record in the value serialiser's text form
 // (platform/format/Serializer.h).
 //
-// A stored file that cannot be read or decoded gives an empty record and one
+// A stored file that cannot be read or decoded (anything but a regular file
+// included: a pipe there is never waited on) gives an empty record and one
 // trace line; the file is kept aside as "<name>.sav.corrupt-<n>", so the next
 // flush never overwrites it. A flush that fails part-way (or a crash during
 // it) leaves the file as it was: only a complete, synced temporary file is
-// renamed over it.
+// renamed over it. The temporary files such crashes leave ("<name>.sav.tmp-"
+// and six letters or digits, a minute old or more) are removed on the first
+// getLocal of a run, with one trace line.
 //
 // A name is a plain file name: empty names, names with '/', '\\', "..", or
 // control characters, and names longer than kMaxNameLength are refused.

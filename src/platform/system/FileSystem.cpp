@@ -14,6 +14,10 @@
 namespace platform::system {
 
 namespace {
+// mkostemp replaces the six X with letters and digits.
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr size_t kTemporaryUniqueLength = 6;
+
 void traceFailure(const char* what, const std::string& path, const std::string& reason) {
     core::trace(std::string("could not ") + what + " \"" + path + "\": " + reason);
 }
@@ -68,7 +72,7 @@ std::string FileSystem::fullPath(const std::string& path) {
 }
 
 std::string FileSystem::writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions) {
-    std::string temporary = path + ".tmp-XXXXXX";
+    std::string temporary = path + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return std::string("cannot create a temporary file beside ") + path + ": " + std::strerror(errno);
     int error = 0;
@@ -97,6 +101,16 @@ std::string FileSystem::writeAtomically(const std::string& path, std::span<const
         ::close(folderFd);
     }
     return std::string();
+}
+
+std::optional<std::string_view> FileSystem::atomicTemporaryTarget(std::string_view fileName) {
+    const size_t suffix = kTemporaryInfix.size() + kTemporaryUniqueLength;
+    if (fileName.size() <= suffix) return std::nullopt;
+    const size_t infixAt = fileName.size() - suffix;
+    if (fileName.substr(infixAt, kTemporaryInfix.size()) != kTemporaryInfix) return std::nullopt;
+    for (char c : fileName.substr(infixAt + kTemporaryInfix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return std::nullopt;
+    return fileName.substr(0, infixAt);
 }
 
 }  // namespace platform::system

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::system {
@@ -33,6 +34,11 @@ public:
     // failure (the target is then untouched), or an empty text. The file gets
     // the given permission bits.
     static std::string writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions = 0644);
+    // When `fileName` has the form of writeAtomically's temporary files
+    // ("<target>.tmp-" and six letters or digits), the target's file name;
+    // else nothing. A crash between creating such a file and renaming it
+    // leaves it behind.
+    static std::optional<std::string_view> atomicTemporaryTarget(std::string_view fileName);
 };
 
 }  // namespace platform::system

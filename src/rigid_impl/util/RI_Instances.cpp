@@ -5,13 +5,31 @@
 // instantiates the templates, registers the classes under their dotted names
 // and the free lists with RI_Context. The element types of the table in
 // RI_ElementTypes.h that have no line here yet are declared but not made.
+#include "rigid_impl/callbacks/RI_BodyListener.h"
+#include "rigid_impl/callbacks/RI_CbSet.h"
+#include "rigid_impl/callbacks/RI_CbType.h"
+#include "rigid_impl/callbacks/RI_ConstraintListener.h"
+#include "rigid_impl/callbacks/RI_InteractionListener.h"
+#include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/phys/RI_Interactor.h"
+#include "rigid_impl/space/RI_CallbackSet.h"
+#include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/util/RIArray2Impl.h"
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_SetImpl.h"
 
 // Pooled lists.
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_Vec2)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Interactor)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbType)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbSet)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_InteractionListener)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_BodyListener)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_ConstraintListener)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::constraint::RI_Constraint)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_CallbackSet)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBNode)
 
 // Red-black sets: RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body) and alike, once
 // their element classes exist.

@@ -36,6 +36,8 @@ namespace rigid::phys {
 class Body;
 class Compound;
 class Interactor;
+class Material;
+class FluidProperties;
 class BodyType;
 class MassMode;
 class InertiaMode;
@@ -47,6 +49,8 @@ class InteractorList;
 
 namespace rigid::shape {
 class Shape;
+class Circle;
+class Polygon;
 class Edge;
 class ShapeType;
 class ValidationResult;
@@ -58,6 +62,7 @@ namespace rigid::dynamics {
 class Arbiter;
 class Contact;
 class InteractionGroup;
+class InteractionFilter;
 class ArbiterType;
 class ArbiterList;
 class ContactList;
@@ -82,4 +87,5 @@ class ListenerList;
 
 namespace rigid::space {
 class Broadphase;
+class Space;
 }  // namespace rigid::space

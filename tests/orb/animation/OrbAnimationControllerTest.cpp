@@ -223,6 +223,32 @@ TEST_F(AnimationTest, ACallbackReadingTheIndexSeesTheOneShownBefore) {
     EXPECT_EQ(seen, 0);
 }
 
+TEST_F(AnimationTest, AFrameCallbackMayDestroyItsSpriteWhileTheAnimationShowsAFrame) {
+    struct Case {
+        const char* when;
+        void (*showNextFrame)(OrbSprite&);
+    };
+    const Case cases[] = {
+        {"stepping", [](OrbSprite& s) { stepBy(s, 0.3); }},
+        {"playing from a frame", [](OrbSprite& s) { s.animation->play("walk", true, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        auto s = sheetSprite();
+        s->animation->add("walk", {0, 1, 2, 3}, 10);
+        s->animation->play("walk");
+        int calls = 0;
+        OrbSprite* sprite = s.get();
+        s->animation->callback = [&calls, sprite](const std::optional<std::string>&, int32_t, int32_t) {
+            ++calls;
+            sprite->destroy();
+        };
+        c.showNextFrame(*s);
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(s->animation);
+    }
+}
+
 TEST_F(AnimationTest, CopyingGivesTheCopyItsOwnTrimmedListsAndTheSourcesPlace) {
     auto source = sheetSprite(10);
     source->animation->add("run", {1, 2, 8, 9}, 12);

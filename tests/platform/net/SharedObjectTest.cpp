@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -168,6 +174,61 @@ TEST_F(SharedObjectTest, ALeftoverTemporaryFileNeverReplacesTheData) {
     EXPECT_EQ(reopen("playername")->get_data()->get("data"), core::Value("LATER"));
 }
 
+TEST_F(SharedObjectTest, StaleTemporaryFilesOfTheStoreAreRemovedAtStart) {
+    std::filesystem::create_directories(folder);
+    struct Entry {
+        std::string name;
+        enum Kind { File, Folder, Link } kind;
+        bool old;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"playername.sav.tmp-Ab3xZ9", Entry::File, true, true},
+        {"orb.sav.tmp-000000", Entry::File, true, true},
+        // Perhaps another copy of the game writing right now.
+        {"zorpvroktztop5.sav.tmp-QWErty", Entry::File, false, false},
+        // Not our pattern.
+        {"orb.sav.tmp-ABC", Entry::File, true, false},
+        {"orb.sav.tmp-ABCDEFG", Entry::File, true, false},
+        {"orb.sav.tmp-AB_DEF", Entry::File, true, false},
+        {"notes.txt.tmp-ABCDEF", Entry::File, true, false},
+        {".sav.tmp-ABCDEF", Entry::File, true, false},
+        {"orb.sav.corrupt-1", Entry::File, true, false},
+        // Not files the store made.
+        {"dir.sav.tmp-ABCDEF", Entry::Folder, true, false},
+        {"link.sav.tmp-ABCDEF", Entry::Link, true, false},
+    };
+    const auto hourAgo = [](const std::string& path) {
+        timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+    };
+    for (const Entry& e : entries) {
+        const std::string path = folder + "/" + e.name;
+        if (e.kind == Entry::File) writeFile(path, "partial");
+        if (e.kind == Entry::Folder) std::filesystem::create_directory(path);
+        if (e.kind == Entry::Link) std::filesystem::create_symlink(folder + "/orb.sav.corrupt-1", path);
+        if (e.old) hourAgo(path);
+    }
+    // Outside the store's folder, nothing is the store's.
+    const std::string outside = root + "/data/playername.sav.tmp-ABCDEF";
+    writeFile(outside, "not ours");
+    hourAgo(outside);
+
+    testsupport::TraceCapture trace;
+    SharedObject::getLocal("playername");
+    std::vector<std::string> expected;
+    for (const Entry& e : entries)
+        if (!e.removed) expected.push_back(e.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesInFolder(), expected);
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    ASSERT_EQ(trace.lines.size(), 1u);
+    EXPECT_NE(trace.lines[0].find("removed 2 unfinished"), std::string::npos) << trace.lines[0];
+}
+
 TEST_F(SharedObjectTest, AFlushReplacesTheFileWholeInsteadOfWritingIntoIt) {
     saveData("playername", "OLD");
     // A second name for the old file: a write into the file would show there.
@@ -248,6 +309,59 @@ TEST_F(SharedObjectTest, UnreadableStoredFilesAreKeptAsideUnderFreeNames) {
     EXPECT_EQ(reopen("orb")->get_data()->size(), 0u);
     EXPECT_TRUE(std::filesystem::exists(path + ".corrupt-4"));
     EXPECT_EQ(trace.lines.size(), 3u);
+}
+
+TEST_F(SharedObjectTest, ASaveThatIsNoRegularFileIsKeptAsideWithoutWaitingOnIt) {
+    // What a pipe or a socket at the save path would do to a plain open: wait
+    // for a writer that never comes, or fail with a reason of its own.
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path, const std::string& root);
+    };
+    const Case cases[] = {
+        {"pipe", [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"linktopipe",
+         [](const std::string& path, const std::string& root) {
+             const std::string target = root + "/a-pipe";
+             ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+             ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+         }},
+        {"socket",
+         [](const std::string& path, const std::string&) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         }},
+    };
+    std::filesystem::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = SharedObject::filePath(c.name);
+        c.make(path, root);
+        if (::testing::Test::HasFatalFailure()) return;
+        testsupport::TraceCapture trace;
+        SharedObject::resetForTests();
+        auto loading = std::async(std::launch::async, [&] { return SharedObject::getLocal(c.name); });
+        if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Lets the blocked read go on, so the test ends.
+            const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            loading.wait();
+            ADD_FAILURE() << "loading waited on the " << c.name;
+        }
+        auto so = loading.get();
+        EXPECT_EQ(so->get_data()->size(), 0u);
+        ASSERT_EQ(trace.lines.size(), 1u);
+        EXPECT_NE(trace.lines[0].find("kept as " + path + ".corrupt-1"), std::string::npos) << trace.lines[0];
+        so->get_data()->set("data", "fresh");
+        so->flush();
+        EXPECT_EQ(reopen(c.name)->get_data()->get("data"), core::Value("fresh"));
+    }
 }
 
 TEST_F(SharedObjectTest, NamesThatCouldLeaveTheFolderAreRefused) {

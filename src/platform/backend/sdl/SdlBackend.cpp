@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "core/Trace.h"
@@ -55,10 +56,21 @@ bool SdlBackend::openWindow(const WindowAttributes& attributes) {
     Impl& m = *_impl;
     if (m.window) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        core::trace(std::string("could not start the video system: ") + SDL_GetError());
+        core::trace(std::string("could not start the video system: ") + SDL_GetError() +
+                    " (run with --headless to run without a window)");
         return false;
     }
     m.videoStarted = true;
+    // Without a display SDL may still start, on a driver that shows nothing:
+    // the program would then run invisibly until killed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        core::trace(std::string("no display to open a window on (only SDL's \"") + driver +
+                    "\" video driver is available): run with --headless, or set ZV_HEADLESS=1, to run without a "
+                    "window");
+        close();
+        return false;
+    }
     // Pads are optional: a machine without joystick support still plays.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0)
         m.padsStarted = true;

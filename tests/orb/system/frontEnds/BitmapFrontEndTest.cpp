@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "core/Record.h"
 #include "orb/system/frontEnds/BitmapFrontEnd.h"
 #include "orb/util/loaders/CachedGraphics.h"
 #include "orb/util/loaders/TextureRegion.h"

@@ -8,6 +8,7 @@
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/system/frontEnds/CameraFrontEnd.h"
+#include "orb/util/OrbPoint.h"
 #include "support/HeadlessGame.h"
 
 namespace {

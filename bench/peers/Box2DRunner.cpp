@@ -1,0 +1,139 @@
+// The scenes on the first peer engine (Debian's libbox2d-dev, version 2.4).
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "peers/SceneRunner.h"
+
+namespace peers {
+
+namespace {
+
+using testsupport::physics::BodyKind;
+using testsupport::physics::CountedPair;
+using testsupport::physics::Pose;
+using testsupport::physics::SceneDescription;
+using testsupport::physics::ShapeKind;
+using testsupport::physics::Steering;
+
+// The iterations its manual recommends, as its own test bed runs it.
+constexpr int32_t kDefaultVelocityIterations = 8;
+constexpr int32_t kDefaultPositionIterations = 3;
+
+class Box2DRunner final : public SceneRunner, private b2ContactListener {
+public:
+    Box2DRunner(const SceneDescription& scene, const SolverSettings& settings)
+        : _world(b2Vec2(static_cast<float>(scene.gravityX), static_cast<float>(scene.gravityY))),
+          _timeStep(static_cast<float>(scene.timeStep)),
+          _velocityIterations(settings.engineDefaults ? kDefaultVelocityIterations : settings.velocityIterations),
+          _positionIterations(settings.engineDefaults ? kDefaultPositionIterations : settings.positionIterations) {
+        _world.SetContactListener(this);
+        // Its kinematic bodies never touch each other, sensors included: the
+        // moving sensors are dynamic bodies instead, with zero gravity.
+        const bool kinematicAsDynamic = scene.steered;
+        if (kinematicAsDynamic) _deviation = "sensor bodies dynamic with zero gravity (no kinematic-kinematic sensing)";
+        _bodies.reserve(scene.bodies.size());
+        for (const auto& spec : scene.bodies) {
+            b2BodyDef def;
+            switch (spec.kind) {
+                case BodyKind::Static:
+                    def.type = b2_staticBody;
+                    break;
+                case BodyKind::Dynamic:
+                    def.type = b2_dynamicBody;
+                    break;
+                case BodyKind::Kinematic:
+                    def.type = kinematicAsDynamic ? b2_dynamicBody : b2_kinematicBody;
+                    break;
+            }
+            def.position.Set(static_cast<float>(spec.x), static_cast<float>(spec.y));
+            def.angle = static_cast<float>(spec.angle);
+            def.linearVelocity.Set(static_cast<float>(spec.vx), static_cast<float>(spec.vy));
+            def.angularVelocity = static_cast<float>(spec.angularVelocity);
+            b2Body* body = _world.CreateBody(&def);
+
+            b2PolygonShape box;
+            b2CircleShape circle;
+            b2FixtureDef fixture;
+            if (spec.shape == ShapeKind::Box) {
+                box.SetAsBox(static_cast<float>(spec.width / 2), static_cast<float>(spec.height / 2));
+                fixture.shape = &box;
+            } else {
+                circle.m_radius = static_cast<float>(spec.radius);
+                fixture.shape = &circle;
+            }
+            fixture.density = static_cast<float>(scene.density);
+            // Pairs mix as the square root of the product: equal values give
+            // the scene's friction.
+            fixture.friction = static_cast<float>(scene.friction);
+            fixture.restitution = static_cast<float>(scene.restitution);
+            fixture.isSensor = spec.sensor;
+            if (spec.tag) {
+                fixture.filter.categoryBits = static_cast<uint16>(spec.tag);
+                fixture.filter.maskBits = static_cast<uint16>(scene.senseMask[tagIndex(spec.tag)]);
+                fixture.userData.pointer = spec.tag;
+            }
+            body->CreateFixture(&fixture);
+            _bodies.push_back(body);
+        }
+    }
+
+    void readPoses(std::span<Pose> poses) override {
+        for (size_t i = 0; i < _bodies.size(); ++i) {
+            const b2Vec2& p = _bodies[i]->GetPosition();
+            poses[i] = {p.x, p.y, _bodies[i]->GetAngle()};
+        }
+    }
+
+    void applySteering(std::span<const Steering> steering) override {
+        for (size_t i = 0; i < _bodies.size(); ++i) {
+            b2Body* body = _bodies[i];
+            if (body->GetType() == b2_staticBody) continue;
+            const Steering& s = steering[i];
+            if (s.teleport)
+                body->SetTransform(b2Vec2(static_cast<float>(s.x), static_cast<float>(s.y)), body->GetAngle());
+            body->SetLinearVelocity(b2Vec2(static_cast<float>(s.vx), static_cast<float>(s.vy)));
+            body->SetAngularVelocity(static_cast<float>(s.angularVelocity));
+        }
+    }
+
+    void step() override { _world.Step(_timeStep, _velocityIterations, _positionIterations); }
+
+    int32_t bodiesAsleep() override {
+        int32_t n = 0;
+        for (b2Body* body : _bodies)
+            if (body->GetType() == b2_dynamicBody && !body->IsAwake()) ++n;
+        return n;
+    }
+
+    int64_t beginCount(const CountedPair& pair) override { return _begins[(pair.a | pair.b) & 7u]; }
+
+    std::string deviation() const override { return _deviation; }
+
+private:
+    static int tagIndex(uint32_t tag) { return tag == 1u ? 0 : tag == 2u ? 1 : 2; }
+
+    void BeginContact(b2Contact* contact) override {
+        const uintptr_t a = contact->GetFixtureA()->GetUserData().pointer;
+        const uintptr_t b = contact->GetFixtureB()->GetUserData().pointer;
+        if (a && b) ++_begins[(a | b) & 7u];
+    }
+
+    b2World _world;
+    float _timeStep;
+    int32_t _velocityIterations;
+    int32_t _positionIterations;
+    std::vector<b2Body*> _bodies;
+    int64_t _begins[8] = {};
+    std::string _deviation;
+};
+
+}  // namespace
+
+std::unique_ptr<SceneRunner> makeBox2DRunner(const SceneDescription& scene, const SolverSettings& settings) {
+    return std::make_unique<Box2DRunner>(scene, settings);
+}
+
+}  // namespace peers

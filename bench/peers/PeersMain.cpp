@@ -1,0 +1,176 @@
+// Our physics engine side by side with the two engines a C++ game would
+// otherwise pick, in one program and one run: the same scenes (the shared
+// descriptions of tests/support/physics), the same bodies, sizes, densities,
+// frictions, gravity and time step for every engine.
+//
+// For each scene, setting and engine: mean and median milliseconds per step
+// over steps 60 to 359 (after 60 steps of warm-up), heap allocations per step
+// over the same steps, and a stability figure after 600 steps (the top box's
+// offset from where it rests in a perfect stack, bodies asleep, or the BEGIN
+// events counted). Run it on one core, e.g. `taskset -c 2 bench_physics_peers`;
+// arguments select scenes by a part of their name. It asserts nothing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "peers/HeapCounter.h"
+#include "peers/SceneRunner.h"
+#include "support/physics/SceneDescription.h"
+
+namespace {
+
+using namespace testsupport::physics;
+using peers::RunnerMaker;
+using peers::SceneRunner;
+using peers::SolverSettings;
+
+constexpr int32_t kSteps = 600;
+constexpr int32_t kFirstTimed = 60;
+constexpr int32_t kEndTimed = 360;
+
+struct Engine {
+    const char* name;
+    // Null until the engine can step a world.
+    RunnerMaker make;
+};
+
+// Our engine's runner joins here once its world steps.
+const Engine kEngines[] = {
+    {"ours", nullptr},
+    {"box2d", &peers::makeBox2DRunner},
+    {"chipmunk", &peers::makeChipmunkRunner},
+};
+
+const SolverSettings kSettings[] = {
+    {"equal work: 10 velocity + 10 position iterations (chipmunk: 10 iterations, sleep after 0.5 s)", false, 10, 10},
+    {"engine defaults (box2d: 8 + 3 iterations; chipmunk: 10 iterations, no sleeping)", true, 0, 0},
+};
+
+struct Measure {
+    bool ran = false;
+    double meanMs = 0, medianMs = 0, allocsPerStep = 0;
+    std::string stability;
+    std::string deviation;
+};
+
+Measure run(const SceneDescription& scene, const SolverSettings& settings, RunnerMaker make) {
+    Measure m;
+    if (!make) return m;
+    std::unique_ptr<SceneRunner> runner = make(scene, settings);
+    std::vector<Pose> poses(scene.bodies.size());
+    std::vector<Steering> steering(scene.bodies.size());
+    std::vector<double> times;
+    times.reserve(kEndTimed - kFirstTimed);
+    int64_t allocations = 0;
+    using Clock = std::chrono::steady_clock;
+    for (int32_t step = 0; step < kSteps; ++step) {
+        if (scene.steered) {
+            runner->readPoses(poses);
+            steerArena(scene, step, poses, steering);
+            runner->applySteering(steering);
+        }
+        if (step < kFirstTimed || step >= kEndTimed) {
+            runner->step();
+            continue;
+        }
+        const int64_t allocationsBefore = peers::heapAllocations();
+        const auto start = Clock::now();
+        runner->step();
+        const auto end = Clock::now();
+        allocations += peers::heapAllocations() - allocationsBefore;
+        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    m.ran = true;
+    double sum = 0;
+    for (double t : times) sum += t;
+    m.meanMs = sum / static_cast<double>(times.size());
+    std::sort(times.begin(), times.end());
+    const size_t half = times.size() / 2;
+    m.medianMs = times.size() % 2 ? times[half] : (times[half - 1] + times[half]) / 2;
+    m.allocsPerStep = static_cast<double>(allocations) / static_cast<double>(times.size());
+
+    char text[160];
+    int32_t dynamicBodies = 0;
+    for (const BodySpec& b : scene.bodies)
+        if (b.kind == BodyKind::Dynamic) ++dynamicBodies;
+    if (scene.topBody >= 0) {
+        runner->readPoses(poses);
+        const Pose& top = poses[static_cast<size_t>(scene.topBody)];
+        std::snprintf(text, sizeof text, "top box off rest (%+.3f, %+.3f), asleep %d/%d", top.x - scene.topRestX,
+                      top.y - scene.topRestY, runner->bodiesAsleep(), dynamicBodies);
+    } else if (!scene.counted.empty()) {
+        std::string counts;
+        for (const CountedPair& pair : scene.counted) {
+            if (!counts.empty()) counts += ", ";
+            counts += std::string(pair.name) + " " + std::to_string(runner->beginCount(pair));
+        }
+        std::snprintf(text, sizeof text, "BEGIN %s", counts.c_str());
+    } else {
+        std::snprintf(text, sizeof text, "asleep %d/%d", runner->bodiesAsleep(), dynamicBodies);
+    }
+    m.stability = text;
+    m.deviation = runner->deviation();
+    return m;
+}
+
+bool selected(const std::string& name, int argc, char** argv) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+        if (name.find(argv[i]) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const SceneDescription scenes[] = {pyramid(40), pyramid(100), ballPool(1000), sensorArena(4, 1000)};
+    std::printf("Physics engines side by side: %d steps of 1/60 s per scene; milliseconds per step over steps %d-%d\n",
+                kSteps, kFirstTimed, kEndTimed - 1);
+    std::printf("after warm-up; allocations per step over the same steps%s.\n\n",
+                peers::heapCounting() ? "" : " (not counted in this build: sanitizers own malloc)");
+    std::printf("%-22s %-9s %-8s %9s %9s %11s  %-52s %s\n", "scene", "setting", "engine", "mean ms", "median ms",
+                "allocs/step", "stability", "ours/engine");
+    std::vector<std::string> notes = {
+        "chipmunk: Debian's library is built with its debug checks on (it says so when it makes its first space)"};
+    for (size_t si = 0; si < std::size(kSettings); ++si) {
+        const SolverSettings& settings = kSettings[si];
+        notes.push_back(std::string(si == 0 ? "equal" : "defaults") + ": " + settings.name);
+        for (const SceneDescription& scene : scenes) {
+            if (!selected(scene.name, argc, argv)) continue;
+            Measure ours;
+            for (const Engine& engine : kEngines) {
+                Measure m = run(scene, settings, engine.make);
+                if (&engine == &kEngines[0]) ours = m;
+                char ratio[32] = "-";
+                if (&engine != &kEngines[0] && ours.ran && m.ran)
+                    std::snprintf(ratio, sizeof ratio, "%.2f", ours.meanMs / m.meanMs);
+                if (!m.ran) {
+                    std::printf("%-22s %-9s %-8s %9s %9s %11s  %-52s %s\n", scene.name.c_str(),
+                                si == 0 ? "equal" : "defaults", engine.name, "-", "-", "-", "(world not stepping yet)",
+                                "-");
+                    continue;
+                }
+                char allocs[32];
+                if (peers::heapCounting())
+                    std::snprintf(allocs, sizeof allocs, "%.2f", m.allocsPerStep);
+                else
+                    std::snprintf(allocs, sizeof allocs, "n/a");
+                std::printf("%-22s %-9s %-8s %9.3f %9.3f %11s  %-52s %s\n", scene.name.c_str(),
+                            si == 0 ? "equal" : "defaults", engine.name, m.meanMs, m.medianMs, allocs,
+                            m.stability.c_str(), ratio);
+                std::fflush(stdout);
+                if (!m.deviation.empty()) {
+                    const std::string note = std::string(engine.name) + ", " + scene.name + ": " + m.deviation;
+                    if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+                }
+            }
+        }
+    }
+    std::printf("\nNotes:\n");
+    for (const std::string& note : notes) std::printf("- %s\n", note.c_str());
+    return 0;
+}

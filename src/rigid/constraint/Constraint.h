@@ -1,0 +1,28 @@
+#pragma once
+// The public base of the constraints (joints between bodies).
+//
+// Only the facade's link to its twin is here so far: lists of constraints
+// (a body's, a compound's, a callback type's) show constraints through it.
+// The constraints complete this class.
+//
+// Ownership: the constraint owns its twin; the twin's `outer` is a back
+// pointer cleared by the destructor.
+
+#include "core/ClassInfo.h"
+#include "core/Object.h"
+#include "rigid_impl/constraint/RI_Constraint.h"
+
+namespace rigid::constraint {
+
+class Constraint : public core::Object {
+    CORE_CLASS(Constraint)
+public:
+    ~Constraint() override;
+
+    core::Ref<rigid_impl::constraint::RI_Constraint> ri_inner;
+
+protected:
+    Constraint() = default;
+};
+
+}  // namespace rigid::constraint

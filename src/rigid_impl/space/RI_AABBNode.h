@@ -1,0 +1,80 @@
+#pragma once
+// One node of a bounding-box tree (RI_AABBTree): a leaf standing for one shape
+// of a broadphase, or an internal node whose box is the union of its two
+// children's boxes. One record serves both, so that a leaf can become an
+// internal node's child and nodes of both kinds share one free list.
+//
+// Besides the tree links a leaf carries the tree broadphase's bookkeeping:
+// which tree it is in (`dyn`), its places on the broadphase's sync and move
+// lists (`snext`, `mnext` with `synced`, `moved`) and whether it has entered a
+// tree yet (`first_sync`). The ray casts use `rayt` as scratch. `next` links
+// the free list and, inside one operation at a time, the explicit stacks of
+// the tree walks.
+//
+// Ownership: every link is a raw pointer, and a node has one owner at a time
+// holding its one reference count: the free list `ri_pool`, the tree for an
+// internal node, or, for a leaf, the broadphase that took it (reached through
+// its shape's `node`). The node owns its box, which comes from and goes back
+// to RI_AABB's free list. `shape` is a back pointer, cleared where the leaf
+// leaves its shape (the tree's `clear`) and when the node goes back to the
+// free list.
+
+#include <cstdint>
+
+#include "core/Object.h"
+#include "rigid_impl/geom/RI_AABB.h"
+
+namespace rigid_impl::shape {
+class RI_Shape;
+}  // namespace rigid_impl::shape
+
+namespace rigid_impl::space {
+
+class RI_AABBNode final : public core::Object {
+public:
+    // Every link null, every flag false, height -1, no box yet.
+    RI_AABBNode() = default;
+
+    core::Ref<geom::RI_AABB> aabb;
+    shape::RI_Shape* shape = nullptr;
+    bool dyn = false;
+    RI_AABBNode* parent = nullptr;
+    RI_AABBNode* child1 = nullptr;
+    RI_AABBNode* child2 = nullptr;
+    // -1 for a leaf (and a new or freed node); an internal node is one above
+    // its taller child, so a node over two leaves has height 0.
+    int32_t height = -1;
+    double rayt = 0;
+    RI_AABBNode* next = nullptr;
+    RI_AABBNode* mnext = nullptr;
+    bool moved = false;
+    RI_AABBNode* snext = nullptr;
+    bool synced = false;
+    bool first_sync = false;
+
+    // Top of the free list of nodes, shared by every tree; null when empty.
+    static inline RI_AABBNode* ri_pool = nullptr;
+
+    // Gives the node a box from the box free list (or a new one, bounds 0)
+    // and lowers the three broadphase flags. Links, height, `shape` and `dyn`
+    // stay as they are.
+    void alloc();
+    // Height back to -1, the box back to its free list and every link null;
+    // `shape`, `dyn`, `rayt` and the flags stay. The node itself is not
+    // pooled (giveBack does that).
+    void free();
+    bool isLeaf() const noexcept { return child1 == nullptr; }
+
+    // The steps every maker of nodes repeats: the free list's top node (or a
+    // new one), then `alloc`.
+    static RI_AABBNode* take();
+    // `free`, then onto the free list. The leaf's shape is forgotten too: a
+    // pooled node must not point at a shape that may be gone.
+    static void giveBack(RI_AABBNode* node);
+
+    // Empties the free list; its nodes are destroyed. Registered with
+    // RI_Context.
+    static void ri_clearPool() noexcept;
+};
+
+}  // namespace rigid_impl::space

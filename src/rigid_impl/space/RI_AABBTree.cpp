@@ -1,0 +1,180 @@
+#include "rigid_impl/space/RI_AABBTree.h"
+
+#include <algorithm>
+#include <cassert>
+#include <initializer_list>
+
+namespace rigid_impl::space {
+
+core::Ref<geom::RI_AABB> RI_AABBTree::tmpaabb = core::make<geom::RI_AABB>();
+
+RI_AABBTree::~RI_AABBTree() {
+    if (!root || root->isLeaf()) return;
+    // The internal nodes are the tree's own; leaves belong to whoever took
+    // them. Walked through `next`, which no leaf lends here.
+    RI_AABBNode* stack = root;
+    root->next = nullptr;
+    while (stack) {
+        RI_AABBNode* node = stack;
+        stack = node->next;
+        node->next = nullptr;
+        for (RI_AABBNode* child : {node->child1, node->child2}) {
+            if (!child->isLeaf()) {
+                child->next = stack;
+                stack = child;
+            }
+        }
+        node->release();
+    }
+}
+
+void RI_AABBTree::clear() {
+    if (!root) return;
+    RI_AABBNode* stack = root;
+    root->next = nullptr;
+    while (stack) {
+        RI_AABBNode* node = stack;
+        stack = node->next;
+        node->next = nullptr;
+        if (node->isLeaf()) {
+            if (node->shape) {
+                assert(ri_leaveSpace && "the shape model installs RI_AABBTree::ri_leaveSpace");
+                ri_leaveSpace(node->shape);
+            }
+            node->shape = nullptr;
+        } else {
+            // child2 is pushed last, so its subtree is visited first.
+            node->child1->next = stack;
+            stack = node->child1;
+            node->child2->next = stack;
+            stack = node->child2;
+        }
+        RI_AABBNode::giveBack(node);
+    }
+    root = nullptr;
+}
+
+void RI_AABBTree::replaceChild(RI_AABBNode* parent, RI_AABBNode* old, RI_AABBNode* replacement) noexcept {
+    if (!parent)
+        root = replacement;
+    else if (parent->child1 == old)
+        parent->child1 = replacement;
+    else
+        parent->child2 = replacement;
+}
+
+void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
+    if (!root) {
+        root = leaf;
+        leaf->parent = nullptr;
+        return;
+    }
+    geom::RI_AABB& tmp = *tmpaabb;
+    const geom::RI_AABB& leafBox = *leaf->aabb;
+    RI_AABBNode* node = root;
+    while (!node->isLeaf()) {
+        RI_AABBNode* child1 = node->child1;
+        RI_AABBNode* child2 = node->child2;
+        const double area = node->aabb->perimeter();
+        tmp.setCombine(*node->aabb, leafBox);
+        const double combinedArea = tmp.perimeter();
+        // Stopping here makes a new parent over `node`; every box above it
+        // grows by what the leaf adds to `node`'s box.
+        const double cost = 2 * combinedArea;
+        const double inheritance = 2 * (combinedArea - area);
+        tmp.setCombine(leafBox, *child1->aabb);
+        const double cost1 = child1->isLeaf() ? tmp.perimeter() + inheritance
+                                              : tmp.perimeter() - child1->aabb->perimeter() + inheritance;
+        tmp.setCombine(leafBox, *child2->aabb);
+        const double cost2 = child2->isLeaf() ? tmp.perimeter() + inheritance
+                                              : tmp.perimeter() - child2->aabb->perimeter() + inheritance;
+        if (cost < cost1 && cost < cost2) break;
+        // Equal costs, and any NaN, go into child2.
+        node = cost1 < cost2 ? child1 : child2;
+    }
+
+    RI_AABBNode* sibling = node;
+    RI_AABBNode* oldParent = sibling->parent;
+    RI_AABBNode* newParent = RI_AABBNode::take();
+    newParent->parent = oldParent;
+    newParent->aabb->setCombine(leafBox, *sibling->aabb);
+    newParent->height = sibling->height + 1;
+    replaceChild(oldParent, sibling, newParent);
+    newParent->child1 = sibling;
+    newParent->child2 = leaf;
+    sibling->parent = newParent;
+    leaf->parent = newParent;
+
+    refitUpFrom(leaf->parent);
+}
+
+void RI_AABBTree::removeLeaf(RI_AABBNode* leaf) {
+    if (leaf == root) {
+        root = nullptr;
+        return;
+    }
+    RI_AABBNode* parent = leaf->parent;
+    RI_AABBNode* grandparent = parent->parent;
+    RI_AABBNode* sibling = parent->child1 == leaf ? parent->child2 : parent->child1;
+    if (grandparent) {
+        if (grandparent->child1 == parent)
+            grandparent->child1 = sibling;
+        else
+            grandparent->child2 = sibling;
+        sibling->parent = grandparent;
+        RI_AABBNode::giveBack(parent);
+        refitUpFrom(grandparent);
+    } else {
+        root = sibling;
+        sibling->parent = nullptr;
+        RI_AABBNode::giveBack(parent);
+    }
+}
+
+void RI_AABBTree::refitUpFrom(RI_AABBNode* node) {
+    while (node) {
+        node = balance(node);
+        RI_AABBNode* child1 = node->child1;
+        RI_AABBNode* child2 = node->child2;
+        node->height = 1 + std::max(child1->height, child2->height);
+        node->aabb->setCombine(*child1->aabb, *child2->aabb);
+        node = node->parent;
+    }
+}
+
+RI_AABBNode* RI_AABBTree::balance(RI_AABBNode* a) {
+    // The height tested is the one stored before the walk refits `a`.
+    if (a->isLeaf() || a->height < 2) return a;
+    RI_AABBNode* b = a->child1;
+    RI_AABBNode* c = a->child2;
+    const int32_t d = c->height - b->height;
+    if (d >= 2) return promote(a, c, b, true);
+    if (d <= -2) return promote(a, b, c, false);
+    return a;
+}
+
+RI_AABBNode* RI_AABBTree::promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNode* staying, bool risingWasChild2) {
+    RI_AABBNode* f = rising->child1;
+    RI_AABBNode* g = rising->child2;
+    rising->child1 = a;
+    rising->parent = a->parent;
+    a->parent = rising;
+    replaceChild(rising->parent, a, rising);
+    // The rising node keeps its taller child (its own child2 on a tie) and
+    // hands the other down to `a`, into the slot it left.
+    RI_AABBNode* const tall = f->height > g->height ? f : g;
+    RI_AABBNode* const low = tall == f ? g : f;
+    rising->child2 = tall;
+    if (risingWasChild2)
+        a->child2 = low;
+    else
+        a->child1 = low;
+    low->parent = a;
+    a->aabb->setCombine(*staying->aabb, *low->aabb);
+    rising->aabb->setCombine(*a->aabb, *tall->aabb);
+    a->height = 1 + std::max(staying->height, low->height);
+    rising->height = 1 + std::max(a->height, tall->height);
+    return rising;
+}
+
+}  // namespace rigid_impl::space

@@ -1,0 +1,87 @@
+#pragma once
+// A self-balancing tree of axis-aligned boxes: every leaf stands for one shape
+// of a broadphase and holds the box the broadphase keeps for it; every
+// internal node has exactly two children and holds the union of their boxes.
+// The tree broadphase owns two (static or sleeping shapes, moving shapes),
+// decides when a leaf goes in, comes out or changes tree, and walks the same
+// nodes for its queries and ray casts.
+//
+// A leaf goes in where the surface-area rule (perimeters, in 2-D) finds it
+// cheapest: the new parent's perimeter plus what the enlarged boxes above it
+// inherit. The walk up after every insert and remove rotates in the manner
+// of an AVL tree, so that no node's children differ in height by two or
+// more for long, and refits heights and boxes. The broadphase repeats the
+// bodies of insertLeaf, removeLeaf and balance inline in its own loops; those
+// copies must stay step for step the same.
+//
+// Ownership: the tree owns its internal nodes, which it takes from and gives
+// back to RI_AABBNode's free list; it never takes nor frees a leaf, except
+// in `clear`, which ends every leaf's shape's membership and pools the leaf.
+// A tree dropped without `clear` destroys its internal nodes and leaves its
+// leaves to their owners.
+
+#include <cstdint>
+
+#include "core/Object.h"
+#include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/space/RI_AABBNode.h"
+
+namespace rigid_impl::shape {
+class RI_Shape;
+}  // namespace rigid_impl::shape
+
+namespace rigid_impl::space {
+
+class RI_AABBTree final : public core::Object {
+public:
+    RI_AABBTree() = default;
+    ~RI_AABBTree() override;
+    RI_AABBTree(const RI_AABBTree&) = delete;
+    RI_AABBTree& operator=(const RI_AABBTree&) = delete;
+
+    // Null while the tree is empty.
+    RI_AABBNode* root = nullptr;
+
+    // Scratch box of the insert descent, shared by every tree; it holds the
+    // last union computed and nothing reads it afterwards.
+    static core::Ref<geom::RI_AABB> tmpaabb;
+
+    // Ends the space membership of a shape whose leaf `clear` drops: clears
+    // the shape's `node` and runs its `removedFromSpace`. The tree compiles
+    // apart from the shape model, whose source installs this at start-up
+    // (RI_AT_STARTUP); the leaf's own `shape` the tree clears itself.
+    static inline void (*ri_leaveSpace)(shape::RI_Shape*) = nullptr;
+
+    // Every node goes to the free list, depth first (a node's second child's
+    // subtree before its first's), and every leaf's shape leaves the space.
+    void clear();
+
+    // Adds `leaf`: a node with no children and height -1, whose box is set
+    // and which is in no tree.
+    void insertLeaf(RI_AABBNode* leaf);
+    void inlined_insertLeaf(RI_AABBNode* leaf) { insertLeaf(leaf); }
+
+    // Takes out `leaf`, a leaf of this tree. The leaf keeps its box, shape,
+    // flags and its now stale `parent`: the broadphase inserts it again or
+    // frees it.
+    void removeLeaf(RI_AABBNode* leaf);
+    void inlined_removeLeaf(RI_AABBNode* leaf) { removeLeaf(leaf); }
+
+    // Rotates at internal node `a` when its children's heights differ by two
+    // or more and its stored height is at least 2; answers the node that now
+    // stands where `a` stood (`a` itself when nothing changed).
+    RI_AABBNode* balance(RI_AABBNode* a);
+
+private:
+    // The walk after an insert or remove, from `node` up to the root: each
+    // node rebalanced, then its height and box refitted from its children.
+    void refitUpFrom(RI_AABBNode* node);
+    // The rotation of `balance`: `rising`, the taller child of `a`, takes
+    // a's place and a as its child1; `staying` is a's other child.
+    RI_AABBNode* promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNode* staying, bool risingWasChild2);
+    // Puts `replacement` where `old` stood under `parent`, or at the root
+    // when `parent` is null.
+    void replaceChild(RI_AABBNode* parent, RI_AABBNode* old, RI_AABBNode* replacement) noexcept;
+};
+
+}  // namespace rigid_impl::space

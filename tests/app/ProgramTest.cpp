@@ -1,0 +1,131 @@
+// Runs the real program as a person would from a shell, and checks what it
+// prints, how it ends and what it leaves on disk.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifdef ZV_PROGRAM_DIR
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("zv-program-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Runs the program from its own folder with `args`, in an environment
+    // without a display, with `set` added ("NAME=value") and ZV_HEADLESS
+    // and ZV_FRAMES removed.
+    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& set = {}) const {
+        const std::string outPath = (folder / "out.txt").string(), errPath = (folder / "err.txt").string();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (const char* name : {"ZV_HEADLESS", "ZV_FRAMES", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+                ::unsetenv(name);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+            for (const std::string& pair : set) ::putenv(const_cast<char*>(pair.c_str()));
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(ZV_PROGRAM_DIR) != 0)
+                ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>("./zorpvroktz")};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        Outcome outcome;
+        int status = 0;
+        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+            outcome.exitCode = WEXITSTATUS(status);
+        outcome.out = readText(outPath);
+        outcome.err = readText(errPath);
+        return outcome;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(ProgramTest, HelpAndVersionPrintToStandardOutputAndSucceed) {
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: zorpvroktz"), std::string::npos);
+    EXPECT_NE(help.out.find("--screenshot FILE"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "zorpvroktz 1.0.2\n");
+}
+
+TEST_F(ProgramTest, AUsageErrorPrintsTheUsageToStandardErrorAndEndsWithCodeTwo) {
+    for (const auto& args : {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--frames", "10abc"},
+                             std::vector<std::string>{"--headless", "--screenshot", ""},
+                             std::vector<std::string>{"--headless", "--screenshot", "/dev/null"}}) {
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.exitCode, 2) << args[0];
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("zorpvroktz: "), std::string::npos) << outcome.err;
+    }
+    EXPECT_NE(run({"--bogus"}).err.find("Usage: zorpvroktz"), std::string::npos);
+    // The device is still a device.
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(ProgramTest, AShortHeadlessRunSavesItsLastFrameOverAnOldFile) {
+    const fs::path picture = folder / "shot.png";
+    std::ofstream(picture) << "an older picture";
+    const Outcome outcome = run({"--headless", "--frames=3", "--screenshot=" + picture.string()});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    const std::string bytes = readText(picture);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    // No temporary file is left beside it.
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheWindowedProgramStopsAndSaysToRunHeadless) {
+    for (const char* driver : {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy"}) {
+        const Outcome outcome = run({"--frames", "2"}, {driver});
+        EXPECT_NE(outcome.exitCode, 0) << driver;
+        EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << driver << ": " << outcome.err;
+    }
+    // The variable does the same as the option.
+    EXPECT_EQ(run({"--frames", "2"}, {"SDL_VIDEODRIVER=dummy", "ZV_HEADLESS=1"}).exitCode, 0);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,106 @@
+// The shared physics scenes: their sizes, and the arena's steering, run on an
+// ideal integrator (position += velocity x step), which every engine
+// approximates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/physics/SceneDescription.h"
+
+namespace {
+
+using namespace testsupport::physics;
+
+int32_t count(const SceneDescription& s, BodyKind kind) {
+    int32_t n = 0;
+    for (const BodySpec& b : s.bodies)
+        if (b.kind == kind) ++n;
+    return n;
+}
+
+TEST(SceneDescription, PyramidsHaveTheirBoxCountsAndRestingTop) {
+    for (int32_t rows : {1, 20, 40, 100}) {
+        SCOPED_TRACE(rows);
+        const SceneDescription s = pyramid(rows);
+        EXPECT_EQ(count(s, BodyKind::Dynamic), rows * (rows + 1) / 2);
+        EXPECT_EQ(count(s, BodyKind::Static), 1);
+        const BodySpec& top = s.bodies[static_cast<size_t>(s.topBody)];
+        for (const BodySpec& b : s.bodies) EXPECT_LE(b.y, top.y);
+        EXPECT_EQ(s.topRestY, rows - 0.5);
+        EXPECT_NEAR(top.x, 0, 1e-9);  // centred over the ground
+        // The ground reaches past both ends of the bottom row.
+        const BodySpec& ground = s.bodies[0];
+        EXPECT_GT(ground.width / 2, std::abs(s.bodies[1].x) + 1);
+    }
+    EXPECT_EQ(pyramid(40).bodies.size(), 821u);
+    EXPECT_EQ(pyramid(100).bodies.size(), 5051u);
+}
+
+TEST(SceneDescription, TheBallPoolsBallsStartApartInsideTheWalls) {
+    const SceneDescription s = ballPool(1000);
+    std::vector<const BodySpec*> balls;
+    for (const BodySpec& b : s.bodies)
+        if (b.kind == BodyKind::Dynamic) balls.push_back(&b);
+    ASSERT_EQ(balls.size(), 1000u);
+    for (size_t i = 0; i < balls.size(); ++i) {
+        EXPECT_EQ(balls[i]->radius, 0.5);
+        EXPECT_LT(std::abs(balls[i]->x) + 0.5, 16);
+        EXPECT_GT(balls[i]->y - 0.5, 0);
+        for (size_t j = i + 1; j < balls.size() && j < i + 60; ++j)
+            EXPECT_GT(std::hypot(balls[i]->x - balls[j]->x, balls[i]->y - balls[j]->y), 1.0);
+    }
+}
+
+// 600 steps of the arena on an ideal integrator: lances stay at the front of
+// their horses, every moving body stays in the arena, and nothing allocates
+// (the steering works in place).
+TEST(SceneDescription, ArenaSteeringCarriesEachLanceWithItsHorseAndWraps) {
+    const SceneDescription s = sensorArena(4, 50);
+    ASSERT_EQ(s.bodies.size(), 58u);
+    EXPECT_EQ(count(s, BodyKind::Kinematic), 58);
+    EXPECT_EQ(s.gravityY, 0);
+    std::vector<Pose> poses;
+    for (const BodySpec& b : s.bodies) poses.push_back({b.x, b.y, b.angle});
+    std::vector<Steering> steering(s.bodies.size());
+    const double dt = s.timeStep;
+    bool anyWrapped = false;
+    for (int32_t step = 0; step < 600; ++step) {
+        steerArena(s, step, poses, steering);
+        for (size_t i = 0; i < poses.size(); ++i) {
+            Pose& p = poses[i];
+            const Steering& o = steering[i];
+            if (o.teleport) {
+                anyWrapped = true;
+                p.x = o.x;
+                p.y = o.y;
+            }
+            p.x += o.vx * dt;
+            p.y += o.vy * dt;
+            p.angle += o.angularVelocity * dt;
+        }
+        for (size_t k = 0; k < 8; k += 2) {
+            const Pose& horse = poses[k];
+            const Pose& lance = poses[k + 1];
+            const double ahead =
+                (lance.x - horse.x) * std::cos(horse.angle) + (lance.y - horse.y) * std::sin(horse.angle);
+            const double aside =
+                -(lance.x - horse.x) * std::sin(horse.angle) + (lance.y - horse.y) * std::cos(horse.angle);
+            ASSERT_NEAR(ahead, 2.6, 1e-9) << "step " << step;
+            ASSERT_NEAR(aside, 0, 1e-9) << "step " << step;
+            EXPECT_EQ(lance.angle, horse.angle);
+        }
+        // Horses and shots go one step past an edge at most: the next
+        // steering wraps them (a lance wraps with its horse).
+        for (size_t i = 0; i < poses.size(); ++i) {
+            if (s.bodies[i].tag == kTagLance) continue;
+            EXPECT_GT(poses[i].x, -1.0);
+            EXPECT_LT(poses[i].x, s.arenaWidth + 1.0);
+            EXPECT_GT(poses[i].y, -1.0);
+            EXPECT_LT(poses[i].y, s.arenaHeight + 1.0);
+        }
+    }
+    EXPECT_TRUE(anyWrapped);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#pragma once
+// The physics scenes that tests and benchmarks share, written once as plain
+// data that any engine can build: every body with its kind, its one shape, its
+// pose and velocity, and the settings of the whole scene (gravity, time step,
+// density, the friction of every touching pair). The benchmark that runs our
+// engine beside two peer engines builds each scene from the same description
+// for every engine, so that all of them simulate the same thing; our own
+// scene builder reads the same data.
+//
+// Units and axes: lengths in world units (a 1 x 1 box is a bench2d box), y up,
+// gravity (0, -10) where the scene has gravity. The sensor arena is the game's
+// 640 x 360 pixel arena at 10 pixels per unit, with the game's speeds.
+//
+// Each scene is a function of its size. Descriptions allocate when they are
+// made; nothing here runs while an engine steps except `steerArena`, which
+// allocates nothing.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace testsupport::physics {
+
+enum class BodyKind { Static, Dynamic, Kinematic };
+enum class ShapeKind { Box, Circle };
+
+// One body with one shape centred on the body's origin.
+struct BodySpec {
+    BodyKind kind = BodyKind::Dynamic;
+    ShapeKind shape = ShapeKind::Box;
+    double width = 1;  // a box's full size
+    double height = 1;
+    double radius = 0;  // a circle's
+    double x = 0, y = 0, angle = 0;
+    double vx = 0, vy = 0, angularVelocity = 0;
+    bool sensor = false;
+    // The body's callback type in a sensor scene (a bit of `kTag...`), 0
+    // elsewhere; engines use it as their collision category and type.
+    uint32_t tag = 0;
+};
+
+// Callback types of the sensor arena, as the game tags its colliders.
+inline constexpr uint32_t kTagHorse = 1;
+inline constexpr uint32_t kTagLance = 2;
+inline constexpr uint32_t kTagLaser = 4;
+
+// A pair of callback types whose BEGIN events a sensor scene counts.
+struct CountedPair {
+    uint32_t a, b;
+    const char* name;
+};
+
+struct SceneDescription {
+    std::string name;
+    double gravityX = 0, gravityY = -10;
+    double timeStep = 1.0 / 60;
+    // Of every shape.
+    double density = 1;
+    // Of every touching pair after the engine's own mixing of the two shapes'
+    // values (engines that multiply set each shape to its square root).
+    double friction = 0.6;
+    double restitution = 0;
+    std::vector<BodySpec> bodies;
+
+    // Stability: the body whose drift from its resting place is measured
+    // (the top box of a pyramid), -1 when none, and where it rests in a
+    // perfect stack.
+    int32_t topBody = -1;
+    double topRestX = 0, topRestY = 0;
+
+    // Sensor scenes: which tags each tag senses (a mask per tag bit, by
+    // bit index), and the pairs whose BEGIN events are counted. Steered
+    // scenes move their moving bodies through `steerArena` before each step.
+    uint32_t senseMask[3] = {0, 0, 0};
+    std::vector<CountedPair> counted;
+    bool steered = false;
+    double arenaWidth = 0, arenaHeight = 0;  // from (0, 0), steered bodies wrap around
+};
+
+// The bench2d pyramid: `rows` rows of 1 x 1 boxes (rows * (rows + 1) / 2 of
+// them), each row 1.125 apart and dropped 0.25 above the row below, on a
+// static ground box whose top is y = 0. 40 rows make the bench2d scene (820
+// boxes), 100 rows the large one (5,050).
+SceneDescription pyramid(int32_t rows);
+
+// `count` circles of radius 0.5 in rows of 25, dropped into a static box 32
+// wide and 60 tall.
+SceneDescription ballPool(int32_t count);
+
+// The game's pattern: `knights` knights, each a horse and a lance sensor body
+// riding and turning at the game's speed, and `shots` small sensor circles
+// flying straight at the shots' speed, all wrapping around a 64 x 36 arena
+// with no gravity. BEGIN events of lance-horse and laser-horse pairs are
+// counted. Every moving body is kinematic; an engine whose kinematic bodies
+// do not sense each other makes them dynamic (gravity is zero) and says so.
+SceneDescription sensorArena(int32_t knights, int32_t shots);
+
+// Where a body stands and how it moves.
+struct Pose {
+    double x = 0, y = 0, angle = 0;
+};
+// What the steering asks of a body before a step: its velocities, and a new
+// position when it left the arena (wrapped to the opposite edge).
+struct Steering {
+    double vx = 0, vy = 0, angularVelocity = 0;
+    bool teleport = false;
+    double x = 0, y = 0;
+};
+
+// The steering of a steered scene before step `step` (0 for the first):
+// `poses` are the bodies' present poses, index for index with
+// `scene.bodies`; `out` receives what each body must do (entries of static
+// bodies are left alone). The horses ride at 15 units per second and, once a
+// second, turn a sixth of a turn at half a turn per second (two turns left,
+// one right); each lance stays at the front of its horse, shots fly straight,
+// and everything wraps.
+void steerArena(const SceneDescription& scene, int32_t step, std::span<const Pose> poses, std::span<Steering> out);
+
+}  // namespace testsupport::physics
