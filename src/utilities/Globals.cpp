@@ -6,6 +6,7 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/util/OrbPoint.h"
 #include "platform/system/Random.h"
+#include "rigid/callbacks/CbType.h"
 
 namespace utilities {
 
@@ -102,6 +103,11 @@ LenientArray<std::string> Globals::keySlide;
 LenientArray<std::string> Globals::keyShoot;
 std::string Globals::keyQuit;
 std::string Globals::keyAccept;
+
+core::Ref<rigid::callbacks::CbType> Globals::collisionTypeHorse;
+core::Ref<rigid::callbacks::CbType> Globals::collisionTypeLance;
+core::Ref<rigid::callbacks::CbType> Globals::collisionTypeLaser;
+core::Ref<rigid::callbacks::CbType> Globals::collisionTypePowerUp;
 
 core::Ref<orb::group::OrbGroup> Globals::playerLayer;
 core::Ref<orb::group::OrbGroup> Globals::lanceLayer;
@@ -227,8 +233,16 @@ void applyStartValues() {
 }
 
 // Runs after every static above is constructed (they are defined earlier in
-// this file).
-[[maybe_unused]] const bool startValuesApplied = (applyStartValues(), true);
+// this file). The callback types are made here once: they live as long as
+// the program and a reset of the other values keeps them.
+[[maybe_unused]] const bool startValuesApplied = [] {
+    applyStartValues();
+    Globals::collisionTypeHorse = core::make<rigid::callbacks::CbType>();
+    Globals::collisionTypeLance = core::make<rigid::callbacks::CbType>();
+    Globals::collisionTypeLaser = core::make<rigid::callbacks::CbType>();
+    Globals::collisionTypePowerUp = core::make<rigid::callbacks::CbType>();
+    return true;
+}();
 
 }  // namespace
 

@@ -140,6 +140,13 @@ public:
     static std::string keyQuit;
     static std::string keyAccept;
 
+    // The physics callback types that tag knights, lances, lasers and
+    // power-ups: made once at program start, in this order, and kept.
+    static core::Ref<rigid::callbacks::CbType> collisionTypeHorse;
+    static core::Ref<rigid::callbacks::CbType> collisionTypeLance;
+    static core::Ref<rigid::callbacks::CbType> collisionTypeLaser;
+    static core::Ref<rigid::callbacks::CbType> collisionTypePowerUp;
+
     // The draw layers of the running match, replaced by every match; null
     // until the first.
     static core::Ref<orb::group::OrbGroup> playerLayer;

@@ -6,6 +6,7 @@
 
 #include "orb/util/OrbPoint.h"
 #include "platform/system/Random.h"
+#include "rigid/callbacks/CbType.h"
 #include "utilities/Globals.h"
 
 namespace globals_test {
@@ -133,6 +134,18 @@ TEST_F(GlobalsTest, RandomRanges) {
     EXPECT_EQ(Globals::randomFloat(2, 6), 2 + 4 * r);
     platform::system::Random::seed(11);
     EXPECT_EQ(Globals::randomInt(-10, 10), static_cast<int32_t>(std::floor(-10 + 20 * r)));
+}
+
+TEST_F(GlobalsTest, FourCallbackTypesOfTheirOwnMadeInOrder) {
+    const rigid::callbacks::CbType* types[] = {Globals::collisionTypeHorse.get(), Globals::collisionTypeLance.get(),
+                                               Globals::collisionTypeLaser.get(), Globals::collisionTypePowerUp.get()};
+    for (const auto* type : types) ASSERT_NE(type, nullptr);
+    const int32_t first = types[0]->get_id();
+    EXPECT_GE(first, 4) << "after the engine's built-in types";
+    for (int i = 1; i < 4; ++i) EXPECT_GT(types[i]->get_id(), types[i - 1]->get_id());
+    Globals::resetForTests();
+    EXPECT_EQ(Globals::collisionTypeHorse.get(), types[0]) << "never replaced";
+    EXPECT_EQ(Globals::collisionTypeHorse->get_id(), first);
 }
 
 TEST_F(GlobalsTest, Distance) {

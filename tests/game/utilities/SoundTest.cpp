@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/system/Random.h"
 #include "support/game/RecordingSounds.h"
