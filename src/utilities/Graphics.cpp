@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "core/Number.h"
 #include "platform/system/Random.h"
@@ -160,6 +162,27 @@ int32_t Graphics::randomColor() {
     const uint32_t green = channel();
     const uint32_t blue = channel();
     return static_cast<int32_t>(0xFF000000u + red * 65536u + green * 256u + blue);
+}
+
+core::Ref<core::Function> Graphics::functionValue(std::string_view name) {
+    using Args = std::span<const core::Value>;
+    if (name == "randomColor") return core::make<core::Function>([](Args) { return core::Value(randomColor()); });
+    static const std::array<std::pair<std::string_view, std::string (*)(int32_t)>, 8> builders{{
+        {"getSprite", &getSprite},
+        {"getRespawnSprite", &getRespawnSprite},
+        {"getHasteSprite", &getHasteSprite},
+        {"getLanceSprite", &getLanceSprite},
+        {"getDeathraySprite", &getDeathraySprite},
+        {"getParticle", &getParticle},
+        {"getSetupPlayerReady", &getSetupPlayerReady},
+        {"getSetupPlayerDim", &getSetupPlayerDim},
+    }};
+    for (const auto& [builderName, builder] : builders) {
+        if (builderName != name) continue;
+        return core::make<core::Function>(
+            [build = builder](Args args) { return core::Value(build(args.empty() ? 0 : args[0].asInt())); });
+    }
+    return nullptr;
 }
 
 }  // namespace utilities

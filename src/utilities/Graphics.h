@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Record.h"
+
 namespace utilities {
 
 class Graphics {
@@ -106,6 +108,11 @@ public:
     // source, red first; each channel rounds draw * 255 to the nearest
     // whole number.
     static int32_t randomColor();
+
+    // The builders and randomColor as function values, by name ("getSprite"
+    // ... "randomColor"); a missing or null player id is 0. Null for any
+    // other name.
+    static core::Ref<core::Function> functionValue(std::string_view name);
 };
 
 }  // namespace utilities

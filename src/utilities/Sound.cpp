@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
@@ -422,6 +423,45 @@ void Sound::PlayDeathSound(int32_t playerID) {
     static const std::array<const std::string*, 4> byPlayer{&deathBlue, &deathYellow, &deathPink, &deathGreen};
     play(death);
     if (playerID >= 0 && playerID < 4) play(*byPlayer[static_cast<size_t>(playerID)]);
+}
+
+namespace {
+
+const core::Value& argument(std::span<const core::Value> args, size_t i) {
+    static const core::Value none;
+    return i < args.size() ? args[i] : none;
+}
+
+}  // namespace
+
+core::Ref<core::Function> Sound::functionValue(std::string_view name) {
+    using Args = std::span<const core::Value>;
+    if (name == "PlaySound")
+        return core::make<core::Function>([](Args args) {
+            PlaySound(argument(args, 0).asInt());
+            return core::Value();
+        });
+    if (name == "PlayRandomSound")
+        return core::make<core::Function>([](Args args) {
+            std::vector<std::string> sounds;
+            if (auto list = argument(args, 0).as<core::Array>())
+                for (const core::Value& v : list->items)
+                    if (v.isString()) sounds.push_back(*v.stringPtr());
+            const core::Value& volume = argument(args, 1);
+            PlayRandomSound(sounds, volume.isNull() ? 1.0 : volume.asFloat());
+            return core::Value();
+        });
+    if (name == "PlayRespawnSound")
+        return core::make<core::Function>([](Args args) {
+            PlayRespawnSound(argument(args, 0).asInt());
+            return core::Value();
+        });
+    if (name == "PlayDeathSound")
+        return core::make<core::Function>([](Args args) {
+            PlayDeathSound(argument(args, 0).asInt());
+            return core::Value();
+        });
+    return nullptr;
 }
 
 }  // namespace utilities

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Record.h"
+
 namespace utilities {
 
 class Sound {
@@ -232,6 +234,13 @@ public:
     // The common hit sound, then the player colour's death sound (none for an
     // id outside 0 to 3).
     static void PlayDeathSound(int32_t playerID);
+
+    // The four operations as function values, for handlers that call a
+    // function with a list of arguments: "PlaySound", "PlayRandomSound",
+    // "PlayRespawnSound", "PlayDeathSound". A missing or null volume is 1.0,
+    // a missing or null power or player id 0; the sounds are a list of path
+    // strings. Null for any other name.
+    static core::Ref<core::Function> functionValue(std::string_view name);
 };
 
 }  // namespace utilities

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
@@ -79,6 +80,21 @@ void Shake::shakeCameraDirectional(double angle) {
     shakeCameraDirectionalTtl = shakeCameraDirectionalTtlMax;
     shakeCameraDirectionalAngle = angle;
     shakeCameraDirectionalActive = true;
+}
+
+core::Ref<core::Function> Shake::shakeFunction() {
+    return core::make<core::Function>([](std::span<const core::Value> args) {
+        auto number = [&](size_t i, double fallback) {
+            return i < args.size() && !args[i].isNull() ? args[i].asFloat() : fallback;
+        };
+        core::Ref<orb::OrbSprite> sprite = args.empty() ? nullptr : args[0].as<orb::OrbSprite>();
+        if (!sprite) return core::Value();
+        Callback onComplete;
+        if (auto handler = args.size() > 4 ? args[4].as<core::Function>() : nullptr)
+            onComplete = [handler] { handler->call(); };
+        shake(sprite.get(), number(1, 1), number(2, 1), number(3, 0), std::move(onComplete));
+        return core::Value();
+    });
 }
 
 void Shake::update() {

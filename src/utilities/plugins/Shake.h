@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/Record.h"
 #include "orb/plugin/OrbPlugin.h"
 #include "utilities/plugins/ShakeTween.h"
 
@@ -64,6 +65,10 @@ public:
     // (Re)starts the camera shake along the angle (degrees, 0 = +x, 90 = +y);
     // a shake under way keeps its saved resting position.
     static void shakeCameraDirectional(double angle);
+    // shake as a function value of untyped arguments (sprite, intensity,
+    // time, delay, onComplete as a function): a missing or null number takes
+    // its default; without a sprite first it does nothing.
+    static core::Ref<core::Function> shakeFunction();
 
     void update() override;
 

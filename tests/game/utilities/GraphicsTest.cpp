@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "core/Record.h"
 #include "platform/system/Random.h"
 #include "utilities/Graphics.h"
 
@@ -123,6 +124,17 @@ TEST(GraphicsTest, RandomColorIsOpaqueAndTakesThreeDrawsRedFirst) {
         EXPECT_EQ((color >> 8) & 0xFF, static_cast<uint32_t>(std::floor(d[1] * 255 + 0.5)));
         EXPECT_EQ(color & 0xFF, static_cast<uint32_t>(std::floor(d[2] * 255 + 0.5)));
     }
+}
+
+TEST(GraphicsTest, BuildersAsFunctionValues) {
+    EXPECT_EQ(Graphics::functionValue("getLanceSprite")->call(std::vector<core::Value>{core::Value(2)}),
+              core::Value("assets/p3lance.png"));
+    EXPECT_EQ(Graphics::functionValue("getSprite")->call(), core::Value("assets/p1sprite.png")) << "empty id: 0";
+    EXPECT_EQ(Graphics::functionValue("getSetupPlayerDim")->call(std::vector<core::Value>{core::Value()}),
+              core::Value("assets/menu_exhibition/p1dim.png"));
+    const core::Value color = Graphics::functionValue("randomColor")->call();
+    EXPECT_EQ(static_cast<uint32_t>(color.asInt()) >> 24, 0xFFu);
+    EXPECT_FALSE(Graphics::functionValue("getHelmet"));
 }
 
 }  // namespace graphics_test

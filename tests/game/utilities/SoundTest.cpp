@@ -251,4 +251,25 @@ TEST_F(SoundTest, RandomMemberAtItsVolume) {
     EXPECT_TRUE(sounds.played.empty()) << "an empty list plays nothing";
 }
 
+TEST_F(SoundTest, TheOperationsAsFunctionValues) {
+    auto list = core::make<core::Array>();
+    list->push("a.ogg");
+    Sound::functionValue("PlayRandomSound")->call(std::vector<core::Value>{core::Value(list)});
+    Sound::functionValue("PlayRandomSound")->call(std::vector<core::Value>{core::Value(list), 0.5});
+    Sound::functionValue("PlayRespawnSound")->call();  // an empty id is player 0
+    Sound::functionValue("PlayDeathSound")->call(std::vector<core::Value>{core::Value(3)});
+    Sound::functionValue("PlaySound")->call();  // an empty power is 0: a big laser
+    const std::vector<testsupport::RecordingSounds::Played> expected{
+        {"a.ogg", 1.0, false, true},
+        {"a.ogg", 0.5, false, true},
+        {"assets/sounds/EFFECTS/RESPAWN1.ogg", 1.0, false, true},
+        {"assets/sounds/EFFECTS/TINK.ogg", 1.0, false, true},
+        {"assets/sounds/EFFECTS/DEATH.ogg", 1.0, false, true},
+    };
+    ASSERT_EQ(sounds.played.size(), 6u);
+    EXPECT_EQ(std::vector(sounds.played.begin(), sounds.played.begin() + 5), expected);
+    EXPECT_NE(sounds.played[5].path.find("/BL0"), std::string::npos);
+    EXPECT_FALSE(Sound::functionValue("PlayMusic"));
+}
+
 }  // namespace sound_test

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
+#include "core/Record.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -125,6 +127,28 @@ TEST_F(ShakeTest, CallbacksMayStartAndStopShakes) {
     ASSERT_EQ(Shake::tweens.size(), 1u);
     EXPECT_TRUE(Shake::tweens[0]->object.is(second.get()));
     EXPECT_EQ(Shake::tweens[0]->elapsed, 0) << "a shake started in a callback waits for the next step";
+}
+
+TEST_F(ShakeTest, ShakeAsAFunctionValueOfUntypedArguments) {
+    int calls = 0;
+    auto done = core::make<core::Function>([&](std::span<const core::Value>) {
+        ++calls;
+        return core::Value();
+    });
+    auto shake = Shake::shakeFunction();
+    shake->call(std::vector<core::Value>{core::Value(sprite), 3, 0.25, core::Value(), core::Value(done)});
+    ASSERT_EQ(Shake::tweens.size(), 1u);
+    EXPECT_EQ(Shake::tweens[0]->intensity, 3);
+    EXPECT_EQ(Shake::tweens[0]->time, 0.25);
+    EXPECT_EQ(Shake::tweens[0]->delay, 0) << "null takes the default";
+    step(3);
+    EXPECT_EQ(calls, 1);
+    shake->call(std::vector<core::Value>{core::Value(sprite)});
+    EXPECT_EQ(Shake::tweens[0]->intensity, 1);
+    EXPECT_EQ(Shake::tweens[0]->time, 1);
+    shake->call(std::vector<core::Value>{core::Value(5)});  // not a sprite
+    shake->call();
+    EXPECT_EQ(Shake::tweens.size(), 1u);
 }
 
 TEST_F(ShakeTest, TheCameraJoltsAlongTheAngleAndSettlesWhereItWas) {
