@@ -27,6 +27,8 @@ void detachView(const core::Ref<rigid::geom::Vec2>& view) {
 
 }  // namespace
 
+RI_AABB::RI_AABB() = default;
+
 RI_AABB::~RI_AABB() {
     detachView(wrap_min);
     detachView(wrap_max);

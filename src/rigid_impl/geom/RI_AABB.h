@@ -30,7 +30,9 @@ class RI_Vec2;
 
 class RI_AABB : public core::Object {
 public:
-    RI_AABB() = default;
+    // Out of line: the corner views' type is only declared here, and a
+    // constructor that may unwind destroys them.
+    RI_AABB();
     ~RI_AABB() override;
 
     util::RI_Fn<void(RI_AABB*)> _invalidate;

@@ -4,13 +4,9 @@
 #include <cassert>
 #include <initializer_list>
 
-// A box holds its corner views by reference: their class must be complete
-// where a box is made.
-#include "rigid/geom/Vec2.h"
-
 namespace rigid_impl::space {
 
-core::Ref<geom::RI_AABB> RI_AABBTree::tmpaabb = core::make<geom::RI_AABB>();
+core::Ref<geom::RI_AABB> RI_AABBTree::tmpaabb = geom::RI_AABB::get(0, 0, 0, 0);
 
 RI_AABBTree::~RI_AABBTree() {
     if (!root || root->isLeaf()) return;
