@@ -1,9 +1,12 @@
 // Pooled list and red-black set throughput at 100,000 elements, with the
 // number of heap allocations per operation (zero once the free lists hold
-// enough records).
+// enough records). The set's two workloads are also run on std::multiset with
+// the same order (BM_StdMultiset...), the baseline the pooled set is measured
+// against: compare the two in one run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "rigid_impl/util/RIListImpl.h"
@@ -127,5 +130,44 @@ void BM_SetFillAndDrain100k(benchmark::State& state) {
     RI_Set<Item>::giveBack(set);
 }
 BENCHMARK(BM_SetFillAndDrain100k)->Unit(benchmark::kMillisecond);
+
+// The same workloads on the standard library's balanced tree, ordered alike.
+struct ItemLess {
+    bool operator()(const Item* a, const Item* b) const { return a->value < b->value; }
+};
+using StdItemSet = std::multiset<Item*, ItemLess>;
+
+void BM_StdMultisetInsertRemoveAt100k(benchmark::State& state) {
+    auto items = makeItems();
+    StdItemSet set;
+    for (auto& item : items) set.insert(item.get());
+    auto probe = core::make<Item>(kElements / 2);
+    const int64_t before = benchsupport::allocationCount();
+    int64_t operations = 0;
+    int32_t value = 0;
+    for (auto _ : state) {
+        probe->value = value;
+        value = (value + 4099) % kElements;
+        set.erase(set.insert(probe.get()));
+        operations += 2;
+    }
+    reportAllocations(state, before, operations);
+}
+BENCHMARK(BM_StdMultisetInsertRemoveAt100k);
+
+void BM_StdMultisetFillAndDrain100k(benchmark::State& state) {
+    auto items = makeItems();
+    StdItemSet set;
+    const int64_t before = benchsupport::allocationCount();
+    int64_t operations = 0;
+    for (auto _ : state) {
+        for (auto& item : items) set.insert(item.get());
+        // Values are distinct, so the element found is the one to remove.
+        for (auto& item : items) set.erase(set.find(item.get()));
+        operations += 2 * kElements;
+    }
+    reportAllocations(state, before, operations);
+}
+BENCHMARK(BM_StdMultisetFillAndDrain100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

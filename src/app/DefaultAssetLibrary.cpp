@@ -72,10 +72,12 @@ bool DefaultAssetLibrary::insideAssetsFolder(const std::string& assetPath) {
 void DefaultAssetLibrary::loadManifest() {
     // A missing manifest is told in one line of our own, without the file
     // access's own report.
+    std::string problem;
     const std::optional<std::vector<uint8_t>> bytes =
-        FileSystem::exists(_manifestPath) ? FileSystem::readBytes(_manifestPath) : std::nullopt;
+        FileSystem::exists(_manifestPath) ? FileSystem::readBytes(_manifestPath, kMaxManifestBytes, problem)
+                                          : std::nullopt;
     if (!bytes) {
-        core::trace("Warning: Could not load asset manifest (bytes was null)");
+        core::trace("Warning: Could not load asset manifest (" + (problem.empty() ? "bytes was null" : problem) + ")");
         return;
     }
     if (bytes->empty()) return;

@@ -8,17 +8,19 @@
 // The manifest is a list of records with the text fields "id", "path" and
 // "type" (one of the asset type names) in the value serialiser's text form.
 // Records are read in order; a later record with the same id replaces an
-// earlier one. The manifest is outside data: a missing or damaged file, an
-// unknown type, a record without an id or a path, and a path that leaves the
-// assets folder each give one trace line; the game goes on with what was
-// read. Paths are read relative to the manifest's folder. Nothing read from
-// the manifest names a class to create.
+// earlier one. The manifest is outside data: a missing or damaged file (one
+// larger than kMaxManifestBytes, or holding more values than the value
+// serialiser reads, included), an unknown type, a record without an id or a
+// path, and a path that leaves the assets folder each give one trace line;
+// the game goes on with what was read. Paths are read relative to the
+// manifest's folder. Nothing read from the manifest names a class to create.
 //
 // Started with "-livereload", the library looks at the manifest's
 // modification time every 2000 ms and, when it has moved on, reads the
 // manifest again (ids are added or replaced, never removed) and reports
 // "change" to the asset system. It does not reload the assets themselves.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +33,9 @@ class DefaultAssetLibrary : public platform::assets::AssetLibrary {
     CORE_CLASS(DefaultAssetLibrary)
 public:
     using AssetType = platform::assets::AssetType;
+
+    // A larger manifest is refused unread: it lists a few records per asset.
+    static constexpr size_t kMaxManifestBytes = size_t{4} << 20;
 
     // Reads the manifest; `arguments` are the program's command-line
     // arguments, searched for the live-reload switch.

@@ -10,36 +10,32 @@ Record::Record(std::initializer_list<std::pair<std::string, Value>> fields) {
     for (const auto& f : fields) set(f.first, f.second);
 }
 
-Value Record::get(std::string_view name) const {
-    for (const auto& f : _fields)
-        if (f.first == name) return f.second;
-    return Value();
+std::optional<size_t> Record::find(std::string_view name) const {
+    return _index.find(name, _fields.size(), FieldName{this});
 }
 
-bool Record::has(std::string_view name) const noexcept {
-    for (const auto& f : _fields)
-        if (f.first == name) return true;
-    return false;
+Value Record::get(std::string_view name) const {
+    const auto at = find(name);
+    return at ? _fields[*at].second : Value();
 }
+
+bool Record::has(std::string_view name) const noexcept { return find(name).has_value(); }
 
 void Record::set(std::string_view name, Value v) {
-    for (auto& f : _fields) {
-        if (f.first == name) {
-            f.second = std::move(v);
-            return;
-        }
+    if (const auto at = find(name)) {
+        _fields[*at].second = std::move(v);
+        return;
     }
     _fields.emplace_back(std::string(name), std::move(v));
+    _index.appended(_fields.size(), FieldName{this});
 }
 
 bool Record::remove(std::string_view name) {
-    for (auto it = _fields.begin(); it != _fields.end(); ++it) {
-        if (it->first == name) {
-            _fields.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto at = find(name);
+    if (!at) return false;
+    _fields.erase(_fields.begin() + static_cast<std::ptrdiff_t>(*at));
+    _index.rebuild(_fields.size(), FieldName{this});
+    return true;
 }
 
 std::string Record::toString() const {

@@ -4,6 +4,7 @@
 // and Function (a callable value, e.g. a callback stored in a record).
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/NameIndex.h"
 #include "core/Value.h"
 
 namespace core {
@@ -21,20 +23,32 @@ public:
     Record() = default;
     Record(std::initializer_list<std::pair<std::string, Value>> fields);
 
-    // Null for a missing field.
+    // Null for a missing field. Finding a name costs O(1) on average.
     Value get(std::string_view name) const;
     bool has(std::string_view name) const noexcept;
-    // Replaces the value of an existing field in place, else appends it.
+    // Replaces the value of an existing field in place, else appends it
+    // (O(1) amortised).
     void set(std::string_view name, Value v);
+    // O(size): the later fields move up.
     bool remove(std::string_view name);
-    void clear() noexcept { _fields.clear(); }
+    void clear() noexcept {
+        _fields.clear();
+        _index.clear();
+    }
     size_t size() const noexcept { return _fields.size(); }
     const std::vector<std::pair<std::string, Value>>& fields() const noexcept { return _fields; }
 
     std::string toString() const override;
 
 private:
+    struct FieldName {
+        const Record* record;
+        const std::string& operator()(size_t i) const { return record->_fields[i].first; }
+    };
+    std::optional<size_t> find(std::string_view name) const;
+
     std::vector<std::pair<std::string, Value>> _fields;
+    NameIndex _index;
 };
 
 class Array : public Object {

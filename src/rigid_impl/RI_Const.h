@@ -14,6 +14,7 @@ public:
     static constexpr double POSINF() noexcept { return std::numeric_limits<double>::infinity(); }
     static constexpr double NEGINF() noexcept { return -std::numeric_limits<double>::infinity(); }
     static inline double LARGE = 1e100;
+    static constexpr double PI = 3.141592653589793;
 };
 
 }  // namespace rigid_impl

@@ -10,6 +10,7 @@
 #include "core/Record.h"
 #include "platform/display/PngCodec.h"
 #include "platform/format/Serializer.h"
+#include "platform/format/Unserializer.h"
 #include "support/HeadlessGame.h"
 #include "support/TraceCapture.h"
 
@@ -100,6 +101,14 @@ TEST(DefaultAssetLibraryTest, BadManifestsLeaveOneWarningAndWhatWasReadBefore) {
         {"damaged", "aoy2:idy1:ay4:pathy1", "Warning: Could not load asset manifest (", {}},
         {"not a list", "oy2:idy1:ag", "Warning: Could not load asset manifest (", {}},
         {"a class to create", "aCy12:orb.OrbGamegh", "Warning: Could not load asset manifest (", {}},
+        {"too large",
+         "a" + std::string(DefaultAssetLibrary::kMaxManifestBytes, 'n') + "h",
+         "Warning: Could not load asset manifest (larger than 4194304 bytes)",
+         {}},
+        {"too many values",
+         "a" + std::string(platform::format::Unserializer::kMaxValues, 'n') + "h",
+         "Warning: Could not load asset manifest (Invalid serialised data at offset 262144: more than 262144 values)",
+         {}},
     };
     for (const auto& c : cases) {
         ManifestFolder folder;

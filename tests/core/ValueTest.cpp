@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/Record.h"
 #include "core/Value.h"
@@ -50,6 +52,47 @@ TEST(Record, KeepsInsertionOrderAndReplacesInPlace) {
     EXPECT_TRUE(r.remove("a"));
     EXPECT_FALSE(r.remove("a"));
     EXPECT_EQ(r.toString(), "{ b : 10, c : 3 }");
+}
+
+TEST(Record, NamedLookupHoldsAtEverySizeThroughReplacementsAndRemovals) {
+    // Sizes on both sides of where records start indexing their names.
+    for (int n : {1, 2, 7, 8, 9, 16, 17, 100, 1000}) {
+        SCOPED_TRACE(n);
+        core::Record r;
+        auto name = [](int i) { return i == 0 ? std::string() : "f" + std::to_string(i); };
+        for (int i = 0; i < n; ++i) r.set(name(i), i);
+        for (int i = 0; i < n; i += 3) r.set(name(i), -i);  // in place
+        ASSERT_EQ(r.size(), size_t(n));
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(r.fields()[size_t(i)].first, name(i));
+            EXPECT_EQ(r.get(name(i)).asInt(), i % 3 == 0 ? -i : i);
+        }
+        EXPECT_FALSE(r.has("f" + std::to_string(n)));
+        EXPECT_FALSE(r.has("f1 "));
+
+        // Removing the first, a middle and the last name moves the others up.
+        std::vector<int> kept;
+        for (int i = 0; i < n; ++i)
+            if (i != 0 && i != n / 2 && i != n - 1) kept.push_back(i);
+        r.remove(name(n - 1));
+        r.remove(name(n / 2));
+        r.remove(name(0));
+        ASSERT_EQ(r.size(), kept.size());
+        for (size_t k = 0; k < kept.size(); ++k) {
+            EXPECT_EQ(r.fields()[k].first, name(kept[k]));
+            EXPECT_TRUE(r.has(name(kept[k])));
+        }
+        EXPECT_FALSE(r.has(name(n / 2)));
+        EXPECT_FALSE(r.has(name(0)));
+        // A name set again after its removal goes last.
+        r.set(name(n / 2), "back");
+        EXPECT_EQ(r.fields().back().first, name(n / 2));
+        EXPECT_EQ(r.get(name(n / 2)), core::Value("back"));
+        r.clear();
+        EXPECT_FALSE(r.has(name(1)));
+        r.set("again", 1);
+        EXPECT_EQ(r.get("again").asInt(), 1);
+    }
 }
 
 TEST(Record, SelfContainingRecordPrintsWithoutRecursing) {

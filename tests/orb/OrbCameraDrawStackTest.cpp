@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 #include "orb/OrbCamera.h"
@@ -64,6 +65,13 @@ protected:
         for (const auto& command : g.commands())
             if (command.kind == Graphics::Command::Kind::Tiles) batches.push_back(&g.tiles(command.index));
         return batches;
+    }
+    // The values of the canvas's tile batch n.
+    static std::span<const double> batchValues(const OrbCamera& c, size_t n) {
+        const Graphics& g = c.canvas->get_graphics();
+        for (const auto& command : g.commands())
+            if (command.kind == Graphics::Command::Kind::Tiles && n-- == 0) return g.tileValues(command.index);
+        return {};
     }
     static std::vector<const Graphics::FillCommand*> fills(const OrbCamera& c) {
         std::vector<const Graphics::FillCommand*> result;
@@ -163,12 +171,12 @@ TEST_F(CameraDrawStackTest, RenderIssuesOneBatchPerRecordWithItsFlagsAndSkipsEmp
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(orb::system::layer::TileSheetExt::_DRAWCALLS, 2);
     EXPECT_EQ(batches[0]->flags, 0x18);
-    EXPECT_EQ(batches[0]->data.size(), 16u);
+    EXPECT_EQ(batches[0]->length, 16u);
     EXPECT_FALSE(batches[0]->smooth);
     EXPECT_EQ(batches[1]->flags, 0x1C | 0x40000);
-    EXPECT_EQ(batches[1]->data.size(), 11u);
+    EXPECT_EQ(batches[1]->length, 11u);
     EXPECT_TRUE(batches[1]->smooth);
-    EXPECT_EQ(batches[1]->data[10], 0.5);
+    EXPECT_EQ(batchValues(camera, 1)[10], 0.5);
 }
 
 TEST_F(CameraDrawStackTest, AFrameWithoutDrawsRendersNothingAndValuesBeyondThePositionAreNotDrawn) {
@@ -183,7 +191,7 @@ TEST_F(CameraDrawStackTest, AFrameWithoutDrawsRendersNothingAndValuesBeyondThePo
     appendTile(*camera.getDrawStackItem(a.get(), false, 0), *a);
     camera.render();
     ASSERT_EQ(tileBatches(camera).size(), 1u);
-    EXPECT_EQ(tileBatches(camera)[0]->data.size(), 8u);
+    EXPECT_EQ(batchValues(camera, 0).size(), 8u);
 }
 
 TEST_F(CameraDrawStackTest, FillsTheViewUnlessTheAlphaIsExactlyZero) {

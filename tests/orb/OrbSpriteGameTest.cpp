@@ -79,6 +79,7 @@ CORE_DEFINE_CLASS(SpriteParadeState, "orbtest.SpriteParadeState", orb::OrbState)
 
 TEST(SpriteGameTest, AStateOfSpritesRunsThroughTheGameLoopAndItsFrameCanBeSaved) {
     testsupport::HeadlessGame world;
+    world.backend->keepFrames(true);
     orbscene::TestAssets assets;
     assets.addPicture("assets/walker.png", orbscene::makeSheet(4, 16, 16));
     auto arrow = core::make<platform::display::BitmapData>(20, 8, true, 0x00000000);

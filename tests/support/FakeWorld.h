@@ -15,6 +15,7 @@
 #include "core/Object.h"
 #include "rigid_impl/callbacks/RI_CbSet.h"
 #include "rigid_impl/callbacks/RI_CbType.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_WorldSeam.h"
 
@@ -28,6 +29,8 @@ public:
     FakeWorld() : _saved(Hooks::current()) {
         active() = this;
         Seam::non_inlined_wake = [](Space*, rigid_impl::phys::RI_Body* b, bool) {
+            // As the world's own: the world body is never woken.
+            if (b->world) return;
             ++active()->wakes[reinterpret_cast<const void*>(b)];
             ++active()->wakeCount;
         };

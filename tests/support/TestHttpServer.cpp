@@ -101,7 +101,8 @@ void TestHttpServer::answer(int connection) {
         _silentConnections.push_back(connection);
         return;
     }
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Test\r\nConnection: close\r\n" + reply.headers;
+    std::string head =
+        "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\nConnection: close\r\n" + reply.headers;
     if (reply.kind == Reply::Kind::Whole) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     if (reply.kind == Reply::Kind::CutShort)
         head += "Content-Length: " + std::to_string(reply.body.size() + 100) + "\r\n";

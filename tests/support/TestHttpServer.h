@@ -27,7 +27,8 @@ public:
         int status;
         std::string body;
         Kind kind;
-        std::string headers;  // extra header lines, each ending in "\r\n"
+        std::string headers;          // extra header lines, each ending in "\r\n"
+        std::string reason = "Test";  // the status line's text after the code
     };
     using Handler = std::function<Reply(const std::string& path)>;
 

@@ -81,6 +81,8 @@ public:
     // `world` maps the object's space to the target's pixels and `color` is
     // the concatenated colour transform, alpha included. Display objects the
     // renderer does not know (text fields) override it; the rest draw nothing.
+    // Containers draw only their children: the renderer does not call it for
+    // them.
     virtual void renderContent(BitmapData& target, const geom::Matrix& world, const geom::ColorTransform& color,
                                BlendMode blend, const raster::Clip& clip) const;
 

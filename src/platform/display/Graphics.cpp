@@ -74,6 +74,7 @@ void Graphics::clear() {
     // Tile commands let go of their sheets; every slot keeps its vectors'
     // storage for the next frame's drawing.
     for (size_t i = 0; i < _tilesUsed; ++i) _tiles[i].sheet = nullptr;
+    _tileValues.clear();
     _fillsUsed = _linesUsed = _tilesUsed = 0;
     _filling = _contourOpen = _lineOpen = false;
     _lineThickness = -1;
@@ -280,7 +281,9 @@ void Graphics::appendTiles(const core::Ref<Tilesheet>& sheet, std::span<const do
     if (_tilesUsed == _tiles.size()) _tiles.emplace_back();
     TilesCommand& t = _tiles[_tilesUsed];
     t.sheet = sheet;
-    t.data.assign(data.begin(), data.end());
+    t.offset = _tileValues.size();
+    t.length = data.size();
+    _tileValues.insert(_tileValues.end(), data.begin(), data.end());
     t.smooth = smooth;
     t.flags = flags;
     _commands.push_back({Command::Kind::Tiles, _tilesUsed++});
@@ -312,8 +315,9 @@ geom::Rectangle Graphics::bounds() const {
             case Command::Kind::Tiles: {
                 const TilesCommand& t = _tiles[c.index];
                 const tiles::Layout layout = tiles::layoutFor(t.flags);
-                for (size_t at = 0; at + layout.length <= t.data.size(); at += layout.length) {
-                    const double* record = t.data.data() + at;
+                const std::span<const double> values = tileValues(c.index);
+                for (size_t at = 0; at + layout.length <= values.size(); at += layout.length) {
+                    const double* record = values.data() + at;
                     const Tilesheet::Tile* tile = t.sheet->tile(core::floatToInt(record[2]));
                     if (!tile) continue;
                     space::unionInto(acc, any,

@@ -41,9 +41,13 @@ public:
         double thickness = 0;
         std::vector<geom::Point> points;  // an open polyline
     };
+    // A batch's values live in one array shared by the batches of the
+    // object (tileValues), so a frame whose batches change in number and
+    // size still reuses the storage of the frames before it.
     struct TilesCommand {
         core::Ref<Tilesheet> sheet;
-        std::vector<double> data;
+        size_t offset = 0;  // of the first value in the shared array
+        size_t length = 0;  // number of values
         bool smooth = false;
         int32_t flags = 0;
     };
@@ -81,6 +85,10 @@ public:
     const FillCommand& fill(size_t i) const { return _fills[i]; }
     const LineCommand& line(size_t i) const { return _lines[i]; }
     const TilesCommand& tiles(size_t i) const { return _tiles[i]; }
+    // The recorded values of tile batch i.
+    std::span<const double> tileValues(size_t i) const {
+        return {_tileValues.data() + _tiles[i].offset, _tiles[i].length};
+    }
     // Bounds of what is drawn, in local space (empty when nothing is).
     geom::Rectangle bounds() const;
 
@@ -102,6 +110,7 @@ private:
     std::vector<FillCommand> _fills;
     std::vector<LineCommand> _lines;
     std::vector<TilesCommand> _tiles;
+    std::vector<double> _tileValues;
     // Cleared commands keep their storage for reuse by the next frame.
     size_t _fillsUsed = 0, _linesUsed = 0, _tilesUsed = 0;
     bool _filling = false;

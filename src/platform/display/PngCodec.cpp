@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
@@ -28,6 +29,11 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 // Largest file that load reads: far above any picture of kMaxSide squared
 // worth keeping, far below what would exhaust memory.
 constexpr std::streamoff kMaxFileBytes = std::streamoff(1) << 30;
+
+// Deflate never packs more than 1032 bytes into one (a 258-byte match in
+// under two bits): picture data shorter than its pixels' bytes / 1032 cannot
+// hold them, whatever the header claims.
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
 struct Session {
     png_structp png = nullptr;
@@ -73,14 +79,32 @@ void writeToVector(png_structp png, png_bytep data, size_t count) {
 
 void flushNothing(png_structp) {}
 
-// Reads the header and sets the conversions to 8-bit ARGB in our byte order.
-bool readHeader(Session& s, MemoryInput& input, png_uint_32& width, png_uint_32& height) {
+// The bytes of all the picture data (IDAT) chunks of a PNG file: the chunks
+// are walked by their lengths, up to the end or the first length that runs
+// past it.
+uint64_t pictureDataBytes(std::span<const uint8_t> bytes) {
+    uint64_t total = 0;
+    for (size_t at = 8; bytes.size() - at >= 12;) {
+        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                                uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
+        const size_t available = bytes.size() - at - 12;
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) total += std::min<uint64_t>(length, available);
+        if (length > available) break;
+        at += 12 + size_t(length);
+    }
+    return total;
+}
+
+// Reads the header and sets the conversions to 8-bit ARGB in our byte order;
+// `pixelBytes` is how many bytes the pixels take as stored.
+bool readHeader(Session& s, MemoryInput& input, png_uint_32& width, png_uint_32& height, uint64_t& pixelBytes) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_read_fn(s.png, &input, readFromMemory);
     png_set_user_limits(s.png, BitmapData::kMaxSide, BitmapData::kMaxSide);
     png_read_info(s.png, s.info);
     int bitDepth = 0, colorType = 0;
     png_get_IHDR(s.png, s.info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    pixelBytes = uint64_t(width) * height * png_get_channels(s.png, s.info) * uint64_t(bitDepth) / 8;
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(s.png);
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(s.png);
     if (png_get_valid(s.png, s.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(s.png);
@@ -145,7 +169,20 @@ core::Ref<BitmapData> decodeBytes(std::span<const uint8_t> bytes, std::string& e
     png_uint_32 width = 0, height = 0;
     core::Ref<BitmapData> bitmap;
     std::vector<png_bytep> rows;
-    bool ok = readHeader(session, input, width, height);
+    uint64_t pixelBytes = 0;
+    bool ok = readHeader(session, input, width, height, pixelBytes);
+    // Checked before the bitmap is made: a header alone must not cost the
+    // memory of the picture it claims.
+    if (ok && uint64_t(width) * height > PngCodec::kMaxPixels) {
+        std::snprintf(session.message, sizeof session.message, "%u x %u is more than %llu pixels", width, height,
+                      static_cast<unsigned long long>(PngCodec::kMaxPixels));
+        ok = false;
+    }
+    if (ok && pictureDataBytes(bytes) * kMaxDeflateRatio < pixelBytes) {
+        std::snprintf(session.message, sizeof session.message,
+                      "too little picture data for %u x %u pixels (truncated file)", width, height);
+        ok = false;
+    }
     if (ok) {
         bitmap = core::make<BitmapData>(int32_t(width), int32_t(height), true, 0);
         if (!bitmap->data()) {

@@ -152,6 +152,9 @@ struct OpaqueBlender {
         if (tinted) {
             const __m128i lo = _mm_mullo_epi16(sc, mul), hi = _mm_mulhi_epu16(sc, mul);
             sc = _mm_add_epi16(hi, _mm_srli_epi16(lo, 15));
+            // Still opaque after the tint: the blend would answer the tinted
+            // pixel itself.
+            if (_mm_extract_epi16(sc, 3) == 255) return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sc, sc)));
         }
         const __m128i a = _mm_shufflelo_epi16(sc, _MM_SHUFFLE(3, 3, 3, 3));
         const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
@@ -174,15 +177,19 @@ struct OpaqueBlender {
 
 template <bool Smooth, FixedTint::Kind TK, BlendMode BM>
 ZV_PIXEL_INLINE void drawSpan(uint32_t* out, int32_t n, int64_t u, int64_t v, int64_t du, int64_t dv,
-                              const SourceView& s, const FixedTint& tint) noexcept {
+                              const SourceView& s, const FixedTint& tint, const OpaqueBlender& fused) noexcept {
     // Sprites over an opaque frame, the commonest draw of all, take the fused
     // tint-and-blend; everything else the general per-channel path.
     constexpr bool kFused = BM == BlendMode::NORMAL && TK != FixedTint::Kind::General;
-    [[maybe_unused]] const OpaqueBlender fused(tint);
     for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
         uint32_t p = Smooth ? sampleBilinear(s, u, v) : sampleNearest(s, u, v);
         // Multipliers keep a clear pixel clear: nothing to do.
         if (TK != FixedTint::Kind::General && p < 0x01000000u) continue;
+        // An opaque pixel drawn as it is replaces what is under it.
+        if (TK == FixedTint::Kind::Identity && BM == BlendMode::NORMAL && p >= 0xFF000000u) {
+            out[i] = p;
+            continue;
+        }
         if constexpr (kFused) {
             const uint32_t d = out[i];
             if ((d >> 24) == 255) {
@@ -226,8 +233,30 @@ inline bool estimateRun(int64_t r, int64_t d, double inv, int64_t lo, int64_t hi
 
 template <bool Smooth, FixedTint::Kind TK, BlendMode BM>
 void drawRows(const ImageJob& job) noexcept {
+    const OpaqueBlender fused(job.tint);
     int64_t ur = job.u0, vr = job.v0;
     const uint64_t uRange = uint64_t(job.uHi - job.uLo), vRange = uint64_t(job.vHi - job.vLo);
+    if (job.dv == 0 && job.duRow == 0) {
+        // Not turned (sprites, tiles, backgrounds): u depends on the column
+        // only and v on the row only, so every covered row has the same run
+        // of columns, found once with the same estimate and exact trim.
+        double a0, a1;
+        estimateRun(ur, job.du, job.invDu, job.uLo, job.uHi, a0, a1);
+        const double lo = std::max(std::floor(a0) - 1.0, 0.0);
+        const double hi = std::min(std::ceil(a1) + 1.0, double(job.width));
+        if (!(lo < hi)) return;
+        int32_t k0 = int32_t(lo), k1 = int32_t(hi);
+        auto insideU = [&](int64_t k) { return uint64_t(ur + k * job.du - job.uLo) < uRange; };
+        while (k0 < k1 && !insideU(k0)) ++k0;
+        while (k1 > k0 && !insideU(k1 - 1)) --k1;
+        if (k0 >= k1) return;
+        const int64_t u = ur + k0 * job.du;
+        uint32_t* out = job.dest + int64_t(job.py0) * job.destStride + job.px0 + k0;
+        for (int32_t row = 0; row < job.height; ++row, vr += job.dvRow, out += job.destStride)
+            if (uint64_t(vr - job.vLo) < vRange)
+                drawSpan<Smooth, TK, BM>(out, k1 - k0, u, vr, job.du, 0, job.source, job.tint, fused);
+        return;
+    }
     auto inside = [&](int64_t k, int64_t ru, int64_t rv) {
         return uint64_t(ru + k * job.du - job.uLo) < uRange && uint64_t(rv + k * job.dv - job.vLo) < vRange;
     };
@@ -246,8 +275,8 @@ void drawRows(const ImageJob& job) noexcept {
         while (k1 > k0 && !inside(k1 - 1, ur, vr)) --k1;
         if (k0 >= k1) continue;
         uint32_t* out = job.dest + int64_t(job.py0 + row) * job.destStride + job.px0 + k0;
-        drawSpan<Smooth, TK, BM>(out, k1 - k0, ur + k0 * job.du, vr + k0 * job.dv, job.du, job.dv, job.source,
-                                 job.tint);
+        drawSpan<Smooth, TK, BM>(out, k1 - k0, ur + k0 * job.du, vr + k0 * job.dv, job.du, job.dv, job.source, job.tint,
+                                 fused);
     }
 }
 
@@ -407,16 +436,53 @@ void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle
         ri::dispatchTint<false>(job, blend);
 }
 
+uint32_t fillAlpha(double alpha) { return alpha > 0 ? uint32_t(std::lround(std::min(alpha, 1.0) * 255.0)) : 0; }
+
+bool rectanglePixels(const BitmapData& dest, std::span<const geom::Point> points, std::span<const int32_t> contourEnds,
+                     const Clip& clip, Clip& box) {
+    namespace ri = rasterimpl;
+    if (contourEnds.size() > 1 || (contourEnds.size() == 1 && size_t(contourEnds[0]) != points.size())) return false;
+    size_t n = points.size();
+    // A path closed by hand repeats its first corner.
+    if (n == 5 && points[4].x == points[0].x && points[4].y == points[0].y) n = 4;
+    if (n != 4) return false;
+    const geom::Point &p0 = points[0], &p1 = points[1], &p2 = points[2], &p3 = points[3];
+    for (const geom::Point& p : points.first(n))
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    const bool across = p0.y == p1.y && p1.x == p2.x && p2.y == p3.y && p3.x == p0.x;
+    const bool down = p0.x == p1.x && p1.y == p2.y && p2.x == p3.x && p3.y == p0.y;
+    if (!across && !down) return false;
+    // The scan would cross each row at the two vertical edges, exactly at
+    // their x, on the rows whose centres lie in [top, bottom): the same
+    // pixel-centre rule as below gives the same pixels.
+    const Clip c = ri::clipToBitmap(clip, dest);
+    box = {ri::pixelAtOrAfter(std::min(p0.x, p2.x), c.left, c.right),
+           ri::pixelAtOrAfter(std::min(p0.y, p2.y), c.top, c.bottom),
+           ri::pixelAtOrAfter(std::max(p0.x, p2.x), c.left, c.right),
+           ri::pixelAtOrAfter(std::max(p0.y, p2.y), c.top, c.bottom)};
+    if (c.empty()) box = {};
+    return true;
+}
+
 void fillPolygon(BitmapData& dest, std::span<const geom::Point> points, std::span<const int32_t> contourEnds,
                  uint32_t rgb, double alpha, BlendMode blend, const Clip& clip) {
     namespace ri = rasterimpl;
     uint32_t* destPixels = dest.data();
-    if (!destPixels || points.size() < 3 || !(alpha > 0)) return;
-    const uint32_t a = uint32_t(std::lround(std::min(alpha, 1.0) * 255.0));
+    if (!destPixels || points.size() < 3) return;
+    const uint32_t a = fillAlpha(alpha);
     if (a == 0) return;
     const uint32_t color = (a << 24) | (rgb & 0xFFFFFFu);
     const Clip c = ri::clipToBitmap(clip, dest);
     if (c.empty()) return;
+    const int64_t stride = dest.get_width();
+
+    // Backgrounds and bars are rectangles: no edges to scan.
+    if (Clip box; rectanglePixels(dest, points, contourEnds, clip, box)) {
+        if (box.empty()) return;
+        for (int32_t py = box.top; py < box.bottom; ++py)
+            ri::fillSpan(destPixels + int64_t(py) * stride + box.left, box.right - box.left, color, blend);
+        return;
+    }
 
     // Contours end where contourEnds say (one past their last point); no
     // ends means one contour of all the points.
@@ -440,7 +506,6 @@ void fillPolygon(BitmapData& dest, std::span<const geom::Point> points, std::spa
     static thread_local std::vector<double> crossings;
     const int32_t single[1] = {total};
     const std::span<const int32_t> ends = contourEnds.empty() ? std::span<const int32_t>(single) : contourEnds;
-    const int64_t stride = dest.get_width();
     for (int32_t py = py0; py < py1; ++py) {
         const double y = py + 0.5;
         crossings.clear();

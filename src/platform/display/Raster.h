@@ -64,4 +64,14 @@ void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle
 void fillPolygon(BitmapData& dest, std::span<const geom::Point> points, std::span<const int32_t> contourEnds,
                  uint32_t rgb, double alpha, BlendMode blend, const Clip& clip);
 
+// When the polygon is one axis-aligned rectangle (four corners, the first
+// maybe repeated at the end), answers true and the pixels fillPolygon fills
+// for it within `clip` and the bitmap (possibly none); fillPolygon then fills
+// that box directly instead of scanning edges, with the same pixels.
+bool rectanglePixels(const BitmapData& dest, std::span<const geom::Point> points, std::span<const int32_t> contourEnds,
+                     const Clip& clip, Clip& box);
+
+// The 8-bit alpha a fill of `alpha` gets (255 draws opaque).
+uint32_t fillAlpha(double alpha);
+
 }  // namespace platform::display::raster

@@ -37,9 +37,22 @@ BlendMode batchBlend(int32_t flags, BlendMode objectBlend) {
 }
 
 // One walk of a display subtree into a target bitmap.
+//
+// A stage's frame starts as the stage colour, but its clear is put off until
+// the first drawing: when that is an opaque rectangle (a camera's
+// background, a full-screen panel) only the pixels around it are cleared,
+// since it replaces everything under it. Pictures come out the same.
 class RenderWalk {
 public:
     RenderWalk(BitmapData& target, bool smoothing) : _target(target), _smoothing(smoothing), _s(renderScratch()) {}
+
+    // The target is to be cleared to `argb` before anything is drawn on it.
+    void clearFirst(uint32_t argb) {
+        _clearPending = true;
+        _clearColor = argb;
+    }
+    // Clears the target now if nothing was drawn yet.
+    void finishClear() { clearAround({}); }
 
     // `parent` maps the object's parent content space to target pixels.
     void object(const DisplayObject& o, const geom::Matrix& parent, const geom::ColorTransform& parentColor,
@@ -80,10 +93,15 @@ public:
             graphics(shape->get_graphics(), world, color, blend, clip);
         } else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&o)) {
             const auto& data = bitmap->get_bitmapData();
-            if (data && !data->isDisposed())
+            if (data && !data->isDisposed()) {
+                finishClear();
                 raster::drawImage(_target, *data, data->get_rect(), world, raster::Tint{color}, blend, clip,
                                   bitmap->get_smoothing() || _smoothing);
-        } else {
+            }
+        } else if (!dynamic_cast<const DisplayObjectContainer*>(&o)) {
+            // Containers other than sprites (the stage) have no content of
+            // their own: only their children draw.
+            finishClear();
             o.renderContent(_target, world, color, blend, clip);
         }
         if (const auto* container = dynamic_cast<const DisplayObjectContainer*>(&o)) {
@@ -92,6 +110,28 @@ public:
     }
 
 private:
+    // Clears every pixel of the target outside `keep` (all of them when it
+    // is empty), once.
+    void clearAround(const raster::Clip& keep) {
+        if (!_clearPending) return;
+        _clearPending = false;
+        uint32_t* pixels = _target.data();
+        if (!pixels) return;
+        const int32_t width = _target.get_width(), height = _target.get_height();
+        auto clearRows = [&](int32_t from, int32_t to, int32_t left, int32_t right) {
+            for (int32_t y = from; y < to; ++y)
+                std::fill(pixels + int64_t(y) * width + left, pixels + int64_t(y) * width + right, _clearColor);
+        };
+        if (keep.empty()) {
+            clearRows(0, height, 0, width);
+            return;
+        }
+        clearRows(0, keep.top, 0, width);
+        clearRows(keep.top, keep.bottom, 0, keep.left);
+        clearRows(keep.top, keep.bottom, keep.right, width);
+        clearRows(keep.bottom, height, 0, width);
+    }
+
     void graphics(const Graphics& g, const geom::Matrix& m, const geom::ColorTransform& color, BlendMode blend,
                   const raster::Clip& clip) {
         for (const Graphics::Command& c : g.commands()) {
@@ -103,7 +143,8 @@ private:
                     line(g.line(c.index), m, color, blend, clip);
                     break;
                 case Graphics::Command::Kind::Tiles:
-                    tiles(g.tiles(c.index), m, color, blend, clip);
+                    finishClear();
+                    tiles(g.tiles(c.index), g.tileValues(c.index), m, color, blend, clip);
                     break;
             }
         }
@@ -115,6 +156,12 @@ private:
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
         const double a = std::min(alpha * color.alphaMultiplier + color.alphaOffset / 255, 1.0);
         if (!(a > 0)) return;
+        raster::Clip box;
+        if (_clearPending && blend == BlendMode::NORMAL && raster::fillAlpha(a) == 255 &&
+            raster::rectanglePixels(_target, _s.points, ends, clip, box))
+            clearAround(box);
+        else
+            finishClear();
         raster::fillPolygon(_target, _s.points, ends, color.transformRgb(rgb), a, blend, clip);
     }
 
@@ -163,8 +210,8 @@ private:
         }
     }
 
-    void tiles(const Graphics::TilesCommand& t, const geom::Matrix& m, const geom::ColorTransform& color,
-               BlendMode blend, const raster::Clip& clip) {
+    void tiles(const Graphics::TilesCommand& t, std::span<const double> values, const geom::Matrix& m,
+               const geom::ColorTransform& color, BlendMode blend, const raster::Clip& clip) {
         const BitmapData* image = t.sheet ? t.sheet->image().get() : nullptr;
         if (!image || image->isDisposed()) return;
         const tiles::Layout layout = tiles::layoutFor(t.flags);
@@ -172,8 +219,8 @@ private:
         const bool smooth = t.smooth || _smoothing;
         raster::Tint tint;
         const size_t length = static_cast<size_t>(layout.length);
-        for (size_t at = 0; at + length <= t.data.size(); at += length) {
-            const double* record = t.data.data() + at;
+        for (size_t at = 0; at + length <= values.size(); at += length) {
+            const double* record = values.data() + at;
             const Tilesheet::Tile* tile = t.sheet->tile(core::floatToInt(record[2]));
             if (!tile) continue;
             geom::Matrix placed = tiles::recordMatrix(*tile, record, layout);
@@ -195,6 +242,8 @@ private:
     BitmapData& _target;
     bool _smoothing;
     RenderScratch& _s;
+    bool _clearPending = false;
+    uint32_t _clearColor = 0;
 };
 
 }  // namespace
@@ -203,7 +252,6 @@ const BitmapData& Renderer::renderStage(Stage& stage) {
     const int32_t width = stage.windowWidth(), height = stage.windowHeight();
     if (!_frame || _frame->get_width() != width || _frame->get_height() != height)
         _frame = core::make<BitmapData>(width, height, false, 0xFF000000);
-    _frame->fillRect(_frame->get_rect(), 0xFF000000 | stage.get_color());
 
     const geom::Matrix toWindow = stage.stageToWindow();
     raster::Clip clip{0, 0, width, height};
@@ -213,7 +261,9 @@ const BitmapData& Renderer::renderStage(Stage& stage) {
         clip = raster::intersectClips(clip, raster::pixelClip(space::transformedBounds(area, toWindow)));
     }
     RenderWalk walk(*_frame, false);
+    walk.clearFirst(0xFF000000 | stage.get_color());
     walk.content(stage, toWindow, geom::ColorTransform(), BlendMode::NORMAL, clip);
+    walk.finishClear();
     return *_frame;
 }
 

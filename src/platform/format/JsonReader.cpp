@@ -71,6 +71,10 @@ private:
     };
 
     bool put(core::Value v) {
+        if (++_values > JsonReader::kMaxValues) {
+            error = "more than " + std::to_string(JsonReader::kMaxValues) + " values";
+            return false;
+        }
         if (_open.empty()) {
             result = std::move(v);
         } else if (auto* list = dynamic_cast<core::Array*>(_open.back().container.get())) {
@@ -85,7 +89,7 @@ private:
             error = "nested deeper than " + std::to_string(JsonReader::kMaxDepth) + " levels";
             return false;
         }
-        put(core::Value(container));
+        if (!put(core::Value(container))) return false;
         _open.push_back({std::move(container), {}});
         return true;
     }
@@ -95,6 +99,7 @@ private:
     }
 
     std::vector<OpenContainer> _open;
+    size_t _values = 0;
 };
 
 }  // namespace

@@ -109,7 +109,9 @@ void Serializer::writeObject(core::Object& o) {
     if (custom) {
         _buffer += 'C';
         writeString(custom->typeName);
-        custom->write(o, *this);
+        // A copy runs: a hook may register its class again, replacing itself.
+        const SerialClassRegistry::WriteHook write = custom->write;
+        write(o, *this);
         _buffer += 'g';
     } else if (isArray) {
         _buffer += 'a';

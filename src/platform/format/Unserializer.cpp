@@ -62,6 +62,7 @@ core::Value Unserializer::unserialize() { return readValue(); }
 core::Value Unserializer::readValue() {
     NestingGuard guard(_depth);
     if (_depth > kMaxDepth) fail("values nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (++_values > kMaxValues) fail("more than " + std::to_string(kMaxValues) + " values");
     size_t tagPos = _pos;
     char tag = next();
     // One tag per line reads as the table of the text form.
@@ -226,7 +227,9 @@ core::Value Unserializer::readCustom() {
         fail("the factory of class " + typeName + " did not make an object of that class");
     }
     size_t number = openObject(object);
-    entry->read(*object, *this);
+    // A copy runs: a hook may register its class again, replacing itself.
+    const SerialClassRegistry::ReadHook read = entry->read;
+    read(*object, *this);
     if (next() != 'g') {
         --_pos;
         fail("class " + typeName + " left data of its own unread");

@@ -3,7 +3,7 @@
 // (see Serializer.h) back into core::Values.
 //
 // The text is outside data: anything malformed, truncated, nested deeper than
-// kMaxDepth, or naming a class that is not registered with
+// kMaxDepth, holding more than kMaxValues values, or naming a class that is not registered with
 // SerialClassRegistry raises core::Error with the offset of the fault. Nothing
 // in the text can make the reader create any other class, read past the end,
 // or recurse without bound. A reference may only name a list, record or
@@ -24,6 +24,11 @@ namespace platform::format {
 class Unserializer {
 public:
     static constexpr int kMaxDepth = 256;
+    // Every value a text holds (references and the elements of lists, records
+    // and objects included) costs tens of bytes in memory for one or two
+    // bytes of text: the count bounds what a text can build, not only the
+    // bytes it takes.
+    static constexpr size_t kMaxValues = size_t{1} << 18;
 
     explicit Unserializer(std::string text);
     Unserializer(const Unserializer&) = delete;
@@ -56,6 +61,7 @@ private:
     std::string _text;
     size_t _pos = 0;
     int _depth = 0;
+    size_t _values = 0;
     // Lists, records and objects in the order of their opening tags, and
     // whether each is complete (a reference to an open one would be a cycle).
     std::vector<core::Ref<core::Object>> _objects;

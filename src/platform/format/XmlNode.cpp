@@ -33,15 +33,12 @@ std::string XmlNode::textContent() const {
 }
 
 std::optional<std::string> XmlNode::get(std::string_view attribute) const {
-    for (const auto& a : _attributes)
-        if (a.first == attribute) return a.second;
-    return std::nullopt;
+    const auto at = _attributeIndex.find(attribute, _attributes.size(), AttributeName{this});
+    return at ? std::optional<std::string>(_attributes[*at].second) : std::nullopt;
 }
 
 bool XmlNode::has(std::string_view attribute) const noexcept {
-    for (const auto& a : _attributes)
-        if (a.first == attribute) return true;
-    return false;
+    return _attributeIndex.find(attribute, _attributes.size(), AttributeName{this}).has_value();
 }
 
 std::vector<core::Ref<XmlNode>> XmlNode::elements(std::string_view name) const {
@@ -59,6 +56,7 @@ core::Ref<XmlNode> XmlNode::firstElement(std::string_view name) const {
 
 void XmlNode::addAttribute(std::string name, std::string value) {
     _attributes.emplace_back(std::move(name), std::move(value));
+    _attributeIndex.appended(_attributes.size(), AttributeName{this});
 }
 
 void XmlNode::addChild(core::Ref<XmlNode> child) { _children.push_back(std::move(child)); }

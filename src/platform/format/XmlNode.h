@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/NameIndex.h"
 #include "core/Object.h"
 
 namespace platform::format {
@@ -44,16 +45,22 @@ public:
     // The first child element with the given name, or null.
     core::Ref<XmlNode> firstElement(std::string_view name) const;
 
-    // For the reader: fill the node while it is being read.
+    // For the reader: fill the node while it is being read. A name already
+    // present is the reader's to refuse (has answers in O(1) on average).
     void addAttribute(std::string name, std::string value);
     void addChild(core::Ref<XmlNode> child);
 
 private:
+    struct AttributeName {
+        const XmlNode* node;
+        const std::string& operator()(size_t i) const { return node->_attributes[i].first; }
+    };
     static const std::string& empty() noexcept;
 
     Kind _kind;
     std::string _value;
     std::vector<std::pair<std::string, std::string>> _attributes;
+    core::NameIndex _attributeIndex;
     std::vector<core::Ref<XmlNode>> _children;
 };
 

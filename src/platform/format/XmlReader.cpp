@@ -49,6 +49,7 @@ public:
                 size_t start = _pos + 9;
                 skipPast("]]>", "CDATA section");
                 // CDATA is taken as it stands, only its line ends made "\n".
+                countNode(start - 9);
                 current.addChild(
                     core::make<XmlNode>(XmlNode::Kind::Text, decodeText(_text.substr(start, _pos - 3 - start), false)));
             } else if (startsWith("<?")) {
@@ -71,6 +72,7 @@ public:
                 openedAt.pop_back();
             } else if (startsWith("<")) {
                 size_t tagStart = _pos;
+                countNode(tagStart);
                 ++_pos;
                 auto element = core::make<XmlNode>(XmlNode::Kind::Element, readName("element name"));
                 bool selfClosing = readAttributes(*element);
@@ -96,6 +98,7 @@ public:
                         fail("text outside the root element");
                     }
                 } else {
+                    countNode(start);
                     current.addChild(core::make<XmlNode>(XmlNode::Kind::Text, decodeText(raw, false, start)));
                 }
             }
@@ -111,6 +114,13 @@ public:
 private:
     [[noreturn]] void fail(const std::string& what) const {
         throw core::Error("XML error at line " + std::to_string(lineAt(_pos)) + ": " + what);
+    }
+
+    // Counts one more element, attribute or text, which starts at `at`.
+    void countNode(size_t at) {
+        if (++_nodes <= XmlReader::kMaxNodes) return;
+        _pos = at;
+        fail("more than " + std::to_string(XmlReader::kMaxNodes) + " elements, attributes and texts");
     }
 
     size_t lineAt(size_t pos) const {
@@ -194,6 +204,7 @@ private:
                 fail("'<' in an attribute value");
             }
             if (element.has(name)) fail("attribute " + name + " appears twice");
+            countNode(before);
             element.addAttribute(std::move(name), decodeText(raw, true, start));
             _pos = end + 1;
         }
@@ -269,6 +280,7 @@ private:
 
     std::string_view _text;
     size_t _pos = 0;
+    size_t _nodes = 0;
 };
 
 }  // namespace

@@ -10,9 +10,12 @@
 // error. Line ends become "\n". The document may hold more than one top-level
 // element; text outside elements may only be white space.
 //
-// The text is outside data: malformed XML or nesting deeper than kMaxDepth
-// raises core::Error whose message starts with "XML error at line N: ".
+// The text is outside data: malformed XML, nesting deeper than kMaxDepth or
+// more than kMaxNodes elements, attributes and texts (each costs tens of
+// bytes in memory for as little as four of text) raises core::Error whose
+// message starts with "XML error at line N: ".
 
+#include <cstddef>
 #include <string_view>
 
 #include "core/Object.h"
@@ -23,6 +26,7 @@ namespace platform::format {
 class XmlReader {
 public:
     static constexpr int kMaxDepth = 256;
+    static constexpr size_t kMaxNodes = size_t{1} << 18;
 
     // The document node; its children are the top-level elements.
     static core::Ref<XmlNode> parse(std::string_view text);

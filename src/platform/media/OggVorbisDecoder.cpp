@@ -92,6 +92,10 @@ std::optional<std::string> commentValue(const vorbis_comment& comments, std::str
     return std::nullopt;
 }
 
+std::string formatText(int channels, long rate) {
+    return std::to_string(channels) + (channels == 1 ? " channel at " : " channels at ") + std::to_string(rate) + " Hz";
+}
+
 }  // namespace
 
 std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, std::string& error, SoundTags* tags) {
@@ -105,7 +109,9 @@ std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, s
         return nullptr;
     }
     auto pcm = std::make_shared<PcmData>();
-    const vorbis_info* info = ov_info(&file, -1);
+    // A chained file is its links one after the other, played as one sound:
+    // every link must have the first one's format.
+    const vorbis_info* info = ov_info(&file, 0);
     const int sourceChannels = info ? info->channels : 0;
     pcm->rate = info ? static_cast<int32_t>(info->rate) : 0;
     pcm->channels = std::min(sourceChannels, 2);
@@ -115,8 +121,25 @@ std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, s
         ov_clear(&file);
         return nullptr;
     }
+    const long links = ov_streams(&file);
+    for (int link = 1; link < links; ++link) {
+        const vorbis_info* linkInfo = ov_info(&file, link);
+        if (!linkInfo || linkInfo->channels != sourceChannels || linkInfo->rate != pcm->rate) {
+            error = "links of different formats (link 1: " + formatText(sourceChannels, pcm->rate) + ", link " +
+                    std::to_string(link + 1) + ": " +
+                    (linkInfo ? formatText(linkInfo->channels, linkInfo->rate) : std::string("none")) + ")";
+            ov_clear(&file);
+            return nullptr;
+        }
+    }
     if (!oggPagesComplete(bytes)) {
         error = "truncated stream";
+        ov_clear(&file);
+        return nullptr;
+    }
+    // Opening a chained file leaves the decoder past the first link's start.
+    if (ov_pcm_seek(&file, 0) != 0) {
+        error = "damaged audio data";
         ov_clear(&file);
         return nullptr;
     }
@@ -128,19 +151,12 @@ std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, s
 
     int16_t buffer[4096];
     const int bufferBytes = static_cast<int>(sizeof buffer);
-    int firstLink = -1;
     for (;;) {
         int link = 0;
         const long got = ov_read(&file, reinterpret_cast<char*>(buffer), bufferBytes, kBigEndian, 2, 1, &link);
         if (got == 0) break;
         if (got < 0) {
             error = "damaged audio data";
-            break;
-        }
-        if (firstLink < 0) firstLink = link;
-        const vorbis_info* linkInfo = ov_info(&file, link);
-        if (link != firstLink && (!linkInfo || linkInfo->channels != sourceChannels || linkInfo->rate != pcm->rate)) {
-            error = "chained streams of different formats";
             break;
         }
         const size_t frames = static_cast<size_t>(got) / (2 * static_cast<size_t>(sourceChannels));
@@ -156,7 +172,7 @@ std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, s
     }
     if (error.empty() && tags) {
         *tags = {};
-        if (const vorbis_comment* comments = ov_comment(&file, -1)) {
+        if (const vorbis_comment* comments = ov_comment(&file, 0)) {
             tags->title = commentValue(*comments, "TITLE");
             tags->artist = commentValue(*comments, "ARTIST");
         }

@@ -28,10 +28,13 @@ struct SoundTags {
 };
 
 // Decodes a whole Ogg Vorbis file held in memory. Streams with more than two
-// channels keep their front left and right. Answers null and fills `error`
-// when the bytes are not a complete, intact Ogg Vorbis stream (truncated,
-// damaged, or longer than the mixer accepts). `tags`, when given, receives
-// the first title and artist comments of a stream that decodes.
+// channels keep their front left and right. A chained file (links one after
+// the other) decodes as one sound from the start of its first link, when
+// every link has the first one's channel count and rate. Answers null and
+// fills `error` when the bytes are not a complete, intact Ogg Vorbis stream
+// (truncated, damaged, links of different formats, or longer than the mixer
+// accepts). `tags`, when given, receives the first title and artist comments
+// of the first link of a stream that decodes.
 std::shared_ptr<const PcmData> decodeOggVorbis(std::span<const uint8_t> bytes, std::string& error,
                                                SoundTags* tags = nullptr);
 

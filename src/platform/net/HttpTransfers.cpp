@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/Trace.h"
 #include "platform/events/Event.h"
@@ -51,6 +52,26 @@ size_t HttpTransfers::receive(char* data, size_t size, size_t count, void* trans
     return bytes;
 }
 
+// Each header line of each answer (a redirect's included) comes here whole.
+size_t HttpTransfers::receiveHeader(char* data, size_t size, size_t count, void* transferPointer) {
+    auto* transfer = static_cast<Transfer*>(transferPointer);
+    const size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        // The status line of the next answer (after a redirect, or after an
+        // interim "100 Continue").
+        transfer->inHeader = true;
+        transfer->headerBytes = 0;
+    }
+    transfer->headerBytes += bytes;
+    if (transfer->headerBytes > URLLoader::MAX_HEADER_BYTES) {
+        transfer->headerTooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    if (line == "\r\n" || line == "\n") transfer->inHeader = false;
+    return bytes;
+}
+
 void HttpTransfers::start(URLLoader& loader, const std::string& url) {
     auto transfer = std::make_unique<Transfer>();
     transfer->loader = core::Ref<URLLoader>(&loader);
@@ -84,6 +105,8 @@ void HttpTransfers::start(URLLoader& loader, const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfers::receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfers::receiveHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
     if (curl_multi_add_handle(multiHandle(_multi), easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
@@ -116,7 +139,11 @@ void HttpTransfers::finish(Transfer& transfer, int curlResult) {
     curl_easy_getinfo(easyHandle(transfer.easy), CURLINFO_RESPONSE_CODE, &status);
     transfer.status = static_cast<int32_t>(status);
     const auto result = static_cast<CURLcode>(curlResult);
-    if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    // curl refuses a single header line far longer than our cap before we
+    // see it, and reports that as running out of memory.
+    if (transfer.headerTooLarge || (result == CURLE_OUT_OF_MEMORY && transfer.inHeader)) {
+        transfer.error = "answer header larger than " + std::to_string(URLLoader::MAX_HEADER_BYTES) + " bytes";
+    } else if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         transfer.error = "answer larger than " + std::to_string(transfer.maxBytes) + " bytes";
     } else if (result == CURLE_OPERATION_TIMEDOUT) {
         transfer.error = "timed out";

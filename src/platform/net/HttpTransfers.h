@@ -34,6 +34,11 @@ private:
         std::string body;
         size_t maxBytes = 0;
         bool tooLarge = false;
+        // The header of the answer being received: its bytes so far, and
+        // whether it is still coming (from its status line to its blank line).
+        size_t headerBytes = 0;
+        bool inHeader = true;
+        bool headerTooLarge = false;
         bool ended = false;
         int32_t status = 0;  // the HTTP status, 0 when the server never answered
         std::string error;   // empty when the load succeeded
@@ -43,6 +48,7 @@ private:
     void finish(Transfer& transfer, int curlResult);
     void dispose(Transfer& transfer);
     static size_t receive(char* data, size_t size, size_t count, void* transfer);
+    static size_t receiveHeader(char* data, size_t size, size_t count, void* transfer);
 
     void* _multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> _transfers;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <unordered_map>
 
 #include "core/Error.h"
@@ -101,18 +102,33 @@ void makeStoreFolders(const std::string& path) {
         throw core::Error("The local store folder " + path + " is not a folder");
 }
 
+// Why the files of a store folder cannot be reached when a part of its path
+// is not a folder.
+std::string storeFolderProblem(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        return "the local store folder " + folder + " is a file, not a folder";
+    return "the local store folder " + folder + " lies inside a file, not a folder";
+}
+
 // The whole file, or an explanation in `problem`; `missing` when there is no
-// file at all (nothing stored yet, which is no problem).
-std::string readStoreFile(const std::string& path, bool& missing, std::string& problem) {
+// file at all (nothing stored yet, which is no problem); `unreachable` when
+// the folder cannot hold one (so there is no file to keep aside either).
+std::string readStoreFile(const std::string& path, bool& missing, bool& unreachable, std::string& problem) {
     missing = false;
+    unreachable = false;
     // Non-blocking: opening a named pipe to read would wait for a writer that
     // never comes. Whatever opened is examined before a byte is read.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
             missing = true;
-        else
+        } else if (errno == ENOTDIR) {
+            unreachable = true;
+            problem = storeFolderProblem(std::filesystem::path(path).parent_path().string());
+        } else {
             problem = errnoText(errno);
+        }
         return {};
     }
     std::string text;
@@ -154,7 +170,10 @@ std::string keepStoreFileAside(const std::string& path, std::string& problem) {
         std::string aside = path + ".corrupt-" + std::to_string(n);
         struct stat info {};
         if (::lstat(aside.c_str(), &info) == 0) continue;
-        if (errno != ENOENT) break;
+        if (errno != ENOENT) {
+            problem = "cannot examine " + aside + ": " + errnoText(errno);
+            return {};
+        }
         if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
         problem = errnoText(errno);
         return {};
@@ -217,10 +236,15 @@ core::Ref<SharedObject> SharedObject::getLocal(const std::string& name) {
 
 void SharedObject::load() {
     const std::string path = filePath(_name);
-    bool missing = false;
+    bool missing = false, unreachable = false;
     std::string problem;
-    std::string text = readStoreFile(path, missing, problem);
+    std::string text = readStoreFile(path, missing, unreachable, problem);
     if (missing) return;
+    if (unreachable) {
+        core::trace("Local store: could not read \"" + printableStoreName(_name) + "\" from " + path + " (" + problem +
+                    "); starting with empty data");
+        return;
+    }
     if (problem.empty()) {
         try {
             auto record = format::Unserializer::run(text).as<core::Record>();

@@ -7,8 +7,10 @@
 // went wrong. Every load ends in exactly one of the two unless it is closed.
 //
 // Failures: other schemes than http and https, connection failures and
-// time-outs, HTTP statuses of 400 and above, bodies cut short, and answers
-// larger than maxAnswerBytes. Redirects are followed (http and https only).
+// time-outs, HTTP statuses of 400 and above, bodies cut short, answers
+// larger than maxAnswerBytes, and answers whose header (status line and
+// header lines) is larger than MAX_HEADER_BYTES. Redirects are followed (http
+// and https only).
 //
 // While a load runs, the network service holds a reference to its loader, so
 // a loader nobody else keeps still delivers its events.
@@ -29,6 +31,7 @@ public:
     static constexpr int32_t DEFAULT_CONNECT_TIMEOUT_MS = 10000;
     static constexpr int32_t DEFAULT_TIMEOUT_MS = 30000;
     static constexpr size_t MAX_ANSWER_BYTES = size_t{1} << 20;
+    static constexpr size_t MAX_HEADER_BYTES = size_t{1} << 16;
 
     URLLoader() = default;
 

@@ -92,7 +92,8 @@ bool Browser::openUrl(const std::string& url, const std::string&) {
     }
     reapChildren();
     const std::vector<std::string> argv{"xdg-open", url};
-    const Launcher& launcher = customLauncher();
+    // A copy runs: the launcher may replace itself.
+    const Launcher launcher = customLauncher();
     return launcher ? launcher(argv) : spawnProcess(argv);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,18 +25,31 @@ void traceFailure(const char* what, const std::string& path, const std::string& 
 }  // namespace
 
 std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::string& path) {
+    std::string problem;
+    auto bytes = readBytes(path, SIZE_MAX, problem);
+    if (!bytes) traceFailure("read", path, problem);
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::string& path, size_t maxBytes,
+                                                          std::string& problem) {
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        traceFailure("read", path, std::strerror(errno));
+        problem = std::strerror(errno);
         return std::nullopt;
     }
     if (!S_ISREG(info.st_mode)) {
-        traceFailure("read", path, "not a regular file");
+        problem = "not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        problem = tooLarge;
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        traceFailure("read", path, std::strerror(errno));
+        problem = std::strerror(errno);
         return std::nullopt;
     }
     // Read to the end rather than trusting the size: the file may change
@@ -43,9 +57,15 @@ std::optional<std::vector<uint8_t>> FileSystem::readBytes(const std::string& pat
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (static_cast<size_t>(in.gcount()) > maxBytes - bytes.size()) {
+            problem = tooLarge;
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    }
     if (in.bad()) {
-        traceFailure("read", path, "read error");
+        problem = "read error";
         return std::nullopt;
     }
     return bytes;

@@ -5,6 +5,7 @@
 // Nothing here raises: a file that cannot be read answers nothing and leaves
 // one trace line naming the file and the reason.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,6 +20,10 @@ public:
     // The whole file, or nothing when it cannot be read (an empty file gives
     // an empty vector, not nothing).
     static std::optional<std::vector<uint8_t>> readBytes(const std::string& path);
+    // The same without a trace line, for files longer than `maxBytes` too:
+    // nothing, and the reason in `problem`.
+    static std::optional<std::vector<uint8_t>> readBytes(const std::string& path, size_t maxBytes,
+                                                         std::string& problem);
     // The file's modification time in milliseconds since the epoch, or
     // nothing when the file cannot be examined.
     static std::optional<double> modificationTimeMs(const std::string& path);

@@ -3,6 +3,9 @@
 #include "core/Error.h"
 #include "rigid/callbacks/CbTypeList.h"
 #include "rigid/dynamics/InteractionGroup.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/Compound.h"
+#include "rigid/shape/Shape.h"
 
 namespace rigid::phys {
 
@@ -28,6 +31,21 @@ core::Ref<core::Record> Interactor::get_userData() {
 bool Interactor::isShape() const { return twin().isShape(); }
 bool Interactor::isBody() const { return twin().isBody(); }
 bool Interactor::isCompound() const { return twin().isCompound(); }
+
+core::Ref<shape::Shape> Interactor::get_castShape() {
+    RI_Interactor& t = twin();
+    return t.ishape ? t.ishape->wrapper() : nullptr;
+}
+
+core::Ref<Body> Interactor::get_castBody() {
+    RI_Interactor& t = twin();
+    return t.ibody ? t.ibody->wrapper() : nullptr;
+}
+
+core::Ref<Compound> Interactor::get_castCompound() {
+    RI_Interactor& t = twin();
+    return t.icompound ? t.icompound->wrapper() : nullptr;
+}
 
 core::Ref<dynamics::InteractionGroup> Interactor::get_group() {
     RI_Interactor& t = twin();

@@ -17,14 +17,10 @@
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
+#include "rigid/callbacks/CbTypeList.h"
+#include "rigid/dynamics/InteractionGroup.h"
 #include "rigid_impl/phys/RI_Interactor.h"
 
-namespace rigid::callbacks {
-class CbTypeList;
-}
-namespace rigid::dynamics {
-class InteractionGroup;
-}
 namespace rigid::shape {
 class Shape;
 }

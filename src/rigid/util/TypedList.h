@@ -79,17 +79,7 @@ public:
         if (index < 0 || index >= length)
             throw core::Error(std::string("Error: Index ") + core::formatInt(index) + " is out of bounds of " +
                               Traits::name + " of length " + core::formatInt(length));
-        int32_t i = v.reverse_flag ? length - 1 - index : index;
-        if (v.at_ite && i >= v.at_index) {
-            while (v.at_index != i) {
-                v.at_ite = v.at_ite->next;
-                ++v.at_index;
-            }
-        } else {
-            v.at_index = i;
-            v.at_ite = v.inner->iterator_at(i);
-        }
-        return ElementRef(Traits::toPublic(v.at_ite->elt.get()));
+        return ElementRef(Traits::toPublic(cursorTo(v.reverse_flag ? length - 1 - index : index)->elt.get()));
     }
 
     virtual bool push(const ElementRef& x) { return insertAt(x, !view().reverse_flag, "push"); }
@@ -230,6 +220,22 @@ protected:
     }
 
     View& view() const { return *this->ri_inner; }
+
+    // The node at position i of the internal list, through the view's cursor:
+    // forward from the cursor when i is at or after it, else from the head.
+    Node* cursorTo(int32_t i) {
+        View& v = view();
+        if (v.at_ite && i >= v.at_index) {
+            while (v.at_index != i) {
+                v.at_ite = v.at_ite->next;
+                ++v.at_index;
+            }
+        } else {
+            v.at_index = i;
+            v.at_ite = v.inner->iterator_at(i);
+        }
+        return v.at_ite;
+    }
     List* self() { return this->ri_inner->outer; }
 
     Element* twinOf(const ElementRef& x, const char* what) const {

@@ -15,17 +15,9 @@ core::Ref<RI_AABB> RI_AABB::ri_pool;
 // The free list empties with every other pool of the engine.
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_AABB::clearPool>()))
 
-namespace {
-
 // The corner views' twins call back into this box; a view the program still
 // holds must not reach a box that is gone or pooled.
-void detachView(const core::Ref<rigid::geom::Vec2>& view) {
-    if (!view || !view->ri_inner) return;
-    view->ri_inner->_validate = nullptr;
-    view->ri_inner->_invalidate = nullptr;
-}
-
-}  // namespace
+static void detachView(const core::Ref<rigid::geom::Vec2>& view) { RI_Vec2::detachHooks(view); }
 
 RI_AABB::RI_AABB() = default;
 

@@ -62,6 +62,12 @@ void RI_Vec2::disposePublic(rigid::geom::Vec2& v) {
     giveBack(t);
 }
 
+void RI_Vec2::detachHooks(const core::Ref<rigid::geom::Vec2>& view) {
+    if (!view || !view->ri_inner) return;
+    view->ri_inner->_validate = nullptr;
+    view->ri_inner->_invalidate = nullptr;
+}
+
 core::Ref<RI_Vec2> RI_Vec2::copy() const { return get(x, y); }
 
 void RI_Vec2::free() {

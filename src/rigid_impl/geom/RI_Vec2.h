@@ -66,6 +66,9 @@ public:
     // its twin and gives both back to their pools. Neither checks anything.
     static core::Ref<rigid::geom::Vec2> takePublic(double x, double y, bool weak);
     static void disposePublic(rigid::geom::Vec2& v);
+    // Clears the hooks of a public vector's twin: an owner that goes calls it
+    // on the views it lent, which the program may keep.
+    static void detachHooks(const core::Ref<rigid::geom::Vec2>& view);
 
     core::Ref<RI_Vec2> copy() const;
     void alloc() { weak = false; }

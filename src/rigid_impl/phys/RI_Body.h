@@ -1,14 +1,238 @@
 #pragma once
-// The internal record of a rigid body.
+// The internal record of a rigid body, twin of the public rigid::phys::Body.
+//
+// It holds everything the world step needs of a body: its type (static,
+// dynamic or kinematic), its pose and the pose before the last position
+// update, its velocities and accumulated force and torque, its mass, inertia
+// and gravitational mass with their modes, its local and world centre of
+// mass and world box, and its relations: the shapes it owns, the arbiters and
+// constraints that touch it, its compound, its space and its island component.
+//
+// Derived quantities are lazy: each has a stale flag (`zip_` plus its name;
+// true = stale) that invalidations raise and the matching validation clears
+// before it recomputes. Shapes raise the body's flags when their geometry or
+// material changes; a change of pose raises the shapes' world flags.
+//
+// The body's public views of its position, velocities and force are public
+// vectors whose twins carry the body's hooks: a read shows the body's
+// numbers, a write goes into the body (and wakes it). The world body of a
+// space (`world`) shows read-only views without hooks.
+//
+// Ownership: the body owns its lists (shapes, arbiters, constraints and their
+// nodes), its box (never given back to the box pool) and its views, whose
+// hooks it clears when it goes; a shape's `body` points back and is cleared
+// by the shape list or when the body goes. `component` is taken from its pool
+// when the body enters a space and given back when it leaves. `outer` is a
+// back pointer to the public body, cleared by the facade's destructor; a body
+// whose facade is gone gets a new one from `wrapper`.
 
+#include <cstdint>
+
+#include "core/ClassInfo.h"
+#include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/phys/RI_Interactor.h"
+#include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_ListView.h"
+#include "rigid_impl/util/RI_PublicSeams.h"
+#include "rigid_impl/util/RI_Set.h"
+
+namespace rigid_impl::geom {
+class RI_Vec2;
+}
 
 namespace rigid_impl::phys {
 
 class RI_Body : public RI_Interactor {
+    CORE_CLASS(RI_Body)
 public:
+    RI_Body();
+    ~RI_Body() override;
+
+    rigid::phys::Body* outer = nullptr;
+    bool world = false;
+    int32_t type = 0;
     RI_Compound* compound = nullptr;
+    core::Ref<util::RIList_RI_Shape> shapes;
+    core::Ref<rigid::shape::ShapeList> wrap_shapes;
     space::RI_Space* space = nullptr;
+    // The arbiters of the body (the world keeps the list; its public view
+    // comes with the world's arbiter list).
+    core::Ref<util::RIList_RI_Arbiter> arbiters;
+    core::Ref<util::RIList_RI_Constraint> constraints;
+    core::Ref<rigid::constraint::ConstraintList> wrap_constraints;
+    core::Ref<space::RI_Component> component;
+    int32_t graph_depth = 0;
+    double sweepTime = 0;
+    double sweep_angvel = 0;
+    bool sweepFrozen = false;
+    double sweepRadius = 0;
+    bool bullet = false;
+    bool bulletEnabled = false;
+    bool disableCCD = false;
+    double pre_posx;
+    double pre_posy;
+    double posx = 0;
+    double posy = 0;
+    core::Ref<rigid::geom::Vec2> wrap_pos;
+    double velx = 0;
+    double vely = 0;
+    core::Ref<rigid::geom::Vec2> wrap_vel;
+    double forcex = 0;
+    double forcey = 0;
+    core::Ref<rigid::geom::Vec2> wrap_force;
+    double kinvelx = 0;
+    double kinvely = 0;
+    core::Ref<rigid::geom::Vec2> wrap_kinvel;
+    double svelx = 0;
+    double svely = 0;
+    core::Ref<rigid::geom::Vec2> wrap_svel;
+    core::Ref<rigid::geom::Vec3> wrapcvel;
+    double angvel = 0;
+    double torque = 0;
+    double kinangvel = 0;
+    double pre_rot;
+    double rot = 0;
+    double axisx = 0;
+    double axisy = 1;
+    bool zip_axis = false;
+    bool kinematicDelaySleep = false;
+    double mass = 0;
+    bool zip_mass = false;
+    int32_t massMode;
+    double imass = 0;
+    double smass = 0;
+    double cmass = 0;
+    bool nomove = false;
+    double gravMass = 0;
+    bool zip_gravMass = false;
+    int32_t gravMassMode;
+    double gravMassScale = 1.0;
+    bool zip_gravMassScale = false;
+    int32_t inertiaMode;
+    double inertia = 0;
+    bool zip_inertia = false;
+    double cinertia = 0;
+    double iinertia = 0;
+    double sinertia = 0;
+    bool norotate = false;
+    core::Ref<geom::RI_AABB> aabb;
+    bool zip_aabb = true;
+    double localCOMx = 0;
+    double localCOMy = 0;
+    bool zip_localCOM = false;
+    double worldCOMx = 0;
+    double worldCOMy = 0;
+    bool zip_worldCOM = false;
+    core::Ref<rigid::geom::Vec2> wrap_localCOM;
+    core::Ref<rigid::geom::Vec2> wrap_worldCOM;
+
+    // The public body type of an id: null for 0, then STATIC, DYNAMIC,
+    // KINEMATIC; null outside the table.
+    static rigid::phys::BodyType* types(int32_t id);
+
+    // The work stack and visited set of the graph queries, made on first use
+    // and empty between queries.
+    static inline util::RIList_RI_Body* bodystack = nullptr;
+    static inline util::RI_Set_RI_Body* bodyset = nullptr;
+    static inline int32_t cur_graph_depth = 0;
+    static bool bodysetlt(RI_Body* a, RI_Body* b) noexcept { return a->id < b->id; }
+
+    bool isStatic() const noexcept;
+    bool isDynamic() const noexcept;
+    bool isKinematic() const noexcept;
+    // Before a type change: mass and inertia stale (and the body woken).
+    void invalidate_type();
+    void invalidate_shapes();
+    void init_bodysetlist();
+    void connectedBodies_cont(RI_Body* b);
+    core::Ref<rigid::phys::BodyList> connectedBodies(int32_t depth, const core::Ref<rigid::phys::BodyList>& output);
+    // `typeMask`: the arbiter type bits to follow (COLLISION 1, SENSOR 2, FLUID 4).
+    core::Ref<rigid::phys::BodyList> interactingBodies(int32_t typeMask, int32_t depth,
+                                                       const core::Ref<rigid::phys::BodyList>& output);
+    // Whether the body may fall asleep; only for a body in a space.
+    bool atRest(double dt);
+    void refreshArbiters();
+    // Advances the body to time dt of the current continuous-collision sweep.
+    void sweepIntegrate(double dt);
+    // Places a shape at the body's current swept pose.
+    void sweepValidate(shape::RI_Shape* s);
+
+    void invalidate_pos();
+    void pos_invalidate(geom::RI_Vec2* v);
+    void pos_validate();
+    void vel_invalidate(geom::RI_Vec2* v);
+    void vel_validate();
+    void kinvel_invalidate(geom::RI_Vec2* v);
+    void kinvel_validate();
+    void svel_invalidate(geom::RI_Vec2* v);
+    void svel_validate();
+    void force_invalidate(geom::RI_Vec2* v);
+    void force_validate();
+    void setupPosition();
+    void setupVelocity();
+    void setupkinvel();
+    void setupsvel();
+    void setupForce();
+    void cvel_validate();
+    void setup_cvel();
+    void invalidate_rot();
+    void validate_axis();
+    void quick_validate_axis();
+    void delta_rot(double dr);
+
+    void invalidate_mass();
+    void validate_mass();
+    void invalidate_gravMass();
+    void validate_gravMass();
+    void invalidate_gravMassScale();
+    void validate_gravMassScale();
+    void invalidate_inertia();
+    void validate_inertia();
+    void invalidate_wake() { wake(); }
+    void validate_aabb();
+    void invalidate_aabb() { zip_aabb = true; }
+    void invalidate_localCOM();
+    void invalidate_worldCOM() { zip_worldCOM = true; }
+    void validate_localCOM();
+    void validate_worldCOM();
+    // The hooks of the public centre views: brought up to date, then shown
+    // (also after the program wrote into a view, which changes nothing).
+    void getlocalCOM();
+    void getworldCOM();
+    // The body's mid-step guard; it never refuses a change.
+    void __immutable_midstep(const char*) {}
+    // Resets shapes, motion and modes (the lists of arbiters and constraints,
+    // the type and the space are left as they are).
+    void clear();
+    void aabb_validate() { validate_aabb(); }
+    bool shapes_adder(rigid::shape::Shape* s);
+    void shapes_subber(rigid::shape::Shape* s);
+    void shapes_invalidate(util::RI_ShapeList* view);
+    void addedToSpace();
+    void removedFromSpace();
+    core::Ref<rigid::phys::Body> copy();
+
+    // Makes the static world body that a space keeps: a public body of type
+    // STATIC with zero mass terms and no callback types.
+    static core::Ref<rigid::phys::Body> __static();
+
+    // Raises core::Error when the world could not simulate the body as it
+    // stands: a dynamic body with zero, negative or non-finite mass (unless it
+    // may not move) or inertia (unless it may not rotate), or a shape that is
+    // not a valid polygon. The world calls it when a body enters a space.
+    void ri_checkSimulatable();
+
+    core::Ref<rigid::phys::Body> wrapper();
+
+private:
+    void setupVector(core::Ref<rigid::geom::Vec2>& view, double x, double y, util::RI_Fn<void(geom::RI_Vec2*)> onWrite,
+                     util::RI_Fn<void()> onRead);
+    void showPair(rigid::geom::Vec2& view, double x, double y);
+    void widenBox(const geom::RI_AABB& box);
+    void graphSearch(int32_t depth, int32_t typeMask, bool throughConstraints);
+    void search(int32_t depth, int32_t typeMask, bool throughConstraints);
+    core::Ref<rigid::phys::BodyList> collectFound(const core::Ref<rigid::phys::BodyList>& output);
 };
 
 }  // namespace rigid_impl::phys

@@ -4,7 +4,10 @@
 
 #include "rigid/callbacks/CbType.h"
 #include "rigid/callbacks/CbTypeList.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/Compound.h"
 #include "rigid/phys/Interactor.h"
+#include "rigid/shape/Shape.h"
 #include "rigid_impl/RI_ID.h"
 #include "rigid_impl/callbacks/RI_CbType.h"
 #include "rigid_impl/phys/RI_Body.h"
@@ -184,6 +187,11 @@ core::Ref<core::Record> RI_Interactor::copyUserData(const core::Record& data) {
     return copy;
 }
 
-core::Ref<rigid::phys::Interactor> RI_Interactor::wrapper() { return core::Ref<rigid::phys::Interactor>(outer_i); }
+core::Ref<rigid::phys::Interactor> RI_Interactor::wrapper() {
+    if (outer_i) return core::Ref<rigid::phys::Interactor>(outer_i);
+    if (ishape) return ishape->wrapper();
+    if (ibody) return ibody->wrapper();
+    return icompound->wrapper();
+}
 
 }  // namespace rigid_impl::phys

@@ -1,13 +1,132 @@
 #pragma once
-// The internal record of a collision shape (circle or polygon).
+// The internal record of a collision shape: the part of a body that has
+// geometry. The common base of RI_Circle and RI_Polygon.
+//
+// It holds what every shape has: its body, its type, the derived quantities
+// (area, inertia, angular drag, local and world centre of mass, sweep radius,
+// world box), each computed lazily behind a stale flag (`zip_` plus its name;
+// true = stale), and the shared records of its surface (material), its
+// filter and its fluid behaviour. Invalidations only raise flags and pass
+// them on (from shape to body); validations recompute only what is stale.
+// Type-specific work is reached by testing `type`, never by overriding.
+//
+// Ownership: the shape owns its box, its reference copy of the material
+// (`refmaterial`), its list of broadphase pairs and its centre-of-mass views
+// (whose hooks it clears when it goes); the material, filter and fluid
+// properties are shared. `body` is a back pointer set and cleared by the
+// body's shape list; `sweep` and `node` belong to the broadphase. `outer` is
+// a back pointer to the public shape, cleared by the facade's destructor.
 
+#include <cstdint>
+
+#include "core/ClassInfo.h"
+#include "core/Object.h"
+#include "rigid_impl/dynamics/RI_InteractionFilter.h"
+#include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/phys/RI_FluidProperties.h"
 #include "rigid_impl/phys/RI_Interactor.h"
+#include "rigid_impl/phys/RI_Material.h"
+#include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_PublicSeams.h"
+
+namespace rigid_impl::space {
+class RI_SweepData;
+class RI_AABBNode;
+}  // namespace rigid_impl::space
 
 namespace rigid_impl::shape {
 
+class RI_Circle;
+class RI_Polygon;
+
 class RI_Shape : public phys::RI_Interactor {
+    CORE_CLASS(RI_Shape)
 public:
+    ~RI_Shape() override;
+
+    rigid::shape::Shape* outer = nullptr;
     phys::RI_Body* body = nullptr;
+    int32_t type;
+    double area = 0;
+    bool zip_area_inertia = true;
+    double inertia = 0;
+    double angDrag = 0;
+    bool zip_angDrag = true;
+    double localCOMx = 0;
+    double localCOMy = 0;
+    bool zip_localCOM = true;
+    double worldCOMx = 0;
+    double worldCOMy = 0;
+    bool zip_worldCOM = false;
+    core::Ref<rigid::geom::Vec2> wrap_localCOM;
+    core::Ref<rigid::geom::Vec2> wrap_worldCOM;
+    double sweepRadius = 0;
+    bool zip_sweepRadius = true;
+    double sweepCoef = 0;
+    RI_Circle* circle = nullptr;
+    RI_Polygon* polygon = nullptr;
+    core::Ref<phys::RI_Material> refmaterial;
+    core::Ref<phys::RI_Material> material;
+    core::Ref<dynamics::RI_InteractionFilter> filter;
+    core::Ref<phys::RI_FluidProperties> fluidProperties;
+    bool fluidEnabled = false;
+    bool sensorEnabled = false;
+    space::RI_SweepData* sweep = nullptr;
+    space::RI_AABBNode* node = nullptr;
+    core::Ref<util::RIList_RI_AABBPair> pairs;
+    core::Ref<geom::RI_AABB> aabb;
+    bool zip_aabb = false;
+
+    // The public shape type of an id (CIRCLE 0, POLYGON 1), or null.
+    static rigid::shape::ShapeType* types(int32_t id);
+
+    bool isCircle() const noexcept;
+    bool isPolygon() const noexcept;
+
+    void invalidate_sweepRadius() { zip_sweepRadius = true; }
+    void validate_sweepRadius();
+    void clear() {}
+    void validate_aabb();
+    void force_validate_aabb();
+    void invalidate_aabb();
+    void validate_area_inertia();
+    void validate_angDrag();
+    void validate_localCOM();
+    void validate_worldCOM();
+    void getworldCOM();
+    void invalidate_area_inertia();
+    void invalidate_angDrag() { zip_angDrag = true; }
+    void invalidate_localCOM();
+    void invalidate_worldCOM();
+    void invalidate_material(int32_t flags);
+    void invalidate_filter();
+    void invalidate_fluidprops();
+    void aabb_validate() { validate_aabb(); }
+    void setMaterial(phys::RI_Material* m);
+    void setFilter(dynamics::RI_InteractionFilter* f);
+    void setFluid(phys::RI_FluidProperties* p);
+    // The shape's mid-step guard; it never refuses a change.
+    void __immutable_midstep(const char*) {}
+    void addedToBody();
+    void removedFromBody() {}
+    void addedToSpace();
+    void removedFromSpace();
+    // An unowned twin sharing this shape's material, filter and fluid
+    // properties; answers its public shape.
+    core::Ref<rigid::shape::Shape> copy();
+
+    // Whether a world point lies in the shape, its world geometry brought up
+    // to date first (recomputed only while it is on a body): strictly inside
+    // a circle's rim; inside or on every edge of a polygon.
+    bool containsPoint(double x, double y);
+
+    // The public shape: the facade, or a new one of the shape's kind bound to
+    // this record when the program let go of it.
+    core::Ref<rigid::shape::Shape> wrapper();
+
+protected:
+    // Run by the circle and polygon constructors with their type id.
+    explicit RI_Shape(int32_t type);
 };
 
 }  // namespace rigid_impl::shape

@@ -11,10 +11,16 @@
 #include "rigid_impl/callbacks/RI_ConstraintListener.h"
 #include "rigid_impl/callbacks/RI_InteractionListener.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/dynamics/RI_Arbiter.h"
 #include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/phys/RI_Compound.h"
 #include "rigid_impl/phys/RI_Interactor.h"
-#include "rigid_impl/space/RI_CallbackSet.h"
+#include "rigid_impl/shape/RI_Edge.h"
+#include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
+#include "rigid_impl/space/RI_AABBPair.h"
+#include "rigid_impl/space/RI_CallbackSet.h"
 #include "rigid_impl/util/RIArray2Impl.h"
 #include "rigid_impl/util/RIListImpl.h"
 #include "rigid_impl/util/RI_SetImpl.h"
@@ -30,9 +36,15 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_ConstraintListener)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::constraint::RI_Constraint)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_CallbackSet)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBNode)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::shape::RI_Shape)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::shape::RI_Edge)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Body)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Compound)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_Arbiter)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBPair)
 
-// Red-black sets: RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body) and alike, once
-// their element classes exist.
+// Red-black sets.
+RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body)
 
 // Grids.
 RI_INSTANTIATE_ARRAY2(double)

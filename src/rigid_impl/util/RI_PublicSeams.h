@@ -21,6 +21,7 @@
 
 namespace rigid::geom {
 class Vec2;
+class Mat23;
 class Vec3;
 class GeomPoly;
 class RayResult;

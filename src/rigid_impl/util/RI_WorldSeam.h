@@ -19,13 +19,18 @@
 // paths (waking on every shape change) and never allocate.
 
 #include <cstdint>
+#include <vector>
 
+#include "core/Object.h"
 #include "rigid_impl/util/RI_ElementTypes.h"
 #include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid_impl::space {
 class RI_Space;
 }  // namespace rigid_impl::space
+namespace rigid_impl::constraint {
+class RI_CopyHelper;
+}  // namespace rigid_impl::constraint
 
 namespace rigid_impl::util {
 
@@ -57,6 +62,7 @@ public:
     // shape leaving such a body ends its arbiters (and wakes the body unless
     // `flag` is set) while it still has its body.
     static inline void (*bphase_insert)(Space*, Shape*) = nullptr;
+    // (`removed_shape` also runs the shape's removedFromSpace.)
     static inline void (*removed_shape)(Space*, Shape*, bool flag) = nullptr;
     // A body in a space changes type: the space files it anew and stores the id.
     static inline void (*transmitType)(Space*, Body*, int32_t typeId) = nullptr;
@@ -103,9 +109,13 @@ public:
 
     // Constraints, outside any space too: calls `visit` with each body the
     // constraint links (body1, then body2 unless the same), and copies a
-    // constraint, binding the copies of bodies already copied (see
+    // constraint, binding the copies of the bodies in `copied` and adding a
+    // pending reference (RI_CopyHelper::todo) for each other body (see
     // RI_Compound::copy).
     static inline void (*visitBodies)(Constraint*, RI_Fn<void(Body*)> visit) = nullptr;
+    static inline core::Ref<rigid::constraint::Constraint> (*copyConstraint)(
+        Constraint*, std::vector<core::Ref<constraint::RI_CopyHelper>>& copied,
+        std::vector<core::Ref<constraint::RI_CopyHelper>>& pending) = nullptr;
 };
 
 }  // namespace rigid_impl::util

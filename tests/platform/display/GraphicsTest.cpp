@@ -190,7 +190,7 @@ TEST(Graphics, ClearKeepsStorageAndTileValuesAreCopied) {
         g.appendTiles(sheet, values, true, 0);
     }
     const Point* fillStorage = g.fill(0).points.data();
-    const double* tileStorage = g.tiles(0).data.data();
+    const double* tileStorage = g.tileValues(0).data();
     g.clear();
     EXPECT_TRUE(g.commands().empty());
     EXPECT_TRUE(g.bounds().isEmpty());
@@ -198,11 +198,30 @@ TEST(Graphics, ClearKeepsStorageAndTileValuesAreCopied) {
     g.drawRect(1, 1, 2, 2);
     g.appendTiles(sheet, values, false, 0);
     EXPECT_EQ(g.fill(0).points.data(), fillStorage);
-    EXPECT_EQ(g.tiles(0).data.data(), tileStorage);
+    EXPECT_EQ(g.tileValues(0).data(), tileStorage);
 
     values[0] = 99;  // the caller reuses its array at once
-    EXPECT_EQ(g.tiles(0).data, (std::vector<double>{1, 2, 0, 3, 4, 0}));
+    const std::span<const double> kept = g.tileValues(0);
+    EXPECT_EQ(std::vector<double>(kept.begin(), kept.end()), (std::vector<double>{1, 2, 0, 3, 4, 0}));
     EXPECT_EQ(g.tiles(0).sheet.get(), sheet.get());
+}
+
+TEST(Graphics, TileBatchesOfChangingSizesShareTheStorageOfEarlierFrames) {
+    auto sheet = core::make<Tilesheet>(core::make<platform::display::BitmapData>(4, 4));
+    sheet->addTileRect({0, 0, 2, 2});
+    Graphics g;
+    const std::vector<double> big(300, 0.0), small = {1, 2, 0};
+    g.appendTiles(sheet, big, false, 0);
+    const double* storage = g.tileValues(0).data();
+    // Then more batches, smaller and of other sizes, in the same room.
+    g.clear();
+    for (int i = 0; i < 50; ++i) g.appendTiles(sheet, small, false, i % 2);
+    g.appendTiles(sheet, std::span<const double>(big).first(150), false, 0);
+    EXPECT_EQ(g.tileValues(0).data(), storage);
+    ASSERT_EQ(g.commands().size(), 51u);
+    EXPECT_EQ(g.tileValues(49)[0], 1);
+    EXPECT_EQ(g.tileValues(50).size(), 150u);
+    EXPECT_EQ(g.tiles(49).flags, 1);
 }
 
 TEST(Graphics, TileBoundsFollowTheRecordTransform) {

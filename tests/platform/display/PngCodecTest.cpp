@@ -155,6 +155,45 @@ TEST(PngCodec, BadDataGivesNullAndOneTraceLine) {
     }
 }
 
+TEST(PngCodec, AHeaderIsCheckedAgainstTheDataBeforeItsPixelsAreMade) {
+    // A few dozen bytes that claim a picture of hundreds of megabytes:
+    // refused for what they are, before memory for the pixels is taken.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"RGBA, 8192 x 8192", PngBuilder(8192, 8192, 8, 6).idat({0, 0, 0, 0, 0}).finish(),
+         "too little picture data for 8192 x 8192 pixels"},
+        {"1-bit grey, 8192 x 8192", PngBuilder(8192, 8192, 1, 0).idat({0, 0}).finish(),
+         "too little picture data for 8192 x 8192 pixels"},
+        {"interlaced palette, 8192 x 8192",
+         PngBuilder(8192, 8192, 8, 3, true).chunk("PLTE", {0, 0, 0}).idat({0, 0}).finish(),
+         "too little picture data for 8192 x 8192 pixels"},
+        {"picture data in two pieces, 4096 x 4096",
+         PngBuilder(4096, 4096, 8, 2).idat({0, 0, 0, 0}).idat({0, 0, 0, 0}).finish(),
+         "too little picture data for 4096 x 4096 pixels"},
+        // Within the largest side, but more pixels than a picture may have.
+        {"16384 x 8192", PngBuilder(16384, 8192, 8, 0).idat({0, 0}).finish(), "more than 67108864 pixels"},
+        {"16384 x 16384", PngBuilder(16384, 16384, 8, 6).idat({0, 0}).finish(), "more than 67108864 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TraceCapture trace;
+        EXPECT_FALSE(PngCodec::decode(c.bytes));
+        ASSERT_EQ(trace.lines.size(), 1u);
+        EXPECT_NE(trace.lines[0].find(c.reason), std::string::npos) << trace.lines[0];
+    }
+
+    // A picture that compresses as well as any can still passes the check.
+    auto plain = core::make<BitmapData>(1024, 1024, true, 0);
+    const std::vector<uint8_t> png = PngCodec::encode(*plain);
+    EXPECT_LT(png.size(), 8000u) << "the check must see a picture that compressed very well";
+    auto decoded = PngCodec::decode(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->get_width(), 1024);
+}
+
 TEST(PngCodec, LoadFromBytesReplacesTheBitmapsPictureAndSize) {
     const auto original = sampleBitmap(true);
     const std::vector<uint8_t> png = PngCodec::encode(*original);

@@ -337,6 +337,48 @@ TEST(RasterFillPolygon, AlphaBlendAndClip) {
     EXPECT_EQ(dest->getPixel32(3, 3), 0xFF404040u);
 }
 
+TEST(RasterFillPolygon, ARectangleTakesItsFastPathWithTheScannedPixels) {
+    // The same rectangle with an extra corner on its top edge is no longer
+    // four corners and is scanned edge by edge: both must fill alike.
+    struct Case {
+        double x0, y0, x1, y1;
+        double alpha;
+        BlendMode blend;
+        raster::Clip clip;
+    };
+    const Case cases[] = {
+        {1, 1, 7, 5, 1.0, BlendMode::NORMAL, {0, 0, 9, 7}},
+        {0.5, 0.49, 6.5, 5.51, 1.0, BlendMode::NORMAL, {0, 0, 9, 7}},
+        {7.3, 6.2, 0.7, 0.6, 0.5, BlendMode::NORMAL, {0, 0, 9, 7}},
+        {-3, -2, 20, 30, 1.0, BlendMode::ADD, {0, 0, 9, 7}},
+        {-3, -2, 20, 30, 0.7, BlendMode::SCREEN, {2, 1, 6, 5}},
+        {2.2, 1.1, 2.4, 6.0, 1.0, BlendMode::NORMAL, {0, 0, 9, 7}},
+        {1, 1, 7, 5, 1.0, BlendMode::MULTIPLY, {5, 0, 3, 7}},
+        {1e300, 1, -1e300, 5, 1.0, BlendMode::NORMAL, {0, 0, 9, 7}},
+    };
+    for (const Case& c : cases) {
+        auto fast = makeBitmap(9, 7, 0x80336699), scanned = makeBitmap(9, 7, 0x80336699);
+        const Point corners[] = {{c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
+        const Point closed[] = {{c.x0, c.y1}, {c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
+        const Point extra[] = {{c.x0, c.y0}, {(c.x0 + c.x1) / 2, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
+        raster::Clip box;
+        EXPECT_TRUE(raster::rectanglePixels(*fast, corners, {}, c.clip, box));
+        EXPECT_TRUE(raster::rectanglePixels(*fast, closed, {}, c.clip, box));
+        EXPECT_FALSE(raster::rectanglePixels(*fast, extra, {}, c.clip, box));
+        raster::fillPolygon(*scanned, extra, {}, 0x20C040, c.alpha, c.blend, c.clip);
+        for (const auto& shape : {std::span<const Point>(corners), std::span<const Point>(closed)}) {
+            auto copy = fast->clone();
+            raster::fillPolygon(*copy, shape, {}, 0x20C040, c.alpha, c.blend, c.clip);
+            EXPECT_EQ(fixtures::allPixels(*copy), fixtures::allPixels(*scanned)) << c.x0 << "," << c.y0;
+        }
+    }
+    // A turned square is not a rectangle of the fast path.
+    auto dest = makeBitmap(4, 4);
+    raster::Clip box;
+    const Point diamond[] = {{2, 0}, {4, 2}, {2, 4}, {0, 2}};
+    EXPECT_FALSE(raster::rectanglePixels(*dest, diamond, {}, whole(*dest), box));
+}
+
 TEST(RasterFillPolygon, BadInputDrawsNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto dest = makeBitmap(4, 4);

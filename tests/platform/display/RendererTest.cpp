@@ -420,3 +420,36 @@ TEST(Renderer, FrameIsReusedWhileTheWindowKeepsItsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, TheStageColourShowsWhereverTheFirstOpaqueRectangleDoesNotCover) {
+    // The clear is done only around a first opaque rectangle: what the last
+    // frame left outside it must still go, and what is drawn after it, or
+    // instead of it, must land on the stage colour.
+    Scene s(8, 6);
+    s.stage->set_color(0x0000FF);
+    auto over = core::make<Sprite>();
+    s.stage->addChild(over);
+    s.fillRect(*s.sprite, 0, 0, 8, 6, 0xFF0000);
+    s.fillRect(*over, 5, 1, 2, 2, 0xFFFFFF);
+    EXPECT_EQ(picture(s.render(), 0, 0, 8, 6), "rrrrrrrr\nrrrrrWWr\nrrrrrWWr\nrrrrrrrr\nrrrrrrrr\nrrrrrrrr\n");
+
+    s.sprite->get_graphics().clear();
+    s.fillRect(*s.sprite, 1.5, 0.5, 3, 4, 0x00FF00);
+    EXPECT_EQ(picture(s.render(), 0, 0, 8, 6), "bgggbbbb\nbgggbWWb\nbgggbWWb\nbgggbbbb\nbbbbbbbb\nbbbbbbbb\n");
+
+    // Half transparent: blended over the stage colour, not over the old frame.
+    s.sprite->get_graphics().clear();
+    s.fillRect(*s.sprite, 0, 0, 8, 6, 0xFF0000, 0.5);
+    EXPECT_TRUE(near(s.render().getPixel32(0, 0), 0xFF80007F));
+
+    // Nothing drawn first but a bitmap: cleared all over first.
+    s.sprite->get_graphics().clear();
+    over->get_graphics().clear();
+    auto bitmap = core::make<Bitmap>(s.image);
+    s.stage->addChild(bitmap);
+    EXPECT_EQ(picture(s.render(), 0, 0, 4, 3), "rgbb\nbWbb\nbbbb\n");
+}
+
+}  // namespace

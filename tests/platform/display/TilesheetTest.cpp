@@ -70,7 +70,7 @@ std::vector<double> recorded(const Graphics& g) {
     std::vector<double> out;
     for (const auto& c : g.commands())
         if (c.kind == Graphics::Command::Kind::Tiles)
-            out.insert(out.end(), g.tiles(c.index).data.begin(), g.tiles(c.index).data.end());
+            out.insert(out.end(), g.tileValues(c.index).begin(), g.tileValues(c.index).end());
     return out;
 }
 

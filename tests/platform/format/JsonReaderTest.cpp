@@ -82,6 +82,20 @@ TEST(JsonReader, NestingUpToTheCapIsRead) {
     EXPECT_TRUE(JsonReader::parse(text).as<core::Array>());
 }
 
+TEST(JsonReader, WhatATextBuildsIsBoundedByItsNumberOfValues) {
+    const auto list = [](const std::string& element, size_t n) {
+        std::string out = "[";
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + element;
+        return out + "]";
+    };
+    const size_t cap = JsonReader::kMaxValues;
+    EXPECT_EQ(JsonReader::parse(list("0", cap - 1)).as<core::Array>()->length(), int32_t(cap - 1));
+    for (const char* element : {"0", "{}"}) {
+        SCOPED_TRACE(element);
+        testsupport::expectErrorWith([&] { JsonReader::parse(list(element, cap)); }, {"more than 262144 values"});
+    }
+}
+
 TEST(JsonReader, BadTextRaisesAClearError) {
     struct Case {
         std::string text;

@@ -267,6 +267,35 @@ TEST_F(SerializerTest, BadTextRaisesAClearError) {
     }
 }
 
+TEST_F(SerializerTest, WhatATextBuildsIsBoundedByItsNumberOfValues) {
+    const auto repeat = [](const std::string& s, size_t n) {
+        std::string out;
+        out.reserve(s.size() * n);
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const size_t cap = Unserializer::kMaxValues;
+    // A list of cap - 1 values is cap values in all.
+    const core::Value atCap = Unserializer::run("a" + repeat("n", cap - 1) + "h");
+    ASSERT_TRUE(atCap.as<core::Array>());
+    EXPECT_EQ(atCap.as<core::Array>()->length(), int32_t(cap - 1));
+
+    // A byte or two of text per value, tens of bytes of memory each.
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"nulls", "a" + repeat("n", cap) + "h"},
+        {"empty records", "a" + repeat("og", cap) + "h"},
+        {"references", "aah" + repeat("r1", cap) + "h"},
+        {"fields", "o" + repeat("y0:n", cap) + "g"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectErrorWith([&] { Unserializer::run(c.text); }, {"more than 262144 values"});
+    }
+}
+
 TEST_F(SerializerTest, StepwiseReadingStopsAtEachValue) {
     Unserializer u("i1y1:an");
     EXPECT_EQ(u.unserialize(), core::Value(1));

@@ -79,6 +79,40 @@ TEST(XmlReader, NestingUpToTheCapIsRead) {
     EXPECT_TRUE(XmlReader::parse(text)->firstElement("e"));
 }
 
+TEST(XmlReader, ManyAttributesKeepTheirOrderAndARepeatedOneIsFoundAnywhere) {
+    std::string many = "<e";
+    for (int i = 0; i < 300; ++i) many += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    auto e = XmlReader::parse(many + "/>")->firstElement("e");
+    ASSERT_EQ(e->attributes().size(), 300u);
+    EXPECT_EQ(e->attributes()[299].first, "a299");
+    EXPECT_EQ(e->get("a150"), "150");
+    EXPECT_FALSE(e->has("a300"));
+    testsupport::expectErrorWith([&] { XmlReader::parse(many + " a7='again'/>"); }, {"attribute a7 appears twice"});
+}
+
+TEST(XmlReader, WhatADocumentBuildsIsBoundedByItsNumberOfNodes) {
+    const auto repeat = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const size_t cap = XmlReader::kMaxNodes;
+    // The root element is one node.
+    EXPECT_EQ(XmlReader::parse("<r>" + repeat("<e/>", cap - 1) + "</r>")->firstElement("r")->children().size(),
+              cap - 1);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"elements", "<r>" + repeat("<e/>", cap) + "</r>"},
+        {"attributes", "<r>" + repeat("<e a='' b=''/>", cap / 3 + 1) + "</r>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::expectErrorWith([&] { XmlReader::parse(c.text); }, {"more than 262144 elements"});
+    }
+}
+
 TEST(XmlReader, BadDocumentsRaiseErrorsWithTheirLine) {
     std::string tooDeep;
     for (int i = 0; i <= XmlReader::kMaxDepth; ++i) tooDeep += "<e>";

@@ -33,7 +33,9 @@ protected:
 };
 
 TEST_F(SoundDeviceTest, TheDeviceThreadPlaysSoundsToTheirEnd) {
-    auto sound = Sound::fromBytes(testsupport::encodeTone({.frames = 4410}));  // 100 ms
+    // Half a second a pass: the loop back is seen even when a busy machine
+    // stalls this thread for a while between two looks.
+    auto sound = Sound::fromBytes(testsupport::encodeTone({.frames = 22050}));  // 500 ms
     auto channel = sound->play(0, 1);
     ASSERT_NE(channel, nullptr);
     ASSERT_FALSE(SoundMixer::headless());
@@ -53,7 +55,7 @@ TEST_F(SoundDeviceTest, TheDeviceThreadPlaysSoundsToTheirEnd) {
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(wentBack);
     EXPECT_NEAR(loudest, 0.5, 0.05);
-    EXPECT_DOUBLE_EQ(channel->get_position(), 100);
+    EXPECT_DOUBLE_EQ(channel->get_position(), 500);
 }
 
 }  // namespace

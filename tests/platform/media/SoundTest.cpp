@@ -74,6 +74,50 @@ TEST_F(SoundTest, BadDataGivesAnEmptySoundAndOneTraceLine) {
     }
 }
 
+TEST_F(SoundTest, AChainedFilePlaysEveryLinkFromTheFirstOrIsRefusedWhenItsFormatChanges) {
+    // Links one after the other, each its own stream; a tone's length tells
+    // which links were decoded.
+    const auto chain = [](std::initializer_list<ToneShape> links) {
+        std::vector<uint8_t> bytes;
+        int serial = 100;
+        for (ToneShape link : links) {
+            link.serial = serial++;
+            const std::vector<uint8_t> part = encodeTone(link);
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        double lengthMs;  // 0: refused
+    };
+    const Case cases[] = {
+        {"two links", chain({{.frames = 11025}, {.frames = 22050}}), 750},
+        {"three stereo links",
+         chain({{.rate = 22050, .channels = 2, .frames = 2205},
+                {.rate = 22050, .channels = 2, .frames = 4410},
+                {.rate = 22050, .channels = 2, .frames = 6615}}),
+         600},
+        {"the channel count changes", chain({{.channels = 1}, {.channels = 2}}), 0},
+        {"the rate changes", chain({{.rate = 44100}, {.rate = 22050}}), 0},
+        {"a later link changes", chain({{.frames = 4410}, {.frames = 4410}, {.rate = 48000, .frames = 4800}}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TraceCapture trace;
+        auto sound = Sound::fromBytes(c.bytes);
+        EXPECT_DOUBLE_EQ(sound->get_length(), c.lengthMs);
+        if (c.lengthMs > 0) {
+            EXPECT_EQ(sound->error(), "");
+            EXPECT_TRUE(trace.lines.empty());
+        } else {
+            ASSERT_EQ(trace.lines.size(), 1u);
+            EXPECT_TRUE(trace.contains("links of different formats")) << trace.lines[0];
+        }
+    }
+}
+
 TEST_F(SoundTest, ALoadAfterAFailureClearsTheError) {
     auto sound = core::make<Sound>();
     testsupport::TraceCapture trace;

@@ -13,8 +13,11 @@ std::vector<uint8_t> encodeTone(const ToneShape& tone) {
         const double t = static_cast<double>(i) / tone.rate;
         samples[i] = static_cast<float>(tone.amplitude * std::sin(2 * std::numbers::pi * tone.frequency * t));
     }
-    tools::OggVorbisWriter writer(
-        {.rate = tone.rate, .channels = tone.channels, .quality = 0.4f, .serial = 1234, .comments = tone.comments});
+    tools::OggVorbisWriter writer({.rate = tone.rate,
+                                   .channels = tone.channels,
+                                   .quality = 0.4f,
+                                   .serial = tone.serial,
+                                   .comments = tone.comments});
     writer.writeMono(samples.data(), tone.frames);
     return writer.finish();
 }

@@ -15,6 +15,8 @@ struct ToneShape {
     double frequency = 440;
     // Comments of the stream, each "NAME=value".
     std::vector<std::string> comments = {};
+    // The Ogg stream's serial number: links of a chained file need their own.
+    int serial = 1234;
 };
 
 // An Ogg Vorbis file holding a sine tone (the same on every channel).

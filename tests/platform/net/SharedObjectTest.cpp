@@ -271,6 +271,8 @@ TEST_F(SharedObjectTest, ACorruptFileIsKeptAsideAndGivesEmptyData) {
         {"unknownclass", "oy4:dataCy11:not.a.classgg"},
         {"empty", ""},
         {"binary", std::string("\0\xff\x01o", 4)},
+        // Small on disk, gigabytes in memory if nothing stopped it.
+        {"toomanyvalues", "oy4:dataa" + std::string(platform::format::Unserializer::kMaxValues, 'n') + "hg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,6 +363,37 @@ TEST_F(SharedObjectTest, ASaveThatIsNoRegularFileIsKeptAsideWithoutWaitingOnIt) 
         so->get_data()->set("data", "fresh");
         so->flush();
         EXPECT_EQ(reopen(c.name)->get_data()->get("data"), core::Value("fresh"));
+    }
+}
+
+TEST_F(SharedObjectTest, AStoreFolderThatIsAFileIsReportedAsSuch) {
+    struct Case {
+        const char* what;
+        std::string folder;  // the store folder, at or below the file `file`
+        std::string file;
+    };
+    const Case cases[] = {
+        {"the folder is a file", root + "/plain", root + "/plain"},
+        {"a parent of the folder is a file", root + "/plain/data/store", root + "/plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(c.file);
+        std::ofstream(c.file) << "not a folder";
+        SharedObject::setStorageDirectory(c.folder);
+        testsupport::TraceCapture trace;
+        auto so = reopen("playername");
+        EXPECT_EQ(so->get_data()->size(), 0u);
+        ASSERT_EQ(trace.lines.size(), 1u);
+        const std::string& line = trace.lines[0];
+        EXPECT_NE(line.find("the local store folder " + c.folder +
+                            (c.folder == c.file ? " is a file" : " lies inside a file")),
+                  std::string::npos)
+            << line;
+        EXPECT_EQ(line.find("kept aside"), std::string::npos) << "there is no file to keep aside: " << line;
+        EXPECT_EQ(line.find("no free name"), std::string::npos) << line;
+        testsupport::expectErrorWith([&] { so->flush(); }, {"local store folder"});
+        EXPECT_EQ(readFile(c.file), "not a folder");
     }
 }
 

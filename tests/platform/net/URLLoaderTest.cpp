@@ -87,6 +87,8 @@ protected:
     TestHttpServer server{[](const std::string& path) -> Reply {
         if (path == "/ok") return {200, "hello"};
         if (path == "/empty") return {200, ""};
+        if (path == "/earlier") return {200, "earlier"};
+        if (path == "/reloaded") return {200, "reloaded"};
         if (path == "/missing") return {404, "no such page"};
         if (path == "/broken") return {500, "oops"};
         if (path == "/cut") return {200, "0123456789", Reply::Kind::CutShort};
@@ -97,6 +99,21 @@ protected:
         if (path == "/moved") return {302, "", Reply::Kind::Whole, "Location: /ok\r\n"};
         if (path == "/moved-to-file") return {302, "", Reply::Kind::Whole, "Location: file:///etc/hostname\r\n"};
         if (path == "/silent") return {0, "", Reply::Kind::Silent};
+        if (path == "/huge-status-line") {
+            Reply reply{200, "hello"};
+            reply.reason = std::string(200000, 'x');
+            return reply;
+        }
+        if (path == "/huge-header")
+            return {200, "hello", Reply::Kind::Whole, "X-Big: " + std::string(200000, 'x') + "\r\n"};
+        if (path == "/large-header")
+            return {200, "hello", Reply::Kind::Whole, "X-Big: " + std::string(60000, 'x') + "\r\n"};
+        if (path == "/many-headers") {
+            std::string headers;
+            for (int i = 0; i < 4000; ++i)
+                headers += "X-Header-" + std::to_string(i) + ": " + std::string(100, 'x') + "\r\n";
+            return {200, "hello", Reply::Kind::Whole, headers};
+        }
         return {404, ""};
     }};
 };
@@ -135,6 +152,20 @@ TEST_F(URLLoaderTest, AnswersEndInCompleteOrIoError) {
             EXPECT_NE(outcome->errorText, "");
         }
     }
+}
+
+TEST_F(URLLoaderTest, AnAnswerWithHugeHeadersEndsInAnIoErrorThatSaysSo) {
+    for (const char* path : {"/huge-status-line", "/huge-header", "/many-headers"}) {
+        SCOPED_TRACE(path);
+        auto outcome = fetch(server.url(path));
+        EXPECT_EQ(outcome->completes, 0);
+        ASSERT_EQ(outcome->errors, 1);
+        EXPECT_EQ(outcome->errorText, "answer header larger than 65536 bytes");
+    }
+    // Below the cap, an answer with a large header completes.
+    auto large = fetch(server.url("/large-header"));
+    EXPECT_EQ(large->completes, 1);
+    EXPECT_EQ(large->data, "hello");
 }
 
 TEST_F(URLLoaderTest, ALoaderTakesAnswersUpToItsOwnLimit) {
@@ -233,6 +264,47 @@ TEST_F(URLLoaderTest, AListenerMayLoadAgain) {
     EXPECT_EQ(outcome->completes, 1);
     EXPECT_EQ(outcome->errors, 1);
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/ok", "/missing"}));
+}
+
+TEST_F(URLLoaderTest, AStatusListenerThatClosesOrReloadsEndsTheOldRequest) {
+    struct Case {
+        const char* path;
+        bool reload;  // else close
+    };
+    const Case cases[] = {{"/ok", false}, {"/missing", false}, {"/ok", true}, {"/missing", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << (c.reload ? ", reloaded" : ", closed"));
+        auto loader = core::make<URLLoader>();
+        auto outcome = listen(*loader);
+        loader->load(core::make<URLRequest>(server.url("/earlier")));
+        pumpUntil([&] { return outcome->ended() > 0; });
+        ASSERT_EQ(loader->get_data(), "earlier");
+        *outcome = {};
+
+        bool acted = false;
+        const std::string reloaded = server.url("/reloaded");
+        loader->addEventListener(HTTPStatusEvent::HTTP_STATUS, [&, reload = c.reload](Event&) {
+            if (acted) return;
+            acted = true;
+            if (reload)
+                loader->load(core::make<URLRequest>(reloaded));
+            else
+                loader->close();
+        });
+        loader->load(core::make<URLRequest>(server.url(c.path)));
+        pumpUntil([&] { return acted && (!c.reload || outcome->ended() > 0); });
+        pumpFor(std::chrono::milliseconds(30));  // time for a late event of the old request
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(outcome->errors, 0) << outcome->errorText;
+        if (c.reload) {
+            EXPECT_EQ(outcome->completes, 1);
+            EXPECT_EQ(outcome->data, "reloaded");
+            EXPECT_EQ(loader->get_data(), "reloaded");
+        } else {
+            EXPECT_EQ(outcome->completes, 0);
+            EXPECT_EQ(loader->get_data(), "") << "nothing of the closed request, nothing of the one before";
+        }
+    }
 }
 
 TEST_F(URLLoaderTest, EventsArriveThroughTheApplicationsFrames) {

@@ -66,6 +66,7 @@ TEST_F(ApplicationTest, FrameRunsEventsHooksEnterFrameThenPresents) {
     std::vector<std::string> log;
     auto backend = std::make_unique<LoggingBackend>(clock, log);
     LoggingBackend& headless = *backend;
+    headless.keepFrames(true);
     Application::useBackend(std::move(backend));
     Application::createWindow(WindowAttributes{}, {});
     Stage& stage = *Application::stage();

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/system/FileSystem.h"
 #include "support/TraceCapture.h"
@@ -66,6 +72,56 @@ TEST_F(FileSystemTest, ModificationTimeIsInMillisecondsAndFollowsWrites) {
     EXPECT_EQ(FileSystem::modificationTimeMs(path), 1700000000123.0);
     set(1700000002123);
     EXPECT_EQ(FileSystem::modificationTimeMs(path), 1700000002123.0);
+}
+
+TEST_F(FileSystemTest, AnAtomicWriteThatFailsLeavesNoTemporaryFileAndTheTargetAsItWas) {
+    const std::vector<uint8_t> bytes(4096, 'n');
+    struct Case {
+        const char* what;
+        std::string target;
+        // Makes the write fail once its temporary file exists; the answer undoes it.
+        std::function<std::function<void()>()> arrange;
+    };
+    const Case cases[] = {
+        // rename cannot put a file over a folder that holds something.
+        {"the rename fails", (dir / "folder").string(),
+         [this] {
+             fs::create_directories(dir / "folder");
+             write("folder/inside", "kept");
+             return [] {};
+         }},
+        // Files may not grow past 100 bytes: the write stops part-way.
+        {"the write fails", write("target", "old content"),
+         [] {
+             rlimit previous{};
+             ::getrlimit(RLIMIT_FSIZE, &previous);
+             rlimit small = previous;
+             small.rlim_cur = 100;
+             const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+             ::setrlimit(RLIMIT_FSIZE, &small);
+             return std::function<void()>([previous, previousSignal] {
+                 ::setrlimit(RLIMIT_FSIZE, &previous);
+                 std::signal(SIGXFSZ, previousSignal);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = fs::is_regular_file(c.target) ? FileSystem::readBytes(c.target) : std::nullopt;
+        const std::function<void()> undo = c.arrange();
+        const std::string problem = FileSystem::writeAtomically(c.target, bytes);
+        undo();
+        EXPECT_NE(problem, "");
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        for (const std::string& name : names)
+            EXPECT_FALSE(FileSystem::atomicTemporaryTarget(name)) << name << " was left behind";
+        if (before) {
+            EXPECT_EQ(FileSystem::readBytes(c.target), before);
+        } else {
+            EXPECT_TRUE(fs::is_directory(c.target));
+        }
+    }
 }
 
 TEST_F(FileSystemTest, FullPathIsAbsolute) {

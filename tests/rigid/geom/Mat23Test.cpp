@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "core/Error.h"
 #include "rigid/Config.h"
@@ -99,6 +100,29 @@ TEST_F(Mat23Test, Algebra) {
 
     auto singular = core::make<Mat23>(1, 2, 2, 4);
     EXPECT_TRUE(std::isinf(singular->inverse()->get_a()));
+}
+
+TEST_F(Mat23Test, ConcatOfGeneralMatricesTransformsAsBothInTurn) {
+    // Every entry different and none zero or one, so that any entry taken
+    // from the wrong place or matrix shows; small integers keep it exact.
+    const auto first = core::make<Mat23>(2, 3, 5, 7, 11, 13);
+    const auto second = core::make<Mat23>(-17, 19, 23, -29, 31, -37);
+    const auto both = first->concat(second);
+    // The origin and the unit points pin down all six entries.
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {-4.0, 6.0}}) {
+        SCOPED_TRACE(testing::Message() << "(" << x << ", " << y << ")");
+        const auto once = both->transform(Vec2::get(x, y));
+        const auto twice = second->transform(first->transform(Vec2::get(x, y)));
+        EXPECT_EQ(once->get_x(), twice->get_x());
+        EXPECT_EQ(once->get_y(), twice->get_y());
+        const auto direction = both->transform(Vec2::get(x, y), true);
+        const auto directionTwice = second->transform(first->transform(Vec2::get(x, y), true), true);
+        EXPECT_EQ(direction->get_x(), directionTwice->get_x());
+        EXPECT_EQ(direction->get_y(), directionTwice->get_y());
+    }
+    // The other order is another transform.
+    const auto reversed = second->concat(first)->transform(Vec2::get(1, 0));
+    EXPECT_NE(reversed->get_x(), both->transform(Vec2::get(1, 0))->get_x());
 }
 
 TEST_F(Mat23Test, PlatformMatrixSwapsBAndC) {

@@ -115,6 +115,42 @@ TEST_F(RI_SetFixture, EquivalentElementsGoAfterThoseAlreadyPresent) {
     checkTree(*set, false);
 }
 
+TEST_F(RI_SetFixture, ManyEquivalentElementsKeepTheOrderTheyCameIn) {
+    // Few distinct values, so most elements have many equivalents; the
+    // elements themselves are distinct. Through insertions, rotations and
+    // removals (which move elements between nodes), the in-order sequence
+    // stays the stable order: by value, then by time of insertion.
+    set->swapped = Set::Swapped::of<&swapNodes>();
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        std::vector<TestElt*> expected;
+        for (int step = 0; step < 200; ++step) {
+            const uint32_t op = rng() % 8;
+            if (op < 6 || expected.empty()) {
+                TestElt* e = make(static_cast<int32_t>(rng() % 4));
+                insertKept(e);
+                const auto after = std::upper_bound(expected.begin(), expected.end(), e,
+                                                    [](TestElt* a, TestElt* b) { return a->value < b->value; });
+                expected.insert(after, e);
+            } else if (op == 6) {
+                const size_t at = rng() % expected.size();
+                set->remove_node(static_cast<Set*>(expected[at]->node));
+                expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+            } else {
+                set->pop_front();
+                expected.erase(expected.begin());
+            }
+            std::vector<TestElt*> order;
+            Set* n = set->parent;
+            while (n && n->prev) n = n->prev;
+            for (; n; n = set->successor_node(n)) order.push_back(n->data.get());
+            ASSERT_EQ(order, expected) << "after step " << step;
+        }
+        set->clear();
+    }
+}
+
 TEST_F(RI_SetFixture, TryInsertKeepsThePresentEquivalent) {
     TestElt* present = make(4);
     Set* node = set->insert(present);

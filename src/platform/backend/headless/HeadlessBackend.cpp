@@ -62,6 +62,7 @@ bool HeadlessBackend::pumpEvents(display::Stage& stage) {
 
 void HeadlessBackend::present(const display::BitmapData& frame, const display::Stage&) {
     ++_framesPresented;
+    if (!_keepFrames) return;
     const int32_t w = frame.get_width(), h = frame.get_height();
     if (!_lastFrame || _lastFrame->get_width() != w || _lastFrame->get_height() != h)
         _lastFrame = core::make<display::BitmapData>(w, h, frame.get_transparent(), 0);
@@ -123,7 +124,7 @@ void HeadlessBackend::queueClose(uint64_t frame) {
 
 bool HeadlessBackend::saveLastFrame(const std::string& path) const {
     if (!_lastFrame) {
-        core::trace("headless: no frame has been presented yet; nothing to save to " + path);
+        core::trace("headless: no frame was kept (keepFrames) and presented; nothing to save to " + path);
         return false;
     }
     return display::PngCodec::save(*_lastFrame, path);

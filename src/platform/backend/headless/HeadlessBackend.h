@@ -7,8 +7,9 @@
 // waits for the next frame, so a headless run is deterministic and never
 // sleeps. Input is scripted: a test queues key, joystick, focus, resize and
 // close events for a given frame (frames count from 0, one per pumpEvents),
-// and they reach the stage at the start of that frame, in queue order. The
-// last presented frame is kept so a test can read it or save it as a PNG.
+// and they reach the stage at the start of that frame, in queue order. When
+// asked (keepFrames), the last presented frame is copied so a test can read
+// it or save it as a PNG; a run that saves no picture pays for no copy.
 
 #include <cstdint>
 #include <functional>
@@ -87,10 +88,13 @@ public:
     // Frames pumped so far (the index of the next frame).
     uint64_t framesPumped() const noexcept { return _framesPumped; }
     uint64_t framesPresented() const noexcept { return _framesPresented; }
-    // A copy of the last presented frame, or null before the first.
+    // From now on, each presented frame is copied for lastFrame and
+    // saveLastFrame (off at first).
+    void keepFrames(bool keep) noexcept { _keepFrames = keep; }
+    // A copy of the last frame presented while frames were kept, or null.
     const core::Ref<display::BitmapData>& lastFrame() const noexcept { return _lastFrame; }
-    // Saves the last presented frame as a PNG; false (and a trace line) when
-    // there is none or it cannot be written.
+    // Saves lastFrame as a PNG; false (and a trace line) when there is none
+    // or it cannot be written.
     bool saveLastFrame(const std::string& path) const;
     bool fullScreen() const noexcept { return _fullScreen; }
     bool isOpen() const noexcept { return _open; }
@@ -111,6 +115,7 @@ private:
     uint64_t _framesPresented = 0;
     bool _open = false;
     bool _fullScreen = false;
+    bool _keepFrames = false;
 };
 
 }  // namespace platform::system

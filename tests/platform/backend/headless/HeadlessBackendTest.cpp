@@ -49,13 +49,17 @@ protected:
     void TearDown() override { Application::shutdown(); }
 };
 
-TEST_F(HeadlessBackendTest, KeepsACopyOfTheLastPresentedFrame) {
+TEST_F(HeadlessBackendTest, KeepsACopyOfTheLastPresentedFrameOnlyWhenAsked) {
     auto owned = std::make_unique<HeadlessBackend>();
     HeadlessBackend& backend = *owned;
     Application::useBackend(std::move(owned));
     Application::createWindow({}, {});
     EXPECT_EQ(backend.lastFrame(), nullptr);
     Application::stage()->set_color(0x123456);
+    Application::runFrame();
+    EXPECT_EQ(backend.framesPresented(), 1u);
+    EXPECT_EQ(backend.lastFrame(), nullptr);
+    backend.keepFrames(true);
     Application::runFrame();
     ASSERT_TRUE(backend.lastFrame());
     EXPECT_EQ(backend.lastFrame()->get_width(), 640);

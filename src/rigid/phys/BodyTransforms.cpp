@@ -1,0 +1,201 @@
+// A body's coordinate conversions, impulses, operations on all its shapes,
+// re-centring and turning about a point, and the point test.
+#include <cmath>
+
+#include "core/Error.h"
+#include "rigid/dynamics/InteractionFilter.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/FluidProperties.h"
+#include "rigid/phys/Material.h"
+#include "rigid/shape/Shape.h"
+#include "rigid_impl/RI_Const.h"
+#include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/util/RI_Checks.h"
+
+namespace rigid::phys {
+
+using rigid_impl::phys::RI_Body;
+
+namespace {
+
+// A vector passed to every shape in turn: no shape may dispose of it; the
+// caller does once, at the end, when it was weak.
+class Lent {
+public:
+    explicit Lent(const core::Ref<geom::Vec2>& v) : _v(v), _weak(v->ri_inner->weak) { v->ri_inner->weak = false; }
+    ~Lent() {
+        if (!_v->ri_inner) return;
+        _v->ri_inner->weak = _weak;
+        geom::Vec2::releaseWeak(_v);
+    }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+
+private:
+    core::Ref<geom::Vec2> _v;
+    bool _weak;
+};
+
+}  // namespace
+
+void Body::freshAxis() { ri_inner->validate_axis(); }
+
+core::Ref<geom::Vec2> Body::convert(const core::Ref<geom::Vec2>& v, bool weak, bool point, bool toWorld,
+                                    const char* what) {
+    geom::Vec2::requireLive(v.get(), what);
+    freshAxis();
+    const RI_Body& b = *ri_inner;
+    const double s = b.axisx;
+    const double c = b.axisy;
+    double x = v->readX();
+    double y = v->readY();
+    double rx;
+    double ry;
+    if (toWorld) {
+        rx = c * x - s * y;
+        ry = s * x + c * y;
+        if (point) {
+            rx += b.posx;
+            ry += b.posy;
+        }
+    } else {
+        if (point) {
+            x -= b.posx;
+            y -= b.posy;
+        }
+        rx = c * x + s * y;
+        ry = c * y - s * x;
+    }
+    geom::Vec2::releaseWeak(v);
+    return geom::Vec2::get(rx, ry, weak);
+}
+
+core::Ref<geom::Vec2> Body::localPointToWorld(const core::Ref<geom::Vec2>& point, bool weak) {
+    return convert(point, weak, true, true, "Body::localPointToWorld");
+}
+core::Ref<geom::Vec2> Body::worldPointToLocal(const core::Ref<geom::Vec2>& point, bool weak) {
+    return convert(point, weak, true, false, "Body::worldPointToLocal");
+}
+core::Ref<geom::Vec2> Body::localVectorToWorld(const core::Ref<geom::Vec2>& vector, bool weak) {
+    return convert(vector, weak, false, true, "Body::localVectorToWorld");
+}
+core::Ref<geom::Vec2> Body::worldVectorToLocal(const core::Ref<geom::Vec2>& vector, bool weak) {
+    return convert(vector, weak, false, false, "Body::worldVectorToLocal");
+}
+
+core::Ref<Body> Body::applyImpulse(const core::Ref<geom::Vec2>& impulse, const core::Ref<geom::Vec2>& pos,
+                                   bool sleepable) {
+    geom::Vec2::requireLive(impulse.get(), "Body::applyImpulse");
+    if (pos) geom::Vec2::requireLive(pos.get(), "Body::applyImpulse");
+    RI_Body& b = *ri_inner;
+    if (sleepable && b.component && b.component->sleeping) {
+        geom::Vec2::releaseWeak(impulse);
+        if (pos) geom::Vec2::releaseWeak(pos);
+        return core::Ref<Body>(this);
+    }
+    const double ix = impulse->readX();
+    const double iy = impulse->readY();
+    b.validate_mass();
+    b.velx += ix * b.imass;
+    b.vely += iy * b.imass;
+    if (pos) {
+        const double rx = pos->readX() - b.posx;
+        const double ry = pos->readY() - b.posy;
+        b.validate_inertia();
+        b.angvel += (rx * iy - ry * ix) * b.iinertia;
+        geom::Vec2::releaseWeak(pos);
+    }
+    if (!sleepable && b.isDynamic()) b.wake();
+    geom::Vec2::releaseWeak(impulse);
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::applyAngularImpulse(double impulse, bool sleepable) {
+    RI_Body& b = *ri_inner;
+    if (sleepable && b.component && b.component->sleeping) return core::Ref<Body>(this);
+    b.validate_inertia();
+    b.angvel += impulse * b.iinertia;
+    if (!sleepable && b.isDynamic()) b.wake();
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::translateShapes(const core::Ref<geom::Vec2>& translation) {
+    geom::Vec2::requireLive(translation.get(), "Body::translateShapes");
+    Lent lent(translation);
+    for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->wrapper()->translate(translation);
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::rotateShapes(double angle) {
+    for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->wrapper()->rotate(angle);
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::scaleShapes(double scaleX, double scaleY) {
+    for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->wrapper()->scale(scaleX, scaleY);
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::transformShapes(const core::Ref<geom::Mat23>& matrix) {
+    rigid_impl::util::ri_requireArgument(matrix, "Body::transformShapes");
+    for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->wrapper()->transform(matrix);
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::align() {
+    RI_Body& b = *ri_inner;
+    b.validate_localCOM();
+    core::Ref<geom::Vec2> d = geom::Vec2::get(-b.localCOMx, -b.localCOMy);
+    translateShapes(d);
+    core::Ref<geom::Vec2> t = localVectorToWorld(d);
+    get_position()->subeq(t);
+    // The previous pose used by continuous collision moves with the body.
+    if (b.pre_posx < rigid_impl::RI_Const::POSINF()) {
+        b.pre_posx -= t->readX();
+        b.pre_posy -= t->readY();
+    }
+    d->dispose();
+    t->dispose();
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::rotate(const core::Ref<geom::Vec2>& centre, double angle) {
+    geom::Vec2::requireLive(centre.get(), "Body::rotate");
+    Lent lent(centre);
+    core::Ref<geom::Vec2> del = get_position()->sub(centre);
+    del->rotate(angle);
+    get_position()->set(centre->add(del, true));
+    del->dispose();
+    set_rotation(ri_inner->rot + angle);
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::setShapeMaterials(const core::Ref<Material>& material) {
+    rigid_impl::util::ri_requireArgument(material, "Body::setShapeMaterials");
+    for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->setMaterial(material->ri_inner.get());
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::setShapeFilters(const core::Ref<dynamics::InteractionFilter>& filter) {
+    rigid_impl::util::ri_requireArgument(filter, "Body::setShapeFilters");
+    for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->setFilter(filter->ri_inner.get());
+    return core::Ref<Body>(this);
+}
+
+core::Ref<Body> Body::setShapeFluidProperties(const core::Ref<FluidProperties>& fluidProperties) {
+    rigid_impl::util::ri_requireArgument(fluidProperties, "Body::setShapeFluidProperties");
+    for (auto* node = ri_inner->shapes->head; node; node = node->next)
+        node->elt->setFluid(fluidProperties->ri_inner.get());
+    return core::Ref<Body>(this);
+}
+
+bool Body::contains(const core::Ref<geom::Vec2>& point) {
+    geom::Vec2::requireLive(point.get(), "Body::contains");
+    Lent lent(point);
+    for (auto* node = ri_inner->shapes->head; node; node = node->next)
+        if (node->elt->wrapper()->contains(point)) return true;
+    return false;
+}
+
+}  // namespace rigid::phys

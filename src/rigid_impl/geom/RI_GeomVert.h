@@ -1,0 +1,45 @@
+#pragma once
+// A vertex of an editable polygon's ring (rigid::geom::GeomPoly): its
+// position, the ring links (a single vertex links to itself both ways) and
+// the public vector bound to it, made on first request.
+//
+// Ownership: the ring owns its vertices: each holds its one reference count
+// while linked, and the polygon (RI_GeomPoly) releases the ring when it goes.
+// Spare vertices wait in the free list `ri_pool`, threaded through `next`.
+// The vertex owns its bound vector (`wrap`), whose hooks point back at it and
+// which it cuts loose when it leaves its ring.
+
+#include "core/Object.h"
+#include "rigid_impl/util/RI_PublicSeams.h"
+
+namespace rigid_impl::geom {
+
+class RI_Vec2;
+
+class RI_GeomVert : public core::Object {
+public:
+    double x = 0;
+    double y = 0;
+    RI_GeomVert* prev = nullptr;
+    RI_GeomVert* next = nullptr;
+    core::Ref<rigid::geom::Vec2> wrap;
+    bool forced = false;
+
+    static inline RI_GeomVert* ri_pool = nullptr;
+
+    // A vertex from the free list (or a new one) at (x, y), not forced, with
+    // no links.
+    static RI_GeomVert* get(double x, double y);
+    // Cuts the bound vector loose (back to the pools), clears the links and
+    // pushes the vertex onto the free list.
+    static void giveBack(RI_GeomVert* v);
+    static void clearPool() noexcept;
+
+    // The hooks of the bound vector: a write moves the vertex, a read shows it.
+    void modwrap(RI_Vec2* v);
+    void getwrap();
+    // The bound vector, made on first request.
+    core::Ref<rigid::geom::Vec2> wrapper();
+};
+
+}  // namespace rigid_impl::geom

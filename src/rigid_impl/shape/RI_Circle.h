@@ -1,0 +1,55 @@
+#pragma once
+// The internal circle: a shape (RI_Shape) whose geometry is a radius around a
+// centre given in its body's frame. The shape base's `localCOMx`,
+// `localCOMy` are that centre: data, never derived.
+//
+// Ownership: owned by its public circle (`outer_zn`, a back pointer cleared
+// by the facade's destructor) and by the shape list of its body.
+
+#include "core/ClassInfo.h"
+#include "rigid_impl/shape/RI_Shape.h"
+
+namespace rigid_impl::geom {
+class RI_Vec2;
+}
+
+namespace rigid_impl::shape {
+
+class RI_Circle : public RI_Shape {
+    CORE_CLASS(RI_Circle)
+public:
+    RI_Circle();
+
+    rigid::shape::Circle* outer_zn = nullptr;
+    double radius = 0;
+
+    void __clear() {}
+    // After the radius changed: area, inertia, angular drag, sweep radius and
+    // box stale, the body's box stale and the body woken.
+    void invalidate_radius();
+    // The hooks of the public centre vector: a read shows the centre, a write
+    // moves the circle.
+    void localCOM_validate();
+    void localCOM_invalidate(geom::RI_Vec2* v);
+    void setupLocalCOM();
+    void __validate_aabb();
+    // The box from the body's pose as it stands, without validating it.
+    void _force_validate_aabb();
+    void __validate_sweepRadius();
+    void __validate_area_inertia();
+    void __validate_angDrag();
+    void __scale(double sx, double sy);
+    void __translate(double dx, double dy);
+    // sn and cs: the sine and cosine of the angle.
+    void __rotate(double sn, double cs);
+    void __transform(const rigid::geom::Mat23& m);
+    // A new public circle of the same radius and centre (see RI_Shape::copy).
+    core::Ref<rigid::shape::Shape> __copy();
+
+    core::Ref<rigid::shape::Shape> wrapper();
+
+private:
+    void boxAround(double x, double y);
+};
+
+}  // namespace rigid_impl::shape

@@ -1,0 +1,386 @@
+#include "rigid_impl/shape/RI_Polygon.h"
+
+#include <cmath>
+
+#include "rigid/geom/Mat23.h"
+#include "rigid/geom/Vec2.h"
+#include "rigid/geom/Vec2List.h"
+#include "rigid/shape/EdgeList.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/ValidationResult.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Edge.h"
+#include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_MixVec2List.h"
+#include "rigid_impl/util/RI_Recomputes.h"
+
+namespace rigid_impl::shape {
+
+using geom::RI_Vec2;
+
+RI_Polygon::RI_Polygon()
+    : RI_Shape(util::RI_Flags::id_ShapeType_POLYGON),
+      lverts(core::make<RI_Vec2>()),
+      gverts(core::make<RI_Vec2>()),
+      edges(core::make<util::RIList_RI_Edge>()) {
+    polygon = this;
+}
+
+RI_Polygon::~RI_Polygon() {
+    // The program may keep the views, the vertices and the edges: none of
+    // them may call back into a polygon that is gone.
+    if (wrap_lverts) wrap_lverts->ri_inner->ri_detachHooks();
+    if (wrap_gverts) wrap_gverts->ri_inner->ri_detachHooks();
+    if (wrap_edges) wrap_edges->ri_inner->ri_detachHooks();
+    for (RI_Vec2* v = lverts->next.get(); v; v = v->next.get()) v->_invalidate = nullptr;
+    for (RI_Vec2* g = gverts->next.get(); g; g = g->next.get()) g->_validate = nullptr;
+    for (auto* node = edges->head; node; node = node->next) node->elt->polygon = nullptr;
+}
+
+void RI_Polygon::cursorsBefore(const RI_Vec2* v, RI_Vec2*& world, util::RINode_RI_Edge*& edge) const {
+    world = nullptr;
+    edge = nullptr;
+    for (RI_Vec2* l = lverts->next.get(); l && l != v; l = l->next.get()) {
+        world = world ? world->next.get() : gverts->next.get();
+        if (edges->head) edge = edge ? edge->next : edges->head;
+    }
+}
+
+void RI_Polygon::lverts_post_adder(rigid::geom::Vec2* v) {
+    RI_Vec2* added = v->ri_inner.get();
+    added->_invalidate = util::RI_Fn<void(RI_Vec2*)>::bind<&RI_Polygon::lverts_pa_invalidate>(this);
+    RI_Vec2* worldBefore;
+    util::RINode_RI_Edge* edgeBefore;
+    cursorsBefore(added, worldBefore, edgeBefore);
+    core::Ref<RI_Vec2> world = RI_Vec2::get(0, 0, true);
+    gverts->insert(worldBefore, world);
+    const int32_t count = lverts->length;
+    if (count == 2) {
+        for (int i = 0; i < 2; ++i) {
+            core::Ref<RI_Edge> e = RI_Edge::take();
+            e->polygon = this;
+            edges->add(e.get());
+        }
+        edgeCnt += 2;
+    } else if (count >= 3) {
+        core::Ref<RI_Edge> e = RI_Edge::take();
+        e->polygon = this;
+        edges->insert(edgeBefore, e.get());
+        edgeCnt += 1;
+    }
+    world->_validate = util::RI_Fn<void()>::bind<&RI_Polygon::gverts_pa_validate>(this);
+}
+
+void RI_Polygon::lverts_subber(rigid::geom::Vec2* v) { cleanup_lvert(v->ri_inner.get()); }
+
+void RI_Polygon::lverts_invalidate(util::RI_Vec2List*) { invalidate_lverts(); }
+
+void RI_Polygon::lverts_pa_invalidate(RI_Vec2*) { invalidate_lverts(); }
+
+void RI_Polygon::cleanup_lvert(RI_Vec2* v) {
+    RI_Vec2* worldBefore;
+    util::RINode_RI_Edge* edgeBefore;
+    cursorsBefore(v, worldBefore, edgeBefore);
+    core::Ref<RI_Vec2> world = worldBefore ? worldBefore->next : gverts->next;
+    gverts->erase(worldBefore);
+    RI_Vec2::giveBack(world);
+    if (edgeCnt == 0) return;
+    if (edgeCnt == 2) {
+        for (int i = 0; i < 2; ++i) RI_Edge::giveBack(edges->pop_unsafe());
+        edgeCnt = 0;
+        return;
+    }
+    core::Ref<RI_Edge> gone = (edgeBefore ? edgeBefore->next : edges->head)->elt;
+    edges->erase(edgeBefore);
+    RI_Edge::giveBack(gone);
+    edgeCnt -= 1;
+}
+
+void RI_Polygon::getlverts() {
+    wrap_lverts = util::RI_MixVec2List::get(lverts, false);
+    util::RI_Vec2List& view = *wrap_lverts->ri_inner;
+    view.post_adder = util::RI_Fn<void(rigid::geom::Vec2*)>::bind<&RI_Polygon::lverts_post_adder>(this);
+    view.subber = util::RI_Fn<void(rigid::geom::Vec2*)>::bind<&RI_Polygon::lverts_subber>(this);
+    view._invalidate = util::RI_Fn<void(util::RI_Vec2List*)>::bind<&RI_Polygon::lverts_invalidate>(this);
+    view._validate = util::RI_Fn<void()>::bind<&RI_Polygon::lverts_validate>(this);
+    view.reverse_flag = reverse_flag;
+}
+
+void RI_Polygon::getgverts() {
+    wrap_gverts = util::RI_MixVec2List::get(gverts, true);
+    util::RI_Vec2List& view = *wrap_gverts->ri_inner;
+    view.reverse_flag = reverse_flag;
+    view._validate = util::RI_Fn<void()>::bind<&RI_Polygon::gverts_validate>(this);
+}
+
+void RI_Polygon::getedges() {
+    wrap_edges = util::RI_EdgeList::get(edges, true);
+    util::RI_EdgeList& view = *wrap_edges->ri_inner;
+    view.reverse_flag = reverse_flag;
+    view._validate = util::RI_Fn<void()>::bind<&RI_Polygon::edges_validate>(this);
+}
+
+void RI_Polygon::invalidate_lverts() {
+    invalidate_laxi();
+    invalidate_area_inertia();
+    invalidate_angDrag();
+    invalidate_localCOM();
+    invalidate_gverts();
+    zip_lverts = true;
+    zip_valid = true;
+    zip_sanitation = true;
+    if (body) body->wake();
+}
+
+void RI_Polygon::invalidate_laxi() {
+    invalidate_gaxi();
+    zip_sweepRadius = true;
+    zip_laxi = true;
+}
+
+void RI_Polygon::invalidate_gverts() {
+    zip_aabb = true;
+    if (body) body->zip_aabb = true;
+    zip_gverts = true;
+}
+
+void RI_Polygon::copyReverseFlagToViews() {
+    if (wrap_lverts) wrap_lverts->ri_inner->reverse_flag = reverse_flag;
+    if (wrap_gverts) wrap_gverts->ri_inner->reverse_flag = reverse_flag;
+    if (wrap_edges) wrap_edges->ri_inner->reverse_flag = reverse_flag;
+}
+
+void RI_Polygon::reverse_vertices() {
+    lverts->reverse();
+    gverts->reverse();
+    edges->reverse();
+    // The first record moves to the end, so that edge i again lies between
+    // vertex i and vertex i + 1 of the reversed ring.
+    util::RINode_RI_Edge* last = edges->iterator_at(edgeCnt - 1);
+    core::Ref<RI_Edge> first = edges->pop_unsafe();
+    edges->insert(last, first.get());
+    reverse_flag = !reverse_flag;
+    copyReverseFlagToViews();
+}
+
+void RI_Polygon::validate_lverts() {
+    if (!zip_lverts) return;
+    zip_lverts = false;
+    if (lverts->length < 3) return;
+    validate_area_inertia();
+    if (area < 0) {
+        reverse_vertices();
+        area = -area;
+    }
+}
+
+void RI_Polygon::validate_laxi() {
+    if (!zip_laxi) return;
+    zip_laxi = false;
+    ++util::RI_Recomputes::polygonLaxi;
+    validate_lverts();
+    RI_Vec2* u = lverts->next.get();
+    for (auto* node = edges->head; node && u; node = node->next, u = u->next.get()) {
+        RI_Edge& e = *node->elt;
+        RI_Vec2* w = following(*lverts, u);
+        e.lp0 = core::Ref<RI_Vec2>(u);
+        e.lp1 = core::Ref<RI_Vec2>(w);
+        const double dx = u->x - w->x;
+        const double dy = u->y - w->y;
+        e.length = std::sqrt(dx * dx + dy * dy);
+        const double r = 1 / e.length;
+        e.lnormx = -(dy * r);
+        e.lnormy = dx * r;
+        e.lprojection = u->y * (dx * r) - u->x * (dy * r);
+        if (e.wrap_lnorm) {
+            RI_Vec2& t = *e.wrap_lnorm->ri_inner;
+            t.x = e.lnormx;
+            t.y = e.lnormy;
+        }
+    }
+}
+
+void RI_Polygon::computeWorldVertices() {
+    const phys::RI_Body& b = *body;
+    RI_Vec2* g = gverts->next.get();
+    for (RI_Vec2* l = lverts->next.get(); l && g; l = l->next.get(), g = g->next.get()) {
+        g->x = (l->x * b.axisy - b.axisx * l->y) + b.posx;
+        g->y = (l->y * b.axisy + l->x * b.axisx) + b.posy;
+    }
+}
+
+void RI_Polygon::validate_gverts() {
+    if (!zip_gverts || !body) return;
+    zip_gverts = false;
+    ++util::RI_Recomputes::polygonGverts;
+    validate_lverts();
+    body->validate_axis();
+    computeWorldVertices();
+}
+
+void RI_Polygon::validate_gaxi() {
+    if (!zip_gaxi || !body) return;
+    zip_gaxi = false;
+    ++util::RI_Recomputes::polygonGaxi;
+    validate_laxi();
+    body->validate_axis();
+    if (zip_gverts) {
+        zip_gverts = false;
+        validate_lverts();
+        body->validate_axis();
+        computeWorldVertices();
+    }
+    const phys::RI_Body& b = *body;
+    const double c = b.axisy;
+    const double s = b.axisx;
+    RI_Vec2* u = gverts->next.get();
+    for (auto* node = edges->head; node && u; node = node->next, u = u->next.get()) {
+        RI_Edge& e = *node->elt;
+        RI_Vec2* w = following(*gverts, u);
+        e.gp0 = core::Ref<RI_Vec2>(u);
+        e.gp1 = core::Ref<RI_Vec2>(w);
+        e.gnormx = c * e.lnormx - s * e.lnormy;
+        e.gnormy = e.lnormy * c + e.lnormx * s;
+        e.gprojection = (b.posy * e.gnormy + b.posx * e.gnormx) + e.lprojection;
+        if (e.wrap_gnorm) {
+            RI_Vec2& t = *e.wrap_gnorm->ri_inner;
+            t.x = e.gnormx;
+            t.y = e.gnormy;
+        }
+        e.tp0 = u->y * e.gnormx - u->x * e.gnormy;
+        e.tp1 = w->y * e.gnormx - w->x * e.gnormy;
+    }
+}
+
+void RI_Polygon::__validate_aabb() {
+    validate_gverts();
+    RI_Vec2* g = gverts->next.get();
+    if (!g) return;  // no vertex: the box keeps its bounds
+    geom::RI_AABB& box = *aabb;
+    box.minx = box.maxx = g->x;
+    box.miny = box.maxy = g->y;
+    for (g = g->next.get(); g; g = g->next.get()) {
+        if (g->x < box.minx) box.minx = g->x;
+        if (g->x > box.maxx) box.maxx = g->x;
+        if (g->y < box.miny) box.miny = g->y;
+        if (g->y > box.maxy) box.maxy = g->y;
+    }
+}
+
+void RI_Polygon::_force_validate_aabb() {
+    const phys::RI_Body& b = *body;
+    geom::RI_AABB& box = *aabb;
+    RI_Vec2* g = gverts->next.get();
+    bool first = true;
+    for (RI_Vec2* l = lverts->next.get(); l && g; l = l->next.get(), g = g->next.get()) {
+        g->x = (l->x * b.axisy - b.axisx * l->y) + b.posx;
+        g->y = (l->y * b.axisy + l->x * b.axisx) + b.posy;
+        if (first) {
+            first = false;
+            box.minx = box.maxx = g->x;
+            box.miny = box.maxy = g->y;
+            continue;
+        }
+        if (g->x < box.minx) box.minx = g->x;
+        if (g->x > box.maxx) box.maxx = g->x;
+        if (g->y < box.miny) box.miny = g->y;
+        if (g->y > box.maxy) box.maxy = g->y;
+    }
+}
+
+void RI_Polygon::localCOM_validate() {
+    if (!zip_localCOM) return;
+    zip_localCOM = false;
+    __validate_localCOM();
+    if (wrap_localCOM) {
+        RI_Vec2& t = *wrap_localCOM->ri_inner;
+        t.x = localCOMx;
+        t.y = localCOMy;
+    }
+}
+
+void RI_Polygon::localCOM_invalidate(RI_Vec2* v) {
+    // The wanted centre is read first: bringing the centroid up to date
+    // writes it into this very vector.
+    const double wantedx = v->x;
+    const double wantedy = v->y;
+    localCOM_validate();
+    const double dx = wantedx - localCOMx;
+    const double dy = wantedy - localCOMy;
+    for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {
+        l->x += dx;
+        l->y += dy;
+    }
+    invalidate_lverts();
+}
+
+void RI_Polygon::setupLocalCOM() {
+    wrap_localCOM = RI_Vec2::takePublic(localCOMx, localCOMy, false);
+    RI_Vec2& t = *wrap_localCOM->ri_inner;
+    t.weak = false;
+    t._inuse = true;
+    t._validate = util::RI_Fn<void()>::bind<&RI_Polygon::localCOM_validate>(this);
+    t._invalidate = util::RI_Fn<void(RI_Vec2*)>::bind<&RI_Polygon::localCOM_invalidate>(this);
+}
+
+void RI_Polygon::__translate(double dx, double dy) {
+    for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {
+        l->x += dx;
+        l->y += dy;
+    }
+    invalidate_lverts();
+}
+
+void RI_Polygon::__scale(double sx, double sy) {
+    for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {
+        l->x *= sx;
+        l->y *= sy;
+    }
+    invalidate_lverts();
+}
+
+void RI_Polygon::__rotate(double s, double c) {
+    for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {
+        const double x = l->x;
+        const double y = l->y;
+        l->x = x * c - y * s;
+        l->y = y * c + x * s;
+    }
+    invalidate_lverts();
+}
+
+void RI_Polygon::__transform(const rigid::geom::Mat23& m) {
+    const geom::RI_Mat23& t = *m.ri_inner;
+    for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {
+        const double x = l->x;
+        const double y = l->y;
+        l->x = t.a * x + t.b * y + t.tx;
+        l->y = t.c * x + t.d * y + t.ty;
+    }
+    invalidate_lverts();
+}
+
+core::Ref<rigid::shape::Shape> RI_Polygon::__copy() {
+    if (!wrap_lverts) getlverts();
+    return core::make<rigid::shape::Polygon>(core::Value(wrap_lverts));
+}
+
+core::Ref<rigid::shape::Shape> RI_Polygon::wrapper() {
+    if (outer) return core::Ref<rigid::shape::Shape>(outer);
+    return core::make<rigid::shape::Polygon>(this);
+}
+
+}  // namespace rigid_impl::shape
+
+CORE_DEFINE_CLASS(rigid_impl::shape::RI_Polygon, "rigid_impl.shape.RI_Polygon", rigid_impl::shape::RI_Shape,
+                  [](core::ClassInfo& c) {
+                      using T = rigid_impl::shape::RI_Polygon;
+                      c.field("edgeCnt", &T::edgeCnt);
+                      c.field("reverse_flag", &T::reverse_flag);
+                      c.field("zip_lverts", &T::zip_lverts);
+                      c.field("zip_laxi", &T::zip_laxi);
+                      c.field("zip_gverts", &T::zip_gverts);
+                      c.field("zip_gaxi", &T::zip_gaxi);
+                      c.field("zip_valid", &T::zip_valid);
+                      c.field("zip_sanitation", &T::zip_sanitation);
+                  })

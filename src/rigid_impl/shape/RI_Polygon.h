@@ -1,0 +1,132 @@
+#pragma once
+// The internal polygon: a shape (RI_Shape) whose geometry is a ring of
+// vertices in its body's frame.
+//
+// Beside the local ring (`lverts`) it keeps a parallel ring of the same
+// vertices in world coordinates (`gverts`) and one edge record per side
+// (`edges`): none for one vertex, two (one each way) for two, one per vertex
+// from three on. Every ring is an RI_Vec2 head whose `next` is the first
+// vertex. Everything derived from the vertices is computed lazily behind a
+// stale flag: the ring's orientation (`zip_lverts`), the local edge data
+// (`zip_laxi`), the world vertices (`zip_gverts`), the world edge data
+// (`zip_gaxi`), the validity (`zip_valid`) and the clean-up of coincident and
+// collinear vertices (`zip_sanitation`). Edge i joins vertex i to vertex i + 1
+// (the last to the first); a ring of negative signed area is reversed when it
+// is next validated, and the views (whose `reverse_flag` follows the
+// polygon's) keep showing the vertices in the order they were given.
+//
+// The public layer sees the rings through vertex list views (`wrap_lverts`,
+// `wrap_gverts`, RI_MixVec2List) and the edges through an edge list view
+// (`wrap_edges`), all made on first request and kept. Adding or removing a
+// local vertex through its view runs this polygon's hooks, which keep the
+// world ring and the edges in step.
+//
+// Ownership: the polygon owns its ring heads, its world vertices and its edge
+// records (which go back to their pools when their vertex leaves), and its
+// views. The local vertices are the twins of the public vectors in
+// `localVerts`; the polygon installs a hook on each and clears it when it
+// goes. `outer_zn` is a back pointer to the public polygon, cleared by the
+// facade's destructor.
+
+#include <cstdint>
+
+#include "core/ClassInfo.h"
+#include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_ListView.h"
+
+namespace rigid_impl::shape {
+
+class RI_Polygon : public RI_Shape {
+    CORE_CLASS(RI_Polygon)
+public:
+    RI_Polygon();
+    ~RI_Polygon() override;
+
+    rigid::shape::Polygon* outer_zn = nullptr;
+    core::Ref<geom::RI_Vec2> lverts;
+    core::Ref<rigid::geom::Vec2List> wrap_lverts;
+    core::Ref<geom::RI_Vec2> gverts;
+    core::Ref<rigid::geom::Vec2List> wrap_gverts;
+    core::Ref<util::RIList_RI_Edge> edges;
+    core::Ref<rigid::shape::EdgeList> wrap_edges;
+    int32_t edgeCnt = 0;
+    bool reverse_flag = false;
+    bool zip_lverts = false;
+    bool zip_laxi = false;
+    bool zip_gverts = false;
+    bool zip_gaxi = false;
+    bool zip_valid = false;
+    core::Ref<rigid::shape::ValidationResult> validation;
+    bool zip_sanitation = false;
+
+    void __clear() {}
+    // The hooks of the vertex views and of the local vertices.
+    void lverts_pa_invalidate(geom::RI_Vec2* v);
+    void gverts_pa_validate() { validate_gverts(); }
+    void lverts_post_adder(rigid::geom::Vec2* v);
+    void lverts_subber(rigid::geom::Vec2* v);
+    void lverts_invalidate(util::RI_Vec2List* view);
+    void lverts_validate() { validate_lverts(); }
+    void gverts_validate() { validate_gverts(); }
+    void edges_validate() { validate_lverts(); }
+    void getlverts();
+    void getgverts();
+    void getedges();
+
+    void invalidate_lverts();
+    void invalidate_laxi();
+    void invalidate_gverts();
+    void invalidate_gaxi() { zip_gaxi = true; }
+
+    // The validity of the ring (VALID, DEGENERATE, CONCAVE or
+    // SELF_INTERSECTING), computed once per change after the ring was
+    // cleaned of coincident and collinear vertices.
+    rigid::shape::ValidationResult* valid();
+    void validate_lverts();
+    // Takes a local vertex's world twin and one edge record (both when two
+    // remain) out and back to their pools; the caller unlinks the vertex.
+    void cleanup_lvert(geom::RI_Vec2* v);
+    void splice_collinear();
+    void splice_collinear_real();
+    void reverse_vertices();
+    void validate_laxi();
+    void validate_gverts();
+    void validate_gaxi();
+    void __validate_aabb();
+    // The world vertices and box from the body's pose as it stands, without
+    // validating it.
+    void _force_validate_aabb();
+    void __validate_sweepRadius();
+    void __validate_area_inertia();
+    void __validate_angDrag();
+    void __validate_localCOM();
+    void localCOM_validate();
+    // Moves the polygon so that its centroid lands on the vector's value.
+    void localCOM_invalidate(geom::RI_Vec2* v);
+    void setupLocalCOM();
+    void __translate(double dx, double dy);
+    void __scale(double sx, double sy);
+    // s and c: the sine and cosine of the angle.
+    void __rotate(double s, double c);
+    void __transform(const rigid::geom::Mat23& m);
+    // A new public polygon with copies of the local vertices (see RI_Shape::copy).
+    core::Ref<rigid::shape::Shape> __copy();
+
+    core::Ref<rigid::shape::Shape> wrapper();
+
+    // The vertex after v in its ring, the last one's being the first.
+    static geom::RI_Vec2* following(const geom::RI_Vec2& ring, geom::RI_Vec2* v) {
+        return v->next ? v->next.get() : ring.next.get();
+    }
+
+private:
+    // The world vertex and the edge node just before the local vertex v (null
+    // for "before the first"), found in one walk.
+    void cursorsBefore(const geom::RI_Vec2* v, geom::RI_Vec2*& world, util::RINode_RI_Edge*& edge) const;
+    void computeWorldVertices();
+    void copyReverseFlagToViews();
+};
+
+}  // namespace rigid_impl::shape

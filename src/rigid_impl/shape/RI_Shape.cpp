@@ -1,0 +1,308 @@
+#include "rigid_impl/shape/RI_Shape.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "rigid/geom/Vec2.h"
+#include "rigid/shape/Shape.h"
+#include "rigid/shape/ShapeType.h"
+#include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Circle.h"
+#include "rigid_impl/shape/RI_Edge.h"
+#include "rigid_impl/shape/RI_Polygon.h"
+#include "rigid_impl/space/RI_AABBPair.h"
+#include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_Recomputes.h"
+
+namespace rigid_impl::shape {
+
+using util::RI_Flags;
+
+RI_Shape::RI_Shape(int32_t type) : type(type) {
+    pairs = core::make<util::RIList_RI_AABBPair>();
+    ishape = this;
+    aabb = geom::RI_AABB::get(0, 0, 0, 0);
+    aabb->_immutable = true;
+    aabb->_validate = util::RI_Fn<void()>::bind<&RI_Shape::aabb_validate>(this);
+    refmaterial = core::make<phys::RI_Material>();
+}
+
+RI_Shape::~RI_Shape() {
+    // Views the program still holds must not call back into a shape that is gone.
+    aabb->_validate = nullptr;
+    geom::RI_Vec2::detachHooks(wrap_localCOM);
+    geom::RI_Vec2::detachHooks(wrap_worldCOM);
+}
+
+rigid::shape::ShapeType* RI_Shape::types(int32_t id) {
+    if (id == RI_Flags::id_ShapeType_CIRCLE) return RI_Flags::obtain(RI_Flags::ShapeType_CIRCLE);
+    if (id == RI_Flags::id_ShapeType_POLYGON) return RI_Flags::obtain(RI_Flags::ShapeType_POLYGON);
+    return nullptr;
+}
+
+bool RI_Shape::isCircle() const noexcept { return type == RI_Flags::id_ShapeType_CIRCLE; }
+bool RI_Shape::isPolygon() const noexcept { return type == RI_Flags::id_ShapeType_POLYGON; }
+
+void RI_Shape::validate_sweepRadius() {
+    if (!zip_sweepRadius) return;
+    zip_sweepRadius = false;
+    ++util::RI_Recomputes::shapeSweepRadius;
+    if (isCircle())
+        circle->__validate_sweepRadius();
+    else
+        polygon->__validate_sweepRadius();
+}
+
+void RI_Shape::validate_aabb() {
+    if (!zip_aabb || !body) return;
+    zip_aabb = false;
+    ++util::RI_Recomputes::shapeAABB;
+    if (isCircle())
+        circle->__validate_aabb();
+    else
+        polygon->__validate_aabb();
+}
+
+void RI_Shape::force_validate_aabb() {
+    if (isCircle())
+        circle->_force_validate_aabb();
+    else
+        polygon->_force_validate_aabb();
+}
+
+void RI_Shape::invalidate_aabb() {
+    zip_aabb = true;
+    if (body) body->zip_aabb = true;
+}
+
+void RI_Shape::validate_area_inertia() {
+    if (!zip_area_inertia) return;
+    zip_area_inertia = false;
+    ++util::RI_Recomputes::shapeAreaInertia;
+    if (isCircle())
+        circle->__validate_area_inertia();
+    else
+        polygon->__validate_area_inertia();
+}
+
+void RI_Shape::validate_angDrag() {
+    // A change of the material's dynamic friction is noticed here even when
+    // no flag reached the shape (its body was in no space).
+    if (!zip_angDrag && refmaterial->dynamicFriction == material->dynamicFriction) return;
+    zip_angDrag = false;
+    ++util::RI_Recomputes::shapeAngDrag;
+    refmaterial->dynamicFriction = material->dynamicFriction;
+    if (isCircle())
+        circle->__validate_angDrag();
+    else
+        polygon->__validate_angDrag();
+}
+
+void RI_Shape::validate_localCOM() {
+    if (!zip_localCOM) return;
+    zip_localCOM = false;
+    ++util::RI_Recomputes::shapeLocalCOM;
+    // A circle's centre is its data; only a polygon derives it.
+    if (isPolygon()) polygon->__validate_localCOM();
+    if (wrap_localCOM) {
+        geom::RI_Vec2& t = *wrap_localCOM->ri_inner;
+        t.x = localCOMx;
+        t.y = localCOMy;
+    }
+}
+
+void RI_Shape::validate_worldCOM() {
+    if (!zip_worldCOM || !body) return;
+    zip_worldCOM = false;
+    ++util::RI_Recomputes::shapeWorldCOM;
+    validate_localCOM();
+    body->validate_axis();
+    worldCOMx = body->posx + (body->axisy * localCOMx - body->axisx * localCOMy);
+    worldCOMy = body->posy + (localCOMx * body->axisx + localCOMy * body->axisy);
+}
+
+void RI_Shape::getworldCOM() {
+    validate_worldCOM();
+    geom::RI_Vec2& t = *wrap_worldCOM->ri_inner;
+    t.x = worldCOMx;
+    t.y = worldCOMy;
+}
+
+void RI_Shape::invalidate_area_inertia() {
+    zip_area_inertia = true;
+    if (!body) return;
+    body->zip_localCOM = true;
+    body->zip_worldCOM = true;
+    body->invalidate_mass();
+    body->invalidate_inertia();
+}
+
+void RI_Shape::invalidate_localCOM() {
+    zip_localCOM = true;
+    invalidate_area_inertia();
+    if (isCircle()) zip_sweepRadius = true;
+    invalidate_angDrag();
+    invalidate_worldCOM();
+    if (body) {
+        body->zip_localCOM = true;
+        body->zip_worldCOM = true;
+    }
+}
+
+void RI_Shape::invalidate_worldCOM() {
+    zip_worldCOM = true;
+    zip_aabb = true;
+    if (body) body->zip_aabb = true;
+}
+
+void RI_Shape::invalidate_material(int32_t flags) {
+    if (flags & phys::RI_Material::WAKE) wake();
+    if ((flags & phys::RI_Material::ARBITERS) && body) body->refreshArbiters();
+    if ((flags & phys::RI_Material::PROPS) && body) {
+        // Density enters only the body's mass: the shape's own area and
+        // inertia stay valid.
+        body->zip_localCOM = true;
+        body->zip_worldCOM = true;
+        body->invalidate_mass();
+        body->invalidate_inertia();
+    }
+    if (flags & phys::RI_Material::ANGDRAG) invalidate_angDrag();
+    refmaterial->set(*material);
+}
+
+void RI_Shape::invalidate_filter() { wake(); }
+
+void RI_Shape::invalidate_fluidprops() {
+    if (fluidEnabled) wake();
+}
+
+void RI_Shape::setMaterial(phys::RI_Material* m) {
+    if (m == material.get()) return;
+    const bool inSpace = body && body->space;
+    if (inSpace && material) material->remShape(this);
+    material = core::Ref<phys::RI_Material>(m);
+    if (inSpace) m->addShape(this);
+    wake();
+    if (body) body->refreshArbiters();
+}
+
+void RI_Shape::setFilter(dynamics::RI_InteractionFilter* f) {
+    if (f == filter.get()) return;
+    const bool inSpace = body && body->space;
+    if (inSpace && filter) filter->shapes->remove(this);
+    filter = core::Ref<dynamics::RI_InteractionFilter>(f);
+    if (inSpace) f->shapes->add(this);
+    wake();
+}
+
+void RI_Shape::setFluid(phys::RI_FluidProperties* p) {
+    if (p == fluidProperties.get()) return;
+    const bool inSpace = body && body->space;
+    if (inSpace && fluidProperties) fluidProperties->remShape(this);
+    fluidProperties = core::Ref<phys::RI_FluidProperties>(p);
+    if (inSpace) p->addShape(this);
+    if (fluidEnabled) wake();
+}
+
+void RI_Shape::addedToBody() {
+    invalidate_worldCOM();
+    zip_aabb = true;
+    body->zip_aabb = true;
+}
+
+void RI_Shape::addedToSpace() {
+    __iaddedToSpace();
+    material->addShape(this);
+    filter->shapes->add(this);
+    if (fluidProperties) fluidProperties->addShape(this);
+}
+
+void RI_Shape::removedFromSpace() {
+    __iremovedFromSpace();
+    material->remShape(this);
+    filter->shapes->remove(this);
+    if (fluidProperties) fluidProperties->remShape(this);
+}
+
+core::Ref<rigid::shape::Shape> RI_Shape::copy() {
+    core::Ref<rigid::shape::Shape> made = isCircle() ? circle->__copy() : polygon->__copy();
+    RI_Shape& ret = *made->ri_inner;
+    if (zip_area_inertia) {
+        ret.invalidate_area_inertia();
+    } else {
+        ret.area = area;
+        ret.inertia = inertia;
+    }
+    if (zip_sweepRadius) {
+        ret.zip_sweepRadius = true;
+    } else {
+        ret.sweepRadius = sweepRadius;
+        ret.sweepCoef = sweepCoef;
+    }
+    if (zip_angDrag) {
+        ret.invalidate_angDrag();
+    } else {
+        ret.angDrag = angDrag;
+    }
+    if (zip_aabb) {
+        ret.zip_aabb = true;
+    } else {
+        ret.aabb->minx = aabb->minx;
+        ret.aabb->miny = aabb->miny;
+        ret.aabb->maxx = aabb->maxx;
+        ret.aabb->maxy = aabb->maxy;
+    }
+    // The copy shares this shape's records: the ones its constructor took go
+    // back to their pools.
+    phys::RI_Material::giveBack(ret.material);
+    dynamics::RI_InteractionFilter::giveBack(ret.filter);
+    ret.material = material;
+    ret.filter = filter;
+    if (fluidProperties) ret.fluidProperties = fluidProperties;
+    ret.fluidEnabled = fluidEnabled;
+    ret.sensorEnabled = sensorEnabled;
+    if (userData) ret.userData = copyUserData(*userData);
+    copyto(ret.outer);
+    return made;
+}
+
+bool RI_Shape::containsPoint(double x, double y) {
+    if (isCircle()) {
+        validate_worldCOM();
+        const double dx = x - worldCOMx;
+        const double dy = y - worldCOMy;
+        return dx * dx + dy * dy < circle->radius * circle->radius;
+    }
+    polygon->validate_gverts();
+    polygon->validate_gaxi();
+    for (auto* node = polygon->edges->head; node; node = node->next) {
+        const RI_Edge& e = *node->elt;
+        if (e.gprojection < e.gnormx * x + e.gnormy * y) return false;
+    }
+    return true;
+}
+
+core::Ref<rigid::shape::Shape> RI_Shape::wrapper() {
+    if (outer) return core::Ref<rigid::shape::Shape>(outer);
+    if (isCircle()) return circle->wrapper();
+    return polygon->wrapper();
+}
+
+}  // namespace rigid_impl::shape
+
+CORE_DEFINE_CLASS(rigid_impl::shape::RI_Shape, "rigid_impl.shape.RI_Shape", core::Object, [](core::ClassInfo& c) {
+    using T = rigid_impl::shape::RI_Shape;
+    c.field("type", &T::type);
+    c.field("area", &T::area);
+    c.field("inertia", &T::inertia);
+    c.field("angDrag", &T::angDrag);
+    c.field("localCOMx", &T::localCOMx);
+    c.field("localCOMy", &T::localCOMy);
+    c.field("worldCOMx", &T::worldCOMx);
+    c.field("worldCOMy", &T::worldCOMy);
+    c.field("sweepRadius", &T::sweepRadius);
+    c.field("sweepCoef", &T::sweepCoef);
+    c.field("fluidEnabled", &T::fluidEnabled);
+    c.field("sensorEnabled", &T::sensorEnabled);
+})

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "rigid/geom/GeomPoly.h"
+#include "rigid/geom/Vec2List.h"
+#include "rigid/geom/Winding.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid_impl/util/RI_PubPool.h"
+#include "support/FreshPhysics.h"
+#include "support/RigidModel.h"
+
+namespace {
+
+using rigid::geom::GeomPoly;
+using rigid::geom::Vec2;
+using rigid::geom::Winding;
+
+class GeomPolyTest : public testsupport::FreshPhysics {
+protected:
+    static core::Ref<GeomPoly> square() {
+        return core::make<GeomPoly>(core::Value(testsupport::pointArray({{0, 0}, {1, 0}, {1, 1}, {0, 1}})));
+    }
+    static std::string walk(const core::Ref<rigid::geom::GeomVertexIterator>& it) {
+        std::string out;
+        while (it->hasNext()) {
+            auto v = it->next();
+            out += "(" + std::to_string(static_cast<int>(v->get_x())) + "," +
+                   std::to_string(static_cast<int>(v->get_y())) + ")";
+        }
+        return out;
+    }
+};
+
+TEST_F(GeomPolyTest, BuiltFromPointsInTheirOrder) {
+    auto p = square();
+    EXPECT_EQ(p->size(), 4);
+    EXPECT_EQ(p->current()->get_x(), 0);
+    EXPECT_EQ(p->toString(), "GeomPoly[{0,0},{1,0},{1,1},{0,1}]");
+    EXPECT_EQ(p->area(), 1);
+    EXPECT_EQ(p->winding(), Winding::get_CLOCKWISE());
+    EXPECT_TRUE(p->isClockwise());
+    auto back = core::make<GeomPoly>(core::Value(testsupport::pointArray({{0, 0}, {0, 1}, {1, 1}, {1, 0}})));
+    EXPECT_EQ(back->winding(), Winding::get_ANTICLOCKWISE());
+    EXPECT_EQ(back->area(), 1);
+}
+
+TEST_F(GeomPolyTest, Containment) {
+    auto p = square();
+    EXPECT_TRUE(p->contains(Vec2::weak(0.5, 0.5)));
+    EXPECT_FALSE(p->contains(Vec2::weak(0, 0.5)));
+    EXPECT_TRUE(p->contains(Vec2::weak(1, 0.5)));
+    EXPECT_FALSE(core::make<GeomPoly>()->contains(Vec2::weak(0, 0)));
+}
+
+TEST_F(GeomPolyTest, EditingAtTheCursor) {
+    auto p = core::make<GeomPoly>();
+    EXPECT_TRUE(p->empty());
+    p->push(Vec2::weak(1, 1));
+    EXPECT_EQ(p->size(), 1);
+    p->push(Vec2::weak(2, 2));
+    p->pop();
+    EXPECT_EQ(p->size(), 1);
+    EXPECT_EQ(p->current()->get_x(), 1);
+    p->unshift(Vec2::weak(3, 3));
+    p->shift();
+    EXPECT_EQ(p->current()->get_x(), 1);
+    auto q = square();
+    q->skipForward(4);
+    EXPECT_EQ(q->current()->get_x(), 0);
+    q->skipBackwards(1);
+    EXPECT_EQ(q->current()->get_y(), 1);
+    q->erase(0);
+    EXPECT_EQ(q->size(), 4);
+    q->erase(10);
+    EXPECT_TRUE(q->empty());
+    q->skipForward(3);
+    EXPECT_THROW(q->current(), core::Error);
+    EXPECT_THROW(q->pop(), core::Error);
+}
+
+TEST_F(GeomPolyTest, FewVerticesAndCollinearOnes) {
+    auto line = core::make<GeomPoly>(core::Value(testsupport::pointArray({{0, 0}, {1, 1}, {2, 2}})));
+    EXPECT_EQ(line->area(), 0);
+    EXPECT_EQ(line->winding(), Winding::get_UNDEFINED());
+    EXPECT_TRUE(line->isDegenerate());
+    EXPECT_TRUE(line->isConvex());
+    auto two = core::make<GeomPoly>(core::Value(testsupport::pointArray({{0, 0}, {1, 1}})));
+    EXPECT_TRUE(two->isDegenerate() && two->isConvex());
+    EXPECT_EQ(two->winding(), Winding::get_UNDEFINED());
+    auto arrow = core::make<GeomPoly>(core::Value(testsupport::pointArray({{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}})));
+    EXPECT_FALSE(arrow->isConvex());
+}
+
+TEST_F(GeomPolyTest, BoundsAndExtremes) {
+    auto p = square();
+    auto b = p->bounds();
+    EXPECT_EQ(b->get_width(), 1);
+    EXPECT_EQ(core::make<GeomPoly>()->bounds()->get_x(), 1e100);
+    EXPECT_EQ(core::make<GeomPoly>()->bounds()->get_width(), -2e100);
+    EXPECT_EQ(p->top()->get_y(), 0);
+    EXPECT_EQ(p->top()->get_x(), 0);  // a tie goes to the first vertex met
+    EXPECT_EQ(p->bottom()->get_y(), 1);
+    EXPECT_EQ(p->right()->get_x(), 1);
+    EXPECT_EQ(core::make<GeomPoly>()->toString(), "GeomPoly[]");
+}
+
+TEST_F(GeomPolyTest, BoundVectorsAreLiveViews) {
+    auto p = square();
+    auto v = p->current();
+    EXPECT_EQ(p->current(), v);
+    v->set_x(-1);
+    EXPECT_EQ(p->toString(), "GeomPoly[{-1,0},{1,0},{1,1},{0,1}]");
+    p->shift();
+    EXPECT_FALSE(v->ri_inner);  // its vertex is gone: back in the pool
+}
+
+TEST_F(GeomPolyTest, IteratorsWalkOnceAndComeBack) {
+    auto p = square();
+    auto it = p->iterator();
+    EXPECT_EQ(walk(it), "(0,0)(1,0)(1,1)(0,1)");
+    EXPECT_THROW(it->hasNext(), core::Error);
+    EXPECT_EQ(walk(p->backwardsIterator()), "(0,0)(0,1)(1,1)(1,0)");
+    auto again = p->forwardIterator();
+    EXPECT_EQ(again, it);
+    EXPECT_EQ(again->next(), p->current());
+    EXPECT_EQ(walk(core::make<GeomPoly>()->iterator()), "");
+}
+
+TEST_F(GeomPolyTest, PoolingAndCopies) {
+    auto weak = testsupport::pointArray({});
+    weak->push(Vec2::weak(1, 2));
+    weak->push(Vec2::get(3, 4));
+    auto p = GeomPoly::get(core::Value(weak));
+    EXPECT_EQ(weak->length(), 1);
+    EXPECT_EQ(p->size(), 2);
+    auto copy = p->copy();
+    EXPECT_EQ(copy->toString(), p->toString());
+    copy->current()->set_x(0);
+    EXPECT_NE(copy->toString(), p->toString());
+    p->dispose();
+    EXPECT_THROW(p->dispose(), core::Error);
+    EXPECT_THROW(p->size(), core::Error);
+    EXPECT_EQ(GeomPoly::get(), p);
+    EXPECT_TRUE(p->empty());
+}
+
+TEST_F(GeomPolyTest, AsTheVertexSourceOfAPolygon) {
+    auto poly = core::make<rigid::shape::Polygon>(core::Value(square()));
+    EXPECT_EQ(poly->get_localVerts()->get_length(), 4);
+    EXPECT_EQ(poly->get_area(), 1);
+    auto fromList = core::make<GeomPoly>(core::Value(poly->get_localVerts()));
+    EXPECT_EQ(fromList->size(), 4);
+}
+
+}  // namespace
