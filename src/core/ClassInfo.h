@@ -136,6 +136,9 @@ public:
         });
     }
 
+    // The class's own properties in the order they were added (the parents'
+    // are theirs).
+    const std::vector<PropertyEntry>& properties() const noexcept { return _properties; }
     // Lookups walk up to the parents.
     const PropertyEntry* findProperty(std::string_view name) const noexcept;
     const MethodEntry* findMethod(std::string_view name) const noexcept;

@@ -2,13 +2,22 @@
 
 #include <vector>
 
+#include "motion/Animator.h"
 #include "orb/util/LabelValuePair.h"
 #include "orb/util/OrbStringUtil.h"
 #include "orb/util/ReflectedProperty.h"
 
 namespace orb {
 
-void OrbBasic::destroy() { set_exists(false); }
+void OrbBasic::destroy() {
+    // A destroyed object is no longer animated: the tween library's tweens of
+    // it stop without their handlers, which may belong to what is being
+    // destroyed with it.
+    if (!motion::Animator::targetLibraries.empty() && motion::Animator::getLibrary(this, false)) {
+        motion::Animator::stop(core::Ref<core::Object>(this), core::Value(), false, false);
+    }
+    set_exists(false);
+}
 
 void OrbBasic::kill() {
     set_alive(false);

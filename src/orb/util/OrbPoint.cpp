@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Number.h"
+#include "motion/Animator.h"
 #include "orb/util/LabelValuePair.h"
 #include "orb/util/OrbMath.h"
 #include "orb/util/OrbStringUtil.h"
@@ -32,6 +33,12 @@ core::Ref<OrbPoint> OrbPoint::weak(double x, double y) {
 
 void OrbPoint::put() {
     if (_inPool) return;
+    // The pool hands this point to its next taker (as a sprite's offset or
+    // scale, say): a tween of the tween library still running on it would
+    // write into the new owner's point.
+    if (!motion::Animator::targetLibraries.empty() && motion::Animator::getLibrary(this, false)) {
+        motion::Animator::stop(core::Ref<core::Object>(this), core::Value(), false, false);
+    }
     _inPool = true;
     _pool.putUnsafe(this);
 }

@@ -222,7 +222,8 @@ core::Value Unserializer::readCustom() {
         fail("class " + typeName + " is not registered with the serialiser");
     }
     core::Ref<core::Object> object = entry->factory();
-    if (!object || std::type_index(typeid(*object)) != entry->type) {
+    const core::Object* made = object.get();
+    if (!made || std::type_index(typeid(*made)) != entry->type) {
         _pos = namePos;
         fail("the factory of class " + typeName + " did not make an object of that class");
     }

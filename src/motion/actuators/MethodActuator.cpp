@@ -1,0 +1,79 @@
+#include "motion/actuators/MethodActuator.h"
+
+#include "core/MemberAccess.h"
+#include "core/Number.h"
+
+namespace motion::actuators {
+
+MethodActuator::MethodActuator(const core::Ref<core::Object>& target, double duration,
+                               const core::Ref<core::Object>& properties)
+    : SimpleActuator(target, duration, properties),
+      currentParameters(core::make<core::Array>()),
+      tweenProperties(core::make<core::Record>()) {
+    // The defaults go into the caller's record itself.
+    if (auto* record = dynamic_cast<core::Record*>(this->properties.get())) {
+        if (!record->has("start")) record->set("start", core::make<core::Array>());
+        if (!record->has("end")) record->set("end", record->get("start"));
+    }
+    if (auto start = startList()) currentParameters->items.resize(start->items.size());
+}
+
+core::Ref<core::Array> MethodActuator::startList() { return getField(properties.get(), "start").as<core::Array>(); }
+
+core::Ref<core::Array> MethodActuator::endList() { return getField(properties.get(), "end").as<core::Array>(); }
+
+void MethodActuator::initialize() {
+    const core::Ref<core::Array> start = startList();
+    const core::Ref<core::Array> end = endList();
+    const size_t count = start ? start->items.size() : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string name = parameterName(i);
+        const core::Value value = start->items[i];
+        tweenProperties->set(name, value);
+        if (!value.isNumber()) continue;
+        const core::Value last = end ? end->get(static_cast<int32_t>(i)) : core::Value();
+        double change = 0;
+        if (value.isInt() && last.isInt()) {
+            change = core::wrapSub(last.asInt(), value.asInt());
+        } else if (last.isNumber()) {
+            change = last.asFloat() - value.asFloat();
+        }
+        propertyDetails.push_back(
+            core::make<PropertyDetails>(tweenProperties.get(), name, value.asFloat(), change, true));
+    }
+    detailsLength = static_cast<int32_t>(propertyDetails.size());
+    initialized = true;
+}
+
+void MethodActuator::callTarget() {
+    const core::Ref<core::Array> start = startList();
+    const size_t count = start ? start->items.size() : 0;
+    if (currentParameters->items.size() < count) currentParameters->items.resize(count);
+    for (size_t i = 0; i < count; ++i) currentParameters->items[i] = tweenProperties->get(parameterName(i));
+    callMethod(core::Ref<core::Function>(dynamic_cast<core::Function*>(target.get())), currentParameters);
+}
+
+void MethodActuator::update(double currentTime) {
+    core::Ref<MethodActuator> self(this);
+    SimpleActuator::update(currentTime);
+    if (active) callTarget();
+}
+
+void MethodActuator::complete(bool sendEvent) {
+    core::Ref<MethodActuator> self(this);
+    callTarget();
+    SimpleActuator::complete(sendEvent);
+}
+
+void MethodActuator::apply() {
+    core::Ref<core::Array> end = endList();
+    callMethod(core::Ref<core::Function>(dynamic_cast<core::Function*>(target.get())),
+               end ? end : core::make<core::Array>());
+}
+
+CORE_DEFINE_CLASS(MethodActuator, "motion.actuators.MethodActuator", SimpleActuator, [](core::ClassInfo& c) {
+    c.field("currentParameters", &MethodActuator::currentParameters);
+    c.field("tweenProperties", &MethodActuator::tweenProperties);
+})
+
+}  // namespace motion::actuators

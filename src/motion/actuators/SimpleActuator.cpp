@@ -1,0 +1,279 @@
+#include "motion/actuators/SimpleActuator.h"
+
+#include <cmath>
+
+#include "core/MemberAccess.h"
+#include "core/Number.h"
+#include "motion/Animator.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Stage.h"
+#include "platform/events/Event.h"
+#include "platform/system/Application.h"
+
+namespace motion::actuators {
+
+namespace {
+// Made on first use, whatever the order of the static initialisers.
+std::vector<core::Ref<SimpleActuator>>& frameList() {
+    static auto* list = new std::vector<core::Ref<SimpleActuator>>();
+    return *list;
+}
+}  // namespace
+
+std::vector<core::Ref<SimpleActuator>>& SimpleActuator::actuators = frameList();
+int32_t SimpleActuator::actuatorsLength = 0;
+bool SimpleActuator::addedEvent = false;
+
+namespace {
+
+double clockSeconds() { return platform::system::getTimer() / 1000.0; }
+
+bool isZero(const core::Value& value) { return value.isNumber() && value.asFloat() == 0; }
+
+bool isRotation(const std::string& name) {
+    return name == "rotation" || name == "rotationX" || name == "rotationY" || name == "rotationZ";
+}
+
+// The stage the frame driver listens to. A program has one stage for its
+// whole run; a test that makes a new window gets the driver on its stage at
+// the next actuator it makes.
+core::WeakRef<platform::display::Stage>& subscribedStage() {
+    static core::WeakRef<platform::display::Stage> stage;
+    return stage;
+}
+
+}  // namespace
+
+SimpleActuator::SimpleActuator(const core::Ref<core::Object>& target, double duration,
+                               const core::Ref<core::Object>& properties)
+    : GenericActuator(target, duration, properties), startTime(clockSeconds()) {
+    subscribe();
+}
+
+void SimpleActuator::subscribe() {
+    platform::display::Stage* stage = platform::system::Application::stage();
+    if (addedEvent && subscribedStage().get() == stage) return;
+    if (!stage) return;
+    // Never removed: the driver runs for as long as the stage does.
+    stage->addEventListener(platform::events::Event::ENTER_FRAME,
+                            [](platform::events::Event& event) { stage_onEnterFrame(&event); });
+    subscribedStage() = stage;
+    addedEvent = true;
+}
+
+void SimpleActuator::stage_onEnterFrame(platform::events::Event*) {
+    static bool running = false;
+    std::vector<core::Ref<SimpleActuator>>& list = frameList();
+    const size_t count = list.size();
+    if (count == 0 || running) return;
+    running = true;
+    const double now = clockSeconds();
+
+    // Kept actuators move down over the dropped ones as the pass goes, so
+    // the list is compacted in one sweep; actuators started by a handler are
+    // appended past `count` and first updated next frame. If a handler
+    // throws, the closing step still closes the gap, keeping every actuator
+    // the pass has not reached.
+    size_t kept = 0;
+    size_t next = 0;
+    struct Close {
+        std::vector<core::Ref<SimpleActuator>>& list;
+        size_t& kept;
+        size_t& next;
+        bool& running;
+        ~Close() {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept),
+                       list.begin() + static_cast<std::ptrdiff_t>(next));
+            actuatorsLength = static_cast<int32_t>(list.size());
+            running = false;
+        }
+    } close{list, kept, next, running};
+
+    while (next < count) {
+        core::Ref<SimpleActuator> actuator = std::move(list[next]);
+        ++next;
+        if (actuator->active && actuator->target.lost()) {
+            // Its target's owner let go of it: nothing is left to write to.
+            actuator->active = false;
+            Animator::unload(actuator);
+        }
+        if (!actuator->active) continue;
+        list[kept++] = actuator;
+        if (now > actuator->timeOffset) {
+            try {
+                actuator->update(now);
+            } catch (...) {
+                // The error reaches the frame event's caller once: an actuator
+                // that failed (a member its target lacks, a handler that
+                // throws) would fail the same way every frame.
+                actuator->active = false;
+                Animator::unload(actuator);
+                throw;
+            }
+        }
+    }
+}
+
+core::Ref<IGenericActuator> SimpleActuator::autoVisible(bool value) {
+    _autoVisible = value;
+    if (!value) {
+        toggleVisible = false;
+        if (setVisible) setField(target.get(), "visible", cacheVisible);
+    }
+    return core::Ref<IGenericActuator>(this);
+}
+
+core::Ref<IGenericActuator> SimpleActuator::delay(double duration) {
+    _delay = duration;
+    timeOffset = startTime + duration;
+    return core::Ref<IGenericActuator>(this);
+}
+
+void SimpleActuator::move() {
+    core::Object* object = target.get();
+    toggleVisible = core::member::hasPlainField(properties.get(), "alpha") &&
+                    dynamic_cast<platform::display::DisplayObject*>(object) != nullptr;
+    if (toggleVisible && !isZero(core::member::read(properties.get(), "alpha"))) {
+        const core::Value visible = getField(object, "visible");
+        if (!(visible.isBool() && visible.asBool())) {
+            setVisible = true;
+            cacheVisible = visible.asBool();
+            setField(object, "visible", true);
+        }
+    }
+    timeOffset = startTime;
+    frameList().push_back(core::Ref<SimpleActuator>(this));
+    actuatorsLength = static_cast<int32_t>(frameList().size());
+}
+
+core::Ref<IGenericActuator> SimpleActuator::onUpdate(core::Ref<core::Function> handler,
+                                                     core::Ref<core::Array> parameters) {
+    GenericActuator::onUpdate(std::move(handler), std::move(parameters));
+    sendChange = true;
+    return core::Ref<IGenericActuator>(this);
+}
+
+void SimpleActuator::pause() {
+    paused = true;
+    pauseTime = platform::system::getTimer();
+}
+
+void SimpleActuator::resume() {
+    if (!paused) return;
+    paused = false;
+    timeOffset += (platform::system::getTimer() - pauseTime) / 1000;
+}
+
+void SimpleActuator::stop(const core::Ref<core::Object>& names, bool completeFirst, bool sendEvent) {
+    if (!active) return;
+    core::Ref<SimpleActuator> self(this);
+    if (names) {
+        bool shared = false;
+        for (const std::string& name : core::member::fieldNames(names.get())) {
+            if (core::member::hasPlainField(properties.get(), name)) {
+                shared = true;
+                break;
+            }
+        }
+        if (!shared) return;
+    }
+    active = false;
+    if (completeFirst) apply();
+    complete(sendEvent);
+}
+
+core::Value SimpleActuator::getField(core::Object* object, const std::string& propertyName) {
+    return core::member::read(object, propertyName);
+}
+
+void SimpleActuator::setField(core::Object* object, const std::string& propertyName, const core::Value& value) {
+    core::member::write(object, propertyName, value);
+}
+
+void SimpleActuator::setProperty(const PropertyDetails& details, const core::Value& value) { details.write(value); }
+
+void SimpleActuator::initialize() {
+    core::Object* object = target.get();
+    for (const std::string& name : core::member::fieldNames(properties.get())) {
+        const bool isField = core::member::hasPlainField(object, name);
+        const double start = core::member::toNumber(core::member::read(object, name));
+        const double end = core::member::toNumber(getField(properties.get(), name));
+        propertyDetails.push_back(core::make<PropertyDetails>(object, name, start, end - start, isField));
+    }
+    detailsLength = static_cast<int32_t>(propertyDetails.size());
+    initialized = true;
+}
+
+core::Value SimpleActuator::valueAt(const PropertyDetails& details, double easedProgress) const {
+    double value;
+    if (_smartRotation && isRotation(details.propertyName)) {
+        // The shorter way round: the turn is brought into -180 ... 180.
+        double turn = std::fmod(details.change, 360);
+        if (turn > 180) {
+            turn -= 360;
+        } else if (turn < -180) {
+            turn += 360;
+        }
+        value = details.start + turn * easedProgress;
+    } else {
+        value = details.start + details.change * easedProgress;
+    }
+    if (_snapping) return core::Value(core::roundToInt(value));
+    return core::Value(value);
+}
+
+void SimpleActuator::update(double currentTime) {
+    if (paused) return;
+    core::Ref<SimpleActuator> self(this);
+    double progress = (currentTime - timeOffset) / duration;
+    if (progress > 1) progress = 1;
+    if (!initialized) initialize();
+    if (!special) {
+        const double eased = _ease->calculate(progress);
+        for (int32_t i = 0; i < detailsLength; ++i) {
+            const PropertyDetails& details = *propertyDetails[static_cast<size_t>(i)];
+            setProperty(details, core::Value(details.start + details.change * eased));
+        }
+    } else {
+        const double eased = _ease->calculate(_reverse ? 1 - progress : progress);
+        for (int32_t i = 0; i < detailsLength; ++i) {
+            const PropertyDetails& details = *propertyDetails[static_cast<size_t>(i)];
+            setProperty(details, valueAt(details, eased));
+        }
+    }
+    if (progress == 1 && endPass(currentTime)) return;
+    if (sendChange) change();
+}
+
+bool SimpleActuator::endPass(double currentTime) {
+    if (_repeat == 0) {
+        active = false;
+        if (toggleVisible && isZero(getField(target.get(), "alpha"))) setField(target.get(), "visible", false);
+        complete(true);
+        return true;
+    }
+    if (_onRepeat) callHandler(_onRepeat, _onRepeatParams);
+    if (_reflect) _reverse = !_reverse;
+    startTime = currentTime;
+    timeOffset = currentTime + _delay;
+    if (_repeat > 0) --_repeat;
+    return false;
+}
+
+CORE_DEFINE_CLASS(SimpleActuator, "motion.actuators.SimpleActuator", GenericActuator, [](core::ClassInfo& c) {
+    c.field("timeOffset", &SimpleActuator::timeOffset);
+    c.field("active", &SimpleActuator::active);
+    c.field("cacheVisible", &SimpleActuator::cacheVisible);
+    c.field("detailsLength", &SimpleActuator::detailsLength);
+    c.field("initialized", &SimpleActuator::initialized);
+    c.field("paused", &SimpleActuator::paused);
+    c.field("pauseTime", &SimpleActuator::pauseTime);
+    c.field("sendChange", &SimpleActuator::sendChange);
+    c.field("setVisible", &SimpleActuator::setVisible);
+    c.field("startTime", &SimpleActuator::startTime);
+    c.field("toggleVisible", &SimpleActuator::toggleVisible);
+    c.function("initialize", &SimpleActuator::initialize);
+    c.function("update", &SimpleActuator::update);
+})
+
+}  // namespace motion::actuators

@@ -1,0 +1,106 @@
+#pragma once
+// The timed actuator of the tween library and its default kind. It owns the
+// library's clock and frame loop: the class-wide frame list of running
+// actuators, advanced once per platform frame by stage_onEnterFrame, which
+// subscribes to the stage's "enterFrame" when the first actuator is made
+// (after the engine's own frame handler, so the engine's next update and draw
+// see what it writes).
+//
+// Times are seconds of the platform clock (platform::system::getTimer() /
+// 1000): the engine's time scale and pause do not apply; the game stops
+// tweens through Animator::pauseAll and resumeAll.
+//
+// Start values are read on the first update after any delay; every pass runs
+// between those and the end values, eased by the actuator's easing, with the
+// options of GenericActuator (delay, repetition, reflection, reversal, smart
+// rotation, snapping, handlers, automatic showing and hiding of a platform
+// display object whose alpha is tweened).
+//
+// An actuator whose target has died (see TweenTarget) is dropped by the next
+// frame pass without writing and without calling a handler. One whose update
+// raises (a member its target lacks, a handler that throws) is stopped and
+// the error passes on to the frame event's caller, once.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "motion/actuators/GenericActuator.h"
+#include "motion/actuators/PropertyDetails.h"
+
+namespace platform::events {
+class Event;
+}
+
+namespace motion::actuators {
+
+class SimpleActuator : public GenericActuator {
+    CORE_CLASS(SimpleActuator)
+public:
+    SimpleActuator(const core::Ref<core::Object>& target, double duration, const core::Ref<core::Object>& properties);
+
+    // Clock time, in seconds, at which the current pass begins.
+    double timeOffset = 0;
+    // Cleared when the actuator completes or is stopped; the frame driver
+    // then drops it.
+    bool active = true;
+    bool cacheVisible = false;
+    int32_t detailsLength = 0;
+    bool initialized = false;
+    bool paused = false;
+    // Milliseconds of the platform clock when the pause began.
+    double pauseTime = 0;
+    std::vector<core::Ref<PropertyDetails>> propertyDetails;
+    bool sendChange = false;
+    bool setVisible = false;
+    // The origin of the delay, in seconds; reset at each repetition.
+    double startTime = 0;
+    bool toggleVisible = false;
+
+    // The frame list: every started actuator not yet dropped, in the order
+    // they were started, and its length. Never destroyed, like the target
+    // libraries.
+    static std::vector<core::Ref<SimpleActuator>>& actuators;
+    static int32_t actuatorsLength;
+    // The frame driver is subscribed to the stage's frame event.
+    static bool addedEvent;
+
+    // The frame driver: advances every actuator that was in the frame list
+    // when the pass began, in list order, and drops the inactive ones.
+    static void stage_onEnterFrame(platform::events::Event* event = nullptr);
+
+    core::Ref<IGenericActuator> autoVisible(bool value = true) override;
+    core::Ref<IGenericActuator> delay(double duration) override;
+    void move() override;
+    core::Ref<IGenericActuator> onUpdate(core::Ref<core::Function> handler,
+                                         core::Ref<core::Array> parameters = nullptr) override;
+    void pause() override;
+    void resume() override;
+    void stop(const core::Ref<core::Object>& properties, bool complete, bool sendEvent) override;
+
+    // The plain field of a record, else the property by its getter; null for
+    // a null object or a missing member.
+    virtual core::Value getField(core::Object* target, const std::string& propertyName);
+    // Reads the start values and builds the property records.
+    virtual void initialize();
+    // A plain store into a record, else through the property's setter.
+    virtual void setField(core::Object* target, const std::string& propertyName, const core::Value& value);
+    virtual void setProperty(const PropertyDetails& details, const core::Value& value);
+    // Advances the actuator to the clock time, in seconds.
+    virtual void update(double currentTime);
+
+protected:
+    // The value of a property record at the eased progress, with smart
+    // rotation and snapping when the actuator takes the special path.
+    core::Value valueAt(const PropertyDetails& details, double easedProgress) const;
+    // The end of a pass: completes the actuator when no pass is left
+    // (answers true), otherwise runs the repeat handler and sets up the next
+    // pass.
+    bool endPass(double currentTime);
+
+private:
+    // Subscribes the frame driver to the current stage, once per stage.
+    static void subscribe();
+};
+
+}  // namespace motion::actuators

@@ -1,0 +1,226 @@
+// The tween library's entry points: overwriting, zero durations, timers,
+// stopping, pausing and the target libraries.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Record.h"
+#include "motion/Animator.h"
+#include "motion/_Animator/TweenTimer.h"
+#include "motion/actuators/SimpleActuator.h"
+#include "motion/easing/Linear.h"
+#include "support/motion/TweenLibraryWorld.h"
+
+namespace {
+
+using motion::Animator;
+using motion::actuators::GenericActuator;
+using motion::actuators::IGenericActuator;
+using motion::actuators::SimpleActuator;
+using testsupport::handler;
+using testsupport::record;
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    testsupport::TweenLibraryWorld world;
+    std::vector<std::string> log;
+
+    // A linear tween whose update and completion handlers log under `name`.
+    core::Ref<IGenericActuator> logged(const core::Ref<core::Object>& target, double duration,
+                                       const core::Ref<core::Record>& properties, const std::string& name,
+                                       bool overwrite = true) {
+        auto actuator = Animator::tween(target, duration, properties, overwrite);
+        actuator->ease(motion::easing::Linear::get_easeNone());
+        actuator->onUpdate(handler([this, name] { log.push_back(name + " update"); }));
+        actuator->onComplete(handler([this, name] { log.push_back(name + " complete"); }));
+        return actuator;
+    }
+    static double number(const core::Ref<core::Record>& r, const char* name) { return r->get(name).asFloat(); }
+};
+
+TEST_F(AnimatorTest, ANewTweenStopsTheTargetsTweensOfTheSameNamesSilently) {
+    auto target = record({{"x", 0}, {"y", 0}});
+    auto first = logged(target, 1, record({{"x", 100}, {"y", 100}}), "first");
+    logged(target, 1, record({{"x", -100}}), "second");
+    world.frameAt(500);
+    EXPECT_EQ(number(target, "x"), -50);
+    EXPECT_EQ(number(target, "y"), 0) << "the whole earlier tween stopped, its y too";
+    EXPECT_EQ(log, (std::vector<std::string>{"second update"}));
+    EXPECT_FALSE(core::ref_cast<SimpleActuator>(first)->active);
+}
+
+TEST_F(AnimatorTest, WithoutOverwriteBothRunAndTheLaterWritesLast) {
+    auto target = record({{"x", 0}});
+    logged(target, 1, record({{"x", 100}}), "first");
+    logged(target, 1, record({{"x", -100}}), "second", false);
+    world.frameAt(500);
+    // The second read its start value after the first had written 50.
+    EXPECT_EQ(number(target, "x"), -25);
+    EXPECT_EQ(log, (std::vector<std::string>{"first update", "second update"}));
+    ASSERT_TRUE(Animator::getLibrary(target.get(), false));
+    EXPECT_EQ(Animator::getLibrary(target.get(), false)->actuators.size(), 2u);
+}
+
+TEST_F(AnimatorTest, ZeroDurationAppliesAtOnceAndStopsOverlapsWithTheirEvents) {
+    auto target = record({{"x", 0}, {"flag", false}});
+    logged(target, 1, record({{"x", 100}}), "running");
+    int completions = 0;
+    auto applied = Animator::tween(target, 0, record({{"x", 7}, {"flag", true}}));
+    EXPECT_EQ(number(target, "x"), 7);
+    EXPECT_EQ(target->get("flag"), core::Value(true)) << "values are copied as they are";
+    EXPECT_EQ(log, (std::vector<std::string>{"running update", "running complete"}));
+    applied->onComplete(handler([&completions] { ++completions; }));
+    EXPECT_EQ(completions, 1) << "completes while being attached";
+    EXPECT_FALSE(Animator::getLibrary(target.get(), false)) << "the applied actuator is entered nowhere";
+    EXPECT_EQ(Animator::tween(nullptr, 1, record({{"x", 1}})), nullptr);
+}
+
+TEST_F(AnimatorTest, ATimerCompletesOnTheFirstFrameAtItsTime) {
+    int fired = 0;
+    Animator::timer(2)->onComplete(handler([&fired] { ++fired; }));
+    world.frameAt(1999);
+    EXPECT_EQ(fired, 0);
+    world.frameAt(2000);
+    EXPECT_EQ(fired, 1);
+
+    // Paused time is added.
+    world.frameAt(3000);
+    Animator::timer(2)->onComplete(handler([&fired] { ++fired; }));
+    world.frameAt(3500);
+    Animator::pauseAll();
+    world.frameAt(4500);
+    Animator::resumeAll();
+    world.frameAt(5999);
+    EXPECT_EQ(fired, 1);
+    world.frameAt(6000);
+    EXPECT_EQ(fired, 2);
+
+    // A timer of no length completes inside the call that attaches its handler.
+    Animator::timer(0)->onComplete(handler([&fired] { ++fired; }));
+    EXPECT_EQ(fired, 3);
+}
+
+TEST_F(AnimatorTest, StopByNameByEverythingAndWithCompletion) {
+    auto target = record({{"x", 0}, {"y", 0}});
+    auto xTween = logged(target, 1, record({{"x", 100}}), "x", false);
+    logged(target, 1, record({{"y", 100}}), "y", false);
+    world.frameAt(500);
+    log.clear();
+    Animator::stop(target, core::Value("x"));
+    EXPECT_EQ(log, (std::vector<std::string>{"x update", "x complete"})) << "events by default";
+    EXPECT_EQ(number(target, "x"), 50) << "no end values without completion";
+    log.clear();
+    Animator::stop(target, core::Value(), true, false);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(number(target, "y"), 100) << "completion writes the end values";
+    EXPECT_FALSE(Animator::getLibrary(target.get(), false));
+
+    // A list of names, and a name nothing tweens.
+    logged(target, 1, record({{"x", 10}}), "again");
+    Animator::stop(target, core::Value(core::make<core::Array>(std::initializer_list<core::Value>{"z"})));
+    EXPECT_TRUE(Animator::getLibrary(target.get(), false));
+    Animator::stop(target, core::Value(core::make<core::Array>(std::initializer_list<core::Value>{"z", "x"})));
+    EXPECT_FALSE(Animator::getLibrary(target.get(), false));
+    (void)xTween;
+}
+
+TEST_F(AnimatorTest, StoppingWhatNeverRanCreatesNothing) {
+    auto untouched = record({{"x", 0}});
+    Animator::stop(untouched, core::Value("x"));
+    Animator::pause(untouched);
+    Animator::resume(untouched);
+    EXPECT_TRUE(Animator::targetLibraries.empty());
+}
+
+TEST_F(AnimatorTest, ATimersCounterStopsByItsHandleOrWithoutNames) {
+    auto timer = core::ref_cast<GenericActuator>(Animator::timer(1));
+    core::Ref<core::Object> counter(timer->target.get());
+    ASSERT_TRUE(motion::_Animator::TweenTimer::staticClass().isInstance(counter.get()));
+    Animator::stop(counter, core::Value("progress"));
+    EXPECT_TRUE(core::ref_cast<SimpleActuator>(timer)->active) << "its properties are no record of names";
+    Animator::stop(counter);
+    EXPECT_FALSE(core::ref_cast<SimpleActuator>(timer)->active);
+
+    auto other = core::ref_cast<SimpleActuator>(Animator::timer(1));
+    Animator::stop(other);
+    EXPECT_FALSE(other->active);
+}
+
+TEST_F(AnimatorTest, TheLibraryLeavesTheMapWithItsLastActuator) {
+    auto target = record({{"x", 0}});
+    auto first = Animator::getLibrary(target.get());
+    Animator::tween(target, 1, record({{"x", 1}}));
+    EXPECT_EQ(Animator::getLibrary(target.get(), false), first);
+    world.frameAt(1000);
+    EXPECT_FALSE(Animator::getLibrary(target.get(), false));
+    Animator::tween(target, 1, record({{"x", 2}}));
+    EXPECT_NE(Animator::getLibrary(target.get(), false), first) << "a new list";
+
+    // Unloading twice, or what was never entered, changes nothing.
+    auto applied = core::ref_cast<GenericActuator>(Animator::apply(target, record({{"y", 1}})));
+    Animator::unload(applied);
+    ASSERT_TRUE(Animator::getLibrary(target.get(), false));
+    EXPECT_EQ(Animator::getLibrary(target.get(), false)->actuators.size(), 1u);
+    auto entered = Animator::getLibrary(target.get(), false)->actuators[0];
+    Animator::unload(entered);
+    Animator::unload(entered);
+    EXPECT_FALSE(Animator::getLibrary(target.get(), false));
+}
+
+TEST_F(AnimatorTest, ResetInsideAFramePassSkipsWhatIsLeft) {
+    auto a = record({{"x", 0}});
+    auto b = record({{"x", 0}});
+    auto first = Animator::tween(a, 1, record({{"x", 1}}));
+    first->onUpdate(handler([] { Animator::reset(); }));
+    logged(b, 1, record({{"x", 1}}), "later");
+    world.frameAt(500);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(number(b, "x"), 0);
+    EXPECT_TRUE(Animator::targetLibraries.empty());
+    world.frameAt(600);
+    EXPECT_TRUE(SimpleActuator::actuators.empty()) << "dropped at the next pass";
+}
+
+TEST_F(AnimatorTest, PauseAllReachesOnlyWhatRunsWhenItIsCalled) {
+    auto early = record({{"x", 0}});
+    auto late = record({{"x", 0}});
+    auto single = record({{"x", 0}});
+    Animator::tween(early, 1, record({{"x", 1}}))->ease(motion::easing::Linear::get_easeNone());
+    Animator::tween(single, 1, record({{"x", 1}}))->ease(motion::easing::Linear::get_easeNone());
+    Animator::pause(single);
+    Animator::pauseAll();
+    Animator::tween(late, 1, record({{"x", 1}}))->ease(motion::easing::Linear::get_easeNone());
+    world.frameAt(500);
+    EXPECT_EQ(number(early, "x"), 0);
+    EXPECT_EQ(number(late, "x"), 0.5);
+    Animator::resumeAll();
+    world.frameAt(750);
+    EXPECT_EQ(number(early, "x"), 0.25);
+    EXPECT_EQ(number(single, "x"), 0.25) << "paused on its own, resumed with all";
+}
+
+TEST_F(AnimatorTest, AHandlerMayStopOrReplaceItsOwnTween) {
+    auto target = record({{"x", 0}});
+    auto actuator = Animator::tween(target, 1, record({{"x", 1}}));
+    int updates = 0;
+    // The handler's closure is freed by the replacement while it runs.
+    actuator->onUpdate(handler([&updates, actuator] {
+        ++updates;
+        actuator->onUpdate(handler([&updates] { updates += 100; }));
+        Animator::stop(actuator);
+    }));
+    world.frameAt(500);
+    EXPECT_EQ(updates, 101) << "the stop runs the new handler";
+    EXPECT_FALSE(core::ref_cast<SimpleActuator>(actuator)->active);
+
+    // A completion handler that starts a tween of the same target.
+    auto chained = Animator::tween(target, 1, record({{"x", 2}}));
+    chained->onComplete(handler([target] { Animator::tween(target, 1, record({{"x", 3}})); }));
+    world.frameAt(1500);
+    world.frameAt(2500);
+    EXPECT_EQ(number(target, "x"), 3);
+}
+
+}  // namespace
