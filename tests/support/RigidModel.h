@@ -12,6 +12,9 @@
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/Polygon.h"
 #include "rigid/shape/ShapeList.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Polygon.h"
+#include "rigid_impl/shape/RI_Shape.h"
 
 namespace testsupport {
 
@@ -37,6 +40,24 @@ inline core::Ref<rigid::phys::Body> bodyWith(const core::Ref<rigid::shape::Shape
                                              core::Ref<rigid::phys::BodyType> type = nullptr) {
     auto body = core::make<rigid::phys::Body>(type, rigid::geom::Vec2::weak(x, y));
     body->get_shapes()->add(shape);
+    return body;
+}
+
+// A body of the given type at (x, y), turned by `rotation`, carrying one
+// shape whose world data (centre, vertices, edges, box, sweep radius) is
+// brought up to date, as the world does before its narrow tests.
+inline core::Ref<rigid::phys::Body> placedBody(const core::Ref<rigid::shape::Shape>& shape, double x, double y,
+                                               double rotation = 0, core::Ref<rigid::phys::BodyType> type = nullptr) {
+    auto body = bodyWith(shape, x, y, std::move(type));
+    if (rotation != 0) body->set_rotation(rotation);
+    rigid_impl::shape::RI_Shape& s = *shape->ri_inner;
+    s.validate_worldCOM();
+    s.validate_sweepRadius();
+    if (s.polygon) {
+        s.polygon->validate_gverts();
+        s.polygon->validate_gaxi();
+    }
+    s.validate_aabb();
     return body;
 }
 

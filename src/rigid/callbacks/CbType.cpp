@@ -1,6 +1,7 @@
 #include "rigid/callbacks/CbType.h"
 
 #include "core/Number.h"
+#include "rigid/callbacks/OptionType.h"
 #include "rigid/constraint/ConstraintList.h"
 #include "rigid/phys/InteractorList.h"
 #include "rigid_impl/util/RI_ListView.h"
@@ -58,6 +59,14 @@ core::Ref<constraint::ConstraintList> CbType::get_constraints() {
     return ri_inner->wrap_constraints;
 }
 
+core::Ref<OptionType> CbType::including(const core::Value& value) {
+    return core::make<OptionType>(core::Value(this))->including(value);
+}
+
+core::Ref<OptionType> CbType::excluding(const core::Value& value) {
+    return core::make<OptionType>(core::Value(this))->excluding(value);
+}
+
 std::string CbType::toString() const {
     if (this == RI_CbType::ANY_BODY.get()) return "ANY_BODY";
     if (this == RI_CbType::ANY_SHAPE.get()) return "ANY_SHAPE";
@@ -75,5 +84,7 @@ CORE_DEFINE_CLASS(rigid::callbacks::CbType, "rigid.callbacks.CbType", core::Obje
     c.property("userData", [](core::Object& o) { return core::Value(static_cast<T&>(o).get_userData()); });
     c.property("interactors", [](core::Object& o) { return core::Value(static_cast<T&>(o).get_interactors()); });
     c.property("constraints", [](core::Object& o) { return core::Value(static_cast<T&>(o).get_constraints()); });
+    c.function("including", &T::including);
+    c.function("excluding", &T::excluding);
     c.function("toString", &T::toString);
 })

@@ -29,6 +29,8 @@ class ConstraintList;
 
 namespace rigid::callbacks {
 
+class OptionType;
+
 class CbType : public core::Object {
     CORE_CLASS(CbType)
 public:
@@ -52,6 +54,10 @@ public:
     // carry this type (the most recent first).
     core::Ref<phys::InteractorList> get_interactors();
     core::Ref<constraint::ConstraintList> get_constraints();
+    // A new listener option that includes this type, then the types that
+    // `value` names (including) or excludes them (excluding).
+    core::Ref<OptionType> including(const core::Value& value);
+    core::Ref<OptionType> excluding(const core::Value& value);
 
     // "ANY_BODY", "ANY_SHAPE", "ANY_COMPOUND", "ANY_CONSTRAINT" for the
     // built-ins, else "CbType#" and the id.

@@ -2,9 +2,9 @@
 // The internal record of an arbiter: the interaction (collision, sensor or
 // fluid) between the shapes of two bodies, listed in both bodies' `arbiters`.
 //
-// Only what the body model reads and writes is here: the two bodies, the
-// type bits, the state flags and the broadphase pair. The world's arbiters
-// complete this record.
+// Only what the body model and the callback sets read and write is here:
+// the two bodies, the type bits, the state flags and the broadphase pair.
+// The world's arbiters complete this record.
 
 #include <cstdint>
 
@@ -27,6 +27,9 @@ public:
     int32_t type = 0;
     bool cleared = false;
     bool active = false;
+    // Both bodies sleep: a pair's callback set reports whether all its
+    // arbiters do.
+    bool sleeping = false;
     // Set by a body whose materials changed: the world recomputes the
     // arbiter's coefficients before its next step.
     bool invalidated = false;

@@ -98,12 +98,15 @@ public:
             return options->nonemptyintersection(o->cbTypes.get(), options->includes.get()) &&
                    !options->nonemptyintersection(o->cbTypes.get(), options->excludes.get());
         };
+        // The callback's fields may be raw or strong (a queued record keeps
+        // its interactors alive).
+        using Field = decltype(cb->int1);
         if (matches(o1, x->options1.get()) && matches(o2, x->options2.get())) {
-            cb->int1 = o1;
-            cb->int2 = o2;
+            cb->int1 = Field(o1);
+            cb->int2 = Field(o2);
         } else {
-            cb->int1 = o2;
-            cb->int2 = o1;
+            cb->int1 = Field(o2);
+            cb->int2 = Field(o1);
         }
     }
 

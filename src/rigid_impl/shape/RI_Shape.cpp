@@ -6,6 +6,7 @@
 #include "rigid/geom/Vec2.h"
 #include "rigid/shape/Shape.h"
 #include "rigid/shape/ShapeType.h"
+#include "rigid_impl/geom/RI_Collide.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Circle.h"
@@ -270,17 +271,11 @@ core::Ref<rigid::shape::Shape> RI_Shape::copy() {
 bool RI_Shape::containsPoint(double x, double y) {
     if (isCircle()) {
         validate_worldCOM();
-        const double dx = x - worldCOMx;
-        const double dy = y - worldCOMy;
-        return dx * dx + dy * dy < circle->radius * circle->radius;
+    } else {
+        polygon->validate_gverts();
+        polygon->validate_gaxi();
     }
-    polygon->validate_gverts();
-    polygon->validate_gaxi();
-    for (auto* node = polygon->edges->head; node; node = node->next) {
-        const RI_Edge& e = *node->elt;
-        if (e.gprojection < e.gnormx * x + e.gnormy * y) return false;
-    }
-    return true;
+    return geom::RI_Collide::shapeContains(this, x, y);
 }
 
 core::Ref<rigid::shape::Shape> RI_Shape::wrapper() {

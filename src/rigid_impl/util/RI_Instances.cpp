@@ -7,11 +7,14 @@
 // RI_ElementTypes.h that have no line here yet are declared but not made.
 #include "rigid_impl/callbacks/RI_BodyListener.h"
 #include "rigid_impl/callbacks/RI_CbSet.h"
+#include "rigid_impl/callbacks/RI_CbSetPair.h"
 #include "rigid_impl/callbacks/RI_CbType.h"
 #include "rigid_impl/callbacks/RI_ConstraintListener.h"
 #include "rigid_impl/callbacks/RI_InteractionListener.h"
+#include "rigid_impl/callbacks/RI_Listener.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
@@ -42,9 +45,14 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Body)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Compound)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_Arbiter)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::space::RI_AABBPair)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbSetPair)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_Listener)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_ToiEvent)
 
 // Red-black sets.
 RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body)
+RI_INSTANTIATE_SET(rigid_impl::callbacks::RI_CbSet)
+RI_INSTANTIATE_SET(rigid_impl::callbacks::RI_CbSetPair)
 
 // Grids.
 RI_INSTANTIATE_ARRAY2(double)

@@ -84,6 +84,16 @@ class PreFlag;
 class ListenerType;
 class CbTypeList;
 class ListenerList;
+class InteractionListener;
+class PreListener;
+class BodyListener;
+class ConstraintListener;
+class OptionType;
+class Callback;
+class BodyCallback;
+class ConstraintCallback;
+class InteractionCallback;
+class PreCallback;
 }  // namespace rigid::callbacks
 
 namespace rigid::space {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "rigid/callbacks/CbType.h"
@@ -8,6 +9,7 @@
 #include "rigid_impl/callbacks/RI_CbType.h"
 #include "rigid_impl/callbacks/RI_ConstraintListener.h"
 #include "rigid_impl/callbacks/RI_InteractionListener.h"
+#include "rigid_impl/callbacks/RI_OptionType.h"
 #include "support/FakeWorld.h"
 
 namespace {
@@ -17,10 +19,16 @@ using rigid_impl::callbacks::RI_CbSet;
 using rigid_impl::callbacks::RI_CbType;
 using rigid_impl::callbacks::RI_ConstraintListener;
 using rigid_impl::callbacks::RI_InteractionListener;
+using rigid_impl::callbacks::RI_OptionType;
 
 template <class L>
 core::Ref<L> listener(int32_t precedence) {
-    auto l = core::make<L>();
+    auto option = core::make<RI_OptionType>();
+    core::Ref<L> l;
+    if constexpr (std::is_same_v<L, RI_InteractionListener>)
+        l = core::make<L>(option.get(), option.get(), 0, 2);
+    else
+        l = core::make<L>(option.get(), 2, nullptr);
     l->precedence = precedence;
     return l;
 }

@@ -1,0 +1,108 @@
+#pragma once
+// The small steps that the narrow tests (RI_Collide) and the distance
+// computations (RI_SweepDistance) share: walking a polygon's world vertices,
+// projecting them on an edge's normal, and the separation of a circle from a
+// polygon's edges. Each is written once so that every test computes exactly
+// the same numbers (the world's determinism rests on it).
+//
+// All read the shapes' cached world data, which the callers keep current.
+
+#include "rigid_impl/RI_Const.h"
+#include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/shape/RI_Edge.h"
+#include "rigid_impl/shape/RI_Polygon.h"
+
+namespace rigid_impl::geom::collide {
+
+// The first world vertex of a polygon; the others follow through `next`.
+inline const RI_Vec2* firstVertex(const shape::RI_Polygon& p) noexcept { return p.gverts->next.get(); }
+
+inline double distanceSq(double ax, double ay, double bx, double by) noexcept {
+    const double dx = ax - bx;
+    const double dy = ay - by;
+    return dx * dx + dy * dy;
+}
+
+// The coordinate of a point along an edge, the quantity of the edge's `tp0`
+// and `tp1`.
+inline double tau(const shape::RI_Edge& e, double x, double y) noexcept { return e.gnormx * y - e.gnormy * x; }
+
+inline double project(const shape::RI_Edge& e, const RI_Vec2& v) noexcept { return e.gnormx * v.x + e.gnormy * v.y; }
+
+// The least and the greatest projection of a polygon's world vertices on an
+// edge's normal.
+inline double minProjection(const shape::RI_Edge& e, const shape::RI_Polygon& p) noexcept {
+    double m = RI_Const::LARGE;
+    for (const RI_Vec2* v = firstVertex(p); v; v = v->next.get()) {
+        const double d = project(e, *v);
+        if (d < m) m = d;
+    }
+    return m;
+}
+
+inline double maxProjection(const shape::RI_Edge& e, const shape::RI_Polygon& p) noexcept {
+    double m = -RI_Const::LARGE;
+    for (const RI_Vec2* v = firstVertex(p); v; v = v->next.get()) {
+        const double d = project(e, *v);
+        if (d > m) m = d;
+    }
+    return m;
+}
+
+// The separation of a circle (centre q, radius r) from an edge's line.
+inline double circleSeparation(const shape::RI_Edge& e, double qx, double qy, double r) noexcept {
+    return e.gnormx * qx + e.gnormy * qy - e.gprojection - r;
+}
+
+// The polygon's edge of greatest circle separation, the first of equal ones.
+// The walk stops at the first edge whose separation exceeds `bound` and
+// answers null with that separation in `sep`; otherwise `sep` is the edge's
+// separation (null and -1e100 for a polygon without edges).
+inline shape::RI_Edge* deepestEdge(const shape::RI_Polygon& p, double qx, double qy, double r, double bound,
+                                   double& sep) noexcept {
+    shape::RI_Edge* best = nullptr;
+    double most = -RI_Const::LARGE;
+    for (auto* node = p.edges->head; node; node = node->next) {
+        shape::RI_Edge* e = node->elt.get();
+        const double s = circleSeparation(*e, qx, qy, r);
+        if (s > bound) {
+            sep = s;
+            return nullptr;
+        }
+        if (s > most) {
+            most = s;
+            best = e;
+        }
+    }
+    sep = most;
+    return best;
+}
+
+// Clips the segment a-b (an incident edge) to the extent of a reference
+// edge: each end is pulled back onto the reference edge's side lines when it
+// lies past them by more than `eps` in the segment's parameter, both
+// parameters taken on the unclipped segment. Answers the clipped ends.
+inline void clipToEdge(const shape::RI_Edge& ref, const RI_Vec2& a, const RI_Vec2& b, double eps, double& sx,
+                       double& sy, double& ex, double& ey) noexcept {
+    const double ta = tau(ref, a.x, a.y);
+    const double tb = tau(ref, b.x, b.y);
+    const double k = 1 / (tb - ta);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    sx = a.x;
+    sy = a.y;
+    const double f0 = (ref.tp1 - ta) * k;
+    if (f0 > eps) {
+        sx = a.x + f0 * dx;
+        sy = a.y + f0 * dy;
+    }
+    ex = b.x;
+    ey = b.y;
+    const double f1 = (ref.tp0 - tb) * k;
+    if (f1 < -eps) {
+        ex = b.x + f1 * dx;
+        ey = b.y + f1 * dy;
+    }
+}
+
+}  // namespace rigid_impl::geom::collide
