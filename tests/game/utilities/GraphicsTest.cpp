@@ -76,8 +76,6 @@ TEST(GraphicsTest, EveryIdNamesItsPackagedFile) {
 
 TEST(GraphicsTest, EveryPathIsAPackagedFile) {
     const std::filesystem::path root(ZV_SOURCE_DIR);
-    if (!std::filesystem::exists(root / "assets" / "menu_ouya"))
-        GTEST_SKIP() << "the game's pictures are not in the tree yet";
     for (const Graphics::Entry& e : Graphics::catalogue())
         EXPECT_TRUE(std::filesystem::is_regular_file(root / *e.path)) << e.id << ": " << *e.path;
     for (int32_t player = 0; player < 4; ++player) {

@@ -131,11 +131,9 @@ TEST_F(SoundTest, GroupsHoldTheirFamilyInNumberOrder) {
     EXPECT_EQ(Sound::MenuSurpriseShortSounds.back(), "assets/sounds/menu/Ogg/Surprise 5 Short.ogg");
 }
 
-// Once the game's sounds are in the tree, every id must name one of them.
+// Every id names a file of the tree (the shell's asset test decodes them).
 TEST_F(SoundTest, EveryPathIsAPackagedFile) {
     const std::filesystem::path root(ZV_SOURCE_DIR);
-    if (!std::filesystem::exists(root / "assets" / "sounds"))
-        GTEST_SKIP() << "the game's sounds are not in the tree yet";
     for (const Sound::Entry& e : Sound::catalogue())
         EXPECT_TRUE(std::filesystem::is_regular_file(root / *e.path)) << e.id << ": " << *e.path;
 }
