@@ -6,13 +6,18 @@
 
 #include <vector>
 
+#include "objects/Player.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
+#include "orb/group/OrbGroup.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
+#include "orb/util/OrbPoint.h"
 #include "platform/events/Event.h"
 #include "support/AllocationCounter.h"
 #include "support/orb/SpriteScene.h"
+#include "utilities/BackgroundGenerator.h"
 #include "utilities/ButtonTypes.h"
+#include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
 #include "utilities/controllers/Controller.h"
 #include "utilities/plugins/AlphaFade.h"
@@ -88,5 +93,30 @@ void BM_EffectPluginsStep(benchmark::State& state) {
     utilities::plugins::Shake::resetForTests();
 }
 BENCHMARK(BM_EffectPluginsStep)->Arg(100)->Arg(1000);
+
+// One update step of the arena's star field, every star out and following
+// four moving knights.
+void BM_StarFieldStep(benchmark::State& state) {
+    orbscene::EngineSetup engine(640, 360);
+    utilities::Globals::screenBorderLayer = core::make<orb::group::OrbGroup>();
+    auto field = utilities::BackgroundGenerator::GenerateEmitterBackground();
+    std::vector<core::Ref<objects::Player>> knights;
+    for (int32_t p = 0; p < 4; ++p) {
+        knights.push_back(core::make<objects::Player>());
+        knights.back()->velocity->set(150 - 100 * p, 40 * p);
+    }
+    utilities::BackgroundGenerator::SetPlayersForParticles(knights);
+    orb::OrbG::elapsed = 0.1;
+    for (int i = 0; i < 250; ++i) field->update();  // every star streamed out
+    orb::OrbG::elapsed = 0.016;
+    const int64_t before = benchsupport::allocationCount();
+    for (auto _ : state) field->update();
+    benchsupport::reportAllocations(state, before, state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * utilities::BackgroundGenerator::STAR_COUNT);
+    field->destroy();
+    utilities::BackgroundGenerator::resetForTests();
+    utilities::Globals::resetForTests();
+}
+BENCHMARK(BM_StarFieldStep);
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/TestHttpServer.h"
 #include "HeadlessSound.h"
 #include "platform/events/Event.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/net/URLRequest.h"
+#include "support/TestHttpServer.h"
 #include "support/TraceCapture.h"
 
 namespace {
