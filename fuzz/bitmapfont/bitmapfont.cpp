@@ -1,7 +1,7 @@
-// A bitmap font's glyph description of any text over a 32 x 16 picture: the
-// font is built, measured and renders a line of its glyphs and of the
-// input's first characters. Glyphs or none, never a crash, whatever the rectangles,
-// offsets and advances say.
+// A bitmap font's glyph description of any text over a 32 x 16 picture:
+// the font is built, measured and renders a line of its glyphs and of the
+// input's first characters. Glyphs or none, never a crash, whatever the
+// rectangles, offsets and advances say.
 
 #include <cstddef>
 #include <cstdint>
