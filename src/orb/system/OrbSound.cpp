@@ -298,11 +298,14 @@ void OrbSound::update() {
     if (_target) {
         const double dx = _target->x - x, dy = _target->y - y;
         double r = std::sqrt(dx * dx + dy * dy) / _radius;
-        if (r < 0) r = 0;
+        // Without a radius the sound is heard on the target's own spot
+        // only (0 / 0), never as not a number.
+        if (!(r >= 0)) r = 0;
         factor = r > 1 ? 0 : 1 - r;
         if (_proximityPan && _transform) {
             double pan = (x - _target->x) / _radius;
             pan = pan < -1 ? -1 : (pan > 1 ? 1 : pan);
+            if (std::isnan(pan)) pan = 0;
             _transform->pan = pan;
         }
     }

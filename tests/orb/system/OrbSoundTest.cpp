@@ -174,17 +174,27 @@ TEST_F(OrbSoundTest, ProximityGivesLoudnessAndPanFromTheDistanceToTheTarget) {
         double x, y;
         bool pan;
         double factor, panValue;
+        double radius = 100;
     } cases[] = {
-        {100, 100, true, 1, 0},   {150, 100, true, 0.5, 0.5}, {100, 50, true, 0.5, 0},    {300, 100, true, 0, 1},
-        {-200, 100, true, 0, -1}, {100, 200, true, 0, 0},     {-200, 100, false, 0, 0.3},
+        {100, 100, true, 1, 0},
+        {150, 100, true, 0.5, 0.5},
+        {100, 50, true, 0.5, 0},
+        {300, 100, true, 0, 1},
+        {-200, 100, true, 0, -1},
+        {100, 200, true, 0, 0},
+        {-200, 100, false, 0, 0.3},
+        // No radius: heard only on the target's own spot, never as not a number.
+        {100, 100, true, 1, 0, 0},
+        {101, 100, true, 0, 1, 0},
     };
     for (const auto& c : cases) {
         sound->set_pan(0.3);
-        sound->proximity(c.x, c.y, listener.get(), 100, c.pan);
+        sound->proximity(c.x, c.y, listener.get(), c.radius, c.pan);
         sound->update();
         EXPECT_DOUBLE_EQ(sound->_volumeAdjust, c.factor) << c.x << ", " << c.y;
         EXPECT_DOUBLE_EQ(sound->get_pan(), c.panValue) << c.x << ", " << c.y;
         EXPECT_DOUBLE_EQ(sound->getActualVolume(), c.factor);
+        EXPECT_DOUBLE_EQ(sound->_channel->get_soundTransform()->volume, c.factor);
     }
 }
 

@@ -227,7 +227,8 @@ void PxBitmapFont::setGlyph(system::layer::TileSheetData* tileSheet, int32_t cha
     symbol->xadvance = xadvance;
     _glyphs[charCode] = symbol;
     ++_num_letters;
-    _maxHeight = std::max(_maxHeight, yoffset + core::floatToInt(std::floor(rect.height)));
+    // A description may give any offset: the sum wraps like every engine int.
+    _maxHeight = std::max(_maxHeight, core::wrapAdd(yoffset, core::floatToInt(std::floor(rect.height))));
 }
 
 void PxBitmapFont::render(std::vector<double>& drawData, const std::string& text, int32_t color, int32_t color2, double,

@@ -140,6 +140,24 @@ TEST_F(PxBitmapFontTest, AnXmlDescriptionListsTheGlyphs) {
     EXPECT_EQ(font->getFontHeight(), 16) << "a glyph taller than the picture is held to it";
 }
 
+TEST_F(PxBitmapFontTest, OffsetsAndAdvancesAtTheEndsOfTheIntegersWrapInsteadOfFaulting) {
+    const std::string description = R"(<font><chars>
+    <char id="65" x="0" y="0" width="5" height="7" xoffset="2147483647" yoffset="2147483647" xadvance="2147483647"/>
+    <char id="66" x="0" y="0" width="5" height="3" yoffset="-2147483648" xadvance="2147483647"/>
+    <char id="67" x="0" y="0" width="2" height="4" yoffset="1" xadvance="2"/>
+  </chars></font>)";
+    auto font = core::make<PxBitmapFont>();
+    font->loadAngelCode(core::make<BitmapData>(32, 16), description);
+    ASSERT_EQ(font->_glyphs.size(), 3u);
+    EXPECT_EQ(font->getFontHeight(), 5) << "the wrapped sums count for nothing";
+    font->getTextWidth("AB", 1);
+    std::vector<double> drawData;
+    font->render(drawData, "ABC", 0xFFFFFF, 0, 1, 0, 0, 0, 1);
+    ASSERT_EQ(drawData.size(), 18u);
+    EXPECT_EQ(drawData[2], 2147483647.0);
+    EXPECT_EQ(drawData[13], 2.0 * 2147483647) << "the pen moves in doubles";
+}
+
 TEST_F(PxBitmapFontTest, AMalformedDescriptionGivesOneTraceLineAndAnEmptyFont) {
     auto font = core::make<PxBitmapFont>();
     font->loadPixelizer(sheet({2}), "a");
