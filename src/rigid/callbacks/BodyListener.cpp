@@ -18,8 +18,8 @@ int32_t bodyEventId(const core::Ref<CbEvent>& event) {
     return -1;
 }
 
-core::Ref<RI_BodyListener> twinOf(const core::Ref<CbEvent>& event, const core::Value& options,
-                                  core::Ref<core::Function> handler) {
+core::Ref<RI_BodyListener> bodyTwinOf(const core::Ref<CbEvent>& event, const core::Value& options,
+                                      core::Ref<core::Function> handler) {
     core::Ref<OptionType> option = RI_OptionType::argument(options);
     return core::make<RI_BodyListener>(option->ri_inner.get(), bodyEventId(event), std::move(handler));
 }
@@ -28,7 +28,7 @@ core::Ref<RI_BodyListener> twinOf(const core::Ref<CbEvent>& event, const core::V
 
 BodyListener::BodyListener(const core::Ref<CbEvent>& event, const core::Value& options,
                            core::Ref<core::Function> handler, int32_t precedence)
-    : OptionListener(twinOf(event, options, std::move(handler))) {
+    : OptionListener(bodyTwinOf(event, options, std::move(handler))) {
     ri_inner_zn->outer_zn = this;
     ri_inner_zn->precedence = precedence;
 }

@@ -19,8 +19,8 @@ int32_t constraintEventId(const core::Ref<CbEvent>& event) {
     return -1;
 }
 
-core::Ref<RI_ConstraintListener> twinOf(const core::Ref<CbEvent>& event, const core::Value& options,
-                                        core::Ref<core::Function> handler) {
+core::Ref<RI_ConstraintListener> constraintTwinOf(const core::Ref<CbEvent>& event, const core::Value& options,
+                                                  core::Ref<core::Function> handler) {
     core::Ref<OptionType> option = RI_OptionType::argument(options);
     return core::make<RI_ConstraintListener>(option->ri_inner.get(), constraintEventId(event), std::move(handler));
 }
@@ -29,7 +29,7 @@ core::Ref<RI_ConstraintListener> twinOf(const core::Ref<CbEvent>& event, const c
 
 ConstraintListener::ConstraintListener(const core::Ref<CbEvent>& event, const core::Value& options,
                                        core::Ref<core::Function> handler, int32_t precedence)
-    : OptionListener(twinOf(event, options, std::move(handler))) {
+    : OptionListener(constraintTwinOf(event, options, std::move(handler))) {
     ri_inner_zn->outer_zn = this;
     ri_inner_zn->precedence = precedence;
 }
