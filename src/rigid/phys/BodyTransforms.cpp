@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "rigid/dynamics/InteractionFilter.h"
+#include "rigid/geom/LentVec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/FluidProperties.h"
 #include "rigid/phys/Material.h"
@@ -17,27 +18,7 @@ namespace rigid::phys {
 
 using rigid_impl::phys::RI_Body;
 
-namespace {
-
-// A vector passed to every shape in turn: no shape may dispose of it; the
-// caller does once, at the end, when it was weak.
-class Lent {
-public:
-    explicit Lent(const core::Ref<geom::Vec2>& v) : _v(v), _weak(v->ri_inner->weak) { v->ri_inner->weak = false; }
-    ~Lent() {
-        if (!_v->ri_inner) return;
-        _v->ri_inner->weak = _weak;
-        geom::Vec2::releaseWeak(_v);
-    }
-    Lent(const Lent&) = delete;
-    Lent& operator=(const Lent&) = delete;
-
-private:
-    core::Ref<geom::Vec2> _v;
-    bool _weak;
-};
-
-}  // namespace
+using LentVec2 = geom::LentVec2;
 
 void Body::freshAxis() { ri_inner->validate_axis(); }
 
@@ -122,7 +103,7 @@ core::Ref<Body> Body::applyAngularImpulse(double impulse, bool sleepable) {
 
 core::Ref<Body> Body::translateShapes(const core::Ref<geom::Vec2>& translation) {
     geom::Vec2::requireLive(translation.get(), "Body::translateShapes");
-    Lent lent(translation);
+    LentVec2 lent(translation);
     for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->wrapper()->translate(translation);
     return core::Ref<Body>(this);
 }
@@ -162,7 +143,7 @@ core::Ref<Body> Body::align() {
 
 core::Ref<Body> Body::rotate(const core::Ref<geom::Vec2>& centre, double angle) {
     geom::Vec2::requireLive(centre.get(), "Body::rotate");
-    Lent lent(centre);
+    LentVec2 lent(centre);
     core::Ref<geom::Vec2> del = get_position()->sub(centre);
     del->rotate(angle);
     get_position()->set(centre->add(del, true));
@@ -192,7 +173,7 @@ core::Ref<Body> Body::setShapeFluidProperties(const core::Ref<FluidProperties>& 
 
 bool Body::contains(const core::Ref<geom::Vec2>& point) {
     geom::Vec2::requireLive(point.get(), "Body::contains");
-    Lent lent(point);
+    LentVec2 lent(point);
     for (auto* node = ri_inner->shapes->head; node; node = node->next)
         if (node->elt->wrapper()->contains(point)) return true;
     return false;

@@ -5,6 +5,8 @@
 // instantiates the templates, registers the classes under their dotted names
 // and the free lists with RI_Context. The element types of the table in
 // RI_ElementTypes.h that have no line here yet are declared but not made.
+#include "rigid/geom/ConvexResult.h"
+#include "rigid/geom/RayResult.h"
 #include "rigid_impl/callbacks/RI_BodyListener.h"
 #include "rigid_impl/callbacks/RI_CbSet.h"
 #include "rigid_impl/callbacks/RI_CbSetPair.h"
@@ -35,6 +37,8 @@
 
 // Pooled lists.
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_Vec2)
+RI_INSTANTIATE_POOLED_LIST(rigid::geom::RayResult)
+RI_INSTANTIATE_POOLED_LIST(rigid::geom::ConvexResult)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::phys::RI_Interactor)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbType)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbSet)
