@@ -1,9 +1,12 @@
-// Our world stepping the shared scenes (tests/support/physics): time per step
-// after ten seconds of warm-up, and the heap allocations per step, which the
-// free lists bring to none once they hold what the scene needs.
+// Our world stepping the shared scenes (tests/support/physics): the time of
+// the scene's first ten seconds, from a fresh scene each time (stacks and
+// pools fall asleep later, which would time an idle world), and the heap
+// allocations per step in the second five seconds, once the world's free
+// lists hold what the scene needs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "support/AllocationCounter.h"
 #include "support/physics/RigidScene.h"
@@ -14,19 +17,29 @@ namespace {
 using testsupport::physics::RigidScene;
 using testsupport::physics::SceneDescription;
 
-// Ten seconds: the free lists reach what the scene needs at its busiest.
-constexpr int kWarmUp = 600;
+// Ten seconds at 60 steps a second; allocations are counted in the second
+// half.
+constexpr int kSteps = 600;
+constexpr int kWarmUp = 300;
 
 void runScene(benchmark::State& state, const SceneDescription& description) {
-    RigidScene scene(description);
-    for (int i = 0; i < kWarmUp; ++i) scene.step();
-    const int64_t before = benchsupport::allocationCount();
-    int64_t steps = 0;
+    int64_t allocations = 0;
+    int64_t counted = 0;
     for (auto _ : state) {
-        scene.step();
-        ++steps;
+        state.PauseTiming();
+        auto scene = std::make_unique<RigidScene>(description);
+        state.ResumeTiming();
+        for (int i = 0; i < kWarmUp; ++i) scene->step();
+        const int64_t before = benchsupport::allocationCount();
+        for (int i = kWarmUp; i < kSteps; ++i) scene->step();
+        allocations += benchsupport::allocationCount() - before;
+        counted += kSteps - kWarmUp;
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
     }
-    benchsupport::reportAllocations(state, before, steps);
+    state.SetItemsProcessed(state.iterations() * kSteps);
+    state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(counted));
 }
 
 void BM_SpaceStepPyramid20(benchmark::State& state) { runScene(state, testsupport::physics::pyramid(20)); }
