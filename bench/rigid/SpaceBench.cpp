@@ -2,12 +2,15 @@
 // the scene's first ten seconds, from a fresh scene each time (stacks and
 // pools fall asleep later, which would time an idle world), and the heap
 // allocations per step in the second five seconds, once the world's free
-// lists hold what the scene needs.
+// lists hold what the scene needs. The pyramid and the ball pool also run
+// with each broadphase in the same run: the bounding-box trees (argument 0)
+// and the sweep along x (argument 1).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 
+#include "rigid/space/Broadphase.h"
 #include "support/AllocationCounter.h"
 #include "support/physics/RigidScene.h"
 #include "support/physics/SceneDescription.h"
@@ -22,12 +25,13 @@ using testsupport::physics::SceneDescription;
 constexpr int kSteps = 600;
 constexpr int kWarmUp = 300;
 
-void runScene(benchmark::State& state, const SceneDescription& description) {
+void runScene(benchmark::State& state, const SceneDescription& description,
+              const core::Ref<rigid::space::Broadphase>& broadphase = nullptr) {
     int64_t allocations = 0;
     int64_t counted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<RigidScene>(description);
+        auto scene = std::make_unique<RigidScene>(description, 10, 10, 10, broadphase);
         state.ResumeTiming();
         for (int i = 0; i < kWarmUp; ++i) scene->step();
         const int64_t before = benchsupport::allocationCount();
@@ -47,9 +51,24 @@ void BM_SpaceStepPyramid40(benchmark::State& state) { runScene(state, testsuppor
 void BM_SpaceStepBallPool500(benchmark::State& state) { runScene(state, testsupport::physics::ballPool(500)); }
 void BM_SpaceStepSensorArena(benchmark::State& state) { runScene(state, testsupport::physics::sensorArena(4, 1000)); }
 
+// The broadphase named by the benchmark's argument.
+void runWithBroadphase(benchmark::State& state, const SceneDescription& description) {
+    const bool sweep = state.range(0) != 0;
+    state.SetLabel(sweep ? "sweep and prune" : "tree");
+    runScene(
+        state, description,
+        sweep ? rigid::space::Broadphase::get_SWEEP_AND_PRUNE() : rigid::space::Broadphase::get_DYNAMIC_AABB_TREE());
+}
+void BM_BroadphasePyramid40(benchmark::State& state) { runWithBroadphase(state, testsupport::physics::pyramid(40)); }
+void BM_BroadphaseBallPool500(benchmark::State& state) {
+    runWithBroadphase(state, testsupport::physics::ballPool(500));
+}
+
 BENCHMARK(BM_SpaceStepPyramid20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepPyramid40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepBallPool500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepSensorArena)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadphasePyramid40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadphaseBallPool500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

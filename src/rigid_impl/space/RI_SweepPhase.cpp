@@ -217,17 +217,22 @@ core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesInRegion(const shape::RI
     return ret;
 }
 
+template <class Visit>
+void RI_SweepPhase::visitUnderPoint(double x, double y, Visit visit) {
+    for (RI_SweepData* d = list; d && d->aabb->minx <= x; d = d->next) {
+        const RI_AABB& a = *d->aabb;
+        if (x <= a.maxx && a.miny <= y && y <= a.maxy) visit(d->shape);
+    }
+}
+
 core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesUnderPoint(double x, double y,
                                                                    dynamics::RI_InteractionFilter* filter,
                                                                    const core::Ref<rigid::shape::ShapeList>& output) {
     sync_broadphase();
     core::Ref<rigid::shape::ShapeList> ret = resultList(output);
-    for (RI_SweepData* d = list; d && d->aabb->minx <= x; d = d->next) {
-        const RI_AABB& a = *d->aabb;
-        if (x > a.maxx || a.miny > y || y > a.maxy) continue;
-        shape::RI_Shape* s = d->shape;
+    visitUnderPoint(x, y, [&](shape::RI_Shape* s) {
         if (sweepFilterPasses(filter, s) && RI_Collide::shapeContains(s, x, y)) ret->push(s->wrapper());
-    }
+    });
     return ret;
 }
 
@@ -236,14 +241,10 @@ core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesUnderPoint(double x, doubl
                                                                  const core::Ref<rigid::phys::BodyList>& output) {
     sync_broadphase();
     core::Ref<rigid::phys::BodyList> ret = resultList(output);
-    for (RI_SweepData* d = list; d && d->aabb->minx <= x; d = d->next) {
-        const RI_AABB& a = *d->aabb;
-        if (x > a.maxx || a.miny > y || y > a.maxy) continue;
-        shape::RI_Shape* s = d->shape;
+    visitUnderPoint(x, y, [&](shape::RI_Shape* s) {
         const core::Ref<rigid::phys::Body> b = publicBody(s);
-        if (ret->has(b)) continue;
-        if (sweepFilterPasses(filter, s) && RI_Collide::shapeContains(s, x, y)) ret->push(b);
-    }
+        if (!ret->has(b) && sweepFilterPasses(filter, s) && RI_Collide::shapeContains(s, x, y)) ret->push(b);
+    });
     return ret;
 }
 

@@ -102,6 +102,9 @@ private:
     // Calls visit(entry) for the entries that can meet box q in x.
     template <class Visit>
     void visitWindow(const geom::RI_AABB& q, Visit visit);
+    // Calls visit(shape) for the shapes whose boxes hold the point.
+    template <class Visit>
+    void visitUnderPoint(double x, double y, Visit visit);
     // The shape query of a circle or shape region (its box is the query
     // box): overlap, or containment by the region.
     core::Ref<rigid::shape::ShapeList> shapesInRegion(const shape::RI_Shape* region, bool containment,
