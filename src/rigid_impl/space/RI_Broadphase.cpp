@@ -1,6 +1,8 @@
 #include "rigid_impl/space/RI_Broadphase.h"
 
 #include "rigid/geom/Mat23.h"
+#include "rigid/geom/RayResult.h"
+#include "rigid/geom/RayResultList.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
@@ -59,10 +61,12 @@ core::Ref<rigid::phys::BodyList> RI_Broadphase::bodiesUnderPoint(double, double,
 namespace {
 
 // A static body that belongs to no world, holding one temporary query shape
-// so that the shape's world data can be computed.
-void hangOnOwnBody(const core::Ref<rigid::shape::Shape>& shape) {
+// so that the shape's world data can be computed. A shape does not keep its
+// body: the broadphase does.
+core::Ref<rigid::phys::Body> hangOnOwnBody(const core::Ref<rigid::shape::Shape>& shape) {
     auto body = core::make<rigid::phys::Body>(rigid::phys::BodyType::get_STATIC());
     body->get_shapes()->add(shape);
+    return body;
 }
 
 }  // namespace
@@ -71,7 +75,7 @@ void RI_Broadphase::updateAABBShape(geom::RI_AABB* aabb) {
     if (!aabbShape) {
         aabbShape = core::make<rigid::shape::Polygon>(core::Value(
             rigid::shape::Polygon::rect(aabb->minx, aabb->miny, aabb->maxx - aabb->minx, aabb->maxy - aabb->miny)));
-        hangOnOwnBody(aabbShape);
+        aabbBody = hangOnOwnBody(aabbShape);
     } else {
         const geom::RI_AABB& ab = *aabbShape->ri_inner->aabb;
         const double sx = (aabb->maxx - aabb->minx) / (ab.maxx - ab.minx);
@@ -106,7 +110,7 @@ void RI_Broadphase::updateCircShape(double x, double y, double r) {
     if (!circShape) {
         core::Ref<rigid::geom::Vec2> centre = rigid::geom::Vec2::get(x, y);
         circShape = core::make<rigid::shape::Circle>(r, centre);
-        hangOnOwnBody(circShape);
+        circBody = hangOnOwnBody(circShape);
     } else {
         shape::RI_Shape* s = circShape->ri_inner.get();
         const double scale = r / s->circle->radius;
@@ -143,6 +147,15 @@ core::Ref<rigid::shape::ShapeList> RI_Broadphase::shapesInShape(shape::RI_Shape*
 
 core::Ref<rigid::phys::BodyList> RI_Broadphase::bodiesInShape(shape::RI_Shape*, bool, dynamics::RI_InteractionFilter*,
                                                               const core::Ref<rigid::phys::BodyList>&) {
+    return nullptr;
+}
+
+core::Ref<rigid::geom::RayResult> RI_Broadphase::rayCast(geom::RI_Ray*, bool, dynamics::RI_InteractionFilter*) {
+    return nullptr;
+}
+
+core::Ref<rigid::geom::RayResultList> RI_Broadphase::rayMultiCast(geom::RI_Ray*, bool, dynamics::RI_InteractionFilter*,
+                                                                  const core::Ref<rigid::geom::RayResultList>&) {
     return nullptr;
 }
 
