@@ -46,6 +46,8 @@ class InteractionFilter;
 }
 namespace rigid::geom {
 class AABB;
+class ConvexResult;
+class ConvexResultList;
 class Ray;
 class RayResult;
 class RayResultList;
@@ -150,6 +152,19 @@ public:
     core::Ref<phys::BodyList> bodiesInBody(const core::Ref<phys::Body>& body,
                                            const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
                                            const core::Ref<phys::BodyList>& output = nullptr);
+    // The shape (on a body) moved with its body's current velocities for
+    // deltaTime (finite, not negative): the earliest hit, or null; every hit,
+    // one per shape, inserted into `output` by time (after equal times).
+    // Shapes of the cast body and shapes it already touches are not hit.
+    // With `liveSweep` the other bodies move with their own velocities too.
+    // Every body is back where it was afterwards.
+    core::Ref<geom::ConvexResult> convexCast(const core::Ref<shape::Shape>& shape, double deltaTime,
+                                             bool liveSweep = false,
+                                             const core::Ref<dynamics::InteractionFilter>& filter = nullptr);
+    core::Ref<geom::ConvexResultList> convexMultiCast(const core::Ref<shape::Shape>& shape, double deltaTime,
+                                                      bool liveSweep = false,
+                                                      const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                                      const core::Ref<geom::ConvexResultList>& output = nullptr);
     // The nearest hit within the ray's maximum distance, or null; every hit
     // inserted into `output` by distance (after hits at an equal distance).
     // With `inner` a ray also hits a boundary it crosses from inside. A ray

@@ -6,6 +6,8 @@
 #include "core/Error.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/AABB.h"
+#include "rigid/geom/ConvexResult.h"
+#include "rigid/geom/ConvexResultList.h"
 #include "rigid/geom/Ray.h"
 #include "rigid/geom/RayResult.h"
 #include "rigid/geom/RayResultList.h"
@@ -177,6 +179,33 @@ core::Ref<phys::BodyList> Space::bodiesInBody(const core::Ref<phys::Body>& body,
     for (auto* node = body->ri_inner->shapes->head; node; node = node->next)
         bodiesInShape(node->elt->wrapper(), false, filter, out);
     return out;
+}
+
+namespace {
+
+// The sweeps measure time forwards over a finite motion.
+void requireCastTime(double deltaTime, const char* what) {
+    if (!(deltaTime >= 0) || !std::isfinite(deltaTime)) refuseQuery(what, "needs a finite time that is not negative");
+}
+
+}  // namespace
+
+core::Ref<geom::ConvexResult> Space::convexCast(const core::Ref<shape::Shape>& shape, double deltaTime, bool liveSweep,
+                                                const core::Ref<dynamics::InteractionFilter>& filter) {
+    requireBetweenSteps(*ri_inner, "convexCast");
+    rigid_impl::shape::RI_Shape* s = queryShape(shape, "convexCast");
+    requireCastTime(deltaTime, "convexCast");
+    return ri_inner->convexCast(s, deltaTime, filter.get(), liveSweep);
+}
+
+core::Ref<geom::ConvexResultList> Space::convexMultiCast(const core::Ref<shape::Shape>& shape, double deltaTime,
+                                                         bool liveSweep,
+                                                         const core::Ref<dynamics::InteractionFilter>& filter,
+                                                         const core::Ref<geom::ConvexResultList>& output) {
+    requireBetweenSteps(*ri_inner, "convexMultiCast");
+    rigid_impl::shape::RI_Shape* s = queryShape(shape, "convexMultiCast");
+    requireCastTime(deltaTime, "convexMultiCast");
+    return ri_inner->convexMultiCast(s, deltaTime, filter.get(), liveSweep, output);
 }
 
 core::Ref<geom::RayResult> Space::rayCast(const core::Ref<geom::Ray>& ray, bool inner,

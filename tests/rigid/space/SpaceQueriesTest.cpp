@@ -20,6 +20,8 @@
 #include "rigid/callbacks/PreListener.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/AABB.h"
+#include "rigid/geom/ConvexResult.h"
+#include "rigid/geom/ConvexResultList.h"
 #include "rigid/geom/Ray.h"
 #include "rigid/geom/RayResult.h"
 #include "rigid/geom/RayResultList.h"
@@ -485,6 +487,93 @@ TEST_F(SpaceQueriesTest, AListenerHandlerMayQueryThePreHandlerMayNot) {
     EXPECT_TRUE(rayHit);
     EXPECT_GT(refused, 0);
     EXPECT_EQ(refused % 2, 0);
+}
+
+// --- Convex casts ----------------------------------------------------------
+
+// A unit circle at the origin moving right at 10 per second, towards 2 x 2
+// walls whose left sides stand at the given x.
+class SpaceConvexTest : public testsupport::FreshPhysics {
+protected:
+    SpaceConvexTest() {
+        space = core::make<Space>();
+        caster = bodyWith(core::make<Circle>(1), 0, 0);
+        caster->set_velocity(Vec2::weak(10, 0));
+        space->get_bodies()->push(caster);
+        shape = caster->get_shapes()->at(0);
+    }
+    core::Ref<Body> wall(double left, core::Ref<BodyType> type = BodyType::get_STATIC()) {
+        auto w = bodyWith(boxPolygon(2, 2), left + 1, 0, std::move(type));
+        space->get_bodies()->push(w);
+        walls.push_back(w->get_shapes()->at(0));
+        return w;
+    }
+    core::Ref<Space> space;
+    core::Ref<Body> caster;
+    core::Ref<Shape> shape;
+    std::vector<core::Ref<Shape>> walls;
+};
+
+TEST_F(SpaceConvexTest, TheEarliestHitHasItsTimeNormalAndPoint) {
+    wall(8);
+    wall(5);
+    auto hit = space->convexCast(shape, 1);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->get_shape(), walls[1]);
+    // The sweep stops within the engine's near-contact distance.
+    EXPECT_NEAR(hit->get_toi(), 0.4, 0.01);
+    EXPECT_NEAR(hit->get_normal()->get_x(), -1, 1e-6);
+    EXPECT_NEAR(hit->get_normal()->get_y(), 0, 1e-6);
+    EXPECT_NEAR(hit->get_position()->get_x(), 5, 0.1);
+    EXPECT_NEAR(hit->get_position()->get_y(), 0, 1e-6);
+    // The cast body is back where it stood.
+    EXPECT_DOUBLE_EQ(caster->get_position()->get_x(), 0);
+    EXPECT_DOUBLE_EQ(caster->get_position()->get_y(), 0);
+    // Too short a motion, or none, hits nothing.
+    EXPECT_FALSE(space->convexCast(shape, 0.3));
+    EXPECT_FALSE(space->convexCast(shape, 0));
+}
+
+TEST_F(SpaceConvexTest, EveryHitMergesIntoACallersListByTime) {
+    wall(8);
+    wall(5);
+    auto list = space->convexMultiCast(shape, 1);
+    ASSERT_EQ(list->get_length(), 2);
+    EXPECT_EQ(list->at(0)->get_shape(), walls[1]);
+    EXPECT_EQ(list->at(1)->get_shape(), walls[0]);
+    EXPECT_NEAR(list->at(1)->get_toi(), 0.7, 0.01);
+    auto first = list->at(0);
+    EXPECT_EQ(space->convexMultiCast(shape, 1, false, nullptr, list), list);
+    ASSERT_EQ(list->get_length(), 4);
+    EXPECT_EQ(list->at(0), first);
+    EXPECT_LE(list->at(1)->get_toi(), list->at(2)->get_toi());
+}
+
+TEST_F(SpaceConvexTest, OwnShapesTouchingShapesAndFilteredShapesAreNotHit) {
+    // A second shape on the cast body, ahead of it: never a candidate.
+    caster->get_shapes()->push(core::make<Circle>(0.5, Vec2::get(3, 0)));
+    // A wall the circle already touches.
+    wall(1);
+    EXPECT_FALSE(space->convexCast(shape, 1));
+    wall(5);
+    walls[1]->set_filter(core::make<InteractionFilter>(2, -1));
+    EXPECT_FALSE(space->convexCast(shape, 1, false, core::make<InteractionFilter>(1, 1)));
+    EXPECT_EQ(space->convexMultiCast(shape, 1)->get_length(), 1);
+}
+
+TEST_F(SpaceConvexTest, ALiveSweepMovesTheOtherBodiesToo) {
+    auto runaway = wall(5, BodyType::get_DYNAMIC());
+    runaway->set_velocity(Vec2::weak(20, 0));
+    EXPECT_TRUE(space->convexCast(shape, 1, false));
+    EXPECT_FALSE(space->convexCast(shape, 1, true));
+    EXPECT_DOUBLE_EQ(runaway->get_position()->get_x(), 6);
+}
+
+TEST_F(SpaceConvexTest, BadCastsAreRefused) {
+    EXPECT_THROW(space->convexCast(nullptr, 1), core::Error);
+    EXPECT_THROW(space->convexCast(core::make<Circle>(1), 1), core::Error);
+    for (double dt : {-1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(space->convexMultiCast(shape, dt), core::Error);
 }
 
 }  // namespace
