@@ -39,7 +39,19 @@ class InteractionType;
 }  // namespace rigid::callbacks
 namespace rigid::shape {
 class Shape;
+class ShapeList;
+}  // namespace rigid::shape
+namespace rigid::dynamics {
+class InteractionFilter;
 }
+namespace rigid::geom {
+class AABB;
+class ConvexResult;
+class ConvexResultList;
+class Ray;
+class RayResult;
+class RayResultList;
+}  // namespace rigid::geom
 
 namespace rigid::space {
 
@@ -93,6 +105,78 @@ public:
     // SENSOR, FLUID, COLLISION or null.
     core::Ref<callbacks::InteractionType> interactionType(const core::Ref<shape::Shape>& shape1,
                                                           const core::Ref<shape::Shape>& shape2);
+
+    // Spatial queries (SpaceQueries.cpp): the shapes, or the bodies, under a
+    // point, in a box, in a circle, in a shape or in a body's shapes. A
+    // filter lets a shape take part only when it could collide with it. Hits
+    // are appended to `output` (a new list when null), which is returned and
+    // never cleared; only a body query with containment takes out a body it
+    // finds not wholly inside. A body query never adds a body the list holds.
+    // `strict` false compares boxes only. Weak vector arguments go back to
+    // their pools. Queries may run in listener handlers, not in pre-handlers
+    // (the space is mid-step then), and never step the space.
+    core::Ref<shape::ShapeList> shapesUnderPoint(const core::Ref<geom::Vec2>& point,
+                                                 const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                                 const core::Ref<shape::ShapeList>& output = nullptr);
+    core::Ref<phys::BodyList> bodiesUnderPoint(const core::Ref<geom::Vec2>& point,
+                                               const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                               const core::Ref<phys::BodyList>& output = nullptr);
+    // The box must have a positive, finite width and height.
+    core::Ref<shape::ShapeList> shapesInAABB(const core::Ref<geom::AABB>& aabb, bool containment = false,
+                                             bool strict = true,
+                                             const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                             const core::Ref<shape::ShapeList>& output = nullptr);
+    core::Ref<phys::BodyList> bodiesInAABB(const core::Ref<geom::AABB>& aabb, bool containment = false,
+                                           bool strict = true,
+                                           const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                           const core::Ref<phys::BodyList>& output = nullptr);
+    // The radius must be positive and finite.
+    core::Ref<shape::ShapeList> shapesInCircle(const core::Ref<geom::Vec2>& position, double radius,
+                                               bool containment = false,
+                                               const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                               const core::Ref<shape::ShapeList>& output = nullptr);
+    core::Ref<phys::BodyList> bodiesInCircle(const core::Ref<geom::Vec2>& position, double radius,
+                                             bool containment = false,
+                                             const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                             const core::Ref<phys::BodyList>& output = nullptr);
+    // The query shape must be on a body (of this space, another or none);
+    // when it is in this space it finds itself.
+    core::Ref<shape::ShapeList> shapesInShape(const core::Ref<shape::Shape>& shape, bool containment = false,
+                                              const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                              const core::Ref<shape::ShapeList>& output = nullptr);
+    core::Ref<phys::BodyList> bodiesInShape(const core::Ref<shape::Shape>& shape, bool containment = false,
+                                            const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                            const core::Ref<phys::BodyList>& output = nullptr);
+    // A shape query per shape of the body, in its shape order: a shape that
+    // meets two of them is listed twice; a body is listed once.
+    core::Ref<shape::ShapeList> shapesInBody(const core::Ref<phys::Body>& body,
+                                             const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                             const core::Ref<shape::ShapeList>& output = nullptr);
+    core::Ref<phys::BodyList> bodiesInBody(const core::Ref<phys::Body>& body,
+                                           const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                           const core::Ref<phys::BodyList>& output = nullptr);
+    // The shape (on a body) moved with its body's current velocities for
+    // deltaTime (finite, not negative): the earliest hit, or null; every hit,
+    // one per shape, inserted into `output` by time (after equal times).
+    // Shapes of the cast body and shapes it already touches are not hit.
+    // With `liveSweep` the other bodies move with their own velocities too.
+    // Every body is back where it was afterwards.
+    core::Ref<geom::ConvexResult> convexCast(const core::Ref<shape::Shape>& shape, double deltaTime,
+                                             bool liveSweep = false,
+                                             const core::Ref<dynamics::InteractionFilter>& filter = nullptr);
+    core::Ref<geom::ConvexResultList> convexMultiCast(const core::Ref<shape::Shape>& shape, double deltaTime,
+                                                      bool liveSweep = false,
+                                                      const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                                      const core::Ref<geom::ConvexResultList>& output = nullptr);
+    // The nearest hit within the ray's maximum distance, or null; every hit
+    // inserted into `output` by distance (after hits at an equal distance).
+    // With `inner` a ray also hits a boundary it crosses from inside. A ray
+    // without a usable direction (zero or not finite) hits nothing.
+    core::Ref<geom::RayResult> rayCast(const core::Ref<geom::Ray>& ray, bool inner = false,
+                                       const core::Ref<dynamics::InteractionFilter>& filter = nullptr);
+    core::Ref<geom::RayResultList> rayMultiCast(const core::Ref<geom::Ray>& ray, bool inner = false,
+                                                const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
+                                                const core::Ref<geom::RayResultList>& output = nullptr);
 };
 
 }  // namespace rigid::space

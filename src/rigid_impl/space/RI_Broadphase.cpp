@@ -1,6 +1,8 @@
 #include "rigid_impl/space/RI_Broadphase.h"
 
 #include "rigid/geom/Mat23.h"
+#include "rigid/geom/RayResult.h"
+#include "rigid/geom/RayResultList.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
@@ -75,7 +77,8 @@ core::Ref<rigid::phys::BodyList> RI_Broadphase::bodiesUnderPoint(double, double,
 namespace {
 
 // A static body that belongs to no world, holding one temporary query shape
-// so that the shape's world data can be computed.
+// so that the shape's world data can be computed. A shape does not keep its
+// body: the broadphase does.
 core::Ref<rigid::phys::Body> hangOnOwnBody(const core::Ref<rigid::shape::Shape>& shape) {
     auto body = core::make<rigid::phys::Body>(rigid::phys::BodyType::get_STATIC());
     body->get_shapes()->add(shape);
@@ -160,6 +163,15 @@ core::Ref<rigid::shape::ShapeList> RI_Broadphase::shapesInShape(shape::RI_Shape*
 
 core::Ref<rigid::phys::BodyList> RI_Broadphase::bodiesInShape(shape::RI_Shape*, bool, dynamics::RI_InteractionFilter*,
                                                               const core::Ref<rigid::phys::BodyList>&) {
+    return nullptr;
+}
+
+core::Ref<rigid::geom::RayResult> RI_Broadphase::rayCast(geom::RI_Ray*, bool, dynamics::RI_InteractionFilter*) {
+    return nullptr;
+}
+
+core::Ref<rigid::geom::RayResultList> RI_Broadphase::rayMultiCast(geom::RI_Ray*, bool, dynamics::RI_InteractionFilter*,
+                                                                  const core::Ref<rigid::geom::RayResultList>&) {
     return nullptr;
 }
 

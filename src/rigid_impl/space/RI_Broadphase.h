@@ -51,6 +51,10 @@ public:
     core::Ref<rigid::shape::Shape> aabbShape;
     core::Ref<rigid::geom::Mat23> matrix;
     core::Ref<rigid::shape::Shape> circShape;
+    // The static bodies that carry the temporary shapes: a shape whose body
+    // went would keep no world data.
+    core::Ref<rigid::phys::Body> aabbBody;
+    core::Ref<rigid::phys::Body> circBody;
 
     // The shape joins or leaves the broadphase (the concrete broadphase's
     // `__insert` and `__remove`).
@@ -94,21 +98,16 @@ public:
     virtual core::Ref<rigid::phys::BodyList> bodiesInShape(shape::RI_Shape* shape, bool containment,
                                                            dynamics::RI_InteractionFilter* filter,
                                                            const core::Ref<rigid::phys::BodyList>& output);
-    // The ray casts answer with the public ray results, which come with the
-    // rays; until then a broadphase has no ray cast to offer.
-    core::Ref<rigid::geom::RayResult> rayCast(geom::RI_Ray* ray, bool inner, dynamics::RI_InteractionFilter* filter);
-    core::Ref<rigid::geom::RayResultList> rayMultiCast(geom::RI_Ray* ray, bool inner,
-                                                       dynamics::RI_InteractionFilter* filter,
-                                                       const core::Ref<rigid::geom::RayResultList>& output);
+    // The nearest hit of the ray (or null), and every hit inserted into the
+    // output list (a new one when null) by distance.
+    virtual core::Ref<rigid::geom::RayResult> rayCast(geom::RI_Ray* ray, bool inner,
+                                                      dynamics::RI_InteractionFilter* filter);
+    virtual core::Ref<rigid::geom::RayResultList> rayMultiCast(geom::RI_Ray* ray, bool inner,
+                                                               dynamics::RI_InteractionFilter* filter,
+                                                               const core::Ref<rigid::geom::RayResultList>& output);
 
 protected:
     RI_Broadphase() = default;
-
-private:
-    // The static bodies that carry the temporary shapes: a shape whose body
-    // went would keep no world data.
-    core::Ref<rigid::phys::Body> aabbBody;
-    core::Ref<rigid::phys::Body> circBody;
 };
 
 }  // namespace rigid_impl::space

@@ -57,6 +57,38 @@ public:
     void broadphase(RI_Space* space, bool discrete) override;
     void clear() override;
 
+    // The spatial queries and ray casts (RI_DynAABBPhaseQueries.cpp). Each
+    // brings the trees up to date, then walks both (static tree first) with
+    // the stacks above, testing only leaves whose fat boxes meet the query.
+    core::Ref<rigid::shape::ShapeList> shapesUnderPoint(double x, double y, dynamics::RI_InteractionFilter* filter,
+                                                        const core::Ref<rigid::shape::ShapeList>& output) override;
+    core::Ref<rigid::phys::BodyList> bodiesUnderPoint(double x, double y, dynamics::RI_InteractionFilter* filter,
+                                                      const core::Ref<rigid::phys::BodyList>& output) override;
+    core::Ref<rigid::shape::ShapeList> shapesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
+                                                    dynamics::RI_InteractionFilter* filter,
+                                                    const core::Ref<rigid::shape::ShapeList>& output) override;
+    core::Ref<rigid::phys::BodyList> bodiesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
+                                                  dynamics::RI_InteractionFilter* filter,
+                                                  const core::Ref<rigid::phys::BodyList>& output) override;
+    core::Ref<rigid::shape::ShapeList> shapesInCircle(double x, double y, double r, bool containment,
+                                                      dynamics::RI_InteractionFilter* filter,
+                                                      const core::Ref<rigid::shape::ShapeList>& output) override;
+    core::Ref<rigid::phys::BodyList> bodiesInCircle(double x, double y, double r, bool containment,
+                                                    dynamics::RI_InteractionFilter* filter,
+                                                    const core::Ref<rigid::phys::BodyList>& output) override;
+    core::Ref<rigid::shape::ShapeList> shapesInShape(shape::RI_Shape* shape, bool containment,
+                                                     dynamics::RI_InteractionFilter* filter,
+                                                     const core::Ref<rigid::shape::ShapeList>& output) override;
+    core::Ref<rigid::phys::BodyList> bodiesInShape(shape::RI_Shape* shape, bool containment,
+                                                   dynamics::RI_InteractionFilter* filter,
+                                                   const core::Ref<rigid::phys::BodyList>& output) override;
+    // A best-first search by the distance at which the ray enters a node.
+    core::Ref<rigid::geom::RayResult> rayCast(geom::RI_Ray* ray, bool inner,
+                                              dynamics::RI_InteractionFilter* filter) override;
+    core::Ref<rigid::geom::RayResultList> rayMultiCast(geom::RI_Ray* ray, bool inner,
+                                                       dynamics::RI_InteractionFilter* filter,
+                                                       const core::Ref<rigid::geom::RayResultList>& output) override;
+
 private:
     void refresh(RI_AABBNode* n);
     void query(RI_AABBTree& tree, RI_AABBNode* n);
