@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/space/Space.h"
 #include "rigid_impl/util/RI_Context.h"
@@ -41,6 +42,21 @@ TEST_F(SpaceScenesTest, ABoxRestsOnTheGround) {
     EXPECT_NEAR(box.y, 0.5, 0.05);
     EXPECT_NEAR(box.angle, 0, 1e-6);
     EXPECT_EQ(scene.bodiesAsleep(), 1);
+}
+
+// Of density 1 in a fluid of density 2, the box floats with half of it under
+// the surface: it bobs about that depth, the drag taking a quarter of its
+// swing each time, and after thirty seconds it lies still there, upright.
+TEST_F(SpaceScenesTest, ABoxFloatsHalfOutOfTheFluid) {
+    RigidScene scene(fluidBox());
+    for (int i = 0; i < 3 * kSteps; ++i) scene.step();
+    expectFinite(scene);
+    const Pose box = scene.pose(2);
+    EXPECT_NEAR(box.x, 0, 1e-6);
+    EXPECT_NEAR(box.y, 0, 0.01);
+    EXPECT_NEAR(box.angle, 0, 1e-4);
+    // Pixels per second.
+    EXPECT_NEAR(scene.body(2).get_velocity()->get_y(), 0, 0.2);
 }
 
 TEST_F(SpaceScenesTest, APyramidOfTwentyRowsStandsForTenSeconds) {
