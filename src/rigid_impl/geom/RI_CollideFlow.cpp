@@ -218,29 +218,38 @@ bool flagOutside(FlowPolygon& edges, FlowPolygon& verts, bool& inside) {
     return !apart;
 }
 
+// Where the segment from p along d crosses the segment from w along e: the
+// fractions s along the first and r along the second. False when the two
+// run parallel (within epsilon).
+bool crossing(const RI_Vec2& p, double dx, double dy, const RI_Vec2& w, double ex, double ey, double& s, double& r) {
+    const double eps = rigid::Config::epsilon;
+    const double X = ey * dx - ex * dy;
+    if (!(eps * eps < X * X)) return false;
+    r = (dy * (w.x - p.x) - dx * (w.y - p.y)) / X;
+    s = ((w.x - p.x) * ey - (w.y - p.y) * ex) / X;
+    return true;
+}
+
+// Strictly inside a segment, its ends (within epsilon) excluded.
+bool withinSegment(double f) { return rigid::Config::epsilon < f && f < 1 - rigid::Config::epsilon; }
+
 // Where the segment from `from` to `to` leaves polygon `p`, searching its
 // edges once round from edge `start`: the k-th hit (or the last one found)
 // whose position along the edge does not go back. False with no hit.
 bool leaving(const FlowPolygon& p, int32_t start, const RI_Vec2& from, const RI_Vec2& to, int32_t k, double& hx,
              double& hy, int32_t& edge) {
-    const double eps = rigid::Config::epsilon;
-    const double Dx = to.x - from.x;
-    const double Dy = to.y - from.y;
     double prevU = -1.0;
     int32_t hits = 0;
     for (int32_t n = 0, i = start; n < p.size(); ++n, i = p.after(i)) {
         const RI_Vec2& w = *p.verts[i];
         const RI_Vec2& w2 = *p.verts[p.after(i)];
-        const double Ex = w2.x - w.x;
-        const double Ey = w2.y - w.y;
-        const double X = Ey * Dx - Ex * Dy;
-        if (!(eps * eps < X * X)) continue;
-        const double u = (Dy * (w.x - from.x) - Dx * (w.y - from.y)) / X;
-        const double t = ((w.x - from.x) * Ey - (w.y - from.y) * Ex) / X;
-        if (!(eps < u && u < 1 - eps && eps < t && t < 1 - eps && u >= prevU)) continue;
+        double t;
+        double u;
+        if (!crossing(from, to.x - from.x, to.y - from.y, w, w2.x - w.x, w2.y - w.y, t, u)) continue;
+        if (!(withinSegment(u) && withinSegment(t) && u >= prevU)) continue;
         prevU = u;
-        hx = w.x + u * Ex;
-        hy = w.y + u * Ey;
+        hx = w.x + u * (w2.x - w.x);
+        hy = w.y + u * (w2.y - w.y);
         edge = i;
         if (++hits == k) break;
     }
@@ -251,30 +260,24 @@ bool leaving(const FlowPolygon& p, int32_t start, const RI_Vec2& from, const RI_
 // where an edge of the first crosses an edge of the second: the crossing
 // nearest the start of the first such edge of the first polygon.
 bool crossingStart(const FlowPolygon& pa, const FlowPolygon& pb, double& px, double& py, int32_t& ia, int32_t& ib) {
-    const double eps = rigid::Config::epsilon;
     for (int32_t i = 0; i < pa.size(); ++i) {
         const RI_Vec2& a = *pa.verts[i];
         const RI_Vec2& b = *pa.verts[pa.after(i)];
-        const double d1x = b.x - a.x;
-        const double d1y = b.y - a.y;
         double best = 2.0;
         for (int32_t j = 0; j < pb.size(); ++j) {
             const RI_Vec2& w = *pb.verts[j];
             const RI_Vec2& w2 = *pb.verts[pb.after(j)];
-            const double d2x = w2.x - w.x;
-            const double d2y = w2.y - w.y;
-            const double X = d1y * d2x - d1x * d2y;
-            if (!(eps * eps < X * X)) continue;
-            const double s = (d2y * (a.x - w.x) - d2x * (a.y - w.y)) / X;
-            const double r = ((a.x - w.x) * d1y - (a.y - w.y) * d1x) / X;
-            if (eps < s && s < 1 - eps && eps < r && r < 1 - eps && s < best) {
+            double s;
+            double r;
+            if (!crossing(a, b.x - a.x, b.y - a.y, w, w2.x - w.x, w2.y - w.y, s, r)) continue;
+            if (withinSegment(s) && withinSegment(r) && s < best) {
                 best = s;
                 ib = j;
             }
         }
         if (best < 2.0) {
-            px = a.x + best * d1x;
-            py = a.y + best * d1y;
+            px = a.x + best * (b.x - a.x);
+            py = a.y + best * (b.y - a.y);
             ia = i;
             return true;
         }

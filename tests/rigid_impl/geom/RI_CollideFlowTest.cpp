@@ -36,14 +36,9 @@ using rigid_impl::geom::RI_Vec2;
 using rigid_impl::shape::RI_Shape;
 using testsupport::NarrowScene;
 
-using Make = std::function<RI_Shape*(NarrowScene&)>;
-
-Make circle(double r, double x, double y) {
-    return [=](NarrowScene& s) { return s.circle(r, x, y); };
-}
-Make box(double w, double h, double x, double y, double rotation = 0) {
-    return [=](NarrowScene& s) { return s.box(w, h, x, y, rotation); };
-}
+using Make = testsupport::MakeShape;
+using testsupport::boxAt;
+using testsupport::circleAt;
 
 constexpr double kPi = std::numbers::pi;
 // The centroid of a half disc of radius 1 lies this far from its centre.
@@ -136,41 +131,44 @@ protected:
 TEST_F(RI_CollideFlowTest, EachCaseGivesTheSharedAreaAndCentroid) {
     const double lens = 2 * kPi / 3 - std::sqrt(3.0) / 2;
     const FlowCase cases[] = {
-        {"circles apart", circle(1, 0, 0), circle(1, 2.5, 0), false, {}},
+        {"circles apart", circleAt(1, 0, 0), circleAt(1, 2.5, 0), false, {}},
         // Touching shapes share no area.
-        {"circles touching", circle(1, 0, 0), circle(1, 2, 0), false, {}},
-        {"equal circles, lens", circle(1, 0, 0), circle(1, 1, 0), true, Region{lens, 0.5, 0}},
-        {"unequal circles, lens", circle(1, 0, 0), circle(2, 2.2, 0.6), true, {}},
-        {"lens past the smaller centre", circle(1, 0, 0), circle(2, 1.5, 0), true, {}},
-        {"small circle inside", circle(0.5, 1, 0.2), circle(2, 0, 0), true, Region{kPi / 4, 1, 0.2}},
-        {"small circle inside, touching within", circle(0.5, 1.5, 0), circle(2, 0, 0), true, Region{kPi / 4, 1.5, 0}},
-        {"same centre and radius", circle(1, 3, 3), circle(1, 3, 3), true, Region{kPi, 3, 3}},
-        {"same centre, smaller second", circle(2, 3, 3), circle(1, 3, 3), true, Region{kPi, 3, 3}},
-        {"boxes apart", box(2, 2, 0, 0), box(2, 2, 3, 0), false, {}},
-        {"boxes flush", box(2, 2, 0, 0), box(2, 2, 2, 0), false, {}},
-        {"boxes overlapping at corners", box(2, 2, 0, 0), box(2, 2, 1, 1), true, Region{1, 0.5, 0.5}},
-        {"boxes overlapping in a strip", box(2, 2, 0, 0), box(2, 2, 0, 1.5), true, Region{1, 0, 0.75}},
+        {"circles touching", circleAt(1, 0, 0), circleAt(1, 2, 0), false, {}},
+        {"equal circles, lens", circleAt(1, 0, 0), circleAt(1, 1, 0), true, Region{lens, 0.5, 0}},
+        {"unequal circles, lens", circleAt(1, 0, 0), circleAt(2, 2.2, 0.6), true, {}},
+        {"lens past the smaller centre", circleAt(1, 0, 0), circleAt(2, 1.5, 0), true, {}},
+        {"small circle inside", circleAt(0.5, 1, 0.2), circleAt(2, 0, 0), true, Region{kPi / 4, 1, 0.2}},
+        {"small circle inside, touching within", circleAt(0.5, 1.5, 0), circleAt(2, 0, 0), true,
+         Region{kPi / 4, 1.5, 0}},
+        {"same centre and radius", circleAt(1, 3, 3), circleAt(1, 3, 3), true, Region{kPi, 3, 3}},
+        {"same centre, smaller second", circleAt(2, 3, 3), circleAt(1, 3, 3), true, Region{kPi, 3, 3}},
+        {"boxes apart", boxAt(2, 2, 0, 0), boxAt(2, 2, 3, 0), false, {}},
+        {"boxes flush", boxAt(2, 2, 0, 0), boxAt(2, 2, 2, 0), false, {}},
+        {"boxes overlapping at corners", boxAt(2, 2, 0, 0), boxAt(2, 2, 1, 1), true, Region{1, 0.5, 0.5}},
+        {"boxes overlapping in a strip", boxAt(2, 2, 0, 0), boxAt(2, 2, 0, 1.5), true, Region{1, 0, 0.75}},
         // Sides along one another: the walk has no crossing to turn at.
-        {"boxes flush at the sides", box(2, 2, 0, 0), box(1, 2, 0.5, 1.5), true, Region{0.5, 0.5, 0.75}},
-        {"box flush inside a corner", box(2, 2, 0, 0), box(1, 1, 0.5, 0.5), true, Region{1, 0.5, 0.5}},
-        {"boxes flush crossed", box(2, 1, 0, 0), box(1, 1, 0.5, 0.5), true, Region{0.5, 0.5, 0.25}},
-        {"box contained", box(1, 1, 0.5, 0.5), box(4, 4, 0, 0), true, Region{1, 0.5, 0.5}},
-        {"identical boxes", box(2, 2, 1, -1), box(2, 2, 1, -1), true, Region{4, 1, -1}},
-        {"boxes crossed, no corner inside", box(4, 1, 0, 0), box(1, 4, 0, 0), true, Region{1, 0, 0}},
-        {"turned box through a corner", box(2, 2, 0, 0), box(2, 2, 1.5, 1.2, 0.5), true, {}},
-        {"turned box across", box(2, 2, 0, 0), box(3, 0.6, 0.2, 0.1, 1.1), true, {}},
-        {"diamond in a square, corners out", box(2, 2, 0, 0), box(2.4, 2.4, 0, 0, kPi / 4), true, {}},
-        {"circle through a face", circle(1, 0, 2), box(4, 4, 0, 0), true, Region{kPi / 2, 0, 2 - kHalfDisc}},
-        {"circle on a corner", circle(1, 2, 2), box(4, 4, 0, 0), true, Region{kPi / 4, 2 - kHalfDisc, 2 - kHalfDisc}},
-        {"circle over a corner", circle(0.6, 1.2, 1.1), box(2, 2, 0, 0), true, {}},
-        {"circle across two faces, corner out", circle(0.25, 0.8, 0.8), box(2, 2, 0, 0), true, {}},
-        {"circle across a strip", circle(1, 0, 0), box(4, 1, 0, 0), true, Region{kPi / 3 + std::sqrt(3.0) / 2, 0, 0}},
-        {"circle through a turned face", circle(0.7, 1.1, 0.3), box(2, 2, 0, 0, 0.3), true, {}},
-        {"circle inside a box", circle(0.5, 0.3, -0.2), box(4, 4, 0, 0), true, Region{kPi / 4, 0.3, -0.2}},
-        {"box inside a circle", circle(5, 0, 0), box(2, 2, 0.5, 0.5), true, Region{4, 0.5, 0.5}},
-        {"circle touching a face", circle(1, 0, 2), box(2, 2, 0, 0), false, {}},
-        {"circle beside a corner", circle(0.5, 1.4, 1.4), box(2, 2, 0, 0), false, {}},
-        {"circle apart", circle(0.5, 3, 0), box(2, 2, 0, 0), false, {}},
+        {"boxes flush at the sides", boxAt(2, 2, 0, 0), boxAt(1, 2, 0.5, 1.5), true, Region{0.5, 0.5, 0.75}},
+        {"box flush inside a corner", boxAt(2, 2, 0, 0), boxAt(1, 1, 0.5, 0.5), true, Region{1, 0.5, 0.5}},
+        {"boxes flush crossed", boxAt(2, 1, 0, 0), boxAt(1, 1, 0.5, 0.5), true, Region{0.5, 0.5, 0.25}},
+        {"box contained", boxAt(1, 1, 0.5, 0.5), boxAt(4, 4, 0, 0), true, Region{1, 0.5, 0.5}},
+        {"identical boxes", boxAt(2, 2, 1, -1), boxAt(2, 2, 1, -1), true, Region{4, 1, -1}},
+        {"boxes crossed, no corner inside", boxAt(4, 1, 0, 0), boxAt(1, 4, 0, 0), true, Region{1, 0, 0}},
+        {"turned box through a corner", boxAt(2, 2, 0, 0), boxAt(2, 2, 1.5, 1.2, 0.5), true, {}},
+        {"turned box across", boxAt(2, 2, 0, 0), boxAt(3, 0.6, 0.2, 0.1, 1.1), true, {}},
+        {"diamond in a square, corners out", boxAt(2, 2, 0, 0), boxAt(2.4, 2.4, 0, 0, kPi / 4), true, {}},
+        {"circle through a face", circleAt(1, 0, 2), boxAt(4, 4, 0, 0), true, Region{kPi / 2, 0, 2 - kHalfDisc}},
+        {"circle on a corner", circleAt(1, 2, 2), boxAt(4, 4, 0, 0), true,
+         Region{kPi / 4, 2 - kHalfDisc, 2 - kHalfDisc}},
+        {"circle over a corner", circleAt(0.6, 1.2, 1.1), boxAt(2, 2, 0, 0), true, {}},
+        {"circle across two faces, corner out", circleAt(0.25, 0.8, 0.8), boxAt(2, 2, 0, 0), true, {}},
+        {"circle across a strip", circleAt(1, 0, 0), boxAt(4, 1, 0, 0), true,
+         Region{kPi / 3 + std::sqrt(3.0) / 2, 0, 0}},
+        {"circle through a turned face", circleAt(0.7, 1.1, 0.3), boxAt(2, 2, 0, 0, 0.3), true, {}},
+        {"circle inside a box", circleAt(0.5, 0.3, -0.2), boxAt(4, 4, 0, 0), true, Region{kPi / 4, 0.3, -0.2}},
+        {"box inside a circle", circleAt(5, 0, 0), boxAt(2, 2, 0.5, 0.5), true, Region{4, 0.5, 0.5}},
+        {"circle touching a face", circleAt(1, 0, 2), boxAt(2, 2, 0, 0), false, {}},
+        {"circle beside a corner", circleAt(0.5, 1.4, 1.4), boxAt(2, 2, 0, 0), false, {}},
+        {"circle apart", circleAt(0.5, 3, 0), boxAt(2, 2, 0, 0), false, {}},
     };
     for (const FlowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,10 +249,10 @@ TEST_F(RI_CollideFlowTest, DegenerateCirclesGiveNoOverlap) {
         Make first, second;
     };
     const Degenerate cases[] = {
-        {"point circle inside a circle", circle(1, 0.2, 0), circle(1, 0, 0)},
-        {"point circle on a circle's centre", circle(1, 0, 0), circle(1, 0, 0)},
-        {"two point circles on one centre", circle(1, 0, 0), circle(1, 0, 0)},
-        {"point circle inside a box", circle(1, 0.2, 0.1), box(2, 2, 0, 0)},
+        {"point circle inside a circle", circleAt(1, 0.2, 0), circleAt(1, 0, 0)},
+        {"point circle on a circle's centre", circleAt(1, 0, 0), circleAt(1, 0, 0)},
+        {"two point circles on one centre", circleAt(1, 0, 0), circleAt(1, 0, 0)},
+        {"point circle inside a box", circleAt(1, 0.2, 0.1), boxAt(2, 2, 0, 0)},
     };
     for (const Degenerate& c : cases) {
         SCOPED_TRACE(c.name);
