@@ -2,16 +2,24 @@
 // on every run), into the given root folder:
 //   assets/orb/GraphicLogo.png  the engine's logo (OrbAssets::drawLogo) drawn
 //                               by our renderer into a 100 x 100 picture
+//   assets/sounds/orb.ogg       the start-up jingle: five chimes, one as each
+//                               piece of the splash's logo appears, ringing
+//                               out over a low note
 //
-// Usage: zv_make_engine_assets <root>    (scripts/make-engine-assets runs it)
+// Usage: zv_make_engine_assets <root> [options the game's maker takes, which
+// this one ignores]    (scripts/make-engine-assets runs it)
 //
 // Every file is written to a temporary file beside it and renamed over it.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/OggVorbisWriter.h"
+#include "common/Synth.h"
 #include "orb/system/OrbAssets.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
@@ -36,14 +44,54 @@ std::vector<uint8_t> engineLogo() {
     return platform::display::PngCodec::encode(picture);
 }
 
+// A bell-like chime: a sine with two softer overtones, a short attack and an
+// exponential ring-out.
+tools::synth::Buffer chime(double frequency, double ring) {
+    using namespace tools::synth;
+    const auto envelope = [ring](double t) { return std::min(t / 0.004, 1.0) * std::exp(-t / ring); };
+    const double seconds = ring * 8;
+    Buffer sound = voice(
+        seconds, [frequency](double) { return frequency; }, envelope, Wave::Sine);
+    mixInto(sound,
+            voice(
+                seconds, [frequency](double) { return 2 * frequency; }, envelope, Wave::Sine),
+            0, 0.35);
+    mixInto(sound,
+            voice(
+                seconds, [frequency](double) { return 3 * frequency; }, envelope, Wave::Sine),
+            0, 0.12);
+    return sound;
+}
+
+std::vector<uint8_t> jingle() {
+    using namespace tools::synth;
+    Buffer song = silence(2.0);
+    // The splash draws its logo's pieces at these moments; each gets a note
+    // of a rising pentatonic figure (E5 G5 A5 C6 E6).
+    const double times[] = {0.041, 0.184, 0.334, 0.495, 0.636};
+    const double notes[] = {76, 79, 81, 84, 88};
+    for (size_t i = 0; i < 5; ++i) mixInto(song, chime(midiFrequency(notes[i]), 0.30 + 0.08 * i), times[i], 0.32);
+    // A low C under the last chime, ringing longer.
+    mixInto(song, chime(midiFrequency(60), 0.55), 0.636, 0.30);
+    song.resize(static_cast<size_t>(2.0 * kRate));
+    normalize(song, 0.8);
+    fadeOut(song, 0.05);
+    return tools::OggVorbisWriter::encode({song}, {.rate = kRate,
+                                                   .channels = 1,
+                                                   .quality = 0.4f,
+                                                   .serial = 0x0B0,
+                                                   .comments = {"TITLE=Orb", "ARTIST=ZORPVROKTZ"}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    if (argc < 2) {
         std::fprintf(stderr, "usage: %s <root>\n", argv[0]);
         return 2;
     }
     const std::filesystem::path root = argv[1];
     bool ok = write(root / "assets/orb/GraphicLogo.png", engineLogo());
+    ok = write(root / "assets/sounds/orb.ogg", jingle()) && ok;
     return ok ? 0 : 1;
 }

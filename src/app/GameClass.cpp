@@ -20,6 +20,8 @@ GameClass::GameClass() : orb::OrbGame(640, 360, &states::SplashQuentarlo::static
     useCustomFpsCounter = false;
     orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
     orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
+    // The camera shake counts the platform clock between frames, as measured here.
+    utilities::plugins::Shake::frameMilliseconds = [] { return GameClass::elapsedTime; };
     utilities::InputHelper::Init(false);
 
     framecountertext = core::make<platform::text::TextField>();

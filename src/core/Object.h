@@ -63,7 +63,8 @@ private:
     mutable WeakBlock* _weak = nullptr;
 };
 
-// Strong, owning handle.
+// Strong, owning handle. The count is reached as Object's own retain and
+// release, so a class may have operations of those names of its own.
 template <class T>
 class Ref {
 public:
@@ -71,20 +72,20 @@ public:
     Ref(std::nullptr_t) noexcept {}
     // Takes a new reference to an object that already has an owner.
     explicit Ref(T* p) noexcept : _p(p) {
-        if (_p) _p->retain();
+        if (_p) _p->Object::retain();
     }
     Ref(const Ref& o) noexcept : _p(o._p) {
-        if (_p) _p->retain();
+        if (_p) _p->Object::retain();
     }
     Ref(Ref&& o) noexcept : _p(o._p) { o._p = nullptr; }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) noexcept : _p(o.get()) {
-        if (_p) _p->retain();
+        if (_p) _p->Object::retain();
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(Ref<U>&& o) noexcept : _p(o.detach()) {}
     ~Ref() {
-        if (_p) _p->release();
+        if (_p) _p->Object::release();
     }
 
     Ref& operator=(const Ref& o) noexcept {

@@ -124,24 +124,46 @@ void OrbG::resetGame() {
 
 void OrbG::resizeGame(int32_t newWidth, int32_t newHeight) { _scaleMode->onMeasure(newWidth, newHeight); }
 
+namespace {
+
+// Set while a query runs: its working state is the quad tree's statics.
+bool queryRunning = false;
+
+bool separateObjects(OrbBasic* object1, OrbBasic* object2) {
+    // The quad tree pairs objects only.
+    return OrbObject::separate(static_cast<OrbObject*>(object1), static_cast<OrbObject*>(object2));
+}
+
+}  // namespace
+
 bool OrbG::overlap(OrbBasic* objectOrGroup1, OrbBasic* objectOrGroup2, NotifyCallback notifyCallback,
                    ProcessCallback processCallback) {
+    if (queryRunning)
+        throw core::Error(
+            "OrbG.overlap: a query's callback cannot start another query; collect the pairs and "
+            "query again after it");
     if (!objectOrGroup1) objectOrGroup1 = get_state();
+    if (!objectOrGroup1) return false;
     if (objectOrGroup2 == objectOrGroup1) objectOrGroup2 = nullptr;
     system::OrbQuadTree::divisions = worldDivisions;
     core::Ref<system::OrbQuadTree> quadTree =
         system::OrbQuadTree::recycle(worldBounds->x, worldBounds->y, worldBounds->width, worldBounds->height, nullptr);
-    quadTree->load(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), std::move(processCallback));
-    const bool result = quadTree->execute();
-    quadTree->destroy();
-    return result;
+    // The tree goes back to its free list however the query ends (a callback
+    // may raise).
+    struct Finish {
+        system::OrbQuadTree& tree;
+        ~Finish() {
+            tree.destroy();
+            queryRunning = false;
+        }
+    } finish{*quadTree};
+    queryRunning = true;
+    quadTree->load(objectOrGroup1, objectOrGroup2, notifyCallback, processCallback);
+    return quadTree->execute();
 }
 
 bool OrbG::collide(OrbBasic* objectOrGroup1, OrbBasic* objectOrGroup2, NotifyCallback notifyCallback) {
-    // Objects cannot separate yet: until they can, a colliding pair is only
-    // reported, never pushed apart.
-    static const ProcessCallback separate([](OrbBasic*, OrbBasic*) { return false; });
-    return overlap(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), separate);
+    return overlap(objectOrGroup1, objectOrGroup2, std::move(notifyCallback), ProcessCallback(&separateObjects));
 }
 
 bool OrbG::pixelPerfectOverlap(OrbSprite* sprite1, OrbSprite* sprite2, int32_t alphaTolerance, OrbCamera* cam) {

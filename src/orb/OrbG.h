@@ -123,8 +123,11 @@ public:
     static void resetGame();
     static void resizeGame(int32_t width, int32_t height);
 
-    // A null first argument means the current state; the same object twice
-    // tests it against itself.
+    // Every overlapping pair of the two sets (or of the first set with
+    // itself) through a quad tree over the world bounds. A null first
+    // argument means the current state; the same object twice tests it
+    // against itself. A callback that starts another query raises
+    // core::Error: the query's working state is shared.
     static bool overlap(OrbBasic* objectOrGroup1 = nullptr, OrbBasic* objectOrGroup2 = nullptr,
                         NotifyCallback notifyCallback = nullptr, ProcessCallback processCallback = nullptr);
     // overlap with the objects' separation as the process callback.

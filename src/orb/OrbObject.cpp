@@ -22,6 +22,8 @@ OrbObject::OrbObject(double x, double y, double width, double height) : OrbObjec
     construct(x, y, width, height);
 }
 
+OrbObject::OrbObject(Deferred) {}
+
 void OrbObject::construct(double newX, double newY, double newWidth, double newHeight) {
     set_x(newX);
     set_y(newY);

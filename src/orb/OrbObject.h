@@ -153,18 +153,48 @@ public:
     virtual core::Ref<OrbCameraList> set_cameras(const core::Ref<OrbCameraList>& value);
     virtual bool set_pixelPerfectRender(bool value);
 
+    // Overlap tests, strict on every edge (touching boxes do not overlap),
+    // against an object, a group (true at the first member that overlaps)
+    // or a tile map (asked itself). In screen space both objects are placed
+    // on the camera (OrbG::camera when null). An argument that is none of
+    // these, or a sprite-group kind that is no sprite group, raises
+    // core::Error("Invalid Cast").
+    virtual bool overlaps(OrbBasic* objectOrGroup, bool inScreenSpace = false, OrbCamera* camera = nullptr);
+    // As overlaps, as if this object stood at (x, y) (in world space only).
+    virtual bool overlapsAt(double x, double y, OrbBasic* objectOrGroup, bool inScreenSpace = false,
+                            OrbCamera* camera = nullptr);
+    // Strictly inside the box; in screen space the point is taken on the
+    // camera, without scroll factor, and a weak point is given back.
+    virtual bool overlapsPoint(util::OrbPoint& point, bool inScreenSpace = false, OrbCamera* camera = nullptr);
+    // The member callbacks of overlaps and overlapsAt.
+    virtual bool overlapsCallback(OrbBasic* objectOrGroup, double x, double y, bool inScreenSpace, OrbCamera* camera);
+    virtual bool overlapsAtCallback(OrbBasic* objectOrGroup, double x, double y, bool inScreenSpace, OrbCamera* camera);
+
+    // The collision response: pushes two overlapping objects apart along x,
+    // then along y, exchanging momentum by mass and elasticity, setting their
+    // touching flags and carrying a rider along with the immovable object it
+    // stands on. True when either axis pushed them apart. Not re-entrant: the
+    // swept boxes are shared scratch.
+    static bool separate(OrbObject* object1, OrbObject* object2);
+    static bool separateX(OrbObject* object1, OrbObject* object2);
+    static bool separateY(OrbObject* object1, OrbObject* object2);
+
     std::string toString() const override;
 
 protected:
-    // Start values only: for subclasses, which finish with construct.
+    // Start values only: for subclasses, which finish with construct. Out of
+    // line, so that code that sees only this header need not know the camera
+    // list its members release.
     struct Deferred {};
-    explicit OrbObject(Deferred) {}
+    explicit OrbObject(Deferred);
     // Places the object through the virtual setters, then runs the virtual
     // initVars: the last step of the most derived constructor.
     void construct(double x, double y, double width, double height);
 
     // The given camera, else OrbG::camera; raises when neither exists.
     static OrbCamera& cameraOrMain(OrbCamera* camera, const char* operation);
+    // Both objects' boxes where the camera shows them overlap.
+    bool overlapsOnScreen(OrbObject& object, OrbCamera& view);
 };
 
 }  // namespace orb

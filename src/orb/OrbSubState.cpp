@@ -1,6 +1,7 @@
 #include "orb/OrbSubState.h"
 
 #include "orb/system/OrbBGSprite.h"
+#include "platform/display/BitmapData.h"
 
 namespace orb {
 
@@ -17,7 +18,7 @@ void OrbSubState::close() {
 
 int32_t OrbSubState::set_bgColor(int32_t color) {
     if (_bgSprite) {
-        if (core::Ref<platform::display::BitmapData> pixels = _bgSprite->get_pixels())
+        if (platform::display::BitmapData* pixels = _bgSprite->get_pixels())
             pixels->setPixel32(0, 0, static_cast<uint32_t>(color));
     }
     return _bgColor = color;

@@ -1,157 +1,90 @@
-// Every picture, sound and text the game loads by path is in the manifest
-// the build writes, with the right type, and decodes with the platform's own
-// codecs into what its loader expects: pictures hold the frame grid their
-// sprites cut them into, sounds have samples, hint files have hints.
+// Every picture, sound, tune and text the game's catalogues name is in the
+// manifest the build writes, with the right type, and decodes with the
+// platform's own codecs into what its loader expects: pictures hold the frame
+// grid their sprites cut them into, sounds have samples, hint files have
+// hints. The lists come from the catalogues themselves, so an id added there
+// without its file fails here.
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DefaultAssetLibrary.h"
 #include "platform/display/BitmapData.h"
 #include "platform/media/Sound.h"
 #include "support/TraceCapture.h"
+#include "utilities/Graphics.h"
+#include "utilities/Sound.h"
 
 #ifdef ZV_PROGRAM_DIR
 
 namespace {
 
 using platform::assets::AssetType;
+using utilities::Graphics;
 
-struct Picture {
-    std::string path;
-    int32_t frameWidth, frameHeight;  // 0: the whole picture is one frame
-    int32_t frames;                   // the frames its sprites use, at least
+// The frame grid a loader cuts a picture into: the frame size and the
+// number of frames its sprites play, at least.
+struct Grid {
+    int32_t frameWidth, frameHeight, frames;
 };
 
-std::string player(const std::string& before, int32_t p, const std::string& after) {
-    return before + std::to_string(p + 1) + after;
-}
+// By catalogue id, or by the name of a per-player builder. A picture not
+// listed here is shown whole.
+const std::map<std::string, Grid> kGrids = {
+    {"background", {640, 360, 1}},         {"laser", {30, 6, 11}},
+    {"powerUpShine", {17, 17, 15}},        {"singleHearts", {13, 12, 38}},
+    {"powerUpDeathray", {17, 17, 2}},      {"powerUpHaste", {17, 17, 2}},
+    {"powerUpHoldposition", {17, 17, 2}},  {"powerUpRapidfire", {17, 17, 2}},
+    {"powerUpReverse", {17, 17, 2}},       {"powerUpTripleshot", {17, 17, 2}},
+    {"powerUpRandom", {17, 17, 2}},        {"powerUpHeart", {17, 17, 2}},
+    {"splashYav", {640, 360, 1}},          {"splashQuentarlo", {640, 360, 1}},
+    {"mainSingle", {144, 144, 1}},         {"mainMulti", {144, 144, 1}},
+    {"multiAvatarPortals", {140, 124, 4}}, {"multiPlayerIndicators", {17, 7, 7}},
+    {"multiKnightHeads", {47, 53, 4}},     {"multiBotHeads", {47, 53, 4}},
+    {"loadingKnightRide", {50, 50, 28}},   {"settingsSlider", {10, 16, 2}},
+    {"scoreBackground", {402, 60, 4}},     {"scoreMedals", {20, 20, 4}},
+    {"scoreIcons", {12, 12, 9}},           {"scoreIconFaces", {22, 20, 4}},
+    {"settingsSave", {220, 40, 1}},        {"settingsReset", {220, 40, 2}},
+    {"scoreRematch", {220, 40, 1}},        {"scoreRetry", {220, 40, 1}},
+    {"multiJoin", {220, 40, 2}},           {"menuBack", {220, 40, 1}},
+    {"getSprite", {47, 18, 22}},           {"getRespawnSprite", {47, 45, 9}},
+    {"getLanceSprite", {44, 7, 17}},       {"getHasteSprite", {33, 10, 13}},
+    {"getDeathraySprite", {678, 18, 9}},
+};
 
+struct Picture {
+    std::string name;  // the catalogue id or the builder's name
+    std::string path;
+};
+
+// Every catalogue entry, then every per-player picture of the four players.
 std::vector<Picture> pictures() {
-    std::vector<Picture> list = {
-        {"assets/background.png", 640, 360, 1},
-        {"assets/holdbacktoquit.png", 0, 0, 1},
-        {"assets/laser.png", 30, 6, 11},
-        {"assets/powerups/powerup-shine.png", 17, 17, 15},
-        {"assets/singleHearts.png", 13, 12, 38},
-        {"assets/menu_ouya/yavSplash.png", 640, 360, 1},
-        {"assets/menu_ouya/splashQuentarlo.png", 640, 360, 1},
-        {"assets/menu_ouya/splashZorp.png", 0, 0, 1},
-        {"assets/menu_ouya/splashVroktz.png", 0, 0, 1},
-        {"assets/menu_ouya/splashExclamation.png", 0, 0, 1},
-        {"assets/menu_ouya/mainSingle.png", 144, 144, 1},
-        {"assets/menu_ouya/mainMulti.png", 144, 144, 1},
-        {"assets/menu_ouya/mainCredits.png", 0, 0, 1},
-        {"assets/menu_ouya/mainInstructions.png", 0, 0, 1},
-        {"assets/menu_ouya/multiController.png", 0, 0, 1},
-        {"assets/menu_ouya/multiAvatarPortals.png", 140, 124, 4},
-        {"assets/menu_ouya/multiPlayerIndicators.png", 17, 7, 7},
-        {"assets/menu_ouya/multiKnightHeads.png", 47, 53, 4},
-        {"assets/menu_ouya/multiBotHeads.png", 47, 53, 4},
-        {"assets/menu_ouya/loadingKnightRide.png", 50, 50, 28},
-        {"assets/menu_ouya/loadingBar.png", 0, 0, 1},
-        {"assets/menu_ouya/loadingBarBack.png", 0, 0, 1},
-        {"assets/menu_ouya/loadingHintBar.png", 0, 0, 1},
-        {"assets/menu_ouya/loadingFill.png", 0, 0, 1},
-        {"assets/menu_ouya/loadingTextBack.png", 0, 0, 1},
-        {"assets/menu_ouya/settingsSlider.png", 10, 16, 2},
-        {"assets/menu_ouya/scorePortalBackground.png", 402, 60, 4},
-        {"assets/menu_ouya/scorePortalBackgroundSingle.png", 0, 0, 1},
-        {"assets/menu_ouya/scorePortalBackgroundSingleMenu.png", 0, 0, 1},
-        {"assets/menu_ouya/scoreMedals.png", 20, 20, 4},
-        {"assets/menu_ouya/scoreArrowLeft.png", 0, 0, 1},
-        {"assets/menu_ouya/scoreArrowRight.png", 0, 0, 1},
-        {"assets/menu_ouya/scoreIcons.png", 12, 12, 9},
-        {"assets/menu_ouya/scoreIconFaces.png", 22, 20, 4},
-        {"assets/menu_xbox/splashStart.png", 0, 0, 1},
-        {"assets/menu_xbox/settingsSave.png", 220, 40, 1},
-        {"assets/menu_xbox/settingsReset.png", 220, 40, 2},
-        {"assets/menu_xbox/scoreRematch.png", 220, 40, 1},
-        {"assets/menu_xbox/scoreRetry.png", 220, 40, 1},
-        {"assets/menu_xbox/multiSettings.png", 0, 0, 1},
-        {"assets/menu_xbox/multiAddBot.png", 0, 0, 1},
-        {"assets/menu_xbox/multiPlay.png", 0, 0, 1},
-        {"assets/menu_xbox/singlePlay.png", 0, 0, 1},
-        {"assets/menu_xbox/multiJoin.png", 220, 40, 2},
-        {"assets/menu_xbox/menuBack.png", 220, 40, 1},
-        {"assets/menu_exhibition/setup.png", 0, 0, 1},
-        {"assets/menu_exhibition/setupChargeBarBackground.png", 0, 0, 1},
-        {"assets/menu_exhibition/setupControllerLayoutNormal.png", 0, 0, 1},
+    std::vector<Picture> list;
+    for (const Graphics::Entry& e : Graphics::catalogue()) list.push_back({std::string(e.id), *e.path});
+    const std::pair<const char*, std::string (*)(int32_t)> builders[] = {
+        {"getSprite", &Graphics::getSprite},
+        {"getRespawnSprite", &Graphics::getRespawnSprite},
+        {"getHasteSprite", &Graphics::getHasteSprite},
+        {"getLanceSprite", &Graphics::getLanceSprite},
+        {"getDeathraySprite", &Graphics::getDeathraySprite},
+        {"getParticle", &Graphics::getParticle},
+        {"getSetupPlayerReady", &Graphics::getSetupPlayerReady},
+        {"getSetupPlayerDim", &Graphics::getSetupPlayerDim},
     };
-    for (const char* kind :
-         {"deathray", "haste", "holdposition", "rapidfire", "reverse", "tripleshot", "random", "heart"})
-        list.push_back({std::string("assets/powerups/") + kind + ".png", 17, 17, 2});
-    for (int32_t p = 0; p < 4; ++p) {
-        list.push_back({player("assets/p", p, "sprite.png"), 47, 18, 22});
-        list.push_back({player("assets/p", p, "respawn.png"), 47, 45, 9});
-        list.push_back({player("assets/p", p, "lance.png"), 44, 7, 17});
-        list.push_back({player("assets/powerups/p", p, "haste.png"), 33, 10, 13});
-        list.push_back({player("assets/powerups/p", p, "deathray.png"), 678, 18, 9});
-        list.push_back({player("assets/particles/p", p, "particle.png"), 0, 0, 1});
-        list.push_back({player("assets/menu_exhibition/p", p, "ready.png"), 0, 0, 1});
-        list.push_back({player("assets/menu_exhibition/p", p, "dim.png"), 0, 0, 1});
-    }
+    for (const auto& [name, builder] : builders)
+        for (int32_t player = 0; player < 4; ++player) list.push_back({name, builder(player)});
     return list;
 }
 
-std::vector<std::string> sounds() {
-    std::vector<std::string> list = {
-        "assets/sounds/POWERUPS/DEATHRAY.ogg",
-        "assets/sounds/POWERUPS/HASTE.ogg",
-        "assets/sounds/POWERUPS/HOLDPOSITION.ogg",
-        "assets/sounds/POWERUPS/RAPIDFIRE.ogg",
-        "assets/sounds/POWERUPS/REVERSE.ogg",
-        "assets/sounds/POWERUPS/SPLITSHOT.ogg",
-        "assets/sounds/EFFECTS/TINK.ogg",
-        "assets/sounds/EFFECTS/DEATH.ogg",
-        "assets/sounds/EFFECTS/RESPAWN1.ogg",
-        "assets/sounds/EFFECTS/RESPAWN2.ogg",
-        "assets/sounds/EFFECTS/RESPAWN3.ogg",
-        "assets/sounds/EFFECTS/RESPAWN4.ogg",
-        "assets/sounds/EFFECTS/EXPLOSION.ogg",
-        "assets/sounds/EFFECTS/ddoublekill.ogg",
-        "assets/sounds/EFFECTS/tripplekiolld.ogg",
-        "assets/sounds/EFFECTS/KILLINGSPREE.ogg",
-        "assets/sounds/EFFECTS/SNIPERSHOT.ogg",
-        "assets/sounds/EFFECTS/MATCHPOINT.ogg",
-        "assets/sounds/menu/splashYav.ogg",
-        "assets/sounds/LOADINGVOVERAVIRAVI.ogg",
-        "assets/sounds/THUNDER.ogg",
-        "assets/sounds/ZORPJAM.ogg",
-        "assets/sounds/SELECTION.ogg",
-        "assets/sounds/menu/menuOK.ogg",
-        "assets/sounds/menu/blip.ogg",
-        "assets/sounds/menu/blip2.ogg",
-        "assets/sounds/menu/menuPooh.ogg",
-        "assets/sounds/menu/menuNext.ogg",
-        "assets/sounds/menu/Ogg/FM 1.ogg",
-        "assets/sounds/menu/Ogg/Long Loading.ogg",
-        "assets/sounds/beep.ogg",
-    };
-    const char* notes[5] = {"D", "E", "F#", "A", "B"};
-    for (int32_t k = 1; k <= 15; ++k)
-        for (const char* size : {"LL", "BL"}) {
-            char stem[16];
-            std::snprintf(stem, sizeof stem, "%s%02d-%s", size, k, notes[(k - 1) % 5]);
-            list.push_back(std::string("assets/sounds/ZORP/") + stem + ".ogg");
-        }
-    const std::pair<const char*, int32_t> families[] = {
-        {"Alias", 4}, {"Arpi", 5},   {"Blurp", 5},   {"Boing", 10},       {"Fmffa", 15},         {"Insect", 2},
-        {"Micro", 3}, {"Random", 7}, {"Rhythm", 12}, {"Short Random", 5}, {"Sound Blaster", 15}, {"Surprise", 5},
-    };
-    for (const auto& [family, count] : families)
-        for (int32_t i = 1; i <= count; ++i)
-            list.push_back(std::string("assets/sounds/menu/Ogg/") + family + " " + std::to_string(i) + ".ogg");
-    for (int32_t i = 1; i <= 5; ++i)
-        list.push_back("assets/sounds/menu/Ogg/Surprise " + std::to_string(i) + " Short.ogg");
-    return list;
-}
+// The tunes the manifest files as music; every other sound id is an effect.
+const std::set<std::string> kMusicIds = {"soundtrack", "soundtrackLoopPart", "soundtrackMenu"};
 
-const std::vector<std::string> kMusic = {"assets/sounds/MUSIC/soundtrack.ogg",
-                                         "assets/sounds/MUSIC/soundtrack-endloop.ogg",
-                                         "assets/sounds/MUSIC/soundtrack-menu.ogg"};
+// The loading screen's hint files (one hint per line).
 const std::vector<std::string> kHints = {"assets/hints/common.txt", "assets/hints/medium.txt", "assets/hints/rare.txt",
                                          "assets/hints/uberrare.txt"};
 
@@ -165,21 +98,30 @@ protected:
     }
 };
 
+TEST_F(GameAssetsTest, EveryGridBelongsToAPicture) {
+    // A grid whose id left the catalogue would check nothing.
+    std::set<std::string> names;
+    for (const Picture& p : pictures()) names.insert(p.name);
+    for (const auto& [name, grid] : kGrids) EXPECT_TRUE(names.count(name)) << name;
+}
+
 TEST_F(GameAssetsTest, PicturesDecodeWithTheirFrameGrids) {
     for (const Picture& p : pictures()) {
-        SCOPED_TRACE(p.path);
+        SCOPED_TRACE(p.name + ": " + p.path);
         expectType(p.path, AssetType::IMAGE);
         auto bitmap = library.getBitmapData(p.path);
         ASSERT_TRUE(bitmap);
         const int32_t w = bitmap->get_width(), h = bitmap->get_height();
         ASSERT_GT(w, 0);
         ASSERT_GT(h, 0);
-        if (p.frameWidth == 0) continue;
+        const auto grid = kGrids.find(p.name);
+        if (grid == kGrids.end()) continue;
+        const Grid& g = grid->second;
         // Frames are cut left to right, top to bottom: the picture must be a
         // whole grid of them, with at least as many as the sprites play.
-        EXPECT_EQ(w % p.frameWidth, 0);
-        EXPECT_EQ(h % p.frameHeight, 0);
-        EXPECT_GE((w / p.frameWidth) * (h / p.frameHeight), p.frames);
+        EXPECT_EQ(w % g.frameWidth, 0);
+        EXPECT_EQ(h % g.frameHeight, 0);
+        EXPECT_GE((w / g.frameWidth) * (h / g.frameHeight), g.frames);
         // And the sheet is not blank.
         bool anyPainted = false;
         for (int32_t y = 0; y < h && !anyPainted; ++y)
@@ -190,20 +132,22 @@ TEST_F(GameAssetsTest, PicturesDecodeWithTheirFrameGrids) {
 
 TEST_F(GameAssetsTest, SoundsAndMusicDecode) {
     testsupport::TraceCapture trace;
-    std::vector<std::pair<std::string, AssetType>> all;
-    for (const std::string& s : sounds()) all.push_back({s, AssetType::SOUND});
-    for (const std::string& m : kMusic) all.push_back({m, AssetType::MUSIC});
-    for (const auto& [path, type] : all) {
-        SCOPED_TRACE(path);
-        expectType(path, type);
-        auto sound = library.getSound(path);
+    std::set<std::string> catalogued;
+    for (const utilities::Sound::Entry& e : utilities::Sound::catalogue()) {
+        SCOPED_TRACE(std::string(e.id) + ": " + *e.path);
+        catalogued.insert(*e.path);
+        expectType(*e.path, kMusicIds.count(std::string(e.id)) ? AssetType::MUSIC : AssetType::SOUND);
+        auto sound = library.getSound(*e.path);
         ASSERT_TRUE(sound);
         EXPECT_EQ(sound->error(), "");
         EXPECT_GT(sound->get_length(), 20);
     }
     EXPECT_TRUE(trace.lines.empty());
+    // The random groups play catalogued files only.
+    for (const utilities::Sound::Group& g : utilities::Sound::groups())
+        for (const std::string& path : *g.paths) EXPECT_TRUE(catalogued.count(path)) << g.name << ": " << path;
     // The soundtrack's loop is long enough to carry a match.
-    EXPECT_GT(library.getSound(kMusic[1])->get_length(), 20000);
+    EXPECT_GT(library.getSound(utilities::Sound::soundtrackLoopPart)->get_length(), 20000);
 }
 
 TEST_F(GameAssetsTest, HintFilesHoldOneHintPerLine) {

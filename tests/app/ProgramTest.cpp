@@ -10,9 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+#include "platform/media/Sound.h"
 
 #ifdef ZV_PROGRAM_DIR
 
@@ -124,6 +129,54 @@ TEST_F(ProgramTest, WithoutADisplayTheWindowedProgramStopsAndSaysToRunHeadless) 
     }
     // The variable does the same as the option.
     EXPECT_EQ(run({"--frames", "2"}, {"SDL_VIDEODRIVER=dummy", "ZV_HEADLESS=1"}).exitCode, 0);
+}
+
+// The engine's splash as the program shows it headless, one frame per 1/60 s
+// of its clock: frames saved after each piece of the logo has appeared, then
+// during the fade, against pictures made by our renderer in such runs
+// (tests/app/data). A frame that differs is saved beside the program as
+// actual_<name> for a look.
+TEST_F(ProgramTest, TheEngineSplashDrawsItsLogoPieceByPieceAndFades) {
+    const struct {
+        int frames;
+        const char* reference;
+    } frames[] = {{7, "splash_frame_007.png"},  {16, "splash_frame_016.png"}, {25, "splash_frame_025.png"},
+                  {34, "splash_frame_034.png"}, {41, "splash_frame_041.png"}, {130, "splash_frame_130.png"}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.reference);
+        const fs::path shot = folder / "splash.png";
+        const Outcome outcome =
+            run({"--headless", "--frames=" + std::to_string(f.frames), "--screenshot=" + shot.string()});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        core::Ref<platform::display::BitmapData> actual = platform::display::PngCodec::load(shot.string());
+        core::Ref<platform::display::BitmapData> expected =
+            platform::display::PngCodec::load((fs::path(__FILE__).parent_path() / "data" / f.reference).string());
+        ASSERT_TRUE(actual);
+        ASSERT_TRUE(expected);
+        ASSERT_EQ(actual->get_width(), expected->get_width());
+        ASSERT_EQ(actual->get_height(), expected->get_height());
+        int differences = 0;
+        for (int32_t y = 0; y < actual->get_height(); ++y)
+            for (int32_t x = 0; x < actual->get_width(); ++x)
+                differences += actual->getPixel32(x, y) != expected->getPixel32(x, y);
+        if (differences > 0) platform::display::PngCodec::save(*actual, std::string("actual_") + f.reference);
+        EXPECT_EQ(differences, 0);
+    }
+}
+
+TEST(EngineAssetsTest, TheJingleAndTheLogoBesideTheProgramDecode) {
+    const fs::path assets = fs::path(ZV_PROGRAM_DIR) / "assets";
+    const std::string bytes = readText(assets / "sounds" / "orb.ogg");
+    core::Ref<platform::media::Sound> jingle =
+        platform::media::Sound::fromBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(jingle);
+    EXPECT_EQ(jingle->error(), "");
+    EXPECT_NEAR(jingle->get_length(), 2000, 1);
+    core::Ref<platform::display::BitmapData> logo =
+        platform::display::PngCodec::load((assets / "orb" / "GraphicLogo.png").string());
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->get_width(), 100);
+    EXPECT_EQ(logo->get_height(), 100);
 }
 
 }  // namespace

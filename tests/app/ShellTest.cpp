@@ -67,8 +67,10 @@ TEST(ShellTest, TheGameShowsTheEngineSplashThenTheFirstStateInFullScreenWithItsP
     EXPECT_EQ(OrbG::height, 360);
     EXPECT_TRUE(OrbG::get_stage()->wantsFullScreen());
     EXPECT_EQ(&game->_state->classInfo(), &orb::system::OrbSplash::staticClass());
-    world.frame(16);
-    world.frame(16);
+    // The splash takes its two thirds of a second and three more to fade.
+    for (int i = 0; i < 400 && game->_state && &game->_state->classInfo() == &orb::system::OrbSplash::staticClass();
+         ++i)
+        world.frame(16);
     EXPECT_EQ(&game->_state->classInfo(), &states::SplashQuentarlo::staticClass());
 
     std::vector<std::string> plugins;

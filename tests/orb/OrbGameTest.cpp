@@ -84,8 +84,13 @@ public:
     void onStateSwitch() override { loopLog.push_back("plugin switch"); }
 };
 
+// Exists and is active as a playing sound is, so the front end updates it.
 class LoggingSound : public orb::system::OrbSound {
 public:
+    LoggingSound() {
+        exists = true;
+        active = true;
+    }
     void update() override { loopLog.push_back("sound"); }
 };
 
@@ -374,8 +379,8 @@ TEST_F(OrbGameTest, TheEngineSplashShowsOnceAndHandsOverToTheFirstState) {
     EXPECT_EQ(orb::system::OrbSplash::nextState, &LoopState::staticClass());
     EXPECT_TRUE(game->_skipSplash);
     EXPECT_EQ(std::count(loopLog.begin(), loopLog.end(), "gameStarted"), 0);
-    world.frame(16);
-    world.frame(16);
+    // The splash takes its two thirds of a second and three more to fade.
+    for (int i = 0; i < 400 && &game->_state->classInfo() != &LoopState::staticClass(); ++i) world.frame(16);
     EXPECT_EQ(&game->_state->classInfo(), &LoopState::staticClass());
     EXPECT_EQ(std::count(loopLog.begin(), loopLog.end(), "gameStarted"), 1);
     // gameStarted follows the switch into the first state.

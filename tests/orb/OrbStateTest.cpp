@@ -8,6 +8,7 @@
 #include "orb/OrbSubState.h"
 #include "orb/system/OrbBGSprite.h"
 #include "orb/system/frontEnds/InputFrontEnd.h"
+#include "platform/display/BitmapData.h"
 
 namespace {
 

@@ -15,9 +15,11 @@
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
+#include "orb/system/OrbSound.h"
 #include "orb/system/OrbSplash.h"
 #include "orb/system/frontEnds/CameraFrontEnd.h"
 #include "orb/system/frontEnds/InputFrontEnd.h"
+#include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/system/frontEnds/VCRFrontEnd.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/net/SharedObject.h"
@@ -55,9 +57,15 @@ public:
         orb::OrbG::inputs->list.clear();
         orb::OrbG::cameras->list.clear();
         orb::OrbG::camera = nullptr;
+        // Sound objects an earlier test made persistent would be recycled
+        // with that flag.
+        orb::OrbG::sound->list->clear();
+        orb::OrbG::sound->music = nullptr;
     }
 
     ~HeadlessGame() {
+        // The sounds go while the platform that plays them is still there.
+        orb::OrbG::sound->destroy(true);
         orb::OrbG::cameras->list.clear();
         orb::OrbG::camera = nullptr;
         orb::OrbG::game = nullptr;

@@ -21,7 +21,9 @@ public:
     explicit OrbGroup(int32_t maxSize = 0) : OrbTypedGroup<OrbBasic>(maxSize) {}
 
     // The group to iterate for an object or group: a group itself, a sprite
-    // group's inner group (its `group` property), or null for anything else.
+    // group's inner group, or null for anything else. An object of the
+    // sprite-group kind that is no sprite group raises core::Error("Invalid
+    // Cast").
     static core::Ref<OrbTypedGroup<OrbBasic>> resolveGroup(OrbBasic& objectOrGroup);
     // Whether the callback answers true for any member, stopping at the first
     // that does; false for a null group.

@@ -1,25 +1,25 @@
 #pragma once
-// The background of a sub-state: one pixel of its own, stretched over every
-// visible camera. This holds what the states need of it: its picture, whose
-// pixel (0, 0) is the colour it draws, and its draw (which draws nothing yet).
+// A background that paints one colour, with its alpha, over the whole view of
+// every camera it is drawn into: a sprite whose picture is a single pixel of
+// its own (its cache entry is unique), stretched by its draw over each
+// visible camera with one tile, wherever the camera looks. Writing pixel
+// (0, 0) of its `pixels` sets the colour; it starts transparent. A sub-state
+// owns one as its background.
 
 #include "core/ClassInfo.h"
-#include "orb/OrbBasic.h"
-#include "platform/display/BitmapData.h"
+#include "orb/OrbSprite.h"
 
 namespace orb::system {
 
-class OrbBGSprite : public OrbBasic {
+class OrbBGSprite : public OrbSprite {
     CORE_CLASS(OrbBGSprite)
 public:
     OrbBGSprite();
 
-    virtual core::Ref<platform::display::BitmapData> get_pixels() const { return _pixels; }
-
-    void destroy() override;
-
-private:
-    core::Ref<platform::display::BitmapData> _pixels;
+    // One tile per visible, existing camera, covering exactly its view; the
+    // sprite's position, scale and angle play no part, and its alpha is not
+    // multiplied by the camera's.
+    void draw() override;
 };
 
 }  // namespace orb::system

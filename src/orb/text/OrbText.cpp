@@ -482,10 +482,14 @@ void OrbText::regenGraphics() {
         cachedGraphics->bitmap->fillRect(_flashRect, 0);
         return;
     }
+    replacePicture(newWidth, newHeight);
+    _textField->set_height(height * 1.2);
+}
+
+void OrbText::replacePicture(double newWidth, double newHeight) {
     const std::optional<std::string> key = cachedGraphics->key;
     OrbG::bitmap->remove(key);
     makeGraphic(core::floatToInt(newWidth), core::floatToInt(newHeight), 0x00000000, false, key);
-    _textField->set_height(height * 1.2);
     _flashRect = platform::geom::Rectangle(0, 0, newWidth, newHeight);
 }
 

@@ -154,6 +154,9 @@ protected:
 
     // Draws one copy of the field into the bitmap at the current _matrix.
     virtual void drawField();
+    // A new transparent picture of that size under the same cache key, in
+    // place of the one the text had.
+    void replacePicture(double width, double height);
 
 private:
     // Writes the default format into the field and over its text, and marks

@@ -1,16 +1,57 @@
 #pragma once
-// The game's alpha-fade plugin. This holds what the shell needs of it: a plugin
-// of its own class that the plugin front end updates and draws.
+// Changes the opacity of sprites over game time: one-way fades, fades that
+// go there and back a number of times, and endless blinking. A sprite has at
+// most one running fade; a new one replaces it without its callback. Each
+// pass follows u squared: it leaves its start slowly and arrives fast.
+//
+// Everything is class-wide; the one instance exists so that the engine's
+// plugin list updates it once per update step (GameClass adds it, before the
+// Shake plugin). Fades survive state switches, but a fade whose sprite has
+// been destroyed (a switch destroys the state's members) ends without
+// touching it or calling its callback.
+
+#include <vector>
 
 #include "core/ClassInfo.h"
 #include "orb/plugin/OrbPlugin.h"
+#include "utilities/plugins/AlphaFadeTween.h"
+
+namespace orb {
+class OrbSprite;
+}
 
 namespace utilities::plugins {
 
 class AlphaFade : public orb::plugin::OrbPlugin {
     CORE_CLASS(AlphaFade)
 public:
-    AlphaFade() = default;
+    using Callback = AlphaFadeTween::Callback;
+
+    // Starts with no running fades.
+    AlphaFade();
+
+    // The running fades, in the order they started.
+    static std::vector<core::Ref<AlphaFadeTween>> tweens;
+
+    // Replaces the sprite's fade, then sets its alpha to `from` at once.
+    static void tween(orb::OrbSprite* object, double from, double to, double time = 1, double delay = 0,
+                      double loop = 0, Callback onComplete = nullptr);
+    // Replaces the sprite's fade with one from its alpha now to 0 and back,
+    // for ever by default; the alpha is not written now.
+    static void blink(orb::OrbSprite* object, double time = 1, double delay = 0, double loop = -1,
+                      Callback onComplete = nullptr);
+    // Puts back the alpha the sprite had when its fade started and forgets
+    // the fade; no callback.
+    static void stop(orb::OrbSprite* object);
+
+    void update() override;
+
+    // Forgets every fade. For tests.
+    static void resetForTests() { tweens.clear(); }
+
+private:
+    static void replace(orb::OrbSprite* object);
+    static void remove(AlphaFadeTween& tween);
 };
 
 }  // namespace utilities::plugins

@@ -1,7 +1,177 @@
 #include "utilities/plugins/Shake.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+#include "orb/OrbCamera.h"
+#include "orb/OrbG.h"
+#include "orb/OrbSprite.h"
+#include "orb/util/OrbPoint.h"
+#include "platform/system/Random.h"
+#include "utilities/Globals.h"
+
 namespace utilities::plugins {
 
 CORE_DEFINE_CLASS(Shake, "utilities.plugins.Shake", orb::plugin::OrbPlugin)
+
+std::vector<core::Ref<ShakeTween>> Shake::tweens;
+bool Shake::shakeCameraDirectionalActive = false;
+double Shake::shakeCameraDirectionalTtl = 0;
+int32_t Shake::shakeCameraDirectionalFrameskip = 0;
+double Shake::shakeCameraDirectionalIntensity = 25;
+double Shake::shakeCameraDirectionalAngle = 0;
+core::Ref<orb::util::OrbPoint> Shake::shakeCameraDirectionalStartingOffset;
+int32_t Shake::shakeCameraDirectionalFrameskipMax = 1;
+double Shake::shakeCameraDirectionalTtlMax = 0.3;
+int32_t (*Shake::frameMilliseconds)() = nullptr;
+
+namespace {
+
+// The records of one visit: a copy, so that callbacks may start and stop
+// shakes while it runs; reused, so a step allocates nothing once warm.
+std::vector<core::Ref<ShakeTween>>& shakeVisitScratch() {
+    static std::vector<core::Ref<ShakeTween>> scratch;
+    return scratch;
+}
+
+void placeAt(orb::OrbSprite& sprite, const orb::util::OrbPoint& point) {
+    sprite.set_x(point.x);
+    sprite.set_y(point.y);
+}
+
+}  // namespace
+
+Shake::Shake() { tweens.clear(); }
+
+void Shake::remove(ShakeTween& tween) {
+    tween._removed = true;
+    for (auto it = tweens.begin(); it != tweens.end(); ++it) {
+        if (it->get() == &tween) {
+            tweens.erase(it);
+            return;
+        }
+    }
+}
+
+void Shake::shake(orb::OrbSprite* object, double intensity, double time, double delay, Callback onComplete) {
+    if (!object) return;
+    stop(object);
+    tweens.push_back(core::make<ShakeTween>(object, intensity, time, delay, std::move(onComplete)));
+}
+
+void Shake::stop(orb::OrbSprite* object) {
+    for (const core::Ref<ShakeTween>& tween : tweens) {
+        if (!tween->object.is(object)) continue;
+        core::Ref<ShakeTween> found = tween;
+        if (orb::OrbSprite* sprite = found->object.get()) placeAt(*sprite, *found->startingPosition);
+        remove(*found);
+        return;
+    }
+}
+
+void Shake::shakeCameraDirectional(double angle) {
+    if (shakeCameraDirectionalTtl <= 0) {
+        orb::OrbCamera* camera = orb::OrbG::camera.get();
+        shakeCameraDirectionalStartingOffset =
+            core::make<orb::util::OrbPoint>(camera ? camera->x : 0, camera ? camera->y : 0);
+    }
+    shakeCameraDirectionalTtl = shakeCameraDirectionalTtlMax;
+    shakeCameraDirectionalAngle = angle;
+    shakeCameraDirectionalActive = true;
+}
+
+core::Ref<core::Function> Shake::shakeFunction() {
+    return core::make<core::Function>([](std::span<const core::Value> args) {
+        auto number = [&](size_t i, double fallback) {
+            return i < args.size() && !args[i].isNull() ? args[i].asFloat() : fallback;
+        };
+        core::Ref<orb::OrbSprite> sprite = args.empty() ? nullptr : args[0].as<orb::OrbSprite>();
+        if (!sprite) return core::Value();
+        Callback onComplete;
+        if (auto handler = args.size() > 4 ? args[4].as<core::Function>() : nullptr)
+            onComplete = [handler] { handler->call(); };
+        shake(sprite.get(), number(1, 1), number(2, 1), number(3, 0), std::move(onComplete));
+        return core::Value();
+    });
+}
+
+void Shake::update() {
+    orb::plugin::OrbPlugin::update();
+    updateSpriteShakes();
+    updateCameraShake();
+}
+
+void Shake::updateSpriteShakes() {
+    std::vector<core::Ref<ShakeTween>>& visit = shakeVisitScratch();
+    visit.assign(tweens.begin(), tweens.end());
+    for (const core::Ref<ShakeTween>& tween : visit) {
+        if (tween->_removed) continue;
+        orb::OrbSprite* sprite = tween->object.get();
+        if (!sprite) {
+            // Destroyed under the shake (a state switch): nothing to put back.
+            remove(*tween);
+            continue;
+        }
+        const bool running = tween->time + tween->delay > tween->elapsed || tween->time < 0;
+        if (running) {
+            if (tween->elapsed >= tween->delay) {
+                const double intensity = tween->intensity;
+                sprite->set_x(tween->startingPosition->x + Globals::randomFloat(-intensity, intensity));
+                sprite->set_y(tween->startingPosition->y + Globals::randomFloat(-intensity, intensity));
+            }
+            tween->elapsed += orb::OrbG::elapsed;
+        } else {
+            remove(*tween);
+            placeAt(*sprite, *tween->startingPosition);
+            if (tween->onComplete) {
+                const Callback onComplete = tween->onComplete;  // the callback may release the record
+                onComplete();
+            }
+        }
+    }
+    visit.clear();
+}
+
+void Shake::updateCameraShake() {
+    if (!shakeCameraDirectionalActive) return;
+    orb::OrbCamera* camera = orb::OrbG::camera.get();
+    if (shakeCameraDirectionalTtl > 0) {
+        if (shakeCameraDirectionalFrameskip > 0) {
+            --shakeCameraDirectionalFrameskip;
+            return;
+        }
+        const double frameMs = frameMilliseconds ? frameMilliseconds() : orb::OrbG::elapsed * 1000;
+        shakeCameraDirectionalTtl -= frameMs / 1000;
+        const double m =
+            shakeCameraDirectionalIntensity * shakeCameraDirectionalTtl * platform::system::Random::uniform();
+        const double radians = shakeCameraDirectionalAngle * std::numbers::pi / 180;
+        if (camera && shakeCameraDirectionalStartingOffset) {
+            camera->x = shakeCameraDirectionalStartingOffset->x + std::cos(radians) * m;
+            camera->y = shakeCameraDirectionalStartingOffset->y + std::sin(radians) * m;
+        }
+        shakeCameraDirectionalFrameskip = shakeCameraDirectionalFrameskipMax;
+    } else if (shakeCameraDirectionalStartingOffset) {
+        shakeCameraDirectionalActive = false;
+        if (camera) {
+            camera->x = shakeCameraDirectionalStartingOffset->x;
+            camera->y = shakeCameraDirectionalStartingOffset->y;
+        }
+    }
+}
+
+void Shake::resetForTests() {
+    tweens.clear();
+    shakeCameraDirectionalActive = false;
+    shakeCameraDirectionalTtl = 0;
+    shakeCameraDirectionalFrameskip = 0;
+    shakeCameraDirectionalIntensity = 25;
+    shakeCameraDirectionalAngle = 0;
+    shakeCameraDirectionalStartingOffset = nullptr;
+    shakeCameraDirectionalFrameskipMax = 1;
+    shakeCameraDirectionalTtlMax = 0.3;
+    frameMilliseconds = nullptr;
+}
 
 }  // namespace utilities::plugins

@@ -1,16 +1,85 @@
 #pragma once
-// The game's shake plugin. This holds what the shell needs of it: a plugin
-// of its own class that the plugin front end updates and draws.
+// Makes things tremble. Sprites shake around their resting place, each for
+// its own time, strength and delay, and are put back exactly there when the
+// shake ends; one directional camera shake jolts the default camera along an
+// angle after a kill and settles it back within 0.3 seconds.
+//
+// Everything is class-wide; the one instance exists so that the engine's
+// plugin list updates it once per update step (GameClass adds it). Sprite
+// shakes count seconds of game time; the camera shake counts platform-clock
+// milliseconds between frames (frameMilliseconds). Effects survive state
+// switches, but a shake whose sprite has been destroyed (a switch destroys
+// the state's members) ends without touching it or calling its callback.
+
+#include <cstdint>
+#include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/Record.h"
 #include "orb/plugin/OrbPlugin.h"
+#include "utilities/plugins/ShakeTween.h"
+
+namespace orb {
+class OrbSprite;
+}
+namespace orb::util {
+class OrbPoint;
+}
 
 namespace utilities::plugins {
 
 class Shake : public orb::plugin::OrbPlugin {
     CORE_CLASS(Shake)
 public:
-    Shake() = default;
+    using Callback = ShakeTween::Callback;
+
+    // Starts with no running sprite shakes.
+    Shake();
+
+    // The running sprite shakes, in the order they started.
+    static std::vector<core::Ref<ShakeTween>> tweens;
+    static bool shakeCameraDirectionalActive;
+    // Seconds left of the camera shake.
+    static double shakeCameraDirectionalTtl;
+    // Update steps still to skip before the next offset.
+    static int32_t shakeCameraDirectionalFrameskip;
+    // Camera offset in pixels per second of remaining time.
+    static double shakeCameraDirectionalIntensity;
+    static double shakeCameraDirectionalAngle;
+    // The camera position to put back.
+    static core::Ref<orb::util::OrbPoint> shakeCameraDirectionalStartingOffset;
+    static int32_t shakeCameraDirectionalFrameskipMax;
+    static double shakeCameraDirectionalTtlMax;
+
+    // The platform-clock milliseconds between the two latest frames; the game
+    // object installs its own measure. Without one, the step's game time.
+    static int32_t (*frameMilliseconds)();
+
+    // Puts the sprite back to rest first (without its callback), then shakes
+    // it from there.
+    static void shake(orb::OrbSprite* object, double intensity = 1, double time = 1, double delay = 0,
+                      Callback onComplete = nullptr);
+    // Puts the sprite back where its shake started and forgets the shake;
+    // no callback.
+    static void stop(orb::OrbSprite* object);
+    // (Re)starts the camera shake along the angle (degrees, 0 = +x, 90 = +y);
+    // a shake under way keeps its saved resting position.
+    static void shakeCameraDirectional(double angle);
+    // shake as a function value of untyped arguments (sprite, intensity,
+    // time, delay, onComplete as a function): a missing or null number takes
+    // its default; without a sprite first it does nothing.
+    static core::Ref<core::Function> shakeFunction();
+
+    void update() override;
+
+    // Forgets every shake and puts the camera shake's values back to their
+    // start. For tests.
+    static void resetForTests();
+
+private:
+    static void updateSpriteShakes();
+    static void updateCameraShake();
+    static void remove(ShakeTween& tween);
 };
 
 }  // namespace utilities::plugins

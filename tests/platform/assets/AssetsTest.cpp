@@ -8,9 +8,9 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/FileAssetLibrary.h"
 #include "platform/display/PngCodec.h"
-#include "platform/media/TestOgg.h"
 #include "platform/text/FontRegistry.h"
 #include "support/TraceCapture.h"
+#include "support/media/TestOgg.h"
 
 namespace {
 

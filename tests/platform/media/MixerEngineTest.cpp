@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "HeadlessSound.h"
 #include "platform/events/Event.h"
 #include "platform/media/MixerEngine.h"
+#include "support/media/HeadlessSound.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "HeadlessSound.h"
 #include "core/ClassInfo.h"
 #include "platform/events/Event.h"
 #include "platform/media/SoundChannel.h"
+#include "support/media/HeadlessSound.h"
 
 namespace {
 

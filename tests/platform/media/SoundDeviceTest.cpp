@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "TestOgg.h"
 #include "platform/events/Event.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundMixer.h"
+#include "support/media/TestOgg.h"
 
 namespace {
 

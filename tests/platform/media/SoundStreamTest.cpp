@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "../net/TestHttpServer.h"
-#include "HeadlessSound.h"
 #include "platform/events/Event.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/net/URLRequest.h"
+#include "support/TestHttpServer.h"
 #include "support/TraceCapture.h"
+#include "support/media/HeadlessSound.h"
 
 namespace {
 

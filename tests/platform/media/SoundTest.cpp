@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "HeadlessSound.h"
 #include "support/TraceCapture.h"
+#include "support/media/HeadlessSound.h"
 
 namespace {
 

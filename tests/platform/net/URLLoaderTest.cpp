@@ -5,11 +5,11 @@
 #include <memory>
 #include <thread>
 
-#include "TestHttpServer.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/events/HTTPStatusEvent.h"
 #include "platform/net/URLLoader.h"
 #include "platform/system/Application.h"
+#include "support/TestHttpServer.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/space/Space.h"
 #include "rigid_impl/util/RI_Context.h"
@@ -42,21 +41,6 @@ TEST_F(SpaceScenesTest, ABoxRestsOnTheGround) {
     EXPECT_NEAR(box.y, 0.5, 0.05);
     EXPECT_NEAR(box.angle, 0, 1e-6);
     EXPECT_EQ(scene.bodiesAsleep(), 1);
-}
-
-// Of density 1 in a fluid of density 2, the box floats with half of it under
-// the surface: it bobs about that depth, the drag taking a quarter of its
-// swing each time, and after thirty seconds it lies still there, upright.
-TEST_F(SpaceScenesTest, ABoxFloatsHalfOutOfTheFluid) {
-    RigidScene scene(fluidBox());
-    for (int i = 0; i < 3 * kSteps; ++i) scene.step();
-    expectFinite(scene);
-    const Pose box = scene.pose(2);
-    EXPECT_NEAR(box.x, 0, 1e-6);
-    EXPECT_NEAR(box.y, 0, 0.01);
-    EXPECT_NEAR(box.angle, 0, 1e-4);
-    // Pixels per second.
-    EXPECT_NEAR(scene.body(2).get_velocity()->get_y(), 0, 0.2);
 }
 
 TEST_F(SpaceScenesTest, APyramidOfTwentyRowsStandsForTenSeconds) {
@@ -114,6 +98,19 @@ TEST_F(SpaceScenesTest, ABodyAtRestSleepsWhenTheDelayHasPassed) {
     EXPECT_EQ(scene.space().get_timeStamp(), 62);
 }
 
+TEST_F(SpaceScenesTest, ABoxFloatsInAFluid) {
+    RigidScene scene(fluidBox());
+    for (int i = 0; i < kSteps; ++i) scene.step();
+    // Half as dense as the fluid: it bobs about half under the surface
+    // (y = 0), less each time.
+    EXPECT_NEAR(scene.pose(2).y, 0, 0.1);
+    for (int i = 0; i < 2 * kSteps; ++i) scene.step();
+    // Thirty seconds: the drag has stilled it there and it sleeps.
+    EXPECT_NEAR(scene.pose(2).y, 0, 0.005);
+    EXPECT_NEAR(scene.pose(2).angle, 0, 1e-3);
+    EXPECT_EQ(scene.bodiesAsleep(), 1);
+}
+
 TEST_F(SpaceScenesTest, TheGamesArenaRunsAndCountsHits) {
     const SceneDescription d = sensorArena(4, 100);
     RigidScene scene(d);
@@ -124,7 +121,8 @@ TEST_F(SpaceScenesTest, TheGamesArenaRunsAndCountsHits) {
 
 // The same scene from a fresh state twice: bit-identical poses.
 TEST_F(SpaceScenesTest, SteppingIsDeterministic) {
-    for (const SceneDescription& d : {pyramid(12), ballPool(150), sensorArena(4, 50)}) {
+    for (const SceneDescription& d :
+         {pyramid(12), ballPool(150), sensorArena(4, 50), fluidBox(), bulletThroughWall()}) {
         uint64_t hashes[2];
         for (uint64_t& hash : hashes) {
             rigid_impl::util::RI_Context::reset();

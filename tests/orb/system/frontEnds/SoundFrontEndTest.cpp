@@ -15,6 +15,7 @@
 #include "platform/events/Event.h"
 #include "platform/net/SharedObject.h"
 #include "support/HeadlessGame.h"
+#include "support/media/TestOgg.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ public:
     bool exists(const std::string&, std::optional<platform::assets::AssetType>) const override { return true; }
     core::Ref<platform::media::Sound> getSound(const std::string&) override {
         ++requests;
-        return core::make<platform::media::Sound>();
+        return platform::media::Sound::fromBytes(testsupport::encodeTone({}));
     }
 };
 
@@ -133,6 +134,7 @@ TEST(SoundFrontEndTest, VolumeAndMuteKeysStepTheGlobalVolumeWithinItsRange) {
 }
 
 TEST(SoundFrontEndTest, SoundDataIsLoadedOncePerId) {
+    testsupport::HeadlessGame world;
     auto library = core::make<SoundLibrary>();
     platform::assets::Assets::setDefaultLibraryFactory([library] { return library; });
     SoundFrontEnd sound;
@@ -173,9 +175,10 @@ TEST(SoundFrontEndTest, AnUnforcedDestroyKeepsTheMusicAndPersistentSounds) {
 
 TEST(SoundFrontEndTest, PausingNeedsTheActiveFlagResumingDoesNot) {
     SoundFrontEnd sound;
+    // A new sound object neither exists nor is active until it plays.
     auto active = core::make<SpySound>(), idle = core::make<SpySound>(), gone = core::make<SpySound>();
-    idle->active = false;
-    gone->exists = false;
+    active->exists = active->active = true;
+    idle->exists = true;
     for (const auto& s : {active, idle, gone}) sound.list->add(core::Ref<OrbSound>(s));
     sound.pause();
     sound.resume();

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "TestOgg.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundMixer.h"
 #include "platform/system/Application.h"
+#include "support/media/TestOgg.h"
 
 namespace testsupport {
 

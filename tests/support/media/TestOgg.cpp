@@ -1,4 +1,4 @@
-#include "TestOgg.h"
+#include "support/media/TestOgg.h"
 
 #include <cmath>
 #include <numbers>

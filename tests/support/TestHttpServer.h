@@ -1,6 +1,7 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 (an ephemeral port) for the URL loader
-// tests, serving one connection at a time from a thread of the test program.
+// A small HTTP server on 127.0.0.1 (an ephemeral port) for the tests of the
+// URL loader and of its users, serving one connection at a time from a thread
+// of the test program.
 
 #include <atomic>
 #include <cstdint>

@@ -1,0 +1,38 @@
+#pragma once
+// The game's saved data: one value per named slot ("playername",
+// "zorpvroktztop5"), kept across runs in the platform's local store. A slot
+// is the local shared object of that name; the value lives in the field
+// "data" of its record.
+//
+// A class without instances, used on the game's thread. Every call opens the
+// slot again (the store answers the same object for a name during a run).
+
+#include <string>
+
+#include "core/Value.h"
+
+namespace platform::net {
+class SharedObject;
+}
+
+namespace utilities {
+
+class DataHandler {
+public:
+    DataHandler() = delete;
+
+    // The slot opened by the latest save or load; null before the first.
+    static core::Ref<platform::net::SharedObject> so;
+
+    // Replaces the slot's value and writes it. Answers false when the write
+    // failed (the trace says "couldnt write..." and why; the value stays in
+    // memory and the next successful save writes it). A slot name the store refuses
+    // raises core::Error.
+    static bool save(const std::string& name, const core::Value& value);
+    // The value last saved under the name, or null when there is none (never
+    // saved, or a stored file that could not be read: the store keeps such a
+    // file aside and says so on the trace).
+    static core::Value load(const std::string& name);
+};
+
+}  // namespace utilities

@@ -1,0 +1,20 @@
+#include "utilities/plugins/AlphaFadeTween.h"
+
+namespace utilities::plugins {
+
+CORE_DEFINE_CLASS(AlphaFadeTween, "utilities.plugins.AlphaFadeTween", core::Object)
+
+AlphaFadeTween::AlphaFadeTween(orb::OrbSprite* object, double from, double to, double time, double delay, double loop,
+                               Callback onComplete)
+    : object(object),
+      from(from),
+      to(to),
+      time(time),
+      loop(loop),
+      loopCounter(loop),
+      difference(to - from),
+      delay(delay),
+      onComplete(std::move(onComplete)),
+      startingAlpha(object ? object->alpha : 1) {}
+
+}  // namespace utilities::plugins

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Record.h"
+#include "support/TraceCapture.h"
+#include "support/game/TemporaryStore.h"
+#include "utilities/DataHandler.h"
+#include "utilities/HighScoreObject.h"
+
+namespace data_handler_test {
+
+using utilities::DataHandler;
+using utilities::HighScoreObject;
+
+class DataHandlerTest : public ::testing::Test {
+protected:
+    testsupport::TemporaryStore store;
+    testsupport::TraceCapture trace;
+};
+
+TEST_F(DataHandlerTest, SlotsLastFromOneRunToTheNext) {
+    EXPECT_TRUE(DataHandler::load("playername").isNull());
+    EXPECT_TRUE(DataHandler::save("playername", "RED FOX"));
+    EXPECT_TRUE(DataHandler::save("other", 12));
+    store.restart();
+    EXPECT_EQ(DataHandler::load("playername"), core::Value("RED FOX"));
+    EXPECT_EQ(DataHandler::load("other"), core::Value(12));
+    EXPECT_EQ(DataHandler::so->name(), "other");
+
+    // A second value replaces the first.
+    EXPECT_TRUE(DataHandler::save("playername", "BLUE JAY"));
+    store.restart();
+    EXPECT_EQ(DataHandler::load("playername"), core::Value("BLUE JAY"));
+    EXPECT_TRUE(trace.lines.empty());
+}
+
+TEST_F(DataHandlerTest, ListsOfScoreRecordsComeBackInOrder) {
+    HighScoreObject::registerSerialClass();
+    auto list = core::make<core::Array>();
+    list->push(core::make<HighScoreObject>("AAA", 3));
+    list->push(core::make<HighScoreObject>(std::nullopt, -2));
+    ASSERT_TRUE(DataHandler::save("scores", list));
+    store.restart();
+    auto loaded = DataHandler::load("scores").as<core::Array>();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->length(), 2);
+    auto first = loaded->get(0).as<HighScoreObject>();
+    auto second = loaded->get(1).as<HighScoreObject>();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name, "AAA");
+    EXPECT_EQ(first->score, 3);
+    EXPECT_EQ(second->name, std::nullopt);
+    EXPECT_EQ(second->score, -2);
+}
+
+TEST_F(DataHandlerTest, AFailedWriteIsReportedAndTheProgramGoesOn) {
+    // The store's folder cannot be made under a file.
+    std::ofstream(store.folder + "/blocker") << "x";
+    platform::net::SharedObject::setStorageDirectory(store.folder + "/blocker/inner");
+    EXPECT_FALSE(DataHandler::save("playername", "RED FOX"));
+    EXPECT_TRUE(trace.contains("couldnt write..."));
+    // The value stays in memory for this run.
+    EXPECT_EQ(DataHandler::load("playername"), core::Value("RED FOX"));
+}
+
+TEST_F(DataHandlerTest, AnUnreadableSlotReadsAsNothingAndIsKeptAside) {
+    std::filesystem::create_directories(store.folder);
+    // Not the serialiser's text; a class nobody registered; a record cut short.
+    for (const char* bad : {"garbage", "Cy9:evil.Kindg", "oy4:datay3:abc"}) {
+        SCOPED_TRACE(bad);
+        std::ofstream(store.file("slot")) << bad;
+        store.restart();
+        trace.lines.clear();
+        const core::Value v = DataHandler::load("slot");
+        EXPECT_TRUE(v.isNull());
+        EXPECT_TRUE(trace.contains("could not read")) << testing::PrintToString(trace.lines);
+        EXPECT_FALSE(std::filesystem::exists(store.file("slot")));
+        std::filesystem::remove_all(store.folder);
+        std::filesystem::create_directories(store.folder);
+    }
+}
+
+}  // namespace data_handler_test

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/Record.h"
+#include "platform/format/Serializer.h"
+#include "platform/format/Unserializer.h"
+#include "support/TraceCapture.h"
+#include "support/game/TemporaryStore.h"
+#include "utilities/DataHandler.h"
+#include "utilities/HighScoreObject.h"
+#include "utilities/HighScoresHandler.h"
+
+namespace high_scores_test {
+
+using utilities::DataHandler;
+using utilities::HighScoreObject;
+using utilities::HighScoresHandler;
+
+using Entry = std::pair<std::string, int32_t>;
+using Entries = std::vector<Entry>;
+
+Entries entriesOf(const core::Ref<core::Array>& list) {
+    Entries out;
+    if (!list) return out;
+    for (const core::Value& v : list->items) {
+        auto r = v.as<HighScoreObject>();
+        out.emplace_back(r ? r->name.value_or("<null>") : "<not a record>", r ? r->score : 0);
+    }
+    return out;
+}
+
+core::Ref<core::Array> listOf(const Entries& entries) {
+    auto list = core::make<core::Array>();
+    for (const auto& [name, score] : entries) list->push(core::make<HighScoreObject>(name, score));
+    return list;
+}
+
+const Entries kDefaults(5, Entry{"VEXO", 0});
+
+class HighScoresHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override { HighScoresHandler::resetForTests(); }
+    void TearDown() override { HighScoresHandler::resetForTests(); }
+
+    // What the next run finds in the slot.
+    Entries saved() {
+        store.restart();
+        return entriesOf(DataHandler::load(HighScoresHandler::kSlot).as<core::Array>());
+    }
+
+    testsupport::TemporaryStore store;
+    testsupport::TraceCapture trace;
+};
+
+TEST_F(HighScoresHandlerTest, AFreshStoreGivesTheDefaultListAndWritesNothing) {
+    auto list = HighScoresHandler::getTop5Local();
+    EXPECT_EQ(entriesOf(list), kDefaults);
+    EXPECT_NE(list->get(0).objectPtr(), list->get(1).objectPtr()) << "five separate records";
+    EXPECT_EQ(HighScoresHandler::getTop5Local(), list) << "the same list object every time";
+    EXPECT_FALSE(std::filesystem::exists(store.file(HighScoresHandler::kSlot)));
+    EXPECT_TRUE(trace.lines.empty());
+}
+
+TEST_F(HighScoresHandlerTest, InsertionRanks) {
+    struct Case {
+        Entries before;
+        Entry result;
+        int32_t rank;
+        Entries after;
+    };
+    const Entries five{{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}, {"E", 10}};
+    const Case cases[] = {
+        {kDefaults, {"AAA", 3}, 0, {{"AAA", 3}, {"VEXO", 0}, {"VEXO", 0}, {"VEXO", 0}, {"VEXO", 0}}},
+        // Ties go after every older equal score: this one drops out.
+        {kDefaults, {"BBB", 0}, -1, kDefaults},
+        {kDefaults, {"NEG", -4}, -1, kDefaults},
+        {five, {"X", 10}, -1, five},
+        {five, {"X", 11}, 4, {{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}, {"X", 11}}},
+        {five, {"X", 20}, 4, {{"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}, {"X", 20}}},
+        {five, {"X", 51}, 0, {{"X", 51}, {"A", 50}, {"B", 40}, {"C", 30}, {"D", 20}}},
+        {five, {"X", 35}, 2, {{"A", 50}, {"B", 40}, {"X", 35}, {"C", 30}, {"D", 20}}},
+        // Short lists keep everything; negative scores sort below 0.
+        {{}, {"ONE", 7}, 0, {{"ONE", 7}}},
+        {{{"P", 0}}, {"N", -1}, 1, {{"P", 0}, {"N", -1}}},
+        // A stored list is taken unsorted; the sort orders it, one record goes.
+        {{{"L", 1}, {"H", 9}, {"M", 5}, {"Z", 0}, {"Y", 0}},
+         {"Q", 2},
+         2,
+         {{"H", 9}, {"M", 5}, {"Q", 2}, {"L", 1}, {"Z", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.before) + " + " + testing::PrintToString(c.result));
+        HighScoresHandler::resetForTests();
+        std::filesystem::remove(store.file(HighScoresHandler::kSlot));
+        if (c.before != kDefaults) {
+            ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, listOf(c.before)));
+        }
+        store.restart();
+        auto list = HighScoresHandler::getTop5Local();
+        EXPECT_EQ(HighScoresHandler::pushScoreLocal(c.result.first, c.result.second), c.rank);
+        EXPECT_EQ(HighScoresHandler::getTop5Local(), list) << "changed in place";
+        EXPECT_EQ(entriesOf(list), c.after);
+        EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
+        EXPECT_EQ(saved(), c.after) << "every result is saved, even one that did not enter";
+    }
+}
+
+TEST_F(HighScoresHandlerTest, ResetSavesTheDefaultList) {
+    HighScoresHandler::pushScoreLocal("AAA", 9);
+    auto before = HighScoresHandler::getTop5Local();
+    HighScoresHandler::resetScoreOnline();
+    EXPECT_NE(HighScoresHandler::getTop5Local(), before);
+    EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), kDefaults);
+    EXPECT_EQ(saved(), kDefaults);
+}
+
+TEST_F(HighScoresHandlerTest, AFailedSaveIsReportedAndTheNextOneWritesEverything) {
+    HighScoresHandler::pushScoreLocal("FIRST", 5);
+    std::filesystem::remove_all(store.folder);
+    std::ofstream(store.folder) << "a file where the folder was";
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("LOST?", 8), 0);
+    EXPECT_TRUE(HighScoresHandler::lastSaveFailed);
+    EXPECT_TRUE(trace.contains("couldnt write..."));
+    std::filesystem::remove(store.folder);
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("THIRD", 1), 2);
+    EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
+    EXPECT_EQ(saved(), (Entries{{"LOST?", 8}, {"FIRST", 5}, {"THIRD", 1}, {"VEXO", 0}, {"VEXO", 0}}));
+}
+
+TEST_F(HighScoresHandlerTest, ACorruptSaveIsKeptAsideAndTheDefaultsAreUsed) {
+    std::filesystem::create_directories(store.folder);
+    std::ofstream(store.file(HighScoresHandler::kSlot)) << "oy4:dataaCy20:utilities.Nonexistenty1:Xi3gg";
+    EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), kDefaults);
+    EXPECT_TRUE(trace.contains("could not read"));
+    bool keptAside = false;
+    for (const auto& f : std::filesystem::directory_iterator(store.folder))
+        keptAside = keptAside || f.path().filename().string().starts_with("zorpvroktztop5.sav.corrupt-");
+    EXPECT_TRUE(keptAside);
+    // The next result starts a new file beside the kept one.
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("NEW", 1), 0);
+    EXPECT_EQ(saved().front(), (Entry{"NEW", 1}));
+}
+
+TEST_F(HighScoresHandlerTest, StoredValuesThatAreNotScores) {
+    // An empty list stays empty; the next result makes a list of one.
+    ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, core::make<core::Array>()));
+    store.restart();
+    EXPECT_EQ(HighScoresHandler::getTop5Local()->length(), 0);
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("SOLO", 2), 0);
+    EXPECT_EQ(saved(), (Entries{{"SOLO", 2}}));
+
+    // Not a list: the default list, said on the trace.
+    HighScoresHandler::resetForTests();
+    ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, "not a list"));
+    store.restart();
+    EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), kDefaults);
+    EXPECT_TRUE(trace.contains("holds no list of scores"));
+
+    // Entries that are no scores are left out; records with the two fields
+    // count.
+    HighScoresHandler::resetForTests();
+    auto mixed = core::make<core::Array>();
+    mixed->push(7);
+    mixed->push(core::make<core::Record>(
+        std::initializer_list<std::pair<std::string, core::Value>>{{"name", "REC"}, {"score", 4}}));
+    mixed->push(core::make<HighScoreObject>("OBJ", 6));
+    mixed->push(core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 1}}));
+    ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, mixed));
+    store.restart();
+    EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), (Entries{{"REC", 4}, {"OBJ", 6}}));
+    EXPECT_TRUE(trace.contains("left out 2 saved entries"));
+}
+
+TEST(HighScoreObjectTest, WritesNameThenScoreAndReadsThemBack) {
+    HighScoreObject::registerSerialClass();
+    for (const auto& name : {std::optional<std::string>("RED FOX"), std::optional<std::string>()}) {
+        auto record = core::make<HighScoreObject>(name, -17);
+        const std::string text = platform::format::Serializer::run(core::Value(record));
+        EXPECT_EQ(text, "Cy25:utilities.HighScoreObject" + std::string(name ? "y9:RED%20FOX" : "n") + "i-17g");
+        auto back = platform::format::Unserializer::run(text).as<HighScoreObject>();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->name, name);
+        EXPECT_EQ(back->score, -17);
+    }
+    // A record made by the store starts empty.
+    HighScoreObject fresh;
+    EXPECT_EQ(fresh.name, std::nullopt);
+    EXPECT_EQ(fresh.score, 0);
+}
+
+// A real second run of the program: a child process reads what this one
+// saved.
+TEST(HighScoresAcrossRunsTest, ASecondProcessFindsTheSavedList) {
+    if (const char* phase = std::getenv("ZV_TOP5_CHILD")) {
+        if (std::string(phase) == "write") {
+            HighScoresHandler::resetForTests();
+            HighScoresHandler::pushScoreLocal("PARENT", 77);
+            DataHandler::save("playername", "PARENT");
+        } else {
+            auto list = HighScoresHandler::getTop5Local();
+            if (entriesOf(list).front() != Entry{"PARENT", 77}) std::exit(3);
+            if (DataHandler::load("playername") != core::Value("PARENT")) std::exit(4);
+        }
+        std::exit(0);
+    }
+    testsupport::TemporaryStore store;
+    auto runChild = [&](const char* phase) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("ZV_TOP5_CHILD", phase, 1);
+            execl("/proc/self/exe", "game_tests", "--gtest_filter=HighScoresAcrossRunsTest.*", "--gtest_brief=1",
+                  nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string kept = previous ? previous : "";
+    setenv("XDG_DATA_HOME", store.folder.c_str(), 1);
+    EXPECT_EQ(runChild("write"), 0);
+    EXPECT_EQ(runChild("read"), 0);
+    if (previous)
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_TRUE(std::filesystem::exists(store.folder + "/zorpvroktz/zorpvroktztop5.sav"));
+}
+
+}  // namespace high_scores_test
