@@ -8,6 +8,7 @@
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/constraint/Constraint.h"
 #include "rigid/constraint/ConstraintList.h"
+#include "rigid/dynamics/ArbiterList.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
@@ -16,6 +17,7 @@
 #include "rigid/shape/Shape.h"
 #include "rigid/space/Broadphase.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/dynamics/RI_SpaceArbiterList.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
@@ -76,6 +78,11 @@ core::Ref<constraint::ConstraintList> Space::get_constraints() { return ri_inner
 core::Ref<constraint::ConstraintList> Space::get_liveConstraints() { return ri_inner->wrap_livecon; }
 core::Ref<phys::Body> Space::get_world() { return ri_inner->__static; }
 core::Ref<callbacks::ListenerList> Space::get_listeners() { return ri_inner->wrap_listeners; }
+core::Ref<dynamics::ArbiterList> Space::get_arbiters() {
+    if (!ri_inner->wrap_arbiters)
+        ri_inner->wrap_arbiters = rigid_impl::dynamics::ri_makeSpaceArbiterList(ri_inner.get());
+    return core::Ref<dynamics::ArbiterList>(static_cast<dynamics::ArbiterList*>(ri_inner->wrap_arbiters.get()));
+}
 int32_t Space::get_timeStamp() { return ri_inner->stamp; }
 double Space::get_elapsedTime() { return ri_inner->time; }
 
@@ -194,6 +201,7 @@ CORE_DEFINE_CLASS(rigid::space::Space, "rigid.space.Space", core::Object, [](cor
     c.property("liveConstraints", [self](core::Object& o) { return core::Value(self(o).get_liveConstraints()); });
     c.property("world", [self](core::Object& o) { return core::Value(self(o).get_world()); });
     c.property("listeners", [self](core::Object& o) { return core::Value(self(o).get_listeners()); });
+    c.property("arbiters", [self](core::Object& o) { return core::Value(self(o).get_arbiters()); });
     c.property("timeStamp", [self](core::Object& o) { return core::Value(self(o).get_timeStamp()); });
     c.property("elapsedTime", [self](core::Object& o) { return core::Value(self(o).get_elapsedTime()); });
     c.function("visitBodies", &T::visitBodies);

@@ -79,6 +79,9 @@ public:
     // The space's own static body, in none of its lists.
     core::Ref<phys::Body> get_world();
     core::Ref<callbacks::ListenerList> get_listeners();
+    // Every active arbiter of the world as one read-only list, made on the
+    // first read and the same object after.
+    core::Ref<dynamics::ArbiterList> get_arbiters();
     // Empties the space: every member leaves without events and the clock
     // starts again; gravity, drags and the views stay.
     void clear();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "rigid/dynamics/Arbiter.h"
+#include "rigid/dynamics/ArbiterList.h"
 #include "rigid/phys/Body.h"
 #include "rigid/space/Space.h"
 #include "rigid_impl/util/RI_Context.h"
@@ -41,6 +43,20 @@ TEST_F(SpaceScenesTest, ABoxRestsOnTheGround) {
     EXPECT_NEAR(box.y, 0.5, 0.05);
     EXPECT_NEAR(box.angle, 0, 1e-6);
     EXPECT_EQ(scene.bodiesAsleep(), 1);
+}
+
+TEST_F(SpaceScenesTest, TheSpaceShowsItsActiveArbitersAsOneList) {
+    RigidScene scene(boxOnGround());
+    for (int i = 0; i < 30; ++i) scene.step();
+    rigid::space::Space& space = scene.space();
+    const core::Ref<rigid::dynamics::ArbiterList> arbiters = space.get_arbiters();
+    ASSERT_TRUE(arbiters);
+    EXPECT_EQ(arbiters->get_length(), 1);
+    EXPECT_TRUE(arbiters->at(0));
+    EXPECT_EQ(space.get_arbiters().get(), arbiters.get());
+    space.clear();
+    EXPECT_EQ(arbiters->get_length(), 0);
+    EXPECT_EQ(space.get_arbiters().get(), arbiters.get());
 }
 
 TEST_F(SpaceScenesTest, APyramidOfTwentyRowsStandsForTenSeconds) {
