@@ -4,6 +4,7 @@
 // with its world data brought up to date as the world does before it tests a
 // pair. The scene keeps the bodies alive; the tests get the internal shapes.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -53,5 +54,16 @@ public:
 
     std::vector<core::Ref<rigid::phys::Body>> bodies;
 };
+
+// A shape to be placed in a scene, for tables of cases that build a fresh
+// scene per case.
+using MakeShape = std::function<rigid_impl::shape::RI_Shape*(NarrowScene&)>;
+
+inline MakeShape circleAt(double r, double x, double y) {
+    return [=](NarrowScene& s) { return s.circle(r, x, y); };
+}
+inline MakeShape boxAt(double width, double height, double x, double y, double rotation = 0) {
+    return [=](NarrowScene& s) { return s.box(width, height, x, y, rotation); };
+}
 
 }  // namespace testsupport

@@ -17,6 +17,8 @@
 // inside; shapes that just touch overlap for `testCollide` but are apart for
 // `contactCollide`. Running minima start at 1e100 and maxima at -1e100.
 
+#include "core/Object.h"
+
 namespace rigid_impl::dynamics {
 class RI_ColArbiter;
 class RI_FluidArbiter;
@@ -31,8 +33,14 @@ class RI_Polygon;
 }  // namespace rigid_impl::shape
 
 namespace rigid_impl::geom {
-
 class RI_Vec2;
+}
+namespace rigid_impl::util {
+template <class E>
+class RIList;
+}
+
+namespace rigid_impl::geom {
 
 class RI_Collide final {
 public:
@@ -63,7 +71,17 @@ public:
     static bool contactCollide(shape::RI_Shape* s1, shape::RI_Shape* s2, dynamics::RI_ColArbiter* arb, bool rev);
     // The region where a fluid pair overlaps (area and centroid), written
     // into its arbiter; false when apart.
+    // Zero area (touching shapes, a circle of radius 0) counts as apart.
     static bool flowCollide(shape::RI_Shape* s1, shape::RI_Shape* s2, dynamics::RI_FluidArbiter* arb);
+
+    // The fluid overlap's working lists, shared by every world: the boundary
+    // points of the overlap polygon (the most recent at the front; new points
+    // come from the vector pool, polygon vertices are listed as themselves)
+    // and the arcs of a circle and a polygon as pairs of points. Both are
+    // emptied before flowCollide returns, so they never hold a vertex that
+    // its polygon has since given back to the pool.
+    static core::Ref<util::RIList<RI_Vec2>> flowpoly;
+    static core::Ref<util::RIList<RI_Vec2>> flowsegs;
 };
 
 }  // namespace rigid_impl::geom

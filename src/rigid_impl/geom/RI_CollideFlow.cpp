@@ -1,15 +1,17 @@
-// The overlap of a fluid pair: the area and centroid of the region where the
-// two shapes overlap, for buoyancy and drag. Two circles overlap in a lens;
-// two convex polygons in a convex polygon found by walking both boundaries;
-// a circle and a polygon in a polygon plus the circular segments cut off by
-// its chords along the circle.
+// The fluid overlap: the area and centroid of the region two shapes share,
+// which buoyancy and drag act on. Circles and convex polygons are handled
+// exactly: two circles share a lens; two polygons a convex polygon, found by
+// walking both boundaries; a circle and a polygon share a polygon (the walk
+// along the polygon's boundary and the circle's chords) plus the circular
+// segments beyond those chords.
 //
-// The boundary points and arcs are kept in scratch arrays that keep their
-// capacity from call to call, so a resting fluid pair allocates nothing.
-// Points are added at the front of the boundary: the sums below walk it
-// from the most recent point back to the first.
+// The boundary points are collected in `flowpoly`, the most recent at the
+// front, so the list runs against the order of the walk; the area and centroid
+// sums take that into account (the area is -S/2). Points made here come from
+// the vector pool and go back to it when the list is emptied; polygon
+// vertices are listed as themselves and stay with their polygon.
+#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "rigid_impl/shape/RI_Edge.h"
 #include "rigid_impl/shape/RI_Polygon.h"
 #include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_Flags.h"
 
 namespace rigid_impl::geom {
@@ -31,426 +34,541 @@ using dynamics::RI_FluidArbiter;
 using shape::RI_Edge;
 using shape::RI_Polygon;
 using shape::RI_Shape;
+using util::RIList_RI_Vec2;
 using namespace collide;
+
+core::Ref<RIList_RI_Vec2> RI_Collide::flowpoly = core::make<RIList_RI_Vec2>();
+core::Ref<RIList_RI_Vec2> RI_Collide::flowsegs = core::make<RIList_RI_Vec2>();
 
 namespace {
 
-struct P {
-    double x, y;
-};
+// A polygon's world vertices and edges by index (vertex k starts edge k),
+// with one flag per vertex or edge. The arrays are kept from call to call so
+// that a resting fluid pair allocates nothing.
+struct FlowPolygon {
+    std::vector<RI_Vec2*> verts;
+    std::vector<RI_Edge*> edges;
+    std::vector<char> flag;
 
-// The scratch of one call (the operation is not re-entrant).
-struct Scratch {
-    std::vector<P> poly;  // in the order added; the boundary is read backwards
-    std::vector<P> segs;  // arcs as pairs (from, to), a stack
-    std::vector<P> v1, v2;
-    std::vector<const RI_Edge*> e1, e2;
-    std::vector<char> f1, f2;
-};
-
-Scratch& scratch() {
-    static Scratch s;
-    return s;
-}
-
-void loadPolygon(const RI_Polygon& p, std::vector<P>& verts, std::vector<const RI_Edge*>& edges) {
-    verts.clear();
-    edges.clear();
-    for (const RI_Vec2* v = firstVertex(p); v; v = v->next.get()) verts.push_back({v->x, v->y});
-    for (auto* node = p.edges->head; node; node = node->next) edges.push_back(node->elt.get());
-}
-
-// The boundary being built, with its first point and the closing rule.
-class Boundary {
-public:
-    explicit Boundary(std::vector<P>& points) : _points(points) { _points.clear(); }
-    bool empty() const { return _points.empty(); }
-    size_t size() const { return _points.size(); }
-    const P& last() const { return _points.back(); }
-    bool closes(const P& p) const {
-        if (_points.empty()) return false;
-        const P& f = _points.front();
-        return distanceSq(p.x, p.y, f.x, f.y) < rigid::Config::epsilon;
+    void load(const RI_Polygon& p) {
+        verts.clear();
+        edges.clear();
+        for (RI_Vec2* v = p.gverts->next.get(); v; v = v->next.get()) verts.push_back(v);
+        for (auto* node = p.edges->head; node; node = node->next) edges.push_back(node->elt.get());
+        flag.assign(verts.size(), 0);
     }
-    void add(const P& p) { _points.push_back(p); }
-    // Twice the signed area (S) and the first moments' sums, over the list
-    // order (most recent first).
-    void sums(double& S, double& mx, double& my) const {
-        S = mx = my = 0;
-        const size_t n = _points.size();
-        auto at = [&](size_t i) -> const P& { return _points[n - 1 - (i % n)]; };
-        for (size_t i = 0; i < n; ++i) {
-            const P& a = at(i);
-            const P& b = at(i + 1);
-            const P& prev = at(i + n - 1);
-            S += a.x * (b.y - prev.y);
-            const double c = a.x * b.y - b.x * a.y;
-            mx += (a.x + b.x) * c;
-            my += (a.y + b.y) * c;
+    int32_t size() const { return static_cast<int32_t>(verts.size()); }
+    int32_t after(int32_t i) const { return i + 1 == size() ? 0 : i + 1; }
+    bool anyFlag() const { return std::find(flag.begin(), flag.end(), 1) != flag.end(); }
+    // The first vertex without its flag, -1 when every flag is set.
+    int32_t firstUnflagged() const {
+        for (int32_t i = 0; i < size(); ++i)
+            if (!flag[i]) return i;
+        return -1;
+    }
+};
+
+FlowPolygon flowA;
+FlowPolygon flowB;
+// A circle's flags on the polygon's edges (the polygon's own flags mark its
+// vertices inside the circle).
+std::vector<char> flowEdgeFlags;
+
+// The overlap region's boundary as it is walked: `flowpoly` with the first
+// point of the call (F), against which every new point is tested for having
+// come round again.
+class FlowBoundary {
+public:
+    explicit FlowBoundary(RIList_RI_Vec2& poly) : poly_(poly) {}
+
+    // Gives the points made here back to the pool; polygon vertices belong to
+    // their ring, which marks them in use.
+    static void empty(RIList_RI_Vec2& poly) {
+        while (!poly.empty()) {
+            core::Ref<RI_Vec2> p = poly.pop_unsafe();
+            if (!p->_inuse) RI_Vec2::giveBack(p);
         }
     }
 
+    // A point closes the boundary when it lies within 1e-4 of the first one
+    // (the squared distance against epsilon itself).
+    bool closes(double x, double y) const {
+        return first_ && distanceSq(x, y, first_->x, first_->y) < rigid::Config::epsilon;
+    }
+    bool closes(const RI_Vec2& p) const { return closes(p.x, p.y); }
+
+    void addVertex(RI_Vec2* v) {
+        poly_.add(v);
+        if (!first_) first_ = v;
+    }
+    RI_Vec2* addPoint(double x, double y) {
+        core::Ref<RI_Vec2> p = RI_Vec2::get(x, y);
+        p->_inuse = false;
+        RI_Vec2* raw = poly_.add(p.get());
+        if (!first_) first_ = raw;
+        return raw;
+    }
+    RI_Vec2* last() const { return poly_.head->elt.get(); }
+    RI_Vec2* first() const { return first_; }
+    int32_t count() const { return poly_.length; }
+
+    // The polygon's area and first moment from the list taken cyclically in
+    // list order (against the walk, so S is minus twice the area).
+    void sums(double& area, double& mx, double& my) const {
+        double S = 0;
+        double cx = 0;
+        double cy = 0;
+        const auto* head = poly_.head;
+        const RI_Vec2* prev = poly_.back();
+        for (const auto* node = head; node; node = node->next) {
+            const RI_Vec2& p = *node->elt;
+            const RI_Vec2& q = node->next ? *node->next->elt : *head->elt;
+            S += p.x * (q.y - prev->y);
+            const double c = p.x * q.y - q.x * p.y;
+            cx += (p.x + q.x) * c;
+            cy += (p.y + q.y) * c;
+            prev = &p;
+        }
+        area = -0.5 * S;
+        const double k = 1 / (0.5 * S * 6.0);
+        mx = area * cx * k;
+        my = area * cy * k;
+    }
+
 private:
-    std::vector<P>& _points;
+    RIList_RI_Vec2& poly_;
+    RI_Vec2* first_ = nullptr;
 };
 
-void whole(RI_Shape* s, RI_FluidArbiter* arb) {
-    s->validate_worldCOM();
-    arb->overlap = s->area;
-    arb->centroidx = s->worldCOMx;
-    arb->centroidy = s->worldCOMy;
+// Writes a result that has an area; a region of no area (shapes that only
+// touch, a circle of radius 0) is no overlap, and its centroid would be 0/0.
+bool report(RI_FluidArbiter* arb, double area, double cx, double cy) {
+    if (!(area > 0) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
+    arb->inject(area, cx, cy);
+    return true;
 }
 
-bool circleCircle(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
-    const double eps = rigid::Config::epsilon;
+bool wholeShape(RI_FluidArbiter* arb, RI_Shape* s) {
+    s->validate_worldCOM();
+    return report(arb, s->area, s->worldCOMx, s->worldCOMy);
+}
+
+// The circular segment of a circle of radius r cut off by a chord at signed
+// distance h from the centre (the part beyond the chord): its area and the
+// distance of its centroid from the centre.
+void circularSegment(double r, double h, double& area, double& g) {
+    const double kappa = std::clamp(h / r, -1.0, 1.0);
+    const double sigma = std::sqrt(1 - kappa * kappa);
+    const double theta = std::acos(kappa);
+    area = (r * theta - h * sigma) * r;
+    const double denom = theta - kappa * sigma;
+    g = denom > 0 ? (r * (2.0 / 3.0) * sigma * sigma * sigma) / denom : r;
+}
+
+bool flowCircles(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
     const double r1 = s1->circle->radius;
     const double r2 = s2->circle->radius;
     const double dx = s2->worldCOMx - s1->worldCOMx;
     const double dy = s2->worldCOMy - s1->worldCOMy;
     const double dsq = dx * dx + dy * dy;
     if (dsq > (r1 + r2) * (r1 + r2)) return false;
+    const double eps = rigid::Config::epsilon;
     if (eps * eps > dsq) {
-        RI_Shape* smaller = r1 < r2 ? s1 : s2;
-        arb->overlap = smaller->area;
-        arb->centroidx = smaller->worldCOMx;
-        arb->centroidy = smaller->worldCOMy;
-        return true;
+        RI_Shape* inner = r1 < r2 ? s1 : s2;
+        return report(arb, inner->area, inner->worldCOMx, inner->worldCOMy);
     }
     const double D = std::sqrt(dsq);
+    // The distances from each centre to the common chord.
     const double a = (D - (r2 * r2 - r1 * r1) * (1 / D)) * 0.5;
     const double b = D - a;
-    if (a <= -r1) {
-        arb->overlap = s1->area;
-        arb->centroidx = s1->worldCOMx;
-        arb->centroidy = s1->worldCOMy;
-        return true;
-    }
-    if (b <= -r2) {
-        arb->overlap = s2->area;
-        arb->centroidx = s2->worldCOMx;
-        arb->centroidy = s2->worldCOMy;
-        return true;
-    }
-    auto segment = [](double h, double r, double& area, double& g) {
-        const double k = h / r;
-        const double s = std::sqrt(1 - k * k);
-        const double t = std::acos(k);
-        area = (r * t - h * s) * r;
-        g = (r * 2 / 3 * s * s * s) / (t - k * s);
-    };
-    double A1, g1, A2, g2;
-    segment(a, r1, A1, g1);
-    segment(b, r2, A2, g2);
-    // Circles that only touch overlap in no area: no flow.
-    if (!(A1 + A2 > 0)) return false;
-    arb->overlap = A1 + A2;
-    const double t = (1 / D) * (((D - g2) * A2 + g1 * A1) / (A1 + A2));
-    arb->centroidx = s1->worldCOMx + t * dx;
-    arb->centroidy = s1->worldCOMy + t * dy;
-    return true;
+    if (a <= -r1) return report(arb, s1->area, s1->worldCOMx, s1->worldCOMy);
+    if (b <= -r2) return report(arb, s2->area, s2->worldCOMx, s2->worldCOMy);
+    double A1;
+    double g1;
+    double A2;
+    double g2;
+    circularSegment(r1, a, A1, g1);
+    circularSegment(r2, b, A2, g2);
+    const double total = A1 + A2;
+    if (!(total > 0)) return false;
+    const double t = (1 / D) * (((D - g2) * A2 + g1 * A1) / total);
+    return report(arb, total, s1->worldCOMx + t * dx, s1->worldCOMy + t * dy);
 }
 
-// Flags the vertices of `verts` outside some edge of `edges`; false when an
-// edge separates the two (the loop stops there).
-bool flagOutside(const std::vector<const RI_Edge*>& edges, const std::vector<P>& verts, std::vector<char>& flags,
-                 bool& any) {
+// Flags the vertices of `verts` that lie outside some edge of `edges`; false
+// when an edge separates the two. `inside` is set when no vertex was flagged
+// (which is checked before the separation: a polygon flush inside the other
+// is contained).
+bool flagOutside(FlowPolygon& edges, FlowPolygon& verts, bool& inside) {
     const double eps = rigid::Config::epsilon;
-    flags.assign(verts.size(), 0);
-    any = false;
-    for (const RI_Edge* e : edges) {
+    bool apart = false;
+    for (const RI_Edge* e : edges.edges) {
         double m = RI_Const::LARGE;
-        for (size_t i = 0; i < verts.size(); ++i) {
-            const double d = e->gnormx * verts[i].x + e->gnormy * verts[i].y;
-            if (d >= e->gprojection + eps) {
-                flags[i] = 1;
-                any = true;
-            }
+        for (int32_t i = 0; i < verts.size(); ++i) {
+            const double d = project(*e, *verts.verts[i]);
+            if (d >= e->gprojection + eps) verts.flag[i] = 1;
             if (d < m) m = d;
         }
-        if (m - e->gprojection > 0) return false;
+        if (m - e->gprojection > 0) {
+            apart = true;
+            break;
+        }
     }
+    inside = !verts.anyFlag();
+    return !apart;
+}
+
+// Where the segment from p along d crosses the segment from w along e: the
+// fractions s along the first and r along the second. False when the two
+// run parallel (within epsilon).
+bool crossing(const RI_Vec2& p, double dx, double dy, const RI_Vec2& w, double ex, double ey, double& s, double& r) {
+    const double eps = rigid::Config::epsilon;
+    const double X = ey * dx - ex * dy;
+    if (!(eps * eps < X * X)) return false;
+    r = (dy * (w.x - p.x) - dx * (w.y - p.y)) / X;
+    s = ((w.x - p.x) * ey - (w.y - p.y) * ex) / X;
     return true;
 }
 
-struct Side {
-    std::vector<P>* v;
-    std::vector<char>* flags;
-    size_t c = 0;  // the current vertex
-    size_t i = 0;  // the current flag index
-};
+// Strictly inside a segment, its ends (within epsilon) excluded.
+bool withinSegment(double f) { return rigid::Config::epsilon < f && f < 1 - rigid::Config::epsilon; }
 
-bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
-    const double eps = rigid::Config::epsilon;
-    Scratch& w = scratch();
-    loadPolygon(*s1->polygon, w.v1, w.e1);
-    loadPolygon(*s2->polygon, w.v2, w.e2);
-    bool anyB, anyA;
-    const bool apart1 = !flagOutside(w.e1, w.v2, w.f2, anyB);
-    if (!anyB) {
-        whole(s2, arb);
-        return true;
+// Where the segment from `from` to `to` leaves polygon `p`, searching its
+// edges once round from edge `start`: the k-th hit (or the last one found)
+// whose position along the edge does not go back. False with no hit.
+bool leaving(const FlowPolygon& p, int32_t start, const RI_Vec2& from, const RI_Vec2& to, int32_t k, double& hx,
+             double& hy, int32_t& edge) {
+    double prevU = -1.0;
+    int32_t hits = 0;
+    for (int32_t n = 0, i = start; n < p.size(); ++n, i = p.after(i)) {
+        const RI_Vec2& w = *p.verts[i];
+        const RI_Vec2& w2 = *p.verts[p.after(i)];
+        double t;
+        double u;
+        if (!crossing(from, to.x - from.x, to.y - from.y, w, w2.x - w.x, w2.y - w.y, t, u)) continue;
+        if (!(withinSegment(u) && withinSegment(t) && u >= prevU)) continue;
+        prevU = u;
+        hx = w.x + u * (w2.x - w.x);
+        hy = w.y + u * (w2.y - w.y);
+        edge = i;
+        if (++hits == k) break;
     }
-    if (apart1) return false;
-    const bool apart2 = !flagOutside(w.e2, w.v1, w.f1, anyA);
-    if (!anyA) {
-        whole(s1, arb);
-        return true;
-    }
-    if (apart2) return false;
+    return hits > 0;
+}
 
-    Boundary poly(w.poly);
-    Side sides[2] = {{&w.v1, &w.f1}, {&w.v2, &w.f2}};
-    int on = 0;
-    int k = 1;
-    auto firstUnflagged = [](const std::vector<char>& flags) -> size_t {
-        for (size_t i = 0; i < flags.size(); ++i)
-            if (!flags[i]) return i;
-        return flags.size();
-    };
-    const size_t in2 = firstUnflagged(w.f2);
-    const size_t in1 = firstUnflagged(w.f1);
-    if (in2 < w.v2.size()) {
-        poly.add(w.v2[in2]);
-        on = 1;
-        sides[1].c = sides[1].i = in2;
-    } else if (in1 < w.v1.size()) {
-        poly.add(w.v1[in1]);
-        on = 0;
-        sides[0].c = sides[0].i = in1;
-    } else {
-        // No corner inside the other: start where the edges first cross.
+// With every vertex of both polygons outside the other, the boundary starts
+// where an edge of the first crosses an edge of the second: the crossing
+// nearest the start of the first such edge of the first polygon.
+bool crossingStart(const FlowPolygon& pa, const FlowPolygon& pb, double& px, double& py, int32_t& ia, int32_t& ib) {
+    for (int32_t i = 0; i < pa.size(); ++i) {
+        const RI_Vec2& a = *pa.verts[i];
+        const RI_Vec2& b = *pa.verts[pa.after(i)];
         double best = 2.0;
-        size_t at1 = 0, at2 = 0;
-        bool found = false;
-        const size_t n1 = w.v1.size(), n2 = w.v2.size();
-        for (size_t a = 0; a < n1 && !found; ++a) {
-            const P& pa = w.v1[a];
-            const P& pb = w.v1[(a + 1) % n1];
-            const double d1x = pb.x - pa.x, d1y = pb.y - pa.y;
-            for (size_t b = 0; b < n2; ++b) {
-                const P& pw = w.v2[b];
-                const P& pw2 = w.v2[(b + 1) % n2];
-                const double d2x = pw2.x - pw.x, d2y = pw2.y - pw.y;
-                const double X = d1y * d2x - d1x * d2y;
-                if (!(eps * eps < X * X)) continue;
-                const double s = (d2y * (pa.x - pw.x) - d2x * (pa.y - pw.y)) / X;
-                const double r = ((pa.x - pw.x) * d1y - (pa.y - pw.y) * d1x) / X;
-                if (eps < s && s < 1 - eps && eps < r && r < 1 - eps && s < best) {
-                    best = s;
-                    at1 = a;
-                    at2 = b;
-                    found = true;
-                }
+        for (int32_t j = 0; j < pb.size(); ++j) {
+            const RI_Vec2& w = *pb.verts[j];
+            const RI_Vec2& w2 = *pb.verts[pb.after(j)];
+            double s;
+            double r;
+            if (!crossing(a, b.x - a.x, b.y - a.y, w, w2.x - w.x, w2.y - w.y, s, r)) continue;
+            if (withinSegment(s) && withinSegment(r) && s < best) {
+                best = s;
+                ib = j;
             }
         }
-        // Rounding alone leads here: report no overlap.
-        if (!found) return false;
-        const P& pa = w.v1[at1];
-        const P& pb = w.v1[(at1 + 1) % n1];
-        poly.add({pa.x + best * (pb.x - pa.x), pa.y + best * (pb.y - pa.y)});
-        on = 0;
-        sides[0].c = at1;
-        sides[1].c = at2;
-        sides[0].i = sides[1].i = 0;
+        if (best < 2.0) {
+            px = a.x + best * (b.x - a.x);
+            py = a.y + best * (b.y - a.y);
+            ia = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The second polygon cut down by the first one's edges, one half-plane at a
+// time: the shared region of two convex polygons when the boundary walk
+// cannot follow it (edges that lie along one another give the walk no
+// crossing to turn at). Points that repeat or line up add nothing to the
+// area sums.
+struct Clipper {
+    std::vector<double> in;
+    std::vector<double> out;
+
+    bool region(const FlowPolygon& a, const FlowPolygon& b, double& area, double& cx, double& cy) {
+        in.clear();
+        for (const RI_Vec2* v : b.verts) {
+            in.push_back(v->x);
+            in.push_back(v->y);
+        }
+        for (const RI_Edge* e : a.edges) {
+            out.clear();
+            const size_t n = in.size() / 2;
+            for (size_t i = 0; i < n; ++i) {
+                const size_t j = (i + 1) % n;
+                const double px = in[2 * i];
+                const double py = in[2 * i + 1];
+                const double qx = in[2 * j];
+                const double qy = in[2 * j + 1];
+                const double dp = e->gnormx * px + e->gnormy * py - e->gprojection;
+                const double dq = e->gnormx * qx + e->gnormy * qy - e->gprojection;
+                if (dp <= 0) {
+                    out.push_back(px);
+                    out.push_back(py);
+                }
+                if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+                    const double t = dp / (dp - dq);
+                    out.push_back(px + t * (qx - px));
+                    out.push_back(py + t * (qy - py));
+                }
+            }
+            in.swap(out);
+            if (in.size() < 6) return false;
+        }
+        const size_t n = in.size() / 2;
+        double twice = 0;
+        double mx = 0;
+        double my = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const double c = in[2 * i] * in[2 * j + 1] - in[2 * j] * in[2 * i + 1];
+            twice += c;
+            mx += (in[2 * i] + in[2 * j]) * c;
+            my += (in[2 * i + 1] + in[2 * j + 1]) * c;
+        }
+        area = 0.5 * twice;
+        if (!(area > 0)) return false;
+        cx = mx / (3 * twice);
+        cy = my / (3 * twice);
+        return true;
+    }
+};
+
+Clipper flowClipper;
+
+bool flowPolygons(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
+    FlowPolygon& A = flowA;
+    FlowPolygon& B = flowB;
+    A.load(*s1->polygon);
+    B.load(*s2->polygon);
+    if (A.size() < 3 || B.size() < 3) return false;
+    bool inside = false;
+    const bool meet1 = flagOutside(A, B, inside);
+    if (inside) return wholeShape(arb, s2);
+    if (!meet1) return false;
+    const bool meet2 = flagOutside(B, A, inside);
+    if (inside) return wholeShape(arb, s1);
+    if (!meet2) return false;
+
+    RIList_RI_Vec2& poly = *RI_Collide::flowpoly;
+    FlowBoundary::empty(poly);
+    FlowBoundary walk(poly);
+    // The walk's state: the polygon walked (0 for s1, 1 for s2), the current
+    // vertex of each, and which hit of the next search to take.
+    FlowPolygon* sides[2] = {&A, &B};
+    int32_t cur[2] = {0, 0};
+    int32_t side;
+    int32_t k = 1;
+    if (const int32_t i = B.firstUnflagged(); i >= 0) {
+        walk.addVertex(B.verts[i]);
+        side = 1;
+        cur[1] = i;
+    } else if (const int32_t j = A.firstUnflagged(); j >= 0) {
+        walk.addVertex(A.verts[j]);
+        side = 0;
+        cur[0] = j;
+    } else {
+        double px;
+        double py;
+        // Every flag is set, so the indices only name where the walk stands.
+        if (!crossingStart(A, B, px, py, cur[0], cur[1])) {
+            double area;
+            double cx;
+            double cy;
+            return flowClipper.region(A, B, area, cx, cy) && report(arb, area, cx, cy);
+        }
+        walk.addPoint(px, py);
+        side = 0;
         k = 2;
     }
 
-    // Every step adds a point or ends; a boundary longer than all corners and
-    // crossings together can only come from rounding.
-    const size_t limit = 4 * (w.v1.size() + w.v2.size()) + 8;
-    for (size_t guard = 0; guard < limit; ++guard) {
-        Side& me = sides[on];
-        Side& other = sides[1 - on];
-        const std::vector<P>& mv = *me.v;
-        const std::vector<P>& ov = *other.v;
-        me.c = (me.c + 1) % mv.size();
-        me.i = (me.i + 1) % mv.size();
-        const P c = mv[me.c];
-        if (!(*me.flags)[me.i]) {
-            if (poly.closes(c)) break;
-            poly.add(c);
+    // Each step adds a point or ends the walk; the bound only stops a walk
+    // that rounding keeps from closing.
+    for (int32_t steps = 4 * (A.size() + B.size()) + 8; steps > 0; --steps) {
+        FlowPolygon& own = *sides[side];
+        const FlowPolygon& other = *sides[1 - side];
+        cur[side] = own.after(cur[side]);
+        RI_Vec2* c = own.verts[cur[side]];
+        if (!own.flag[cur[side]]) {
+            if (walk.closes(*c)) break;
+            walk.addVertex(c);
             k = 1;
             continue;
         }
-        const P last = poly.last();
-        const double Dx = c.x - last.x, Dy = c.y - last.y;
-        int hits = 0;
-        double hitU = -1.0;
-        size_t hitEdge = 0;
-        const size_t n = ov.size();
-        for (size_t step = 0; step < n; ++step) {
-            const size_t e = (other.c + step) % n;
-            const P& pw = ov[e];
-            const P& pw2 = ov[(e + 1) % n];
-            const double Ex = pw2.x - pw.x, Ey = pw2.y - pw.y;
-            const double X = Ey * Dx - Ex * Dy;
-            if (!(eps * eps < X * X)) continue;
-            const double u = (Dy * (pw.x - last.x) - Dx * (pw.y - last.y)) / X;
-            const double t = ((pw.x - last.x) * Ey - (pw.y - last.y) * Ex) / X;
-            if (eps < u && u < 1 - eps && eps < t && t < 1 - eps && u >= hitU) {
-                hitU = u;
-                hitEdge = e;
-                if (++hits == k) break;
-            }
-        }
-        if (hits == 0) break;
-        const P& pw = ov[hitEdge];
-        const P& pw2 = ov[(hitEdge + 1) % n];
-        const P hit{pw.x + hitU * (pw2.x - pw.x), pw.y + hitU * (pw2.y - pw.y)};
-        if (poly.closes(hit)) break;
-        poly.add(hit);
-        other.c = hitEdge;
-        other.i = hitEdge;
-        on = 1 - on;
+        double hx;
+        double hy;
+        int32_t edge;
+        if (!leaving(other, cur[1 - side], *walk.last(), *c, k, hx, hy, edge)) break;
+        if (walk.closes(hx, hy)) break;
+        walk.addPoint(hx, hy);
+        cur[1 - side] = edge;
+        side = 1 - side;
         k = 2;
     }
 
-    if (poly.size() < 3) return false;
-    double S, mx, my;
-    poly.sums(S, mx, my);
-    const double area = -0.5 * S;
-    if (!(area > 0)) return false;
-    arb->overlap = area;
-    const double f = 1 / (0.5 * S * 6.0);
-    arb->centroidx = mx * f;
-    arb->centroidy = my * f;
-    return true;
+    bool flows = false;
+    if (walk.count() >= 3) {
+        double area;
+        double mx;
+        double my;
+        walk.sums(area, mx, my);
+        flows = report(arb, area, mx / area, my / area);
+    }
+    FlowBoundary::empty(poly);
+    if (!flows) {
+        // The walk found no region: either there is none (the shapes touch),
+        // or edges along one another left it without a turn.
+        double area;
+        double cx;
+        double cy;
+        if (flowClipper.region(A, B, area, cx, cy)) flows = report(arb, area, cx, cy);
+    }
+    return flows;
 }
 
-// The two crossings of the segment p -> e with the circle (centre q, radius
-// r): Δ, and the parameters of the near and the far root.
+// The two crossings of the segment from p to e with a circle (centre q,
+// radius r): parameters t1 (near) and t2 (far) along the segment, and the
+// discriminant.
 struct Crossing {
-    double dx, dy, dd, beta, delta;
-    double near() const { return (-beta - std::sqrt(delta)) / (2 * dd); }
-    double far() const { return (std::sqrt(delta) - beta) / (2 * dd); }
+    double dx, dy, beta, dd, delta;
+
+    Crossing(double px, double py, double ex, double ey, double qx, double qy, double r) {
+        const double fx = px - qx;
+        const double fy = py - qy;
+        dx = ex - px;
+        dy = ey - py;
+        beta = 2 * (fx * dx + fy * dy);
+        dd = dx * dx + dy * dy;
+        delta = beta * beta - (fx * fx + fy * fy - r * r) * 4 * dd;
+    }
+    double root() const { return std::sqrt(std::max(delta, 0.0)); }
+    double near() const { return (-beta - root()) / (2 * dd); }
+    double far() const { return (root() - beta) / (2 * dd); }
+    // The crossing out of (or into) the circle from a point inside (or on)
+    // it: the near root unless it lies at the start.
+    double across() const {
+        const double t = near();
+        return t < rigid::Config::epsilon ? far() : t;
+    }
 };
 
-Crossing crossing(const P& p, const P& e, double qx, double qy, double r) {
-    Crossing c;
-    const double fx = p.x - qx, fy = p.y - qy;
-    c.dx = e.x - p.x;
-    c.dy = e.y - p.y;
-    c.dd = c.dx * c.dx + c.dy * c.dy;
-    c.beta = 2 * (fx * c.dx + fy * c.dy);
-    c.delta = c.beta * c.beta - (fx * fx + fy * fy - r * r) * 4 * c.dd;
-    return c;
-}
-
-bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
+bool flowCirclePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
     const double eps = rigid::Config::epsilon;
-    Scratch& w = scratch();
-    loadPolygon(*s2->polygon, w.v2, w.e2);
-    const std::vector<P>& v = w.v2;
-    const size_t n = v.size();
-    const double qx = s1->worldCOMx, qy = s1->worldCOMy;
+    const double qx = s1->worldCOMx;
+    const double qy = s1->worldCOMy;
     const double r = s1->circle->radius;
-    std::vector<char>& E = w.f1;
-    std::vector<char>& I = w.f2;
+    const double rr = r * r;
+    FlowPolygon& P = flowB;
+    P.load(*s2->polygon);
+    const int32_t n = P.size();
+    if (n < 3) return false;
+    // E: the edges the circle reaches across.
+    std::vector<char>& E = flowEdgeFlags;
     E.assign(n, 0);
-    bool anyE = false;
+    int32_t deepest = -1;
     double most = -RI_Const::LARGE;
-    size_t kept = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const RI_Edge& e = *w.e2[k];
-        const double d = e.gnormx * qx + e.gnormy * qy;
-        if (d > e.gprojection + r) return false;
-        if (d + r > eps + e.gprojection) {
-            E[k] = 1;
-            anyE = true;
-        }
-        if (d - (e.gprojection + r) > most) {
-            most = d - (e.gprojection + r);
-            kept = k;
+    for (int32_t k = 0; k < n; ++k) {
+        const RI_Edge& e = *P.edges[k];
+        const double nq = e.gnormx * qx + e.gnormy * qy;
+        if (nq > e.gprojection + r) return false;
+        if (nq + r > eps + e.gprojection) E[k] = 1;
+        const double s = nq - (e.gprojection + r);
+        if (s > most) {
+            most = s;
+            deepest = k;
         }
     }
-    if (!anyE) {
-        arb->overlap = s1->area;
-        arb->centroidx = qx;
-        arb->centroidy = qy;
-        return true;
-    }
+    if (std::find(E.begin(), E.end(), 1) == E.end()) return report(arb, s1->area, qx, qy);
+
+    // The centre beyond a corner of the deepest edge, farther than r from it.
     {
-        const RI_Edge& e = *w.e2[kept];
-        const P& a = v[kept];
-        const P& b = v[(kept + 1) % n];
+        const RI_Edge& e = *P.edges[deepest];
+        const RI_Vec2& a = *P.verts[deepest];
+        const RI_Vec2& b = *P.verts[P.after(deepest)];
         const double tq = tau(e, qx, qy);
         const double ta = tau(e, a.x, a.y);
-        if (ta >= tq && r * r < distanceSq(a.x, a.y, qx, qy)) return false;
-        if (ta < tq && tq >= tau(e, b.x, b.y) && r * r < distanceSq(b.x, b.y, qx, qy)) return false;
-    }
-    I.assign(n, 0);
-    bool all = true;
-    size_t L = n;
-    for (size_t i = 0; i < n; ++i) {
-        I[i] = r * r >= distanceSq(v[i].x, v[i].y, qx, qy);
-        if (I[i])
-            L = i;
-        else
-            all = false;
-    }
-    if (all) {
-        whole(s2, arb);
-        return true;
+        if (ta >= tq && rr < distanceSq(a.x, a.y, qx, qy)) return false;
+        if (ta < tq && tq >= tau(e, b.x, b.y) && rr < distanceSq(b.x, b.y, qx, qy)) return false;
     }
 
-    Boundary poly(w.poly);
-    std::vector<P>& segs = w.segs;
+    // I: the vertices inside the circle.
+    std::vector<char>& I = P.flag;
+    int32_t lastInside = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        I[i] = rr >= distanceSq(P.verts[i]->x, P.verts[i]->y, qx, qy) ? 1 : 0;
+        if (I[i]) lastInside = i;
+    }
+    if (std::find(I.begin(), I.end(), 0) == I.end()) return wholeShape(arb, s2);
+
+    RIList_RI_Vec2& poly = *RI_Collide::flowpoly;
+    RIList_RI_Vec2& segs = *RI_Collide::flowsegs;
+    FlowBoundary::empty(poly);
     segs.clear();
-    auto pushArc = [&segs](const P& from, const P& to) {
-        segs.push_back(from);
-        segs.push_back(to);
+    FlowBoundary walk(poly);
+    // Mode 1 walks vertices inside the circle, mode 2 the edges outside it.
+    bool inCircle = lastInside >= 0;
+    int32_t c = inCircle ? lastInside : 0;
+    if (inCircle) walk.addVertex(P.verts[c]);
+    // An arc of the circle joins the last point to the new one.
+    auto addArcTo = [&](double px, double py) {
+        RI_Vec2* from = walk.last();
+        RI_Vec2* to = walk.addPoint(px, py);
+        segs.add(from);
+        segs.add(to);
     };
-    bool inside = L < n;
-    size_t c = inside ? L : 0;
-    if (inside) poly.add(v[L]);
 
-    const size_t limit = 4 * n + 8;
-    bool done = false;
-    for (size_t guard = 0; guard < limit && !done; ++guard) {
-        if (inside) {
-            const size_t j = (c + 1) % n;
-            const P& e = v[j];
+    bool walking = true;
+    for (int32_t steps = 4 * n + 8; walking && steps > 0; --steps) {
+        if (inCircle) {
+            const int32_t j = P.after(c);
+            RI_Vec2* e = P.verts[j];
             if (I[j]) {
-                if (poly.closes(e)) break;
-                poly.add(e);
+                if (walk.closes(*e)) break;
+                walk.addVertex(e);
                 c = j;
                 continue;
             }
-            const P last = poly.last();
-            const Crossing x = crossing(last, e, qx, qy, r);
-            double t = x.near();
-            if (t < eps) t = x.far();
-            const P p{last.x + t * x.dx, last.y + t * x.dy};
-            if (poly.closes(p)) break;
-            poly.add(p);
+            const RI_Vec2& from = *walk.last();
+            const Crossing x(from.x, from.y, e->x, e->y, qx, qy, r);
+            const double t = x.across();
+            const double px = from.x + t * x.dx;
+            const double py = from.y + t * x.dy;
+            if (walk.closes(px, py)) break;
+            walk.addPoint(px, py);
             c = j;
-            inside = false;
+            inCircle = false;
             continue;
         }
-        // Outside: one turn over the edges from c.
-        bool switched = false;
-        for (size_t step = 0; step < n; ++step) {
-            const size_t k = (c + step) % n;
+        // One turn round the edges from c, then the walk is over.
+        walking = false;
+        for (int32_t m = 0, k = c; m < n; ++m, k = P.after(k)) {
             if (!E[k]) continue;
-            const P& a = v[k];
-            const P& b = v[(k + 1) % n];
-            const Crossing x = crossing(a, b, qx, qy, r);
-            if (I[(k + 1) % n]) {
-                double t = x.near();
-                if (t < eps) t = x.far();
-                const P p{a.x + t * x.dx, a.y + t * x.dy};
-                if (poly.closes(p)) {
-                    done = true;
-                    break;
-                }
-                pushArc(poly.last(), p);
-                poly.add(p);
+            const RI_Vec2& a = *P.verts[k];
+            const int32_t kb = P.after(k);
+            const RI_Vec2& b = *P.verts[kb];
+            const Crossing x(a.x, a.y, b.x, b.y, qx, qy, r);
+            if (I[kb]) {
+                const double t = x.across();
+                const double px = a.x + t * x.dx;
+                const double py = a.y + t * x.dy;
+                if (walk.closes(px, py)) break;
+                addArcTo(px, py);
                 c = k;
-                inside = true;
-                switched = true;
+                inCircle = true;
+                walking = true;
                 break;
             }
-            double t1, t2;
+            double t1;
+            double t2;
             bool two = false;
             if (x.delta * x.delta >= eps) {
                 t1 = x.near();
@@ -461,72 +579,67 @@ bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
             } else {
                 t1 = t2 = 10.0;
             }
-            if (t1 < 1 - eps && eps < t2) {
-                const P p1{a.x + t1 * x.dx, a.y + t1 * x.dy};
-                if (poly.closes(p1)) {
-                    done = true;
-                    break;
-                }
-                if (!poly.empty()) pushArc(poly.last(), p1);
-                poly.add(p1);
-                if (two) poly.add({a.x + t2 * x.dx, a.y + t2 * x.dy});
-            }
+            if (!(t1 < 1 - eps && eps < t2)) continue;
+            const double p1x = a.x + t1 * x.dx;
+            const double p1y = a.y + t1 * x.dy;
+            if (walk.closes(p1x, p1y)) break;
+            if (walk.count() > 0)
+                addArcTo(p1x, p1y);
+            else
+                walk.addPoint(p1x, p1y);
+            if (two) walk.addPoint(a.x + t2 * x.dx, a.y + t2 * x.dy);
         }
-        if (!switched) break;
     }
 
-    if (poly.empty()) return false;
-    if (poly.size() == 1) {
-        for (const RI_Edge* e : w.e2)
-            if (e->gnormx * qx + e->gnormy * qy > e->gprojection) return false;
-        arb->overlap = s1->area;
-        arb->centroidx = qx;
-        arb->centroidy = qy;
-        return true;
-    }
-    double area = 0, mx = 0, my = 0;
-    if (poly.size() == 2) {
-        // The front (most recent) point first, then the other.
-        pushArc(w.poly[1], w.poly[0]);
-    } else {
-        double S, sx, sy;
-        poly.sums(S, sx, sy);
-        area = -0.5 * S;
-        const double f = area / (0.5 * S * 6.0);
-        mx = sx * f;
-        my = sy * f;
-    }
-    // Arcs were pushed as (from, to) and are read back as a = to, b = from.
-    for (size_t i = segs.size(); i >= 2; i -= 2) {
-        const P& a = segs[i - 1];
-        const P& b = segs[i - 2];
-        const double len = std::sqrt(distanceSq(a.x, a.y, b.x, b.y));
-        const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
-        const double mxn = -uy, myn = ux;
-        const double h = mxn * ((a.x + b.x) * 0.5 - qx) + myn * ((a.y + b.y) * 0.5 - qy);
-        const double k = h / r;
-        const double s = std::sqrt(1 - k * k);
-        const double th = std::acos(k);
-        const double A = (r * th - h * s) * r;
-        const double g = (r * 2 / 3 * s * s * s) / (th - k * s);
-        area += A;
-        mx += A * (qx + g * mxn);
-        my += A * (qy + g * myn);
+    bool flows = false;
+    const int32_t count = walk.count();
+    if (count == 1) {
+        // A single point: the circle touches the boundary from inside, or
+        // only a corner from outside.
+        bool outside = false;
+        for (const RI_Edge* e : P.edges)
+            if (e->gnormx * qx + e->gnormy * qy > e->gprojection) outside = true;
+        flows = !outside && report(arb, s1->area, qx, qy);
+    } else if (count >= 2) {
+        double area = 0;
+        double mx = 0;
+        double my = 0;
+        if (count >= 3) walk.sums(area, mx, my);
+        // The arc from the last point back to the first closes the boundary
+        // of two points, and of a walk that met no vertex inside the circle
+        // (it starts and ends on an arc).
+        if (count == 2 || lastInside < 0) {
+            segs.add(walk.last());
+            segs.add(walk.first());
+        }
+        while (!segs.empty()) {
+            core::Ref<RI_Vec2> a = segs.pop_unsafe();
+            core::Ref<RI_Vec2> b = segs.pop_unsafe();
+            const double len = std::sqrt(distanceSq(a->x, a->y, b->x, b->y));
+            if (!(len > 0)) continue;
+            const double mxu = -(b->y - a->y) / len;
+            const double myu = (b->x - a->x) / len;
+            const double h = mxu * ((a->x + b->x) * 0.5 - qx) + myu * ((a->y + b->y) * 0.5 - qy);
+            double A;
+            double g;
+            circularSegment(r, h, A, g);
+            area += A;
+            mx += A * (qx + g * mxu);
+            my += A * (qy + g * myu);
+        }
+        flows = area > 0 && report(arb, area, mx / area, my / area);
     }
     segs.clear();
-    if (!(area > 0)) return false;
-    arb->overlap = area;
-    arb->centroidx = mx * (1 / area);
-    arb->centroidy = my * (1 / area);
-    return true;
+    FlowBoundary::empty(poly);
+    return flows;
 }
 
 }  // namespace
 
 bool RI_Collide::flowCollide(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
-    if (s2->type != util::RI_Flags::id_ShapeType_POLYGON) return circleCircle(s1, s2, arb);
-    if (s1->type == util::RI_Flags::id_ShapeType_CIRCLE) return circlePolygon(s1, s2, arb);
-    return polygonPolygon(s1, s2, arb);
+    if (s2->type == util::RI_Flags::id_ShapeType_CIRCLE) return flowCircles(s1, s2, arb);
+    if (s1->type == util::RI_Flags::id_ShapeType_CIRCLE) return flowCirclePolygon(s1, s2, arb);
+    return flowPolygons(s1, s2, arb);
 }
 
 }  // namespace rigid_impl::geom

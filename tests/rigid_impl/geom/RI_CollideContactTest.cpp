@@ -24,14 +24,9 @@ using rigid_impl::geom::RI_Collide;
 using rigid_impl::shape::RI_Shape;
 using testsupport::NarrowScene;
 
-using Make = std::function<RI_Shape*(NarrowScene&)>;
-
-Make circle(double r, double x, double y) {
-    return [=](NarrowScene& s) { return s.circle(r, x, y); };
-}
-Make box(double w, double h, double x, double y, double rotation = 0) {
-    return [=](NarrowScene& s) { return s.box(w, h, x, y, rotation); };
-}
+using Make = testsupport::MakeShape;
+using testsupport::boxAt;
+using testsupport::circleAt;
 
 struct Point {
     double x, y, dist;
@@ -71,27 +66,35 @@ protected:
 
 TEST_F(RI_CollideContactTest, EachCaseWritesItsManifold) {
     const ContactCase cases[] = {
-        {"circles touching", circle(1, 0, 0), circle(1, 2, 0), false, true, 1, 0, 2, {{1, 0, 0, 0}}},
-        {"circles touching, reversed", circle(1, 0, 0), circle(1, 2, 0), true, true, -1, 0, 2, {{1, 0, 0, 0}}},
-        {"circles apart", circle(1, 0, 0), circle(1, 2.001, 0), false, false, 0, 0, 0, {}},
-        {"circles on one centre", circle(1, 3, 3), circle(2, 3, 3), false, true, 1, 0, 2, {{3, 3, -3, 0}}},
-        {"circles on one centre, reversed", circle(1, 3, 3), circle(2, 3, 3), true, true, 1, 0, 2, {{3, 3, -3, 0}}},
-        {"circle into a face", circle(1, 0, 1.5), box(2, 2, 0, 0), false, true, 0, -1, 1, {{0, 0.75, -0.5, 0}}},
-        {"circle into a face, reversed", circle(1, 0, 1.5), box(2, 2, 0, 0), true, true, 0, 1, 0, {{0, 0.75, -0.5, 0}}},
-        {"circle off a face", circle(1, 0, 2.01), box(2, 2, 0, 0), false, false, 0, 0, 0, {}},
+        {"circles touching", circleAt(1, 0, 0), circleAt(1, 2, 0), false, true, 1, 0, 2, {{1, 0, 0, 0}}},
+        {"circles touching, reversed", circleAt(1, 0, 0), circleAt(1, 2, 0), true, true, -1, 0, 2, {{1, 0, 0, 0}}},
+        {"circles apart", circleAt(1, 0, 0), circleAt(1, 2.001, 0), false, false, 0, 0, 0, {}},
+        {"circles on one centre", circleAt(1, 3, 3), circleAt(2, 3, 3), false, true, 1, 0, 2, {{3, 3, -3, 0}}},
+        {"circles on one centre, reversed", circleAt(1, 3, 3), circleAt(2, 3, 3), true, true, 1, 0, 2, {{3, 3, -3, 0}}},
+        {"circle into a face", circleAt(1, 0, 1.5), boxAt(2, 2, 0, 0), false, true, 0, -1, 1, {{0, 0.75, -0.5, 0}}},
+        {"circle into a face, reversed",
+         circleAt(1, 0, 1.5),
+         boxAt(2, 2, 0, 0),
+         true,
+         true,
+         0,
+         1,
+         0,
+         {{0, 0.75, -0.5, 0}}},
+        {"circle off a face", circleAt(1, 0, 2.01), boxAt(2, 2, 0, 0), false, false, 0, 0, 0, {}},
         {"circle on a corner",
-         circle(0.5, 1.3, 1.3),
-         box(2, 2, 0, 0),
+         circleAt(0.5, 1.3, 1.3),
+         boxAt(2, 2, 0, 0),
          false,
          true,
          -std::sqrt(0.5),
          -std::sqrt(0.5),
          2,
          {{1.3 - 0.5 * (0.5 + kDiag) / std::sqrt(2.0), 1.3 - 0.5 * (0.5 + kDiag) / std::sqrt(2.0), kDiag - 0.5, 0}}},
-        {"circle beside a corner", circle(0.5, 1.4, 1.4), box(2, 2, 0, 0), false, false, 0, 0, 0, {}},
+        {"circle beside a corner", circleAt(0.5, 1.4, 1.4), boxAt(2, 2, 0, 0), false, false, 0, 0, 0, {}},
         {"boxes overlapping",
-         box(2, 2, 0, 0),
-         box(2, 2, 0, 1.9),
+         boxAt(2, 2, 0, 0),
+         boxAt(2, 2, 0, 1.9),
          false,
          true,
          0,
@@ -99,8 +102,8 @@ TEST_F(RI_CollideContactTest, EachCaseWritesItsManifold) {
          0,
          {{-1, 0.95, -0.1, 0}, {1, 0.95, -0.1, 1}}},
         {"boxes overlapping, reversed",
-         box(2, 2, 0, 0),
-         box(2, 2, 0, 1.9),
+         boxAt(2, 2, 0, 0),
+         boxAt(2, 2, 0, 1.9),
          true,
          true,
          0,
@@ -108,7 +111,7 @@ TEST_F(RI_CollideContactTest, EachCaseWritesItsManifold) {
          1,
          {{-1, 0.95, -0.1, 1}, {1, 0.95, -0.1, 0}}},
         // Flush faces touch for the overlap test but make no contact.
-        {"boxes flush", box(2, 2, 0, 0), box(2, 2, 0, 2), false, false, 0, 0, 0, {}},
+        {"boxes flush", boxAt(2, 2, 0, 0), boxAt(2, 2, 0, 2), false, false, 0, 0, 0, {}},
     };
     for (const ContactCase& c : cases) {
         SCOPED_TRACE(c.name);
