@@ -79,9 +79,7 @@ void dqWalk(RI_DynAABBPhase& bp, NodeList& stack, Visit&& visit) {
 
 // The public objects, made anew for twins whose facade went (a program need
 // not keep its shapes and bodies).
-core::Ref<rigid::shape::Shape> dqPublic(const shape::RI_Shape* s) {
-    return const_cast<shape::RI_Shape*>(s)->wrapper();
-}
+core::Ref<rigid::shape::Shape> dqPublic(const shape::RI_Shape* s) { return const_cast<shape::RI_Shape*>(s)->wrapper(); }
 core::Ref<rigid::phys::Body> dqPublicBody(const shape::RI_Shape* s) { return s->body->wrapper(); }
 
 // Turns shape hits into bodies. In overlap mode a body already in the output
