@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
-namespace {
-int64_t g_allocations = 0;  // the benchmark runs on one thread
-}  // namespace
-
 #if defined(ZV_SANITIZED)
 
 bool peers::heapCounting() noexcept { return false; }
 int64_t peers::heapAllocations() noexcept { return 0; }
 
 #else
+
+namespace {
+int64_t g_allocations = 0;  // the benchmark runs on one thread
+}  // namespace
 
 bool peers::heapCounting() noexcept { return true; }
 int64_t peers::heapAllocations() noexcept { return g_allocations; }
