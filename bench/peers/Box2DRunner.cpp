@@ -35,9 +35,9 @@ public:
         const bool kinematicAsDynamic = scene.steered;
         if (kinematicAsDynamic) _deviation = "sensor bodies dynamic with zero gravity (no kinematic-kinematic sensing)";
         _bodies.reserve(scene.bodies.size());
-        for (const auto& spec : scene.bodies) {
+        for (const auto& bodyDesc : scene.bodies) {
             b2BodyDef def;
-            switch (spec.kind) {
+            switch (bodyDesc.kind) {
                 case BodyKind::Static:
                     def.type = b2_staticBody;
                     break;
@@ -48,20 +48,20 @@ public:
                     def.type = kinematicAsDynamic ? b2_dynamicBody : b2_kinematicBody;
                     break;
             }
-            def.position.Set(static_cast<float>(spec.x), static_cast<float>(spec.y));
-            def.angle = static_cast<float>(spec.angle);
-            def.linearVelocity.Set(static_cast<float>(spec.vx), static_cast<float>(spec.vy));
-            def.angularVelocity = static_cast<float>(spec.angularVelocity);
+            def.position.Set(static_cast<float>(bodyDesc.x), static_cast<float>(bodyDesc.y));
+            def.angle = static_cast<float>(bodyDesc.angle);
+            def.linearVelocity.Set(static_cast<float>(bodyDesc.vx), static_cast<float>(bodyDesc.vy));
+            def.angularVelocity = static_cast<float>(bodyDesc.angularVelocity);
             b2Body* body = _world.CreateBody(&def);
 
             b2PolygonShape box;
             b2CircleShape circle;
             b2FixtureDef fixture;
-            if (spec.shape == ShapeKind::Box) {
-                box.SetAsBox(static_cast<float>(spec.width / 2), static_cast<float>(spec.height / 2));
+            if (bodyDesc.shape == ShapeKind::Box) {
+                box.SetAsBox(static_cast<float>(bodyDesc.width / 2), static_cast<float>(bodyDesc.height / 2));
                 fixture.shape = &box;
             } else {
-                circle.m_radius = static_cast<float>(spec.radius);
+                circle.m_radius = static_cast<float>(bodyDesc.radius);
                 fixture.shape = &circle;
             }
             fixture.density = static_cast<float>(scene.density);
@@ -69,11 +69,11 @@ public:
             // the scene's friction.
             fixture.friction = static_cast<float>(scene.friction);
             fixture.restitution = static_cast<float>(scene.restitution);
-            fixture.isSensor = spec.sensor;
-            if (spec.tag) {
-                fixture.filter.categoryBits = static_cast<uint16>(spec.tag);
-                fixture.filter.maskBits = static_cast<uint16>(scene.senseMask[tagIndex(spec.tag)]);
-                fixture.userData.pointer = spec.tag;
+            fixture.isSensor = bodyDesc.sensor;
+            if (bodyDesc.tag) {
+                fixture.filter.categoryBits = static_cast<uint16>(bodyDesc.tag);
+                fixture.filter.maskBits = static_cast<uint16>(scene.senseMask[tagIndex(bodyDesc.tag)]);
+                fixture.userData.pointer = bodyDesc.tag;
             }
             body->CreateFixture(&fixture);
             _bodies.push_back(body);

@@ -39,12 +39,12 @@ public:
             handler->userData = &_begins[(pair.a | pair.b) & 7u];
         }
         _bodies.reserve(scene.bodies.size());
-        for (const auto& spec : scene.bodies) {
-            const double area =
-                spec.shape == ShapeKind::Box ? spec.width * spec.height : std::numbers::pi * spec.radius * spec.radius;
+        for (const auto& bodyDesc : scene.bodies) {
+            const double area = bodyDesc.shape == ShapeKind::Box ? bodyDesc.width * bodyDesc.height
+                                                                 : std::numbers::pi * bodyDesc.radius * bodyDesc.radius;
             const double mass = scene.density * area;
             cpBody* body = nullptr;
-            switch (spec.kind) {
+            switch (bodyDesc.kind) {
                 case BodyKind::Static:
                     body = cpBodyNewStatic();
                     break;
@@ -52,27 +52,28 @@ public:
                     body = cpBodyNewKinematic();
                     break;
                 case BodyKind::Dynamic:
-                    body = cpBodyNew(mass, spec.shape == ShapeKind::Box
-                                               ? cpMomentForBox(mass, spec.width, spec.height)
-                                               : cpMomentForCircle(mass, 0, spec.radius, cpvzero));
+                    body = cpBodyNew(mass, bodyDesc.shape == ShapeKind::Box
+                                               ? cpMomentForBox(mass, bodyDesc.width, bodyDesc.height)
+                                               : cpMomentForCircle(mass, 0, bodyDesc.radius, cpvzero));
                     break;
             }
-            cpBodySetPosition(body, cpv(spec.x, spec.y));
-            cpBodySetAngle(body, spec.angle);
-            if (spec.kind != BodyKind::Static) {
-                cpBodySetVelocity(body, cpv(spec.vx, spec.vy));
-                cpBodySetAngularVelocity(body, spec.angularVelocity);
+            cpBodySetPosition(body, cpv(bodyDesc.x, bodyDesc.y));
+            cpBodySetAngle(body, bodyDesc.angle);
+            if (bodyDesc.kind != BodyKind::Static) {
+                cpBodySetVelocity(body, cpv(bodyDesc.vx, bodyDesc.vy));
+                cpBodySetAngularVelocity(body, bodyDesc.angularVelocity);
             }
             cpSpaceAddBody(_space, body);
-            cpShape* shape = spec.shape == ShapeKind::Box ? cpBoxShapeNew(body, spec.width, spec.height, 0)
-                                                          : cpCircleShapeNew(body, spec.radius, cpvzero);
+            cpShape* shape = bodyDesc.shape == ShapeKind::Box ? cpBoxShapeNew(body, bodyDesc.width, bodyDesc.height, 0)
+                                                              : cpCircleShapeNew(body, bodyDesc.radius, cpvzero);
             // Pairs mix as the product: each shape gets the square root.
             cpShapeSetFriction(shape, std::sqrt(scene.friction));
             cpShapeSetElasticity(shape, std::sqrt(scene.restitution));
-            cpShapeSetSensor(shape, spec.sensor);
-            if (spec.tag) {
-                cpShapeSetCollisionType(shape, spec.tag);
-                cpShapeSetFilter(shape, cpShapeFilterNew(CP_NO_GROUP, spec.tag, scene.senseMask[tagIndex(spec.tag)]));
+            cpShapeSetSensor(shape, bodyDesc.sensor);
+            if (bodyDesc.tag) {
+                cpShapeSetCollisionType(shape, bodyDesc.tag);
+                cpShapeSetFilter(shape,
+                                 cpShapeFilterNew(CP_NO_GROUP, bodyDesc.tag, scene.senseMask[tagIndex(bodyDesc.tag)]));
             }
             cpSpaceAddShape(_space, shape);
             _bodies.push_back(body);

@@ -152,7 +152,7 @@ public:
     }
 
     enum Kind { Static, Kinematic, Dynamic };
-    struct Spec {
+    struct Placement {
         Kind kind = Dynamic;
         bool circle = false;
         double w = 1, h = 1;  // box size, or the circle's radius in w
@@ -160,7 +160,7 @@ public:
         double vx = 0, vy = 0, angvel = 0;
     };
 
-    static core::Ref<rigid::shape::Shape> shapeOf(const Spec& s) {
+    static core::Ref<rigid::shape::Shape> shapeOf(const Placement& s) {
         core::Ref<rigid::shape::Shape> shape;
         if (s.circle)
             shape = core::make<rigid::shape::Circle>(s.w);
@@ -171,7 +171,7 @@ public:
     }
 
     // Adds the body to both worlds; its index in `bodies`.
-    size_t add(const Spec& s) {
+    size_t add(const Placement& s) {
         for (World& w : worlds) {
             const core::Ref<BodyType> type = s.kind == Static      ? BodyType::get_STATIC()
                                              : s.kind == Kinematic ? BodyType::get_KINEMATIC()
@@ -246,7 +246,7 @@ TEST_F(RI_SweepPhaseTest, RandomScenesFindTheTreesInteractionsAtEveryStep) {
         auto within = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
         TwinWorlds twins;
         for (int i = 0; i < 60; ++i) {
-            TwinWorlds::Spec s;
+            TwinWorlds::Placement s;
             const double kind = unit(rng);
             s.kind = kind < 0.2 ? TwinWorlds::Static : kind < 0.5 ? TwinWorlds::Kinematic : TwinWorlds::Dynamic;
             s.circle = unit(rng) < 0.5;

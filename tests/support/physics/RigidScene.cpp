@@ -61,33 +61,34 @@ RigidScene::RigidScene(const SceneDescription& scene, int32_t velocityIterations
         for (uint32_t tag : {pair.a, pair.b})
             if (!_types[tagIndex(tag)]) _types[tagIndex(tag)] = core::make<rigid::callbacks::CbType>();
     }
-    for (const BodySpec& spec : scene.bodies) {
-        auto body = core::make<rigid::phys::Body>(typeOf(spec.kind), rigid::geom::Vec2::weak(spec.x * k, spec.y * k));
+    for (const BodySpec& bodyDesc : scene.bodies) {
+        auto body = core::make<rigid::phys::Body>(typeOf(bodyDesc.kind),
+                                                  rigid::geom::Vec2::weak(bodyDesc.x * k, bodyDesc.y * k));
         core::Ref<rigid::shape::Shape> shape;
-        if (spec.shape == ShapeKind::Box)
+        if (bodyDesc.shape == ShapeKind::Box)
             shape = core::make<rigid::shape::Polygon>(
-                core::Value(rigid::shape::Polygon::box(spec.width * k, spec.height * k)), material);
+                core::Value(rigid::shape::Polygon::box(bodyDesc.width * k, bodyDesc.height * k)), material);
         else
-            shape = core::make<rigid::shape::Circle>(spec.radius * k, nullptr, material);
-        if (spec.sensor) shape->set_sensorEnabled(true);
-        if (spec.fluid && fluid) {
+            shape = core::make<rigid::shape::Circle>(bodyDesc.radius * k, nullptr, material);
+        if (bodyDesc.sensor) shape->set_sensorEnabled(true);
+        if (bodyDesc.fluid && fluid) {
             shape->set_fluidEnabled(true);
             shape->set_fluidProperties(fluid);
         }
-        if (spec.tag) {
+        if (bodyDesc.tag) {
             // The filter's words are the tag's sensing group and mask.
             rigid_impl::dynamics::RI_InteractionFilter& f = *shape->ri_inner->filter;
-            f.sensorGroup = static_cast<int32_t>(spec.tag);
-            f.sensorMask = static_cast<int32_t>(scene.senseMask[tagIndex(spec.tag)]);
-            if (_types[tagIndex(spec.tag)]) body->get_cbTypes()->add(_types[tagIndex(spec.tag)]);
+            f.sensorGroup = static_cast<int32_t>(bodyDesc.tag);
+            f.sensorMask = static_cast<int32_t>(scene.senseMask[tagIndex(bodyDesc.tag)]);
+            if (_types[tagIndex(bodyDesc.tag)]) body->get_cbTypes()->add(_types[tagIndex(bodyDesc.tag)]);
         }
         body->get_shapes()->add(shape);
-        body->set_rotation(spec.angle);
-        if (spec.kind != BodyKind::Static) {
-            body->set_velocity(rigid::geom::Vec2::weak(spec.vx * k, spec.vy * k));
-            body->set_angularVel(spec.angularVelocity);
+        body->set_rotation(bodyDesc.angle);
+        if (bodyDesc.kind != BodyKind::Static) {
+            body->set_velocity(rigid::geom::Vec2::weak(bodyDesc.vx * k, bodyDesc.vy * k));
+            body->set_angularVel(bodyDesc.angularVelocity);
         }
-        body->set_isBullet(spec.bullet);
+        body->set_isBullet(bodyDesc.bullet);
         _space->get_bodies()->push(body);
         _bodies.push_back(body);
     }
