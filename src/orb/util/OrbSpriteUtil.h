@@ -1,7 +1,7 @@
 #pragma once
 // Operations on sprites from outside: vector drawing baked into a sprite's
 // picture, filling and alpha masks, placement against the game screen, and
-// shortcuts to the flicker effect and to fades through the engine's tweens.
+// shortcuts to the flicker effect.
 // Static only.
 //
 // Drawing goes through one shared canvas (flashGfx, the vector graphics of
