@@ -150,4 +150,26 @@ TEST_F(SpaceScenesTest, SteppingIsDeterministic) {
     }
 }
 
+// The poses each scene ends in after 600 steps, recorded once. Faster code
+// must end in the same bits: a change here is a change of behaviour and says
+// why in its commit.
+TEST_F(SpaceScenesTest, SteppingEndsInTheRecordedPoses) {
+    struct Recorded {
+        SceneDescription scene;
+        uint64_t hash;
+    };
+    const std::vector<Recorded> table = {
+        {pyramid(20), 0xf98961f7c01bb86d},         {ballPool(300), 0x11b9c16749262fb6},
+        {sensorArena(4, 100), 0x84660f73e01bbe8a}, {fluidBox(), 0x0c8ac5b955c57179},
+        {bulletThroughWall(), 0xc74359ac135d9e95}, {crossingSensors(300), 0xbd51c9374a932b45},
+        {boxOnGround(), 0xd05067460ea739c1},       {restingBody(), 0x81d23fd7003c2305},
+    };
+    for (const Recorded& r : table) {
+        rigid_impl::util::RI_Context::reset();
+        RigidScene scene(r.scene);
+        for (int i = 0; i < kSteps; ++i) scene.step();
+        EXPECT_EQ(scene.poseHash(), r.hash) << r.scene.name << std::hex << " ends in 0x" << scene.poseHash();
+    }
+}
+
 }  // namespace
