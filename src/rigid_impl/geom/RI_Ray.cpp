@@ -81,6 +81,10 @@ void RI_Ray::validate_dir() {
     absnormaly = std::abs(dirx);
 }
 
+bool RI_Ray::canHit() const {
+    return maxdist > 0 && !std::isnan(dirx) && std::isfinite(originx) && std::isfinite(originy);
+}
+
 core::Ref<RI_AABB> RI_Ray::rayAABB() const {
     double endx;
     double endy;

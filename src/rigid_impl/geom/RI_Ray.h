@@ -63,6 +63,10 @@ public:
     void direction_invalidate(RI_Vec2* v);
     void invalidate_dir() { zip_dir = true; }
     void validate_dir();
+    // After `validate_dir`: whether any test can hit at all, that is the ray
+    // has a direction, a finite origin and a reach above 0. The casts skip
+    // their search when it cannot (each test would miss anyway).
+    bool canHit() const;
 
     // A box from the box pool around the ray's segment (infinite on the
     // sides an unbounded ray runs to); the caller gives it back.

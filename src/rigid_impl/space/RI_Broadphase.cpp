@@ -1,5 +1,7 @@
 #include "rigid_impl/space/RI_Broadphase.h"
 
+#include <utility>
+
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/RayResult.h"
 #include "rigid/geom/RayResultList.h"
@@ -10,8 +12,11 @@
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/Polygon.h"
 #include "rigid/shape/ShapeList.h"
+#include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/geom/RI_ConvexRayResult.h"
 #include "rigid_impl/geom/RI_Geom.h"
+#include "rigid_impl/geom/RI_Ray.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Circle.h"
 #include "rigid_impl/shape/RI_Polygon.h"
@@ -164,6 +169,31 @@ core::Ref<rigid::shape::ShapeList> RI_Broadphase::shapesInShape(shape::RI_Shape*
 core::Ref<rigid::phys::BodyList> RI_Broadphase::bodiesInShape(shape::RI_Shape*, bool, dynamics::RI_InteractionFilter*,
                                                               const core::Ref<rigid::phys::BodyList>&) {
     return nullptr;
+}
+
+bool RI_Broadphase::filterAccepts(const dynamics::RI_InteractionFilter* filter, const shape::RI_Shape* s) noexcept {
+    return !filter || filter->shouldCollide(s->filter.get());
+}
+
+core::Ref<rigid::geom::RayResult> RI_Broadphase::castShape(geom::RI_Ray& ray, shape::RI_Shape* s, bool inner,
+                                                           double limit) {
+    if (s->type == RI_Flags::id_ShapeType_CIRCLE) return ray.circlesect(s->circle, inner, limit);
+    return ray.polysect(s->polygon, inner, limit);
+}
+
+void RI_Broadphase::castShapeAll(geom::RI_Ray& ray, shape::RI_Shape* s, bool inner, rigid::geom::RayResultList* list) {
+    if (s->type == RI_Flags::id_ShapeType_CIRCLE)
+        ray.circlesect2(s->circle, inner, list);
+    else
+        ray.polysect2(s->polygon, inner, list);
+}
+
+void RI_Broadphase::keepNearer(core::Ref<rigid::geom::RayResult>& best, core::Ref<rigid::geom::RayResult> hit,
+                               double& limit) {
+    if (!hit) return;
+    limit = hit->ri_inner->toiDistance;
+    if (best) best->ri_inner->free();
+    best = std::move(hit);
 }
 
 core::Ref<rigid::geom::RayResult> RI_Broadphase::rayCast(geom::RI_Ray*, bool, dynamics::RI_InteractionFilter*) {

@@ -106,6 +106,20 @@ public:
                                                                dynamics::RI_InteractionFilter* filter,
                                                                const core::Ref<rigid::geom::RayResultList>& output);
 
+    // What both broadphases do with one candidate shape; the broadphases
+    // differ only in how they find the candidates.
+    // No filter takes every shape; sensor and fluid settings play no part.
+    static bool filterAccepts(const dynamics::RI_InteractionFilter* filter, const shape::RI_Shape* s) noexcept;
+    // The ray's nearest hit on the shape nearer than `limit`, or null.
+    static core::Ref<rigid::geom::RayResult> castShape(geom::RI_Ray& ray, shape::RI_Shape* s, bool inner, double limit);
+    // Every hit of the ray on the shape, inserted into the list by distance.
+    static void castShapeAll(geom::RI_Ray& ray, shape::RI_Shape* s, bool inner, rigid::geom::RayResultList* list);
+    // A single cast's step: a hit (when there is one) becomes the best so
+    // far and `limit` shrinks to its distance; the best it replaces was
+    // never handed out and goes back to its pool.
+    static void keepNearer(core::Ref<rigid::geom::RayResult>& best, core::Ref<rigid::geom::RayResult> hit,
+                           double& limit);
+
 protected:
     RI_Broadphase() = default;
 };

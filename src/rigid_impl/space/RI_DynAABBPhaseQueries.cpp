@@ -34,10 +34,6 @@ using NodeList = util::RIList_RI_AABBNode;
 
 namespace {
 
-bool dqFilterPasses(const dynamics::RI_InteractionFilter* filter, const shape::RI_Shape* s) {
-    return !filter || filter->shouldCollide(s->filter.get());
-}
-
 bool dqPointInBox(const RI_AABB& a, double x, double y) {
     return x >= a.minx && a.maxx >= x && y >= a.miny && a.maxy >= y;
 }
@@ -143,7 +139,7 @@ core::Ref<rigid::shape::ShapeList> RI_DynAABBPhase::shapesUnderPoint(double x, d
         if (!dqPointInBox(*c->aabb, x, y)) return;
         if (!c->isLeaf()) return dqPushChildren(*treeStack, c);
         const shape::RI_Shape* s = c->shape;
-        if (dqFilterPasses(filter, s) && dqPointTest(s, x, y)) out->push(dqPublic(s));
+        if (RI_Broadphase::filterAccepts(filter, s) && dqPointTest(s, x, y)) out->push(dqPublic(s));
     });
     return out;
 }
@@ -159,7 +155,7 @@ core::Ref<rigid::phys::BodyList> RI_DynAABBPhase::bodiesUnderPoint(double x, dou
         if (!dqPointInBox(*c->aabb, x, y)) return;
         if (!c->isLeaf()) return dqPushChildren(*treeStack, c);
         const shape::RI_Shape* s = c->shape;
-        if (!dqFilterPasses(filter, s)) return;
+        if (!RI_Broadphase::filterAccepts(filter, s)) return;
         bodies.collect(s, [&] { return dqPointTest(s, x, y); });
     });
     return out;
@@ -177,7 +173,7 @@ void dqBoxWalk(RI_DynAABBPhase& bp, const RI_AABB& q, dynamics::RI_InteractionFi
     dqWalk(bp, stack, [&](RI_AABBNode* c) {
         if (dqContains(q, *c->aabb)) {
             if (c->isLeaf()) {
-                if (dqFilterPasses(filter, c->shape)) inside(c->shape);
+                if (RI_Broadphase::filterAccepts(filter, c->shape)) inside(c->shape);
                 return;
             }
             NodeList& inner = *bp.treeStack2;
@@ -186,7 +182,7 @@ void dqBoxWalk(RI_DynAABBPhase& bp, const RI_AABB& q, dynamics::RI_InteractionFi
                 core::Ref<RI_AABBNode> n = inner.pop_unsafe();
                 if (!n->isLeaf()) {
                     dqPushChildren(inner, n.get());
-                } else if (dqFilterPasses(filter, n->shape)) {
+                } else if (RI_Broadphase::filterAccepts(filter, n->shape)) {
                     inside(n->shape);
                 }
             }
@@ -194,7 +190,7 @@ void dqBoxWalk(RI_DynAABBPhase& bp, const RI_AABB& q, dynamics::RI_InteractionFi
         }
         if (!dqOverlap(*c->aabb, q)) return;
         if (!c->isLeaf()) return dqPushChildren(stack, c);
-        if (dqCandidate(*c->shape, q) && dqFilterPasses(filter, c->shape)) edge(c->shape);
+        if (dqCandidate(*c->shape, q) && RI_Broadphase::filterAccepts(filter, c->shape)) edge(c->shape);
     });
 }
 
@@ -258,7 +254,7 @@ void dqShapeWalk(RI_DynAABBPhase& bp, const RI_AABB& q, dynamics::RI_Interaction
     dqWalk(bp, stack, [&](RI_AABBNode* c) {
         if (!dqOverlap(*c->aabb, q)) return;
         if (!c->isLeaf()) return dqPushChildren(stack, c);
-        if (dqCandidate(*c->shape, q) && dqFilterPasses(filter, c->shape)) leaf(c->shape);
+        if (dqCandidate(*c->shape, q) && RI_Broadphase::filterAccepts(filter, c->shape)) leaf(c->shape);
     });
 }
 
@@ -358,6 +354,7 @@ core::Ref<rigid::geom::RayResult> RI_DynAABBPhase::rayCast(geom::RI_Ray* ray, bo
     dqEnsureStack(openlist);
     sync_broadphase();
     ray->validate_dir();
+    if (!ray->canHit()) return nullptr;
     double limit = ray->maxdist;
     core::Ref<rigid::geom::RayResult> best;
     NodeList& open = *openlist;
@@ -373,17 +370,10 @@ core::Ref<rigid::geom::RayResult> RI_DynAABBPhase::rayCast(geom::RI_Ray* ray, bo
             continue;
         }
         shape::RI_Shape* s = c->shape;
-        if (!dqFilterPasses(filter, s)) continue;
-        core::Ref<rigid::geom::RayResult> hit;
-        if (s->type == RI_Flags::id_ShapeType_CIRCLE)
-            hit = ray->circlesect(s->circle, inner, limit);
-        else if (ray->aabbtest(*s->aabb))
-            hit = ray->polysect(s->polygon, inner, limit);
-        if (!hit) continue;
-        limit = hit->ri_inner->toiDistance;
-        // The replaced hit was never handed out: back to its pool.
-        if (best) best->ri_inner->free();
-        best = std::move(hit);
+        if (!filterAccepts(filter, s)) continue;
+        // The line test is cheap beside a polygon's edge loop.
+        if (s->type != RI_Flags::id_ShapeType_CIRCLE && !ray->aabbtest(*s->aabb)) continue;
+        keepNearer(best, castShape(*ray, s, inner, limit), limit);
     }
     open.clear();
     return best;
@@ -396,6 +386,7 @@ core::Ref<rigid::geom::RayResultList> RI_DynAABBPhase::rayMultiCast(
     sync_broadphase();
     ray->validate_dir();
     core::Ref<rigid::geom::RayResultList> out = dqOutput(output);
+    if (!ray->canHit()) return out;
     NodeList& open = *openlist;
     if (dtree->root) dqPushRay(open, *ray, dtree->root);
     if (stree->root) dqPushRay(open, *ray, stree->root);
@@ -407,11 +398,9 @@ core::Ref<rigid::geom::RayResultList> RI_DynAABBPhase::rayMultiCast(
             continue;
         }
         shape::RI_Shape* s = c->shape;
-        if (!dqFilterPasses(filter, s)) continue;
-        if (s->type == RI_Flags::id_ShapeType_CIRCLE)
-            ray->circlesect2(s->circle, inner, out.get());
-        else if (ray->aabbtest(*s->aabb))
-            ray->polysect2(s->polygon, inner, out.get());
+        if (!filterAccepts(filter, s)) continue;
+        if (s->type != RI_Flags::id_ShapeType_CIRCLE && !ray->aabbtest(*s->aabb)) continue;
+        castShapeAll(*ray, s, inner, out.get());
     }
     open.clear();
     return out;

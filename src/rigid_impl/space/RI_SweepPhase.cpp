@@ -3,6 +3,8 @@
 #include <cassert>
 
 #include "rigid/geom/Mat23.h"
+#include "rigid/geom/RayResult.h"
+#include "rigid/geom/RayResultList.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/shape/Shape.h"
@@ -10,6 +12,7 @@
 #include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/geom/RI_Collide.h"
+#include "rigid_impl/geom/RI_Ray.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_Component.h"
@@ -142,11 +145,6 @@ namespace {
 using geom::RI_AABB;
 using geom::RI_Collide;
 
-// No filter takes every shape; sensor and fluid settings play no part.
-bool sweepFilterPasses(const dynamics::RI_InteractionFilter* filter, const shape::RI_Shape* s) noexcept {
-    return !filter || filter->shouldCollide(s->filter.get());
-}
-
 // Box a lies inside box q, edges included.
 bool sweepBoxInside(const RI_AABB& a, const RI_AABB& q) noexcept {
     return a.minx >= q.minx && a.miny >= q.miny && a.maxx <= q.maxx && a.maxy <= q.maxy;
@@ -184,7 +182,7 @@ core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesInRegion(const RI_AABB& q,
     if (!failed) failed = core::make<rigid::phys::BodyList>();
     visitWindow(q, [&](RI_SweepData* d) {
         shape::RI_Shape* s = d->shape;
-        if (!sweepBoxMeets(*d->aabb, q) || !sweepFilterPasses(filter, s)) return;
+        if (!sweepBoxMeets(*d->aabb, q) || !filterAccepts(filter, s)) return;
         const core::Ref<rigid::phys::Body> b = publicBody(s);
         if (!containment) {
             if (!ret->has(b) && inside(s)) ret->push(b);
@@ -210,7 +208,7 @@ core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesInRegion(const shape::RI
     core::Ref<rigid::shape::ShapeList> ret = resultList(output);
     visitWindow(q, [&](RI_SweepData* d) {
         shape::RI_Shape* s = d->shape;
-        if (!sweepBoxMeets(*d->aabb, q) || !sweepFilterPasses(filter, s)) return;
+        if (!sweepBoxMeets(*d->aabb, q) || !filterAccepts(filter, s)) return;
         const bool hit = containment ? RI_Collide::containTest(region, s) : RI_Collide::testCollide_safe(s, region);
         if (hit) ret->push(s->wrapper());
     });
@@ -231,7 +229,7 @@ core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesUnderPoint(double x, dou
     sync_broadphase();
     core::Ref<rigid::shape::ShapeList> ret = resultList(output);
     visitUnderPoint(x, y, [&](shape::RI_Shape* s) {
-        if (sweepFilterPasses(filter, s) && RI_Collide::shapeContains(s, x, y)) ret->push(s->wrapper());
+        if (filterAccepts(filter, s) && RI_Collide::shapeContains(s, x, y)) ret->push(s->wrapper());
     });
     return ret;
 }
@@ -243,7 +241,7 @@ core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesUnderPoint(double x, doubl
     core::Ref<rigid::phys::BodyList> ret = resultList(output);
     visitUnderPoint(x, y, [&](shape::RI_Shape* s) {
         const core::Ref<rigid::phys::Body> b = publicBody(s);
-        if (!ret->has(b) && sweepFilterPasses(filter, s) && RI_Collide::shapeContains(s, x, y)) ret->push(b);
+        if (!ret->has(b) && filterAccepts(filter, s) && RI_Collide::shapeContains(s, x, y)) ret->push(b);
     });
     return ret;
 }
@@ -258,7 +256,7 @@ core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesInAABB(geom::RI_AABB* aa
     core::Ref<rigid::shape::ShapeList> ret = resultList(output);
     visitWindow(q, [&](RI_SweepData* d) {
         shape::RI_Shape* s = d->shape;
-        if (!sweepFilterPasses(filter, s)) return;
+        if (!filterAccepts(filter, s)) return;
         const RI_AABB& a = *d->aabb;
         bool hit;
         if (strict && containment)
@@ -325,6 +323,77 @@ core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesInShape(shape::RI_Shape* s
     return bodiesInRegion(*shape->aabb, containment, filter, output, [&](const shape::RI_Shape* s) {
         return containment ? RI_Collide::containTest(shape, s) : RI_Collide::testCollide_safe(s, shape);
     });
+}
+
+namespace {
+
+// Box a and the ray's box r meet, bounds included (NaN never meets).
+bool sweepMeetsRay(const RI_AABB& a, const RI_AABB& r) noexcept {
+    return a.minx <= r.maxx && r.minx <= a.maxx && a.miny <= r.maxy && r.miny <= a.maxy;
+}
+
+}  // namespace
+
+template <class Visit>
+void RI_SweepPhase::visitAlongRay(const geom::RI_Ray& ray, const RI_AABB& r, const double* limit, Visit visit) {
+    if (ray.dirx == 0) {
+        // A vertical ray meets only entries that begin at or left of it.
+        for (RI_SweepData* d = list; d && d->aabb->minx <= r.minx; d = d->next) visit(d);
+    } else if (ray.dirx > 0) {
+        // No entry beginning beyond the x reached at the current limit can
+        // be hit nearer than it: a single cast's walk shortens as it finds
+        // nearer hits.
+        for (RI_SweepData* d = list; d && d->aabb->minx <= r.maxx; d = d->next) {
+            if (limit && !(d->aabb->minx < ray.originx + ray.dirx * *limit)) break;
+            visit(d);
+        }
+    } else if (ray.dirx < 0) {
+        // Leftwards, any entry that begins before the ray's box ends may
+        // reach back across the ray, however far left it begins: the walk
+        // goes back to the head with no early stop.
+        RI_SweepData* last = nullptr;
+        for (RI_SweepData* d = list; d && d->aabb->minx <= r.maxx; d = d->next) last = d;
+        for (RI_SweepData* d = last; d; d = d->prev) visit(d);
+    }
+    // A NaN direction walks nothing.
+}
+
+core::Ref<rigid::geom::RayResult> RI_SweepPhase::rayCast(geom::RI_Ray* ray, bool inner,
+                                                         dynamics::RI_InteractionFilter* filter) {
+    sync_broadphase();
+    ray->validate_dir();
+    if (!ray->canHit()) return nullptr;
+    core::Ref<RI_AABB> r = ray->rayAABB();
+    double limit = ray->maxdist;
+    core::Ref<rigid::geom::RayResult> best;
+    visitAlongRay(*ray, *r, &limit, [&](RI_SweepData* d) {
+        shape::RI_Shape* s = d->shape;
+        if (!sweepMeetsRay(*d->aabb, *r) || !filterAccepts(filter, s)) return;
+        // The box is entered before the shape: no nearer hit inside it.
+        const double t = ray->aabbsect(*d->aabb);
+        if (!(t >= 0 && t < limit)) return;
+        keepNearer(best, castShape(*ray, s, inner, limit), limit);
+    });
+    RI_AABB::giveBack(r);
+    return best;
+}
+
+core::Ref<rigid::geom::RayResultList> RI_SweepPhase::rayMultiCast(geom::RI_Ray* ray, bool inner,
+                                                                  dynamics::RI_InteractionFilter* filter,
+                                                                  const core::Ref<rigid::geom::RayResultList>& output) {
+    sync_broadphase();
+    ray->validate_dir();
+    core::Ref<rigid::geom::RayResultList> out = resultList(output);
+    if (!ray->canHit()) return out;
+    core::Ref<RI_AABB> r = ray->rayAABB();
+    visitAlongRay(*ray, *r, nullptr, [&](RI_SweepData* d) {
+        shape::RI_Shape* s = d->shape;
+        if (!sweepMeetsRay(*d->aabb, *r) || !filterAccepts(filter, s)) return;
+        if (!(ray->aabbsect(*d->aabb) >= 0)) return;
+        castShapeAll(*ray, s, inner, out.get());
+    });
+    RI_AABB::giveBack(r);
+    return out;
 }
 
 }  // namespace rigid_impl::space

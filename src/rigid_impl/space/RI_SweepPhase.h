@@ -20,6 +20,7 @@
 
 namespace rigid_impl::geom {
 class RI_AABB;
+class RI_Ray;
 }  // namespace rigid_impl::geom
 
 namespace rigid_impl::space {
@@ -96,12 +97,30 @@ public:
                                                    dynamics::RI_InteractionFilter* filter,
                                                    const core::Ref<rigid::phys::BodyList>& output) override;
 
+    // The ray casts walk the part of the list the ray can cross in x (see
+    // `visitAlongRay`); a candidate's box must meet the ray's box and be
+    // entered (nearer than the best hit so far, for the nearest hit) before
+    // the shape itself is tested.
+    core::Ref<rigid::geom::RayResult> rayCast(geom::RI_Ray* ray, bool inner,
+                                              dynamics::RI_InteractionFilter* filter) override;
+    core::Ref<rigid::geom::RayResultList> rayMultiCast(geom::RI_Ray* ray, bool inner,
+                                                       dynamics::RI_InteractionFilter* filter,
+                                                       const core::Ref<rigid::geom::RayResultList>& output) override;
+
 private:
     // Insertion sort by minimum x.
     void resort() noexcept;
     // Calls visit(entry) for the entries that can meet box q in x.
     template <class Visit>
     void visitWindow(const geom::RI_AABB& q, Visit visit);
+    // Calls visit(entry) for the entries a ray with box r can cross in x:
+    // for no x motion those beginning at or left of it; rightwards, head
+    // first, those beginning before the ray's box ends (and, with a limit,
+    // before the x the ray reaches at that distance, read at every entry);
+    // leftwards the same entries without a limit, from the last back to the
+    // head.
+    template <class Visit>
+    void visitAlongRay(const geom::RI_Ray& ray, const geom::RI_AABB& r, const double* limit, Visit visit);
     // Calls visit(shape) for the shapes whose boxes hold the point.
     template <class Visit>
     void visitUnderPoint(double x, double y, Visit visit);

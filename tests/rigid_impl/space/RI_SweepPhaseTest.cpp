@@ -1,6 +1,7 @@
 // The sweep-and-prune broadphase: its list stays ordered by minimum x, and a
 // world that uses it finds exactly the interactions a tree world finds, step
-// by step, on random scenes and while shapes come, go, move and sleep.
+// by step, on random scenes and while shapes come, go, move and sleep; its
+// ray casts find the tree's hits.
 //
 // The pair scenes give every shape a sensor, so the bodies' motion does not
 // depend on the order in which the broadphase reports pairs and the two
@@ -9,14 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "rigid/geom/Ray.h"
+#include "rigid/geom/RayResult.h"
+#include "rigid/geom/RayResultList.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
@@ -30,6 +37,7 @@
 #include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/geom/RI_Collide.h"
+#include "rigid_impl/geom/RI_ConvexRayResult.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_Component.h"
@@ -511,6 +519,197 @@ TEST_F(RI_SweepPhaseTest, QueriesMissNoShapeOutsideTheirWindow) {
         for (const auto& s : shapes)
             if (rigid_impl::geom::RI_Collide::shapeContains(s->ri_inner.get(), x, y)) expected.insert(s.get());
         EXPECT_EQ(found, expected) << "point " << q;
+    }
+}
+
+// --- Ray casts ---------------------------------------------------------------
+
+// Twin worlds whose bodies jump between rounds of rays that each world
+// casts alike: the same nearest hit (body and distance) and the same hits in
+// all, whatever the direction, reach and inner flag. The shapes' world data
+// are made from the same poses in both worlds, so the distances are equal to
+// the bit.
+TEST_F(RI_SweepPhaseTest, RandomScenesCastRaysAsTheTreeDoes) {
+    using Hit = std::tuple<size_t, double, bool>;
+    const double inf = std::numeric_limits<double>::infinity();
+    // Axis-parallel directions take their own walks through the list.
+    const std::pair<double, double> axes[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (unsigned seed : {3u, 19u, 2027u}) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> unit(0, 1);
+        auto within = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+        TwinWorlds twins;
+        for (int i = 0; i < 80; ++i) {
+            TwinWorlds::Placement s;
+            const double kind = unit(rng);
+            s.kind = kind < 0.3 ? TwinWorlds::Static : kind < 0.5 ? TwinWorlds::Kinematic : TwinWorlds::Dynamic;
+            s.circle = unit(rng) < 0.5;
+            s.w = s.circle ? within(0.5, 4) : within(0.5, 8);
+            s.h = within(0.5, 8);
+            s.x = within(-60, 60);
+            s.y = within(-60, 60);
+            s.rotation = within(0, 6.28);
+            twins.add(s);
+        }
+        auto bodyIndex = [&](int which, const core::Ref<rigid::geom::RayResult>& hit) {
+            const auto& bodies = twins.worlds[which].bodies;
+            const rigid_impl::phys::RI_Body* b = hit->get_shape()->ri_inner->body;
+            for (size_t i = 0; i < bodies.size(); ++i)
+                if (bodies[i]->ri_inner.get() == b) return i;
+            ADD_FAILURE() << "a hit on a shape of no body of the world";
+            return bodies.size();
+        };
+        size_t nearest = 0;
+        for (int round = 0; round < 4; ++round) {
+            // Some bodies jump, so the list is re-sorted and their world
+            // data made again before the casts.
+            for (size_t i = 0; i < twins.worlds[0].bodies.size(); ++i) {
+                if (twins.worlds[0].bodies[i]->isStatic() || unit(rng) < 0.5) continue;
+                const double x = within(-60, 60), y = within(-60, 60), rotation = within(0, 6.28);
+                twins.each(i, [&](Body& b) {
+                    b.set_position(Vec2::weak(x, y));
+                    b.set_rotation(rotation);
+                });
+            }
+            for (int q = 0; q < 80; ++q) {
+                const std::string where =
+                    "seed " + std::to_string(seed) + " round " + std::to_string(round) + " ray " + std::to_string(q);
+                double dx, dy;
+                if (q % 4 == 0) {
+                    std::tie(dx, dy) = axes[(q / 4) % 4];
+                } else {
+                    const double angle = within(0, 6.28);
+                    const double length = within(0.1, 5);
+                    dx = std::cos(angle) * length;
+                    dy = std::sin(angle) * length;
+                }
+                auto ray =
+                    core::make<rigid::geom::Ray>(Vec2::weak(within(-70, 70), within(-70, 70)), Vec2::weak(dx, dy));
+                ray->set_maxDistance(unit(rng) < 0.4 ? inf : within(1, 90));
+                const bool inner = unit(rng) < 0.5;
+
+                core::Ref<rigid::geom::RayResult> hits[2];
+                std::vector<Hit> all[2];
+                for (int w = 0; w < 2; ++w) {
+                    hits[w] = twins.worlds[w].space->rayCast(ray, inner);
+                    auto list = twins.worlds[w].space->rayMultiCast(ray, inner);
+                    double before = 0;
+                    for (int32_t i = 0; i < list->get_length(); ++i) {
+                        auto h = list->at(i);
+                        EXPECT_LE(before, h->get_distance()) << where;
+                        before = h->get_distance();
+                        all[w].emplace_back(bodyIndex(w, h), h->get_distance(), h->get_inner());
+                        h->dispose();
+                    }
+                    std::sort(all[w].begin(), all[w].end());
+                }
+                EXPECT_EQ(all[0], all[1]) << where;
+                ASSERT_EQ(!hits[0], !hits[1]) << where;
+                if (!hits[0]) continue;
+                ++nearest;
+                EXPECT_EQ(bodyIndex(0, hits[0]), bodyIndex(1, hits[1])) << where;
+                EXPECT_EQ(hits[0]->get_distance(), hits[1]->get_distance()) << where;
+                // The nearest hit is the first of all hits.
+                ASSERT_FALSE(all[1].empty()) << where;
+                EXPECT_EQ(hits[1]->get_distance(),
+                          std::get<1>(*std::min_element(
+                              all[1].begin(), all[1].end(),
+                              [](const Hit& a, const Hit& b) { return std::get<1>(a) < std::get<1>(b); })))
+                    << where;
+                for (auto& h : hits) h->dispose();
+            }
+        }
+        EXPECT_GT(nearest, 0u) << "seed " << seed << ": no ray hit anything";
+    }
+}
+
+template <class T>
+int chainLength(const core::Ref<T>& head) {
+    int n = 0;
+    for (const T* p = head.get(); p; p = p->next.get()) ++n;
+    return n;
+}
+
+// Static shapes in a sweep space, listed by minimum x: circles of radius 1
+// A at (0, 0), B at (10, 0), C at (20, 0), D at (30, 0), and a 2 x 2 box E
+// at (10.5, 5).
+class SweepRayTest : public testsupport::FreshPhysics {
+protected:
+    SweepRayTest() {
+        const std::pair<const char*, double> circles[] = {{"A", 0}, {"B", 10}, {"C", 20}, {"D", 30}};
+        for (auto [name, x] : circles) add(name, core::make<rigid::shape::Circle>(1), x, 0);
+        add("E", boxPolygon(2, 2), 10.5, 5);
+    }
+
+    void add(const char* name, const core::Ref<rigid::shape::Shape>& shape, double x, double y) {
+        bodies.push_back(bodyWith(shape, x, y, BodyType::get_STATIC()));
+        space->get_bodies()->push(bodies.back());
+        names[shape->ri_inner.get()] = name;
+    }
+
+    std::string named(const core::Ref<rigid::geom::RayResultList>& list) {
+        std::string out;
+        for (int32_t i = 0; i < list->get_length(); ++i)
+            out += (out.empty() ? "" : " ") + names.at(list->at(i)->get_shape()->ri_inner.get());
+        return out;
+    }
+
+    core::Ref<rigid::space::Space> space = sweepSpace();
+    std::vector<core::Ref<Body>> bodies;
+    std::unordered_map<const rigid_impl::shape::RI_Shape*, std::string> names;
+};
+
+TEST_F(SweepRayTest, EveryWalkFindsTheNearestAndAllHitsAndGivesItsScratchBack) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double ox, oy, dx, dy, maxDistance;
+        bool inner;
+        const char* nearest;  // "" for no hit
+        double distance;
+        const char* all;
+    };
+    const Case cases[] = {
+        {"rightwards", -5, 0, 1, 0, inf, false, "A", 4, "A B C D"},
+        {"rightwards to exactly the first hit", -5, 0, 1, 0, 4, false, "", 0, "A"},
+        {"leftwards", 35, 0, -1, 0, inf, false, "D", 4, "D C B A"},
+        {"leftwards, short", 35, 0, -1, 0, 3, false, "", 0, ""},
+        {"leftwards, past every circle", 35, 5, -1, 0, inf, false, "E", 23.5, "E"},
+        {"up", 10, -10, 0, 1, inf, false, "B", 9, "B E"},
+        // B comes first in the list, E is nearer.
+        {"down", 10, 10, 0, -1, inf, false, "E", 4, "E B"},
+        {"down and left", 25, -5, -1, 1, inf, false, "C", 5 * std::sqrt(2.0) - 1, "C"},
+        {"from inside A, with exits", 0, 0, 2, 0, inf, true, "A", 1, "A B B C C D D"},
+        {"from inside A, entries only", 0, 0, 2, 0, inf, false, "B", 9, "B C D"},
+        {"above everything", -5, 10, 1, 0, inf, true, "", 0, ""},
+    };
+    // Results on the pool, so a cast takes them from there.
+    auto warm = space->rayMultiCast(core::make<rigid::geom::Ray>(Vec2::weak(-5, 0), Vec2::weak(1, 0)), true);
+    while (!warm->empty()) warm->pop()->dispose();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto ray = core::make<rigid::geom::Ray>(Vec2::weak(k.ox, k.oy), Vec2::weak(k.dx, k.dy));
+        ray->set_maxDistance(k.maxDistance);
+        const int boxes = chainLength(RI_AABB::ri_pool);
+        const int results = chainLength(rigid_impl::geom::RI_ConvexRayResult::rayPool);
+        auto hit = space->rayCast(ray, k.inner);
+        EXPECT_EQ(chainLength(RI_AABB::ri_pool), boxes);
+        // Exactly one record leaves the pool for a hit: a best hit a nearer
+        // one replaced went back.
+        EXPECT_EQ(chainLength(rigid_impl::geom::RI_ConvexRayResult::rayPool), results - (hit ? 1 : 0));
+        if (*k.nearest == 0) {
+            EXPECT_FALSE(hit);
+        } else if (hit) {
+            EXPECT_EQ(names.at(hit->get_shape()->ri_inner.get()), k.nearest);
+            EXPECT_NEAR(hit->get_distance(), k.distance, 1e-12);
+            hit->dispose();
+        } else {
+            ADD_FAILURE() << "no hit";
+        }
+        auto all = space->rayMultiCast(ray, k.inner);
+        EXPECT_EQ(chainLength(RI_AABB::ri_pool), boxes);
+        EXPECT_EQ(named(all), k.all);
+        while (!all->empty()) all->pop()->dispose();
     }
 }
 
