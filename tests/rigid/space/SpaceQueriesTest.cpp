@@ -1,14 +1,18 @@
-// The world's spatial queries and ray casts on a fixed scene: what each
-// combination of flags finds, filters, caller's lists, rays nearest and all,
-// and the faults a program can make with them.
+// The world's spatial queries and ray casts on a fixed scene, with each
+// broadphase: what each combination of flags finds, filters, caller's lists,
+// rays nearest and all, the order each broadphase gives its results in, and
+// the faults a program can make with them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Error.h"
@@ -31,6 +35,7 @@
 #include "rigid/phys/BodyType.h"
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/ShapeList.h"
+#include "rigid/space/Broadphase.h"
 #include "rigid/space/Space.h"
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
@@ -53,6 +58,23 @@ using testsupport::bodyWith;
 using testsupport::boxPolygon;
 using Names = std::vector<std::string>;
 
+// Every fixture runs with each broadphase.
+enum class Phase { Tree, Sweep };
+
+void PrintTo(Phase phase, std::ostream* os) { *os << (phase == Phase::Tree ? "tree" : "sweep"); }
+
+std::string phaseName(const testing::TestParamInfo<Phase>& info) {
+    return info.param == Phase::Tree ? "Tree" : "Sweep";
+}
+
+class EachBroadphase : public testsupport::FreshPhysics, public testing::WithParamInterface<Phase> {
+protected:
+    static core::Ref<Space> newSpace() {
+        return core::make<Space>(nullptr, GetParam() == Phase::Tree ? rigid::space::Broadphase::get_DYNAMIC_AABB_TREE()
+                                                                    : rigid::space::Broadphase::get_SWEEP_AND_PRUNE());
+    }
+};
+
 core::Ref<AABB> box(double minx, double miny, double maxx, double maxy) {
     return core::make<AABB>(minx, miny, maxx - minx, maxy - miny);
 }
@@ -67,10 +89,10 @@ core::Ref<Ray> ray(double ox, double oy, double dx, double dy) {
 //   C  static circle r 1 at (10, 0)
 //   D  dynamic body at (20, 0): a 2 x 2 box "Db" and a circle r 1 "Dc"
 //      centred 3 above it.
-class SpaceQueriesTest : public testsupport::FreshPhysics {
+class SpaceQueriesTest : public EachBroadphase {
 protected:
     SpaceQueriesTest() {
-        space = core::make<Space>();
+        space = newSpace();
         a = bodyWith(core::make<Circle>(1), 0, 0);
         b = bodyWith(boxPolygon(2, 2), 5, 0);
         c = bodyWith(core::make<Circle>(1), 10, 0, BodyType::get_STATIC());
@@ -119,7 +141,7 @@ protected:
     std::map<const Body*, std::string> bodyNames;
 };
 
-TEST_F(SpaceQueriesTest, PointQueries) {
+TEST_P(SpaceQueriesTest, PointQueries) {
     struct Case {
         double x, y;
         Names shapes, bodies;
@@ -138,7 +160,7 @@ TEST_F(SpaceQueriesTest, PointQueries) {
     }
 }
 
-TEST_F(SpaceQueriesTest, BoxQueriesForEachFlagCombination) {
+TEST_P(SpaceQueriesTest, BoxQueriesForEachFlagCombination) {
     struct Case {
         double minx, miny, maxx, maxy;
         bool containment, strict;
@@ -175,7 +197,7 @@ TEST_F(SpaceQueriesTest, BoxQueriesForEachFlagCombination) {
     }
 }
 
-TEST_F(SpaceQueriesTest, CircleQueries) {
+TEST_P(SpaceQueriesTest, CircleQueries) {
     struct Case {
         double x, y, r;
         bool containment;
@@ -203,7 +225,7 @@ TEST_F(SpaceQueriesTest, CircleQueries) {
     }
 }
 
-TEST_F(SpaceQueriesTest, ShapeAndBodyQueries) {
+TEST_P(SpaceQueriesTest, ShapeAndBodyQueries) {
     // A shape of the world finds itself.
     EXPECT_EQ(names(space->shapesInShape(b->get_shapes()->at(0))), Names{"B"});
     // A shape on a body of another world is a query region like any other.
@@ -224,13 +246,22 @@ TEST_F(SpaceQueriesTest, ShapeAndBodyQueries) {
     EXPECT_THROW(space->shapesInShape(core::make<Circle>(1)), core::Error);
 }
 
-TEST_F(SpaceQueriesTest, StaticShapesComeFirst) {
+// Results come in the order the broadphase meets the shapes: the tree walks
+// its static tree first; the sweep goes along its list by minimum x, where
+// D's two shapes, both beginning at x 19, take turns.
+TEST_P(SpaceQueriesTest, ResultsComeInTheBroadphasesOrder) {
     Names found = names(space->shapesInAABB(box(-10, -10, 30, 10)));
     ASSERT_EQ(found.size(), 5u);
-    EXPECT_EQ(found[0], "C");
+    if (GetParam() == Phase::Tree) {
+        EXPECT_EQ(found[0], "C");
+    } else {
+        EXPECT_EQ(Names(found.begin(), found.begin() + 3), (Names{"A", "B", "C"}));
+        std::sort(found.begin() + 3, found.end());
+        EXPECT_EQ(Names(found.begin() + 3, found.end()), (Names{"Db", "Dc"}));
+    }
 }
 
-TEST_F(SpaceQueriesTest, FiltersHideShapesByCollisionGroupAndMaskOnly) {
+TEST_P(SpaceQueriesTest, FiltersHideShapesByCollisionGroupAndMaskOnly) {
     a->get_shapes()->at(0)->set_filter(core::make<InteractionFilter>(2, -1));
     auto everyone = box(-10, -10, 30, 10);
     struct Case {
@@ -255,7 +286,7 @@ TEST_F(SpaceQueriesTest, FiltersHideShapesByCollisionGroupAndMaskOnly) {
     }
 }
 
-TEST_F(SpaceQueriesTest, ACallersListIsAppendedToNeverCleared) {
+TEST_P(SpaceQueriesTest, ACallersListIsAppendedToNeverCleared) {
     auto shapes = core::make<ShapeList>();
     shapes->push(a->get_shapes()->at(0));
     EXPECT_EQ(space->shapesUnderPoint(Vec2::get(0, 0), nullptr, shapes), shapes);
@@ -278,7 +309,7 @@ TEST_F(SpaceQueriesTest, ACallersListIsAppendedToNeverCleared) {
     EXPECT_EQ(names(bodies), (Names{"A", "B", "D"}));
 }
 
-TEST_F(SpaceQueriesTest, WeakArgumentsGoBackToTheirPools) {
+TEST_P(SpaceQueriesTest, WeakArgumentsGoBackToTheirPools) {
     auto weak = Vec2::weak(0, 0);
     auto kept = Vec2::get(0, 0);
     space->shapesUnderPoint(weak);
@@ -290,7 +321,7 @@ TEST_F(SpaceQueriesTest, WeakArgumentsGoBackToTheirPools) {
     EXPECT_FALSE(weakCentre->ri_inner);
 }
 
-TEST_F(SpaceQueriesTest, BadArgumentsAreRefused) {
+TEST_P(SpaceQueriesTest, BadArgumentsAreRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_THROW(space->shapesUnderPoint(nullptr), core::Error);
@@ -340,7 +371,7 @@ protected:
     }
 };
 
-TEST_F(SpaceRaysTest, AllHitsComeSortedByDistance) {
+TEST_P(SpaceRaysTest, AllHitsComeSortedByDistance) {
     expectHits(hits(space->rayMultiCast(ray(-5, 0, 1, 0))), {
                                                                 {"A", 4, false, -1, 0},
                                                                 {"B", 9, false, -1, 0},
@@ -364,7 +395,7 @@ TEST_F(SpaceRaysTest, AllHitsComeSortedByDistance) {
                                                               });
 }
 
-TEST_F(SpaceRaysTest, TheNearestHit) {
+TEST_P(SpaceRaysTest, TheNearestHit) {
     struct Case {
         double ox, oy, dx, dy, maxDistance;
         bool inner;
@@ -395,7 +426,7 @@ TEST_F(SpaceRaysTest, TheNearestHit) {
     }
 }
 
-TEST_F(SpaceRaysTest, FiltersHideShapesFromRays) {
+TEST_P(SpaceRaysTest, FiltersHideShapesFromRays) {
     a->get_shapes()->at(0)->set_filter(core::make<InteractionFilter>(2, -1));
     auto hit = space->rayCast(ray(-5, 0, 1, 0), false, core::make<InteractionFilter>(1, 1));
     ASSERT_TRUE(hit);
@@ -403,7 +434,7 @@ TEST_F(SpaceRaysTest, FiltersHideShapesFromRays) {
     EXPECT_EQ(space->rayMultiCast(ray(-5, 0, 1, 0), false, core::make<InteractionFilter>(1, 0))->get_length(), 0);
 }
 
-TEST_F(SpaceRaysTest, HitsMergeIntoACallersListAfterEqualDistances) {
+TEST_P(SpaceRaysTest, HitsMergeIntoACallersListAfterEqualDistances) {
     auto list = space->rayMultiCast(ray(-5, 0, 1, 0));
     auto firstA = list->at(0);
     auto firstB = list->at(1);
@@ -417,59 +448,142 @@ TEST_F(SpaceRaysTest, HitsMergeIntoACallersListAfterEqualDistances) {
     EXPECT_TRUE(std::is_sorted(distances.begin(), distances.end()));
 }
 
-TEST_F(SpaceRaysTest, ARayWithoutAUsableDirectionHitsNothing) {
+// Hits at one distance come in the order the broadphase meets their shapes:
+// the tree's static tree first, the sweep's list by minimum x when the ray
+// runs rightwards and the other way round when it runs leftwards.
+TEST_P(SpaceRaysTest, EqualDistancesComeInTheBroadphasesOrder) {
+    // A static circle "S" of radius 1 at (0, 40), and a dynamic quadrilateral
+    // "Q" that begins further left but whose slanted left side crosses
+    // y = 40 at x = -1 as well. For rays going left, "S2" and "Q2" at y = 60
+    // meet a ray at x = 1, and Q2 begins right of S2.
+    auto s = bodyWith(core::make<Circle>(1), 0, 40, BodyType::get_STATIC());
+    auto q = bodyWith(testsupport::polygonOf({{-2, -2}, {1, -2}, {1, 2}, {0, 2}}), 0, 40);
+    auto s2 = bodyWith(core::make<Circle>(1), 0, 60, BodyType::get_STATIC());
+    auto q2 = bodyWith(testsupport::polygonOf({{2, -2}, {0, 2}, {-0.5, 2}, {-0.5, -2}}), 0, 60);
+    for (auto& body : {s, q, s2, q2}) space->get_bodies()->push(body);
+    name(s->get_shapes()->at(0), "S");
+    name(q->get_shapes()->at(0), "Q");
+    name(s2->get_shapes()->at(0), "S2");
+    name(q2->get_shapes()->at(0), "Q2");
+    struct Case {
+        double ox, oy, dx;
+        Names tree, sweep;
+    };
+    const Case cases[] = {
+        {-5, 40, 1, {"S", "Q"}, {"Q", "S"}},
+        {5, 60, -1, {"S2", "Q2"}, {"Q2", "S2"}},
+    };
+    for (const Case& k : cases) {
+        auto list = space->rayMultiCast(ray(k.ox, k.oy, k.dx, 0));
+        Names got;
+        for (const Hit& h : hits(list)) {
+            EXPECT_EQ(h.distance, 4) << h.shape;
+            got.push_back(h.shape);
+        }
+        EXPECT_EQ(got, GetParam() == Phase::Tree ? k.tree : k.sweep) << "from x " << k.ox;
+    }
+}
+
+// A ray with no direction, no reach or no finite origin is a ray, not a
+// fault: it hits nothing, leaves a caller's list as it was and raises no
+// error, with either broadphase and either inner flag.
+TEST_P(SpaceRaysTest, RaysThatCannotHitFindNothingAndRaiseNoError) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    auto list = core::make<RayResultList>();
-    for (auto [dx, dy] : {std::pair{0.0, 0.0}, {inf, 0.0}, {nan, 1.0}, {1e-320, 0.0}}) {
-        SCOPED_TRACE(testing::Message() << "(" << dx << ", " << dy << ")");
-        core::Ref<Ray> r;
-        try {
-            r = ray(-5, 0, dx, dy);
-        } catch (const core::Error&) {
-            continue;  // a direction the ray itself refuses
-        }
-        auto hit = space->rayCast(r, true);
-        // The smallest positive direction still points somewhere.
-        if (dx == 1e-320) {
+    struct Case {
+        const char* what;
+        double ox, oy, dx, dy, maxDistance;
+        const char* hit;  // null: no hit
+    };
+    const Case cases[] = {
+        {"zero direction", -5, 0, 0, 0, inf, nullptr},
+        {"infinite direction", -5, 0, inf, 0, inf, nullptr},
+        {"NaN direction", -5, 0, nan, 1, inf, nullptr},
+        {"the smallest direction still points somewhere", -5, 0, 1e-320, 0, inf, "A"},
+        {"reach 0", -5, 0, 1, 0, 0, nullptr},
+        {"reach 0 from inside a shape", 0, 0, 1, 0, 0, nullptr},
+        {"negative reach", 0, 0, 1, 0, -3, nullptr},
+        {"NaN reach", -5, 0, 1, 0, nan, nullptr},
+        {"origin infinitely far left", -inf, 0, 1, 0, inf, nullptr},
+        {"origin infinitely far right, going left", inf, 0, -1, 0, inf, nullptr},
+        {"origin infinitely far down, going up", 0, -inf, 0, 1, 20, nullptr},
+        {"NaN origin", nan, 0, 1, 0, inf, nullptr},
+        {"NaN origin going left", 20, nan, -1, 0, inf, nullptr},
+    };
+    for (const Case& k : cases) {
+        for (bool inner : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.what << (inner ? ", inner" : ""));
+            auto r = ray(k.ox, k.oy, k.dx, k.dy);
+            r->set_maxDistance(k.maxDistance);
+            core::Ref<rigid::geom::RayResult> hit;
+            ASSERT_NO_THROW(hit = space->rayCast(r, inner));
+            auto list = space->rayMultiCast(ray(-5, 0, 1, 0));
+            const int32_t before = list->get_length();
+            ASSERT_NO_THROW(space->rayMultiCast(r, inner, nullptr, list));
+            if (!k.hit) {
+                EXPECT_FALSE(hit);
+                EXPECT_EQ(list->get_length(), before);
+                continue;
+            }
             ASSERT_TRUE(hit);
+            EXPECT_EQ(shapeNames.at(hit->get_shape().get()), k.hit);
             EXPECT_NEAR(hit->get_distance(), 4, 1e-9);
-            continue;
+            EXPECT_GT(list->get_length(), before);
         }
-        EXPECT_FALSE(hit);
-        space->rayMultiCast(r, true, nullptr, list);
-        EXPECT_EQ(list->get_length(), 0);
     }
 }
 
 // --- Queries from handlers -------------------------------------------------
 
-TEST_F(SpaceQueriesTest, AListenerHandlerMayQueryThePreHandlerMayNot) {
+// Every query and cast runs from a listener's handler, at the end of a step;
+// from a pre-handler, in the middle of the step, each is refused.
+TEST_P(SpaceQueriesTest, AListenerHandlerMayQueryThePreHandlerMayNot) {
     space->set_gravity(Vec2::weak(0, 0));
     // B slides into a new box at (8, 0) that moves left.
     auto mover = bodyWith(boxPolygon(2, 2), 7.5, 0);
     mover->set_velocity(Vec2::weak(-60, 0));
     space->get_bodies()->push(mover);
     name(mover->get_shapes()->at(0), "M");
+    const core::Ref<Shape> shapeA = a->get_shapes()->at(0);
+    struct Query {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Query> queries = {
+        {"shapesUnderPoint", [&] { space->shapesUnderPoint(Vec2::get(0, 0)); }},
+        {"bodiesInAABB", [&] { space->bodiesInAABB(box(3, -2, 8.5, 2)); }},
+        {"shapesInCircle", [&] { space->shapesInCircle(Vec2::get(0, 0), 2); }},
+        {"bodiesInShape", [&] { space->bodiesInShape(shapeA); }},
+        {"rayCast", [&] { space->rayCast(ray(-5, 0, 1, 0)); }},
+        {"rayMultiCast", [&] { space->rayMultiCast(ray(-5, 0, 1, 0)); }},
+        {"convexCast", [&] { space->convexCast(shapeA, 0.1); }},
+        {"convexMultiCast", [&] { space->convexMultiCast(shapeA, 0.1); }},
+    };
     Names seen;
     bool rayHit = false;
+    std::vector<std::string> failedInListener, allowedInPre;
     auto begin = core::make<core::Function>([&](std::span<const core::Value>) {
         seen = names(space->shapesInAABB(box(3, -2, 8.5, 2)));
         auto hit = space->rayCast(ray(-5, 0, 1, 0));
         rayHit = hit && shapeNames.at(hit->get_shape().get()) == "A";
+        for (const Query& q : queries) {
+            try {
+                q.run();
+            } catch (const core::Error&) {
+                failedInListener.push_back(q.what);
+            }
+        }
         return core::Value();
     });
-    int refused = 0;
+    int preCalls = 0;
     auto pre = core::make<core::Function>([&](std::span<const core::Value>) {
-        try {
-            space->shapesUnderPoint(Vec2::get(0, 0));
-        } catch (const core::Error&) {
-            ++refused;
-        }
-        try {
-            space->rayCast(ray(-5, 0, 1, 0));
-        } catch (const core::Error&) {
-            ++refused;
+        ++preCalls;
+        for (const Query& q : queries) {
+            try {
+                q.run();
+                allowedInPre.push_back(q.what);
+            } catch (const core::Error&) {
+            }
         }
         return core::Value();
     });
@@ -485,18 +599,19 @@ TEST_F(SpaceQueriesTest, AListenerHandlerMayQueryThePreHandlerMayNot) {
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (Names{"B", "M"}));
     EXPECT_TRUE(rayHit);
-    EXPECT_GT(refused, 0);
-    EXPECT_EQ(refused % 2, 0);
+    EXPECT_EQ(failedInListener, std::vector<std::string>{});
+    EXPECT_GT(preCalls, 0);
+    EXPECT_EQ(allowedInPre, std::vector<std::string>{});
 }
 
 // --- Convex casts ----------------------------------------------------------
 
 // A unit circle at the origin moving right at 10 per second, towards 2 x 2
 // walls whose left sides stand at the given x.
-class SpaceConvexTest : public testsupport::FreshPhysics {
+class SpaceConvexTest : public EachBroadphase {
 protected:
     SpaceConvexTest() {
-        space = core::make<Space>();
+        space = newSpace();
         caster = bodyWith(core::make<Circle>(1), 0, 0);
         caster->set_velocity(Vec2::weak(10, 0));
         space->get_bodies()->push(caster);
@@ -514,7 +629,7 @@ protected:
     std::vector<core::Ref<Shape>> walls;
 };
 
-TEST_F(SpaceConvexTest, TheEarliestHitHasItsTimeNormalAndPoint) {
+TEST_P(SpaceConvexTest, TheEarliestHitHasItsTimeNormalAndPoint) {
     wall(8);
     wall(5);
     auto hit = space->convexCast(shape, 1);
@@ -534,7 +649,7 @@ TEST_F(SpaceConvexTest, TheEarliestHitHasItsTimeNormalAndPoint) {
     EXPECT_FALSE(space->convexCast(shape, 0));
 }
 
-TEST_F(SpaceConvexTest, EveryHitMergesIntoACallersListByTime) {
+TEST_P(SpaceConvexTest, EveryHitMergesIntoACallersListByTime) {
     wall(8);
     wall(5);
     auto list = space->convexMultiCast(shape, 1);
@@ -549,7 +664,7 @@ TEST_F(SpaceConvexTest, EveryHitMergesIntoACallersListByTime) {
     EXPECT_LE(list->at(1)->get_toi(), list->at(2)->get_toi());
 }
 
-TEST_F(SpaceConvexTest, OwnShapesTouchingShapesAndFilteredShapesAreNotHit) {
+TEST_P(SpaceConvexTest, OwnShapesTouchingShapesAndFilteredShapesAreNotHit) {
     // A second shape on the cast body, ahead of it: never a candidate.
     caster->get_shapes()->push(core::make<Circle>(0.5, Vec2::get(3, 0)));
     // A wall the circle already touches.
@@ -561,7 +676,7 @@ TEST_F(SpaceConvexTest, OwnShapesTouchingShapesAndFilteredShapesAreNotHit) {
     EXPECT_EQ(space->convexMultiCast(shape, 1)->get_length(), 1);
 }
 
-TEST_F(SpaceConvexTest, ALiveSweepMovesTheOtherBodiesToo) {
+TEST_P(SpaceConvexTest, ALiveSweepMovesTheOtherBodiesToo) {
     auto runaway = wall(5, BodyType::get_DYNAMIC());
     runaway->set_velocity(Vec2::weak(20, 0));
     EXPECT_TRUE(space->convexCast(shape, 1, false));
@@ -569,11 +684,77 @@ TEST_F(SpaceConvexTest, ALiveSweepMovesTheOtherBodiesToo) {
     EXPECT_DOUBLE_EQ(runaway->get_position()->get_x(), 6);
 }
 
-TEST_F(SpaceConvexTest, BadCastsAreRefused) {
-    EXPECT_THROW(space->convexCast(nullptr, 1), core::Error);
-    EXPECT_THROW(space->convexCast(core::make<Circle>(1), 1), core::Error);
-    for (double dt : {-1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
-        EXPECT_THROW(space->convexMultiCast(shape, dt), core::Error);
+// Both casts refuse the same faults with the same words, each naming itself.
+TEST_P(SpaceConvexTest, BadCastsAreRefusedAlikeByBothCasts) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    using Cast = std::function<void(const core::Ref<Shape>&, double)>;
+    const std::pair<std::string, Cast> casts[] = {
+        {"convexCast", [&](const core::Ref<Shape>& s, double dt) { space->convexCast(s, dt); }},
+        {"convexMultiCast", [&](const core::Ref<Shape>& s, double dt) { space->convexMultiCast(s, dt); }},
+    };
+    struct Case {
+        const char* what;
+        core::Ref<Shape> shape;
+        double deltaTime;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"no shape", nullptr, 1, "needs a shape, not null"},
+        {"a shape on no body", core::make<Circle>(1), 1, "needs a shape that is on a body"},
+        {"a negative time", shape, -1, "needs a finite time that is not negative"},
+        {"an infinite time", shape, inf, "needs a finite time that is not negative"},
+        {"a NaN time", shape, nan, "needs a finite time that is not negative"},
+    };
+    for (const Case& k : cases) {
+        for (const auto& [name, cast] : casts) {
+            SCOPED_TRACE(name + " with " + k.what);
+            try {
+                cast(k.shape, k.deltaTime);
+                ADD_FAILURE() << "not refused";
+            } catch (const core::Error& e) {
+                EXPECT_NE(std::string(e.what()).find(name + " " + k.refusal), std::string::npos) << e.what();
+            }
+        }
+    }
+    // The refusals left the world and the cast body as they were.
+    EXPECT_DOUBLE_EQ(caster->get_position()->get_x(), 0);
+    wall(5);
+    EXPECT_TRUE(space->convexCast(shape, 1));
 }
+
+// A shape whose body is in another world is swept against this world's
+// shapes, not its own world's, and is put back where it stood.
+TEST_P(SpaceConvexTest, AShapeOfAnotherWorldIsCastAgainstThisWorld) {
+    auto target = bodyWith(boxPolygon(2, 2), 6, 20, BodyType::get_STATIC());
+    space->get_bodies()->push(target);
+    auto elsewhere = newSpace();
+    auto visitor = bodyWith(core::make<Circle>(1), 0, 20);
+    visitor->set_velocity(Vec2::weak(10, 0));
+    elsewhere->get_bodies()->push(visitor);
+    // Nearer, but in the visitor's own world.
+    elsewhere->get_bodies()->push(bodyWith(boxPolygon(2, 2), 3, 20, BodyType::get_STATIC()));
+    const core::Ref<Shape> cast = visitor->get_shapes()->at(0);
+
+    auto hit = space->convexCast(cast, 1);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->get_shape(), target->get_shapes()->at(0));
+    EXPECT_NEAR(hit->get_toi(), 0.4, 0.01);
+    auto all = space->convexMultiCast(cast, 1);
+    ASSERT_EQ(all->get_length(), 1);
+    EXPECT_EQ(all->at(0)->get_shape(), target->get_shapes()->at(0));
+
+    EXPECT_DOUBLE_EQ(visitor->get_position()->get_x(), 0);
+    EXPECT_DOUBLE_EQ(visitor->get_position()->get_y(), 20);
+    EXPECT_EQ(elsewhere->shapesUnderPoint(Vec2::get(0, 20))->get_length(), 1);
+    // Its own world still sees the nearer wall first.
+    auto own = elsewhere->convexCast(cast, 1);
+    ASSERT_TRUE(own);
+    EXPECT_NEAR(own->get_toi(), 0.1, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Broadphases, SpaceQueriesTest, testing::Values(Phase::Tree, Phase::Sweep), phaseName);
+INSTANTIATE_TEST_SUITE_P(Broadphases, SpaceRaysTest, testing::Values(Phase::Tree, Phase::Sweep), phaseName);
+INSTANTIATE_TEST_SUITE_P(Broadphases, SpaceConvexTest, testing::Values(Phase::Tree, Phase::Sweep), phaseName);
 
 }  // namespace
