@@ -1,6 +1,8 @@
 // The world's queries on a 1,000-shape scene: 1,000 rays (nearest hit and
 // every hit), and point and box queries, each into a list the caller reuses,
 // with the heap allocations per operation (none once the pools are warm).
+// Each runs with the tree broadphase (sweep 0) and the sweep along x
+// (sweep 1).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/Polygon.h"
 #include "rigid/shape/ShapeList.h"
+#include "rigid/space/Broadphase.h"
 #include "rigid/space/Space.h"
 #include "support/AllocationCounter.h"
 
@@ -32,8 +35,9 @@ constexpr int32_t kQueries = 1000;
 // fixed sequence, a fifth of them static; probes (ray origins, points, box
 // corners) from the same sequence.
 struct QueryScene {
-    QueryScene() {
-        space = core::make<rigid::space::Space>();
+    explicit QueryScene(bool sweep) {
+        space = core::make<rigid::space::Space>(nullptr, sweep ? rigid::space::Broadphase::get_SWEEP_AND_PRUNE()
+                                                               : rigid::space::Broadphase::get_DYNAMIC_AABB_TREE());
         for (int32_t i = 0; i < kShapes; ++i) {
             const double x = next() * 300 - 150;
             const double y = next() * 300 - 150;
@@ -79,7 +83,7 @@ struct QueryScene {
 
 // Each iteration: every ray once, its hit given back.
 void BM_SpaceRayCast(benchmark::State& state) {
-    QueryScene scene;
+    QueryScene scene(state.range(0) != 0);
     int64_t hits = 0;
     auto castAll = [&] {
         for (auto& ray : scene.rays) {
@@ -96,11 +100,11 @@ void BM_SpaceRayCast(benchmark::State& state) {
     state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>((state.iterations() + 1) * kQueries);
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
-BENCHMARK(BM_SpaceRayCast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceRayCast)->ArgName("sweep")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Each iteration: every ray once into one list, its hits then given back.
 void BM_SpaceRayMultiCast(benchmark::State& state) {
-    QueryScene scene;
+    QueryScene scene(state.range(0) != 0);
     auto list = core::make<rigid::geom::RayResultList>();
     int64_t hits = 0;
     auto castAll = [&] {
@@ -117,10 +121,10 @@ void BM_SpaceRayMultiCast(benchmark::State& state) {
     state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>((state.iterations() + 1) * kQueries);
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
-BENCHMARK(BM_SpaceRayMultiCast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceRayMultiCast)->ArgName("sweep")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SpaceShapesUnderPoint(benchmark::State& state) {
-    QueryScene scene;
+    QueryScene scene(state.range(0) != 0);
     auto list = core::make<rigid::shape::ShapeList>();
     auto queryAll = [&] {
         for (auto& p : scene.points) {
@@ -134,11 +138,12 @@ void BM_SpaceShapesUnderPoint(benchmark::State& state) {
     benchsupport::reportAllocations(state, before, state.iterations() * kQueries);
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
-BENCHMARK(BM_SpaceShapesUnderPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceShapesUnderPoint)->ArgName("sweep")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// strict and containment as the arguments say; shapes (0) or bodies (1).
+// strict and containment as the arguments say; shapes (0) or bodies (1);
+// the tree (0) or the sweep (1).
 void BM_SpaceInAABB(benchmark::State& state) {
-    QueryScene scene;
+    QueryScene scene(state.range(3) != 0);
     const bool strict = state.range(0) != 0;
     const bool containment = state.range(1) != 0;
     const bool bodies = state.range(2) != 0;
@@ -167,12 +172,10 @@ void BM_SpaceInAABB(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
 BENCHMARK(BM_SpaceInAABB)
-    ->ArgNames({"strict", "containment", "bodies"})
-    ->Args({1, 0, 0})
-    ->Args({1, 1, 0})
-    ->Args({0, 0, 0})
-    ->Args({1, 0, 1})
-    ->Args({1, 1, 1})
+    ->ArgNames({"strict", "containment", "bodies", "sweep"})
+    ->ArgsProduct({{1}, {0, 1}, {0, 1}, {0, 1}})
+    ->Args({0, 0, 0, 0})
+    ->Args({0, 0, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -113,8 +113,10 @@ public:
     // never cleared; only a body query with containment takes out a body it
     // finds not wholly inside. A body query never adds a body the list holds.
     // `strict` false compares boxes only. Weak vector arguments go back to
-    // their pools. Queries may run in listener handlers, not in pre-handlers
-    // (the space is mid-step then), and never step the space.
+    // their pools. Queries and casts may run in listener handlers; from a
+    // pre-handler (the space is mid-step then) they raise core::Error. They
+    // never step the space. A query or cast shape may be on a body of
+    // another space, or of none: it is searched against this space.
     core::Ref<shape::ShapeList> shapesUnderPoint(const core::Ref<geom::Vec2>& point,
                                                  const core::Ref<dynamics::InteractionFilter>& filter = nullptr,
                                                  const core::Ref<shape::ShapeList>& output = nullptr);
@@ -171,7 +173,9 @@ public:
     // The nearest hit within the ray's maximum distance, or null; every hit
     // inserted into `output` by distance (after hits at an equal distance).
     // With `inner` a ray also hits a boundary it crosses from inside. A ray
-    // without a usable direction (zero or not finite) hits nothing.
+    // without a usable direction (zero or not finite), without reach (a
+    // maximum distance of 0 or less, or NaN) or without a finite origin hits
+    // nothing and raises no error.
     core::Ref<geom::RayResult> rayCast(const core::Ref<geom::Ray>& ray, bool inner = false,
                                        const core::Ref<dynamics::InteractionFilter>& filter = nullptr);
     core::Ref<geom::RayResultList> rayMultiCast(const core::Ref<geom::Ray>& ray, bool inner = false,
