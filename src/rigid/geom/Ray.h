@@ -7,7 +7,9 @@
 // direction keeps the value given; the ray works with its unit direction,
 // and measures every distance along it in world units. A direction of zero
 // length or with a NaN or infinite component gives a ray that hits nothing
-// (and whose points `at` a distance are NaN), and raises no error.
+// (and whose points `at` a distance are NaN); so does a greatest distance of
+// 0 or less, or NaN, or an origin that is not finite. None of these raises an
+// error.
 //
 // Ownership: the ray owns its twin, which owns the two views; a view the
 // program keeps outlives the ray as a vector of its own.
@@ -30,7 +32,6 @@ public:
 
     // The same record on every read, made empty on the first.
     core::Ref<core::Record> get_userData();
-    // A greatest distance of 0 or less or NaN, or an origin not finite: the ray hits nothing, and no error.
     core::Ref<Vec2> get_origin();
     // Copies the vector's value into the view (a weak vector is released)
     // and answers the view.
