@@ -239,6 +239,8 @@ public:
     int32_t interactionType(shape::RI_Shape* s1, shape::RI_Shape* s2, phys::RI_Body* b1, phys::RI_Body* b2);
     dynamics::RI_Arbiter* narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, dynamics::RI_Arbiter* in_arb,
                                       bool continuous);
+    // The arbiter the two shapes hold, in either order, or null.
+    static dynamics::RI_Arbiter* arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2);
 
     // The interactor chains of two shapes below their most recent common
     // compound, into `mrca1` and `mrca2` (RI_SpaceNarrow.cpp).

@@ -224,6 +224,20 @@ Kind* takeArbiter() {
 
 }  // namespace
 
+RI_Arbiter* RI_Space::arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2) {
+    const bool rev = s2->type < s1->type || (s2->type == s1->type && s2->id < s1->id);
+    shape::RI_Shape* lead = rev ? s2 : s1;
+    shape::RI_Shape* partner = rev ? s1 : s2;
+    phys::RI_Body* b1 = s1->body;
+    phys::RI_Body* b2 = s2->body;
+    const util::RIList_RI_Arbiter& list = b1->arbiters->length < b2->arbiters->length ? *b1->arbiters : *b2->arbiters;
+    for (auto* node = list.head; node; node = node->next) {
+        RI_Arbiter* a = node->elt.get();
+        if (a->id == lead->id && a->di == partner->id) return a;
+    }
+    return nullptr;
+}
+
 RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, RI_Arbiter* in_arb, bool cont) {
     phys::RI_Body* b1 = s1->body;
     phys::RI_Body* b2 = s2->body;
@@ -238,18 +252,7 @@ RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool
                          : code == kSensor  ? RI_Arbiter::SENSOR
                                             : RI_Arbiter::FLUID;
 
-    RI_Arbiter* arb = in_arb;
-    if (!arb) {
-        const util::RIList_RI_Arbiter& list =
-            b1->arbiters->length < b2->arbiters->length ? *b1->arbiters : *b2->arbiters;
-        for (auto* node = list.head; node; node = node->next) {
-            RI_Arbiter* a = node->elt.get();
-            if (a->id == lead->id && a->di == partner->id) {
-                arb = a;
-                break;
-            }
-        }
-    }
+    RI_Arbiter* arb = in_arb ? in_arb : arbiterBetween(s1, s2);
 
     bool first = false;
     bool freshFirst = false;

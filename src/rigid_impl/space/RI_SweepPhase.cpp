@@ -124,10 +124,14 @@ void RI_SweepPhase::broadphase(RI_Space* world, bool discrete) {
             if (b1->component->sleeping && b2->component->sleeping) continue;
             if (s2->aabb->miny > s1->aabb->maxy || s1->aabb->miny > s2->aabb->maxy) continue;
             const bool stat = b1->type != RI_Flags::id_BodyType_DYNAMIC || b2->type != b1->type;
-            if (discrete)
+            if (discrete) {
                 world->narrowPhase(s1, s2, stat, nullptr, false);
-            else
-                world->continuousEvent(s1, s2, stat, nullptr, false);
+            } else if (!b1->sweepFrozen || !b2->sweepFrozen) {
+                // The pair's interaction goes with it, as the tree's pairs
+                // carry theirs: a sensor or fluid interaction already found
+                // is not swept for again.
+                world->continuousEvent(s1, s2, stat, RI_Space::arbiterBetween(s1, s2), false);
+            }
         }
     }
 }

@@ -4,11 +4,14 @@
 //
 // The solver visits the arbiters in the order the broadphase found them, and
 // that order differs between the two broadphases, so in a pile (a pyramid, a
-// pool of balls, the arena's crowds) the poses part after the first step that
-// solves several touching pairs in another order; from then on they are two
-// different, equally valid runs. Scenes whose outcome does not depend on that
-// order must end bit for bit alike; for the others the interactions are
-// compared step by step until the poses part.
+// pool of balls) the poses part after the first step that solves several
+// touching pairs in another order. The arena solves nothing, but its fast
+// shots are swept in the continuous pass against several shapes in one step,
+// each sweep starting where the last left the shot, so its poses part in the
+// last bits too. From then on they are two different, equally valid runs.
+// Scenes whose outcome does not depend on that order must end bit for bit
+// alike; for the others the interactions are compared step by step until the
+// poses part.
 #include <gtest/gtest.h>
 
 #include <algorithm>

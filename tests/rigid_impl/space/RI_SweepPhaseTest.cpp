@@ -3,15 +3,24 @@
 // by step, on random scenes and while shapes come, go, move and sleep; its
 // ray casts find the tree's hits.
 //
-// The pair scenes give every shape a sensor, so the bodies' motion does not
-// depend on the order in which the broadphase reports pairs and the two
-// worlds stay bit for bit in step; what is compared after each step is the
-// set of active interactions by body index.
+// The pair scenes give every shape a sensor, so no contact is solved and the
+// order in which the broadphase reports pairs never reaches the solver; what
+// is compared after each step is the set of active interactions by body
+// index. The poses stay alike to the bit as well while the continuous pass
+// sweeps a moving body against at most one shape in a step. Each sweep moves
+// the body along its path and the next sweep starts from where it stopped,
+// so a body swept against several shapes in one step ends with the rounding
+// of the order in which the broadphase offered them: fast, crowded scenes
+// part in the last bits within a few steps, slow ones stay in step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <set>
@@ -196,6 +205,28 @@ public:
         return worlds[0].bodies.size() - 1;
     }
 
+    // Adds `count` random bodies: the given shares static and kinematic,
+    // the rest dynamic, moving at up to `speed` along each axis.
+    void addRandom(std::mt19937& rng, int count, double staticShare, double kinematicShare, double speed) {
+        std::uniform_real_distribution<double> unit(0, 1);
+        auto within = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+        for (int i = 0; i < count; ++i) {
+            Placement s;
+            const double kind = unit(rng);
+            s.kind = kind < staticShare ? Static : kind < staticShare + kinematicShare ? Kinematic : Dynamic;
+            s.circle = unit(rng) < 0.5;
+            s.w = s.circle ? within(0.5, 4) : within(0.5, 8);
+            s.h = within(0.5, 8);
+            s.x = within(-60, 60);
+            s.y = within(-60, 60);
+            s.rotation = within(0, 6.28);
+            s.vx = within(-speed, speed);
+            s.vy = within(-speed, speed);
+            s.angvel = within(-3, 3);
+            add(s);
+        }
+    }
+
     template <class Change>
     void each(size_t i, Change change) {
         for (World& w : worlds) change(*w.bodies[i]);
@@ -240,6 +271,26 @@ public:
         return tree.size();
     }
 
+    // The first body whose position, rotation or velocities differ between
+    // the worlds in any bit, with both values; empty when none does.
+    std::string firstPoseDifference() const {
+        for (size_t i = 0; i < worlds[0].bodies.size(); ++i) {
+            const rigid_impl::phys::RI_Body& a = *worlds[0].bodies[i]->ri_inner;
+            const rigid_impl::phys::RI_Body& b = *worlds[1].bodies[i]->ri_inner;
+            const std::pair<const char*, double> tree[] = {{"x", a.posx},  {"y", a.posy},  {"rotation", a.rot},
+                                                           {"vx", a.velx}, {"vy", a.vely}, {"angular", a.angvel}};
+            const double sweep[] = {b.posx, b.posy, b.rot, b.velx, b.vely, b.angvel};
+            for (size_t k = 0; k < std::size(sweep); ++k) {
+                if (std::bit_cast<uint64_t>(tree[k].second) == std::bit_cast<uint64_t>(sweep[k])) continue;
+                char text[160];
+                std::snprintf(text, sizeof text, "body %zu %s: tree %.17g, sweep %.17g", i, tree[k].first,
+                              tree[k].second, sweep[k]);
+                return text;
+            }
+        }
+        return {};
+    }
+
     struct World {
         core::Ref<rigid::space::Space> space;
         std::vector<core::Ref<Body>> bodies;
@@ -250,27 +301,30 @@ public:
 TEST_F(RI_SweepPhaseTest, RandomScenesFindTheTreesInteractionsAtEveryStep) {
     for (unsigned seed : {1u, 7u, 42u, 2026u}) {
         std::mt19937 rng(seed);
-        std::uniform_real_distribution<double> unit(0, 1);
-        auto within = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
         TwinWorlds twins;
-        for (int i = 0; i < 60; ++i) {
-            TwinWorlds::Placement s;
-            const double kind = unit(rng);
-            s.kind = kind < 0.2 ? TwinWorlds::Static : kind < 0.5 ? TwinWorlds::Kinematic : TwinWorlds::Dynamic;
-            s.circle = unit(rng) < 0.5;
-            s.w = s.circle ? within(0.5, 4) : within(0.5, 8);
-            s.h = within(0.5, 8);
-            s.x = within(-60, 60);
-            s.y = within(-60, 60);
-            s.rotation = within(0, 6.28);
-            s.vx = within(-60, 60);
-            s.vy = within(-60, 60);
-            s.angvel = within(-3, 3);
-            twins.add(s);
-        }
+        twins.addRandom(rng, 60, 0.2, 0.3, 60);
         size_t seen = 0;
         for (int i = 0; i < 120; ++i)
             seen += twins.stepAndCompare("seed " + std::to_string(seed) + " step " + std::to_string(i));
+        EXPECT_GT(seen, 0u) << "seed " << seed << ": the scene never had an interaction";
+    }
+}
+
+// Slow bodies among many static ones: kinematic sensors keep overlapping
+// the shapes they met, and a pair that already holds its sensor interaction
+// is not swept again in either world, so the poses never part.
+TEST_F(RI_SweepPhaseTest, SlowScenesKeepTheTwinsPosesAlikeToTheBit) {
+    for (unsigned seed : {1u, 7u, 42u}) {
+        std::mt19937 rng(seed);
+        TwinWorlds twins;
+        twins.addRandom(rng, 60, 0.4, 0.2, 5);
+        size_t seen = 0;
+        for (int i = 0; i < 120; ++i) {
+            const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(i);
+            seen += twins.stepAndCompare(where);
+            const std::string parted = twins.firstPoseDifference();
+            ASSERT_EQ(parted, "") << where;
+        }
         EXPECT_GT(seen, 0u) << "seed " << seed << ": the scene never had an interaction";
     }
 }
