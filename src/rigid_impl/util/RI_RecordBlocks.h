@@ -69,11 +69,11 @@ public:
         ++_spare;
     }
 
-    // Makes sure `slots` records can be made without another block.
+    // Makes the blocks hold at least `slots` slots in all, in use or free.
     static void reserve(int64_t slots) {
-        if (_spare >= slots) return;
+        if (_capacity >= slots) return;
         const int64_t growth = nextBlockSlots();
-        addBlock(slots - _spare > growth ? slots - _spare : growth);
+        addBlock(slots - _capacity > growth ? slots - _capacity : growth);
     }
 
     // Slots in every block, in use or free.
@@ -103,7 +103,8 @@ private:
     // Threads the new slots onto the free list so that they are taken in
     // address order, before the slots that were free already.
     static void addBlock(int64_t slots) {
-        auto* bytes = static_cast<unsigned char*>(::operator new(kHeader + static_cast<std::size_t>(slots) * sizeof(Slot)));
+        auto* bytes =
+            static_cast<unsigned char*>(::operator new(kHeader + static_cast<std::size_t>(slots) * sizeof(Slot)));
         auto* block = reinterpret_cast<Block*>(bytes);
         block->next = _blocks;
         block->slots = slots;
@@ -131,13 +132,11 @@ private:
 
 // In a class body (it leaves the access private, as CORE_CLASS does): the
 // class's records take their memory from RI_RecordBlocks<Class>.
-#define RI_BLOCK_RECORD(Class)                                                  \
-public:                                                                         \
-    static void* operator new(std::size_t size) {                               \
-        return ::rigid_impl::util::RI_RecordBlocks<Class>::allocate(size);      \
-    }                                                                           \
-    static void operator delete(void* p, std::size_t size) noexcept {           \
-        ::rigid_impl::util::RI_RecordBlocks<Class>::deallocate(p, size);        \
-    }                                                                           \
-                                                                                \
+#define RI_BLOCK_RECORD(Class)                                                                                         \
+public:                                                                                                                \
+    static void* operator new(std::size_t size) { return ::rigid_impl::util::RI_RecordBlocks<Class>::allocate(size); } \
+    static void operator delete(void* p, std::size_t size) noexcept {                                                  \
+        ::rigid_impl::util::RI_RecordBlocks<Class>::deallocate(p, size);                                               \
+    }                                                                                                                  \
+                                                                                                                       \
 private:

@@ -80,8 +80,7 @@ TEST(RI_RecordBlocks, BlocksDoubleTheCapacityUpToTheCap) {
         int64_t records, capacity;
     };
     const Case cases[] = {
-        {1, 64},          {64, 64},          {65, 128},        {129, 256},        {257, 512},
-        {2049, 4096},     {4097, 8192},      {8193, 12288},    {12289, 16384},
+        {1, 64}, {64, 64}, {65, 128}, {129, 256}, {257, 512}, {2049, 4096}, {4097, 8192}, {8193, 12288}, {12289, 16384},
     };
     std::vector<R*> live;
     for (const Case& c : cases) {
@@ -93,18 +92,19 @@ TEST(RI_RecordBlocks, BlocksDoubleTheCapacityUpToTheCap) {
     releaseAll(live);
 }
 
-TEST(RI_RecordBlocks, ReserveMakesRoomOnceForTheRecordsAsked) {
+TEST(RI_RecordBlocks, ReserveMakesRoomForThatManyRecordsInAll) {
     using R = Record<4>;
     using Blocks = RI_RecordBlocks<R>;
     Blocks::reserve(1000);
     const int64_t capacity = Blocks::capacity();
-    EXPECT_GE(Blocks::spare(), 1000);
-    Blocks::reserve(10);  // room already
-    EXPECT_EQ(Blocks::capacity(), capacity);
+    EXPECT_GE(capacity, 1000);
     const std::vector<R*> made = makeRecords<R>(1000);
-    EXPECT_EQ(Blocks::capacity(), capacity);  // no block made while the records were
-    Blocks::reserve(Blocks::spare() + 1);
+    Blocks::reserve(1000);  // the records in use count
+    EXPECT_EQ(Blocks::capacity(), capacity);
+    EXPECT_EQ(Blocks::spare(), capacity - 1000);
+    Blocks::reserve(capacity + 1);
     EXPECT_GT(Blocks::capacity(), capacity);
+    EXPECT_GE(Blocks::spare(), capacity + 1 - 1000);
     releaseAll(made);
 }
 
