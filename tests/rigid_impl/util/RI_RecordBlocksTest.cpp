@@ -121,4 +121,16 @@ TEST(RI_RecordBlocks, ADerivedClassOfAnotherSizeUsesTheHeap) {
     EXPECT_EQ(Blocks::spare(), spare + 1);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A record used after its destruction still fails in the sanitizer build,
+// though its slot stays in the block.
+TEST(RI_RecordBlocksDeathTest, AFreeSlotIsPoisoned) {
+    using R = Record<5>;
+    R* r = new R(3);
+    const volatile double* value = &r->value;
+    r->release();
+    EXPECT_DEATH((void)*value, "use-after-poison");
+}
+#endif
+
 }  // namespace
