@@ -31,11 +31,13 @@
 #include "rigid_impl/dynamics/RI_Arbiter.h"
 #include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_IContact.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::dynamics {
 
 class RI_ColArbiter final : public RI_Arbiter {
     CORE_CLASS(RI_ColArbiter)
+    RI_BLOCK_RECORD(RI_ColArbiter)
 public:
     RI_ColArbiter();
     ~RI_ColArbiter() override;

@@ -28,6 +28,7 @@
 #include "rigid_impl/dynamics/RI_IContact.h"
 #include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 #include "rigid_impl/util/RI_SelfList.h"
 
 namespace rigid_impl::dynamics {
@@ -36,6 +37,7 @@ class RI_Arbiter;
 
 class RI_Contact final : public core::Object, public util::RI_SelfList<RI_Contact> {
     CORE_CLASS(RI_Contact)
+    RI_BLOCK_RECORD(RI_Contact)
 public:
     RI_Contact();
     ~RI_Contact() override;

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::geom {
 class RI_Vec2;
@@ -28,6 +29,7 @@ namespace rigid_impl::dynamics {
 
 class RI_FluidArbiter final : public RI_Arbiter {
     CORE_CLASS(RI_FluidArbiter)
+    RI_BLOCK_RECORD(RI_FluidArbiter)
 public:
     RI_FluidArbiter();
     ~RI_FluidArbiter() override;

@@ -19,12 +19,14 @@
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid_impl/util/RI_FreeList.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 #include "rigid_impl/util/RI_SelfList.h"
 
 namespace rigid_impl::dynamics {
 
 class RI_IContact final : public core::Object, public util::RI_SelfList<RI_IContact> {
     CORE_CLASS(RI_IContact)
+    RI_BLOCK_RECORD(RI_IContact)
 public:
     RI_IContact() = default;
     ~RI_IContact() override { util::ri_dropChain(next); }

@@ -16,11 +16,13 @@
 #include <cstdint>
 
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::dynamics {
 
 class RI_SensorArbiter final : public RI_Arbiter {
     CORE_CLASS(RI_SensorArbiter)
+    RI_BLOCK_RECORD(RI_SensorArbiter)
 public:
     RI_SensorArbiter() {
         type = SENSOR;

@@ -16,6 +16,7 @@
 // taken again.
 
 #include "core/Object.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::shape {
 class RI_Shape;
@@ -29,6 +30,7 @@ namespace rigid_impl::geom {
 class RI_Vec2;
 
 class RI_ToiEvent : public core::Object {
+    RI_BLOCK_RECORD(RI_ToiEvent)
 public:
     RI_ToiEvent();
     ~RI_ToiEvent() override;

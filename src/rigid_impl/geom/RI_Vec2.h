@@ -21,6 +21,7 @@
 
 #include "core/Object.h"
 #include "rigid_impl/util/RI_Fn.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid::geom {
 class Vec2;
@@ -29,6 +30,7 @@ class Vec2;
 namespace rigid_impl::geom {
 
 class RI_Vec2 : public core::Object {
+    RI_BLOCK_RECORD(RI_Vec2)
 public:
     RI_Vec2() = default;
     ~RI_Vec2() override;

@@ -253,15 +253,17 @@ public:
     // pre-handler) cannot take: the step is walking what it would change.
     void ri_refuseMidstep(const char* what) const;
 
+    // The bottom-up merge sort of `c_arbiters_false` by the first contact's
+    // separation, deepest first; a step phase, reachable so that its exact
+    // order can be checked on arbiters made by hand.
+    void sortContacts();
+
 private:
     // The closing passes of a step: callback sets without arbiters are
     // released, the others raise ONGOING; then every queued callback is
     // delivered, first in, first out.
     void ongoingPass();
     void deliver();
-    // The bottom-up merge sort of `c_arbiters_false` by the first contact's
-    // separation, deepest first.
-    void sortContacts();
     // Runs op on every live constraint; one that answers true broke and
     // leaves the live list (and its world, or its activity).
     template <class Op>

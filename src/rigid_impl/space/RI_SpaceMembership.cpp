@@ -39,8 +39,11 @@
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
+#include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::space {
 
@@ -77,6 +80,54 @@ namespace {
 void checkCompound(phys::RI_Compound* c) {
     for (auto* node = c->bodies->head; node; node = node->next) node->elt->ri_checkSimulatable();
     for (auto* node = c->compounds->head; node; node = node->next) checkCompound(node->elt.get());
+}
+
+// What a world keeps ready per body it holds, so that a settling pile or a
+// meeting crowd makes its arbiters without going to the heap in the middle of
+// a step. A box in a packed pile rests on two and carries two, so it owns
+// about two collision arbiters, each with its spare head and two points (four
+// solver records) and three list nodes. Fattened boxes meet more often: about
+// six pairs per ball of a packed pool, each on two shapes' lists.
+constexpr int64_t kArbitersPerBody = 2;
+constexpr int64_t kPairsPerBody = 6;
+
+// The body count the broadphase pairs were last made for, process-wide like
+// their free list, and forgotten when the pools are emptied.
+int64_t g_pairsReservedFor = 0;
+
+void forgetPairReserve() noexcept { g_pairsReservedFor = 0; }
+
+RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&forgetPairReserve>()))
+
+// Pair records have their own free list: they are made ahead by taking as many
+// as the world may use at once and giving them all back. That is done each
+// time the world doubles, so joining bodies stays linear.
+void reservePairs(int64_t bodies) {
+    if (bodies <= g_pairsReservedFor) return;
+    g_pairsReservedFor = bodies > 2 * g_pairsReservedFor ? bodies : 2 * g_pairsReservedFor;
+    RI_AABBPair* taken = nullptr;
+    for (int64_t i = 0; i < kPairsPerBody * g_pairsReservedFor; ++i) {
+        RI_AABBPair* pair = RI_AABBPair::take();
+        pair->next = taken;
+        taken = pair;
+    }
+    while (taken) {
+        RI_AABBPair* pair = taken;
+        taken = pair->next;
+        RI_AABBPair::giveBack(pair);
+    }
+}
+
+void reserveRecords(int64_t bodies) {
+    using util::RI_RecordBlocks;
+    const int64_t arbiters = kArbitersPerBody * bodies;
+    RI_RecordBlocks<dynamics::RI_ColArbiter>::reserve(arbiters);
+    RI_RecordBlocks<dynamics::RI_Contact>::reserve(3 * arbiters);
+    RI_RecordBlocks<dynamics::RI_IContact>::reserve(4 * arbiters);
+    RI_RecordBlocks<util::RINode_RI_Arbiter>::reserve(2 * arbiters);
+    RI_RecordBlocks<util::RINode_RI_ColArbiter>::reserve(arbiters);
+    RI_RecordBlocks<util::RINode_RI_AABBPair>::reserve(2 * kPairsPerBody * bodies);
+    reservePairs(bodies);
 }
 
 }  // namespace
@@ -145,6 +196,7 @@ void RI_Space::addBody(phys::RI_Body* body, int32_t flag) {
         bphase->insert(s);
         s->addedToSpace();
     }
+    if (body->isDynamic()) reserveRecords(bodies->length);
     if (body->isStatic())
         static_validation(body);
     else if (!body->isDynamic() && flag != RI_Flags::id_BodyType_KINEMATIC)

@@ -5,8 +5,10 @@
 // continuous pass), and the position iterations. The arithmetic of one
 // arbiter is the arbiter's own (its preStep, warmStart, applyImpulseVel and
 // applyImpulsePos).
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "rigid/Config.h"
 #include "rigid/constraint/Constraint.h"
@@ -94,64 +96,61 @@ void RI_Space::prestep(double dt) {
     walk(s_arbiters);
 }
 
+namespace {
+
+// One arbiter of the sort: its node and what the order reads of it, copied
+// once so that the merge passes walk a flat array instead of the list.
+struct ContactKey {
+    double dist;
+    util::RINode_RI_ColArbiter* node;
+    bool active;
+};
+
+// q is taken when both are active and its first contact is at least as deep;
+// a NaN takes q, an inactive arbiter on either side takes p.
+bool takeQ(const ContactKey& p, const ContactKey& q) { return p.active && q.active && !(q.dist > p.dist); }
+
+}  // namespace
+
+// A bottom-up merge sort: pass k merges each run of k arbiters with the next
+// run of (up to) k. The order is the one these exact merges give (equal keys
+// take the later run's arbiter first), so the passes must stay as they are.
+// The two arrays keep their capacity from step to step.
 void RI_Space::sortContacts() {
-    using Node = util::RINode_RI_ColArbiter;
     util::RIList_RI_ColArbiter& list = *c_arbiters_false;
     if (!list.head || !list.head->next) return;
-    // q is taken when both are active and its first contact is at least as
-    // deep; a NaN takes q, an inactive arbiter on either side takes p.
-    auto takeQ = [](const Node* p, const Node* q) {
-        const dynamics::RI_ColArbiter* a = p->elt.get();
-        const dynamics::RI_ColArbiter* b = q->elt.get();
-        if (!a->active || !b->active) return false;
-        return !(b->oc1->dist > a->oc1->dist);
-    };
-    Node* head = list.head;
-    for (int32_t k = 1;; k *= 2) {
-        Node* p = head;
-        Node* tail = nullptr;
-        head = nullptr;
-        int32_t merges = 0;
-        while (p) {
-            ++merges;
-            Node* q = p;
-            int32_t psize = 0;
-            for (int32_t i = 0; i < k && q; ++i) {
-                ++psize;
-                q = q->next;
-            }
-            int32_t qsize = k;
-            while (psize > 0 || (qsize > 0 && q)) {
-                Node* e;
-                if (psize == 0) {
-                    e = q;
-                    q = q->next;
-                    --qsize;
-                } else if (qsize == 0 || !q) {
-                    e = p;
-                    p = p->next;
-                    --psize;
-                } else if (takeQ(p, q)) {
-                    e = q;
-                    q = q->next;
-                    --qsize;
-                } else {
-                    e = p;
-                    p = p->next;
-                    --psize;
-                }
-                if (tail)
-                    tail->next = e;
-                else
-                    head = e;
-                tail = e;
-            }
-            p = q;
-        }
-        tail->next = nullptr;
-        if (merges <= 1) break;
+    static std::vector<ContactKey> keys;
+    static std::vector<ContactKey> merged;
+    keys.clear();
+    // A settled pile has about two of these per body: room for that at once,
+    // so that the arrays seldom grow while the pile forms.
+    const size_t room = 2 * static_cast<size_t>(bodies->length);
+    if (keys.capacity() < room) {
+        keys.reserve(room);
+        merged.reserve(room);
     }
-    list.setbegin(head);
+    for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
+        const dynamics::RI_ColArbiter* arb = node->elt.get();
+        keys.push_back({arb->active ? arb->oc1->dist : 0.0, node, arb->active});
+    }
+    const size_t n = keys.size();
+    merged.resize(n);
+    for (size_t k = 1; k < n; k *= 2) {
+        for (size_t start = 0; start < n; start += 2 * k) {
+            size_t p = start;
+            const size_t pEnd = std::min(start + k, n);
+            size_t q = pEnd;
+            const size_t qEnd = std::min(start + 2 * k, n);
+            size_t out = start;
+            while (p < pEnd && q < qEnd) merged[out++] = takeQ(keys[p], keys[q]) ? keys[q++] : keys[p++];
+            while (p < pEnd) merged[out++] = keys[p++];
+            while (q < qEnd) merged[out++] = keys[q++];
+        }
+        keys.swap(merged);
+    }
+    for (size_t i = 0; i + 1 < n; ++i) keys[i].node->next = keys[i + 1].node;
+    keys[n - 1].node->next = nullptr;
+    list.setbegin(keys[0].node);
 }
 
 void RI_Space::updateVel(double dt) {

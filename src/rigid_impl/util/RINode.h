@@ -21,11 +21,13 @@
 #include "core/Object.h"
 #include "rigid_impl/util/RI_ElementTypes.h"
 #include "rigid_impl/util/RI_FreeList.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::util {
 
 template <class E>
 class RINode final : public core::Object {
+    RI_BLOCK_RECORD(RINode)
 public:
     static const core::ClassInfo& staticClass();
     const core::ClassInfo& classInfo() const override { return staticClass(); }

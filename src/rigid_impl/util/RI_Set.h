@@ -32,11 +32,13 @@
 #include "core/Object.h"
 #include "rigid_impl/util/RI_ElementTypes.h"
 #include "rigid_impl/util/RI_Fn.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::util {
 
 template <class E>
 class RI_Set final : public core::Object {
+    RI_BLOCK_RECORD(RI_Set)
 public:
     using Lt = RI_Fn<bool(E*, E*)>;
     using Swapped = RI_Fn<void(E*, E*)>;

@@ -3,6 +3,9 @@
 // islands.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
@@ -11,6 +14,7 @@
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
@@ -207,5 +211,54 @@ TEST_F(RI_SpaceTest, SleepingArbitersGoBackToTheirPool) {
         EXPECT_TRUE(box->ri_inner->arbiters->empty()) << clearing;
         EXPECT_TRUE(rigid_impl::dynamics::RI_ColArbiter::ri_pool) << clearing;
         space->clear();
+    }
+}
+
+// The sort of the collision arbiters between dynamic bodies: deepest first
+// contact first; of two equal depths (or a NaN) the later arbiter of the two
+// runs a merge meets goes first; an inactive arbiter stays behind the run it
+// was in.
+TEST_F(RI_SpaceTest, SortingArbitersPutsTheDeeperFirst) {
+    using rigid_impl::dynamics::RI_ColArbiter;
+    using rigid_impl::dynamics::RI_Contact;
+    constexpr double kInactive = 1e300;
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::vector<double> depths;  // list order; kInactive marks an inactive arbiter
+        std::vector<int> sorted;     // indices into depths
+    };
+    const Case cases[] = {
+        {"one", {4}, {0}},
+        {"reversed", {5, 4, 3, 2, 1}, {4, 3, 2, 1, 0}},
+        {"already sorted", {-3, -1, 0, 2}, {0, 1, 2, 3}},
+        {"equal depths", {1, 1}, {1, 0}},
+        {"equal depths across runs", {2, 1, 2, 1}, {3, 1, 2, 0}},
+        {"a NaN", {1, nan}, {1, 0}},
+        {"inactive", {2, kInactive, 1}, {2, 0, 1}},
+        {"inactive first", {kInactive, 1, 0}, {0, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<core::Ref<RI_ColArbiter>> arbiters;
+        std::vector<core::Ref<RI_Contact>> contacts;
+        for (double depth : c.depths) {
+            auto arb = core::make<RI_ColArbiter>();
+            auto contact = core::make<RI_Contact>();
+            contact->dist = depth;
+            arb->active = depth != kInactive;
+            arb->oc1 = contact.get();
+            arbiters.push_back(arb);
+            contacts.push_back(contact);
+        }
+        for (size_t i = arbiters.size(); i-- > 0;) world.c_arbiters_false->add(arbiters[i].get());
+        ASSERT_EQ(world.c_arbiters_false->head->elt, arbiters[0]) << c.name;
+        world.sortContacts();
+        std::vector<int> order;
+        for (auto* node = world.c_arbiters_false->head; node; node = node->next)
+            for (size_t i = 0; i < arbiters.size(); ++i)
+                if (node->elt == arbiters[i]) order.push_back(static_cast<int>(i));
+        EXPECT_EQ(order, c.sorted) << c.name;
+        world.c_arbiters_false->clear();
+        for (auto& arb : arbiters) arb->oc1 = nullptr;
     }
 }

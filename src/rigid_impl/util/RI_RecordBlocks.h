@@ -1,0 +1,142 @@
+#pragma once
+// The memory under the records a step makes by the thousand (arbiters,
+// contacts, list nodes, set records): fixed-size slots cut from large blocks
+// instead of one heap allocation per record.
+//
+// A class opts in with RI_BLOCK_RECORD(Class) in its body, which gives it an
+// operator new and delete over RI_RecordBlocks<Class>. Records are still made
+// and destroyed as before; only where their bytes come from changes. Slots of
+// a new block are handed out in address order, so records made together (an
+// arbiter and its contacts, a pile's arbiters) lie together in memory; a
+// destroyed record's slot is reused first.
+//
+// Blocks grow with the pool (each at least as large as all before it, up to
+// a cap) and are never returned: a class's peak of live records stays
+// reserved for the process, like the free lists of records above it. A world
+// reserves slots ahead (`reserve`) as bodies join, so that a step seldom
+// meets an empty pool. A size other than the class's own (a derived class
+// that did not opt in) goes to the ordinary heap.
+//
+// The state is static per class and trivially destructible, so records
+// destroyed by other statics at exit still find it. Free slots are poisoned
+// in AddressSanitizer builds: a record used after its destruction is still
+// reported.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define RI_RECORD_SLOT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define RI_RECORD_SLOT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define RI_RECORD_SLOT_POISON(p, n) ((void)(p), (void)(n))
+#define RI_RECORD_SLOT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace rigid_impl::util {
+
+template <class Record>
+class RI_RecordBlocks {
+public:
+    // Slots of the first block; later blocks double the capacity up to
+    // kMaxBlockSlots at a time.
+    static constexpr int64_t kFirstBlockSlots = 64;
+    static constexpr int64_t kMaxBlockSlots = 4096;
+
+    // Memory for one record of `size` bytes.
+    static void* allocate(std::size_t size) {
+        if (size != sizeof(Record)) return ::operator new(size);
+        if (!_free) addBlock(nextBlockSlots());
+        Slot* slot = _free;
+        RI_RECORD_SLOT_UNPOISON(slot, sizeof(Slot));
+        _free = slot->next;
+        --_spare;
+        return slot;
+    }
+
+    // Gives back what `allocate(size)` returned.
+    static void deallocate(void* p, std::size_t size) noexcept {
+        if (size != sizeof(Record)) {
+            ::operator delete(p);
+            return;
+        }
+        Slot* slot = static_cast<Slot*>(p);
+        slot->next = _free;
+        RI_RECORD_SLOT_POISON(slot, sizeof(Slot));
+        _free = slot;
+        ++_spare;
+    }
+
+    // Makes the blocks hold at least `slots` slots in all, in use or free.
+    static void reserve(int64_t slots) {
+        if (_capacity >= slots) return;
+        const int64_t growth = nextBlockSlots();
+        addBlock(slots - _capacity > growth ? slots - _capacity : growth);
+    }
+
+    // Slots in every block, in use or free.
+    static int64_t capacity() noexcept { return _capacity; }
+    // Free slots.
+    static int64_t spare() noexcept { return _spare; }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(Record) unsigned char bytes[sizeof(Record)];
+    };
+    static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks come from plain operator new");
+
+    // A block is this header followed by its slots.
+    struct Block {
+        Block* next;
+        int64_t slots;
+    };
+    static constexpr std::size_t kHeader = (sizeof(Block) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+
+    static int64_t nextBlockSlots() noexcept {
+        if (_capacity < kFirstBlockSlots) return kFirstBlockSlots;
+        return _capacity < kMaxBlockSlots ? _capacity : kMaxBlockSlots;
+    }
+
+    // Threads the new slots onto the free list so that they are taken in
+    // address order, before the slots that were free already.
+    static void addBlock(int64_t slots) {
+        auto* bytes =
+            static_cast<unsigned char*>(::operator new(kHeader + static_cast<std::size_t>(slots) * sizeof(Slot)));
+        auto* block = reinterpret_cast<Block*>(bytes);
+        block->next = _blocks;
+        block->slots = slots;
+        _blocks = block;
+        Slot* first = reinterpret_cast<Slot*>(bytes + kHeader);
+        Slot* following = _free;
+        for (int64_t i = slots; i-- > 0;) {
+            first[i].next = following;
+            RI_RECORD_SLOT_POISON(&first[i], sizeof(Slot));
+            following = &first[i];
+        }
+        _free = first;
+        _capacity += slots;
+        _spare += slots;
+    }
+
+    static inline Slot* _free = nullptr;
+    // Kept so that the blocks stay reachable for leak checkers.
+    static inline Block* _blocks = nullptr;
+    static inline int64_t _capacity = 0;
+    static inline int64_t _spare = 0;
+};
+
+}  // namespace rigid_impl::util
+
+// In a class body (it leaves the access private, as CORE_CLASS does): the
+// class's records take their memory from RI_RecordBlocks<Class>.
+#define RI_BLOCK_RECORD(Class)                                                                                         \
+public:                                                                                                                \
+    static void* operator new(std::size_t size) { return ::rigid_impl::util::RI_RecordBlocks<Class>::allocate(size); } \
+    static void operator delete(void* p, std::size_t size) noexcept {                                                  \
+        ::rigid_impl::util::RI_RecordBlocks<Class>::deallocate(p, size);                                               \
+    }                                                                                                                  \
+                                                                                                                       \
+private:
