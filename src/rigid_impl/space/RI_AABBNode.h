@@ -7,9 +7,9 @@
 // Besides the tree links a leaf carries the tree broadphase's bookkeeping:
 // which tree it is in (`dyn`), its places on the broadphase's sync and move
 // lists (`snext`, `mnext` with `synced`, `moved`) and whether it has entered a
-// tree yet (`first_sync`). The ray casts use `rayt` as scratch. `next` links
-// the free list and, inside one operation at a time, the explicit stacks of
-// the tree walks.
+// tree yet (`first_sync`), and the marks of the pair search. The ray casts use
+// `rayt` as scratch. `next` links the free list and, inside one operation at
+// a time, the explicit stacks of the tree walks.
 //
 // Ownership: every link is a raw pointer, and a node has one owner at a time
 // holding its one reference count: the free list `ri_pool`, the tree for an
@@ -29,6 +29,8 @@ class RI_Shape;
 }  // namespace rigid_impl::shape
 
 namespace rigid_impl::space {
+
+class RI_AABBPair;
 
 class RI_AABBNode final : public core::Object {
 public:
@@ -51,12 +53,22 @@ public:
     RI_AABBNode* snext = nullptr;
     bool synced = false;
     bool first_sync = false;
+    // The leaf's box has a NaN bound, which breaks the rule that a node's
+    // box contains its subtree's (the broadphase counts such leaves).
+    bool nanBox = false;
+    // Scratch of the broadphase's pair search: the pass in which this leaf
+    // last searched for partners, and, while another leaf searches, the
+    // pair that leaf already has with this one (valid when `partnerMark` is
+    // that search's mark).
+    uint64_t searched = 0;
+    uint64_t partnerMark = 0;
+    RI_AABBPair* partnerPair = nullptr;
 
     // Top of the free list of nodes, shared by every tree; null when empty.
     static inline RI_AABBNode* ri_pool = nullptr;
 
     // Gives the node a box from the box free list (or a new one, bounds 0)
-    // and lowers the three broadphase flags. Links, height, `shape` and `dyn`
+    // and lowers the broadphase flags. Links, height, `shape` and `dyn`
     // stay as they are.
     void alloc();
     // Height back to -1, the box back to its free list and every link null;

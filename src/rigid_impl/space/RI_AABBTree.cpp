@@ -63,35 +63,49 @@ void RI_AABBTree::replaceChild(RI_AABBNode* parent, RI_AABBNode* old, RI_AABBNod
         parent->child2 = replacement;
 }
 
+namespace {
+
+// The perimeter of the union of two boxes, as setCombine then perimeter
+// would compute it, without a scratch box.
+inline double unionPerimeter(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
+    const double minx = a.minx < b.minx ? a.minx : b.minx;
+    const double miny = a.miny < b.miny ? a.miny : b.miny;
+    const double maxx = a.maxx > b.maxx ? a.maxx : b.maxx;
+    const double maxy = a.maxy > b.maxy ? a.maxy : b.maxy;
+    return ((maxy - miny) + (maxx - minx)) * 2;
+}
+
+}  // namespace
+
 void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
     if (!root) {
         root = leaf;
         leaf->parent = nullptr;
         return;
     }
-    geom::RI_AABB& tmp = *tmpaabb;
     const geom::RI_AABB& leafBox = *leaf->aabb;
     RI_AABBNode* node = root;
+    RI_AABBNode* lastChild2 = nullptr;
     while (!node->isLeaf()) {
         RI_AABBNode* child1 = node->child1;
         RI_AABBNode* child2 = node->child2;
         const double area = node->aabb->perimeter();
-        tmp.setCombine(*node->aabb, leafBox);
-        const double combinedArea = tmp.perimeter();
+        const double combinedArea = unionPerimeter(*node->aabb, leafBox);
         // Stopping here makes a new parent over `node`; every box above it
         // grows by what the leaf adds to `node`'s box.
         const double cost = 2 * combinedArea;
         const double inheritance = 2 * (combinedArea - area);
-        tmp.setCombine(leafBox, *child1->aabb);
-        const double cost1 = child1->isLeaf() ? tmp.perimeter() + inheritance
-                                              : tmp.perimeter() - child1->aabb->perimeter() + inheritance;
-        tmp.setCombine(leafBox, *child2->aabb);
-        const double cost2 = child2->isLeaf() ? tmp.perimeter() + inheritance
-                                              : tmp.perimeter() - child2->aabb->perimeter() + inheritance;
+        const double union1 = unionPerimeter(leafBox, *child1->aabb);
+        const double cost1 = child1->isLeaf() ? union1 + inheritance : union1 - child1->aabb->perimeter() + inheritance;
+        const double union2 = unionPerimeter(leafBox, *child2->aabb);
+        const double cost2 = child2->isLeaf() ? union2 + inheritance : union2 - child2->aabb->perimeter() + inheritance;
+        lastChild2 = child2;
         if (cost < cost1 && cost < cost2) break;
         // Equal costs, and any NaN, go into child2.
         node = cost1 < cost2 ? child1 : child2;
     }
+    // The scratch box keeps the descent's last union.
+    if (lastChild2) tmpaabb->setCombine(leafBox, *lastChild2->aabb);
 
     RI_AABBNode* sibling = node;
     RI_AABBNode* oldParent = sibling->parent;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/BodyList.h"
@@ -64,7 +65,10 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
 
 void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
     RI_AABBNode* n = shape->node;
-    if (!n->first_sync) (n->dyn ? *dtree : *stree).removeLeaf(n);
+    if (!n->first_sync) {
+        (n->dyn ? *dtree : *stree).removeLeaf(n);
+        if (n->nanBox) --nanLeaves;
+    }
     shape->node = nullptr;
     if (n->synced) {
         RI_AABBNode** link = &syncs;
@@ -127,10 +131,12 @@ void RI_DynAABBPhase::__sync(shape::RI_Shape* shape) { sync(shape); }
 
 void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     shape::RI_Shape* s = n->shape;
-    if (n->first_sync)
+    if (n->first_sync) {
         n->first_sync = false;
-    else
+    } else {
         (n->dyn ? *dtree : *stree).removeLeaf(n);
+        if (n->nanBox) --nanLeaves;
+    }
     if (!space->continuous) s->validate_aabb();
     const geom::RI_AABB& box = *s->aabb;
     geom::RI_AABB& fat = *n->aabb;
@@ -138,6 +144,8 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     fat.miny = box.miny - FATTEN;
     fat.maxx = box.maxx + FATTEN;
     fat.maxy = box.maxy + FATTEN;
+    n->nanBox = std::isnan(fat.minx) || std::isnan(fat.miny) || std::isnan(fat.maxx) || std::isnan(fat.maxy);
+    if (n->nanBox) ++nanLeaves;
     n->dyn = dyn(s);
     (n->dyn ? *dtree : *stree).insertLeaf(n);
     n->synced = false;
@@ -172,42 +180,54 @@ void RI_DynAABBPhase::sync_broadphase() {
     }
 }
 
-void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n) {
+void RI_DynAABBPhase::search(RI_AABBNode* n) {
+    // The pairs the leaf already has, marked on their other leaves, so that
+    // the walk knows a met leaf's pair without a look-up.
+    const uint64_t mark = ++searchCount;
+    for (auto* node = n->shape->pairs->head; node; node = node->next) {
+        RI_AABBPair* p = node->elt.get();
+        RI_AABBNode* other = p->n1 == n ? p->n2 : p->n1;
+        other->partnerMark = mark;
+        other->partnerPair = p;
+    }
+    n->searched = passCount;
+    const bool skipSearched = nanLeaves == 0;
+    query(*dtree, n, mark, skipSearched);
+    query(*stree, n, mark, skipSearched);
+}
+
+void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bool skipSearched) {
     if (!tree.root) return;
     shape::RI_Shape* s = n->shape;
     const geom::RI_AABB& box = *n->aabb;
-    // The walk's stack is threaded through the nodes' own `next`.
-    RI_AABBNode* stack = tree.root;
-    stack->next = nullptr;
-    while (stack) {
-        RI_AABBNode* c = stack;
-        stack = c->next;
-        c->next = nullptr;
-        if (c == n) continue;
+    const bool staticLeaf = isStaticBody(s->body);
+    const uint64_t pass = passCount;
+    // Children are pushed first then second, so the second's subtree is
+    // walked first: the order in which pairs are made is the solver's.
+    if (walk.size() < 64) walk.resize(64);
+    RI_AABBNode** stack = walk.data();
+    size_t capacity = walk.size();
+    size_t top = 0;
+    stack[top++] = tree.root;
+    while (top) {
+        RI_AABBNode* c = stack[--top];
         if (!c->isLeaf()) {
             if (c->aabb->intersect(box)) {
-                c->child1->next = stack;
-                stack = c->child1;
-                c->child2->next = stack;
-                stack = c->child2;
+                if (top + 2 > capacity) {
+                    walk.resize(capacity * 2);
+                    stack = walk.data();
+                    capacity = walk.size();
+                }
+                stack[top++] = c->child1;
+                stack[top++] = c->child2;
             }
             continue;
         }
+        if (c == n || (skipSearched && c->searched == pass)) continue;
         shape::RI_Shape* s2 = c->shape;
-        if (s2->body == s->body || (isStaticBody(s->body) && isStaticBody(s2->body)) || !c->aabb->intersect(box))
-            continue;
-        const int32_t id = std::min(s->id, s2->id);
-        const int32_t di = std::max(s->id, s2->id);
-        const util::RIList_RI_AABBPair& list = s->pairs->length < s2->pairs->length ? *s->pairs : *s2->pairs;
-        RI_AABBPair* found = nullptr;
-        for (auto* node = list.head; node; node = node->next) {
-            RI_AABBPair* p = node->elt.get();
-            if (p->id == id && p->di == di) {
-                found = p;
-                break;
-            }
-        }
-        if (found) {
+        if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body)) || !c->aabb->intersect(box)) continue;
+        if (c->partnerMark == mark) {
+            RI_AABBPair* found = c->partnerPair;
             if (found->sleeping) {
                 found->sleeping = false;
                 found->next = pairs;
@@ -219,32 +239,34 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n) {
         RI_AABBPair* p = RI_AABBPair::take();
         p->n1 = n;
         p->n2 = c;
-        p->id = id;
-        p->di = di;
+        p->id = std::min(s->id, s2->id);
+        p->di = std::max(s->id, s2->id);
         p->next = pairs;
         pairs = p;
         p->first = true;
         s->pairs->add(p);
         s2->pairs->add(p);
+        c->partnerMark = mark;
+        c->partnerPair = p;
     }
 }
 
 void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     for (RI_AABBNode* n = syncs; n; n = n->snext) refresh(n);
+    // Every refresh is done: the trees hold still while the leaves search.
+    ++passCount;
     while (RI_AABBNode* n = syncs) {
         syncs = n->snext;
         n->snext = nullptr;
         if (n->moved || n->shape->body->component->sleeping) continue;
-        query(*dtree, n);
-        query(*stree, n);
+        search(n);
     }
     while (RI_AABBNode* n = moves) {
         moves = n->mnext;
         n->mnext = nullptr;
         n->moved = false;
         if (n->shape->body->component->sleeping) continue;
-        query(*dtree, n);
-        query(*stree, n);
+        search(n);
     }
 
     RI_AABBPair* pre = nullptr;
@@ -346,6 +368,7 @@ void RI_DynAABBPhase::clear() {
     }
     dtree->clear();
     stree->clear();
+    nanLeaves = 0;
 }
 
 }  // namespace rigid_impl::space

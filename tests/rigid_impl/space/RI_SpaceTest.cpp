@@ -3,6 +3,10 @@
 // islands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
@@ -152,6 +156,32 @@ TEST_F(RI_SpaceTest, PairsFormBetweenBodiesThatCanMeet) {
     space->clear();
     EXPECT_EQ(pairsOf(a), 0);
     EXPECT_EQ(pairsOf(s), 0);
+}
+
+TEST_F(RI_SpaceTest, OverlappingLeavesPairWhereverALeafWithANaNBoxSits) {
+    // A NaN bound spreads into the boxes above its leaf and can hide other
+    // leaves from some searches but not from others; the pair of the ground
+    // and the body resting on it must be found whatever the order in which
+    // the three leaves enter and search.
+    enum Role { kGround, kRider, kLost };
+    std::array<Role, 3> order = {kGround, kRider, kLost};
+    do {
+        auto world = core::make<rigid::space::Space>();
+        core::Ref<Body> bodies[3];
+        for (Role role : order) {
+            bodies[role] = bodyWith(boxPolygon(1, 1), 0, role == kRider ? 0.5 : 0,
+                                    role == kGround ? BodyType::get_STATIC() : BodyType::get_DYNAMIC());
+            world->get_bodies()->push(bodies[role]);
+        }
+        rigid_impl::phys::RI_Body& lost = *bodies[kLost]->ri_inner;
+        lost.posx = std::nan("");
+        lost.invalidate_pos();
+        world->step(1.0 / 60);
+        // A NaN box meets nothing: each of the two has its one pair.
+        for (Role role : {kGround, kRider})
+            EXPECT_EQ(bodies[role]->get_shapes()->at(0)->ri_inner->pairs->length, 1)
+                << "role " << role << ", order " << order[0] << order[1] << order[2];
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(RI_SpaceTest, UnionByRankWithFullPathCompression) {
