@@ -37,12 +37,26 @@ public:
     // Every link null, every flag false, height -1, no box yet.
     RI_AABBNode() = default;
 
+    // The bounds of `aabb`, copied into the node by the tree (when a leaf
+    // goes in and whenever it refits an internal node), so that a walk
+    // reads a node's box and links from one place.
+    struct Bounds {
+        double minx = 0;
+        double miny = 0;
+        double maxx = 0;
+        double maxy = 0;
+        // As RI_AABB::intersect: touching boxes overlap, a NaN never does.
+        bool intersect(const Bounds& x) const noexcept {
+            return maxy >= x.miny && x.maxy >= miny && maxx >= x.minx && x.maxx >= minx;
+        }
+    };
+    Bounds box;
+    RI_AABBNode* child1 = nullptr;
+    RI_AABBNode* child2 = nullptr;
+    RI_AABBNode* parent = nullptr;
     core::Ref<geom::RI_AABB> aabb;
     shape::RI_Shape* shape = nullptr;
     bool dyn = false;
-    RI_AABBNode* parent = nullptr;
-    RI_AABBNode* child1 = nullptr;
-    RI_AABBNode* child2 = nullptr;
     // -1 for a leaf (and a new or freed node); an internal node is one above
     // its taller child, so a node over two leaves has height 0.
     int32_t height = -1;
@@ -76,6 +90,27 @@ public:
     // pooled (giveBack does that).
     void free();
     bool isLeaf() const noexcept { return child1 == nullptr; }
+    // Copies `aabb` into `box`.
+    void copyBox() noexcept {
+        const geom::RI_AABB& b = *aabb;
+        box.minx = b.minx;
+        box.miny = b.miny;
+        box.maxx = b.maxx;
+        box.maxy = b.maxy;
+    }
+    // Sets `aabb` (and `box`) to the union of two nodes' boxes, as
+    // RI_AABB::setCombine does.
+    void setCombine(const RI_AABBNode& a, const RI_AABBNode& b) noexcept {
+        box.minx = a.box.minx < b.box.minx ? a.box.minx : b.box.minx;
+        box.miny = a.box.miny < b.box.miny ? a.box.miny : b.box.miny;
+        box.maxx = a.box.maxx > b.box.maxx ? a.box.maxx : b.box.maxx;
+        box.maxy = a.box.maxy > b.box.maxy ? a.box.maxy : b.box.maxy;
+        geom::RI_AABB& own = *aabb;
+        own.minx = box.minx;
+        own.miny = box.miny;
+        own.maxx = box.maxx;
+        own.maxy = box.maxy;
+    }
 
     // The steps every maker of nodes repeats: the free list's top node (or a
     // new one), then `alloc`.

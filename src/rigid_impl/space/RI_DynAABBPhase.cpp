@@ -199,7 +199,7 @@ void RI_DynAABBPhase::search(RI_AABBNode* n) {
 void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bool skipSearched) {
     if (!tree.root) return;
     shape::RI_Shape* s = n->shape;
-    const geom::RI_AABB& box = *n->aabb;
+    const RI_AABBNode::Bounds& box = n->box;
     const bool staticLeaf = isStaticBody(s->body);
     const uint64_t pass = passCount;
     // Children are pushed first then second, so the second's subtree is
@@ -212,12 +212,15 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bo
     while (top) {
         RI_AABBNode* c = stack[--top];
         if (!c->isLeaf()) {
-            if (c->aabb->intersect(box)) {
+            if (c->box.intersect(box)) {
                 if (top + 2 > capacity) {
                     walk.resize(capacity * 2);
                     stack = walk.data();
                     capacity = walk.size();
                 }
+                // Both children are read soon: start loading them now.
+                __builtin_prefetch(c->child1);
+                __builtin_prefetch(c->child2);
                 stack[top++] = c->child1;
                 stack[top++] = c->child2;
             }
@@ -225,7 +228,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bo
         }
         if (c == n || (skipSearched && c->searched == pass)) continue;
         shape::RI_Shape* s2 = c->shape;
-        if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body)) || !c->aabb->intersect(box)) continue;
+        if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body)) || !c->box.intersect(box)) continue;
         if (c->partnerMark == mark) {
             RI_AABBPair* found = c->partnerPair;
             if (found->sleeping) {
@@ -277,7 +280,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         shape::RI_Shape* s1 = n1->shape;
         shape::RI_Shape* s2 = n2->shape;
         if (!p->first) {
-            if (!n1->aabb->intersect(*n2->aabb)) {
+            if (!n1->box.intersect(n2->box)) {
                 RI_AABBPair* following = p->next;
                 if (pre)
                     pre->next = following;

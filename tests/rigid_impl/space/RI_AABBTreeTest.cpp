@@ -69,6 +69,8 @@ protected:
         node->aabb->miny = b.miny;
         node->aabb->maxx = b.maxx;
         node->aabb->maxy = b.maxy;
+        // As the tree's insert would: the hand-built trees below need it.
+        node->copyBox();
         owned.push_back(node);
         return node;
     }
@@ -102,6 +104,8 @@ protected:
             RI_AABBNode* node = stack.back();
             stack.pop_back();
             EXPECT_TRUE(seen.insert(node).second) << "node reached twice";
+            // The node's own copy of its box, which the walks read.
+            EXPECT_TRUE(sameBox(*node->aabb, {node->box.minx, node->box.miny, node->box.maxx, node->box.maxy}));
             if (node->isLeaf()) {
                 ++facts.leaves;
                 EXPECT_EQ(node->child2, nullptr);
@@ -279,7 +283,7 @@ TEST_F(RI_AABBTreeTest, AStrictlyCheaperStopMakesANewRoot) {
 }
 
 // Hand-built subtrees for the rotations: `node` takes a node from the pool
-// and hangs two children under it with the height and box a refit gives.
+// and hangs two children under it with the height and boxes a refit gives.
 class RI_AABBTreeBalanceTest : public RI_AABBTreeTest {
 protected:
     RI_AABBNode* node(RI_AABBNode* c1, RI_AABBNode* c2) {
@@ -289,7 +293,7 @@ protected:
         c1->parent = n;
         c2->parent = n;
         n->height = 1 + std::max(c1->height, c2->height);
-        n->aabb->setCombine(*c1->aabb, *c2->aabb);
+        n->setCombine(*c1, *c2);
         return n;
     }
     RI_AABBNode* pair(double x) {
