@@ -103,22 +103,21 @@ void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
 }
 
 void RI_DynAABBPhase::releaseShapePairs(shape::RI_Shape* shape, RI_AABBNode* n) {
-    while (!shape->pairs->empty()) {
-        core::Ref<RI_AABBPair> p = shape->pairs->pop_unsafe();
-        RI_AABBNode* other = p->n1 == n ? p->n2 : p->n1;
-        other->shape->pairs->remove(p.get());
+    while (RI_AABBPair* p = shape->pairs) {
+        p->unlinkFrom(n);
+        p->unlinkFrom(p->other(n));
         if (p->arb) {
             p->arb->pair = nullptr;
             p->arb = nullptr;
         }
         p->next = nullptr;
-        RI_AABBPair::giveBack(p.get());
+        RI_AABBPair::giveBack(p);
     }
 }
 
 void RI_DynAABBPhase::destroy(RI_AABBPair* p) {
-    p->n1->shape->pairs->remove(p);
-    p->n2->shape->pairs->remove(p);
+    p->unlinkFrom(p->n1);
+    p->unlinkFrom(p->n2);
     if (p->arb) {
         p->arb->pair = nullptr;
         p->arb = nullptr;
@@ -184,9 +183,8 @@ void RI_DynAABBPhase::search(RI_AABBNode* n) {
     // The pairs the leaf already has, marked on their other leaves, so that
     // the walk knows a met leaf's pair without a look-up.
     const uint64_t mark = ++searchCount;
-    for (auto* node = n->shape->pairs->head; node; node = node->next) {
-        RI_AABBPair* p = node->elt.get();
-        RI_AABBNode* other = p->n1 == n ? p->n2 : p->n1;
+    for (RI_AABBPair* p = n->shape->pairs; p; p = p->nextBy(n)) {
+        RI_AABBNode* other = p->other(n);
         other->partnerMark = mark;
         other->partnerPair = p;
     }
@@ -226,9 +224,11 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bo
             }
             continue;
         }
-        if (c == n || (skipSearched && c->searched == pass)) continue;
+        // The node's own bounds first: most leaves met fail there, before
+        // their shape is read.
+        if (c == n || !c->box.intersect(box) || (skipSearched && c->searched == pass)) continue;
         shape::RI_Shape* s2 = c->shape;
-        if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body)) || !c->box.intersect(box)) continue;
+        if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body))) continue;
         if (c->partnerMark == mark) {
             RI_AABBPair* found = c->partnerPair;
             if (found->sleeping) {
@@ -247,8 +247,8 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bo
         p->next = pairs;
         pairs = p;
         p->first = true;
-        s->pairs->add(p);
-        s2->pairs->add(p);
+        p->linkInto(n);
+        p->linkInto(c);
         c->partnerMark = mark;
         c->partnerPair = p;
     }
