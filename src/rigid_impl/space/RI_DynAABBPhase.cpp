@@ -275,10 +275,15 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     RI_AABBPair* pre = nullptr;
     RI_AABBPair* p = pairs;
     while (p) {
+        // The next pair's record loads while this one is examined (only a
+        // hint: the narrow phase may still unlink that pair).
+        __builtin_prefetch(p->next);
         RI_AABBNode* n1 = p->n1;
         RI_AABBNode* n2 = p->n2;
         shape::RI_Shape* s1 = n1->shape;
         shape::RI_Shape* s2 = n2->shape;
+        __builtin_prefetch(s1);
+        __builtin_prefetch(s2);
         if (!p->first) {
             if (!n1->box.intersect(n2->box)) {
                 RI_AABBPair* following = p->next;
