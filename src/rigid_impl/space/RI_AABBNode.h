@@ -37,9 +37,10 @@ public:
     // Every link null, every flag false, height -1, no box yet.
     RI_AABBNode() = default;
 
-    // The bounds of `aabb`, copied into the node by the tree (when a leaf
-    // goes in and whenever it refits an internal node), so that a walk
-    // reads a node's box and links from one place.
+    // The node's bounds while it is in a tree, beside its links, so that a
+    // walk reads one record per node: a leaf's are copied from `aabb` when
+    // it goes in; an internal node's are the union the tree refits, and
+    // reach its `aabb` only when a reader asks (`syncedAABB`).
     struct Bounds {
         double minx = 0;
         double miny = 0;
@@ -90,7 +91,7 @@ public:
     // pooled (giveBack does that).
     void free();
     bool isLeaf() const noexcept { return child1 == nullptr; }
-    // Copies `aabb` into `box`.
+    // Copies `aabb` into `box` (a leaf going into a tree).
     void copyBox() noexcept {
         const geom::RI_AABB& b = *aabb;
         box.minx = b.minx;
@@ -98,18 +99,23 @@ public:
         box.maxx = b.maxx;
         box.maxy = b.maxy;
     }
-    // Sets `aabb` (and `box`) to the union of two nodes' boxes, as
-    // RI_AABB::setCombine does.
+    // Sets `box` to the union of two nodes' boxes, as RI_AABB::setCombine
+    // does.
     void setCombine(const RI_AABBNode& a, const RI_AABBNode& b) noexcept {
         box.minx = a.box.minx < b.box.minx ? a.box.minx : b.box.minx;
         box.miny = a.box.miny < b.box.miny ? a.box.miny : b.box.miny;
         box.maxx = a.box.maxx > b.box.maxx ? a.box.maxx : b.box.maxx;
         box.maxy = a.box.maxy > b.box.maxy ? a.box.maxy : b.box.maxy;
+    }
+    // The box of a node in a tree as an RI_AABB: `aabb`, brought up to
+    // `box` first (the spatial queries and ray casts read boxes this way).
+    const geom::RI_AABB& syncedAABB() noexcept {
         geom::RI_AABB& own = *aabb;
         own.minx = box.minx;
         own.miny = box.miny;
         own.maxx = box.maxx;
         own.maxy = box.maxy;
+        return own;
     }
 
     // The steps every maker of nodes repeats: the free list's top node (or a

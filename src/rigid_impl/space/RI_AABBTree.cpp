@@ -111,7 +111,14 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
         node = cost1 < cost2 ? child1 : child2;
     }
     // The scratch box keeps the descent's last union.
-    if (lastChild2) tmpaabb->setCombine(*leaf->aabb, *lastChild2->aabb);
+    if (lastChild2) {
+        const Bounds& other = lastChild2->box;
+        geom::RI_AABB& tmp = *tmpaabb;
+        tmp.minx = leafBox.minx < other.minx ? leafBox.minx : other.minx;
+        tmp.miny = leafBox.miny < other.miny ? leafBox.miny : other.miny;
+        tmp.maxx = leafBox.maxx > other.maxx ? leafBox.maxx : other.maxx;
+        tmp.maxy = leafBox.maxy > other.maxy ? leafBox.maxy : other.maxy;
+    }
 
     RI_AABBNode* sibling = node;
     RI_AABBNode* oldParent = sibling->parent;
