@@ -200,8 +200,11 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bo
     const RI_AABBNode::Bounds& box = n->box;
     const bool staticLeaf = isStaticBody(s->body);
     const uint64_t pass = passCount;
-    // Children are pushed first then second, so the second's subtree is
-    // walked first: the order in which pairs are made is the solver's.
+    // Only nodes whose boxes meet the leaf's go on the stack (the others
+    // would do nothing when popped). Children are pushed first then second,
+    // so the second's subtree is walked first: the order in which pairs are
+    // made is the solver's.
+    if (!tree.root->box.intersect(box)) return;
     if (walk.size() < 64) walk.resize(64);
     RI_AABBNode** stack = walk.data();
     size_t capacity = walk.size();
@@ -210,23 +213,18 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bo
     while (top) {
         RI_AABBNode* c = stack[--top];
         if (!c->isLeaf()) {
-            if (c->box.intersect(box)) {
-                if (top + 2 > capacity) {
-                    walk.resize(capacity * 2);
-                    stack = walk.data();
-                    capacity = walk.size();
-                }
-                // Both children are read soon: start loading them now.
-                __builtin_prefetch(c->child1);
-                __builtin_prefetch(c->child2);
-                stack[top++] = c->child1;
-                stack[top++] = c->child2;
+            RI_AABBNode* first = c->child1;
+            RI_AABBNode* second = c->child2;
+            if (top + 2 > capacity) {
+                walk.resize(capacity * 2);
+                stack = walk.data();
+                capacity = walk.size();
             }
+            if (first->box.intersect(box)) stack[top++] = first;
+            if (second->box.intersect(box)) stack[top++] = second;
             continue;
         }
-        // The node's own bounds first: most leaves met fail there, before
-        // their shape is read.
-        if (c == n || !c->box.intersect(box) || (skipSearched && c->searched == pass)) continue;
+        if (c == n || (skipSearched && c->searched == pass)) continue;
         shape::RI_Shape* s2 = c->shape;
         if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body))) continue;
         if (c->partnerMark == mark) {
