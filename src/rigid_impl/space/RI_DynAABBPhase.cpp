@@ -29,6 +29,13 @@ RI_AT_STARTUP(RI_AABBTree::ri_leaveSpace = [](shape::RI_Shape* s) {
     s->removedFromSpace();
 })
 
+// A node that the walk will open: its children's boxes are read then.
+inline void prefetchChildren(const RI_AABBNode* node) noexcept {
+    if (node->isLeaf()) return;
+    __builtin_prefetch(node->child1);
+    __builtin_prefetch(node->child2);
+}
+
 bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
 
 // A body whose pairs may sleep: asleep, or static.
@@ -220,8 +227,14 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bo
                 stack = walk.data();
                 capacity = walk.size();
             }
-            if (first->box.intersect(box)) stack[top++] = first;
-            if (second->box.intersect(box)) stack[top++] = second;
+            if (first->box.intersect(box)) {
+                stack[top++] = first;
+                prefetchChildren(first);
+            }
+            if (second->box.intersect(box)) {
+                stack[top++] = second;
+                prefetchChildren(second);
+            }
             continue;
         }
         if (c == n || (skipSearched && c->searched == pass)) continue;
