@@ -186,22 +186,25 @@ void RI_DynAABBPhase::sync_broadphase() {
     }
 }
 
-void RI_DynAABBPhase::search(RI_AABBNode* n) {
-    // The pairs the leaf already has, marked on their other leaves, so that
-    // the walk knows a met leaf's pair without a look-up.
+uint64_t RI_DynAABBPhase::markPartners(RI_AABBNode* n) {
     const uint64_t mark = ++searchCount;
     for (RI_AABBPair* p = n->shape->pairs; p; p = p->nextBy(n)) {
         RI_AABBNode* other = p->other(n);
         other->partnerMark = mark;
         other->partnerPair = p;
     }
+    return mark;
+}
+
+void RI_DynAABBPhase::search(RI_AABBNode* n) {
     n->searched = passCount;
     const bool skipSearched = nanLeaves == 0;
+    uint64_t mark = 0;
     query(*dtree, n, mark, skipSearched);
     query(*stree, n, mark, skipSearched);
 }
 
-void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bool skipSearched) {
+void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, bool skipSearched) {
     if (!tree.root) return;
     shape::RI_Shape* s = n->shape;
     const RI_AABBNode::Bounds& box = n->box;
@@ -240,6 +243,8 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bo
         if (c == n || (skipSearched && c->searched == pass)) continue;
         shape::RI_Shape* s2 = c->shape;
         if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body))) continue;
+        // Marked at the first leaf that may pair, before any pair is made.
+        if (!mark) mark = markPartners(n);
         if (c->partnerMark == mark) {
             RI_AABBPair* found = c->partnerPair;
             if (found->sleeping) {

@@ -100,7 +100,12 @@ private:
     // long as every node's box contains its subtree's, which a NaN bound
     // breaks (then every leaf is tested, as `nanLeaves` tells).
     void search(RI_AABBNode* n);
-    void query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, bool skipSearched);
+    // The pairs the leaf already has, marked on their other leaves (with a
+    // new mark, answered), so that the walk knows a met leaf's pair without
+    // a look-up. A search marks when it meets its first leaf that may pair
+    // (`mark` still 0), so a search that meets none reads no pair.
+    uint64_t markPartners(RI_AABBNode* n);
+    void query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, bool skipSearched);
     // The leaves in either tree whose box has a NaN bound.
     int32_t nanLeaves = 0;
     // Which pass of `broadphase` and which leaf's search runs: marks that
