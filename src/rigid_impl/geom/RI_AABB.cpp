@@ -134,14 +134,6 @@ void RI_AABB::combine(const RI_AABB& x) {
     if (x.maxy > maxy) maxy = x.maxy;
 }
 
-void RI_AABB::setCombine(const RI_AABB& a, const RI_AABB& b) {
-    // On a NaN comparison b's bound is taken.
-    minx = a.minx < b.minx ? a.minx : b.minx;
-    miny = a.miny < b.miny ? a.miny : b.miny;
-    maxx = a.maxx > b.maxx ? a.maxx : b.maxx;
-    maxy = a.maxy > b.maxy ? a.maxy : b.maxy;
-}
-
 void RI_AABB::setExpand(const RI_AABB& a, double margin) {
     minx = a.minx - margin;
     miny = a.miny - margin;

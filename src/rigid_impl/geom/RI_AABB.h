@@ -89,7 +89,14 @@ public:
         return x.minx >= minx && x.miny >= miny && maxx >= x.maxx && maxy >= x.maxy;
     }
     bool containsPoint(const RI_Vec2& v) const;
-    void setCombine(const RI_AABB& a, const RI_AABB& b);
+    // On a NaN comparison b's bound is taken. Inline: the tree broadphase
+    // refits boxes with it on every insert and remove.
+    void setCombine(const RI_AABB& a, const RI_AABB& b) {
+        minx = a.minx < b.minx ? a.minx : b.minx;
+        miny = a.miny < b.miny ? a.miny : b.miny;
+        maxx = a.maxx > b.maxx ? a.maxx : b.maxx;
+        maxy = a.maxy > b.maxy ? a.maxy : b.maxy;
+    }
     void setExpand(const RI_AABB& a, double margin);
     void setExpandPoint(double x, double y);
 

@@ -21,7 +21,6 @@ namespace rigid_impl::shape {
 using util::RI_Flags;
 
 RI_Shape::RI_Shape(int32_t type) : type(type) {
-    pairs = core::make<util::RIList_RI_AABBPair>();
     ishape = this;
     aabb = geom::RI_AABB::get(0, 0, 0, 0);
     aabb->_immutable = true;

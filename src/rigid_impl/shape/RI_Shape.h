@@ -11,10 +11,10 @@
 // Type-specific work is reached by testing `type`, never by overriding.
 //
 // Ownership: the shape owns its box, its reference copy of the material
-// (`refmaterial`), its list of broadphase pairs and its centre-of-mass views
-// (whose hooks it clears when it goes); the material, filter and fluid
-// properties are shared. `body` is a back pointer set and cleared by the
-// body's shape list; `sweep` and `node` belong to the broadphase. `outer` is
+// (`refmaterial`) and its centre-of-mass views (whose hooks it clears when it
+// goes); the material, filter and fluid properties are shared. `body` is a
+// back pointer set and cleared by the body's shape list; `sweep`, `node` and
+// the chain of pairs (`pairs`) belong to the broadphase. `outer` is
 // a back pointer to the public shape, cleared by the facade's destructor.
 
 #include <cstdint>
@@ -32,6 +32,7 @@
 namespace rigid_impl::space {
 class RI_SweepData;
 class RI_AABBNode;
+class RI_AABBPair;
 }  // namespace rigid_impl::space
 
 namespace rigid_impl::shape {
@@ -73,7 +74,9 @@ public:
     bool sensorEnabled = false;
     space::RI_SweepData* sweep = nullptr;
     space::RI_AABBNode* node = nullptr;
-    core::Ref<util::RIList_RI_AABBPair> pairs;
+    // The first of the tree broadphase's pairs of this shape, chained
+    // through the pairs' own links (RI_AABBPair).
+    space::RI_AABBPair* pairs = nullptr;
     core::Ref<geom::RI_AABB> aabb;
     bool zip_aabb = false;
 

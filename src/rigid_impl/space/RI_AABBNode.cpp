@@ -15,6 +15,7 @@ void RI_AABBNode::alloc() {
     moved = false;
     synced = false;
     first_sync = false;
+    nanBox = false;
 }
 
 void RI_AABBNode::free() {

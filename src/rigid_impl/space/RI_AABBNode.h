@@ -7,9 +7,9 @@
 // Besides the tree links a leaf carries the tree broadphase's bookkeeping:
 // which tree it is in (`dyn`), its places on the broadphase's sync and move
 // lists (`snext`, `mnext` with `synced`, `moved`) and whether it has entered a
-// tree yet (`first_sync`). The ray casts use `rayt` as scratch. `next` links
-// the free list and, inside one operation at a time, the explicit stacks of
-// the tree walks.
+// tree yet (`first_sync`), and the marks of the pair search. The ray casts use
+// `rayt` as scratch. `next` links the free list and, inside one operation at
+// a time, the explicit stacks of the tree walks.
 //
 // Ownership: every link is a raw pointer, and a node has one owner at a time
 // holding its one reference count: the free list `ri_pool`, the tree for an
@@ -30,17 +30,34 @@ class RI_Shape;
 
 namespace rigid_impl::space {
 
+class RI_AABBPair;
+
 class RI_AABBNode final : public core::Object {
 public:
     // Every link null, every flag false, height -1, no box yet.
     RI_AABBNode() = default;
 
+    // The node's bounds while it is in a tree, beside its links, so that a
+    // walk reads one record per node: a leaf's are copied from `aabb` when
+    // it goes in; an internal node's are the union the tree refits, and
+    // reach its `aabb` only when a reader asks (`syncedAABB`).
+    struct Bounds {
+        double minx = 0;
+        double miny = 0;
+        double maxx = 0;
+        double maxy = 0;
+        // As RI_AABB::intersect: touching boxes overlap, a NaN never does.
+        bool intersect(const Bounds& x) const noexcept {
+            return maxy >= x.miny && x.maxy >= miny && maxx >= x.minx && x.maxx >= minx;
+        }
+    };
+    Bounds box;
+    RI_AABBNode* child1 = nullptr;
+    RI_AABBNode* child2 = nullptr;
+    RI_AABBNode* parent = nullptr;
     core::Ref<geom::RI_AABB> aabb;
     shape::RI_Shape* shape = nullptr;
     bool dyn = false;
-    RI_AABBNode* parent = nullptr;
-    RI_AABBNode* child1 = nullptr;
-    RI_AABBNode* child2 = nullptr;
     // -1 for a leaf (and a new or freed node); an internal node is one above
     // its taller child, so a node over two leaves has height 0.
     int32_t height = -1;
@@ -51,12 +68,22 @@ public:
     RI_AABBNode* snext = nullptr;
     bool synced = false;
     bool first_sync = false;
+    // The leaf's box has a NaN bound, which breaks the rule that a node's
+    // box contains its subtree's (the broadphase counts such leaves).
+    bool nanBox = false;
+    // Scratch of the broadphase's pair search: the pass in which this leaf
+    // last searched for partners, and, while another leaf searches, the
+    // pair that leaf already has with this one (valid when `partnerMark` is
+    // that search's mark).
+    uint64_t searched = 0;
+    uint64_t partnerMark = 0;
+    RI_AABBPair* partnerPair = nullptr;
 
     // Top of the free list of nodes, shared by every tree; null when empty.
     static inline RI_AABBNode* ri_pool = nullptr;
 
     // Gives the node a box from the box free list (or a new one, bounds 0)
-    // and lowers the three broadphase flags. Links, height, `shape` and `dyn`
+    // and lowers the broadphase flags. Links, height, `shape` and `dyn`
     // stay as they are.
     void alloc();
     // Height back to -1, the box back to its free list and every link null;
@@ -64,6 +91,32 @@ public:
     // pooled (giveBack does that).
     void free();
     bool isLeaf() const noexcept { return child1 == nullptr; }
+    // Copies `aabb` into `box` (a leaf going into a tree).
+    void copyBox() noexcept {
+        const geom::RI_AABB& b = *aabb;
+        box.minx = b.minx;
+        box.miny = b.miny;
+        box.maxx = b.maxx;
+        box.maxy = b.maxy;
+    }
+    // Sets `box` to the union of two nodes' boxes, as RI_AABB::setCombine
+    // does.
+    void setCombine(const RI_AABBNode& a, const RI_AABBNode& b) noexcept {
+        box.minx = a.box.minx < b.box.minx ? a.box.minx : b.box.minx;
+        box.miny = a.box.miny < b.box.miny ? a.box.miny : b.box.miny;
+        box.maxx = a.box.maxx > b.box.maxx ? a.box.maxx : b.box.maxx;
+        box.maxy = a.box.maxy > b.box.maxy ? a.box.maxy : b.box.maxy;
+    }
+    // The box of a node in a tree as an RI_AABB: `aabb`, brought up to
+    // `box` first (the spatial queries and ray casts read boxes this way).
+    const geom::RI_AABB& syncedAABB() noexcept {
+        geom::RI_AABB& own = *aabb;
+        own.minx = box.minx;
+        own.miny = box.miny;
+        own.maxx = box.maxx;
+        own.maxy = box.maxy;
+        return own;
+    }
 
     // The steps every maker of nodes repeats: the free list's top node (or a
     // new one), then `alloc`.

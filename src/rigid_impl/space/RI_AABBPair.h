@@ -3,13 +3,18 @@
 // overlap (a candidate pair), with the arbiter that the narrow phase last
 // answered for it.
 //
-// A pair is listed in both shapes' `pairs` lists for its whole life, which is
-// how a query finds it again by its two ids; it is also on the broadphase's
-// list of awake pairs (through `next`) while it is not `sleeping`.
+// A pair is listed by both shapes for its whole life, which is how a search
+// finds the pairs a leaf already has: each shape's `pairs` heads a doubly
+// linked chain through the pairs' own links, one set of links for each of a
+// pair's two leaves (`prev1`/`next1` in the chain of n1's shape,
+// `prev2`/`next2` in that of n2's), so a pair leaves both chains at once
+// without a search. It is also on the broadphase's list of awake pairs
+// (through `next`) while it is not `sleeping`.
 //
 // Ownership: the broadphase that made the pair holds one reference count for
-// it from taking to giving back, whether the pair is awake or asleep; the two
-// shapes' lists hold their own. `n1`, `n2` and `arb` are raw: the leaves
+// it from taking to giving back, whether the pair is awake or asleep; the
+// shapes' chains are raw and the broadphase unlinks a pair from both before
+// it gives the pair back. `n1`, `n2` and `arb` are raw: the leaves
 // belong to the broadphase, which destroys the pair before it frees either
 // leaf, and the arbiter's `pair` points back and both links are cut together
 // wherever either side lets go (the pair pass, an arbiter's retirement, a body
@@ -18,6 +23,8 @@
 #include <cstdint>
 
 #include "core/Object.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/util/RI_ElementTypes.h"
 
 namespace rigid_impl::space {
@@ -37,6 +44,37 @@ public:
     dynamics::RI_Arbiter* arb = nullptr;
     // The broadphase's list of awake pairs, and the free list.
     RI_AABBPair* next = nullptr;
+    // The chains of n1's shape and of n2's shape.
+    RI_AABBPair* prev1 = nullptr;
+    RI_AABBPair* next1 = nullptr;
+    RI_AABBPair* prev2 = nullptr;
+    RI_AABBPair* next2 = nullptr;
+
+    // The pair's links in the chain of `leaf`'s shape (`leaf` is n1 or n2).
+    RI_AABBPair*& prevBy(const RI_AABBNode* leaf) noexcept { return leaf == n1 ? prev1 : prev2; }
+    RI_AABBPair*& nextBy(const RI_AABBNode* leaf) noexcept { return leaf == n1 ? next1 : next2; }
+    RI_AABBNode* other(const RI_AABBNode* leaf) const noexcept { return leaf == n1 ? n2 : n1; }
+    // Puts the pair at the front of the chain of `leaf`'s shape, or takes
+    // it out.
+    void linkInto(RI_AABBNode* leaf) noexcept {
+        shape::RI_Shape* s = leaf->shape;
+        RI_AABBPair* head = s->pairs;
+        prevBy(leaf) = nullptr;
+        nextBy(leaf) = head;
+        if (head) head->prevBy(leaf) = this;
+        s->pairs = this;
+    }
+    void unlinkFrom(RI_AABBNode* leaf) noexcept {
+        RI_AABBPair* before = prevBy(leaf);
+        RI_AABBPair* after = nextBy(leaf);
+        if (before)
+            before->nextBy(leaf) = after;
+        else
+            leaf->shape->pairs = after;
+        if (after) after->prevBy(leaf) = before;
+        prevBy(leaf) = nullptr;
+        nextBy(leaf) = nullptr;
+    }
 
     static inline RI_AABBPair* ri_pool = nullptr;
 
@@ -45,6 +83,7 @@ public:
         n1 = nullptr;
         n2 = nullptr;
         sleeping = false;
+        prev1 = next1 = prev2 = next2 = nullptr;
     }
 
     // The free list's top pair (its `next` cleared), or a new one.

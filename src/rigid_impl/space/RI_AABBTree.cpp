@@ -63,41 +63,68 @@ void RI_AABBTree::replaceChild(RI_AABBNode* parent, RI_AABBNode* old, RI_AABBNod
         parent->child2 = replacement;
 }
 
+namespace {
+
+using Bounds = RI_AABBNode::Bounds;
+
+// As RI_AABB::perimeter.
+inline double perimeter(const Bounds& b) noexcept { return ((b.maxy - b.miny) + (b.maxx - b.minx)) * 2; }
+
+// The perimeter of the union of two boxes, as setCombine then perimeter
+// would compute it, without a scratch box.
+inline double unionPerimeter(const Bounds& a, const Bounds& b) noexcept {
+    const double minx = a.minx < b.minx ? a.minx : b.minx;
+    const double miny = a.miny < b.miny ? a.miny : b.miny;
+    const double maxx = a.maxx > b.maxx ? a.maxx : b.maxx;
+    const double maxy = a.maxy > b.maxy ? a.maxy : b.maxy;
+    return ((maxy - miny) + (maxx - minx)) * 2;
+}
+
+}  // namespace
+
 void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
+    leaf->copyBox();
     if (!root) {
         root = leaf;
         leaf->parent = nullptr;
         return;
     }
-    geom::RI_AABB& tmp = *tmpaabb;
-    const geom::RI_AABB& leafBox = *leaf->aabb;
+    const Bounds& leafBox = leaf->box;
     RI_AABBNode* node = root;
+    RI_AABBNode* lastChild2 = nullptr;
     while (!node->isLeaf()) {
         RI_AABBNode* child1 = node->child1;
         RI_AABBNode* child2 = node->child2;
-        const double area = node->aabb->perimeter();
-        tmp.setCombine(*node->aabb, leafBox);
-        const double combinedArea = tmp.perimeter();
+        const double area = perimeter(node->box);
+        const double combinedArea = unionPerimeter(node->box, leafBox);
         // Stopping here makes a new parent over `node`; every box above it
         // grows by what the leaf adds to `node`'s box.
         const double cost = 2 * combinedArea;
         const double inheritance = 2 * (combinedArea - area);
-        tmp.setCombine(leafBox, *child1->aabb);
-        const double cost1 = child1->isLeaf() ? tmp.perimeter() + inheritance
-                                              : tmp.perimeter() - child1->aabb->perimeter() + inheritance;
-        tmp.setCombine(leafBox, *child2->aabb);
-        const double cost2 = child2->isLeaf() ? tmp.perimeter() + inheritance
-                                              : tmp.perimeter() - child2->aabb->perimeter() + inheritance;
+        const double union1 = unionPerimeter(leafBox, child1->box);
+        const double cost1 = child1->isLeaf() ? union1 + inheritance : union1 - perimeter(child1->box) + inheritance;
+        const double union2 = unionPerimeter(leafBox, child2->box);
+        const double cost2 = child2->isLeaf() ? union2 + inheritance : union2 - perimeter(child2->box) + inheritance;
+        lastChild2 = child2;
         if (cost < cost1 && cost < cost2) break;
         // Equal costs, and any NaN, go into child2.
         node = cost1 < cost2 ? child1 : child2;
+    }
+    // The scratch box keeps the descent's last union.
+    if (lastChild2) {
+        const Bounds& other = lastChild2->box;
+        geom::RI_AABB& tmp = *tmpaabb;
+        tmp.minx = leafBox.minx < other.minx ? leafBox.minx : other.minx;
+        tmp.miny = leafBox.miny < other.miny ? leafBox.miny : other.miny;
+        tmp.maxx = leafBox.maxx > other.maxx ? leafBox.maxx : other.maxx;
+        tmp.maxy = leafBox.maxy > other.maxy ? leafBox.maxy : other.maxy;
     }
 
     RI_AABBNode* sibling = node;
     RI_AABBNode* oldParent = sibling->parent;
     RI_AABBNode* newParent = RI_AABBNode::take();
     newParent->parent = oldParent;
-    newParent->aabb->setCombine(leafBox, *sibling->aabb);
+    newParent->setCombine(*leaf, *sibling);
     newParent->height = sibling->height + 1;
     replaceChild(oldParent, sibling, newParent);
     newParent->child1 = sibling;
@@ -137,7 +164,7 @@ void RI_AABBTree::refitUpFrom(RI_AABBNode* node) {
         RI_AABBNode* child1 = node->child1;
         RI_AABBNode* child2 = node->child2;
         node->height = 1 + std::max(child1->height, child2->height);
-        node->aabb->setCombine(*child1->aabb, *child2->aabb);
+        node->setCombine(*child1, *child2);
         node = node->parent;
     }
 }
@@ -170,8 +197,8 @@ RI_AABBNode* RI_AABBTree::promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNo
     else
         a->child1 = low;
     low->parent = a;
-    a->aabb->setCombine(*staying->aabb, *low->aabb);
-    rising->aabb->setCombine(*a->aabb, *tall->aabb);
+    a->setCombine(*staying, *low);
+    rising->setCombine(*a, *tall);
     a->height = 1 + std::max(staying->height, low->height);
     rising->height = 1 + std::max(a->height, tall->height);
     return rising;

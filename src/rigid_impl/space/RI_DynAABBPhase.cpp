@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/BodyList.h"
@@ -27,6 +28,13 @@ RI_AT_STARTUP(RI_AABBTree::ri_leaveSpace = [](shape::RI_Shape* s) {
     s->node = nullptr;
     s->removedFromSpace();
 })
+
+// A node that the walk will open: its children's boxes are read then.
+inline void prefetchChildren(const RI_AABBNode* node) noexcept {
+    if (node->isLeaf()) return;
+    __builtin_prefetch(node->child1);
+    __builtin_prefetch(node->child2);
+}
 
 bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
 
@@ -64,7 +72,10 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
 
 void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
     RI_AABBNode* n = shape->node;
-    if (!n->first_sync) (n->dyn ? *dtree : *stree).removeLeaf(n);
+    if (!n->first_sync) {
+        (n->dyn ? *dtree : *stree).removeLeaf(n);
+        if (n->nanBox) --nanLeaves;
+    }
     shape->node = nullptr;
     if (n->synced) {
         RI_AABBNode** link = &syncs;
@@ -99,22 +110,21 @@ void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
 }
 
 void RI_DynAABBPhase::releaseShapePairs(shape::RI_Shape* shape, RI_AABBNode* n) {
-    while (!shape->pairs->empty()) {
-        core::Ref<RI_AABBPair> p = shape->pairs->pop_unsafe();
-        RI_AABBNode* other = p->n1 == n ? p->n2 : p->n1;
-        other->shape->pairs->remove(p.get());
+    while (RI_AABBPair* p = shape->pairs) {
+        p->unlinkFrom(n);
+        p->unlinkFrom(p->other(n));
         if (p->arb) {
             p->arb->pair = nullptr;
             p->arb = nullptr;
         }
         p->next = nullptr;
-        RI_AABBPair::giveBack(p.get());
+        RI_AABBPair::giveBack(p);
     }
 }
 
 void RI_DynAABBPhase::destroy(RI_AABBPair* p) {
-    p->n1->shape->pairs->remove(p);
-    p->n2->shape->pairs->remove(p);
+    p->unlinkFrom(p->n1);
+    p->unlinkFrom(p->n2);
     if (p->arb) {
         p->arb->pair = nullptr;
         p->arb = nullptr;
@@ -127,10 +137,12 @@ void RI_DynAABBPhase::__sync(shape::RI_Shape* shape) { sync(shape); }
 
 void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     shape::RI_Shape* s = n->shape;
-    if (n->first_sync)
+    if (n->first_sync) {
         n->first_sync = false;
-    else
+    } else {
         (n->dyn ? *dtree : *stree).removeLeaf(n);
+        if (n->nanBox) --nanLeaves;
+    }
     if (!space->continuous) s->validate_aabb();
     const geom::RI_AABB& box = *s->aabb;
     geom::RI_AABB& fat = *n->aabb;
@@ -138,6 +150,8 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     fat.miny = box.miny - FATTEN;
     fat.maxx = box.maxx + FATTEN;
     fat.maxy = box.maxy + FATTEN;
+    n->nanBox = std::isnan(fat.minx) || std::isnan(fat.miny) || std::isnan(fat.maxx) || std::isnan(fat.maxy);
+    if (n->nanBox) ++nanLeaves;
     n->dyn = dyn(s);
     (n->dyn ? *dtree : *stree).insertLeaf(n);
     n->synced = false;
@@ -172,42 +186,67 @@ void RI_DynAABBPhase::sync_broadphase() {
     }
 }
 
-void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n) {
+uint64_t RI_DynAABBPhase::markPartners(RI_AABBNode* n) {
+    const uint64_t mark = ++searchCount;
+    for (RI_AABBPair* p = n->shape->pairs; p; p = p->nextBy(n)) {
+        RI_AABBNode* other = p->other(n);
+        other->partnerMark = mark;
+        other->partnerPair = p;
+    }
+    return mark;
+}
+
+void RI_DynAABBPhase::search(RI_AABBNode* n) {
+    n->searched = passCount;
+    const bool skipSearched = nanLeaves == 0;
+    uint64_t mark = 0;
+    query(*dtree, n, mark, skipSearched);
+    query(*stree, n, mark, skipSearched);
+}
+
+void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, bool skipSearched) {
     if (!tree.root) return;
     shape::RI_Shape* s = n->shape;
-    const geom::RI_AABB& box = *n->aabb;
-    // The walk's stack is threaded through the nodes' own `next`.
-    RI_AABBNode* stack = tree.root;
-    stack->next = nullptr;
-    while (stack) {
-        RI_AABBNode* c = stack;
-        stack = c->next;
-        c->next = nullptr;
-        if (c == n) continue;
+    const RI_AABBNode::Bounds& box = n->box;
+    const bool staticLeaf = isStaticBody(s->body);
+    const uint64_t pass = passCount;
+    // Only nodes whose boxes meet the leaf's go on the stack (the others
+    // would do nothing when popped). Children are pushed first then second,
+    // so the second's subtree is walked first: the order in which pairs are
+    // made is the solver's.
+    if (!tree.root->box.intersect(box)) return;
+    if (walk.size() < 64) walk.resize(64);
+    RI_AABBNode** stack = walk.data();
+    size_t capacity = walk.size();
+    size_t top = 0;
+    stack[top++] = tree.root;
+    while (top) {
+        RI_AABBNode* c = stack[--top];
         if (!c->isLeaf()) {
-            if (c->aabb->intersect(box)) {
-                c->child1->next = stack;
-                stack = c->child1;
-                c->child2->next = stack;
-                stack = c->child2;
+            RI_AABBNode* first = c->child1;
+            RI_AABBNode* second = c->child2;
+            if (top + 2 > capacity) {
+                walk.resize(capacity * 2);
+                stack = walk.data();
+                capacity = walk.size();
+            }
+            if (first->box.intersect(box)) {
+                stack[top++] = first;
+                prefetchChildren(first);
+            }
+            if (second->box.intersect(box)) {
+                stack[top++] = second;
+                prefetchChildren(second);
             }
             continue;
         }
+        if (c == n || (skipSearched && c->searched == pass)) continue;
         shape::RI_Shape* s2 = c->shape;
-        if (s2->body == s->body || (isStaticBody(s->body) && isStaticBody(s2->body)) || !c->aabb->intersect(box))
-            continue;
-        const int32_t id = std::min(s->id, s2->id);
-        const int32_t di = std::max(s->id, s2->id);
-        const util::RIList_RI_AABBPair& list = s->pairs->length < s2->pairs->length ? *s->pairs : *s2->pairs;
-        RI_AABBPair* found = nullptr;
-        for (auto* node = list.head; node; node = node->next) {
-            RI_AABBPair* p = node->elt.get();
-            if (p->id == id && p->di == di) {
-                found = p;
-                break;
-            }
-        }
-        if (found) {
+        if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body))) continue;
+        // Marked at the first leaf that may pair, before any pair is made.
+        if (!mark) mark = markPartners(n);
+        if (c->partnerMark == mark) {
+            RI_AABBPair* found = c->partnerPair;
             if (found->sleeping) {
                 found->sleeping = false;
                 found->next = pairs;
@@ -219,43 +258,50 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n) {
         RI_AABBPair* p = RI_AABBPair::take();
         p->n1 = n;
         p->n2 = c;
-        p->id = id;
-        p->di = di;
+        p->id = std::min(s->id, s2->id);
+        p->di = std::max(s->id, s2->id);
         p->next = pairs;
         pairs = p;
         p->first = true;
-        s->pairs->add(p);
-        s2->pairs->add(p);
+        p->linkInto(n);
+        p->linkInto(c);
+        c->partnerMark = mark;
+        c->partnerPair = p;
     }
 }
 
 void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     for (RI_AABBNode* n = syncs; n; n = n->snext) refresh(n);
+    // Every refresh is done: the trees hold still while the leaves search.
+    ++passCount;
     while (RI_AABBNode* n = syncs) {
         syncs = n->snext;
         n->snext = nullptr;
         if (n->moved || n->shape->body->component->sleeping) continue;
-        query(*dtree, n);
-        query(*stree, n);
+        search(n);
     }
     while (RI_AABBNode* n = moves) {
         moves = n->mnext;
         n->mnext = nullptr;
         n->moved = false;
         if (n->shape->body->component->sleeping) continue;
-        query(*dtree, n);
-        query(*stree, n);
+        search(n);
     }
 
     RI_AABBPair* pre = nullptr;
     RI_AABBPair* p = pairs;
     while (p) {
+        // The next pair's record loads while this one is examined (only a
+        // hint: the narrow phase may still unlink that pair).
+        __builtin_prefetch(p->next);
         RI_AABBNode* n1 = p->n1;
         RI_AABBNode* n2 = p->n2;
         shape::RI_Shape* s1 = n1->shape;
         shape::RI_Shape* s2 = n2->shape;
+        __builtin_prefetch(s1);
+        __builtin_prefetch(s2);
         if (!p->first) {
-            if (!n1->aabb->intersect(*n2->aabb)) {
+            if (!n1->box.intersect(n2->box)) {
                 RI_AABBPair* following = p->next;
                 if (pre)
                     pre->next = following;
@@ -346,6 +392,7 @@ void RI_DynAABBPhase::clear() {
     }
     dtree->clear();
     stree->clear();
+    nanLeaves = 0;
 }
 
 }  // namespace rigid_impl::space

@@ -19,6 +19,9 @@
 // go back to their free lists. The sync, move and pair lists are raw chains
 // through the records' own links.
 
+#include <cstdint>
+#include <vector>
+
 #include "core/Object.h"
 #include "rigid_impl/space/RI_AABBTree.h"
 #include "rigid_impl/space/RI_Broadphase.h"
@@ -91,7 +94,27 @@ public:
 
 private:
     void refresh(RI_AABBNode* n);
-    void query(RI_AABBTree& tree, RI_AABBNode* n);
+    // The pair search of one refreshed leaf through both trees (dynamic tree
+    // first). A leaf that already searched in this pass is passed over: its
+    // own search met this one and did all there was to do with the pair, as
+    // long as every node's box contains its subtree's, which a NaN bound
+    // breaks (then every leaf is tested, as `nanLeaves` tells).
+    void search(RI_AABBNode* n);
+    // The pairs the leaf already has, marked on their other leaves (with a
+    // new mark, answered), so that the walk knows a met leaf's pair without
+    // a look-up. A search marks when it meets its first leaf that may pair
+    // (`mark` still 0), so a search that meets none reads no pair.
+    uint64_t markPartners(RI_AABBNode* n);
+    void query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, bool skipSearched);
+    // The leaves in either tree whose box has a NaN bound.
+    int32_t nanLeaves = 0;
+    // Which pass of `broadphase` and which leaf's search runs: marks that
+    // grow over every broadphase, since leaves move between them through
+    // the shared free list.
+    static inline uint64_t passCount = 0;
+    static inline uint64_t searchCount = 0;
+    // The pending nodes of a tree walk, kept between searches.
+    std::vector<RI_AABBNode*> walk;
     // Unlinks a pair from both shapes, cuts its arbiter link and pools it
     // (the caller unlinked it from the awake list when it was there).
     static void destroy(RI_AABBPair* pair);

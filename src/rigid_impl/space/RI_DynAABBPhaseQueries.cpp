@@ -136,7 +136,7 @@ core::Ref<rigid::shape::ShapeList> RI_DynAABBPhase::shapesUnderPoint(double x, d
     core::Ref<rigid::shape::ShapeList> out = dqOutput(output);
     dqEnsureStack(treeStack);
     dqWalk(*this, *treeStack, [&](RI_AABBNode* c) {
-        if (!dqPointInBox(*c->aabb, x, y)) return;
+        if (!dqPointInBox(c->syncedAABB(), x, y)) return;
         if (!c->isLeaf()) return dqPushChildren(*treeStack, c);
         const shape::RI_Shape* s = c->shape;
         if (RI_Broadphase::filterAccepts(filter, s) && dqPointTest(s, x, y)) out->push(dqPublic(s));
@@ -152,7 +152,7 @@ core::Ref<rigid::phys::BodyList> RI_DynAABBPhase::bodiesUnderPoint(double x, dou
     dqEnsureStack(treeStack);
     DqBodyCollector bodies{*out, nullptr, false};
     dqWalk(*this, *treeStack, [&](RI_AABBNode* c) {
-        if (!dqPointInBox(*c->aabb, x, y)) return;
+        if (!dqPointInBox(c->syncedAABB(), x, y)) return;
         if (!c->isLeaf()) return dqPushChildren(*treeStack, c);
         const shape::RI_Shape* s = c->shape;
         if (!RI_Broadphase::filterAccepts(filter, s)) return;
@@ -171,7 +171,7 @@ void dqBoxWalk(RI_DynAABBPhase& bp, const RI_AABB& q, dynamics::RI_InteractionFi
                Edge&& edge) {
     NodeList& stack = *bp.treeStack;
     dqWalk(bp, stack, [&](RI_AABBNode* c) {
-        if (dqContains(q, *c->aabb)) {
+        if (dqContains(q, c->syncedAABB())) {
             if (c->isLeaf()) {
                 if (RI_Broadphase::filterAccepts(filter, c->shape)) inside(c->shape);
                 return;
@@ -188,7 +188,7 @@ void dqBoxWalk(RI_DynAABBPhase& bp, const RI_AABB& q, dynamics::RI_InteractionFi
             }
             return;
         }
-        if (!dqOverlap(*c->aabb, q)) return;
+        if (!dqOverlap(c->syncedAABB(), q)) return;
         if (!c->isLeaf()) return dqPushChildren(stack, c);
         if (dqCandidate(*c->shape, q) && RI_Broadphase::filterAccepts(filter, c->shape)) edge(c->shape);
     });
@@ -252,7 +252,7 @@ template <class Leaf>
 void dqShapeWalk(RI_DynAABBPhase& bp, const RI_AABB& q, dynamics::RI_InteractionFilter* filter, Leaf&& leaf) {
     NodeList& stack = *bp.treeStack;
     dqWalk(bp, stack, [&](RI_AABBNode* c) {
-        if (!dqOverlap(*c->aabb, q)) return;
+        if (!dqOverlap(c->syncedAABB(), q)) return;
         if (!c->isLeaf()) return dqPushChildren(stack, c);
         if (dqCandidate(*c->shape, q) && RI_Broadphase::filterAccepts(filter, c->shape)) leaf(c->shape);
     });
@@ -327,8 +327,8 @@ namespace {
 // a smaller distance, when the ray's line crosses its box and enters it
 // nearer than `limit`.
 void dqSeed(NodeList& open, const geom::RI_Ray& ray, RI_AABBNode* node, double limit) {
-    if (!ray.aabbtest(*node->aabb)) return;
-    const double t = ray.aabbsect(*node->aabb);
+    if (!ray.aabbtest(node->syncedAABB())) return;
+    const double t = ray.aabbsect(node->syncedAABB());
     if (!(t >= 0 && t < limit)) return;
     node->rayt = t;
     NodeList::Node* pre = nullptr;
@@ -339,9 +339,9 @@ void dqSeed(NodeList& open, const geom::RI_Ray& ray, RI_AABBNode* node, double l
 // The depth-first walk's rule: a node whose box the line crosses goes on the
 // front of the list, when it is entered within the ray's reach.
 void dqPushRay(NodeList& open, const geom::RI_Ray& ray, RI_AABBNode* node) {
-    if (!ray.aabbtest(*node->aabb)) return;
+    if (!ray.aabbtest(node->syncedAABB())) return;
     if (ray.maxdist < std::numeric_limits<double>::infinity()) {
-        const double t = ray.aabbsect(*node->aabb);
+        const double t = ray.aabbsect(node->syncedAABB());
         if (!(t >= 0 && t < ray.maxdist)) return;
     }
     open.add(node);

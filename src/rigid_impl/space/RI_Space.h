@@ -111,6 +111,11 @@ public:
     double pre_dt = 0;
     core::Ref<util::RIList_RI_ToiEvent> toiEvents;
     bool continuous = false;
+    // Whether a listener of the PRE event is in the world, read once before
+    // each pass that finds interactions (nothing but a PRE handler could
+    // change it while such a pass runs); the PRE pass runs only then. True
+    // outside a step.
+    bool preListening = true;
     core::Ref<rigid::callbacks::PreCallback> precb;
     core::Ref<util::RIList_RI_InteractionListener> prelisteners;
     core::Ref<util::RIList_RI_Interactor> mrca1;
@@ -271,6 +276,8 @@ private:
     // The END callbacks of one listener pair's callback set for an arbiter
     // that left it (shared by shape removal and the arbiter pre-step).
     void queueEnds(callbacks::RI_CbSetPair* pair, RI_CallbackSet* set, dynamics::RI_Arbiter* arb);
+    // Whether any listener of the world listens for the PRE event.
+    bool listensForPre() const noexcept;
     // The PRE pass of the narrow phase for an arbiter of kind `kind`.
     void prePass(dynamics::RI_Arbiter* arb, int32_t kind, bool continuous);
     // Dissolves the sleeping island of a body or constraint and resets its

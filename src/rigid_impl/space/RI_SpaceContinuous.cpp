@@ -87,6 +87,7 @@ RI_Arbiter* RI_Space::continuousEvent(shape::RI_Shape* s1, shape::RI_Shape* s2, 
 void RI_Space::continuousCollisions(double deltaTime) {
     const double wrap = 2 * 3.141592653589793 / deltaTime;
     const double slop = rigid::Config::collisionSlopCCD;
+    preListening = listensForPre();
     bphase->broadphase(this, false);
 
     using Node = util::RINode_RI_ToiEvent;

@@ -130,6 +130,12 @@ int32_t answerState(const core::Value& answer, int32_t current) {
 
 }  // namespace
 
+bool RI_Space::listensForPre() const noexcept {
+    for (auto* node = listeners->head; node; node = node->next)
+        if (node->elt->event == RI_Flags::id_CbEvent_PRE) return true;
+    return false;
+}
+
 void RI_Space::prePass(RI_Arbiter* arb, int32_t kind, bool cont) {
     shape::RI_Shape* first = arb->ws1;
     shape::RI_Shape* second = arb->ws2;
@@ -325,7 +331,8 @@ RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool
 
     if (arb->fresh || (arb->immState & RI_Flags::id_ImmState_ALWAYS) == 0) {
         arb->immState = RI_Flags::id_ImmState_ACCEPT;
-        prePass(arb, kind, cont);
+        // With no PRE listener in the world the pass would find none to ask.
+        if (preListening) prePass(arb, kind, cont);
     }
 
     if (kind != RI_Arbiter::SENSOR && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {

@@ -149,6 +149,7 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     stamp = core::wrapAdd(stamp, 1);
 
     validation();
+    preListening = listensForPre();
     bphase->broadphase(this, true);
     prestep(deltaTime);
     if (sortcontacts) sortContacts();
@@ -193,6 +194,7 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     doForests(deltaTime);
     sleepArbiters();
     midstep = false;
+    preListening = true;
     ongoingPass();
     deliver();
 }

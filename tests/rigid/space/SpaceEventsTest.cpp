@@ -15,6 +15,7 @@
 #include "rigid/callbacks/InteractionListener.h"
 #include "rigid/callbacks/InteractionType.h"
 #include "rigid/callbacks/ListenerList.h"
+#include "rigid/callbacks/PreListener.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
@@ -97,6 +98,24 @@ TEST_F(SpaceEventsTest, BeginOngoingAndEndComeInTheirSteps) {
     part();
     step(2);
     EXPECT_EQ(log, (Log{"begin@2", "ongoing@2", "ongoing@3", "ongoing@4", "end@5"}));
+}
+
+TEST_F(SpaceEventsTest, APreListenerIsAskedInTheStepsItSpendsInTheSpace) {
+    // The world reads whether anything listens for PRE at each step.
+    listen(CbEvent::get_BEGIN(), "begin");
+    overlap();
+    step();
+    auto asks = core::make<core::Function>([this](std::span<const core::Value>) {
+        log.push_back("pre@" + std::to_string(space->get_timeStamp()));
+        return core::Value();
+    });
+    auto pre = core::make<rigid::callbacks::PreListener>(InteractionType::get_SENSOR(), core::Value(typeA),
+                                                         core::Value(typeB), asks);
+    space->get_listeners()->push(pre);
+    step(2);
+    space->get_listeners()->remove(pre);
+    step();
+    EXPECT_EQ(log, (Log{"begin@1", "pre@2", "pre@3"}));
 }
 
 TEST_F(SpaceEventsTest, HandlersRunInTheOrderTheirEventsArose) {

@@ -69,6 +69,8 @@ protected:
         node->aabb->miny = b.miny;
         node->aabb->maxx = b.maxx;
         node->aabb->maxy = b.maxy;
+        // As the tree's insert would: the hand-built trees below need it.
+        node->copyBox();
         owned.push_back(node);
         return node;
     }
@@ -106,6 +108,8 @@ protected:
                 ++facts.leaves;
                 EXPECT_EQ(node->child2, nullptr);
                 EXPECT_EQ(node->height, -1);
+                // A leaf's own copy of its box, which the walks read.
+                EXPECT_TRUE(sameBox(*node->aabb, {node->box.minx, node->box.miny, node->box.maxx, node->box.maxy}));
                 EXPECT_TRUE(inTree.count(node)) << "a leaf the test did not insert";
                 continue;
             }
@@ -119,10 +123,10 @@ protected:
             EXPECT_EQ(c1->parent, node);
             EXPECT_EQ(c2->parent, node);
             EXPECT_EQ(node->height, 1 + std::max(c1->height, c2->height));
-            EXPECT_EQ(node->aabb->minx, std::min(c1->aabb->minx, c2->aabb->minx));
-            EXPECT_EQ(node->aabb->miny, std::min(c1->aabb->miny, c2->aabb->miny));
-            EXPECT_EQ(node->aabb->maxx, std::max(c1->aabb->maxx, c2->aabb->maxx));
-            EXPECT_EQ(node->aabb->maxy, std::max(c1->aabb->maxy, c2->aabb->maxy));
+            EXPECT_EQ(node->box.minx, std::min(c1->box.minx, c2->box.minx));
+            EXPECT_EQ(node->box.miny, std::min(c1->box.miny, c2->box.miny));
+            EXPECT_EQ(node->box.maxx, std::max(c1->box.maxx, c2->box.maxx));
+            EXPECT_EQ(node->box.maxy, std::max(c1->box.maxy, c2->box.maxy));
             facts.maxImbalance = std::max(facts.maxImbalance, std::abs(c1->height - c2->height));
             stack.push_back(c1);
             stack.push_back(c2);
@@ -205,7 +209,7 @@ TEST_F(RI_AABBTreeTest, TheSecondLeafMakesARootOfHeightZeroOverBoth) {
     EXPECT_EQ(root->child1, first);
     EXPECT_EQ(root->child2, second);
     EXPECT_EQ(root->height, 0);
-    EXPECT_TRUE(sameBox(*root->aabb, {0, 0, 4, 5}));
+    EXPECT_TRUE(sameBox(root->syncedAABB(), {0, 0, 4, 5}));
     EXPECT_EQ(first->parent, root);
     EXPECT_EQ(second->parent, root);
     check();
@@ -222,7 +226,7 @@ TEST_F(RI_AABBTreeTest, RemovingLeavesGivesTheInternalNodesBack) {
     EXPECT_EQ(RI_AABBNode::ri_pool, oldRoot);
     EXPECT_EQ(oldRoot->height, -1);
     EXPECT_EQ(a->parent, oldRoot);  // stale, as the broadphase expects
-    EXPECT_TRUE(sameBox(*a->aabb, {0, 0, 1, 1}));
+    EXPECT_TRUE(sameBox(a->syncedAABB(), {0, 0, 1, 1}));
     // The only leaf.
     remove(b);
     EXPECT_EQ(tree->root, nullptr);
@@ -245,7 +249,7 @@ TEST_F(RI_AABBTreeTest, EqualChildCostsSendTheLeafIntoTheSecondChild) {
     RI_AABBNode* below = root->child2;
     EXPECT_EQ(below->child1, b);
     EXPECT_EQ(below->child2, c);
-    EXPECT_TRUE(sameBox(*below->aabb, {2, 0, 5, 1}));
+    EXPECT_TRUE(sameBox(below->syncedAABB(), {2, 0, 5, 1}));
     EXPECT_EQ(root->height, 1);
     // The descent's last union stays in the scratch box.
     EXPECT_TRUE(sameBox(*RI_AABBTree::tmpaabb, {2, 0, 5, 1}));
@@ -279,7 +283,7 @@ TEST_F(RI_AABBTreeTest, AStrictlyCheaperStopMakesANewRoot) {
 }
 
 // Hand-built subtrees for the rotations: `node` takes a node from the pool
-// and hangs two children under it with the height and box a refit gives.
+// and hangs two children under it with the height and boxes a refit gives.
 class RI_AABBTreeBalanceTest : public RI_AABBTreeTest {
 protected:
     RI_AABBNode* node(RI_AABBNode* c1, RI_AABBNode* c2) {
@@ -289,7 +293,7 @@ protected:
         c1->parent = n;
         c2->parent = n;
         n->height = 1 + std::max(c1->height, c2->height);
-        n->aabb->setCombine(*c1->aabb, *c2->aabb);
+        n->setCombine(*c1, *c2);
         return n;
     }
     RI_AABBNode* pair(double x) {
@@ -326,8 +330,8 @@ TEST_F(RI_AABBTreeBalanceTest, EqualGrandchildHeightsKeepTheRisingNodesSecondChi
     EXPECT_EQ(f->parent, a);
     EXPECT_EQ(a->height, 1);
     EXPECT_EQ(c->height, 2);
-    EXPECT_TRUE(sameBox(*a->aabb, {0, 0, 12, 1}));
-    EXPECT_TRUE(sameBox(*c->aabb, {0, 0, 22, 1}));
+    EXPECT_TRUE(sameBox(a->syncedAABB(), {0, 0, 12, 1}));
+    EXPECT_TRUE(sameBox(c->syncedAABB(), {0, 0, 22, 1}));
     check();
 }
 

@@ -3,6 +3,8 @@
 // islands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -51,6 +53,15 @@ protected:
         for (int i = 0; i < n; ++i) space->step(1.0 / 60);
     }
     rigid_impl::space::RI_DynAABBPhase& tree() { return *world.bphase->dynab; }
+    // The broadphase pairs of all the body's shapes.
+    static int32_t pairsOf(const core::Ref<Body>& body) {
+        int32_t n = 0;
+        for (auto* node = body->ri_inner->shapes->head; node; node = node->next) {
+            const rigid_impl::shape::RI_Shape* s = node->elt.get();
+            for (auto* p = s->pairs; p; p = p->nextBy(s->node)) ++n;
+        }
+        return n;
+    }
 };
 
 TEST_F(RI_SpaceTest, EachKindOfBodyEntersItsLists) {
@@ -137,11 +148,6 @@ TEST_F(RI_SpaceTest, PairsFormBetweenBodiesThatCanMeet) {
     // A second shape on a: never paired with its sibling.
     a->get_shapes()->add(core::make<rigid::shape::Circle>(0.5));
     step();
-    auto pairsOf = [](const core::Ref<Body>& body) {
-        int32_t n = 0;
-        for (auto* node = body->ri_inner->shapes->head; node; node = node->next) n += node->elt->pairs->length;
-        return n;
-    };
     // a's two shapes each pair with b, s and t; b pairs with s and t; the
     // static bodies never pair with each other.
     EXPECT_EQ(pairsOf(a), 6);
@@ -156,6 +162,55 @@ TEST_F(RI_SpaceTest, PairsFormBetweenBodiesThatCanMeet) {
     space->clear();
     EXPECT_EQ(pairsOf(a), 0);
     EXPECT_EQ(pairsOf(s), 0);
+}
+
+TEST_F(RI_SpaceTest, APairLeavesBothShapesChainsWhereverItStands) {
+    // a pairs with b, c and d; the middle, first and last of a's chain go in
+    // turn, and the others stay listed on both sides.
+    auto a = add(BodyType::get_KINEMATIC());
+    auto b = add(BodyType::get_KINEMATIC(), 0.5);
+    auto c = add(BodyType::get_KINEMATIC(), -0.5);
+    auto d = add(BodyType::get_KINEMATIC(), 0, 0.5);
+    step();
+    ASSERT_EQ(pairsOf(a), 3);
+    c->set_position(Vec2::weak(40, 0));
+    step();
+    EXPECT_EQ(pairsOf(a), 2);
+    EXPECT_EQ(pairsOf(c), 0);
+    EXPECT_EQ(pairsOf(b), 2);
+    space->get_bodies()->remove(b);
+    EXPECT_EQ(pairsOf(a), 1);
+    EXPECT_EQ(pairsOf(b), 0);
+    EXPECT_EQ(pairsOf(d), 1);
+    d->set_position(Vec2::weak(0, 40));
+    step();
+    EXPECT_EQ(pairsOf(a), 0);
+    EXPECT_EQ(pairsOf(d), 0);
+}
+
+TEST_F(RI_SpaceTest, OverlappingLeavesPairWhereverALeafWithANaNBoxSits) {
+    // A NaN bound spreads into the boxes above its leaf and can hide other
+    // leaves from some searches but not from others; the pair of the ground
+    // and the body resting on it must be found whatever the order in which
+    // the three leaves enter and search.
+    enum Role { kGround, kRider, kLost };
+    std::array<Role, 3> order = {kGround, kRider, kLost};
+    do {
+        auto world = core::make<rigid::space::Space>();
+        core::Ref<Body> bodies[3];
+        for (Role role : order) {
+            bodies[role] = bodyWith(boxPolygon(1, 1), 0, role == kRider ? 0.5 : 0,
+                                    role == kGround ? BodyType::get_STATIC() : BodyType::get_DYNAMIC());
+            world->get_bodies()->push(bodies[role]);
+        }
+        rigid_impl::phys::RI_Body& lost = *bodies[kLost]->ri_inner;
+        lost.posx = std::nan("");
+        lost.invalidate_pos();
+        world->step(1.0 / 60);
+        // A NaN box meets nothing: each of the two has its one pair.
+        for (Role role : {kGround, kRider})
+            EXPECT_EQ(pairsOf(bodies[role]), 1) << "role " << role << ", order " << order[0] << order[1] << order[2];
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(RI_SpaceTest, UnionByRankWithFullPathCompression) {
