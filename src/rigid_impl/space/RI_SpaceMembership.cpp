@@ -126,7 +126,6 @@ void reserveRecords(int64_t bodies) {
     RI_RecordBlocks<dynamics::RI_IContact>::reserve(4 * arbiters);
     RI_RecordBlocks<util::RINode_RI_Arbiter>::reserve(2 * arbiters);
     RI_RecordBlocks<util::RINode_RI_ColArbiter>::reserve(arbiters);
-    RI_RecordBlocks<util::RINode_RI_AABBPair>::reserve(2 * kPairsPerBody * bodies);
     reservePairs(bodies);
 }
 
