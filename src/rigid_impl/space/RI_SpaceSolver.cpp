@@ -3,8 +3,9 @@
 // integration, the warm start and velocity iterations, position integration
 // with swept boxes (which also decides which bodies take part in the
 // continuous pass), and the position iterations. The arithmetic of one
-// arbiter is the arbiter's own (its preStep, warmStart, applyImpulseVel and
-// applyImpulsePos).
+// arbiter is the arbiter's own (its preStep, and the packed rows its
+// warmStart, applyImpulseVel and applyImpulsePos run, which the iterations
+// here walk as arrays).
 #include <cmath>
 #include <type_traits>
 
@@ -43,7 +44,8 @@ bool accepted(const dynamics::RI_Arbiter* arb) {
 // leaves the live list (removed from its world or deactivated) and the walk
 // goes on with the constraint after it.
 template <class Op>
-void RI_Space::eachLiveConstraint(Op op) {
+bool RI_Space::eachLiveConstraint(Op op) {
+    bool broke = false;
     util::RINode_RI_Constraint* pre = nullptr;
     util::RINode_RI_Constraint* node = live_constraints->head;
     while (node) {
@@ -53,6 +55,7 @@ void RI_Space::eachLiveConstraint(Op op) {
             node = node->next;
             continue;
         }
+        broke = true;
         core::Ref<constraint::RI_Constraint> held(con);
         node = live_constraints->erase(pre);
         con->broken();
@@ -71,6 +74,7 @@ void RI_Space::eachLiveConstraint(Op op) {
         }
         con->clearcache();
     }
+    return broke;
 }
 
 void RI_Space::prestep(double dt) {
@@ -171,13 +175,35 @@ void RI_Space::updateVel(double dt) {
     }
 }
 
+void RI_Space::loadVelRows() {
+    velRows.clear();
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
+        for (auto* node = list->head; node; node = node->next)
+            if (accepted(node->elt.get())) velRows.emplace_back().load(*node->elt);
+}
+
+void RI_Space::storeVelRows() {
+    for (const dynamics::RI_VelRow& row : velRows) row.store();
+}
+
+void RI_Space::loadPosRows() {
+    posRows.clear();
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
+        for (auto* node = list->head; node; node = node->next)
+            if (accepted(node->elt.get())) posRows.emplace_back().load(*node->elt);
+}
+
+void RI_Space::storePosRows() {
+    for (const dynamics::RI_PosRow& row : posRows) row.store();
+}
+
+// The velocity rows are loaded here, after the sort, and stored back at the
+// end of the velocity iterations.
 void RI_Space::warmStart() {
     for (auto* node = f_arbiters->head; node; node = node->next)
         if (accepted(node->elt.get())) node->elt->warmStart();
-    for (auto* node = c_arbiters_false->head; node; node = node->next)
-        if (accepted(node->elt.get())) node->elt->warmStart();
-    for (auto* node = c_arbiters_true->head; node; node = node->next)
-        if (accepted(node->elt.get())) node->elt->warmStart();
+    loadVelRows();
+    for (dynamics::RI_VelRow& row : velRows) row.warmStart();
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->warmStart();
 }
 
@@ -187,12 +213,13 @@ void RI_Space::iterateVel(int32_t times) {
             dynamics::RI_FluidArbiter* f = node->elt.get();
             if (accepted(f) && !f->nodrag) f->applyImpulseVel();
         }
-        eachLiveConstraint([](constraint::RI_Constraint* con) { return con->applyImpulseVel(); });
-        for (auto* node = c_arbiters_false->head; node; node = node->next)
-            if (accepted(node->elt.get())) node->elt->applyImpulseVel();
-        for (auto* node = c_arbiters_true->head; node; node = node->next)
-            if (accepted(node->elt.get())) node->elt->applyImpulseVel();
+        if (eachLiveConstraint([](constraint::RI_Constraint* con) { return con->applyImpulseVel(); })) {
+            storeVelRows();
+            loadVelRows();
+        }
+        for (dynamics::RI_VelRow& row : velRows) row.applyImpulse();
     }
+    storeVelRows();
 }
 
 namespace {
@@ -292,14 +319,18 @@ void RI_Space::updatePos(double dt) {
 }
 
 void RI_Space::iteratePos(int32_t times) {
+    // Loaded after the continuous pass, which may have renewed contacts.
+    loadPosRows();
     for (int32_t i = 0; i < times; ++i) {
-        eachLiveConstraint(
-            [](constraint::RI_Constraint* con) { return !con->__velocity && con->stiff && con->applyImpulsePos(); });
-        for (auto* node = c_arbiters_false->head; node; node = node->next)
-            if (accepted(node->elt.get())) node->elt->applyImpulsePos();
-        for (auto* node = c_arbiters_true->head; node; node = node->next)
-            if (accepted(node->elt.get())) node->elt->applyImpulsePos();
+        if (eachLiveConstraint([](constraint::RI_Constraint* con) {
+                return !con->__velocity && con->stiff && con->applyImpulsePos();
+            })) {
+            storePosRows();
+            loadPosRows();
+        }
+        for (dynamics::RI_PosRow& row : posRows) row.applyImpulse();
     }
+    storePosRows();
 }
 
 }  // namespace rigid_impl::space
