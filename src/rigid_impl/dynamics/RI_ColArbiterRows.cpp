@@ -61,6 +61,24 @@ void anchor(const RI_Body& body, double lx, double ly, double& px, double& py) {
     py = body.posy + (body.axisx * lx + body.axisy * ly);
 }
 
+// The block solve of the two normal impulses: both, then each alone, then
+// neither; the first that satisfies its conditions is taken. False when none
+// does, and the impulses stay as they were.
+bool blockSolve(const RI_VelRow& r, double bx, double by, double& x1, double& x2) {
+    x1 = -(r.kMassa * bx + r.kMassb * by);
+    x2 = -(r.kMassb * bx + r.kMassc * by);
+    if (x1 >= 0 && x2 >= 0) return true;
+    x1 = -r.p[0].nMass * bx;
+    x2 = 0;
+    if (x1 >= 0 && r.Kb * x1 + by >= 0) return true;
+    x1 = 0;
+    x2 = -r.p[1].nMass * by;
+    if (x2 >= 0 && r.Kb * x2 + bx >= 0) return true;
+    x1 = 0;
+    x2 = 0;
+    return bx >= 0 && by >= 0;
+}
+
 void loadPoint(RI_VelPoint& p, const RI_IContact& s) {
     p.r1x = s.r1x;
     p.r1y = s.r1y;
@@ -123,9 +141,18 @@ void RI_VelRow::store() const noexcept {
     arbiter->c2->jtAcc = p[1].jtAcc;
 }
 
+RI_VelRow::Motion::Motion(const RI_Body& body) noexcept
+    : velx(body.velx), vely(body.vely), angvel(body.angvel), imass(body.imass), iinertia(body.iinertia) {}
+
+void RI_VelRow::Motion::store(RI_Body& body) const noexcept {
+    body.velx = velx;
+    body.vely = vely;
+    body.angvel = angvel;
+}
+
 void RI_VelRow::warmStart() noexcept {
-    RI_Body& A = *a;
-    RI_Body& B = *b;
+    Motion A(*a);
+    Motion B(*b);
     auto apply = [&](const RI_VelPoint& s) {
         const double jx = nx * s.jnAcc - ny * s.jtAcc;
         const double jy = ny * s.jnAcc + nx * s.jtAcc;
@@ -140,11 +167,20 @@ void RI_VelRow::warmStart() noexcept {
     if (two) apply(p[1]);
     B.angvel += jrAcc * B.iinertia;
     A.angvel -= jrAcc * A.iinertia;
+    A.store(*a);
+    B.store(*b);
 }
 
+// The bodies' motion and the row's numbers are held in locals while the
+// iteration runs: the compiler need not assume that a write to one body
+// changes the other or the row.
 void RI_VelRow::applyImpulse() noexcept {
-    RI_Body& A = *a;
-    RI_Body& B = *b;
+    Motion A(*a);
+    Motion B(*b);
+    const double nx = this->nx;
+    const double ny = this->ny;
+    const double surfacex = this->surfacex;
+    const double surfacey = this->surfacey;
     // Friction at one contact, with its kinematic term and tangent arms.
     auto friction = [&](RI_VelPoint& s) {
         const double dvx = (s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y);
@@ -179,61 +215,50 @@ void RI_VelRow::applyImpulse() noexcept {
         const double A2 = s2.jnAcc;
         const double bx = normalSpeed(s1) + surfacey + s1.bounce - (Ka * A1 + Kb * A2);
         const double by = normalSpeed(s2) + surfacey + s2.bounce - (Kb * A1 + Kc * A2);
-        // The block solve: both impulses, then each alone, then neither; the
-        // first that satisfies its conditions is taken.
-        double x1 = -(kMassa * bx + kMassb * by);
-        double x2 = -(kMassb * bx + kMassc * by);
-        if (!(x1 >= 0 && x2 >= 0)) {
-            x1 = -s1.nMass * bx;
-            x2 = 0;
-            if (!(x1 >= 0 && Kb * x1 + by >= 0)) {
-                x1 = 0;
-                x2 = -s2.nMass * by;
-                if (!(x2 >= 0 && Kb * x2 + bx >= 0)) {
-                    x1 = 0;
-                    x2 = 0;
-                    if (!(bx >= 0 && by >= 0)) return;
-                }
-            }
+        double x1;
+        double x2;
+        // No rolling friction when two contacts are solved.
+        if (blockSolve(*this, bx, by, x1, x2)) {
+            s1.jnAcc = x1;
+            s2.jnAcc = x2;
+            const double d1 = x1 - A1;
+            const double d2 = x2 - A2;
+            const double jx = nx * (d1 + d2);
+            const double jy = ny * (d1 + d2);
+            B.velx += jx * B.imass;
+            B.vely += jy * B.imass;
+            A.velx -= jx * A.imass;
+            A.vely -= jy * A.imass;
+            B.angvel += (s1.rnb * d1 + s2.rnb * d2) * B.iinertia;
+            A.angvel -= (s1.rna * d1 + s2.rna * d2) * A.iinertia;
         }
-        s1.jnAcc = x1;
-        s2.jnAcc = x2;
-        const double d1 = x1 - A1;
-        const double d2 = x2 - A2;
-        const double jx = nx * (d1 + d2);
-        const double jy = ny * (d1 + d2);
+    } else {
+        if (rolling) {
+            const double j = (B.angvel - A.angvel) * rMass;
+            const double old = jrAcc;
+            const double now = clampTo(old - j, rfric * s1.jnAcc);
+            jrAcc = now;
+            const double d = now - old;
+            B.angvel += d * B.iinertia;
+            A.angvel -= d * A.iinertia;
+        }
+        const double j = (normalSpeed(s1) + s1.bounce + surfacey) * s1.nMass;
+        const double old = s1.jnAcc;
+        double now = old - j;
+        if (now < 0) now = 0;
+        s1.jnAcc = now;
+        const double d = now - old;
+        const double jx = nx * d;
+        const double jy = ny * d;
         B.velx += jx * B.imass;
         B.vely += jy * B.imass;
         A.velx -= jx * A.imass;
         A.vely -= jy * A.imass;
-        B.angvel += (s1.rnb * d1 + s2.rnb * d2) * B.iinertia;
-        A.angvel -= (s1.rna * d1 + s2.rna * d2) * A.iinertia;
-        // No rolling friction when two contacts are solved.
-        return;
+        B.angvel += s1.rnb * d * B.iinertia;
+        A.angvel -= s1.rna * d * A.iinertia;
     }
-    if (rolling) {
-        const double j = (B.angvel - A.angvel) * rMass;
-        const double old = jrAcc;
-        const double now = clampTo(old - j, rfric * s1.jnAcc);
-        jrAcc = now;
-        const double d = now - old;
-        B.angvel += d * B.iinertia;
-        A.angvel -= d * A.iinertia;
-    }
-    const double j = (normalSpeed(s1) + s1.bounce + surfacey) * s1.nMass;
-    const double old = s1.jnAcc;
-    double now = old - j;
-    if (now < 0) now = 0;
-    s1.jnAcc = now;
-    const double d = now - old;
-    const double jx = nx * d;
-    const double jy = ny * d;
-    B.velx += jx * B.imass;
-    B.vely += jy * B.imass;
-    A.velx -= jx * A.imass;
-    A.vely -= jy * A.imass;
-    B.angvel += s1.rnb * d * B.iinertia;
-    A.angvel -= s1.rna * d * A.iinertia;
+    A.store(*a);
+    B.store(*b);
 }
 
 void RI_PosRow::load(RI_ColArbiter& arb) noexcept {

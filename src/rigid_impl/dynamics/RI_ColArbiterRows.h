@@ -85,6 +85,19 @@ struct RI_VelRow {
     void store() const noexcept;
     void warmStart() noexcept;
     void applyImpulse() noexcept;
+
+private:
+    // A body's velocities with its inverse mass and inertia, copied in and
+    // out around one pass over the row.
+    struct Motion {
+        explicit Motion(const phys::RI_Body& body) noexcept;
+        void store(phys::RI_Body& body) const noexcept;
+        double velx;
+        double vely;
+        double angvel;
+        double imass;
+        double iinertia;
+    };
 };
 
 // The position row of an arbiter: the contact geometry, the local anchors of
