@@ -38,6 +38,29 @@ bool accepted(const dynamics::RI_Arbiter* arb) {
     return arb->active && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0;
 }
 
+// Starts loading the fields of an arbiter record that its pre-step reads
+// first (a hint; nothing is read).
+void prefetchRecord(const dynamics::RI_Arbiter* arb) {
+    __builtin_prefetch(&arb->stamp);
+    __builtin_prefetch(&arb->b1);
+}
+
+void prefetchRecord(const dynamics::RI_ColArbiter* arb) {
+    prefetchRecord(static_cast<const dynamics::RI_Arbiter*>(arb));
+    __builtin_prefetch(&arb->contacts);
+    __builtin_prefetch(&arb->pre_dt);
+}
+
+// Starts loading a collision arbiter's first contact and its two bodies'
+// records; the arbiter's own fields were asked for one arbiter earlier.
+void prefetchContacts(const dynamics::RI_Arbiter*) {}
+
+void prefetchContacts(const dynamics::RI_ColArbiter* arb) {
+    __builtin_prefetch(arb->contacts->next.get());
+    __builtin_prefetch(arb->b1);
+    __builtin_prefetch(arb->b2);
+}
+
 }  // namespace
 
 // Runs one solver step of every live constraint; a constraint that breaks
@@ -84,6 +107,12 @@ void RI_Space::prestep(double dt) {
         Node* pre = nullptr;
         Node* node = list->head;
         while (node) {
+            // The arbiters and their contacts are scattered records: those
+            // of the next two arbiters are fetched while this one is stepped.
+            if (Node* ahead = node->next) {
+                prefetchContacts(ahead->elt.get());
+                if (Node* far = ahead->next) prefetchRecord(far->elt.get());
+            }
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
             } else {
