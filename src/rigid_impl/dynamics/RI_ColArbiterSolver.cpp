@@ -5,14 +5,15 @@
 // Everything per contact is computed once per step in `preStep` (arms,
 // effective masses, restitution targets, friction choice, the inverse of the
 // two-contact block matrix), so the iterations are short sequences of
-// multiplications. Every number goes into the world's determinism: the
-// operations are evaluated in the order written here and nowhere else.
-#include <cmath>
+// multiplications, which run on the packed rows of RI_ColArbiterRows. Every
+// number goes into the world's determinism: the operations are evaluated in
+// the order written here and there, and nowhere else.
 #include <utility>
 
 #include "core/Number.h"
 #include "rigid/Config.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_ColArbiterRows.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/util/RI_Flags.h"
 
@@ -20,52 +21,6 @@ namespace rigid_impl::dynamics {
 
 using phys::RI_Body;
 using util::RI_Flags;
-
-namespace {
-
-// Turns a body by delta and brings the sine and cosine of its rotation up to
-// date: exactly for a large turn, to second order for a small one.
-void turn(RI_Body& b, double delta) {
-    b.rot += delta;
-    const double d2 = delta * delta;
-    if (d2 > 0.0001) {
-        b.axisx = std::sin(b.rot);
-        b.axisy = std::cos(b.rot);
-        return;
-    }
-    const double c = 1 - d2 / 2;
-    const double f = 1 - d2 * d2 / 8;
-    const double ax = f * (b.axisx * c + b.axisy * delta);
-    const double ay = f * (b.axisy * c - b.axisx * delta);
-    b.axisx = ax;
-    b.axisy = ay;
-}
-
-// Clamps an accumulated impulse into [-bound, bound].
-double clampTo(double value, double bound) {
-    if (value > bound) return bound;
-    if (value < -bound) return -bound;
-    return value;
-}
-
-// Moves the two bodies apart along (ux, uy): the first back by `lin` and
-// turned by `turnA`, the second forward by `lin` and turned by `turnB`.
-void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double turnA, double turnB) {
-    a.posx -= ux * lin * a.imass;
-    a.posy -= uy * lin * a.imass;
-    turn(a, turnA);
-    b.posx += ux * lin * b.imass;
-    b.posy += uy * lin * b.imass;
-    turn(b, turnB);
-}
-
-// The world point of a body's local anchor (lx, ly).
-void anchor(const RI_Body& body, double lx, double ly, double& px, double& py) {
-    px = body.posx + (body.axisy * lx - body.axisx * ly);
-    py = body.posy + (body.axisx * lx + body.axisy * ly);
-}
-
-}  // namespace
 
 template <class OnActive>
 bool RI_ColArbiter::chooseContacts(OnActive&& onActive) {
@@ -243,234 +198,26 @@ bool RI_ColArbiter::preStep(double dt) {
     return none;
 }
 
+// The iterations themselves run on packed rows (RI_ColArbiterRows.cpp),
+// which the world also keeps in arrays for its own loops.
 void RI_ColArbiter::warmStart() noexcept {
-    RI_Body& a = *b1;
-    RI_Body& b = *b2;
-    auto apply = [&](const RI_IContact& s) {
-        const double jx = nx * s.jnAcc - ny * s.jtAcc;
-        const double jy = ny * s.jnAcc + nx * s.jtAcc;
-        a.velx -= jx * a.imass;
-        a.vely -= jy * a.imass;
-        a.angvel -= (s.r1x * jy - s.r1y * jx) * a.iinertia;
-        b.velx += jx * b.imass;
-        b.vely += jy * b.imass;
-        b.angvel += (s.r2x * jy - s.r2y * jx) * b.iinertia;
-    };
-    apply(*c1);
-    if (hc2) apply(*c2);
-    b.angvel += jrAcc * b.iinertia;
-    a.angvel -= jrAcc * a.iinertia;
+    RI_VelRow row;
+    row.load(*this);
+    row.warmStart();
 }
 
 void RI_ColArbiter::applyImpulseVel() noexcept {
-    RI_Body& a = *b1;
-    RI_Body& b = *b2;
-    // Friction at one contact, with its kinematic term and tangent arms.
-    auto friction = [&](RI_IContact& s, double kx, double ky, double rta, double rtb) {
-        const double dvx = (kx + b.velx - b.angvel * s.r2y) - (a.velx - a.angvel * s.r1y);
-        const double dvy = (ky + b.vely + b.angvel * s.r2x) - (a.vely + a.angvel * s.r1x);
-        const double j = (dvy * nx - dvx * ny + surfacex) * s.tMass;
-        const double old = s.jtAcc;
-        const double now = clampTo(old - j, s.friction * s.jnAcc);
-        s.jtAcc = now;
-        const double d = now - old;
-        const double jx = -ny * d;
-        const double jy = nx * d;
-        b.velx += jx * b.imass;
-        b.vely += jy * b.imass;
-        a.velx -= jx * a.imass;
-        a.vely -= jy * a.imass;
-        b.angvel += rtb * d * b.iinertia;
-        a.angvel -= rta * d * a.iinertia;
-    };
-    // The normal relative velocity at one contact.
-    auto normalSpeed = [&](const RI_IContact& s, double kx, double ky) {
-        const double dvx = (kx + b.velx - b.angvel * s.r2y) - (a.velx - a.angvel * s.r1y);
-        const double dvy = (ky + b.vely + b.angvel * s.r2x) - (a.vely + a.angvel * s.r1x);
-        return dvx * nx + dvy * ny;
-    };
-
-    RI_IContact& s1 = *c1;
-    friction(s1, k1x, k1y, rt1a, rt1b);
-    if (hc2) {
-        RI_IContact& s2 = *c2;
-        friction(s2, k2x, k2y, rt2a, rt2b);
-        const double A1 = s1.jnAcc;
-        const double A2 = s2.jnAcc;
-        const double bx = normalSpeed(s1, k1x, k1y) + surfacey + s1.bounce - (Ka * A1 + Kb * A2);
-        const double by = normalSpeed(s2, k2x, k2y) + surfacey + s2.bounce - (Kb * A1 + Kc * A2);
-        // The block solve: both impulses, then each alone, then neither; the
-        // first that satisfies its conditions is taken.
-        double x1 = -(kMassa * bx + kMassb * by);
-        double x2 = -(kMassb * bx + kMassc * by);
-        if (!(x1 >= 0 && x2 >= 0)) {
-            x1 = -s1.nMass * bx;
-            x2 = 0;
-            if (!(x1 >= 0 && Kb * x1 + by >= 0)) {
-                x1 = 0;
-                x2 = -s2.nMass * by;
-                if (!(x2 >= 0 && Kb * x2 + bx >= 0)) {
-                    x1 = 0;
-                    x2 = 0;
-                    if (!(bx >= 0 && by >= 0)) return;
-                }
-            }
-        }
-        s1.jnAcc = x1;
-        s2.jnAcc = x2;
-        const double d1 = x1 - A1;
-        const double d2 = x2 - A2;
-        const double jx = nx * (d1 + d2);
-        const double jy = ny * (d1 + d2);
-        b.velx += jx * b.imass;
-        b.vely += jy * b.imass;
-        a.velx -= jx * a.imass;
-        a.vely -= jy * a.imass;
-        b.angvel += (rn1b * d1 + rn2b * d2) * b.iinertia;
-        a.angvel -= (rn1a * d1 + rn2a * d2) * a.iinertia;
-        // No rolling friction when two contacts are solved.
-        return;
-    }
-    if (radius != 0) {
-        const double j = (b.angvel - a.angvel) * rMass;
-        const double old = jrAcc;
-        const double now = clampTo(old - j, rfric * s1.jnAcc);
-        jrAcc = now;
-        const double d = now - old;
-        b.angvel += d * b.iinertia;
-        a.angvel -= d * a.iinertia;
-    }
-    const double j = (normalSpeed(s1, k1x, k1y) + s1.bounce + surfacey) * s1.nMass;
-    const double old = s1.jnAcc;
-    double now = old - j;
-    if (now < 0) now = 0;
-    s1.jnAcc = now;
-    const double d = now - old;
-    const double jx = nx * d;
-    const double jy = ny * d;
-    b.velx += jx * b.imass;
-    b.vely += jy * b.imass;
-    a.velx -= jx * a.imass;
-    a.vely -= jy * a.imass;
-    b.angvel += rn1b * d * b.iinertia;
-    a.angvel -= rn1a * d * a.iinertia;
+    RI_VelRow row;
+    row.load(*this);
+    row.applyImpulse();
+    row.store();
 }
 
 void RI_ColArbiter::applyImpulsePos() noexcept {
-    RI_Body& a = *b1;
-    RI_Body& b = *b2;
-    const double slop = rigid::Config::collisionSlop;
-    if (ptype == 2) {
-        // Point against point: only the first contact.
-        const RI_IContact& s = *c1;
-        double p1x, p1y, p2x, p2y;
-        anchor(a, s.lr1x, s.lr1y, p1x, p1y);
-        anchor(b, s.lr2x, s.lr2y, p2x, p2y);
-        double dx = p2x - p1x;
-        double dy = p2y - p1y;
-        const double len = std::sqrt(dx * dx + dy * dy);
-        double err = len - (radius - slop);
-        // Centres that have passed each other along the normal: the
-        // correction goes the other way, sized by the error of that side.
-        if (dx * nx + dy * ny < 0) {
-            dx = -dx;
-            dy = -dy;
-            err -= radius;
-        }
-        if (err >= 0) return;
-        const double eps = rigid::Config::epsilon;
-        if (len < eps) {
-            if (a.smass == 0)
-                b.posx += 10 * eps;
-            else
-                a.posx += 10 * eps;
-            return;
-        }
-        const double ux = dx / len;
-        const double uy = dy / len;
-        const double mx = (p1x + p2x) / 2;
-        const double my = (p1y + p2y) / 2;
-        const double u1 = (mx - a.posx) * uy - (my - a.posy) * ux;
-        const double u2 = (mx - b.posx) * uy - (my - b.posy) * ux;
-        const double k = u2 * u2 * b.sinertia + b.smass + a.smass + u1 * u1 * a.sinertia;
-        if (k == 0) return;
-        const double j = -err * biasCoef / k;
-        pushApart(a, b, ux, uy, j, -(u1 * a.iinertia * j), u2 * b.iinertia * j);
-        return;
-    }
-
-    // A reference face on the body F, points of the other body O.
-    RI_Body& f = ptype == 0 ? a : b;
-    RI_Body& o = ptype == 0 ? b : a;
-    double gx = f.axisy * lnormx - f.axisx * lnormy;
-    double gy = f.axisx * lnormx + f.axisy * lnormy;
-    const double gp = gx * f.posx + gy * f.posy + lproj;
-    const RI_IContact& s1 = *c1;
-    double p1x, p1y;
-    anchor(o, s1.lr1x, s1.lr1y, p1x, p1y);
-    const double e1 = gx * p1x + gy * p1y - gp - radius + slop;
-    double p2x = 0;
-    double p2y = 0;
-    double e2 = 0;
-    if (hpc2) {
-        const RI_IContact& s2 = *c2;
-        anchor(o, s2.lr1x, s2.lr1y, p2x, p2y);
-        e2 = gx * p2x + gy * p2y - gp - radius + slop;
-    }
-    if (e1 >= 0 && e2 >= 0) return;
-    if (rev) {
-        gx = -gx;
-        gy = -gy;
-    }
-
-    if (!hpc2) {
-        const double u1 = (p1x - a.posx) * gy - (p1y - a.posy) * gx;
-        const double u2 = (p1x - b.posx) * gy - (p1y - b.posy) * gx;
-        const double k = u1 * u1 * a.sinertia + u2 * u2 * b.sinertia + b.smass + a.smass;
-        if (k == 0) return;
-        const double j = -e1 * biasCoef / k;
-        pushApart(a, b, gx, gy, j, -(u1 * a.iinertia * j), u2 * b.iinertia * j);
-        return;
-    }
-
-    const double u11 = (p1x - a.posx) * gy - (p1y - a.posy) * gx;
-    const double u12 = (p2x - a.posx) * gy - (p2y - a.posy) * gx;
-    const double u21 = (p1x - b.posx) * gy - (p1y - b.posy) * gx;
-    const double u22 = (p2x - b.posx) * gy - (p2y - b.posy) * gx;
-    const double m = a.smass + b.smass;
-    const double i1 = a.sinertia;
-    const double i2 = b.sinertia;
-    const double ka = m + i1 * u11 * u11 + i2 * u21 * u21;
-    const double kb = m + i1 * u11 * u12 + i2 * u21 * u22;
-    const double kc = m + i1 * u12 * u12 + i2 * u22 * u22;
-    kMassa = ka;
-    kMassb = kb;
-    kMassc = kc;
-    const double E1 = biasCoef * e1;
-    const double E2 = biasCoef * e2;
-    const double det = ka * kc - kb * kb;
-    double x1;
-    double x2;
-    if (std::isnan(det)) {
-        x1 = 0;
-        x2 = 0;
-    } else if (det != 0) {
-        x1 = (kb * E2 - kc * E1) / det;
-        x2 = (kb * E1 - ka * E2) / det;
-    } else {
-        x1 = ka == 0 ? 0 : -E1 / ka;
-        x2 = kc == 0 ? 0 : -E2 / kc;
-    }
-    if (x1 < 0 || x2 < 0) {
-        x1 = -E1 / ka;
-        x2 = 0;
-        if (!(x1 >= 0 && E2 + kb * x1 >= 0)) {
-            x1 = 0;
-            x2 = -E2 / kc;
-            if (!(x2 >= 0 && E1 + kb * x2 >= 0)) return;
-        }
-    }
-    pushApart(a, b, gx, gy, x1 + x2, -((u11 * x1 + u12 * x2) * a.iinertia), (u21 * x1 + u22 * x2) * b.iinertia);
+    RI_PosRow row;
+    row.load(*this);
+    row.applyImpulse();
+    row.store();
 }
 
 }  // namespace rigid_impl::dynamics

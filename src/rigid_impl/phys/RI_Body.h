@@ -49,6 +49,22 @@ public:
     RI_Body();
     ~RI_Body() override;
 
+    // What the contact solver's iterations read and write, at the head of
+    // the record so that few cache lines serve them: the velocities and the
+    // inverse mass and inertia (velocity), then the pose and the solver's
+    // mass and inertia (position).
+    double velx = 0;
+    double vely = 0;
+    double angvel = 0;
+    double imass = 0;
+    double iinertia = 0;
+    double posx = 0;
+    double posy = 0;
+    double rot = 0;
+    double axisx = 0;
+    double axisy = 1;
+    double smass = 0;
+    double sinertia = 0;
     rigid::phys::Body* outer = nullptr;
     bool world = false;
     int32_t type = 0;
@@ -73,11 +89,7 @@ public:
     bool disableCCD = false;
     double pre_posx;
     double pre_posy;
-    double posx = 0;
-    double posy = 0;
     core::Ref<rigid::geom::Vec2> wrap_pos;
-    double velx = 0;
-    double vely = 0;
     core::Ref<rigid::geom::Vec2> wrap_vel;
     double forcex = 0;
     double forcey = 0;
@@ -89,20 +101,14 @@ public:
     double svely = 0;
     core::Ref<rigid::geom::Vec2> wrap_svel;
     core::Ref<rigid::geom::Vec3> wrapcvel;
-    double angvel = 0;
     double torque = 0;
     double kinangvel = 0;
     double pre_rot;
-    double rot = 0;
-    double axisx = 0;
-    double axisy = 1;
     bool zip_axis = false;
     bool kinematicDelaySleep = false;
     double mass = 0;
     bool zip_mass = false;
     int32_t massMode;
-    double imass = 0;
-    double smass = 0;
     double cmass = 0;
     bool nomove = false;
     double gravMass = 0;
@@ -114,8 +120,6 @@ public:
     double inertia = 0;
     bool zip_inertia = false;
     double cinertia = 0;
-    double iinertia = 0;
-    double sinertia = 0;
     bool norotate = false;
     core::Ref<geom::RI_AABB> aabb;
     bool zip_aabb = true;

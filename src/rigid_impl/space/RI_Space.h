@@ -32,6 +32,7 @@
 #include "core/Number.h"
 #include "core/Object.h"
 #include "core/Record.h"
+#include "rigid_impl/dynamics/RI_ColArbiterRows.h"
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
 
@@ -270,9 +271,22 @@ private:
     void ongoingPass();
     void deliver();
     // Runs op on every live constraint; one that answers true broke and
-    // leaves the live list (and its world, or its activity).
+    // leaves the live list (and its world, or its activity). Answers true
+    // when one broke: its removal may have woken arbiters onto the lists.
     template <class Op>
-    void eachLiveConstraint(Op op);
+    bool eachLiveConstraint(Op op);
+    // The packed rows of the accepted collision arbiters in the order the
+    // solver visits them (`c_arbiters_false`, then `c_arbiters_true`):
+    // velocity rows from the warm start to the end of the velocity
+    // iterations, position rows through the position iterations. Stored
+    // back and loaded again when a broken constraint may have changed the
+    // lists; the arrays keep their capacity from step to step.
+    std::vector<dynamics::RI_VelRow> velRows;
+    std::vector<dynamics::RI_PosRow> posRows;
+    void loadVelRows();
+    void storeVelRows();
+    void loadPosRows();
+    void storePosRows();
     // The END callbacks of one listener pair's callback set for an arbiter
     // that left it (shared by shape removal and the arbiter pre-step).
     void queueEnds(callbacks::RI_CbSetPair* pair, RI_CallbackSet* set, dynamics::RI_Arbiter* arb);

@@ -3,8 +3,9 @@
 // integration, the warm start and velocity iterations, position integration
 // with swept boxes (which also decides which bodies take part in the
 // continuous pass), and the position iterations. The arithmetic of one
-// arbiter is the arbiter's own (its preStep, warmStart, applyImpulseVel and
-// applyImpulsePos).
+// arbiter is the arbiter's own (its preStep, and the packed rows its
+// warmStart, applyImpulseVel and applyImpulsePos run, which the iterations
+// here walk as arrays).
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -39,13 +40,37 @@ bool accepted(const dynamics::RI_Arbiter* arb) {
     return arb->active && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0;
 }
 
+// Starts loading the fields of an arbiter record that its pre-step reads
+// first (a hint; nothing is read).
+void prefetchRecord(const dynamics::RI_Arbiter* arb) {
+    __builtin_prefetch(&arb->stamp);
+    __builtin_prefetch(&arb->b1);
+}
+
+void prefetchRecord(const dynamics::RI_ColArbiter* arb) {
+    prefetchRecord(static_cast<const dynamics::RI_Arbiter*>(arb));
+    __builtin_prefetch(&arb->contacts);
+    __builtin_prefetch(&arb->pre_dt);
+}
+
+// Starts loading a collision arbiter's first contact and its two bodies'
+// records; the arbiter's own fields were asked for one arbiter earlier.
+void prefetchContacts(const dynamics::RI_Arbiter*) {}
+
+void prefetchContacts(const dynamics::RI_ColArbiter* arb) {
+    __builtin_prefetch(arb->contacts->next.get());
+    __builtin_prefetch(arb->b1);
+    __builtin_prefetch(arb->b2);
+}
+
 }  // namespace
 
 // Runs one solver step of every live constraint; a constraint that breaks
 // leaves the live list (removed from its world or deactivated) and the walk
 // goes on with the constraint after it.
 template <class Op>
-void RI_Space::eachLiveConstraint(Op op) {
+bool RI_Space::eachLiveConstraint(Op op) {
+    bool broke = false;
     util::RINode_RI_Constraint* pre = nullptr;
     util::RINode_RI_Constraint* node = live_constraints->head;
     while (node) {
@@ -55,6 +80,7 @@ void RI_Space::eachLiveConstraint(Op op) {
             node = node->next;
             continue;
         }
+        broke = true;
         core::Ref<constraint::RI_Constraint> held(con);
         node = live_constraints->erase(pre);
         con->broken();
@@ -73,6 +99,7 @@ void RI_Space::eachLiveConstraint(Op op) {
         }
         con->clearcache();
     }
+    return broke;
 }
 
 void RI_Space::prestep(double dt) {
@@ -82,6 +109,12 @@ void RI_Space::prestep(double dt) {
         Node* pre = nullptr;
         Node* node = list->head;
         while (node) {
+            // The arbiters and their contacts are scattered records: those
+            // of the next two arbiters are fetched while this one is stepped.
+            if (Node* ahead = node->next) {
+                prefetchContacts(ahead->elt.get());
+                if (Node* far = ahead->next) prefetchRecord(far->elt.get());
+            }
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
             } else {
@@ -170,13 +203,35 @@ void RI_Space::updateVel(double dt) {
     }
 }
 
+void RI_Space::loadVelRows() {
+    velRows.clear();
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
+        for (auto* node = list->head; node; node = node->next)
+            if (accepted(node->elt.get())) velRows.emplace_back().load(*node->elt);
+}
+
+void RI_Space::storeVelRows() {
+    for (const dynamics::RI_VelRow& row : velRows) row.store();
+}
+
+void RI_Space::loadPosRows() {
+    posRows.clear();
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
+        for (auto* node = list->head; node; node = node->next)
+            if (accepted(node->elt.get())) posRows.emplace_back().load(*node->elt);
+}
+
+void RI_Space::storePosRows() {
+    for (const dynamics::RI_PosRow& row : posRows) row.store();
+}
+
+// The velocity rows are loaded here, after the sort, and stored back at the
+// end of the velocity iterations.
 void RI_Space::warmStart() {
     for (auto* node = f_arbiters->head; node; node = node->next)
         if (accepted(node->elt.get())) node->elt->warmStart();
-    for (auto* node = c_arbiters_false->head; node; node = node->next)
-        if (accepted(node->elt.get())) node->elt->warmStart();
-    for (auto* node = c_arbiters_true->head; node; node = node->next)
-        if (accepted(node->elt.get())) node->elt->warmStart();
+    loadVelRows();
+    for (dynamics::RI_VelRow& row : velRows) row.warmStart();
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->warmStart();
 }
 
@@ -186,12 +241,13 @@ void RI_Space::iterateVel(int32_t times) {
             dynamics::RI_FluidArbiter* f = node->elt.get();
             if (accepted(f) && !f->nodrag) f->applyImpulseVel();
         }
-        eachLiveConstraint([](constraint::RI_Constraint* con) { return con->applyImpulseVel(); });
-        for (auto* node = c_arbiters_false->head; node; node = node->next)
-            if (accepted(node->elt.get())) node->elt->applyImpulseVel();
-        for (auto* node = c_arbiters_true->head; node; node = node->next)
-            if (accepted(node->elt.get())) node->elt->applyImpulseVel();
+        if (eachLiveConstraint([](constraint::RI_Constraint* con) { return con->applyImpulseVel(); })) {
+            storeVelRows();
+            loadVelRows();
+        }
+        for (dynamics::RI_VelRow& row : velRows) row.applyImpulse();
     }
+    storeVelRows();
 }
 
 namespace {
@@ -291,14 +347,18 @@ void RI_Space::updatePos(double dt) {
 }
 
 void RI_Space::iteratePos(int32_t times) {
+    // Loaded after the continuous pass, which may have renewed contacts.
+    loadPosRows();
     for (int32_t i = 0; i < times; ++i) {
-        eachLiveConstraint(
-            [](constraint::RI_Constraint* con) { return !con->__velocity && con->stiff && con->applyImpulsePos(); });
-        for (auto* node = c_arbiters_false->head; node; node = node->next)
-            if (accepted(node->elt.get())) node->elt->applyImpulsePos();
-        for (auto* node = c_arbiters_true->head; node; node = node->next)
-            if (accepted(node->elt.get())) node->elt->applyImpulsePos();
+        if (eachLiveConstraint([](constraint::RI_Constraint* con) {
+                return !con->__velocity && con->stiff && con->applyImpulsePos();
+            })) {
+            storePosRows();
+            loadPosRows();
+        }
+        for (dynamics::RI_PosRow& row : posRows) row.applyImpulse();
     }
+    storePosRows();
 }
 
 }  // namespace rigid_impl::space

@@ -15,6 +15,7 @@
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
+#include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
@@ -26,8 +27,11 @@
 #include "rigid_impl/space/RI_DynAABBPhase.h"
 #include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RI_FreeList.h"
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
+#include "support/physics/RigidScene.h"
+#include "support/physics/SceneDescription.h"
 
 namespace {
 
@@ -242,6 +246,34 @@ TEST_F(RI_SpaceTest, AnIslandOfTwoTouchingBodiesSleepsAsOne) {
     upper->set_velocity(Vec2::weak(0, 1));
     EXPECT_FALSE(lower->get_isSleeping());
     EXPECT_FALSE(lower->ri_inner->component->island);
+}
+
+// A constraint that joins nothing and breaks at its n-th velocity iteration.
+class BreakingConstraint : public rigid_impl::constraint::RI_Constraint {
+public:
+    explicit BreakingConstraint(int32_t n) : left(n) {}
+    bool applyImpulseVel() override { return --left == 0; }
+    int32_t left;
+};
+
+TEST_F(RI_SpaceTest, AConstraintBreakingAmidTheIterationsLeavesTheContactsSolvedAsWithout) {
+    // The break makes the world reload its packed contact rows in the middle
+    // of a step; the impulses of the iterations before it must carry over.
+    // The boxes have landed by then: 10 iterations a step, so the break
+    // comes in the fifth iteration of step 20.
+    testsupport::physics::RigidScene plain(testsupport::physics::pyramid(4));
+    testsupport::physics::RigidScene broken(testsupport::physics::pyramid(4));
+    auto con = core::make<BreakingConstraint>(195);
+    con->removeOnBreak = false;
+    con->component = core::Ref<RI_Component>::adopt(rigid_impl::util::ri_takeFree(RI_Component::ri_pool));
+    con->component->constraint = con.get();
+    broken.space().ri_inner->addConstraint(con.get());
+    for (int i = 0; i < 40; ++i) {
+        plain.step();
+        broken.step();
+    }
+    EXPECT_FALSE(con->active);
+    EXPECT_EQ(broken.poseHash(), plain.poseHash());
 }
 
 }  // namespace

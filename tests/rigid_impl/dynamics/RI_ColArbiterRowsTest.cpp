@@ -1,0 +1,163 @@
+// The packed rows of a collision arbiter: which solver records a row takes
+// its points from, and where it writes the impulses and the matrix back. A
+// 2 x 2 box of mass 1 rests on static ground with a contact under each
+// bottom corner; the cases choose which corners the arbiter solves.
+#include <gtest/gtest.h>
+
+#include "rigid/phys/BodyType.h"
+#include "rigid_impl/dynamics/RI_ColArbiterRows.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "support/ArbiterScene.h"
+#include "support/FreshPhysics.h"
+
+namespace {
+
+using rigid_impl::dynamics::RI_ColArbiter;
+using rigid_impl::dynamics::RI_Contact;
+using rigid_impl::dynamics::RI_IContact;
+using rigid_impl::dynamics::RI_PosRow;
+using rigid_impl::dynamics::RI_VelRow;
+using rigid_impl::phys::RI_Body;
+using rigid_impl::shape::RI_Shape;
+
+constexpr double kDt = 1.0 / 60;
+
+class RI_ColArbiterRowsTest : public testsupport::FreshPhysics {
+protected:
+    testsupport::ArbiterScene scene;
+    RI_Shape* ground = scene.box(10, 2, 0, -1, 0, rigid::phys::BodyType::get_STATIC());
+    RI_Shape* box = scene.box(2, 2, 0, 1);
+    RI_Body& b = *box->body;
+    RI_ColArbiter* a = nullptr;
+    RI_Contact* left = nullptr;
+    RI_Contact* right = nullptr;
+
+    void SetUp() override {
+        ground->body->imass = ground->body->smass = 0;
+        ground->body->iinertia = ground->body->sinertia = 0;
+        b.imass = b.smass = 1;
+        b.iinertia = b.sinertia = 1.5;
+        a = scene.assigned<RI_ColArbiter>(ground, box);
+        a->dyn_fric = a->stat_fric = 1;
+        a->stamp = 1;
+        a->ptype = 0;
+        a->lnormx = 0;
+        a->lnormy = 1;
+        a->lproj = 1;
+        left = a->injectContact(-1, 0, 0, 1, 0, 1);
+        right = a->injectContact(1, 0, 0, 1, 0, 2);
+        left->inner->lr1x = -1;
+        left->inner->lr1y = -1;
+        right->inner->lr1x = 1;
+        right->inner->lr1y = -1;
+        b.vely = -1;
+    }
+};
+
+enum class Corners { Both, CoincidentDeeperLeft, RightOnly };
+
+struct Case {
+    const char* name;
+    Corners corners;
+    // Whether the rows' first point is the left corner's, and whether the
+    // velocity and the position row hold two points.
+    bool firstIsLeft;
+    bool twoVelocity;
+    bool twoPosition;
+};
+
+const Case kCases[] = {
+    {"both corners as a block", Corners::Both, false, true, true},
+    {"coincident points, the deeper alone", Corners::CoincidentDeeperLeft, true, false, true},
+    {"one corner left", Corners::RightOnly, false, false, false},
+};
+
+TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        left->stamp = right->stamp = a->stamp;
+        left->px = -1;
+        right->px = 1;
+        left->dist = right->dist = 0;
+        if (c.corners == Corners::CoincidentDeeperLeft) {
+            left->px = right->px = 0;
+            left->dist = -0.3;
+            right->dist = -0.1;
+        } else if (c.corners == Corners::RightOnly) {
+            left->stamp = a->stamp - 1;
+        }
+        ASSERT_FALSE(a->preStep(kDt));
+        left->inner->jnAcc = 0.25;
+        right->inner->jnAcc = 0.75;
+        left->inner->jtAcc = -0.125;
+        right->inner->jtAcc = 0.375;
+        RI_IContact* first = c.firstIsLeft ? left->inner.get() : right->inner.get();
+        RI_IContact* second = c.firstIsLeft ? right->inner.get() : left->inner.get();
+
+        RI_VelRow vel;
+        vel.load(*a);
+        EXPECT_EQ(vel.two, c.twoVelocity);
+        EXPECT_EQ(vel.p[0].jnAcc, first->jnAcc);
+        EXPECT_EQ(vel.p[0].r2x, first->r2x);
+        EXPECT_EQ(vel.p[0].rnb, a->rn1b);
+        EXPECT_EQ(vel.p[0].kx, a->k1x);
+        if (c.twoVelocity) {
+            EXPECT_EQ(vel.p[1].jtAcc, second->jtAcc);
+            EXPECT_EQ(vel.p[1].rna, a->rn2a);
+            EXPECT_EQ(vel.kMassb, a->kMassb);
+        }
+        vel.p[0].jnAcc = 2;
+        vel.p[0].jtAcc = 3;
+        vel.p[1].jnAcc = 4;
+        vel.p[1].jtAcc = 5;
+        vel.jrAcc = 6;
+        vel.store();
+        EXPECT_EQ(first->jnAcc, 2);
+        EXPECT_EQ(first->jtAcc, 3);
+        EXPECT_EQ(a->jrAcc, 6);
+        // A point outside the velocity solution keeps its impulses.
+        EXPECT_EQ(second->jnAcc, c.twoVelocity ? 4 : c.firstIsLeft ? 0.75 : 0.25);
+        EXPECT_EQ(second->jtAcc, c.twoVelocity ? 5 : c.firstIsLeft ? 0.375 : -0.125);
+
+        RI_PosRow pos;
+        pos.load(*a);
+        EXPECT_EQ(pos.two, c.twoPosition);
+        EXPECT_EQ(pos.lr1x, a->c1->lr1x);
+        if (c.twoPosition) {
+            EXPECT_EQ(pos.lr1x2, a->c2->lr1x);
+        }
+        pos.kMassa = 8;
+        pos.kMassb = 9;
+        pos.kMassc = 10;
+        pos.store();
+        EXPECT_EQ(a->kMassa, 8);
+        EXPECT_EQ(a->kMassb, 9);
+        EXPECT_EQ(a->kMassc, 10);
+        left->inner->jnAcc = right->inner->jnAcc = 0;
+        left->inner->jtAcc = right->inner->jtAcc = 0;
+        a->jrAcc = 0;
+    }
+}
+
+TEST_F(RI_ColArbiterRowsTest, APackedRowSolvesAsTheArbiterDoes) {
+    // The same iterations on a row and through the arbiter leave the same
+    // velocities and impulses.
+    a->preStep(kDt);
+    RI_VelRow row;
+    row.load(*a);
+    row.warmStart();
+    for (int i = 0; i < 3; ++i) row.applyImpulse();
+    const double vely = b.vely;
+    const double angvel = b.angvel;
+    b.vely = -1;
+    b.angvel = 0;
+    a->warmStart();
+    for (int i = 0; i < 3; ++i) a->applyImpulseVel();
+    EXPECT_EQ(b.vely, vely);
+    EXPECT_EQ(b.angvel, angvel);
+    EXPECT_EQ(row.p[0].jnAcc, a->c1->jnAcc);
+    EXPECT_EQ(row.p[1].jnAcc, a->c2->jnAcc);
+    EXPECT_DOUBLE_EQ(a->c1->jnAcc, 0.5);
+}
+
+}  // namespace
