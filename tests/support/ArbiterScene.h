@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_IContact.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/util/RI_FreeList.h"
 #include "support/NarrowScene.h"
@@ -35,6 +37,29 @@ public:
     Kind* assigned(rigid_impl::shape::RI_Shape* s1, rigid_impl::shape::RI_Shape* s2) {
         Kind* a = take<Kind>();
         a->assign(s1, s2, s1->id, s2->id);
+        return a;
+    }
+    // The collision arbiter of a box resting on the ground: its reference
+    // face the ground's top (y = 0), full friction, and one contact under
+    // each of the box's bottom corners (x = -1 and x = 1, one unit below the
+    // box's centre), the right one injected last.
+    rigid_impl::dynamics::RI_ColArbiter* restingCorners(rigid_impl::shape::RI_Shape* ground,
+                                                        rigid_impl::shape::RI_Shape* box,
+                                                        rigid_impl::dynamics::RI_Contact*& left,
+                                                        rigid_impl::dynamics::RI_Contact*& right) {
+        auto* a = assigned<rigid_impl::dynamics::RI_ColArbiter>(ground, box);
+        a->dyn_fric = a->stat_fric = 1;
+        a->stamp = 1;
+        a->ptype = 0;
+        a->lnormx = 0;
+        a->lnormy = 1;
+        a->lproj = 1;
+        left = a->injectContact(-1, 0, 0, 1, 0, 1);
+        right = a->injectContact(1, 0, 0, 1, 0, 2);
+        left->inner->lr1x = -1;
+        left->inner->lr1y = -1;
+        right->inner->lr1x = 1;
+        right->inner->lr1y = -1;
         return a;
     }
     // Retires a record the test is done with (its kind's `retire`).

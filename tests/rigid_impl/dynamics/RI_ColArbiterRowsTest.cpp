@@ -37,19 +37,7 @@ protected:
         ground->body->iinertia = ground->body->sinertia = 0;
         b.imass = b.smass = 1;
         b.iinertia = b.sinertia = 1.5;
-        a = scene.assigned<RI_ColArbiter>(ground, box);
-        a->dyn_fric = a->stat_fric = 1;
-        a->stamp = 1;
-        a->ptype = 0;
-        a->lnormx = 0;
-        a->lnormy = 1;
-        a->lproj = 1;
-        left = a->injectContact(-1, 0, 0, 1, 0, 1);
-        right = a->injectContact(1, 0, 0, 1, 0, 2);
-        left->inner->lr1x = -1;
-        left->inner->lr1y = -1;
-        right->inner->lr1x = 1;
-        right->inner->lr1y = -1;
+        a = scene.restingCorners(ground, box, left, right);
         b.vely = -1;
     }
 };

@@ -39,22 +39,8 @@ protected:
     void SetUp() override {
         setMasses(g, 0, 0);
         setMasses(b, 1, 1.5);
-        a = scene.assigned<RI_ColArbiter>(ground, box);
+        a = scene.restingCorners(ground, box, left, right);
         a->restitution = 0;
-        a->dyn_fric = a->stat_fric = 1;
-        a->stamp = 1;
-        // The reference face is the ground's top (y = 0), the points the
-        // box's bottom corners.
-        a->ptype = 0;
-        a->lnormx = 0;
-        a->lnormy = 1;
-        a->lproj = 1;
-        left = a->injectContact(-1, 0, 0, 1, 0, 1);
-        right = a->injectContact(1, 0, 0, 1, 0, 2);
-        left->inner->lr1x = -1;
-        left->inner->lr1y = -1;
-        right->inner->lr1x = 1;
-        right->inner->lr1y = -1;
     }
 
     RI_Contact* left = nullptr;
