@@ -593,18 +593,8 @@ TEST_F(RI_SweepPhaseTest, RandomScenesCastRaysAsTheTreeDoes) {
         std::uniform_real_distribution<double> unit(0, 1);
         auto within = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
         TwinWorlds twins;
-        for (int i = 0; i < 80; ++i) {
-            TwinWorlds::Placement s;
-            const double kind = unit(rng);
-            s.kind = kind < 0.3 ? TwinWorlds::Static : kind < 0.5 ? TwinWorlds::Kinematic : TwinWorlds::Dynamic;
-            s.circle = unit(rng) < 0.5;
-            s.w = s.circle ? within(0.5, 4) : within(0.5, 8);
-            s.h = within(0.5, 8);
-            s.x = within(-60, 60);
-            s.y = within(-60, 60);
-            s.rotation = within(0, 6.28);
-            twins.add(s);
-        }
+        // The worlds are never stepped: bodies move only by jumping.
+        twins.addRandom(rng, 80, 0.3, 0.2, 0);
         auto bodyIndex = [&](int which, const core::Ref<rigid::geom::RayResult>& hit) {
             const auto& bodies = twins.worlds[which].bodies;
             const rigid_impl::phys::RI_Body* b = hit->get_shape()->ri_inner->body;
