@@ -40,6 +40,12 @@ void toLocal(const phys::RI_Body& b, double x, double y, double& lx, double& ly)
     ly = dy * b.axisy - dx * b.axisx;
 }
 
+// Points a reference of the arbiter at an edge; a pair that keeps touching
+// keeps its edges, and then nothing changes hands.
+void holdEdge(core::Ref<RI_Edge>& held, RI_Edge* e) noexcept {
+    if (held.get() != e) held = core::Ref<RI_Edge>(e);
+}
+
 // Two circles (or a circle and a polygon's vertex, of radius 0) as a point
 // contact: centres (ax, ay) and (bx, by), radii ra and rb. False when apart.
 bool pointContact(RI_ColArbiter* arb, double ax, double ay, double ra, double bx, double by, double rb, bool rev,
@@ -112,7 +118,7 @@ bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
         arb->lnormy = e->lnormy;
         arb->lproj = e->lprojection;
         arb->radius = r;
-        arb->__ref_edge1 = core::Ref<RI_Edge>(e);
+        holdEdge(arb->__ref_edge1, e);
         arb->__ref_vertex = 0;
         c->inner->lr1x = s1->localCOMx;
         c->inner->lr1y = s1->localCOMy;
@@ -122,7 +128,7 @@ bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     if (!pointContact(arb, qx, qy, r, v->x, v->y, 0, rev, c)) return false;
     arb->ptype = 2;
     arb->radius = r;
-    arb->__ref_edge1 = core::Ref<RI_Edge>(e);
+    holdEdge(arb->__ref_edge1, e);
     arb->__ref_vertex = vertex;
     double vx;
     double vy;
@@ -212,8 +218,8 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     c = arb->injectContact(p2x - 0.5 * d2 * nx, p2y - 0.5 * d2 * ny, s * nx, s * ny, d2, 1 - id, d2 > 0);
     toLocal(body, p2x, p2y, c->inner->lr1x, c->inner->lr1y);
 
-    arb->__ref_edge1 = core::Ref<RI_Edge>(onSecond ? inc : ref);
-    arb->__ref_edge2 = core::Ref<RI_Edge>(onSecond ? ref : inc);
+    holdEdge(arb->__ref_edge1, onSecond ? inc : ref);
+    holdEdge(arb->__ref_edge2, onSecond ? ref : inc);
     return true;
 }
 

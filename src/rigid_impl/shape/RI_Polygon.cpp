@@ -230,18 +230,22 @@ void RI_Polygon::validate_gaxi() {
         body->validate_axis();
         computeWorldVertices();
     }
+    // The body's pose is read once: the edges written below are not it.
     const phys::RI_Body& b = *body;
     const double c = b.axisy;
     const double s = b.axisx;
+    const double px = b.posx;
+    const double py = b.posy;
     RI_Vec2* u = gverts->next.get();
     for (auto* node = edges->head; node && u; node = node->next, u = u->next.get()) {
         RI_Edge& e = *node->elt;
         RI_Vec2* w = following(*gverts, u);
-        e.gp0 = core::Ref<RI_Vec2>(u);
-        e.gp1 = core::Ref<RI_Vec2>(w);
+        // An edge keeps its vertices from step to step.
+        if (e.gp0.get() != u) e.gp0 = core::Ref<RI_Vec2>(u);
+        if (e.gp1.get() != w) e.gp1 = core::Ref<RI_Vec2>(w);
         e.gnormx = c * e.lnormx - s * e.lnormy;
         e.gnormy = e.lnormy * c + e.lnormx * s;
-        e.gprojection = (b.posy * e.gnormy + b.posx * e.gnormx) + e.lprojection;
+        e.gprojection = (py * e.gnormy + px * e.gnormx) + e.lprojection;
         if (e.wrap_gnorm) {
             RI_Vec2& t = *e.wrap_gnorm->ri_inner;
             t.x = e.gnormx;

@@ -283,6 +283,10 @@ private:
     // lists; the arrays keep their capacity from step to step.
     std::vector<dynamics::RI_VelRow> velRows;
     std::vector<dynamics::RI_PosRow> posRows;
+    // Room in the row arrays and the contact sort's arrays for the arbiters
+    // of `bodies` dynamic bodies, taken as bodies join so that the solver
+    // arrays do not grow in the middle of a step.
+    void reserveRows(int64_t bodies);
     void loadVelRows();
     void storeVelRows();
     void loadPosRows();

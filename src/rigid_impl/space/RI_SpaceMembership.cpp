@@ -85,10 +85,11 @@ void checkCompound(phys::RI_Compound* c) {
 // What a world keeps ready per body it holds, so that a settling pile or a
 // meeting crowd makes its arbiters without going to the heap in the middle of
 // a step. A box in a packed pile rests on two and carries two, so it owns
-// about two collision arbiters, each with its spare head and two points (four
+// about two collision arbiters (and a half more for boxes that touch a
+// neighbour beside them), each with its spare head and two points (four
 // solver records) and three list nodes. Fattened boxes meet more often: about
 // six pairs per ball of a packed pool, each on two shapes' lists.
-constexpr int64_t kArbitersPerBody = 2;
+constexpr int64_t kArbitersPerTwoBodies = 5;
 constexpr int64_t kPairsPerBody = 6;
 
 // The body count the broadphase pairs were last made for, process-wide like
@@ -120,7 +121,7 @@ void reservePairs(int64_t bodies) {
 
 void reserveRecords(int64_t bodies) {
     using util::RI_RecordBlocks;
-    const int64_t arbiters = kArbitersPerBody * bodies;
+    const int64_t arbiters = kArbitersPerTwoBodies * bodies / 2;
     RI_RecordBlocks<dynamics::RI_ColArbiter>::reserve(arbiters);
     RI_RecordBlocks<dynamics::RI_Contact>::reserve(3 * arbiters);
     RI_RecordBlocks<dynamics::RI_IContact>::reserve(4 * arbiters);
@@ -195,7 +196,10 @@ void RI_Space::addBody(phys::RI_Body* body, int32_t flag) {
         bphase->insert(s);
         s->addedToSpace();
     }
-    if (body->isDynamic()) reserveRecords(bodies->length);
+    if (body->isDynamic()) {
+        reserveRecords(bodies->length);
+        reserveRows(bodies->length);
+    }
     if (body->isStatic())
         static_validation(body);
     else if (!body->isDynamic() && flag != RI_Flags::id_BodyType_KINEMATIC)

@@ -143,25 +143,42 @@ struct ContactKey {
 // a NaN takes q, an inactive arbiter on either side takes p.
 bool takeQ(const ContactKey& p, const ContactKey& q) { return p.active && q.active && !(q.dist > p.dist); }
 
+// The sort's two arrays, shared by the worlds (a step runs on one thread).
+// They keep their capacity from step to step.
+std::vector<ContactKey> g_sortKeys;
+std::vector<ContactKey> g_sortMerged;
+
+// Collision arbiters a world makes room for per dynamic body: a box in a
+// packed pile rests on two, and some touch a neighbour beside them too.
+constexpr int64_t kRowsPerTwoBodies = 5;
+
+// Makes `v` hold at least `room` elements, at least doubling when it grows,
+// so that bodies joining one by one stay linear.
+template <class T>
+void reserveDoubling(std::vector<T>& v, size_t room) {
+    if (v.capacity() >= room) return;
+    v.reserve(std::max(room, 2 * v.capacity()));
+}
+
 }  // namespace
+
+void RI_Space::reserveRows(int64_t bodies) {
+    const auto room = static_cast<size_t>(bodies * kRowsPerTwoBodies / 2);
+    reserveDoubling(velRows, room);
+    reserveDoubling(posRows, room);
+    reserveDoubling(g_sortKeys, room);
+    reserveDoubling(g_sortMerged, room);
+}
 
 // A bottom-up merge sort: pass k merges each run of k arbiters with the next
 // run of (up to) k. The order is the one these exact merges give (equal keys
 // take the later run's arbiter first), so the passes must stay as they are.
-// The two arrays keep their capacity from step to step.
 void RI_Space::sortContacts() {
     util::RIList_RI_ColArbiter& list = *c_arbiters_false;
     if (!list.head || !list.head->next) return;
-    static std::vector<ContactKey> keys;
-    static std::vector<ContactKey> merged;
+    std::vector<ContactKey>& keys = g_sortKeys;
+    std::vector<ContactKey>& merged = g_sortMerged;
     keys.clear();
-    // A settled pile has about two of these per body: room for that at once,
-    // so that the arrays seldom grow while the pile forms.
-    const size_t room = 2 * static_cast<size_t>(bodies->length);
-    if (keys.capacity() < room) {
-        keys.reserve(room);
-        merged.reserve(room);
-    }
     for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
         const dynamics::RI_ColArbiter* arb = node->elt.get();
         keys.push_back({arb->active ? arb->oc1->dist : 0.0, node, arb->active});
