@@ -67,9 +67,6 @@ namespace {
 
 using Bounds = RI_AABBNode::Bounds;
 
-// As RI_AABB::perimeter.
-inline double perimeter(const Bounds& b) noexcept { return ((b.maxy - b.miny) + (b.maxx - b.minx)) * 2; }
-
 // The perimeter of the union of two boxes, as setCombine then perimeter
 // would compute it, without a scratch box.
 inline double unionPerimeter(const Bounds& a, const Bounds& b) noexcept {
@@ -95,16 +92,16 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
     while (!node->isLeaf()) {
         RI_AABBNode* child1 = node->child1;
         RI_AABBNode* child2 = node->child2;
-        const double area = perimeter(node->box);
+        const double area = node->perimeter;
         const double combinedArea = unionPerimeter(node->box, leafBox);
         // Stopping here makes a new parent over `node`; every box above it
         // grows by what the leaf adds to `node`'s box.
         const double cost = 2 * combinedArea;
         const double inheritance = 2 * (combinedArea - area);
         const double union1 = unionPerimeter(leafBox, child1->box);
-        const double cost1 = child1->isLeaf() ? union1 + inheritance : union1 - perimeter(child1->box) + inheritance;
+        const double cost1 = child1->isLeaf() ? union1 + inheritance : union1 - child1->perimeter + inheritance;
         const double union2 = unionPerimeter(leafBox, child2->box);
-        const double cost2 = child2->isLeaf() ? union2 + inheritance : union2 - perimeter(child2->box) + inheritance;
+        const double cost2 = child2->isLeaf() ? union2 + inheritance : union2 - child2->perimeter + inheritance;
         lastChild2 = child2;
         if (cost < cost1 && cost < cost2) break;
         // Equal costs, and any NaN, go into child2.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -127,6 +128,11 @@ protected:
             EXPECT_EQ(node->box.miny, std::min(c1->box.miny, c2->box.miny));
             EXPECT_EQ(node->box.maxx, std::max(c1->box.maxx, c2->box.maxx));
             EXPECT_EQ(node->box.maxy, std::max(c1->box.maxy, c2->box.maxy));
+            // The descent weighs the kept perimeter: a stale one would
+            // change where leaves go.
+            const double perimeter =
+                RI_AABB::get(node->box.minx, node->box.miny, node->box.maxx, node->box.maxy)->perimeter();
+            EXPECT_TRUE(node->perimeter == perimeter || (std::isnan(node->perimeter) && std::isnan(perimeter)));
             facts.maxImbalance = std::max(facts.maxImbalance, std::abs(c1->height - c2->height));
             stack.push_back(c1);
             stack.push_back(c2);
