@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <initializer_list>
 
 namespace rigid_impl::space {
@@ -89,11 +90,21 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
     const Bounds& leafBox = leaf->box;
     RI_AABBNode* node = root;
     RI_AABBNode* lastChild2 = nullptr;
+    // The union with the child the descent enters is the union with the
+    // next node, computed with the boxes the other way round: a minimum or
+    // maximum of two equal numbers may then take the other zero's sign,
+    // which no comparison of costs tells apart, but a NaN bound would make
+    // the two differ. So the union is carried down only when neither the
+    // leaf's box nor that union holds a NaN.
+    const bool leafOrdered = !std::isnan(leafBox.minx) && !std::isnan(leafBox.miny) && !std::isnan(leafBox.maxx) &&
+                             !std::isnan(leafBox.maxy);
+    double carried = 0;
+    bool carriedValid = false;
     while (!node->isLeaf()) {
         RI_AABBNode* child1 = node->child1;
         RI_AABBNode* child2 = node->child2;
         const double area = node->perimeter;
-        const double combinedArea = unionPerimeter(node->box, leafBox);
+        const double combinedArea = carriedValid ? carried : unionPerimeter(node->box, leafBox);
         // Stopping here makes a new parent over `node`; every box above it
         // grows by what the leaf adds to `node`'s box.
         const double cost = 2 * combinedArea;
@@ -105,7 +116,10 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
         lastChild2 = child2;
         if (cost < cost1 && cost < cost2) break;
         // Equal costs, and any NaN, go into child2.
-        node = cost1 < cost2 ? child1 : child2;
+        const bool intoChild1 = cost1 < cost2;
+        node = intoChild1 ? child1 : child2;
+        carried = intoChild1 ? union1 : union2;
+        carriedValid = leafOrdered && !std::isnan(carried);
     }
     // The scratch box keeps the descent's last union.
     if (lastChild2) {
