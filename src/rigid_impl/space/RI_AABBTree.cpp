@@ -135,7 +135,7 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
     RI_AABBNode* oldParent = sibling->parent;
     RI_AABBNode* newParent = RI_AABBNode::take();
     newParent->parent = oldParent;
-    newParent->setCombine(*leaf, *sibling);
+    // Its box is set by the walk up, which starts here.
     newParent->height = sibling->height + 1;
     replaceChild(oldParent, sibling, newParent);
     newParent->child1 = sibling;
