@@ -54,6 +54,10 @@ public:
     Bounds box;
     RI_AABBNode* child1 = nullptr;
     RI_AABBNode* child2 = nullptr;
+    // An internal node's `box` perimeter (as RI_AABB::perimeter computes
+    // it), set with the box by `setCombine`: the insert descent weighs it
+    // at every level it passes. A leaf's is not kept.
+    double perimeter = 0;
     RI_AABBNode* parent = nullptr;
     core::Ref<geom::RI_AABB> aabb;
     shape::RI_Shape* shape = nullptr;
@@ -106,6 +110,7 @@ public:
         box.miny = a.box.miny < b.box.miny ? a.box.miny : b.box.miny;
         box.maxx = a.box.maxx > b.box.maxx ? a.box.maxx : b.box.maxx;
         box.maxy = a.box.maxy > b.box.maxy ? a.box.maxy : b.box.maxy;
+        perimeter = ((box.maxy - box.miny) + (box.maxx - box.minx)) * 2;
     }
     // The box of a node in a tree as an RI_AABB: `aabb`, brought up to
     // `box` first (the spatial queries and ray casts read boxes this way).

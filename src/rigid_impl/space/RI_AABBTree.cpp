@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <initializer_list>
 
 namespace rigid_impl::space {
@@ -67,9 +68,6 @@ namespace {
 
 using Bounds = RI_AABBNode::Bounds;
 
-// As RI_AABB::perimeter.
-inline double perimeter(const Bounds& b) noexcept { return ((b.maxy - b.miny) + (b.maxx - b.minx)) * 2; }
-
 // The perimeter of the union of two boxes, as setCombine then perimeter
 // would compute it, without a scratch box.
 inline double unionPerimeter(const Bounds& a, const Bounds& b) noexcept {
@@ -92,23 +90,36 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
     const Bounds& leafBox = leaf->box;
     RI_AABBNode* node = root;
     RI_AABBNode* lastChild2 = nullptr;
+    // The union with the child the descent enters is the union with the
+    // next node, computed with the boxes the other way round: a minimum or
+    // maximum of two equal numbers may then take the other zero's sign,
+    // which no comparison of costs tells apart, but a NaN bound would make
+    // the two differ. So the union is carried down only when neither the
+    // leaf's box nor that union holds a NaN.
+    const bool leafOrdered = !std::isnan(leafBox.minx) && !std::isnan(leafBox.miny) && !std::isnan(leafBox.maxx) &&
+                             !std::isnan(leafBox.maxy);
+    double carried = 0;
+    bool carriedValid = false;
     while (!node->isLeaf()) {
         RI_AABBNode* child1 = node->child1;
         RI_AABBNode* child2 = node->child2;
-        const double area = perimeter(node->box);
-        const double combinedArea = unionPerimeter(node->box, leafBox);
+        const double area = node->perimeter;
+        const double combinedArea = carriedValid ? carried : unionPerimeter(node->box, leafBox);
         // Stopping here makes a new parent over `node`; every box above it
         // grows by what the leaf adds to `node`'s box.
         const double cost = 2 * combinedArea;
         const double inheritance = 2 * (combinedArea - area);
         const double union1 = unionPerimeter(leafBox, child1->box);
-        const double cost1 = child1->isLeaf() ? union1 + inheritance : union1 - perimeter(child1->box) + inheritance;
+        const double cost1 = child1->isLeaf() ? union1 + inheritance : union1 - child1->perimeter + inheritance;
         const double union2 = unionPerimeter(leafBox, child2->box);
-        const double cost2 = child2->isLeaf() ? union2 + inheritance : union2 - perimeter(child2->box) + inheritance;
+        const double cost2 = child2->isLeaf() ? union2 + inheritance : union2 - child2->perimeter + inheritance;
         lastChild2 = child2;
         if (cost < cost1 && cost < cost2) break;
         // Equal costs, and any NaN, go into child2.
-        node = cost1 < cost2 ? child1 : child2;
+        const bool intoChild1 = cost1 < cost2;
+        node = intoChild1 ? child1 : child2;
+        carried = intoChild1 ? union1 : union2;
+        carriedValid = leafOrdered && !std::isnan(carried);
     }
     // The scratch box keeps the descent's last union.
     if (lastChild2) {
@@ -124,7 +135,7 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
     RI_AABBNode* oldParent = sibling->parent;
     RI_AABBNode* newParent = RI_AABBNode::take();
     newParent->parent = oldParent;
-    newParent->setCombine(*leaf, *sibling);
+    // Its box is set by the walk up, which starts here.
     newParent->height = sibling->height + 1;
     replaceChild(oldParent, sibling, newParent);
     newParent->child1 = sibling;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -127,6 +129,11 @@ protected:
             EXPECT_EQ(node->box.miny, std::min(c1->box.miny, c2->box.miny));
             EXPECT_EQ(node->box.maxx, std::max(c1->box.maxx, c2->box.maxx));
             EXPECT_EQ(node->box.maxy, std::max(c1->box.maxy, c2->box.maxy));
+            // The descent weighs the kept perimeter: a stale one would
+            // change where leaves go.
+            const double perimeter =
+                RI_AABB::get(node->box.minx, node->box.miny, node->box.maxx, node->box.maxy)->perimeter();
+            EXPECT_TRUE(node->perimeter == perimeter || (std::isnan(node->perimeter) && std::isnan(perimeter)));
             facts.maxImbalance = std::max(facts.maxImbalance, std::abs(c1->height - c2->height));
             stack.push_back(c1);
             stack.push_back(c2);
@@ -333,6 +340,24 @@ TEST_F(RI_AABBTreeBalanceTest, EqualGrandchildHeightsKeepTheRisingNodesSecondChi
     EXPECT_TRUE(sameBox(a->syncedAABB(), {0, 0, 12, 1}));
     EXPECT_TRUE(sameBox(c->syncedAABB(), {0, 0, 22, 1}));
     check();
+}
+
+TEST_F(RI_AABBTreeBalanceTest, ALeafWithANaNBoundGoesDownTheSecondChildren) {
+    // Every cost is NaN for this leaf, so it descends through child2 to c,
+    // although b would be far cheaper were its left bound a number.
+    RI_AABBNode* x = single(0);
+    RI_AABBNode* b = leaf({4, 0, 5, 1});
+    RI_AABBNode* c = leaf({4, 10, 5, 11});
+    inTree.insert(b);
+    inTree.insert(c);
+    RI_AABBNode* p = node(b, c);
+    setRoot(node(x, p));
+
+    RI_AABBNode* d = insert({std::numeric_limits<double>::quiet_NaN(), 0, 0.5, 1});
+    EXPECT_EQ(p->child1, b);
+    EXPECT_EQ(p->child2, d->parent);
+    EXPECT_EQ(d->parent->child1, c);
+    EXPECT_EQ(d->parent->child2, d);
 }
 
 TEST_F(RI_AABBTreeBalanceTest, TheTallerGrandchildStaysWithTheRisingNode) {
