@@ -45,6 +45,7 @@
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/Hashable2_Boolfalse.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
@@ -150,6 +151,9 @@ void RI_Space::orderFreeRecords() {
     util::ri_orderFreeList(geom::RI_AABB::ri_pool);
     util::ri_orderFreeList(RI_AABBNode::ri_pool);
     util::ri_orderFreeList(RI_Component::ri_pool);
+    util::ri_orderFreeList(RI_AABBPair::ri_pool);
+    util::ri_orderFreeList(util::RINode_RI_AABBPair::ri_pool);
+    util::ri_orderFreeList(util::Hashable2_Boolfalse::ri_pool);
     RI_RecordBlocks<dynamics::RI_ColArbiter>::orderFree();
     RI_RecordBlocks<dynamics::RI_Contact>::orderFree();
     RI_RecordBlocks<dynamics::RI_IContact>::orderFree();
