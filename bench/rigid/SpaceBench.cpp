@@ -4,7 +4,8 @@
 // allocations per step in the second five seconds, once the world's free
 // lists hold what the scene needs. The pyramid and the ball pool also run
 // with each broadphase in the same run: the bounding-box trees (argument 0)
-// and the sweep along x (argument 1).
+// and the sweep along x (argument 1). One pyramid runs in a world made after
+// another world went away.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,12 +26,22 @@ using testsupport::physics::SceneDescription;
 constexpr int kSteps = 600;
 constexpr int kWarmUp = 300;
 
+// Builds a world of `description`, steps it `steps` times and lets it go:
+// the records it gave back are what the next world takes.
+void runBefore(const SceneDescription* description, int steps) {
+    if (!description) return;
+    RigidScene scene(*description, 10, 10);
+    for (int i = 0; i < steps; ++i) scene.step();
+}
+
 void runScene(benchmark::State& state, const SceneDescription& description,
-              const core::Ref<rigid::space::Broadphase>& broadphase = nullptr) {
+              const core::Ref<rigid::space::Broadphase>& broadphase = nullptr,
+              const SceneDescription* before = nullptr) {
     int64_t allocations = 0;
     int64_t counted = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        runBefore(before, kSteps);
         auto scene = std::make_unique<RigidScene>(description, 10, 10, 10, broadphase);
         state.ResumeTiming();
         for (int i = 0; i < kWarmUp; ++i) scene->step();
@@ -48,6 +59,12 @@ void runScene(benchmark::State& state, const SceneDescription& description,
 
 void BM_SpaceStepPyramid20(benchmark::State& state) { runScene(state, testsupport::physics::pyramid(20)); }
 void BM_SpaceStepPyramid40(benchmark::State& state) { runScene(state, testsupport::physics::pyramid(40)); }
+// The pyramid in a world made after a ball pool was stepped and let go, as a
+// game makes one world after another.
+void BM_SpaceStepPyramid40AfterBallPool(benchmark::State& state) {
+    const SceneDescription pool = testsupport::physics::ballPool(500);
+    runScene(state, testsupport::physics::pyramid(40), nullptr, &pool);
+}
 void BM_SpaceStepBallPool500(benchmark::State& state) { runScene(state, testsupport::physics::ballPool(500)); }
 void BM_SpaceStepSensorArena(benchmark::State& state) { runScene(state, testsupport::physics::sensorArena(4, 1000)); }
 
@@ -66,6 +83,7 @@ void BM_BroadphaseBallPool500(benchmark::State& state) {
 
 BENCHMARK(BM_SpaceStepPyramid20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepPyramid40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceStepPyramid40AfterBallPool)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepBallPool500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepSensorArena)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadphasePyramid40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

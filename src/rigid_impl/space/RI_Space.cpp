@@ -93,6 +93,7 @@ RI_Space::RI_Space(geom::RI_Vec2* gravity, rigid::space::Broadphase* broadphase)
       toiEvents(core::make<util::RIList_RI_ToiEvent>()),
       prerecord(core::make<callbacks::RI_Callback>()) {
     precb = prerecord->wrapper_pre();
+    orderFreeRecords();
     RI_Flags::obtain(RI_Flags::Broadphase_DYNAMIC_AABB_TREE);
     RI_Flags::obtain(RI_Flags::Broadphase_SWEEP_AND_PRUNE);
     if (broadphase == RI_Flags::Broadphase_SWEEP_AND_PRUNE.get()) {

@@ -287,6 +287,10 @@ private:
     // of `bodies` dynamic bodies, taken as bodies join so that the solver
     // arrays do not grow in the middle of a step.
     void reserveRows(int64_t bodies);
+    // Puts the free lists of the records a step uses most (arbiters,
+    // contacts, their list nodes, vertices) back in address order, so that a
+    // new world's records lie together however the last world gave its back.
+    static void orderFreeRecords();
     void loadVelRows();
     void storeVelRows();
     void loadPosRows();

@@ -27,11 +27,17 @@
 #include "rigid_impl/callbacks/RI_OptionType.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_IContact.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
+#include "rigid_impl/shape/RI_Edge.h"
 #include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_AABBPair.h"
 #include "rigid_impl/space/RI_Broadphase.h"
 #include "rigid_impl/space/RI_CallbackSet.h"
@@ -39,6 +45,7 @@
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/Hashable2_Boolfalse.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
@@ -131,6 +138,29 @@ void reserveRecords(int64_t bodies) {
 }
 
 }  // namespace
+
+void RI_Space::orderFreeRecords() {
+    using util::RI_RecordBlocks;
+    util::ri_orderFreeList(dynamics::RI_ColArbiter::ri_pool);
+    util::ri_orderFreeList(dynamics::RI_Contact::ri_pool);
+    util::ri_orderFreeList(util::RINode_RI_Arbiter::ri_pool);
+    util::ri_orderFreeList(util::RINode_RI_ColArbiter::ri_pool);
+    util::ri_orderFreeList(geom::RI_Vec2::ri_pool);
+    util::ri_orderFreeList(shape::RI_Edge::ri_pool);
+    util::ri_orderFreeList(util::RINode_RI_Edge::ri_pool);
+    util::ri_orderFreeList(geom::RI_AABB::ri_pool);
+    util::ri_orderFreeList(RI_AABBNode::ri_pool);
+    util::ri_orderFreeList(RI_Component::ri_pool);
+    util::ri_orderFreeList(RI_AABBPair::ri_pool);
+    util::ri_orderFreeList(util::RINode_RI_AABBPair::ri_pool);
+    util::ri_orderFreeList(util::Hashable2_Boolfalse::ri_pool);
+    RI_RecordBlocks<dynamics::RI_ColArbiter>::orderFree();
+    RI_RecordBlocks<dynamics::RI_Contact>::orderFree();
+    RI_RecordBlocks<dynamics::RI_IContact>::orderFree();
+    RI_RecordBlocks<util::RINode_RI_Arbiter>::orderFree();
+    RI_RecordBlocks<util::RINode_RI_ColArbiter>::orderFree();
+    RI_RecordBlocks<geom::RI_Vec2>::orderFree();
+}
 
 bool RI_Space::compounds_adder(rigid::phys::Compound* x) {
     phys::RI_Compound* c = x->ri_inner.get();

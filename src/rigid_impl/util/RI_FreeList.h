@@ -13,7 +13,10 @@
 //  - shared records (internal vectors, boxes, matrices), which a public twin,
 //    a ring and an owner may hold at once, link through a strong reference.
 
+#include <algorithm>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "core/Object.h"
 
@@ -50,6 +53,39 @@ template <class R>
 void ri_pushFree(core::Ref<R>& pool, const core::Ref<R>& record) {
     record->next = std::move(pool);
     pool = record;
+}
+
+// Rethreads a free list so that its records are taken in address order. A
+// list refilled by a world that went away holds them in the order that world
+// gave them back; records taken from it in that order scatter the next
+// world's arbiters, contacts and vertices over memory.
+template <class R>
+void ri_orderFreeList(R*& pool) {
+    std::vector<R*> records;
+    for (R* record = pool; record; record = record->next) records.push_back(record);
+    std::sort(records.begin(), records.end(), std::less<R*>());
+    R* following = nullptr;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        (*it)->next = following;
+        following = *it;
+    }
+    pool = following;
+}
+
+template <class R>
+void ri_orderFreeList(core::Ref<R>& pool) {
+    std::vector<core::Ref<R>> records;
+    while (pool) {
+        core::Ref<R> after = std::move(pool->next);
+        records.push_back(std::move(pool));
+        pool = std::move(after);
+    }
+    std::sort(records.begin(), records.end(),
+              [](const core::Ref<R>& a, const core::Ref<R>& b) { return std::less<R*>()(a.get(), b.get()); });
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        (*it)->next = std::move(pool);
+        pool = std::move(*it);
+    }
 }
 
 // Destroys every record of a raw chain, first to last, without recursing.

@@ -22,9 +22,12 @@
 // in AddressSanitizer builds: a record used after its destruction is still
 // reported.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -74,6 +77,25 @@ public:
         if (_capacity >= slots) return;
         const int64_t growth = nextBlockSlots();
         addBlock(slots - _capacity > growth ? slots - _capacity : growth);
+    }
+
+    // Rethreads the free slots so that they are handed out in address order
+    // again, whatever order they were given back in.
+    static void orderFree() {
+        std::vector<Slot*> slots;
+        slots.reserve(static_cast<std::size_t>(_spare));
+        for (Slot* slot = _free; slot; slot = slot->next) {
+            RI_RECORD_SLOT_UNPOISON(slot, sizeof(Slot));
+            slots.push_back(slot);
+        }
+        std::sort(slots.begin(), slots.end(), std::less<Slot*>());
+        Slot* following = nullptr;
+        for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+            (*it)->next = following;
+            RI_RECORD_SLOT_POISON(*it, sizeof(Slot));
+            following = *it;
+        }
+        _free = following;
     }
 
     // Slots in every block, in use or free.

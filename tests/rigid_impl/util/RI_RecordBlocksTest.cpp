@@ -73,6 +73,24 @@ TEST(RI_RecordBlocks, TheLastSlotGivenBackIsTakenFirst) {
     made[0]->release();
 }
 
+TEST(RI_RecordBlocks, OrderingTheFreeSlotsHandsThemOutInAddressOrder) {
+    using R = Record<6>;
+    using Blocks = RI_RecordBlocks<R>;
+    // Two blocks, given back shuffled: the next records would scatter.
+    std::vector<R*> made = makeRecords<R>(Blocks::kFirstBlockSlots + 10);
+    const int64_t spare = Blocks::spare();
+    for (size_t i = 0; i < made.size(); i += 3) made[i]->release();
+    for (size_t i = 2; i < made.size(); i += 3) made[i]->release();
+    for (size_t i = 1; i < made.size(); i += 3) made[i]->release();
+    Blocks::orderFree();
+    EXPECT_EQ(Blocks::spare(), spare + static_cast<int64_t>(made.size()));
+    const std::vector<R*> again = makeRecords<R>(static_cast<int64_t>(made.size()) + spare);
+    for (size_t i = 1; i < again.size(); ++i) EXPECT_LT(again[i - 1], again[i]) << i;
+    // Every slot is handed out once: the free list is whole.
+    EXPECT_EQ(Blocks::spare(), 0);
+    releaseAll(again);
+}
+
 TEST(RI_RecordBlocks, BlocksDoubleTheCapacityUpToTheCap) {
     using R = Record<3>;
     using Blocks = RI_RecordBlocks<R>;

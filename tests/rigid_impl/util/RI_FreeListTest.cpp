@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/Object.h"
+#include "rigid_impl/util/RI_FreeList.h"
+
+namespace {
+
+using rigid_impl::util::ri_drainFreeList;
+using rigid_impl::util::ri_orderFreeList;
+
+struct RawRecord {
+    RawRecord* next = nullptr;
+};
+
+class SharedRecord final : public core::Object {
+public:
+    core::Ref<SharedRecord> next;
+};
+
+std::vector<const void*> chain(const RawRecord* first) {
+    std::vector<const void*> records;
+    for (; first; first = first->next) records.push_back(first);
+    return records;
+}
+
+std::vector<const void*> chain(const core::Ref<SharedRecord>& first) {
+    std::vector<const void*> records;
+    for (const SharedRecord* r = first.get(); r; r = r->next.get()) records.push_back(r);
+    return records;
+}
+
+// Records pushed in these orders (indices into an array of seven) and then
+// ordered: the list holds the same records, each once, lowest address first.
+const std::vector<std::vector<int>> kOrders = {
+    {}, {0}, {3, 1}, {0, 1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1, 0}, {2, 6, 0, 5, 1, 4, 3},
+};
+
+template <class R>
+std::vector<const void*> sortedAddresses(const std::vector<R>& records) {
+    std::vector<const void*> addresses;
+    for (const R& r : records) addresses.push_back(&*r);
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}
+
+TEST(RI_FreeList, OrderingARawListSortsItsRecordsByAddress) {
+    RawRecord raw[7];
+    for (const std::vector<int>& order : kOrders) {
+        std::vector<RawRecord*> records;
+        for (int i : order) records.push_back(&raw[i]);
+        RawRecord* pool = nullptr;
+        for (RawRecord* r : records) r->next = std::exchange(pool, r);
+        ri_orderFreeList(pool);
+        EXPECT_EQ(chain(pool), sortedAddresses(records));
+    }
+}
+
+TEST(RI_FreeList, OrderingAStrongListSortsItsRecordsAndKeepsOneHoldOnEach) {
+    for (const std::vector<int>& order : kOrders) {
+        std::vector<core::Ref<SharedRecord>> shared(7);
+        for (auto& r : shared) r = core::make<SharedRecord>();
+        std::vector<core::Ref<SharedRecord>> records;
+        for (int i : order) records.push_back(shared[static_cast<size_t>(i)]);
+        core::Ref<SharedRecord> pool;
+        for (const auto& r : records) rigid_impl::util::ri_pushFree(pool, r);
+        ri_orderFreeList(pool);
+        EXPECT_EQ(chain(pool), sortedAddresses(records));
+        ri_drainFreeList(pool);
+        // Held by `shared` and `records` only once the list let go.
+        for (const auto& r : records) EXPECT_EQ(r->refCount(), 2);
+    }
+}
+
+}  // namespace
