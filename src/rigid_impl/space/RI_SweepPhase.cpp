@@ -329,15 +329,6 @@ core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesInShape(shape::RI_Shape* s
     });
 }
 
-namespace {
-
-// Box a and the ray's box r meet, bounds included (NaN never meets).
-bool sweepMeetsRay(const RI_AABB& a, const RI_AABB& r) noexcept {
-    return a.minx <= r.maxx && r.minx <= a.maxx && a.miny <= r.maxy && r.miny <= a.maxy;
-}
-
-}  // namespace
-
 template <class Visit>
 void RI_SweepPhase::visitAlongRay(const geom::RI_Ray& ray, const RI_AABB& r, const double* limit, Visit visit) {
     if (ray.dirx == 0) {
@@ -372,7 +363,7 @@ core::Ref<rigid::geom::RayResult> RI_SweepPhase::rayCast(geom::RI_Ray* ray, bool
     core::Ref<rigid::geom::RayResult> best;
     visitAlongRay(*ray, *r, &limit, [&](RI_SweepData* d) {
         shape::RI_Shape* s = d->shape;
-        if (!sweepMeetsRay(*d->aabb, *r) || !filterAccepts(filter, s)) return;
+        if (!d->aabb->intersect(*r) || !filterAccepts(filter, s)) return;
         // The box is entered before the shape: no nearer hit inside it.
         const double t = ray->aabbsect(*d->aabb);
         if (!(t >= 0 && t < limit)) return;
@@ -392,7 +383,7 @@ core::Ref<rigid::geom::RayResultList> RI_SweepPhase::rayMultiCast(geom::RI_Ray* 
     core::Ref<RI_AABB> r = ray->rayAABB();
     visitAlongRay(*ray, *r, nullptr, [&](RI_SweepData* d) {
         shape::RI_Shape* s = d->shape;
-        if (!sweepMeetsRay(*d->aabb, *r) || !filterAccepts(filter, s)) return;
+        if (!d->aabb->intersect(*r) || !filterAccepts(filter, s)) return;
         if (!(ray->aabbsect(*d->aabb) >= 0)) return;
         castShapeAll(*ray, s, inner, out.get());
     });
