@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "peers/HeapCounter.h"
@@ -36,13 +37,34 @@ struct Engine {
     const char* name;
     // Null until the engine can step a world.
     RunnerMaker make;
+    // Its tolerances are in metres: it runs a scene's metric form.
+    bool metric;
 };
 
 const Engine kEngines[] = {
-    {"ours", &peers::makeOursRunner},
-    {"box2d", &peers::makeBox2DRunner},
-    {"chipmunk", &peers::makeChipmunkRunner},
+    {"ours", &peers::makeOursRunner, false},
+    {"box2d", &peers::makeBox2DRunner, true},
+    {"chipmunk", &peers::makeChipmunkRunner, false},
 };
+
+// A scene as the engines run it: most scenes are one description for all;
+// the arena in the game's pixels is run by the metric engine in its units.
+struct Scene {
+    SceneDescription native;
+    SceneDescription metric;
+};
+
+Scene same(SceneDescription d) {
+    SceneDescription copy = d;
+    return {std::move(d), std::move(copy)};
+}
+
+Scene inGamePixels(SceneDescription d) {
+    SceneDescription px = scaled(d, 10);
+    px.name += " px";
+    d.name = px.name;
+    return {std::move(px), std::move(d)};
+}
 
 const SolverSettings kSettings[] = {
     {"equal work: 10 velocity + 10 position iterations (chipmunk: 10 iterations, sleep after 0.5 s)", false, 10, 10},
@@ -126,7 +148,8 @@ bool selected(const std::string& name, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const SceneDescription scenes[] = {pyramid(40), pyramid(100), ballPool(1000), sensorArena(4, 1000)};
+    const Scene scenes[] = {same(pyramid(40)), same(pyramid(100)), same(ballPool(1000)), same(sensorArena(4, 1000)),
+                            inGamePixels(sensorArena(4, 1000))};
     std::printf("Physics engines side by side: %d steps of 1/60 s per scene; milliseconds per step over steps %d-%d\n",
                 kSteps, kFirstTimed, kEndTimed - 1);
     std::printf("after warm-up; allocations per step over the same steps%s.\n\n",
@@ -134,14 +157,18 @@ int main(int argc, char** argv) {
     std::printf("%-22s %-9s %-8s %9s %9s %11s  %-52s %s\n", "scene", "setting", "engine", "mean ms", "median ms",
                 "allocs/step", "stability", "ours/engine");
     std::vector<std::string> notes = {
-        "chipmunk: Debian's library is built with its debug checks on (it says so when it makes its first space)"};
+        "chipmunk: Debian's library is built with its debug checks on (it says so when it makes its first space)",
+        "sensor arena ... px: the arena in the game's pixels (every length x 10) for ours and chipmunk; ours keeps its "
+        "constants (fat margin 3, slops, thresholds) in the game's pixels; box2d runs the same arena in metres, as "
+        "its tolerances ask"};
     for (size_t si = 0; si < std::size(kSettings); ++si) {
         const SolverSettings& settings = kSettings[si];
         notes.push_back(std::string(si == 0 ? "equal" : "defaults") + ": " + settings.name);
-        for (const SceneDescription& scene : scenes) {
-            if (!selected(scene.name, argc, argv)) continue;
+        for (const Scene& both : scenes) {
+            if (!selected(both.native.name, argc, argv)) continue;
             Measure ours;
             for (const Engine& engine : kEngines) {
+                const SceneDescription& scene = engine.metric ? both.metric : both.native;
                 Measure m = run(scene, settings, engine.make);
                 if (&engine == &kEngines[0]) ours = m;
                 char ratio[32] = "-";

@@ -52,55 +52,80 @@ TEST(SceneDescription, TheBallPoolsBallsStartApartInsideTheWalls) {
     }
 }
 
-// 600 steps of the arena on an ideal integrator: lances stay at the front of
-// their horses, every moving body stays in the arena, and nothing allocates
-// (the steering works in place).
+// 600 steps of the arena on an ideal integrator, in its base units and in
+// the game's pixels: lances stay at the front of their horses, every moving
+// body stays in the arena, and nothing allocates (the steering works in
+// place).
 TEST(SceneDescription, ArenaSteeringCarriesEachLanceWithItsHorseAndWraps) {
-    const SceneDescription s = sensorArena(4, 50);
-    ASSERT_EQ(s.bodies.size(), 58u);
-    EXPECT_EQ(count(s, BodyKind::Kinematic), 58);
-    EXPECT_EQ(s.gravityY, 0);
-    std::vector<Pose> poses;
-    for (const BodySpec& b : s.bodies) poses.push_back({b.x, b.y, b.angle});
-    std::vector<Steering> steering(s.bodies.size());
-    const double dt = s.timeStep;
-    bool anyWrapped = false;
-    for (int32_t step = 0; step < 600; ++step) {
-        steerArena(s, step, poses, steering);
-        for (size_t i = 0; i < poses.size(); ++i) {
-            Pose& p = poses[i];
-            const Steering& o = steering[i];
-            if (o.teleport) {
-                anyWrapped = true;
-                p.x = o.x;
-                p.y = o.y;
+    for (double factor : {1.0, 10.0}) {
+        SCOPED_TRACE(factor);
+        const SceneDescription s = scaled(sensorArena(4, 50), factor);
+        ASSERT_EQ(s.bodies.size(), 58u);
+        EXPECT_EQ(count(s, BodyKind::Kinematic), 58);
+        EXPECT_EQ(s.gravityY, 0);
+        std::vector<Pose> poses;
+        for (const BodySpec& b : s.bodies) poses.push_back({b.x, b.y, b.angle});
+        std::vector<Steering> steering(s.bodies.size());
+        const double dt = s.timeStep;
+        bool anyWrapped = false;
+        for (int32_t step = 0; step < 600; ++step) {
+            steerArena(s, step, poses, steering);
+            for (size_t i = 0; i < poses.size(); ++i) {
+                Pose& p = poses[i];
+                const Steering& o = steering[i];
+                if (o.teleport) {
+                    anyWrapped = true;
+                    p.x = o.x;
+                    p.y = o.y;
+                }
+                p.x += o.vx * dt;
+                p.y += o.vy * dt;
+                p.angle += o.angularVelocity * dt;
             }
-            p.x += o.vx * dt;
-            p.y += o.vy * dt;
-            p.angle += o.angularVelocity * dt;
+            for (size_t k = 0; k < 8; k += 2) {
+                const Pose& horse = poses[k];
+                const Pose& lance = poses[k + 1];
+                const double ahead =
+                    (lance.x - horse.x) * std::cos(horse.angle) + (lance.y - horse.y) * std::sin(horse.angle);
+                const double aside =
+                    -(lance.x - horse.x) * std::sin(horse.angle) + (lance.y - horse.y) * std::cos(horse.angle);
+                ASSERT_NEAR(ahead, 2.6 * factor, 1e-9 * factor) << "step " << step;
+                ASSERT_NEAR(aside, 0, 1e-9 * factor) << "step " << step;
+                EXPECT_EQ(lance.angle, horse.angle);
+            }
+            // Horses and shots go one step past an edge at most: the next
+            // steering wraps them (a lance wraps with its horse).
+            for (size_t i = 0; i < poses.size(); ++i) {
+                if (s.bodies[i].tag == kTagLance) continue;
+                EXPECT_GT(poses[i].x, -factor);
+                EXPECT_LT(poses[i].x, s.arenaWidth + factor);
+                EXPECT_GT(poses[i].y, -factor);
+                EXPECT_LT(poses[i].y, s.arenaHeight + factor);
+            }
         }
-        for (size_t k = 0; k < 8; k += 2) {
-            const Pose& horse = poses[k];
-            const Pose& lance = poses[k + 1];
-            const double ahead =
-                (lance.x - horse.x) * std::cos(horse.angle) + (lance.y - horse.y) * std::sin(horse.angle);
-            const double aside =
-                -(lance.x - horse.x) * std::sin(horse.angle) + (lance.y - horse.y) * std::cos(horse.angle);
-            ASSERT_NEAR(ahead, 2.6, 1e-9) << "step " << step;
-            ASSERT_NEAR(aside, 0, 1e-9) << "step " << step;
-            EXPECT_EQ(lance.angle, horse.angle);
-        }
-        // Horses and shots go one step past an edge at most: the next
-        // steering wraps them (a lance wraps with its horse).
-        for (size_t i = 0; i < poses.size(); ++i) {
-            if (s.bodies[i].tag == kTagLance) continue;
-            EXPECT_GT(poses[i].x, -1.0);
-            EXPECT_LT(poses[i].x, s.arenaWidth + 1.0);
-            EXPECT_GT(poses[i].y, -1.0);
-            EXPECT_LT(poses[i].y, s.arenaHeight + 1.0);
-        }
+        EXPECT_TRUE(anyWrapped);
     }
-    EXPECT_TRUE(anyWrapped);
+}
+
+// A scaled scene is the same scene in other units: places, sizes, speeds and
+// gravity scale, masses (density times area) and angles do not.
+TEST(SceneDescription, AScaledSceneKeepsItsMassesAndAngles) {
+    const SceneDescription base = sensorArena(4, 20);
+    const SceneDescription px = scaled(base, 10);
+    EXPECT_EQ(px.scale, 10);
+    EXPECT_EQ(px.arenaWidth, base.arenaWidth * 10);
+    for (size_t i = 0; i < base.bodies.size(); ++i) {
+        const BodySpec& a = base.bodies[i];
+        const BodySpec& b = px.bodies[i];
+        EXPECT_DOUBLE_EQ(b.x, a.x * 10);
+        EXPECT_DOUBLE_EQ(b.vy, a.vy * 10);
+        EXPECT_DOUBLE_EQ(b.radius, a.radius * 10);
+        EXPECT_EQ(b.angle, a.angle);
+        EXPECT_DOUBLE_EQ(b.width * b.height * px.density, a.width * a.height * base.density);
+    }
+    const SceneDescription tower = scaled(pyramid(5), 10);
+    EXPECT_DOUBLE_EQ(tower.gravityY, -100);
+    EXPECT_DOUBLE_EQ(tower.topRestY, pyramid(5).topRestY * 10);
 }
 
 }  // namespace

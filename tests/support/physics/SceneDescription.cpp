@@ -232,8 +232,32 @@ SceneDescription sensorArena(int32_t knights, int32_t shots) {
     return s;
 }
 
+SceneDescription scaled(SceneDescription scene, double factor) {
+    scene.gravityX *= factor;
+    scene.gravityY *= factor;
+    scene.density /= factor * factor;
+    scene.fluidDensity /= factor * factor;
+    for (BodySpec& b : scene.bodies) {
+        b.width *= factor;
+        b.height *= factor;
+        b.radius *= factor;
+        b.x *= factor;
+        b.y *= factor;
+        b.vx *= factor;
+        b.vy *= factor;
+    }
+    scene.topRestX *= factor;
+    scene.topRestY *= factor;
+    scene.arenaWidth *= factor;
+    scene.arenaHeight *= factor;
+    scene.scale *= factor;
+    return scene;
+}
+
 void steerArena(const SceneDescription& scene, int32_t step, std::span<const Pose> poses, std::span<Steering> out) {
     const double dt = scene.timeStep;
+    const double horseSpeed = kHorseSpeed * scene.scale;
+    const double lanceOffset = kLanceOffset * scene.scale;
     const double w = scene.arenaWidth, h = scene.arenaHeight;
     for (size_t i = 0; i < scene.bodies.size(); ++i) {
         const BodySpec& b = scene.bodies[i];
@@ -249,8 +273,8 @@ void steerArena(const SceneDescription& scene, int32_t step, std::span<const Pos
             const double side = (second + knight) % 3 == 0 ? -1.0 : 1.0;
             const double turn = turning ? side * kHorseTurn : 0.0;
             const double heading = p.angle + turn * dt / 2;
-            o.vx = std::cos(heading) * kHorseSpeed;
-            o.vy = std::sin(heading) * kHorseSpeed;
+            o.vx = std::cos(heading) * horseSpeed;
+            o.vy = std::sin(heading) * horseSpeed;
             o.angularVelocity = turn;
             const double x = wrap(p.x, w), y = wrap(p.y, h);
             o.teleport = x != p.x || y != p.y;
@@ -264,11 +288,11 @@ void steerArena(const SceneDescription& scene, int32_t step, std::span<const Pos
             const double hx = horse.teleport ? horse.x : horsePose.x;
             const double hy = horse.teleport ? horse.y : horsePose.y;
             const double nextAngle = horsePose.angle + horse.angularVelocity * dt;
-            const double nextX = hx + horse.vx * dt + std::cos(nextAngle) * kLanceOffset;
-            const double nextY = hy + horse.vy * dt + std::sin(nextAngle) * kLanceOffset;
+            const double nextX = hx + horse.vx * dt + std::cos(nextAngle) * lanceOffset;
+            const double nextY = hy + horse.vy * dt + std::sin(nextAngle) * lanceOffset;
             o.teleport = horse.teleport;
-            o.x = hx + std::cos(horsePose.angle) * kLanceOffset;
-            o.y = hy + std::sin(horsePose.angle) * kLanceOffset;
+            o.x = hx + std::cos(horsePose.angle) * lanceOffset;
+            o.y = hy + std::sin(horsePose.angle) * lanceOffset;
             const double fromX = o.teleport ? o.x : p.x;
             const double fromY = o.teleport ? o.y : p.y;
             o.vx = (nextX - fromX) / dt;

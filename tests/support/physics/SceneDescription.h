@@ -83,6 +83,10 @@ struct SceneDescription {
     std::vector<CountedPair> counted;
     bool steered = false;
     double arenaWidth = 0, arenaHeight = 0;  // from (0, 0), steered bodies wrap around
+
+    // Every length of this description is the base scene's times `scale`
+    // (see `scaled`); the arena's steering reads it.
+    double scale = 1;
 };
 
 // The bench2d pyramid: `rows` rows of 1 x 1 boxes (rows * (rows + 1) / 2 of
@@ -125,6 +129,14 @@ SceneDescription fluidBox();
 // counted. Every moving body is kinematic; an engine whose kinematic bodies
 // do not sense each other makes them dynamic (gravity is zero) and says so.
 SceneDescription sensorArena(int32_t knights, int32_t shots);
+
+// The same scene in other length units: every size, place, speed, the
+// gravity, the arena and the top box's resting place times `factor`, the
+// densities divided by its square (so masses stay); angles, times, friction
+// and bounce as they are. Our engine's constants (the broadphase's fat
+// margin, the slops, the sleep and sweep thresholds) are in the game's
+// pixels: `scaled(sensorArena(k, n), 10)` is the arena as the game runs it.
+SceneDescription scaled(SceneDescription scene, double factor);
 
 // Where a body stands and how it moves.
 struct Pose {
