@@ -198,14 +198,28 @@ void RI_Callback::free() {
     if (wrap_arbiters_view) wrap_arbiters_view->inner = shownArbiters();
 }
 
-core::Ref<RI_Callback> RI_Callback::take() { return core::Ref<RI_Callback>::adopt(util::ri_takeFree(ri_pool)); }
+core::Ref<RI_Callback> RI_Callback::take() {
+    if (!ri_pool) {
+        const int64_t batch = ri_made > kFirstBatch ? ri_made : kFirstBatch;
+        for (int64_t i = 0; i < batch; ++i) {
+            RI_Callback* record = new RI_Callback();
+            record->wrapper_int();
+            util::ri_pushFree(ri_pool, record);
+        }
+        ri_made += batch;
+    }
+    return core::Ref<RI_Callback>::adopt(util::ri_takeFree(ri_pool));
+}
 
 void RI_Callback::giveBack(core::Ref<RI_Callback> record) {
     record->free();
     util::ri_pushFree(ri_pool, record.detach());
 }
 
-void RI_Callback::ri_clearPool() noexcept { util::ri_drainFreeList(ri_pool); }
+void RI_Callback::ri_clearPool() noexcept {
+    util::ri_drainFreeList(ri_pool);
+    ri_made = 0;
+}
 
 RI_Callback* RI_Callback::push_callback(RI_Callback* queue, RI_Listener* listener) {
     core::Ref<RI_Callback> record = take();

@@ -84,6 +84,11 @@ public:
 
     // Released records, most recent first.
     static inline RI_Callback* ri_pool = nullptr;
+    // Records made for the free list since it was last emptied: an empty
+    // list grows by as many again (at least kFirstBatch), so that a step
+    // with more events than any before seldom allocates.
+    static inline int64_t ri_made = 0;
+    static constexpr int64_t kFirstBatch = 64;
 
     // The public callbacks, made on first need and kept.
     core::Ref<rigid::callbacks::BodyCallback> wrapper_body();
@@ -122,7 +127,9 @@ public:
     // Rebinds the arbiter list to the pair's arbiters, counted afresh.
     void genarbs();
 
-    // A record from the free list, or a new one.
+    // A record from the free list; an empty list is first refilled with a
+    // batch of new records whose interaction callback and arbiter list are
+    // made already (the events a world reports by the hundred).
     static core::Ref<RI_Callback> take();
     // `free`, then onto the free list.
     static void giveBack(core::Ref<RI_Callback> record);

@@ -159,22 +159,46 @@ protected:
 };
 
 TEST_F(RI_CallbackDeliveryTest, CallbacksReachTheirHandlersFirstInFirstOutWithTheOnesHandlersQueue) {
+    auto pooled = [] {
+        int64_t n = 0;
+        for (RI_Callback* r = RI_Callback::ri_pool; r; r = r->next) ++n;
+        return n;
+    };
+    const int64_t pooledBefore = pooled();
+    const int64_t madeBefore = RI_Callback::ri_made;
     core::Ref<RI_InteractionListener> late;
+    RI_Callback* lateRecord = nullptr;
     auto one = listenerWith(handler([&](const core::Value&) {
         calls.push_back("one");
-        queueBegin(late.get());  // raised by a handler: delivered in the same loop
+        lateRecord = queueBegin(late.get());  // raised by a handler: delivered in the same loop
     }));
     auto two = listenerWith(handler([&](const core::Value&) { calls.push_back("two"); }));
     late = listenerWith(handler([&](const core::Value&) { calls.push_back("late"); }));
-    queueBegin(two.get());
+    RI_Callback* first = queueBegin(two.get());
     queueBegin(one.get());
     queueBegin(two.get());
     RI_Callback::deliver(queue.get());
     EXPECT_EQ(calls, (std::vector<std::string>{"two", "one", "two", "late"}));
     EXPECT_TRUE(queue->empty());
-    int pooled = 0;
-    for (RI_Callback* r = RI_Callback::ri_pool; r; r = r->next) ++pooled;
-    EXPECT_EQ(pooled, 3);  // the last record was reused for the late one
+    // The first record, delivered and pooled, was reused for the late one;
+    // every record taken is back on the free list.
+    EXPECT_EQ(lateRecord, first);
+    EXPECT_EQ(pooled(), pooledBefore + RI_Callback::ri_made - madeBefore);
+}
+
+// An empty free list grows by a batch as large as all made before, so a step
+// with more events than any before seldom allocates.
+TEST_F(RI_CallbackDeliveryTest, AnEmptyFreeListGrowsByBatches) {
+    RI_Callback::ri_clearPool();
+    std::vector<core::Ref<RI_Callback>> taken;
+    taken.push_back(RI_Callback::take());
+    EXPECT_EQ(RI_Callback::ri_made, RI_Callback::kFirstBatch);
+    EXPECT_TRUE(taken.back()->outer_int);  // made with its interaction callback
+    while (static_cast<int64_t>(taken.size()) < RI_Callback::kFirstBatch) taken.push_back(RI_Callback::take());
+    EXPECT_EQ(RI_Callback::ri_pool, nullptr);
+    taken.push_back(RI_Callback::take());
+    EXPECT_EQ(RI_Callback::ri_made, 2 * RI_Callback::kFirstBatch);
+    for (core::Ref<RI_Callback>& r : taken) RI_Callback::giveBack(std::move(r));
 }
 
 TEST_F(RI_CallbackDeliveryTest, TheInteractionCallbackOrdersTheInteractorsAndShowsThePairsArbiters) {
