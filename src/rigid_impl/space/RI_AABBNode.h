@@ -32,13 +32,17 @@ namespace rigid_impl::space {
 
 class RI_AABBPair;
 
-class RI_AABBNode final : public core::Object {
+// Aligned to a cache line, so that what a walk reads of a node (`box`, the
+// child links, the perimeter, the search mark and the height) fills one line:
+// the object's header and the links a walk seldom follows come before it,
+// the broadphase's lists after it.
+class alignas(64) RI_AABBNode final : public core::Object {
 public:
     // Every link null, every flag false, height -1, no box yet.
     RI_AABBNode() = default;
 
     // The node's bounds while it is in a tree, beside its links, so that a
-    // walk reads one record per node: a leaf's are copied from `aabb` when
+    // walk reads one line per node: a leaf's are copied from `aabb` when
     // it goes in; an internal node's are the union the tree refits, and
     // reach its `aabb` only when a reader asks (`syncedAABB`).
     struct Bounds {
@@ -50,38 +54,45 @@ public:
         bool intersect(const Bounds& x) const noexcept {
             return maxy >= x.miny && x.maxy >= miny && maxx >= x.minx && x.maxx >= minx;
         }
+        // As RI_AABB::perimeter.
+        double perimeter() const noexcept { return ((maxy - miny) + (maxx - minx)) * 2; }
     };
+
+    RI_AABBNode* parent = nullptr;
+    shape::RI_Shape* shape = nullptr;
+    core::Ref<geom::RI_AABB> aabb;
+    RI_AABBNode* next = nullptr;
+    RI_AABBPair* partnerPair = nullptr;
+
+    // The line a walk reads.
     Bounds box;
     RI_AABBNode* child1 = nullptr;
     RI_AABBNode* child2 = nullptr;
-    // An internal node's `box` perimeter (as RI_AABB::perimeter computes
+    // An internal node's `box` perimeter (as Bounds::perimeter computes
     // it), set with the box by `setCombine`: the insert descent weighs it
     // at every level it passes. A leaf's is not kept.
     double perimeter = 0;
-    RI_AABBNode* parent = nullptr;
-    core::Ref<geom::RI_AABB> aabb;
-    shape::RI_Shape* shape = nullptr;
-    bool dyn = false;
+    // Scratch of the broadphase's pair search: the pass in which this leaf
+    // last searched for partners (for an internal node, in which every leaf
+    // below it had), and, while another leaf searches, the pair that leaf
+    // already has with this one (`partnerPair`, valid when `partnerMark` is
+    // that search's mark). 48 bits count passes for thousands of years.
+    uint64_t searched : 48 = 0;
     // -1 for a leaf (and a new or freed node); an internal node is one above
     // its taller child, so a node over two leaves has height 0.
-    int32_t height = -1;
+    int64_t height : 16 = -1;
+
+    uint64_t partnerMark = 0;
     double rayt = 0;
-    RI_AABBNode* next = nullptr;
     RI_AABBNode* mnext = nullptr;
-    bool moved = false;
     RI_AABBNode* snext = nullptr;
-    bool synced = false;
-    bool first_sync = false;
+    bool dyn = false;
     // The leaf's box has a NaN bound, which breaks the rule that a node's
     // box contains its subtree's (the broadphase counts such leaves).
     bool nanBox = false;
-    // Scratch of the broadphase's pair search: the pass in which this leaf
-    // last searched for partners, and, while another leaf searches, the
-    // pair that leaf already has with this one (valid when `partnerMark` is
-    // that search's mark).
-    uint64_t searched = 0;
-    uint64_t partnerMark = 0;
-    RI_AABBPair* partnerPair = nullptr;
+    bool moved = false;
+    bool synced = false;
+    bool first_sync = false;
 
     // Top of the free list of nodes, shared by every tree; null when empty.
     static inline RI_AABBNode* ri_pool = nullptr;
@@ -110,7 +121,7 @@ public:
         box.miny = a.box.miny < b.box.miny ? a.box.miny : b.box.miny;
         box.maxx = a.box.maxx > b.box.maxx ? a.box.maxx : b.box.maxx;
         box.maxy = a.box.maxy > b.box.maxy ? a.box.maxy : b.box.maxy;
-        perimeter = ((box.maxy - box.miny) + (box.maxx - box.minx)) * 2;
+        perimeter = box.perimeter();
     }
     // The box of a node in a tree as an RI_AABB: `aabb`, brought up to
     // `box` first (the spatial queries and ray casts read boxes this way).

@@ -32,8 +32,8 @@ RI_AT_STARTUP(RI_AABBTree::ri_leaveSpace = [](shape::RI_Shape* s) {
 // A node that the walk will open: its children's boxes are read then.
 inline void prefetchChildren(const RI_AABBNode* node) noexcept {
     if (node->isLeaf()) return;
-    __builtin_prefetch(node->child1);
-    __builtin_prefetch(node->child2);
+    __builtin_prefetch(&node->child1->box);
+    __builtin_prefetch(&node->child2->box);
 }
 
 bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
@@ -196,9 +196,21 @@ uint64_t RI_DynAABBPhase::markPartners(RI_AABBNode* n) {
     return mark;
 }
 
+void RI_DynAABBPhase::markSearched(RI_AABBNode* n, uint64_t pass) noexcept {
+    n->searched = pass;
+    for (RI_AABBNode* c = n; RI_AABBNode* parent = c->parent; c = parent) {
+        const RI_AABBNode* sibling = parent->child1 == c ? parent->child2 : parent->child1;
+        if (sibling->searched != pass) return;
+        parent->searched = pass;
+    }
+}
+
 void RI_DynAABBPhase::search(RI_AABBNode* n) {
-    n->searched = passCount;
     const bool skipSearched = nanLeaves == 0;
+    if (skipSearched)
+        markSearched(n, passCount);
+    else
+        n->searched = passCount;
     uint64_t mark = 0;
     query(*dtree, n, mark, skipSearched);
     query(*stree, n, mark, skipSearched);
@@ -209,12 +221,15 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
     shape::RI_Shape* s = n->shape;
     const RI_AABBNode::Bounds& box = n->box;
     const bool staticLeaf = isStaticBody(s->body);
-    const uint64_t pass = passCount;
     // Only nodes whose boxes meet the leaf's go on the stack (the others
-    // would do nothing when popped). Children are pushed first then second,
-    // so the second's subtree is walked first: the order in which pairs are
-    // made is the solver's.
-    if (!tree.root->box.intersect(box)) return;
+    // would do nothing when popped), and, when searched leaves are passed
+    // over, only nodes with a leaf that has not searched yet: the leaves
+    // met, and their order, are the same. Children are pushed first then
+    // second, so the second's subtree is walked first: the order in which
+    // pairs are made is the solver's.
+    const uint64_t done = skipSearched ? passCount : kNoPass;
+    auto open = [&box, done](const RI_AABBNode* node) { return node->searched != done && node->box.intersect(box); };
+    if (!open(tree.root)) return;
     if (walk.size() < 64) walk.resize(64);
     RI_AABBNode** stack = walk.data();
     size_t capacity = walk.size();
@@ -230,17 +245,17 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
                 stack = walk.data();
                 capacity = walk.size();
             }
-            if (first->box.intersect(box)) {
+            if (open(first)) {
                 stack[top++] = first;
                 prefetchChildren(first);
             }
-            if (second->box.intersect(box)) {
+            if (open(second)) {
                 stack[top++] = second;
                 prefetchChildren(second);
             }
             continue;
         }
-        if (c == n || (skipSearched && c->searched == pass)) continue;
+        if (c == n) continue;
         shape::RI_Shape* s2 = c->shape;
         if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body))) continue;
         // Marked at the first leaf that may pair, before any pair is made.
