@@ -36,6 +36,17 @@ inline void prefetchChildren(const RI_AABBNode* node) noexcept {
     __builtin_prefetch(&node->child2->box);
 }
 
+// What the pair pass reads of a pair beyond its own line: both leaves'
+// boxes and both shapes' bodies and boxes.
+inline void prefetchPair(const RI_AABBPair* p) noexcept {
+    __builtin_prefetch(&p->n1->box);
+    __builtin_prefetch(&p->n2->box);
+    __builtin_prefetch(&p->s1->body);
+    __builtin_prefetch(&p->s2->body);
+    __builtin_prefetch(&p->s1->aabb);
+    __builtin_prefetch(&p->s2->aabb);
+}
+
 bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
 
 // A body whose pairs may sleep: asleep, or static.
@@ -273,6 +284,8 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
         RI_AABBPair* p = RI_AABBPair::take();
         p->n1 = n;
         p->n2 = c;
+        p->s1 = s;
+        p->s2 = s2;
         p->id = std::min(s->id, s2->id);
         p->di = std::max(s->id, s2->id);
         p->next = pairs;
@@ -305,16 +318,19 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
 
     RI_AABBPair* pre = nullptr;
     RI_AABBPair* p = pairs;
+    if (p) prefetchPair(p);
     while (p) {
-        // The next pair's record loads while this one is examined (only a
-        // hint: the narrow phase may still unlink that pair).
-        __builtin_prefetch(p->next);
+        // The pair after the next loads while this one is examined, and the
+        // next one's leaves and shapes (only hints: the narrow phase may
+        // still unlink those pairs).
+        if (RI_AABBPair* following = p->next) {
+            if (RI_AABBPair* after = following->next) __builtin_prefetch(&after->n1);
+            prefetchPair(following);
+        }
         RI_AABBNode* n1 = p->n1;
         RI_AABBNode* n2 = p->n2;
-        shape::RI_Shape* s1 = n1->shape;
-        shape::RI_Shape* s2 = n2->shape;
-        __builtin_prefetch(s1);
-        __builtin_prefetch(s2);
+        shape::RI_Shape* s1 = p->s1;
+        shape::RI_Shape* s2 = p->s2;
         if (!p->first) {
             if (!n1->box.intersect(n2->box)) {
                 RI_AABBPair* following = p->next;
