@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/BodyList.h"
@@ -29,11 +30,18 @@ RI_AT_STARTUP(RI_AABBTree::ri_leaveSpace = [](shape::RI_Shape* s) {
     s->removedFromSpace();
 })
 
-// A node that the walk will open: its children's boxes are read then.
+// An internal node that the walk will open: its children's boxes are read
+// then.
 inline void prefetchChildren(const RI_AABBNode* node) noexcept {
-    if (node->isLeaf()) return;
     __builtin_prefetch(&node->child1->box);
     __builtin_prefetch(&node->child2->box);
+}
+
+// `yes` when `cond` holds, else `no`, chosen without a branch.
+inline const RI_AABBNode* pick(bool cond, const RI_AABBNode* yes, const RI_AABBNode* no) noexcept {
+    const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(cond);
+    return reinterpret_cast<const RI_AABBNode*>((reinterpret_cast<uintptr_t>(yes) & mask) |
+                                                (reinterpret_cast<uintptr_t>(no) & ~mask));
 }
 
 // What the pair pass reads of a pair beyond its own line: both leaves'
@@ -230,7 +238,8 @@ void RI_DynAABBPhase::search(RI_AABBNode* n) {
 void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, bool skipSearched) {
     if (!tree.root) return;
     shape::RI_Shape* s = n->shape;
-    const RI_AABBNode::Bounds& box = n->box;
+    // A copy, which stays in registers while pairs are made.
+    const RI_AABBNode::Bounds box = n->box;
     const bool staticLeaf = isStaticBody(s->body);
     // Only nodes whose boxes meet the leaf's go on the stack (the others
     // would do nothing when popped), and, when searched leaves are passed
@@ -238,8 +247,14 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
     // met, and their order, are the same. Children are pushed first then
     // second, so the second's subtree is walked first: the order in which
     // pairs are made is the solver's.
+    // The tests are combined without branches: which children meet the
+    // leaf's box follows no pattern a branch predictor could learn.
     const uint64_t done = skipSearched ? passCount : kNoPass;
-    auto open = [&box, done](const RI_AABBNode* node) { return node->searched != done && node->box.intersect(box); };
+    auto open = [&box, done](const RI_AABBNode* node) {
+        const RI_AABBNode::Bounds& b = node->box;
+        return (node->searched != done) & (b.maxy >= box.miny) & (box.maxy >= b.miny) & (b.maxx >= box.minx) &
+               (box.maxx >= b.minx);
+    };
     if (!open(tree.root)) return;
     if (walk.size() < 64) walk.resize(64);
     RI_AABBNode** stack = walk.data();
@@ -256,14 +271,16 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
                 stack = walk.data();
                 capacity = walk.size();
             }
-            if (open(first)) {
-                stack[top++] = first;
-                prefetchChildren(first);
-            }
-            if (open(second)) {
-                stack[top++] = second;
-                prefetchChildren(second);
-            }
+            const bool open1 = open(first);
+            const bool open2 = open(second);
+            stack[top] = first;
+            top += open1;
+            stack[top] = second;
+            top += open2;
+            // The children of a pushed internal node are fetched; otherwise
+            // the prefetch names `c`'s own children, which are in cache.
+            prefetchChildren(pick(open1 & !first->isLeaf(), first, c));
+            prefetchChildren(pick(open2 & !second->isLeaf(), second, c));
             continue;
         }
         if (c == n) continue;
