@@ -33,9 +33,10 @@ namespace rigid_impl::space {
 class RI_AABBPair;
 
 // Aligned to a cache line, so that what a walk reads of a node (`box`, the
-// child links, the perimeter, the search mark and the height) fills one line:
-// the object's header and the links a walk seldom follows come before it,
-// the broadphase's lists after it.
+// child links, the perimeter, the search mark and the height) fills one line.
+// The line of the object's header holds what the pair search reads of a
+// leaf it meets (its shape and partner marks) and the parent link; the
+// broadphase's lists come after.
 class alignas(64) RI_AABBNode final : public core::Object {
 public:
     // Every link null, every flag false, height -1, no box yet.
@@ -61,7 +62,8 @@ public:
     RI_AABBNode* parent = nullptr;
     shape::RI_Shape* shape = nullptr;
     core::Ref<geom::RI_AABB> aabb;
-    RI_AABBNode* next = nullptr;
+    // See `searched`.
+    uint64_t partnerMark = 0;
     RI_AABBPair* partnerPair = nullptr;
 
     // The line a walk reads.
@@ -82,8 +84,8 @@ public:
     // its taller child, so a node over two leaves has height 0.
     int64_t height : 16 = -1;
 
-    uint64_t partnerMark = 0;
     double rayt = 0;
+    RI_AABBNode* next = nullptr;
     RI_AABBNode* mnext = nullptr;
     RI_AABBNode* snext = nullptr;
     bool dyn = false;

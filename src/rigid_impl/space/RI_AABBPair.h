@@ -29,28 +29,29 @@
 
 namespace rigid_impl::space {
 
-// Aligned to a cache line: the chain links and ids fill the line of the
-// object's header, and what the pair pass reads of every awake pair (the
-// leaves, their shapes, the flags, the arbiter and the next pair) fills the
-// line after it.
+// Aligned to a cache line: what a walk along a shape's chain and the pair
+// pass read of every pair (the leaves, the forward chain links, the shapes,
+// the next awake pair and the flags) fills the line after the object's
+// header; the backward links, the ids and the arbiter share the header's.
 class alignas(64) RI_AABBPair : public core::Object {
 public:
+    // The chains of n1's shape and of n2's shape, backward.
+    RI_AABBPair* prev1 = nullptr;
+    RI_AABBPair* prev2 = nullptr;
     // The smaller and the larger of the two shapes' ids.
     int32_t id = 0;
     int32_t di = 0;
-    // The chains of n1's shape and of n2's shape.
-    RI_AABBPair* prev1 = nullptr;
-    RI_AABBPair* next1 = nullptr;
-    RI_AABBPair* prev2 = nullptr;
-    RI_AABBPair* next2 = nullptr;
+    dynamics::RI_Arbiter* arb = nullptr;
 
-    // The leaf whose query found the pair, and the leaf it found, with their
-    // shapes (which a leaf keeps for as long as it has pairs).
+    // The leaf whose query found the pair, and the leaf it found.
     RI_AABBNode* n1 = nullptr;
     RI_AABBNode* n2 = nullptr;
+    // The chains of n1's shape and of n2's shape, forward.
+    RI_AABBPair* next1 = nullptr;
+    RI_AABBPair* next2 = nullptr;
+    // The leaves' shapes (which a leaf keeps for as long as it has pairs).
     shape::RI_Shape* s1 = nullptr;
     shape::RI_Shape* s2 = nullptr;
-    dynamics::RI_Arbiter* arb = nullptr;
     // The broadphase's list of awake pairs, and the free list.
     RI_AABBPair* next = nullptr;
     // From the moment the pair is made or woken until the pair pass next

@@ -44,8 +44,8 @@ inline const RI_AABBNode* pick(bool cond, const RI_AABBNode* yes, const RI_AABBN
                                                 (reinterpret_cast<uintptr_t>(no) & ~mask));
 }
 
-// What the pair pass reads of a pair beyond its own line: both leaves'
-// boxes and both shapes' bodies and boxes.
+// What the pair pass reads of a pair beyond its line of links: its arbiter,
+// both leaves' boxes and both shapes' bodies and boxes.
 inline void prefetchPair(const RI_AABBPair* p) noexcept {
     __builtin_prefetch(&p->n1->box);
     __builtin_prefetch(&p->n2->box);
