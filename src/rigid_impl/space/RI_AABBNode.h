@@ -24,6 +24,10 @@
 #include "core/Object.h"
 #include "rigid_impl/geom/RI_AABB.h"
 
+namespace rigid_impl::phys {
+class RI_Body;
+}  // namespace rigid_impl::phys
+
 namespace rigid_impl::shape {
 class RI_Shape;
 }  // namespace rigid_impl::shape
@@ -35,8 +39,8 @@ class RI_AABBPair;
 // Aligned to a cache line, so that what a walk reads of a node (`box`, the
 // child links, the perimeter, the search mark and the height) fills one line.
 // The line of the object's header holds what the pair search reads of a
-// leaf it meets (its shape and partner marks) and the parent link; the
-// broadphase's lists come after.
+// leaf it meets (its shape, body and partner marks) and the parent link;
+// the box record and the broadphase's lists come after.
 class alignas(64) RI_AABBNode final : public core::Object {
 public:
     // Every link null, every flag false, height -1, no box yet.
@@ -61,7 +65,9 @@ public:
 
     RI_AABBNode* parent = nullptr;
     shape::RI_Shape* shape = nullptr;
-    core::Ref<geom::RI_AABB> aabb;
+    // The shape's body, as it was when the leaf last went into a tree (a
+    // shape changes body only by leaving the broadphase). Raw.
+    phys::RI_Body* body = nullptr;
     // See `searched`.
     uint64_t partnerMark = 0;
     RI_AABBPair* partnerPair = nullptr;
@@ -84,6 +90,7 @@ public:
     // its taller child, so a node over two leaves has height 0.
     int64_t height : 16 = -1;
 
+    core::Ref<geom::RI_AABB> aabb;
     double rayt = 0;
     RI_AABBNode* next = nullptr;
     RI_AABBNode* mnext = nullptr;
@@ -108,6 +115,14 @@ public:
     // pooled (giveBack does that).
     void free();
     bool isLeaf() const noexcept { return child1 == nullptr; }
+    // `yes` when `cond` holds, else `no`, chosen without a branch: the walks
+    // choose between children in ways no branch predictor learns.
+    template <class Node>
+    static Node* pick(bool cond, Node* yes, Node* no) noexcept {
+        const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(cond);
+        return reinterpret_cast<Node*>((reinterpret_cast<uintptr_t>(yes) & mask) |
+                                       (reinterpret_cast<uintptr_t>(no) & ~mask));
+    }
     // Copies `aabb` into `box` (a leaf going into a tree).
     void copyBox() noexcept {
         const geom::RI_AABB& b = *aabb;

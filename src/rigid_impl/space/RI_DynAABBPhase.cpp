@@ -37,15 +37,8 @@ inline void prefetchChildren(const RI_AABBNode* node) noexcept {
     __builtin_prefetch(&node->child2->box);
 }
 
-// `yes` when `cond` holds, else `no`, chosen without a branch.
-inline const RI_AABBNode* pick(bool cond, const RI_AABBNode* yes, const RI_AABBNode* no) noexcept {
-    const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(cond);
-    return reinterpret_cast<const RI_AABBNode*>((reinterpret_cast<uintptr_t>(yes) & mask) |
-                                                (reinterpret_cast<uintptr_t>(no) & ~mask));
-}
-
-// What the pair pass reads of a pair beyond its line of links: its arbiter,
-// both leaves' boxes and both shapes' bodies and boxes.
+// What the pair pass reads of a pair beyond its own line: both leaves'
+// boxes and both shapes' bodies and boxes.
 inline void prefetchPair(const RI_AABBPair* p) noexcept {
     __builtin_prefetch(&p->n1->box);
     __builtin_prefetch(&p->n2->box);
@@ -172,6 +165,7 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     n->nanBox = std::isnan(fat.minx) || std::isnan(fat.miny) || std::isnan(fat.maxx) || std::isnan(fat.maxy);
     if (n->nanBox) ++nanLeaves;
     n->dyn = dyn(s);
+    n->body = s->body;
     (n->dyn ? *dtree : *stree).insertLeaf(n);
     n->synced = false;
 }
@@ -240,7 +234,8 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
     shape::RI_Shape* s = n->shape;
     // A copy, which stays in registers while pairs are made.
     const RI_AABBNode::Bounds box = n->box;
-    const bool staticLeaf = isStaticBody(s->body);
+    const phys::RI_Body* body = n->body;
+    const bool staticLeaf = isStaticBody(body);
     // Only nodes whose boxes meet the leaf's go on the stack (the others
     // would do nothing when popped), and, when searched leaves are passed
     // over, only nodes with a leaf that has not searched yet: the leaves
@@ -279,13 +274,13 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
             top += open2;
             // The children of a pushed internal node are fetched; otherwise
             // the prefetch names `c`'s own children, which are in cache.
-            prefetchChildren(pick(open1 & !first->isLeaf(), first, c));
-            prefetchChildren(pick(open2 & !second->isLeaf(), second, c));
+            prefetchChildren(RI_AABBNode::pick(open1 & !first->isLeaf(), first, c));
+            prefetchChildren(RI_AABBNode::pick(open2 & !second->isLeaf(), second, c));
             continue;
         }
         if (c == n) continue;
+        if (c->body == body || (staticLeaf && isStaticBody(c->body))) continue;
         shape::RI_Shape* s2 = c->shape;
-        if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body))) continue;
         // Marked at the first leaf that may pair, before any pair is made.
         if (!mark) mark = markPartners(n);
         if (c->partnerMark == mark) {
