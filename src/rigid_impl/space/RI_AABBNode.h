@@ -73,7 +73,7 @@ public:
     RI_AABBPair* partnerPair = nullptr;
 
     // The line a walk reads.
-    Bounds box;
+    alignas(64) Bounds box;
     RI_AABBNode* child1 = nullptr;
     RI_AABBNode* child2 = nullptr;
     // An internal node's `box` perimeter (as Bounds::perimeter computes

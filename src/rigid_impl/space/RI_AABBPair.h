@@ -43,8 +43,9 @@ public:
     int32_t di = 0;
     dynamics::RI_Arbiter* arb = nullptr;
 
-    // The leaf whose query found the pair, and the leaf it found.
-    RI_AABBNode* n1 = nullptr;
+    // The leaf whose query found the pair, and the leaf it found (the start
+    // of the record's second line).
+    alignas(64) RI_AABBNode* n1 = nullptr;
     RI_AABBNode* n2 = nullptr;
     // The chains of n1's shape and of n2's shape, forward.
     RI_AABBPair* next1 = nullptr;

@@ -317,14 +317,14 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     while (RI_AABBNode* n = syncs) {
         syncs = n->snext;
         n->snext = nullptr;
-        if (n->moved || n->shape->body->component->sleeping) continue;
+        if (n->moved || n->body->component->sleeping) continue;
         search(n);
     }
     while (RI_AABBNode* n = moves) {
         moves = n->mnext;
         n->mnext = nullptr;
         n->moved = false;
-        if (n->shape->body->component->sleeping) continue;
+        if (n->body->component->sleeping) continue;
         search(n);
     }
 
