@@ -56,8 +56,9 @@ public:
         double maxx = 0;
         double maxy = 0;
         // As RI_AABB::intersect: touching boxes overlap, a NaN never does.
+        // The comparisons are combined without branches.
         bool intersect(const Bounds& x) const noexcept {
-            return maxy >= x.miny && x.maxy >= miny && maxx >= x.minx && x.maxx >= minx;
+            return (maxy >= x.miny) & (x.maxy >= miny) & (maxx >= x.minx) & (x.maxx >= minx);
         }
         // As RI_AABB::perimeter.
         double perimeter() const noexcept { return ((maxy - miny) + (maxx - minx)) * 2; }

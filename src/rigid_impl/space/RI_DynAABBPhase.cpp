@@ -48,6 +48,12 @@ inline void prefetchPair(const RI_AABBPair* p) noexcept {
     __builtin_prefetch(&p->s2->aabb);
 }
 
+// RI_AABB::intersect with its comparisons combined without branches: the
+// pair pass meets overlapping and parted shapes in no learnable order.
+inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
+    return (a.maxy >= b.miny) & (b.maxy >= a.miny) & (a.maxx >= b.minx) & (b.maxx >= a.minx);
+}
+
 bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
 
 // A body whose pairs may sleep: asleep, or static.
@@ -367,7 +373,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
             }
         }
         p->first = false;
-        if (s1->aabb->intersect(*s2->aabb)) {
+        if (overlap(*s1->aabb, *s2->aabb)) {
             const bool stat =
                 !(s1->body->type == RI_Flags::id_BodyType_DYNAMIC && s2->body->type == RI_Flags::id_BodyType_DYNAMIC);
             dynamics::RI_Arbiter* previous = p->arb;
