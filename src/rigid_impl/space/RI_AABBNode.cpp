@@ -46,6 +46,7 @@ RI_AABBNode* RI_AABBNode::take() {
 void RI_AABBNode::giveBack(RI_AABBNode* node) {
     node->free();
     node->shape = nullptr;
+    node->body = nullptr;
     util::ri_pushFree(ri_pool, node);
 }
 

@@ -17,7 +17,7 @@
 // its shape's `node`). The node owns its box, which comes from and goes back
 // to RI_AABB's free list. `shape` is a back pointer, cleared where the leaf
 // leaves its shape (the tree's `clear`) and when the node goes back to the
-// free list.
+// free list, as `body` is then too.
 
 #include <cstdint>
 
@@ -155,8 +155,9 @@ public:
     // The steps every maker of nodes repeats: the free list's top node (or a
     // new one), then `alloc`.
     static RI_AABBNode* take();
-    // `free`, then onto the free list. The leaf's shape is forgotten too: a
-    // pooled node must not point at a shape that may be gone.
+    // `free`, then onto the free list. The leaf's shape and body are
+    // forgotten too: a pooled node must not point at records that may be
+    // gone.
     static void giveBack(RI_AABBNode* node);
 
     // Empties the free list; its nodes are destroyed. Registered with

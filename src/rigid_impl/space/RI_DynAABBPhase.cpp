@@ -248,14 +248,12 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
     // met, and their order, are the same. Children are pushed first then
     // second, so the second's subtree is walked first: the order in which
     // pairs are made is the solver's.
-    // The tests are combined without branches: which children meet the
-    // leaf's box follows no pattern a branch predictor could learn.
+    //
+    // The tests are combined, and the children pushed, without branches:
+    // which children meet the leaf's box follows no pattern a branch
+    // predictor could learn.
     const uint64_t done = skipSearched ? passCount : kNoPass;
-    auto open = [&box, done](const RI_AABBNode* node) {
-        const RI_AABBNode::Bounds& b = node->box;
-        return (node->searched != done) & (b.maxy >= box.miny) & (box.maxy >= b.miny) & (b.maxx >= box.minx) &
-               (box.maxx >= b.minx);
-    };
+    auto open = [&box, done](const RI_AABBNode* node) { return (node->searched != done) & node->box.intersect(box); };
     if (!open(tree.root)) return;
     if (walk.size() < 64) walk.resize(64);
     RI_AABBNode** stack = walk.data();
