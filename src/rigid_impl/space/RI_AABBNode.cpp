@@ -1,5 +1,8 @@
 #include "rigid_impl/space/RI_AABBNode.h"
 
+#include <cassert>
+#include <cstdint>
+
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Fn.h"
 #include "rigid_impl/util/RI_FreeList.h"
@@ -35,6 +38,7 @@ void RI_AABBNode::free() {
 
 RI_AABBNode* RI_AABBNode::take() {
     RI_AABBNode* node = util::ri_takeFree(ri_pool);
+    assert(reinterpret_cast<uintptr_t>(&node->box) % 64 == 0 && "a walk reads one line per node");
     node->alloc();
     return node;
 }
@@ -42,6 +46,7 @@ RI_AABBNode* RI_AABBNode::take() {
 void RI_AABBNode::giveBack(RI_AABBNode* node) {
     node->free();
     node->shape = nullptr;
+    node->body = nullptr;
     util::ri_pushFree(ri_pool, node);
 }
 

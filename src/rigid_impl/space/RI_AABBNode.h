@@ -17,12 +17,16 @@
 // its shape's `node`). The node owns its box, which comes from and goes back
 // to RI_AABB's free list. `shape` is a back pointer, cleared where the leaf
 // leaves its shape (the tree's `clear`) and when the node goes back to the
-// free list.
+// free list, as `body` is then too.
 
 #include <cstdint>
 
 #include "core/Object.h"
 #include "rigid_impl/geom/RI_AABB.h"
+
+namespace rigid_impl::phys {
+class RI_Body;
+}  // namespace rigid_impl::phys
 
 namespace rigid_impl::shape {
 class RI_Shape;
@@ -32,13 +36,18 @@ namespace rigid_impl::space {
 
 class RI_AABBPair;
 
-class RI_AABBNode final : public core::Object {
+// Aligned to a cache line, so that what a walk reads of a node (`box`, the
+// child links, the perimeter, the search mark and the height) fills one line.
+// The line of the object's header holds what the pair search reads of a
+// leaf it meets (its shape, body and partner marks) and the parent link;
+// the box record and the broadphase's lists come after.
+class alignas(64) RI_AABBNode final : public core::Object {
 public:
     // Every link null, every flag false, height -1, no box yet.
     RI_AABBNode() = default;
 
     // The node's bounds while it is in a tree, beside its links, so that a
-    // walk reads one record per node: a leaf's are copied from `aabb` when
+    // walk reads one line per node: a leaf's are copied from `aabb` when
     // it goes in; an internal node's are the union the tree refits, and
     // reach its `aabb` only when a reader asks (`syncedAABB`).
     struct Bounds {
@@ -47,41 +56,53 @@ public:
         double maxx = 0;
         double maxy = 0;
         // As RI_AABB::intersect: touching boxes overlap, a NaN never does.
+        // The comparisons are combined without branches.
         bool intersect(const Bounds& x) const noexcept {
-            return maxy >= x.miny && x.maxy >= miny && maxx >= x.minx && x.maxx >= minx;
+            return (maxy >= x.miny) & (x.maxy >= miny) & (maxx >= x.minx) & (x.maxx >= minx);
         }
+        // As RI_AABB::perimeter.
+        double perimeter() const noexcept { return ((maxy - miny) + (maxx - minx)) * 2; }
     };
-    Bounds box;
+
+    RI_AABBNode* parent = nullptr;
+    shape::RI_Shape* shape = nullptr;
+    // The shape's body, as it was when the leaf last went into a tree (a
+    // shape changes body only by leaving the broadphase). Raw.
+    phys::RI_Body* body = nullptr;
+    // See `searched`.
+    uint64_t partnerMark = 0;
+    RI_AABBPair* partnerPair = nullptr;
+
+    // The line a walk reads.
+    alignas(64) Bounds box;
     RI_AABBNode* child1 = nullptr;
     RI_AABBNode* child2 = nullptr;
-    // An internal node's `box` perimeter (as RI_AABB::perimeter computes
+    // An internal node's `box` perimeter (as Bounds::perimeter computes
     // it), set with the box by `setCombine`: the insert descent weighs it
     // at every level it passes. A leaf's is not kept.
     double perimeter = 0;
-    RI_AABBNode* parent = nullptr;
-    core::Ref<geom::RI_AABB> aabb;
-    shape::RI_Shape* shape = nullptr;
-    bool dyn = false;
+    // Scratch of the broadphase's pair search: the pass in which this leaf
+    // last searched for partners (for an internal node, in which every leaf
+    // below it had), and, while another leaf searches, the pair that leaf
+    // already has with this one (`partnerPair`, valid when `partnerMark` is
+    // that search's mark). 48 bits count passes for thousands of years.
+    uint64_t searched : 48 = 0;
     // -1 for a leaf (and a new or freed node); an internal node is one above
     // its taller child, so a node over two leaves has height 0.
-    int32_t height = -1;
+    int64_t height : 16 = -1;
+
+    core::Ref<geom::RI_AABB> aabb;
     double rayt = 0;
     RI_AABBNode* next = nullptr;
     RI_AABBNode* mnext = nullptr;
-    bool moved = false;
     RI_AABBNode* snext = nullptr;
-    bool synced = false;
-    bool first_sync = false;
+    bool dyn = false;
     // The leaf's box has a NaN bound, which breaks the rule that a node's
     // box contains its subtree's (the broadphase counts such leaves).
     bool nanBox = false;
-    // Scratch of the broadphase's pair search: the pass in which this leaf
-    // last searched for partners, and, while another leaf searches, the
-    // pair that leaf already has with this one (valid when `partnerMark` is
-    // that search's mark).
-    uint64_t searched = 0;
-    uint64_t partnerMark = 0;
-    RI_AABBPair* partnerPair = nullptr;
+    bool moved = false;
+    bool synced = false;
+    bool first_sync = false;
 
     // Top of the free list of nodes, shared by every tree; null when empty.
     static inline RI_AABBNode* ri_pool = nullptr;
@@ -95,6 +116,14 @@ public:
     // pooled (giveBack does that).
     void free();
     bool isLeaf() const noexcept { return child1 == nullptr; }
+    // `yes` when `cond` holds, else `no`, chosen without a branch: the walks
+    // choose between children in ways no branch predictor learns.
+    template <class Node>
+    static Node* pick(bool cond, Node* yes, Node* no) noexcept {
+        const uintptr_t mask = uintptr_t{0} - static_cast<uintptr_t>(cond);
+        return reinterpret_cast<Node*>((reinterpret_cast<uintptr_t>(yes) & mask) |
+                                       (reinterpret_cast<uintptr_t>(no) & ~mask));
+    }
     // Copies `aabb` into `box` (a leaf going into a tree).
     void copyBox() noexcept {
         const geom::RI_AABB& b = *aabb;
@@ -110,7 +139,7 @@ public:
         box.miny = a.box.miny < b.box.miny ? a.box.miny : b.box.miny;
         box.maxx = a.box.maxx > b.box.maxx ? a.box.maxx : b.box.maxx;
         box.maxy = a.box.maxy > b.box.maxy ? a.box.maxy : b.box.maxy;
-        perimeter = ((box.maxy - box.miny) + (box.maxx - box.minx)) * 2;
+        perimeter = box.perimeter();
     }
     // The box of a node in a tree as an RI_AABB: `aabb`, brought up to
     // `box` first (the spatial queries and ray casts read boxes this way).
@@ -126,8 +155,9 @@ public:
     // The steps every maker of nodes repeats: the free list's top node (or a
     // new one), then `alloc`.
     static RI_AABBNode* take();
-    // `free`, then onto the free list. The leaf's shape is forgotten too: a
-    // pooled node must not point at a shape that may be gone.
+    // `free`, then onto the free list. The leaf's shape and body are
+    // forgotten too: a pooled node must not point at records that may be
+    // gone.
     static void giveBack(RI_AABBNode* node);
 
     // Empties the free list; its nodes are destroyed. Registered with

@@ -29,35 +29,46 @@
 
 namespace rigid_impl::space {
 
-class RI_AABBPair : public core::Object {
+// Aligned to a cache line: what a walk along a shape's chain and the pair
+// pass read of every pair (the leaves, the forward chain links, the shapes,
+// the next awake pair and the flags) fills the line after the object's
+// header; the backward links, the ids and the arbiter share the header's.
+class alignas(64) RI_AABBPair : public core::Object {
 public:
-    // The leaf whose query found the pair, and the leaf it found.
-    RI_AABBNode* n1 = nullptr;
-    RI_AABBNode* n2 = nullptr;
-    // From the moment the pair is made or woken until the pair pass next
-    // examines it.
-    bool first = false;
-    bool sleeping = false;
+    // The chains of n1's shape and of n2's shape, backward.
+    RI_AABBPair* prev1 = nullptr;
+    RI_AABBPair* prev2 = nullptr;
     // The smaller and the larger of the two shapes' ids.
     int32_t id = 0;
     int32_t di = 0;
     dynamics::RI_Arbiter* arb = nullptr;
+
+    // The leaf whose query found the pair, and the leaf it found (the start
+    // of the record's second line).
+    alignas(64) RI_AABBNode* n1 = nullptr;
+    RI_AABBNode* n2 = nullptr;
+    // The chains of n1's shape and of n2's shape, forward.
+    RI_AABBPair* next1 = nullptr;
+    RI_AABBPair* next2 = nullptr;
+    // The leaves' shapes (which a leaf keeps for as long as it has pairs).
+    shape::RI_Shape* s1 = nullptr;
+    shape::RI_Shape* s2 = nullptr;
     // The broadphase's list of awake pairs, and the free list.
     RI_AABBPair* next = nullptr;
-    // The chains of n1's shape and of n2's shape.
-    RI_AABBPair* prev1 = nullptr;
-    RI_AABBPair* next1 = nullptr;
-    RI_AABBPair* prev2 = nullptr;
-    RI_AABBPair* next2 = nullptr;
+    // From the moment the pair is made or woken until the pair pass next
+    // examines it.
+    bool first = false;
+    bool sleeping = false;
 
     // The pair's links in the chain of `leaf`'s shape (`leaf` is n1 or n2).
     RI_AABBPair*& prevBy(const RI_AABBNode* leaf) noexcept { return leaf == n1 ? prev1 : prev2; }
     RI_AABBPair*& nextBy(const RI_AABBNode* leaf) noexcept { return leaf == n1 ? next1 : next2; }
     RI_AABBNode* other(const RI_AABBNode* leaf) const noexcept { return leaf == n1 ? n2 : n1; }
+    shape::RI_Shape* shapeBy(const RI_AABBNode* leaf) const noexcept { return leaf == n1 ? s1 : s2; }
     // Puts the pair at the front of the chain of `leaf`'s shape, or takes
     // it out.
     void linkInto(RI_AABBNode* leaf) noexcept {
-        shape::RI_Shape* s = leaf->shape;
+        shape::RI_Shape* s = shapeBy(leaf);
         RI_AABBPair* head = s->pairs;
         prevBy(leaf) = nullptr;
         nextBy(leaf) = head;
@@ -70,7 +81,7 @@ public:
         if (before)
             before->nextBy(leaf) = after;
         else
-            leaf->shape->pairs = after;
+            shapeBy(leaf)->pairs = after;
         if (after) after->prevBy(leaf) = before;
         prevBy(leaf) = nullptr;
         nextBy(leaf) = nullptr;
@@ -82,6 +93,8 @@ public:
     void free() noexcept {
         n1 = nullptr;
         n2 = nullptr;
+        s1 = nullptr;
+        s2 = nullptr;
         sleeping = false;
         prev1 = next1 = prev2 = next2 = nullptr;
     }

@@ -115,9 +115,10 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
         const double cost2 = child2->isLeaf() ? union2 + inheritance : union2 - child2->perimeter + inheritance;
         lastChild2 = child2;
         if (cost < cost1 && cost < cost2) break;
-        // Equal costs, and any NaN, go into child2.
+        // Equal costs, and any NaN, go into child2. Chosen without a branch:
+        // which side a leaf takes follows no pattern.
         const bool intoChild1 = cost1 < cost2;
-        node = intoChild1 ? child1 : child2;
+        node = RI_AABBNode::pick(intoChild1, child1, child2);
         carried = intoChild1 ? union1 : union2;
         carriedValid = leafOrdered && !std::isnan(carried);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/BodyList.h"
@@ -29,11 +30,28 @@ RI_AT_STARTUP(RI_AABBTree::ri_leaveSpace = [](shape::RI_Shape* s) {
     s->removedFromSpace();
 })
 
-// A node that the walk will open: its children's boxes are read then.
+// An internal node that the walk will open: its children's boxes are read
+// then.
 inline void prefetchChildren(const RI_AABBNode* node) noexcept {
-    if (node->isLeaf()) return;
-    __builtin_prefetch(node->child1);
-    __builtin_prefetch(node->child2);
+    __builtin_prefetch(&node->child1->box);
+    __builtin_prefetch(&node->child2->box);
+}
+
+// What the pair pass reads of a pair beyond its own line: both leaves'
+// boxes and both shapes' bodies and boxes.
+inline void prefetchPair(const RI_AABBPair* p) noexcept {
+    __builtin_prefetch(&p->n1->box);
+    __builtin_prefetch(&p->n2->box);
+    __builtin_prefetch(&p->s1->body);
+    __builtin_prefetch(&p->s2->body);
+    __builtin_prefetch(&p->s1->aabb);
+    __builtin_prefetch(&p->s2->aabb);
+}
+
+// RI_AABB::intersect with its comparisons combined without branches: the
+// pair pass meets overlapping and parted shapes in no learnable order.
+inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
+    return (a.maxy >= b.miny) & (b.maxy >= a.miny) & (a.maxx >= b.minx) & (b.maxx >= a.minx);
 }
 
 bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
@@ -153,6 +171,7 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     n->nanBox = std::isnan(fat.minx) || std::isnan(fat.miny) || std::isnan(fat.maxx) || std::isnan(fat.maxy);
     if (n->nanBox) ++nanLeaves;
     n->dyn = dyn(s);
+    n->body = s->body;
     (n->dyn ? *dtree : *stree).insertLeaf(n);
     n->synced = false;
 }
@@ -196,9 +215,21 @@ uint64_t RI_DynAABBPhase::markPartners(RI_AABBNode* n) {
     return mark;
 }
 
+void RI_DynAABBPhase::markSearched(RI_AABBNode* n, uint64_t pass) noexcept {
+    n->searched = pass;
+    for (RI_AABBNode* c = n; RI_AABBNode* parent = c->parent; c = parent) {
+        const RI_AABBNode* sibling = parent->child1 == c ? parent->child2 : parent->child1;
+        if (sibling->searched != pass) return;
+        parent->searched = pass;
+    }
+}
+
 void RI_DynAABBPhase::search(RI_AABBNode* n) {
-    n->searched = passCount;
     const bool skipSearched = nanLeaves == 0;
+    if (skipSearched)
+        markSearched(n, passCount);
+    else
+        n->searched = passCount;
     uint64_t mark = 0;
     query(*dtree, n, mark, skipSearched);
     query(*stree, n, mark, skipSearched);
@@ -207,14 +238,23 @@ void RI_DynAABBPhase::search(RI_AABBNode* n) {
 void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, bool skipSearched) {
     if (!tree.root) return;
     shape::RI_Shape* s = n->shape;
-    const RI_AABBNode::Bounds& box = n->box;
-    const bool staticLeaf = isStaticBody(s->body);
-    const uint64_t pass = passCount;
+    // A copy, which stays in registers while pairs are made.
+    const RI_AABBNode::Bounds box = n->box;
+    const phys::RI_Body* body = n->body;
+    const bool staticLeaf = isStaticBody(body);
     // Only nodes whose boxes meet the leaf's go on the stack (the others
-    // would do nothing when popped). Children are pushed first then second,
-    // so the second's subtree is walked first: the order in which pairs are
-    // made is the solver's.
-    if (!tree.root->box.intersect(box)) return;
+    // would do nothing when popped), and, when searched leaves are passed
+    // over, only nodes with a leaf that has not searched yet: the leaves
+    // met, and their order, are the same. Children are pushed first then
+    // second, so the second's subtree is walked first: the order in which
+    // pairs are made is the solver's.
+    //
+    // The tests are combined, and the children pushed, without branches:
+    // which children meet the leaf's box follows no pattern a branch
+    // predictor could learn.
+    const uint64_t done = skipSearched ? passCount : kNoPass;
+    auto open = [&box, done](const RI_AABBNode* node) { return (node->searched != done) & node->box.intersect(box); };
+    if (!open(tree.root)) return;
     if (walk.size() < 64) walk.resize(64);
     RI_AABBNode** stack = walk.data();
     size_t capacity = walk.size();
@@ -230,19 +270,21 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
                 stack = walk.data();
                 capacity = walk.size();
             }
-            if (first->box.intersect(box)) {
-                stack[top++] = first;
-                prefetchChildren(first);
-            }
-            if (second->box.intersect(box)) {
-                stack[top++] = second;
-                prefetchChildren(second);
-            }
+            const bool open1 = open(first);
+            const bool open2 = open(second);
+            stack[top] = first;
+            top += open1;
+            stack[top] = second;
+            top += open2;
+            // The children of a pushed internal node are fetched; otherwise
+            // the prefetch names `c`'s own children, which are in cache.
+            prefetchChildren(RI_AABBNode::pick(open1 & !first->isLeaf(), first, c));
+            prefetchChildren(RI_AABBNode::pick(open2 & !second->isLeaf(), second, c));
             continue;
         }
-        if (c == n || (skipSearched && c->searched == pass)) continue;
+        if (c == n) continue;
+        if (c->body == body || (staticLeaf && isStaticBody(c->body))) continue;
         shape::RI_Shape* s2 = c->shape;
-        if (s2->body == s->body || (staticLeaf && isStaticBody(s2->body))) continue;
         // Marked at the first leaf that may pair, before any pair is made.
         if (!mark) mark = markPartners(n);
         if (c->partnerMark == mark) {
@@ -258,6 +300,8 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
         RI_AABBPair* p = RI_AABBPair::take();
         p->n1 = n;
         p->n2 = c;
+        p->s1 = s;
+        p->s2 = s2;
         p->id = std::min(s->id, s2->id);
         p->di = std::max(s->id, s2->id);
         p->next = pairs;
@@ -277,29 +321,32 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     while (RI_AABBNode* n = syncs) {
         syncs = n->snext;
         n->snext = nullptr;
-        if (n->moved || n->shape->body->component->sleeping) continue;
+        if (n->moved || n->body->component->sleeping) continue;
         search(n);
     }
     while (RI_AABBNode* n = moves) {
         moves = n->mnext;
         n->mnext = nullptr;
         n->moved = false;
-        if (n->shape->body->component->sleeping) continue;
+        if (n->body->component->sleeping) continue;
         search(n);
     }
 
     RI_AABBPair* pre = nullptr;
     RI_AABBPair* p = pairs;
+    if (p) prefetchPair(p);
     while (p) {
-        // The next pair's record loads while this one is examined (only a
-        // hint: the narrow phase may still unlink that pair).
-        __builtin_prefetch(p->next);
+        // The pair after the next loads while this one is examined, and the
+        // next one's leaves and shapes (only hints: the narrow phase may
+        // still unlink those pairs).
+        if (RI_AABBPair* following = p->next) {
+            if (RI_AABBPair* after = following->next) __builtin_prefetch(&after->n1);
+            prefetchPair(following);
+        }
         RI_AABBNode* n1 = p->n1;
         RI_AABBNode* n2 = p->n2;
-        shape::RI_Shape* s1 = n1->shape;
-        shape::RI_Shape* s2 = n2->shape;
-        __builtin_prefetch(s1);
-        __builtin_prefetch(s2);
+        shape::RI_Shape* s1 = p->s1;
+        shape::RI_Shape* s2 = p->s2;
         if (!p->first) {
             if (!n1->box.intersect(n2->box)) {
                 RI_AABBPair* following = p->next;
@@ -324,7 +371,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
             }
         }
         p->first = false;
-        if (s1->aabb->intersect(*s2->aabb)) {
+        if (overlap(*s1->aabb, *s2->aabb)) {
             const bool stat =
                 !(s1->body->type == RI_Flags::id_BodyType_DYNAMIC && s2->body->type == RI_Flags::id_BodyType_DYNAMIC);
             dynamics::RI_Arbiter* previous = p->arb;

@@ -100,6 +100,13 @@ private:
     // long as every node's box contains its subtree's, which a NaN bound
     // breaks (then every leaf is tested, as `nanLeaves` tells).
     void search(RI_AABBNode* n);
+    // Marks `n` searched in `pass`, and every node above it whose leaves
+    // have all searched in that pass: the later searches of the pass pass
+    // over such a subtree whole. Sound only while the tree holds still,
+    // as it does between the refreshes of a pass and its pair walk.
+    static void markSearched(RI_AABBNode* n, uint64_t pass) noexcept;
+    // A pass that no node's mark ever equals.
+    static constexpr uint64_t kNoPass = ~uint64_t{0};
     // The pairs the leaf already has, marked on their other leaves (with a
     // new mark, answered), so that the walk knows a met leaf's pair without
     // a look-up. A search marks when it meets its first leaf that may pair
