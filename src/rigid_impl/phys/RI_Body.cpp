@@ -79,10 +79,6 @@ rigid::phys::BodyType* RI_Body::types(int32_t id) {
     }
 }
 
-bool RI_Body::isStatic() const noexcept { return type == RI_Flags::id_BodyType_STATIC; }
-bool RI_Body::isDynamic() const noexcept { return type == RI_Flags::id_BodyType_DYNAMIC; }
-bool RI_Body::isKinematic() const noexcept { return type == RI_Flags::id_BodyType_KINEMATIC; }
-
 void RI_Body::invalidate_type() {
     invalidate_mass();
     invalidate_inertia();

@@ -33,6 +33,7 @@
 #include "rigid_impl/phys/RI_Interactor.h"
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_ListView.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
 #include "rigid_impl/util/RI_Set.h"
@@ -143,9 +144,9 @@ public:
     static inline int32_t cur_graph_depth = 0;
     static bool bodysetlt(RI_Body* a, RI_Body* b) noexcept { return a->id < b->id; }
 
-    bool isStatic() const noexcept;
-    bool isDynamic() const noexcept;
-    bool isKinematic() const noexcept;
+    bool isStatic() const noexcept { return type == util::RI_Flags::id_BodyType_STATIC; }
+    bool isDynamic() const noexcept { return type == util::RI_Flags::id_BodyType_DYNAMIC; }
+    bool isKinematic() const noexcept { return type == util::RI_Flags::id_BodyType_KINEMATIC; }
     // Before a type change: mass and inertia stale (and the body woken).
     void invalidate_type();
     void invalidate_shapes();

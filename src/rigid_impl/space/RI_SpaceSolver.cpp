@@ -324,7 +324,8 @@ void RI_Space::updatePos(double dt) {
             o.pre_posy = o.posy;
             o.pre_rot = o.rot;
             o.sweepTime = 0;
-            o.sweep_angvel = std::fmod(o.angvel, wrap);
+            // The remainder of a smaller magnitude is the number itself.
+            o.sweep_angvel = std::fabs(o.angvel) < wrap ? o.angvel : std::fmod(o.angvel, wrap);
             o.sweepIntegrate(dt);
             const double v2 = (o.velx * o.velx + o.vely * o.vely) * dt * dt;
             const double w2 = o.angvel * o.angvel * dt * dt;

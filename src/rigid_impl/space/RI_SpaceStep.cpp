@@ -39,6 +39,8 @@ callbacks::RI_Callback* RI_Space::push_callback(callbacks::RI_Listener* i) {
 namespace {
 
 // The parts of a body's validation that live and kinematic bodies share.
+// Each stale flag is read here, where the validation would read it first,
+// so that what is up to date costs no call.
 void validateBody(RI_Space& w, phys::RI_Body* body) {
     body->sweepRadius = 0;
     for (auto* node = body->shapes->head; node; node = node->next) {
@@ -49,19 +51,19 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
                 p->zip_sanitation = false;
                 p->splice_collinear_real();
             }
-            p->validate_gaxi();
+            if (p->zip_gaxi) p->validate_gaxi();
         }
-        s->validate_sweepRadius();
+        if (s->zip_sweepRadius) s->validate_sweepRadius();
         if (s->sweepRadius > body->sweepRadius) body->sweepRadius = s->sweepRadius;
     }
-    body->validate_mass();
-    body->validate_inertia();
+    if (body->zip_mass) body->validate_mass();
+    if (body->zip_inertia) body->validate_inertia();
     if (body->shapes->head) {
-        body->validate_aabb();
-        body->validate_worldCOM();
+        if (body->zip_aabb) body->validate_aabb();
+        if (body->zip_worldCOM) body->validate_worldCOM();
     }
-    body->validate_gravMass();
-    body->validate_axis();
+    if (body->zip_gravMass) body->validate_gravMass();
+    if (body->zip_axis) body->validate_axis();
     (void)w;
 }
 
@@ -156,14 +158,8 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     updateVel(deltaTime);
     warmStart();
     iterateVel(velocityIterations);
-    for (auto* list : {kinematics.get(), live.get()}) {
-        for (auto* node = list->head; node; node = node->next) {
-            phys::RI_Body* b = node->elt.get();
-            b->pre_posx = b->posx;
-            b->pre_posy = b->posy;
-            b->pre_rot = b->rot;
-        }
-    }
+    // The position update keeps the poses before it (pre_posx, pre_posy,
+    // pre_rot) for the invalidation below.
     updatePos(deltaTime);
     continuous = true;
     continuousCollisions(deltaTime);
