@@ -23,6 +23,7 @@
 #include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_WalkAhead.h"
 
 namespace rigid_impl::space {
 
@@ -44,6 +45,49 @@ void syncAwakeShapes(RI_Space& w, phys::RI_Body* body) {
     for (auto* node = body->shapes->head; node; node = node->next)
         if (node->elt->node) w.bphase->sync(node->elt.get());
 }
+
+// Fetches the components of the arbiters on a list ahead of a walk along it,
+// as by the end of a step they have usually left the cache: the arbiter
+// twelve places ahead, the links to its bodies' components eight places
+// ahead and the components four places ahead. Every arbiter on the world's
+// lists has its two bodies.
+template <class Node>
+class ComponentsAhead {
+public:
+    explicit ComponentsAhead(Node* node) : near_(skip(node)), mid_(skip(near_)), far_(skip(mid_)) {}
+
+    // Follows the walk one place on.
+    void next() noexcept {
+        if (far_) {
+            const char* arb = reinterpret_cast<const char*>(far_->elt.get());
+            __builtin_prefetch(arb);
+            __builtin_prefetch(arb + 64);
+            far_ = far_->next;
+        }
+        if (mid_) {
+            const dynamics::RI_Arbiter* arb = mid_->elt.get();
+            util::ri_prefetch(arb->b1->component);
+            util::ri_prefetch(arb->b2->component);
+            mid_ = mid_->next;
+        }
+        if (near_) {
+            const dynamics::RI_Arbiter* arb = near_->elt.get();
+            __builtin_prefetch(arb->b1->component.get());
+            __builtin_prefetch(arb->b2->component.get());
+            near_ = near_->next;
+        }
+    }
+
+private:
+    static Node* skip(Node* node) noexcept {
+        for (int i = 0; i < 4 && node; ++i) node = node->next;
+        return node;
+    }
+
+    Node* near_;
+    Node* mid_;
+    Node* far_;
+};
 
 }  // namespace
 
@@ -208,8 +252,11 @@ void RI_Space::doForests(double dt) {
         RI_Component* y = arb->b2->component->find();
         if (x != y) RI_Component::unite(x, y);
     };
-    for (auto* node = c_arbiters_false->head; node; node = node->next) join(node->elt.get());
-    for (auto* node = f_arbiters->head; node; node = node->next) join(node->elt.get());
+    auto joinAll = [&join](auto* node) {
+        for (ComponentsAhead ahead(node); node; node = node->next, ahead.next()) join(node->elt.get());
+    };
+    joinAll(c_arbiters_false->head);
+    joinAll(f_arbiters->head);
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->forest();
 
     IslandPass& pass = islandPass();
@@ -233,15 +280,20 @@ void RI_Space::doForests(double dt) {
     // The islands in the order of their first members, with their sleep
     // tests and wake stamps.
     pass.bodyIsland.clear();
-    for (auto* node = live->head; node; node = node->next) {
-        phys::RI_Body* o = node->elt.get();
+    auto fetch = [](const phys::RI_Body* o) {
+        util::ri_prefetch(o->component);
+        util::ri_prefetch(o->pre_posy);
+        util::ri_prefetch(o->pre_rot);
+        util::ri_prefetch(o->aabb);
+    };
+    util::ri_walkAhead(live->head, fetch, [&](phys::RI_Body* o) {
         RI_Component* comp = o->component.get();
         RI_Island* island = islandOf(comp->find());
         // Always run, so that a moving body's wake stamp is renewed.
         if (!o->atRest(dt)) island->sleep = false;
         if (comp->waket > island->waket) island->waket = comp->waket;
         pass.bodyIsland.push_back(island->index);
-    }
+    });
     pass.constraintIsland.clear();
     for (auto* node = live_constraints->head; node; node = node->next) {
         RI_Component* comp = node->elt->component.get();
@@ -318,7 +370,7 @@ void RI_Space::sleepArbiters() {
         using Node = typename std::remove_reference_t<decltype(*list)>::Node;
         Node* pre = nullptr;
         Node* node = list->head;
-        while (node) {
+        for (ComponentsAhead<Node> ahead(node); node; ahead.next()) {
             dynamics::RI_Arbiter* arb = node->elt.get();
             if (arb->b1->component->sleeping && arb->b2->component->sleeping) {
                 arb->sleep_stamp = stamp;

@@ -29,6 +29,7 @@
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_WalkAhead.h"
 
 namespace rigid_impl::space {
 
@@ -206,8 +207,16 @@ void RI_Space::sortContacts() {
 void RI_Space::updateVel(double dt) {
     const double a = 1 - global_lin_drag * dt;
     const double b = 1 - global_ang_drag * dt;
-    for (auto* node = live->head; node; node = node->next) {
-        phys::RI_Body& o = *node->elt;
+    auto fetch = [](const phys::RI_Body* o) {
+        util::ri_prefetch(o->velx);
+        util::ri_prefetch(o->smass);
+        util::ri_prefetch(o->forcex);
+        util::ri_prefetch(o->torque);
+        util::ri_prefetch(o->gravMass);
+        util::ri_prefetch(o->worldCOMy);
+    };
+    util::ri_walkAhead(live->head, fetch, [&](phys::RI_Body* body) {
+        phys::RI_Body& o = *body;
         if (o.smass != 0) {
             const double t = o.imass * dt;
             o.velx = t * (o.gravMass * gravityx + o.forcex) + o.velx * a;
@@ -217,7 +226,7 @@ void RI_Space::updateVel(double dt) {
             const double arm = (o.worldCOMx - o.posx) * gravityy - (o.worldCOMy - o.posy) * gravityx;
             o.angvel = (arm * o.gravMass + o.torque) * dt * o.iinertia + o.angvel * b;
         }
-    }
+    });
 }
 
 void RI_Space::loadVelRows() {
@@ -317,9 +326,17 @@ void RI_Space::updatePos(double dt) {
     const double wrap = 2 * 3.141592653589793 / dt;
     const double linear = rigid::Config::staticCCDLinearThreshold;
     const double angular = rigid::Config::staticCCDAngularThreshold;
+    auto fetch = [](const phys::RI_Body* o) {
+        util::ri_prefetch(o->velx);
+        util::ri_prefetch(o->posy);
+        util::ri_prefetch(o->type);
+        util::ri_prefetch(o->sweepTime);
+        util::ri_prefetch(o->pre_posy);
+        util::ri_prefetch(o->pre_rot);
+    };
     for (auto* list : {live.get(), kinematics.get()}) {
-        for (auto* node = list->head; node; node = node->next) {
-            phys::RI_Body& o = *node->elt;
+        util::ri_walkAhead(list->head, fetch, [&](phys::RI_Body* body) {
+            phys::RI_Body& o = *body;
             o.pre_posx = o.posx;
             o.pre_posy = o.posy;
             o.pre_rot = o.rot;
@@ -333,7 +350,7 @@ void RI_Space::updatePos(double dt) {
             if (o.disableCCD || (v2 <= linearLimit * linearLimit && w2 <= angular * angular && !o.isKinematic())) {
                 o.sweepFrozen = true;
                 o.bullet = false;
-                continue;
+                return;
             }
             const double s = std::fabs(o.sweep_angvel);
             for (auto* sn = o.shapes->head; sn; sn = sn->next) {
@@ -360,7 +377,7 @@ void RI_Space::updatePos(double dt) {
             if (o.isDynamic() && o.bulletEnabled &&
                 (v2 > bulletLinear * bulletLinear || w2 > bulletAngular * bulletAngular))
                 o.bullet = true;
-        }
+        });
     }
 }
 

@@ -26,6 +26,7 @@
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
+#include "rigid_impl/util/RI_WalkAhead.h"
 
 namespace rigid_impl::space {
 
@@ -75,8 +76,15 @@ void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
 
 void RI_Space::validation() {
     cbsets->validate();
-    for (auto* node = live->head; node; node = node->next) {
-        phys::RI_Body* body = node->elt.get();
+    auto fetch = [](const phys::RI_Body* body) {
+        util::ri_prefetch(body->shapes);
+        util::ri_prefetch(body->sweepRadius);
+        util::ri_prefetch(body->zip_axis);
+        util::ri_prefetch(body->zip_gravMass);
+        util::ri_prefetch(body->zip_aabb);
+        util::ri_prefetch(body->zip_worldCOM);
+    };
+    util::ri_walkAhead(live->head, fetch, [this](phys::RI_Body* body) {
         validateBody(*this, body);
         RI_Component& comp = *body->component;
         if (comp.woken && body->cbSet) {
@@ -90,7 +98,7 @@ void RI_Space::validation() {
         }
         comp.woken = false;
         syncBodyShapes(*this, body);
-    }
+    });
     for (auto* node = kinematics->head; node; node = node->next) {
         phys::RI_Body* body = node->elt.get();
         validateBody(*this, body);
@@ -165,12 +173,20 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     continuousCollisions(deltaTime);
     continuous = false;
     iteratePos(positionIterations);
+    // What moved is invalidated; a turn invalidates the position as well.
+    auto fetchPose = [](const phys::RI_Body* b) {
+        util::ri_prefetch(b->posy);
+        util::ri_prefetch(b->shapes);
+        util::ri_prefetch(b->pre_posy);
+        util::ri_prefetch(b->pre_rot);
+    };
     for (auto* list : {kinematics.get(), live.get()}) {
-        for (auto* node = list->head; node; node = node->next) {
-            phys::RI_Body* b = node->elt.get();
-            if (b->posx != b->pre_posx || b->posy != b->pre_posy) b->invalidate_pos();
-            if (b->rot != b->pre_rot) b->invalidate_rot();
-        }
+        util::ri_walkAhead(list->head, fetchPose, [](phys::RI_Body* b) {
+            if (b->rot != b->pre_rot)
+                b->invalidate_rot();
+            else if (b->posx != b->pre_posx || b->posy != b->pre_posy)
+                b->invalidate_pos();
+        });
     }
     util::RINode_RI_Body* pre = nullptr;
     for (util::RINode_RI_Body* node = staticsleep->head; node;) {
