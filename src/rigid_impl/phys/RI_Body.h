@@ -132,6 +132,13 @@ public:
     bool zip_worldCOM = false;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
     core::Ref<rigid::geom::Vec2> wrap_worldCOM;
+    // The last rotation whose sine and cosine the body computed, and those:
+    // the same rotation met again takes them instead of computing them anew
+    // (`axisMemo` is false until the first).
+    double axisMemoRot = 0;
+    double axisMemoSin = 0;
+    double axisMemoCos = 1;
+    bool axisMemo = false;
 
     // The public body type of an id: null for 0, then STATIC, DYNAMIC,
     // KINEMATIC; null outside the table.
@@ -185,6 +192,8 @@ public:
     void invalidate_rot();
     void validate_axis();
     void quick_validate_axis();
+    // Sets the axis to the sine and cosine of the rotation.
+    void exactAxis();
     void delta_rot(double dr);
 
     void invalidate_mass();

@@ -326,7 +326,7 @@ void RI_Space::updatePos(double dt) {
     const double wrap = 2 * 3.141592653589793 / dt;
     const double linear = rigid::Config::staticCCDLinearThreshold;
     const double angular = rigid::Config::staticCCDAngularThreshold;
-    auto fetch = [](const phys::RI_Body* o) {
+    auto fetchBody = [](const phys::RI_Body* o) {
         util::ri_prefetch(o->velx);
         util::ri_prefetch(o->posy);
         util::ri_prefetch(o->type);
@@ -334,51 +334,65 @@ void RI_Space::updatePos(double dt) {
         util::ri_prefetch(o->pre_posy);
         util::ri_prefetch(o->pre_rot);
     };
-    for (auto* list : {live.get(), kinematics.get()}) {
-        util::ri_walkAhead(list->head, fetch, [&](phys::RI_Body* body) {
-            phys::RI_Body& o = *body;
-            o.pre_posx = o.posx;
-            o.pre_posy = o.posy;
-            o.pre_rot = o.rot;
-            o.sweepTime = 0;
-            // The remainder of a smaller magnitude is the number itself.
-            o.sweep_angvel = std::fabs(o.angvel) < wrap ? o.angvel : std::fmod(o.angvel, wrap);
+    // Then its list of shapes, the list's first node, the first shape and
+    // that shape's box (most bodies have one shape).
+    auto fetchList = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes.get()); };
+    auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
+    auto fetchShape = [](const phys::RI_Body* o) {
+        if (const auto* node = o->shapes->head) {
+            const shape::RI_Shape* s = node->elt.get();
+            util::ri_prefetch(s->sweepCoef);
+            util::ri_prefetch(s->aabb);
+        }
+    };
+    auto fetchBox = [](const phys::RI_Body* o) {
+        if (const auto* node = o->shapes->head) __builtin_prefetch(node->elt->aabb.get());
+    };
+    auto integrate = [&](phys::RI_Body* body) {
+        phys::RI_Body& o = *body;
+        o.pre_posx = o.posx;
+        o.pre_posy = o.posy;
+        o.pre_rot = o.rot;
+        o.sweepTime = 0;
+        // The remainder of a smaller magnitude is the number itself.
+        o.sweep_angvel = std::fabs(o.angvel) < wrap ? o.angvel : std::fmod(o.angvel, wrap);
+        o.sweepIntegrate(dt);
+        const double v2 = (o.velx * o.velx + o.vely * o.vely) * dt * dt;
+        const double w2 = o.angvel * o.angvel * dt * dt;
+        const double linearLimit = linear * o.sweepRadius;
+        if (o.disableCCD || (v2 <= linearLimit * linearLimit && w2 <= angular * angular && !o.isKinematic())) {
+            o.sweepFrozen = true;
+            o.bullet = false;
+            return;
+        }
+        const double s = std::fabs(o.sweep_angvel);
+        for (auto* sn = o.shapes->head; sn; sn = sn->next) {
+            shape::RI_Shape& shape = *sn->elt;
+            const geom::RI_AABB& box = *shape.aabb;
+            const double kminx = box.minx, kminy = box.miny, kmaxx = box.maxx, kmaxy = box.maxy;
+            // At most 8 samples; none for a NaN.
+            const double samples = shape.sweepCoef * s * dt * 0.008333333333333333;
+            const int32_t n = samples >= 8 ? 8 : samples >= 1 ? static_cast<int32_t>(samples) : 0;
             o.sweepIntegrate(dt);
-            const double v2 = (o.velx * o.velx + o.vely * o.vely) * dt * dt;
-            const double w2 = o.angvel * o.angvel * dt * dt;
-            const double linearLimit = linear * o.sweepRadius;
-            if (o.disableCCD || (v2 <= linearLimit * linearLimit && w2 <= angular * angular && !o.isKinematic())) {
-                o.sweepFrozen = true;
-                o.bullet = false;
-                return;
-            }
-            const double s = std::fabs(o.sweep_angvel);
-            for (auto* sn = o.shapes->head; sn; sn = sn->next) {
-                shape::RI_Shape& shape = *sn->elt;
-                const geom::RI_AABB& box = *shape.aabb;
-                const double kminx = box.minx, kminy = box.miny, kmaxx = box.maxx, kmaxy = box.maxy;
-                // At most 8 samples; none for a NaN.
-                const double samples = shape.sweepCoef * s * dt * 0.008333333333333333;
-                const int32_t n = samples >= 8 ? 8 : samples >= 1 ? static_cast<int32_t>(samples) : 0;
-                o.sweepIntegrate(dt);
+            poseBox(o, shape);
+            growBox(*shape.aabb, kminx, kminy, kmaxx, kmaxy);
+            for (int32_t i = 1; i < n; ++i) {
+                o.sweepIntegrate(i * (s * dt / n) * (1 / s));
+                const double gminx = box.minx, gminy = box.miny, gmaxx = box.maxx, gmaxy = box.maxy;
                 poseBox(o, shape);
-                growBox(*shape.aabb, kminx, kminy, kmaxx, kmaxy);
-                for (int32_t i = 1; i < n; ++i) {
-                    o.sweepIntegrate(i * (s * dt / n) * (1 / s));
-                    const double gminx = box.minx, gminy = box.miny, gmaxx = box.maxx, gmaxy = box.maxy;
-                    poseBox(o, shape);
-                    growBox(*shape.aabb, gminx, gminy, gmaxx, gmaxy);
-                }
-                bphase->sync(&shape);
+                growBox(*shape.aabb, gminx, gminy, gmaxx, gmaxy);
             }
-            o.sweepFrozen = false;
-            const double bulletLinear = rigid::Config::bulletCCDLinearThreshold * o.sweepRadius;
-            const double bulletAngular = rigid::Config::bulletCCDAngularThreshold;
-            if (o.isDynamic() && o.bulletEnabled &&
-                (v2 > bulletLinear * bulletLinear || w2 > bulletAngular * bulletAngular))
-                o.bullet = true;
-        });
-    }
+            bphase->sync(&shape);
+        }
+        o.sweepFrozen = false;
+        const double bulletLinear = rigid::Config::bulletCCDLinearThreshold * o.sweepRadius;
+        const double bulletAngular = rigid::Config::bulletCCDAngularThreshold;
+        if (o.isDynamic() && o.bulletEnabled &&
+            (v2 > bulletLinear * bulletLinear || w2 > bulletAngular * bulletAngular))
+            o.bullet = true;
+    };
+    for (auto* list : {live.get(), kinematics.get()})
+        util::ri_walkStaged<3>(list->head, integrate, fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
 }
 
 void RI_Space::iteratePos(int32_t times) {
