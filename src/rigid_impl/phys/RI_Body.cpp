@@ -459,9 +459,8 @@ void RI_Body::delta_rot(double dr) {
         turnAxis(axisx, axisy, dr);
 }
 
-void RI_Body::sweepIntegrate(double dt) {
+void RI_Body::sweepBy(double dt) {
     const double delta = dt - sweepTime;
-    if (delta == 0) return;
     sweepTime = dt;
     posx += delta * velx;
     posy += delta * vely;

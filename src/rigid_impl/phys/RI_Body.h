@@ -167,7 +167,9 @@ public:
     bool atRest(double dt);
     void refreshArbiters();
     // Advances the body to time dt of the current continuous-collision sweep.
-    void sweepIntegrate(double dt);
+    void sweepIntegrate(double dt) {
+        if (dt - sweepTime != 0) sweepBy(dt);
+    }
     // Places a shape at the body's current swept pose.
     void sweepValidate(shape::RI_Shape* s);
 
@@ -241,6 +243,8 @@ public:
     core::Ref<rigid::phys::Body> wrapper();
 
 private:
+    // sweepIntegrate when dt - sweepTime is not 0.
+    void sweepBy(double dt);
     void setupVector(core::Ref<rigid::geom::Vec2>& view, double x, double y, util::RI_Fn<void(geom::RI_Vec2*)> onWrite,
                      util::RI_Fn<void()> onRead);
     void showPair(rigid::geom::Vec2& view, double x, double y);

@@ -99,11 +99,10 @@ void RI_Space::validation() {
         comp.woken = false;
         syncBodyShapes(*this, body);
     });
-    for (auto* node = kinematics->head; node; node = node->next) {
-        phys::RI_Body* body = node->elt.get();
+    util::ri_walkAhead(kinematics->head, fetch, [this](phys::RI_Body* body) {
         validateBody(*this, body);
         syncBodyShapes(*this, body);
-    }
+    });
     for (auto* node = live_constraints->head; node; node = node->next) {
         constraint::RI_Constraint* con = node->elt.get();
         if (!con->active) continue;
@@ -189,7 +188,15 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
         });
     }
     util::RINode_RI_Body* pre = nullptr;
+    util::RINode_RI_Body* ahead = staticsleep->head;
+    for (int i = 0; i < 4 && ahead; ++i) ahead = ahead->next;
     for (util::RINode_RI_Body* node = staticsleep->head; node;) {
+        if (ahead) {
+            util::ri_prefetch(ahead->elt->velx);
+            util::ri_prefetch(ahead->elt->type);
+            util::ri_prefetch(ahead->elt->kinematicDelaySleep);
+            ahead = ahead->next;
+        }
         phys::RI_Body* b = node->elt.get();
         if (b->isKinematic() && (b->velx != 0 || b->vely != 0 || b->angvel != 0)) {
             pre = node;
