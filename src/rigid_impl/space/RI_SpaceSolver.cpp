@@ -334,18 +334,26 @@ void RI_Space::updatePos(double dt) {
         util::ri_prefetch(o->pre_posy);
         util::ri_prefetch(o->pre_rot);
     };
-    // Then its list of shapes, the list's first node, the first shape and
-    // that shape's box (most bodies have one shape).
-    auto fetchList = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes.get()); };
-    auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
-    auto fetchShape = [](const phys::RI_Body* o) {
+    // Then, for a body that swept its shapes in the last step (it likely
+    // does again), its list of shapes, the list's first node, the first shape
+    // and that shape's box (most bodies have one shape).
+    auto sweeps = [](const phys::RI_Body* o) { return !o->sweepFrozen || o->isKinematic(); };
+    auto fetchList = [&sweeps](const phys::RI_Body* o) {
+        if (sweeps(o)) __builtin_prefetch(o->shapes.get());
+    };
+    auto fetchNode = [&sweeps](const phys::RI_Body* o) {
+        if (sweeps(o)) __builtin_prefetch(o->shapes->head);
+    };
+    auto fetchShape = [&sweeps](const phys::RI_Body* o) {
+        if (!sweeps(o)) return;
         if (const auto* node = o->shapes->head) {
             const shape::RI_Shape* s = node->elt.get();
             util::ri_prefetch(s->sweepCoef);
             util::ri_prefetch(s->aabb);
         }
     };
-    auto fetchBox = [](const phys::RI_Body* o) {
+    auto fetchBox = [&sweeps](const phys::RI_Body* o) {
+        if (!sweeps(o)) return;
         if (const auto* node = o->shapes->head) __builtin_prefetch(node->elt->aabb.get());
     };
     auto integrate = [&](phys::RI_Body* body) {
