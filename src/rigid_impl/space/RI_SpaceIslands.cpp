@@ -370,7 +370,7 @@ void RI_Space::sleepArbiters() {
         using Node = typename std::remove_reference_t<decltype(*list)>::Node;
         Node* pre = nullptr;
         Node* node = list->head;
-        for (ComponentsAhead<Node> ahead(node); node; ahead.next()) {
+        while (node) {
             dynamics::RI_Arbiter* arb = node->elt.get();
             if (arb->b1->component->sleeping && arb->b2->component->sleeping) {
                 arb->sleep_stamp = stamp;
