@@ -1,5 +1,6 @@
 #include "rigid_impl/phys/RI_Body.h"
 
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -78,10 +79,6 @@ rigid::phys::BodyType* RI_Body::types(int32_t id) {
             return nullptr;
     }
 }
-
-bool RI_Body::isStatic() const noexcept { return type == RI_Flags::id_BodyType_STATIC; }
-bool RI_Body::isDynamic() const noexcept { return type == RI_Flags::id_BodyType_DYNAMIC; }
-bool RI_Body::isKinematic() const noexcept { return type == RI_Flags::id_BodyType_KINEMATIC; }
 
 void RI_Body::invalidate_type() {
     invalidate_mass();
@@ -421,22 +418,28 @@ void RI_Body::validate_axis() {
     quick_validate_axis();
 }
 
-void RI_Body::quick_validate_axis() {
+void RI_Body::quick_validate_axis() { exactAxis(); }
+
+void RI_Body::exactAxis() {
+    if (axisMemo && std::bit_cast<uint64_t>(rot) == std::bit_cast<uint64_t>(axisMemoRot)) {
+        axisx = axisMemoSin;
+        axisy = axisMemoCos;
+        return;
+    }
     axisx = std::sin(rot);
     axisy = std::cos(rot);
+    axisMemoRot = rot;
+    axisMemoSin = axisx;
+    axisMemoCos = axisy;
+    axisMemo = true;
 }
 
 namespace {
 
 // Turns the cached axis (sine, cosine) of a body by dr after its rotation
-// was advanced: exactly for larger angles, by the second-order series for
-// small ones (no sine or cosine called).
-void turnAxis(double& axisx, double& axisy, double rot, double dr) {
-    if (dr * dr > 0.0001) {
-        axisx = std::sin(rot);
-        axisy = std::cos(rot);
-        return;
-    }
+// was advanced, by the second-order series (no sine or cosine called); a
+// larger angle takes the exact axis instead.
+void turnAxis(double& axisx, double& axisy, double dr) {
     const double q = dr * dr;
     const double p = 1 - q / 2;
     const double m = 1 - q * q / 8;
@@ -450,19 +453,24 @@ void turnAxis(double& axisx, double& axisy, double rot, double dr) {
 
 void RI_Body::delta_rot(double dr) {
     rot += dr;
-    turnAxis(axisx, axisy, rot, dr);
+    if (dr * dr > 0.0001)
+        exactAxis();
+    else
+        turnAxis(axisx, axisy, dr);
 }
 
-void RI_Body::sweepIntegrate(double dt) {
+void RI_Body::sweepBy(double dt) {
     const double delta = dt - sweepTime;
-    if (delta == 0) return;
     sweepTime = dt;
     posx += delta * velx;
     posy += delta * vely;
     if (angvel == 0) return;
     const double dr = delta * sweep_angvel;
     rot += dr;
-    turnAxis(axisx, axisy, rot, dr);
+    if (dr * dr > 0.0001)
+        exactAxis();
+    else
+        turnAxis(axisx, axisy, dr);
 }
 
 void RI_Body::sweepValidate(shape::RI_Shape* s) {

@@ -33,6 +33,7 @@
 #include "rigid_impl/phys/RI_Interactor.h"
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_ListView.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
 #include "rigid_impl/util/RI_Set.h"
@@ -131,6 +132,13 @@ public:
     bool zip_worldCOM = false;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
     core::Ref<rigid::geom::Vec2> wrap_worldCOM;
+    // The last rotation whose sine and cosine the body computed, and those:
+    // the same rotation met again takes them instead of computing them anew
+    // (`axisMemo` is false until the first).
+    double axisMemoRot = 0;
+    double axisMemoSin = 0;
+    double axisMemoCos = 1;
+    bool axisMemo = false;
 
     // The public body type of an id: null for 0, then STATIC, DYNAMIC,
     // KINEMATIC; null outside the table.
@@ -143,9 +151,9 @@ public:
     static inline int32_t cur_graph_depth = 0;
     static bool bodysetlt(RI_Body* a, RI_Body* b) noexcept { return a->id < b->id; }
 
-    bool isStatic() const noexcept;
-    bool isDynamic() const noexcept;
-    bool isKinematic() const noexcept;
+    bool isStatic() const noexcept { return type == util::RI_Flags::id_BodyType_STATIC; }
+    bool isDynamic() const noexcept { return type == util::RI_Flags::id_BodyType_DYNAMIC; }
+    bool isKinematic() const noexcept { return type == util::RI_Flags::id_BodyType_KINEMATIC; }
     // Before a type change: mass and inertia stale (and the body woken).
     void invalidate_type();
     void invalidate_shapes();
@@ -159,7 +167,9 @@ public:
     bool atRest(double dt);
     void refreshArbiters();
     // Advances the body to time dt of the current continuous-collision sweep.
-    void sweepIntegrate(double dt);
+    void sweepIntegrate(double dt) {
+        if (dt - sweepTime != 0) sweepBy(dt);
+    }
     // Places a shape at the body's current swept pose.
     void sweepValidate(shape::RI_Shape* s);
 
@@ -184,6 +194,8 @@ public:
     void invalidate_rot();
     void validate_axis();
     void quick_validate_axis();
+    // Sets the axis to the sine and cosine of the rotation.
+    void exactAxis();
     void delta_rot(double dr);
 
     void invalidate_mass();
@@ -231,6 +243,8 @@ public:
     core::Ref<rigid::phys::Body> wrapper();
 
 private:
+    // sweepIntegrate when dt - sweepTime is not 0.
+    void sweepBy(double dt);
     void setupVector(core::Ref<rigid::geom::Vec2>& view, double x, double y, util::RI_Fn<void(geom::RI_Vec2*)> onWrite,
                      util::RI_Fn<void()> onRead);
     void showPair(rigid::geom::Vec2& view, double x, double y);

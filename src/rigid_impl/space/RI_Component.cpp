@@ -21,10 +21,10 @@ void RI_Component::reset() {
     rank = 0;
 }
 
-RI_Component* RI_Component::find() noexcept {
+RI_Component* RI_Component::findFar() noexcept {
     // Up to the root, then every component met points straight at it: two
     // walks, no recursion, no extra storage.
-    RI_Component* root = this;
+    RI_Component* root = parent;
     while (root->parent != root) root = root->parent;
     RI_Component* node = this;
     while (node != root) {
@@ -33,15 +33,6 @@ RI_Component* RI_Component::find() noexcept {
         node = up;
     }
     return root;
-}
-
-void RI_Component::unite(RI_Component* x, RI_Component* y) noexcept {
-    if (x->rank < y->rank) {
-        x->parent = y;
-    } else {
-        y->parent = x;
-        if (x->rank == y->rank) ++x->rank;
-    }
 }
 
 void RI_Component::clearPool() noexcept { util::ri_drainFreeList(ri_pool); }

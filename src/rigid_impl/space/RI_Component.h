@@ -55,11 +55,22 @@ public:
 
     // The root of the component's set, pointing every component met on the
     // way straight at it.
-    RI_Component* find() noexcept;
+    RI_Component* find() noexcept { return parent == this ? this : findFar(); }
     // Unites two distinct roots by rank; on equal ranks `y` goes under `x`.
-    static void unite(RI_Component* x, RI_Component* y) noexcept;
+    static void unite(RI_Component* x, RI_Component* y) noexcept {
+        if (x->rank < y->rank) {
+            x->parent = y;
+        } else {
+            y->parent = x;
+            if (x->rank == y->rank) ++x->rank;
+        }
+    }
 
     static void clearPool() noexcept;
+
+private:
+    // find for a component that is not its own root.
+    RI_Component* findFar() noexcept;
 };
 
 }  // namespace rigid_impl::space

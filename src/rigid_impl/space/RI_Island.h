@@ -37,6 +37,8 @@ public:
     bool sleep = false;
     // The largest wake stamp of its components.
     int32_t waket = 0;
+    // While the island is built: its place among the islands of the pass.
+    int32_t index = 0;
 
     static core::Ref<RI_Island> ri_pool;
 

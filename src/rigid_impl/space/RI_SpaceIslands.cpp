@@ -8,6 +8,7 @@
 //
 // The wake stamp is `stamp` + 1, or `stamp` while a step runs (wakeStamp).
 #include <type_traits>
+#include <vector>
 
 #include "core/Number.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
@@ -22,6 +23,7 @@
 #include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_WalkAhead.h"
 
 namespace rigid_impl::space {
 
@@ -43,6 +45,49 @@ void syncAwakeShapes(RI_Space& w, phys::RI_Body* body) {
     for (auto* node = body->shapes->head; node; node = node->next)
         if (node->elt->node) w.bphase->sync(node->elt.get());
 }
+
+// Fetches the components of the arbiters on a list ahead of a walk along it,
+// as by the end of a step they have usually left the cache: the arbiter
+// twelve places ahead, the links to its bodies' components eight places
+// ahead and the components four places ahead. Every arbiter on the world's
+// lists has its two bodies.
+template <class Node>
+class ComponentsAhead {
+public:
+    explicit ComponentsAhead(Node* node) : near_(skip(node)), mid_(skip(near_)), far_(skip(mid_)) {}
+
+    // Follows the walk one place on.
+    void next() noexcept {
+        if (far_) {
+            const char* arb = reinterpret_cast<const char*>(far_->elt.get());
+            __builtin_prefetch(arb);
+            __builtin_prefetch(arb + 64);
+            far_ = far_->next;
+        }
+        if (mid_) {
+            const dynamics::RI_Arbiter* arb = mid_->elt.get();
+            util::ri_prefetch(arb->b1->component);
+            util::ri_prefetch(arb->b2->component);
+            mid_ = mid_->next;
+        }
+        if (near_) {
+            const dynamics::RI_Arbiter* arb = near_->elt.get();
+            __builtin_prefetch(arb->b1->component.get());
+            __builtin_prefetch(arb->b2->component.get());
+            near_ = near_->next;
+        }
+    }
+
+private:
+    static Node* skip(Node* node) noexcept {
+        for (int i = 0; i < 4 && node; ++i) node = node->next;
+        return node;
+    }
+
+    Node* near_;
+    Node* mid_;
+    Node* far_;
+};
 
 }  // namespace
 
@@ -136,6 +181,69 @@ void RI_Space::wakeCompound(phys::RI_Compound* x) {
     for (auto* node = x->compounds->head; node; node = node->next) wakeCompound(node->elt.get());
 }
 
+namespace {
+
+// The island pass's working lists, kept from one pass to the next so that a
+// running world does not allocate (worlds step one at a time).
+struct IslandPass {
+    // The islands of the pass in the order they were made.
+    std::vector<RI_Island*> made;
+    // The island (its place in `made`) of each awake body and constraint, in
+    // list order.
+    std::vector<int32_t> bodyIsland;
+    std::vector<int32_t> constraintIsland;
+    // Where each island's members go, and the members on their way there.
+    std::vector<int32_t> slot;
+    std::vector<core::Ref<phys::RI_Body>> bodies;
+    std::vector<core::Ref<constraint::RI_Constraint>> constraints;
+};
+
+IslandPass& islandPass() {
+    static IslandPass pass;
+    return pass;
+}
+
+// Puts the elements of `list` in island order in place: island by island in
+// the order the islands were made, each island's elements in their list
+// order (`island` gives each element's island, in list order). The nodes
+// stay where they are and only their elements move, so the list and the
+// node pool end as they would after popping every element and adding it
+// back in that order; so do the list's flags. Each component goes back to
+// the reset state with its island's wake stamp.
+template <class E>
+void regroup(util::RIList<E>& list, const std::vector<int32_t>& island, std::vector<core::Ref<E>>& moved,
+             IslandPass& pass) {
+    if (!list.head) return;
+    std::vector<int32_t>& slot = pass.slot;
+    slot.assign(pass.made.size() + 1, 0);
+    bool inOrder = true;
+    int32_t previous = 0;
+    for (const int32_t i : island) {
+        ++slot[static_cast<size_t>(i) + 1];
+        if (i < previous) inOrder = false;
+        previous = i;
+    }
+    size_t index = 0;
+    for (auto* node = list.head; node; node = node->next, ++index) {
+        RI_Component* c = node->elt->component.get();
+        c->waket = pass.made[static_cast<size_t>(island[index])]->waket;
+        c->reset();
+    }
+    if (!inOrder) {
+        for (size_t i = 1; i < slot.size(); ++i) slot[i] += slot[i - 1];
+        moved.resize(island.size());
+        index = 0;
+        for (auto* node = list.head; node; node = node->next, ++index)
+            moved[static_cast<size_t>(slot[static_cast<size_t>(island[index])]++)] = std::move(node->elt);
+        index = 0;
+        for (auto* node = list.head; node; node = node->next, ++index) node->elt = std::move(moved[index]);
+    }
+    list.modified = true;
+    list.pushmod = true;
+}
+
+}  // namespace
+
 void RI_Space::doForests(double dt) {
     auto join = [this](dynamics::RI_Arbiter* arb) {
         if (arb->cleared || arb->up_stamp != stamp || (arb->immState & RI_Flags::id_ImmState_ACCEPT) == 0) return;
@@ -144,41 +252,85 @@ void RI_Space::doForests(double dt) {
         RI_Component* y = arb->b2->component->find();
         if (x != y) RI_Component::unite(x, y);
     };
-    for (auto* node = c_arbiters_false->head; node; node = node->next) join(node->elt.get());
-    for (auto* node = f_arbiters->head; node; node = node->next) join(node->elt.get());
+    auto joinAll = [&join](auto* node) {
+        for (ComponentsAhead ahead(node); node; node = node->next, ahead.next()) join(node->elt.get());
+    };
+    joinAll(c_arbiters_false->head);
+    joinAll(f_arbiters->head);
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->forest();
 
-    auto islandOf = [this](RI_Component* root) -> RI_Island* {
+    IslandPass& pass = islandPass();
+    pass.made.clear();
+    // Set when an island of an earlier pass (a sleeping one) is met.
+    bool foreign = false;
+    auto islandOf = [this, &pass, &foreign](RI_Component* root) -> RI_Island* {
         if (!root->island) {
             core::Ref<RI_Island> made = RI_Island::take();
             islands->add(made);
             made->sleep = true;
+            made->index = static_cast<int32_t>(pass.made.size());
+            pass.made.push_back(made.get());
             root->island = made;
         }
-        return root->island.get();
+        RI_Island* island = root->island.get();
+        if (static_cast<size_t>(island->index) >= pass.made.size() || pass.made[island->index] != island)
+            foreign = true;
+        return island;
     };
-    while (!live->empty()) {
-        core::Ref<phys::RI_Body> o = live->pop_unsafe();
+    // The islands in the order of their first members, with their sleep
+    // tests and wake stamps.
+    pass.bodyIsland.clear();
+    auto fetch = [](const phys::RI_Body* o) {
+        util::ri_prefetch(o->component);
+        util::ri_prefetch(o->pre_posy);
+        util::ri_prefetch(o->pre_rot);
+        util::ri_prefetch(o->aabb);
+    };
+    util::ri_walkAhead(live->head, fetch, [&](phys::RI_Body* o) {
         RI_Component* comp = o->component.get();
         RI_Island* island = islandOf(comp->find());
-        comp->island = core::Ref<RI_Island>(island);
-        island->comps->add(comp);
         // Always run, so that a moving body's wake stamp is renewed.
         if (!o->atRest(dt)) island->sleep = false;
         if (comp->waket > island->waket) island->waket = comp->waket;
-    }
-    while (!live_constraints->empty()) {
-        core::Ref<constraint::RI_Constraint> con = live_constraints->pop_unsafe();
-        RI_Component* comp = con->component.get();
+        pass.bodyIsland.push_back(island->index);
+    });
+    pass.constraintIsland.clear();
+    for (auto* node = live_constraints->head; node; node = node->next) {
+        RI_Component* comp = node->elt->component.get();
         RI_Component* root = comp->find();
         // A constraint joined to no awake dynamic body has no island of its
         // own: it gets one that stays awake.
         const bool alone = !root->island;
         RI_Island* island = islandOf(root);
         if (alone) island->sleep = false;
+        if (comp->waket > island->waket) island->waket = comp->waket;
+        pass.constraintIsland.push_back(island->index);
+    }
+    bool sleeps = foreign;
+    for (const RI_Island* island : pass.made) sleeps = sleeps || island->sleep;
+    if (!sleeps) {
+        // Every island stays awake.
+        regroup(*live, pass.bodyIsland, pass.bodies, pass);
+        regroup(*live_constraints, pass.constraintIsland, pass.constraints, pass);
+        while (!islands->empty()) RI_Island::giveBack(islands->pop_unsafe());
+        return;
+    }
+    // Some island falls asleep: the components go into their islands, then
+    // each island either sleeps or gives its components back to the awake
+    // lists.
+    while (!live->empty()) {
+        core::Ref<phys::RI_Body> o = live->pop_unsafe();
+        RI_Component* comp = o->component.get();
+        RI_Island* island = comp->find()->island.get();
         comp->island = core::Ref<RI_Island>(island);
         island->comps->add(comp);
-        if (comp->waket > island->waket) island->waket = comp->waket;
+    }
+    while (!live_constraints->empty()) {
+        core::Ref<constraint::RI_Constraint> con = live_constraints->pop_unsafe();
+        RI_Component* comp = con->component.get();
+        RI_Island* island = comp->find()->island.get();
+        comp->island = core::Ref<RI_Island>(island);
+        island->comps->add(comp);
     }
     while (!islands->empty()) {
         core::Ref<RI_Island> island = islands->pop_unsafe();

@@ -29,6 +29,7 @@
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_WalkAhead.h"
 
 namespace rigid_impl::space {
 
@@ -206,8 +207,16 @@ void RI_Space::sortContacts() {
 void RI_Space::updateVel(double dt) {
     const double a = 1 - global_lin_drag * dt;
     const double b = 1 - global_ang_drag * dt;
-    for (auto* node = live->head; node; node = node->next) {
-        phys::RI_Body& o = *node->elt;
+    auto fetch = [](const phys::RI_Body* o) {
+        util::ri_prefetch(o->velx);
+        util::ri_prefetch(o->smass);
+        util::ri_prefetch(o->forcex);
+        util::ri_prefetch(o->torque);
+        util::ri_prefetch(o->gravMass);
+        util::ri_prefetch(o->worldCOMy);
+    };
+    util::ri_walkAhead(live->head, fetch, [&](phys::RI_Body* body) {
+        phys::RI_Body& o = *body;
         if (o.smass != 0) {
             const double t = o.imass * dt;
             o.velx = t * (o.gravMass * gravityx + o.forcex) + o.velx * a;
@@ -217,7 +226,7 @@ void RI_Space::updateVel(double dt) {
             const double arm = (o.worldCOMx - o.posx) * gravityy - (o.worldCOMy - o.posy) * gravityx;
             o.angvel = (arm * o.gravMass + o.torque) * dt * o.iinertia + o.angvel * b;
         }
-    }
+    });
 }
 
 void RI_Space::loadVelRows() {
@@ -317,50 +326,81 @@ void RI_Space::updatePos(double dt) {
     const double wrap = 2 * 3.141592653589793 / dt;
     const double linear = rigid::Config::staticCCDLinearThreshold;
     const double angular = rigid::Config::staticCCDAngularThreshold;
-    for (auto* list : {live.get(), kinematics.get()}) {
-        for (auto* node = list->head; node; node = node->next) {
-            phys::RI_Body& o = *node->elt;
-            o.pre_posx = o.posx;
-            o.pre_posy = o.posy;
-            o.pre_rot = o.rot;
-            o.sweepTime = 0;
-            o.sweep_angvel = std::fmod(o.angvel, wrap);
-            o.sweepIntegrate(dt);
-            const double v2 = (o.velx * o.velx + o.vely * o.vely) * dt * dt;
-            const double w2 = o.angvel * o.angvel * dt * dt;
-            const double linearLimit = linear * o.sweepRadius;
-            if (o.disableCCD || (v2 <= linearLimit * linearLimit && w2 <= angular * angular && !o.isKinematic())) {
-                o.sweepFrozen = true;
-                o.bullet = false;
-                continue;
-            }
-            const double s = std::fabs(o.sweep_angvel);
-            for (auto* sn = o.shapes->head; sn; sn = sn->next) {
-                shape::RI_Shape& shape = *sn->elt;
-                const geom::RI_AABB& box = *shape.aabb;
-                const double kminx = box.minx, kminy = box.miny, kmaxx = box.maxx, kmaxy = box.maxy;
-                // At most 8 samples; none for a NaN.
-                const double samples = shape.sweepCoef * s * dt * 0.008333333333333333;
-                const int32_t n = samples >= 8 ? 8 : samples >= 1 ? static_cast<int32_t>(samples) : 0;
-                o.sweepIntegrate(dt);
-                poseBox(o, shape);
-                growBox(*shape.aabb, kminx, kminy, kmaxx, kmaxy);
-                for (int32_t i = 1; i < n; ++i) {
-                    o.sweepIntegrate(i * (s * dt / n) * (1 / s));
-                    const double gminx = box.minx, gminy = box.miny, gmaxx = box.maxx, gmaxy = box.maxy;
-                    poseBox(o, shape);
-                    growBox(*shape.aabb, gminx, gminy, gmaxx, gmaxy);
-                }
-                bphase->sync(&shape);
-            }
-            o.sweepFrozen = false;
-            const double bulletLinear = rigid::Config::bulletCCDLinearThreshold * o.sweepRadius;
-            const double bulletAngular = rigid::Config::bulletCCDAngularThreshold;
-            if (o.isDynamic() && o.bulletEnabled &&
-                (v2 > bulletLinear * bulletLinear || w2 > bulletAngular * bulletAngular))
-                o.bullet = true;
+    auto fetchBody = [](const phys::RI_Body* o) {
+        util::ri_prefetch(o->velx);
+        util::ri_prefetch(o->posy);
+        util::ri_prefetch(o->type);
+        util::ri_prefetch(o->sweepTime);
+        util::ri_prefetch(o->pre_posy);
+        util::ri_prefetch(o->pre_rot);
+    };
+    // Then, for a body that swept its shapes in the last step (it likely
+    // does again), its list of shapes, the list's first node, the first shape
+    // and that shape's box (most bodies have one shape).
+    auto sweeps = [](const phys::RI_Body* o) { return !o->sweepFrozen || o->isKinematic(); };
+    auto fetchList = [&sweeps](const phys::RI_Body* o) {
+        if (sweeps(o)) __builtin_prefetch(o->shapes.get());
+    };
+    auto fetchNode = [&sweeps](const phys::RI_Body* o) {
+        if (sweeps(o)) __builtin_prefetch(o->shapes->head);
+    };
+    auto fetchShape = [&sweeps](const phys::RI_Body* o) {
+        if (!sweeps(o)) return;
+        if (const auto* node = o->shapes->head) {
+            const shape::RI_Shape* s = node->elt.get();
+            util::ri_prefetch(s->sweepCoef);
+            util::ri_prefetch(s->aabb);
         }
-    }
+    };
+    auto fetchBox = [&sweeps](const phys::RI_Body* o) {
+        if (!sweeps(o)) return;
+        if (const auto* node = o->shapes->head) __builtin_prefetch(node->elt->aabb.get());
+    };
+    auto integrate = [&](phys::RI_Body* body) {
+        phys::RI_Body& o = *body;
+        o.pre_posx = o.posx;
+        o.pre_posy = o.posy;
+        o.pre_rot = o.rot;
+        o.sweepTime = 0;
+        // The remainder of a smaller magnitude is the number itself.
+        o.sweep_angvel = std::fabs(o.angvel) < wrap ? o.angvel : std::fmod(o.angvel, wrap);
+        o.sweepIntegrate(dt);
+        const double v2 = (o.velx * o.velx + o.vely * o.vely) * dt * dt;
+        const double w2 = o.angvel * o.angvel * dt * dt;
+        const double linearLimit = linear * o.sweepRadius;
+        if (o.disableCCD || (v2 <= linearLimit * linearLimit && w2 <= angular * angular && !o.isKinematic())) {
+            o.sweepFrozen = true;
+            o.bullet = false;
+            return;
+        }
+        const double s = std::fabs(o.sweep_angvel);
+        for (auto* sn = o.shapes->head; sn; sn = sn->next) {
+            shape::RI_Shape& shape = *sn->elt;
+            const geom::RI_AABB& box = *shape.aabb;
+            const double kminx = box.minx, kminy = box.miny, kmaxx = box.maxx, kmaxy = box.maxy;
+            // At most 8 samples; none for a NaN.
+            const double samples = shape.sweepCoef * s * dt * 0.008333333333333333;
+            const int32_t n = samples >= 8 ? 8 : samples >= 1 ? static_cast<int32_t>(samples) : 0;
+            o.sweepIntegrate(dt);
+            poseBox(o, shape);
+            growBox(*shape.aabb, kminx, kminy, kmaxx, kmaxy);
+            for (int32_t i = 1; i < n; ++i) {
+                o.sweepIntegrate(i * (s * dt / n) * (1 / s));
+                const double gminx = box.minx, gminy = box.miny, gmaxx = box.maxx, gmaxy = box.maxy;
+                poseBox(o, shape);
+                growBox(*shape.aabb, gminx, gminy, gmaxx, gmaxy);
+            }
+            bphase->sync(&shape);
+        }
+        o.sweepFrozen = false;
+        const double bulletLinear = rigid::Config::bulletCCDLinearThreshold * o.sweepRadius;
+        const double bulletAngular = rigid::Config::bulletCCDAngularThreshold;
+        if (o.isDynamic() && o.bulletEnabled &&
+            (v2 > bulletLinear * bulletLinear || w2 > bulletAngular * bulletAngular))
+            o.bullet = true;
+    };
+    for (auto* list : {live.get(), kinematics.get()})
+        util::ri_walkStaged<3>(list->head, integrate, fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
 }
 
 void RI_Space::iteratePos(int32_t times) {

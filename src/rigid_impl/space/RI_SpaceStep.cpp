@@ -26,6 +26,7 @@
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
+#include "rigid_impl/util/RI_WalkAhead.h"
 
 namespace rigid_impl::space {
 
@@ -39,6 +40,8 @@ callbacks::RI_Callback* RI_Space::push_callback(callbacks::RI_Listener* i) {
 namespace {
 
 // The parts of a body's validation that live and kinematic bodies share.
+// Each stale flag is read here, where the validation would read it first,
+// so that what is up to date costs no call.
 void validateBody(RI_Space& w, phys::RI_Body* body) {
     body->sweepRadius = 0;
     for (auto* node = body->shapes->head; node; node = node->next) {
@@ -49,19 +52,19 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
                 p->zip_sanitation = false;
                 p->splice_collinear_real();
             }
-            p->validate_gaxi();
+            if (p->zip_gaxi) p->validate_gaxi();
         }
-        s->validate_sweepRadius();
+        if (s->zip_sweepRadius) s->validate_sweepRadius();
         if (s->sweepRadius > body->sweepRadius) body->sweepRadius = s->sweepRadius;
     }
-    body->validate_mass();
-    body->validate_inertia();
+    if (body->zip_mass) body->validate_mass();
+    if (body->zip_inertia) body->validate_inertia();
     if (body->shapes->head) {
-        body->validate_aabb();
-        body->validate_worldCOM();
+        if (body->zip_aabb) body->validate_aabb();
+        if (body->zip_worldCOM) body->validate_worldCOM();
     }
-    body->validate_gravMass();
-    body->validate_axis();
+    if (body->zip_gravMass) body->validate_gravMass();
+    if (body->zip_axis) body->validate_axis();
     (void)w;
 }
 
@@ -73,8 +76,15 @@ void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
 
 void RI_Space::validation() {
     cbsets->validate();
-    for (auto* node = live->head; node; node = node->next) {
-        phys::RI_Body* body = node->elt.get();
+    auto fetch = [](const phys::RI_Body* body) {
+        util::ri_prefetch(body->shapes);
+        util::ri_prefetch(body->sweepRadius);
+        util::ri_prefetch(body->zip_axis);
+        util::ri_prefetch(body->zip_gravMass);
+        util::ri_prefetch(body->zip_aabb);
+        util::ri_prefetch(body->zip_worldCOM);
+    };
+    util::ri_walkAhead(live->head, fetch, [this](phys::RI_Body* body) {
         validateBody(*this, body);
         RI_Component& comp = *body->component;
         if (comp.woken && body->cbSet) {
@@ -88,12 +98,11 @@ void RI_Space::validation() {
         }
         comp.woken = false;
         syncBodyShapes(*this, body);
-    }
-    for (auto* node = kinematics->head; node; node = node->next) {
-        phys::RI_Body* body = node->elt.get();
+    });
+    util::ri_walkAhead(kinematics->head, fetch, [this](phys::RI_Body* body) {
         validateBody(*this, body);
         syncBodyShapes(*this, body);
-    }
+    });
     for (auto* node = live_constraints->head; node; node = node->next) {
         constraint::RI_Constraint* con = node->elt.get();
         if (!con->active) continue;
@@ -156,28 +165,38 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     updateVel(deltaTime);
     warmStart();
     iterateVel(velocityIterations);
-    for (auto* list : {kinematics.get(), live.get()}) {
-        for (auto* node = list->head; node; node = node->next) {
-            phys::RI_Body* b = node->elt.get();
-            b->pre_posx = b->posx;
-            b->pre_posy = b->posy;
-            b->pre_rot = b->rot;
-        }
-    }
+    // The position update keeps the poses before it (pre_posx, pre_posy,
+    // pre_rot) for the invalidation below.
     updatePos(deltaTime);
     continuous = true;
     continuousCollisions(deltaTime);
     continuous = false;
     iteratePos(positionIterations);
+    // What moved is invalidated; a turn invalidates the position as well.
+    auto fetchPose = [](const phys::RI_Body* b) {
+        util::ri_prefetch(b->posy);
+        util::ri_prefetch(b->shapes);
+        util::ri_prefetch(b->pre_posy);
+        util::ri_prefetch(b->pre_rot);
+    };
     for (auto* list : {kinematics.get(), live.get()}) {
-        for (auto* node = list->head; node; node = node->next) {
-            phys::RI_Body* b = node->elt.get();
-            if (b->posx != b->pre_posx || b->posy != b->pre_posy) b->invalidate_pos();
-            if (b->rot != b->pre_rot) b->invalidate_rot();
-        }
+        util::ri_walkAhead(list->head, fetchPose, [](phys::RI_Body* b) {
+            if (b->rot != b->pre_rot)
+                b->invalidate_rot();
+            else if (b->posx != b->pre_posx || b->posy != b->pre_posy)
+                b->invalidate_pos();
+        });
     }
     util::RINode_RI_Body* pre = nullptr;
+    util::RINode_RI_Body* ahead = staticsleep->head;
+    for (int i = 0; i < 4 && ahead; ++i) ahead = ahead->next;
     for (util::RINode_RI_Body* node = staticsleep->head; node;) {
+        if (ahead) {
+            util::ri_prefetch(ahead->elt->velx);
+            util::ri_prefetch(ahead->elt->type);
+            util::ri_prefetch(ahead->elt->kinematicDelaySleep);
+            ahead = ahead->next;
+        }
         phys::RI_Body* b = node->elt.get();
         if (b->isKinematic() && (b->velx != 0 || b->vely != 0 || b->angvel != 0)) {
             pre = node;

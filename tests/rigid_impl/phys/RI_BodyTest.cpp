@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "rigid/Config.h"
@@ -215,6 +217,36 @@ TEST_F(RI_BodyTest, SmallRotationsUseTheSeriesAndLargeOnesTheFunctions) {
     b.delta_rot(0.02);
     EXPECT_EQ(b.axisx, std::sin(0.02));
     EXPECT_EQ(b.axisy, std::cos(0.02));
+}
+
+TEST_F(RI_BodyTest, TheExactAxisIsTheSineAndCosineOfTheRotationNow) {
+    // Turns by large angles, writes of the rotation and of the axis from
+    // outside, and rotations met again: each validation shows the functions
+    // of the rotation as it stands, to the bit (-0 and +0 differ in sine).
+    auto body = core::make<Body>();
+    RI_Body& b = *body->ri_inner;
+    auto expectExact = [&b](const char* when) {
+        b.zip_axis = true;
+        b.validate_axis();
+        EXPECT_EQ(std::bit_cast<uint64_t>(b.axisx), std::bit_cast<uint64_t>(std::sin(b.rot))) << when;
+        EXPECT_EQ(std::bit_cast<uint64_t>(b.axisy), std::bit_cast<uint64_t>(std::cos(b.rot))) << when;
+    };
+    b.delta_rot(0.5);
+    expectExact("after a large turn");
+    b.rot = 0.25;
+    expectExact("after a write of the rotation");
+    b.rot = 0.5;
+    b.axisx = 7;
+    b.axisy = 7;
+    expectExact("back at a rotation met before, over a stale axis");
+    b.rot = 0.0;
+    expectExact("at +0");
+    b.rot = -0.0;
+    expectExact("at -0");
+    b.angvel = 1;
+    b.sweep_angvel = 1;
+    b.sweepIntegrate(1);
+    expectExact("after a large sweep");
 }
 
 TEST_F(RI_BodyTest, SweepIntegrationAdvancesOnceForOneTime) {

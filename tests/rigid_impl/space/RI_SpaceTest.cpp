@@ -248,6 +248,31 @@ TEST_F(RI_SpaceTest, AnIslandOfTwoTouchingBodiesSleepsAsOne) {
     EXPECT_FALSE(lower->ri_inner->component->island);
 }
 
+TEST_F(RI_SpaceTest, TheIslandPassListsTheAwakeBodiesIslandByIsland) {
+    // Added a, b, c: the awake list reads c, b, a. The overlapping a and c
+    // make the first island (c comes first), b alone the second; each
+    // island's bodies keep their order.
+    auto a = add(BodyType::get_DYNAMIC(), 0, 0);
+    auto b = add(BodyType::get_DYNAMIC(), 10, 0);
+    auto c = add(BodyType::get_DYNAMIC(), 0.9, 0);
+    auto order = [this] {
+        std::vector<rigid_impl::phys::RI_Body*> bodies;
+        for (auto* node = world.live->head; node; node = node->next) bodies.push_back(node->elt.get());
+        return bodies;
+    };
+    const std::vector<rigid_impl::phys::RI_Body*> grouped = {c->ri_inner.get(), a->ri_inner.get(), b->ri_inner.get()};
+    ASSERT_EQ(order(), (std::vector<rigid_impl::phys::RI_Body*>{grouped[0], grouped[2], grouped[1]}));
+    step();
+    EXPECT_EQ(order(), grouped);
+    EXPECT_EQ(world.live->length, 3);
+    for (const auto& body : {a, b, c}) {
+        const RI_Component& comp = *body->ri_inner->component;
+        EXPECT_EQ(comp.parent, &comp) << "back to its own root";
+        EXPECT_FALSE(comp.island);
+    }
+    EXPECT_TRUE(world.islands->empty());
+}
+
 // A constraint that joins nothing and breaks at its n-th velocity iteration.
 class BreakingConstraint : public rigid_impl::constraint::RI_Constraint {
 public:

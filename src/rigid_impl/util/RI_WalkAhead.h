@@ -1,0 +1,61 @@
+#pragma once
+// Walks along a pooled list (RIList.h) that ask the cache for each element's
+// records a few places before the element's turn comes: the step's passes
+// over long lists of bodies and arbiters read records that the rest of the
+// step has pushed out of the cache, and a walk that waits for each in turn
+// spends most of its time waiting.
+//
+// A fetch issues prefetches (it reads nothing it does not have to: a
+// prefetch never faults, a read might); `visit(element)` does the work. The
+// visit must not unlink the nodes ahead of it.
+
+namespace rigid_impl::util {
+
+// `fetch(element)` runs `Distance` places ahead of `visit(element)`.
+template <int Distance = 4, class Node, class Fetch, class Visit>
+void ri_walkAhead(Node* node, Fetch&& fetch, Visit&& visit) {
+    Node* ahead = node;
+    for (int i = 0; i < Distance && ahead; ++i) ahead = ahead->next;
+    for (; node; node = node->next) {
+        if (ahead) {
+            fetch(ahead->elt.get());
+            ahead = ahead->next;
+        }
+        visit(node->elt.get());
+    }
+}
+
+// The same with a chain of records behind each element: of n fetches the
+// first runs n * Distance places ahead, the next (n - 1) * Distance places
+// and the last Distance places ahead, so that each may read what the one
+// before it asked for.
+template <int Distance, class Node, class Visit, class... Fetch>
+void ri_walkStaged(Node* node, Visit&& visit, Fetch&&... fetch) {
+    constexpr int count = sizeof...(Fetch);
+    Node* ahead[count];
+    Node* at = node;
+    for (int k = count - 1; k >= 0; --k) {
+        for (int i = 0; i < Distance && at; ++i) at = at->next;
+        ahead[k] = at;
+    }
+    for (; node; node = node->next) {
+        int k = 0;
+        (
+            [&] {
+                if (Node*& a = ahead[k++]) {
+                    fetch(a->elt.get());
+                    a = a->next;
+                }
+            }(),
+            ...);
+        visit(node->elt.get());
+    }
+}
+
+// Asks for the cache line that holds `field`.
+template <class T>
+void ri_prefetch(const T& field) noexcept {
+    __builtin_prefetch(&field);
+}
+
+}  // namespace rigid_impl::util
