@@ -27,6 +27,7 @@
 #include "rigid_impl/phys/RI_Interactor.h"
 #include "rigid_impl/phys/RI_Material.h"
 #include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::space {
@@ -83,8 +84,9 @@ public:
     // The public shape type of an id (CIRCLE 0, POLYGON 1), or null.
     static rigid::shape::ShapeType* types(int32_t id);
 
-    bool isCircle() const noexcept;
-    bool isPolygon() const noexcept;
+    // Asked for every shape in every step: kept inline.
+    bool isCircle() const noexcept { return type == util::RI_Flags::id_ShapeType_CIRCLE; }
+    bool isPolygon() const noexcept { return type == util::RI_Flags::id_ShapeType_POLYGON; }
 
     void invalidate_sweepRadius() { zip_sweepRadius = true; }
     void validate_sweepRadius();
