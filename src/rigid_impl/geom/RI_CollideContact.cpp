@@ -144,6 +144,22 @@ bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
 // The separating-axis scan of one polygon's edges against the other's
 // vertices, carrying the best separation `h` between calls; an edge wins
 // only with a strictly greater separation. False when an axis separates.
+bool scanAxes(const RI_Polygon& edges, const Quad& verts, double& h, RI_Edge*& winner) {
+    for (auto* node = edges.edges->head; node; node = node->next) {
+        RI_Edge* e = node->elt.get();
+        const double sep = verts.minProjection(e->gnormx, e->gnormy) - e->gprojection;
+        // Shapes that only touch are apart here.
+        if (sep >= 0) return false;
+        if (sep > h) {
+            h = sep;
+            winner = e;
+        }
+    }
+    return true;
+}
+
+// The same scan against a polygon of any other size; an edge stops its walk
+// once it can no longer win, which changes neither answer.
 bool scanAxes(const RI_Polygon& edges, const RI_Polygon& verts, double& h, RI_Edge*& winner) {
     for (auto* node = edges.edges->head; node; node = node->next) {
         RI_Edge* e = node->elt.get();
@@ -172,9 +188,20 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     const RI_Polygon& p2 = *s2->polygon;
     double h = -RI_Const::LARGE;
     RI_Edge* ref = nullptr;
-    if (!scanAxes(p1, p2, h, ref)) return false;
-    RI_Edge* ref1 = ref;
-    if (!scanAxes(p2, p1, h, ref)) return false;
+    RI_Edge* ref1 = nullptr;
+    // Two boxes: each one's vertices are read once, not once per edge of
+    // the other.
+    Quad quad1;
+    Quad quad2;
+    if (quad1.gather(p1) && quad2.gather(p2)) {
+        if (!scanAxes(p1, quad2, h, ref)) return false;
+        ref1 = ref;
+        if (!scanAxes(p2, quad1, h, ref)) return false;
+    } else {
+        if (!scanAxes(p1, p2, h, ref)) return false;
+        ref1 = ref;
+        if (!scanAxes(p2, p1, h, ref)) return false;
+    }
     if (!ref) return false;
     const bool onSecond = ref != ref1;
     const RI_Polygon& incident = onSecond ? p1 : p2;

@@ -49,6 +49,49 @@ inline double maxProjection(const shape::RI_Edge& e, const shape::RI_Polygon& p)
     return m;
 }
 
+// Two doubles worked on together: one register where the machine has such
+// registers, one after the other where it has not. Each lane rounds exactly
+// as the same operation on one double does.
+using Lanes = double __attribute__((vector_size(16)));
+
+// The world vertices of a polygon of four (every box), two to a lane, for
+// the scans that visit each of them once per edge of another polygon.
+struct Quad {
+    Lanes x01;
+    Lanes x23;
+    Lanes y01;
+    Lanes y23;
+    Lanes large;
+
+    // False, leaving the quad unset, when the polygon has not four vertices.
+    bool gather(const shape::RI_Polygon& p) noexcept {
+        const RI_Vec2* a = firstVertex(p);
+        const RI_Vec2* b = a ? a->next.get() : nullptr;
+        const RI_Vec2* c = b ? b->next.get() : nullptr;
+        const RI_Vec2* d = c ? c->next.get() : nullptr;
+        if (!d || d->next) return false;
+        x01 = Lanes{a->x, b->x};
+        x23 = Lanes{c->x, d->x};
+        y01 = Lanes{a->y, b->y};
+        y23 = Lanes{c->y, d->y};
+        large = Lanes{RI_Const::LARGE, RI_Const::LARGE};
+        return true;
+    }
+
+    // The least projection of the vertices on the normal (nx, ny): the same
+    // number as minProjection, but for the sign of a zero, which its callers
+    // cannot tell apart (each subtracts a projection and compares).
+    double minProjection(double nx, double ny) const noexcept {
+        const Lanes lx = {nx, nx};
+        const Lanes ly = {ny, ny};
+        const Lanes d01 = lx * x01 + ly * y01;
+        const Lanes d23 = lx * x23 + ly * y23;
+        Lanes m = d01 < large ? d01 : large;
+        m = d23 < m ? d23 : m;
+        return m[1] < m[0] ? m[1] : m[0];
+    }
+};
+
 // The separation of a circle (centre q, radius r) from an edge's line.
 inline double circleSeparation(const shape::RI_Edge& e, double qx, double qy, double r) noexcept {
     return e.gnormx * qx + e.gnormy * qy - e.gprojection - r;

@@ -29,24 +29,26 @@ public:
     RI_Edge() = default;
     ~RI_Edge() override;
 
+    // What the world edge validation and the contact tests read and write
+    // each step comes first, together.
+    double gnormx = 0;
+    double gnormy = 0;
+    double gprojection = 0;
+    double lnormx = 0;
+    double lnormy = 0;
+    double lprojection = 0;
+    double tp0 = 0;
+    double tp1 = 0;
+    core::Ref<geom::RI_Vec2> gp0;
+    core::Ref<geom::RI_Vec2> gp1;
+    core::Ref<rigid::geom::Vec2> wrap_gnorm;
     core::Ref<RI_Edge> next;
     RI_Polygon* polygon = nullptr;
     rigid::shape::Edge* outer = nullptr;
-    double lnormx = 0;
-    double lnormy = 0;
     core::Ref<rigid::geom::Vec2> wrap_lnorm;
-    double gnormx = 0;
-    double gnormy = 0;
-    core::Ref<rigid::geom::Vec2> wrap_gnorm;
     double length = 0;
-    double lprojection = 0;
-    double gprojection = 0;
     core::Ref<geom::RI_Vec2> lp0;
-    core::Ref<geom::RI_Vec2> gp0;
     core::Ref<geom::RI_Vec2> lp1;
-    core::Ref<geom::RI_Vec2> gp1;
-    double tp0 = 0;
-    double tp1 = 0;
 
     static core::Ref<RI_Edge> ri_pool;
     // Raised while `wrapper` makes a public edge.

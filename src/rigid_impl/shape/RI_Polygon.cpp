@@ -201,11 +201,18 @@ void RI_Polygon::validate_laxi() {
 }
 
 void RI_Polygon::computeWorldVertices() {
+    // The pose is read once: the vertices written below are not it.
     const phys::RI_Body& b = *body;
+    const double c = b.axisy;
+    const double s = b.axisx;
+    const double px = b.posx;
+    const double py = b.posy;
     RI_Vec2* g = gverts->next.get();
     for (RI_Vec2* l = lverts->next.get(); l && g; l = l->next.get(), g = g->next.get()) {
-        g->x = (l->x * b.axisy - b.axisx * l->y) + b.posx;
-        g->y = (l->y * b.axisy + l->x * b.axisx) + b.posy;
+        const double x = l->x;
+        const double y = l->y;
+        g->x = (x * c - s * y) + px;
+        g->y = (y * c + x * s) + py;
     }
 }
 
@@ -260,15 +267,24 @@ void RI_Polygon::__validate_aabb() {
     validate_gverts();
     RI_Vec2* g = gverts->next.get();
     if (!g) return;  // no vertex: the box keeps its bounds
-    geom::RI_AABB& box = *aabb;
-    box.minx = box.maxx = g->x;
-    box.miny = box.maxy = g->y;
+    // The bounds grow in locals and are written once.
+    double minx = g->x;
+    double maxx = minx;
+    double miny = g->y;
+    double maxy = miny;
     for (g = g->next.get(); g; g = g->next.get()) {
-        if (g->x < box.minx) box.minx = g->x;
-        if (g->x > box.maxx) box.maxx = g->x;
-        if (g->y < box.miny) box.miny = g->y;
-        if (g->y > box.maxy) box.maxy = g->y;
+        const double x = g->x;
+        const double y = g->y;
+        if (x < minx) minx = x;
+        if (x > maxx) maxx = x;
+        if (y < miny) miny = y;
+        if (y > maxy) maxy = y;
     }
+    geom::RI_AABB& box = *aabb;
+    box.minx = minx;
+    box.miny = miny;
+    box.maxx = maxx;
+    box.maxy = maxy;
 }
 
 void RI_Polygon::_force_validate_aabb() {

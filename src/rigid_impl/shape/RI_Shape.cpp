@@ -41,9 +41,6 @@ rigid::shape::ShapeType* RI_Shape::types(int32_t id) {
     return nullptr;
 }
 
-bool RI_Shape::isCircle() const noexcept { return type == RI_Flags::id_ShapeType_CIRCLE; }
-bool RI_Shape::isPolygon() const noexcept { return type == RI_Flags::id_ShapeType_POLYGON; }
-
 void RI_Shape::validate_sweepRadius() {
     if (!zip_sweepRadius) return;
     zip_sweepRadius = false;

@@ -27,6 +27,7 @@
 #include "rigid_impl/phys/RI_Interactor.h"
 #include "rigid_impl/phys/RI_Material.h"
 #include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::space {
@@ -45,46 +46,49 @@ class RI_Shape : public phys::RI_Interactor {
 public:
     ~RI_Shape() override;
 
-    rigid::shape::Shape* outer = nullptr;
+    // What the pair pass and the contact tests read of every shape in every
+    // step comes first, together.
     phys::RI_Body* body = nullptr;
     int32_t type;
+    bool fluidEnabled = false;
+    bool sensorEnabled = false;
+    RI_Circle* circle = nullptr;
+    RI_Polygon* polygon = nullptr;
+    core::Ref<dynamics::RI_InteractionFilter> filter;
+    core::Ref<geom::RI_AABB> aabb;
+    space::RI_AABBNode* node = nullptr;
+    // The first of the tree broadphase's pairs of this shape, chained
+    // through the pairs' own links (RI_AABBPair).
+    space::RI_AABBPair* pairs = nullptr;
+    double localCOMx = 0;
+    double localCOMy = 0;
+    double worldCOMx = 0;
+    double worldCOMy = 0;
+    rigid::shape::Shape* outer = nullptr;
     double area = 0;
     bool zip_area_inertia = true;
     double inertia = 0;
     double angDrag = 0;
     bool zip_angDrag = true;
-    double localCOMx = 0;
-    double localCOMy = 0;
     bool zip_localCOM = true;
-    double worldCOMx = 0;
-    double worldCOMy = 0;
     bool zip_worldCOM = false;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
     core::Ref<rigid::geom::Vec2> wrap_worldCOM;
     double sweepRadius = 0;
     bool zip_sweepRadius = true;
     double sweepCoef = 0;
-    RI_Circle* circle = nullptr;
-    RI_Polygon* polygon = nullptr;
     core::Ref<phys::RI_Material> refmaterial;
     core::Ref<phys::RI_Material> material;
-    core::Ref<dynamics::RI_InteractionFilter> filter;
     core::Ref<phys::RI_FluidProperties> fluidProperties;
-    bool fluidEnabled = false;
-    bool sensorEnabled = false;
     space::RI_SweepData* sweep = nullptr;
-    space::RI_AABBNode* node = nullptr;
-    // The first of the tree broadphase's pairs of this shape, chained
-    // through the pairs' own links (RI_AABBPair).
-    space::RI_AABBPair* pairs = nullptr;
-    core::Ref<geom::RI_AABB> aabb;
     bool zip_aabb = false;
 
     // The public shape type of an id (CIRCLE 0, POLYGON 1), or null.
     static rigid::shape::ShapeType* types(int32_t id);
 
-    bool isCircle() const noexcept;
-    bool isPolygon() const noexcept;
+    // Asked for every shape in every step: kept inline.
+    bool isCircle() const noexcept { return type == util::RI_Flags::id_ShapeType_CIRCLE; }
+    bool isPolygon() const noexcept { return type == util::RI_Flags::id_ShapeType_POLYGON; }
 
     void invalidate_sweepRadius() { zip_sweepRadius = true; }
     void validate_sweepRadius();

@@ -51,9 +51,11 @@ bool moveable(const phys::RI_Body* b1, const phys::RI_Body* b2) noexcept {
 }  // namespace
 
 bool RI_Space::group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2) {
+    // Most shapes belong to no group: the second is then not looked up.
     dynamics::RI_InteractionGroup* g1 = s1->lookup_group();
+    if (!g1) return false;
     dynamics::RI_InteractionGroup* g2 = s2->lookup_group();
-    if (!g1 || !g2) return false;
+    if (!g2) return false;
     while (g1 != g2) {
         if (g1->depth < g2->depth)
             g2 = g2->group.get();

@@ -190,6 +190,36 @@ TEST_F(RI_CollideContactTest, APointAboveTheReferenceFaceIsForPositionOnly) {
     }
 }
 
+TEST_F(RI_CollideContactTest, ATrianglesCornerInABoxFaceIsTheDeepPointInEitherOrder) {
+    // A triangle (not four sides, unlike every box above) pointing down with
+    // its corner 0.1 into the box's top face; its sloping sides separate far
+    // less, so the box's face is the reference and a sloping side is clipped
+    // to it, its upper end 0.9 above the face.
+    RI_Shape* box = scene.box(2, 2, 0, 0);
+    RI_Shape* triangle = scene.polygon({{-0.5, 0.5}, {0.5, 0.5}, {0, -0.5}}, 0, 1.4);
+    for (bool boxFirst : {true, false}) {
+        SCOPED_TRACE(boxFirst);
+        auto a = core::make<RI_ColArbiter>();
+        ASSERT_TRUE(RI_Collide::contactCollide(boxFirst ? box : triangle, boxFirst ? triangle : box, a.get(), false));
+        EXPECT_EQ(a->ptype, boxFirst ? 0 : 1);
+        EXPECT_NEAR(a->nx, 0, 1e-12);
+        EXPECT_NEAR(a->ny, boxFirst ? 1 : -1, 1e-12);
+        std::vector<RI_Contact*> made;
+        for (RI_Contact* k = a->contacts->begin(); k; k = k->next.get()) made.push_back(k);
+        ASSERT_EQ(made.size(), 2u);
+        RI_Contact* deep = made[0]->dist < made[1]->dist ? made[0] : made[1];
+        RI_Contact* high = deep == made[0] ? made[1] : made[0];
+        EXPECT_NEAR(deep->px, 0, 1e-12);
+        EXPECT_NEAR(deep->py, 0.95, 1e-12);
+        EXPECT_NEAR(deep->dist, -0.1, 1e-12);
+        EXPECT_FALSE(deep->posOnly);
+        EXPECT_NEAR(std::abs(high->px), 0.5, 1e-12);
+        EXPECT_NEAR(high->py, 1.45, 1e-12);
+        EXPECT_NEAR(high->dist, 0.9, 1e-12);
+        EXPECT_TRUE(high->posOnly);
+    }
+}
+
 TEST_F(RI_CollideContactTest, PointsAreRenewedByTheirIds) {
     RI_Shape* lower = scene.box(2, 2, 0, 0);
     RI_Shape* upper = scene.box(2, 2, 0, 1.9);
