@@ -48,12 +48,14 @@ struct ClampByTests {
     }
 };
 
-// The same clamp as two selections, which the compiler makes a minimum and a
-// maximum: for a lone contact (a rolling or sliding ball) the tests would
-// guess wrong too often. The answer is that of the tests in the same order,
-// a NaN value or bound included.
+// The same clamp for a lone contact (a rolling or sliding ball), where the
+// tests would guess wrong too often: for a bound of at least 0 it is a
+// minimum and a maximum, which give what the tests give for every value, a
+// NaN included. A negative or NaN bound, where they would not, takes the
+// tests; that one branch guesses right, as bounds are not negative.
 struct ClampBySelection {
     double operator()(double value, double bound) const {
+        if (!(bound >= 0)) return ClampByTests()(value, bound);
         const double below = bound < value ? bound : value;
         return -bound > below ? -bound : below;
     }

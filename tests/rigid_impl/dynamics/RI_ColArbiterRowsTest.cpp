@@ -129,19 +129,23 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
 
 TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) {
     // A box sliding fast along the ground: friction saturates at the friction
-    // coefficient (1) times the normal impulse, for a lone contact and for
-    // the two of a block alike, whichever way the box slides.
+    // coefficient times the normal impulse, for a lone contact and for the
+    // two of a block alike, whichever way the box slides. A negative
+    // coefficient makes a negative bound, which the first test still gives.
     struct Slide {
         const char* name;
         bool bothCorners;
+        double friction;
         double velx;
         double bound;
     };
     const Slide slides[] = {
-        {"lone contact, sliding right", false, 5, 0.5},
-        {"lone contact, sliding left", false, -5, -0.5},
-        {"block, sliding right", true, 5, 0.5},
-        {"block, sliding left", true, -5, -0.5},
+        {"lone contact, sliding right", false, 1, 5, 0.5},
+        {"lone contact, sliding left", false, 1, -5, -0.5},
+        {"lone contact, negative coefficient", false, -1, 5, -0.5},
+        {"block, sliding right", true, 1, 5, 0.5},
+        {"block, sliding left", true, 1, -5, -0.5},
+        {"block, negative coefficient", true, -1, 5, -0.5},
     };
     for (const Slide& c : slides) {
         SCOPED_TRACE(c.name);
@@ -150,6 +154,7 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
         left->px = -1;
         right->px = 1;
         left->dist = right->dist = 0;
+        a->dyn_fric = a->stat_fric = c.friction;
         b.velx = c.velx;
         b.vely = 0;
         b.angvel = 0;
