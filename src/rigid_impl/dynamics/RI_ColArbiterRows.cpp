@@ -284,8 +284,6 @@ void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
     b = arb.b2;
     arbiter = &arb;
     ptype = arb.ptype;
-    face = ptype == 0 ? a : b;
-    other = ptype == 0 ? b : a;
     rev = arb.rev;
     two = arb.hpc2;
     nx = arb.nx;
@@ -358,8 +356,8 @@ void RI_PosRow::applyImpulse() noexcept {
     }
 
     // A reference face on the body F, points of the other body O.
-    RI_Body& f = *face;
-    RI_Body& o = *other;
+    RI_Body& f = ptype == 0 ? A : B;
+    RI_Body& o = ptype == 0 ? B : A;
     double gx = f.axisy * lnormx - f.axisx * lnormy;
     double gy = f.axisx * lnormx + f.axisy * lnormy;
     const double gp = gx * f.posx + gy * f.posy + lproj;

@@ -112,11 +112,6 @@ struct RI_PosRow {
     int32_t ptype = 0;
     bool rev = false;
     bool two = false;
-    // The body of the reference face and the other one (ptype 0 or 1),
-    // chosen once at the load: which one it is changes from row to row, too
-    // irregularly for a branch in every iteration to guess.
-    phys::RI_Body* face = nullptr;
-    phys::RI_Body* other = nullptr;
     // The contact normal (a point against a point).
     double nx = 0;
     double ny = 0;
