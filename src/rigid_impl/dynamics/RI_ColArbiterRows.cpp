@@ -37,12 +37,29 @@ void turn(RI_Body& b, double delta) {
     b.axisy = ay;
 }
 
-// Clamps an accumulated impulse into [-bound, bound].
-double clampTo(double value, double bound) {
-    if (value > bound) return bound;
-    if (value < -bound) return -bound;
-    return value;
-}
+// Clamps an accumulated impulse into [-bound, bound], by tests that guess
+// right while the contacts of a resting pile stick: a guessed branch adds
+// nothing to the chain of dependent operations that runs from row to row.
+struct ClampByTests {
+    double operator()(double value, double bound) const {
+        if (value > bound) return bound;
+        if (value < -bound) return -bound;
+        return value;
+    }
+};
+
+// The same clamp for a lone contact (a rolling or sliding ball), where the
+// tests would guess wrong too often: for a bound of at least 0 it is a
+// minimum and a maximum, which give what the tests give for every value, a
+// NaN included. A negative or NaN bound, where they would not, takes the
+// tests; that one branch guesses right, as bounds are not negative.
+struct ClampBySelection {
+    double operator()(double value, double bound) const {
+        if (!(bound >= 0)) return ClampByTests()(value, bound);
+        const double below = bound < value ? bound : value;
+        return -bound > below ? -bound : below;
+    }
+};
 
 // Moves the two bodies apart along (ux, uy): the first back by `lin` and
 // turned by `turnA`, the second forward by `lin` and turned by `turnB`.
@@ -182,7 +199,7 @@ void RI_VelRow::applyImpulse() noexcept {
     const double surfacex = this->surfacex;
     const double surfacey = this->surfacey;
     // Friction at one contact, with its kinematic term and tangent arms.
-    auto friction = [&](RI_VelPoint& s) {
+    auto friction = [&](RI_VelPoint& s, auto clampTo) {
         const double dvx = (s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y);
         const double dvy = (s.ky + B.vely + B.angvel * s.r2x) - (A.vely + A.angvel * s.r1x);
         const double j = (dvy * nx - dvx * ny + surfacex) * s.tMass;
@@ -207,10 +224,10 @@ void RI_VelRow::applyImpulse() noexcept {
     };
 
     RI_VelPoint& s1 = p[0];
-    friction(s1);
     if (two) {
         RI_VelPoint& s2 = p[1];
-        friction(s2);
+        friction(s1, ClampByTests());
+        friction(s2, ClampByTests());
         const double A1 = s1.jnAcc;
         const double A2 = s2.jnAcc;
         const double bx = normalSpeed(s1) + surfacey + s1.bounce - (Ka * A1 + Kb * A2);
@@ -233,10 +250,11 @@ void RI_VelRow::applyImpulse() noexcept {
             A.angvel -= (s1.rna * d1 + s2.rna * d2) * A.iinertia;
         }
     } else {
+        friction(s1, ClampBySelection());
         if (rolling) {
             const double j = (B.angvel - A.angvel) * rMass;
             const double old = jrAcc;
-            const double now = clampTo(old - j, rfric * s1.jnAcc);
+            const double now = ClampBySelection()(old - j, rfric * s1.jnAcc);
             jrAcc = now;
             const double d = now - old;
             B.angvel += d * B.iinertia;

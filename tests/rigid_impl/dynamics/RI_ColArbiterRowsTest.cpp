@@ -127,6 +127,51 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
     }
 }
 
+TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) {
+    // A box sliding fast along the ground: friction saturates at the friction
+    // coefficient times the normal impulse, for a lone contact and for the
+    // two of a block alike, whichever way the box slides. A negative
+    // coefficient makes a negative bound, which the first test still gives.
+    struct Slide {
+        const char* name;
+        bool bothCorners;
+        double friction;
+        double velx;
+        double bound;
+    };
+    const Slide slides[] = {
+        {"lone contact, sliding right", false, 1, 5, 0.5},
+        {"lone contact, sliding left", false, 1, -5, -0.5},
+        {"lone contact, negative coefficient", false, -1, 5, -0.5},
+        {"block, sliding right", true, 1, 5, 0.5},
+        {"block, sliding left", true, 1, -5, -0.5},
+        {"block, negative coefficient", true, -1, 5, -0.5},
+    };
+    for (const Slide& c : slides) {
+        SCOPED_TRACE(c.name);
+        left->stamp = c.bothCorners ? a->stamp : a->stamp - 1;
+        right->stamp = a->stamp;
+        left->px = -1;
+        right->px = 1;
+        left->dist = right->dist = 0;
+        a->dyn_fric = a->stat_fric = c.friction;
+        b.velx = c.velx;
+        b.vely = 0;
+        b.angvel = 0;
+        ASSERT_FALSE(a->preStep(kDt));
+        left->inner->jnAcc = right->inner->jnAcc = 0.5;
+        left->inner->jtAcc = right->inner->jtAcc = 0;
+        RI_VelRow row;
+        row.load(*a);
+        ASSERT_EQ(row.two, c.bothCorners);
+        row.applyImpulse();
+        EXPECT_EQ(row.p[0].jtAcc, c.bound);
+        if (c.bothCorners) {
+            EXPECT_EQ(row.p[1].jtAcc, c.bound);
+        }
+    }
+}
+
 TEST_F(RI_ColArbiterRowsTest, APackedRowSolvesAsTheArbiterDoes) {
     // The same iterations on a row and through the arbiter leave the same
     // velocities and impulses.
