@@ -18,6 +18,7 @@
 
 #include "core/Object.h"
 #include "rigid_impl/util/RI_Fn.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid::geom {
 class AABB;
@@ -29,6 +30,7 @@ namespace rigid_impl::geom {
 class RI_Vec2;
 
 class RI_AABB : public core::Object {
+    RI_BLOCK_RECORD(RI_AABB)
 public:
     // Out of line: the corner views' type is only declared here, and a
     // constructor that may unwind destroys them.

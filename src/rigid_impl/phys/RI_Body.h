@@ -36,6 +36,7 @@
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_ListView.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 #include "rigid_impl/util/RI_Set.h"
 
 namespace rigid_impl::geom {
@@ -45,6 +46,7 @@ class RI_Vec2;
 namespace rigid_impl::phys {
 
 class RI_Body : public RI_Interactor {
+    RI_BLOCK_RECORD(RI_Body)
     CORE_CLASS(RI_Body)
 public:
     RI_Body();

@@ -8,6 +8,7 @@
 
 #include "core/ClassInfo.h"
 #include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::geom {
 class RI_Vec2;
@@ -16,6 +17,7 @@ class RI_Vec2;
 namespace rigid_impl::shape {
 
 class RI_Circle : public RI_Shape {
+    RI_BLOCK_RECORD(RI_Circle)
     CORE_CLASS(RI_Circle)
 public:
     RI_Circle();

@@ -18,12 +18,14 @@
 #include "core/Object.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::shape {
 
 class RI_Polygon;
 
 class RI_Edge : public core::Object {
+    RI_BLOCK_RECORD(RI_Edge)
     CORE_CLASS(RI_Edge)
 public:
     RI_Edge() = default;

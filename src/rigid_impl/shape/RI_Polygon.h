@@ -35,10 +35,12 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_ListView.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::shape {
 
 class RI_Polygon : public RI_Shape {
+    RI_BLOCK_RECORD(RI_Polygon)
     CORE_CLASS(RI_Polygon)
 public:
     RI_Polygon();

@@ -19,12 +19,14 @@
 
 #include "core/Object.h"
 #include "rigid_impl/util/RI_ElementTypes.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::space {
 
 class RI_Island;
 
 class RI_Component : public core::Object {
+    RI_BLOCK_RECORD(RI_Component)
 public:
     RI_Component();
     ~RI_Component() override;

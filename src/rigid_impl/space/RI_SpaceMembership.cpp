@@ -35,7 +35,9 @@
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
+#include "rigid_impl/shape/RI_Circle.h"
 #include "rigid_impl/shape/RI_Edge.h"
+#include "rigid_impl/shape/RI_Polygon.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_AABBPair.h"
@@ -160,6 +162,20 @@ void RI_Space::orderFreeRecords() {
     RI_RecordBlocks<util::RINode_RI_Arbiter>::orderFree();
     RI_RecordBlocks<util::RINode_RI_ColArbiter>::orderFree();
     RI_RecordBlocks<geom::RI_Vec2>::orderFree();
+    RI_RecordBlocks<phys::RI_Body>::orderFree();
+    RI_RecordBlocks<shape::RI_Polygon>::orderFree();
+    RI_RecordBlocks<shape::RI_Circle>::orderFree();
+    RI_RecordBlocks<shape::RI_Edge>::orderFree();
+    RI_RecordBlocks<geom::RI_AABB>::orderFree();
+    RI_RecordBlocks<RI_Component>::orderFree();
+    RI_RecordBlocks<util::RIList_RI_Shape>::orderFree();
+    RI_RecordBlocks<util::RIList_RI_Arbiter>::orderFree();
+    RI_RecordBlocks<util::RIList_RI_Constraint>::orderFree();
+    RI_RecordBlocks<util::RIList_RI_Edge>::orderFree();
+    RI_RecordBlocks<util::RIList_RI_Vec2>::orderFree();
+    RI_RecordBlocks<util::RINode_RI_Shape>::orderFree();
+    RI_RecordBlocks<util::RINode_RI_Body>::orderFree();
+    RI_RecordBlocks<util::RINode_RI_Edge>::orderFree();
 }
 
 bool RI_Space::compounds_adder(rigid::phys::Compound* x) {

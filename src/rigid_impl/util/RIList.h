@@ -28,11 +28,13 @@
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid_impl/util/RINode.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::util {
 
 template <class E>
 class RIList final : public core::Object {
+    RI_BLOCK_RECORD(RIList)
 public:
     using Node = RINode<E>;
 

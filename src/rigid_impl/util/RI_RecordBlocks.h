@@ -1,7 +1,10 @@
 #pragma once
 // The memory under the records a step makes by the thousand (arbiters,
-// contacts, list nodes, set records): fixed-size slots cut from large blocks
-// instead of one heap allocation per record.
+// contacts, list nodes, set records) and under those a world makes per body
+// (bodies, shapes, edges, boxes): fixed-size slots cut from large blocks
+// instead of one heap allocation per record. A world's records then lie
+// together in the order they were made, wherever other code left holes in
+// the heap.
 //
 // A class opts in with RI_BLOCK_RECORD(Class) in its body, which gives it an
 // operator new and delete over RI_RecordBlocks<Class>. Records are still made
