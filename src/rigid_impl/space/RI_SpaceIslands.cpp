@@ -318,20 +318,17 @@ void RI_Space::doForests(double dt) {
     // Some island falls asleep: the components go into their islands, then
     // each island either sleeps or gives its components back to the awake
     // lists.
-    while (!live->empty()) {
-        core::Ref<phys::RI_Body> o = live->pop_unsafe();
-        RI_Component* comp = o->component.get();
-        RI_Island* island = comp->find()->island.get();
-        comp->island = core::Ref<RI_Island>(island);
-        island->comps->add(comp);
-    }
-    while (!live_constraints->empty()) {
-        core::Ref<constraint::RI_Constraint> con = live_constraints->pop_unsafe();
-        RI_Component* comp = con->component.get();
-        RI_Island* island = comp->find()->island.get();
-        comp->island = core::Ref<RI_Island>(island);
-        island->comps->add(comp);
-    }
+    auto intoIslands = [](auto& list) {
+        while (!list.empty()) {
+            const auto member = list.pop_unsafe();
+            RI_Component* comp = member->component.get();
+            RI_Island* island = comp->find()->island.get();
+            comp->island = core::Ref<RI_Island>(island);
+            island->comps->add(comp);
+        }
+    };
+    intoIslands(*live);
+    intoIslands(*live_constraints);
     while (!islands->empty()) {
         core::Ref<RI_Island> island = islands->pop_unsafe();
         if (island->sleep) {
