@@ -391,12 +391,7 @@ void RI_PosRow::applyImpulse() noexcept {
     const double u12 = (p2x - A.posx) * gy - (p2y - A.posy) * gx;
     const double u21 = (p1x - B.posx) * gy - (p1y - B.posy) * gx;
     const double u22 = (p2x - B.posx) * gy - (p2y - B.posy) * gx;
-    const double m = A.smass + B.smass;
-    const double i1 = A.sinertia;
-    const double i2 = B.sinertia;
-    const double ka = m + i1 * u11 * u11 + i2 * u21 * u21;
-    const double kb = m + i1 * u11 * u12 + i2 * u21 * u22;
-    const double kc = m + i1 * u12 * u12 + i2 * u22 * u22;
+    const auto [ka, kb, kc] = RI_BlockMass::of(A.smass + B.smass, A.sinertia, B.sinertia, u11, u12, u21, u22);
     kMassa = ka;
     kMassb = kb;
     kMassc = kc;

@@ -30,6 +30,20 @@ namespace rigid_impl::dynamics {
 class RI_ColArbiter;
 class RI_IContact;
 
+// The effective mass matrix [ka kb; kb kc] of two contact points solved as a
+// block: `m` the two bodies' summed inverse masses, `i1` and `i2` their
+// inverse inertias, (a1, a2) the first body's arms of the two points across
+// the normal and (b1, b2) the second body's. The pre-step builds it for the
+// velocity block, each position iteration anew from the present poses.
+struct RI_BlockMass {
+    double ka;
+    double kb;
+    double kc;
+    static RI_BlockMass of(double m, double i1, double i2, double a1, double a2, double b1, double b2) noexcept {
+        return {m + i1 * a1 * a1 + i2 * b1 * b1, m + i1 * a1 * a2 + i2 * b1 * b2, m + i1 * a2 * a2 + i2 * b2 * b2};
+    }
+};
+
 // One contact point of a velocity row: its arms from the two bodies, its
 // kinematic term and lever-arm products, its masses and targets for the
 // step, and its accumulated impulses.

@@ -155,11 +155,7 @@ bool RI_ColArbiter::preStep(double dt) {
         rt2b = s.r2x * nx + s.r2y * ny;
         k2x = (b.kinvelx - b.kinangvel * s.r2y) - (a.kinvelx - a.kinangvel * s.r1y);
         k2y = (b.kinvely + b.kinangvel * s.r2x) - (a.kinvely + a.kinangvel * s.r1x);
-        const double i1 = a.sinertia;
-        const double i2 = b.sinertia;
-        const double ka = m + i1 * rn1a * rn1a + i2 * rn1b * rn1b;
-        const double kb = m + i1 * rn1a * rn2a + i2 * rn1b * rn2b;
-        const double kc = m + i1 * rn2a * rn2a + i2 * rn2b * rn2b;
+        const auto [ka, kb, kc] = RI_BlockMass::of(m, a.sinertia, b.sinertia, rn1a, rn2a, rn1b, rn2b);
         kMassa = ka;
         kMassb = kb;
         kMassc = kc;
