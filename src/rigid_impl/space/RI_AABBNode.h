@@ -20,6 +20,9 @@
 // free list, as `body` is then too.
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Object.h"
 #include "rigid_impl/geom/RI_AABB.h"
@@ -50,18 +53,54 @@ public:
     // walk reads one line per node: a leaf's are copied from `aabb` when
     // it goes in; an internal node's are the union the tree refits, and
     // reach its `aabb` only when a reader asks (`syncedAABB`).
+    //
+    // The minimums are kept negated, two coordinates to a register: a union
+    // is then a maximum of each lane, an extent a sum of lanes and an
+    // overlap test two comparisons of lanes. Negating is exact, turns every
+    // comparison round and leaves a NaN unordered, and a - b is a + (-b)
+    // to the bit, so every union, perimeter and test is the one the plain
+    // bounds give.
+    using Lanes = double __attribute__((vector_size(16)));
+    using Mask = int64_t __attribute__((vector_size(16)));
     struct Bounds {
-        double minx = 0;
-        double miny = 0;
-        double maxx = 0;
-        double maxy = 0;
-        // As RI_AABB::intersect: touching boxes overlap, a NaN never does.
-        // The comparisons are combined without branches.
-        bool intersect(const Bounds& x) const noexcept {
-            return (maxy >= x.miny) & (x.maxy >= miny) & (maxx >= x.minx) & (x.maxx >= minx);
-        }
+        // (-minx, -miny) and (maxx, maxy).
+        Lanes negMin = {0, 0};
+        Lanes max = {0, 0};
+
+        double minx() const noexcept { return -negMin[0]; }
+        double miny() const noexcept { return -negMin[1]; }
+        double maxx() const noexcept { return max[0]; }
+        double maxy() const noexcept { return max[1]; }
+        // The widths, (maxx - minx, maxy - miny).
+        Lanes extent() const noexcept { return max + negMin; }
         // As RI_AABB::perimeter.
-        double perimeter() const noexcept { return ((maxy - miny) + (maxx - minx)) * 2; }
+        double perimeter() const noexcept {
+            const Lanes e = extent();
+            return (e[1] + e[0]) * 2;
+        }
+        // As RI_AABB::setCombine(a, b): each lane takes a's value when it
+        // is the greater, else b's (so b's on a tie or a NaN).
+        static Lanes greater(Lanes a, Lanes b) noexcept { return a > b ? a : b; }
+        static Bounds combine(const Bounds& a, const Bounds& b) noexcept {
+            return Bounds{greater(a.negMin, b.negMin), greater(a.max, b.max)};
+        }
+    };
+    // A box ready to be tested against many nodes' boxes: as
+    // RI_AABB::intersect, touching boxes meet and a NaN never does.
+    struct Probe {
+        // (minx, miny) and (-maxx, -maxy) of the box.
+        Lanes min;
+        Lanes negMax;
+        explicit Probe(const Bounds& b) noexcept : min(-b.negMin), negMax(-b.max) {}
+        // b.max >= min, and -b.min >= -max, in both lanes.
+        bool meets(const Bounds& b) const noexcept {
+#if defined(__SSE2__)
+            return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(b.max, min), _mm_cmpge_pd(b.negMin, negMax))) == 3;
+#else
+            const Mask m = (b.max >= min) & (b.negMin >= negMax);
+            return m[0] & m[1];
+#endif
+        }
     };
 
     RI_AABBNode* parent = nullptr;
@@ -79,7 +118,8 @@ public:
     RI_AABBNode* child2 = nullptr;
     // An internal node's `box` perimeter (as Bounds::perimeter computes
     // it), set with the box by `setCombine`: the insert descent weighs it
-    // at every level it passes. A leaf's is not kept.
+    // at every level it passes. A leaf's is 0 while it is in a tree, so
+    // that the descent weighs both kinds of child alike.
     double perimeter = 0;
     // Scratch of the broadphase's pair search: the pass in which this leaf
     // last searched for partners (for an internal node, in which every leaf
@@ -127,28 +167,24 @@ public:
     // Copies `aabb` into `box` (a leaf going into a tree).
     void copyBox() noexcept {
         const geom::RI_AABB& b = *aabb;
-        box.minx = b.minx;
-        box.miny = b.miny;
-        box.maxx = b.maxx;
-        box.maxy = b.maxy;
+        box.negMin = Lanes{-b.minx, -b.miny};
+        box.max = Lanes{b.maxx, b.maxy};
+        perimeter = 0;
     }
     // Sets `box` to the union of two nodes' boxes, as RI_AABB::setCombine
     // does.
     void setCombine(const RI_AABBNode& a, const RI_AABBNode& b) noexcept {
-        box.minx = a.box.minx < b.box.minx ? a.box.minx : b.box.minx;
-        box.miny = a.box.miny < b.box.miny ? a.box.miny : b.box.miny;
-        box.maxx = a.box.maxx > b.box.maxx ? a.box.maxx : b.box.maxx;
-        box.maxy = a.box.maxy > b.box.maxy ? a.box.maxy : b.box.maxy;
+        box = Bounds::combine(a.box, b.box);
         perimeter = box.perimeter();
     }
     // The box of a node in a tree as an RI_AABB: `aabb`, brought up to
     // `box` first (the spatial queries and ray casts read boxes this way).
     const geom::RI_AABB& syncedAABB() noexcept {
         geom::RI_AABB& own = *aabb;
-        own.minx = box.minx;
-        own.miny = box.miny;
-        own.maxx = box.maxx;
-        own.maxy = box.maxy;
+        own.minx = box.minx();
+        own.miny = box.miny();
+        own.maxx = box.maxx();
+        own.maxy = box.maxy();
         return own;
     }
 

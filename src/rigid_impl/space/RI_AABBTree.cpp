@@ -67,15 +67,22 @@ void RI_AABBTree::replaceChild(RI_AABBNode* parent, RI_AABBNode* old, RI_AABBNod
 namespace {
 
 using Bounds = RI_AABBNode::Bounds;
+using Lanes = RI_AABBNode::Lanes;
 
 // The perimeter of the union of two boxes, as setCombine then perimeter
 // would compute it, without a scratch box.
-inline double unionPerimeter(const Bounds& a, const Bounds& b) noexcept {
-    const double minx = a.minx < b.minx ? a.minx : b.minx;
-    const double miny = a.miny < b.miny ? a.miny : b.miny;
-    const double maxx = a.maxx > b.maxx ? a.maxx : b.maxx;
-    const double maxy = a.maxy > b.maxy ? a.maxy : b.maxy;
-    return ((maxy - miny) + (maxx - minx)) * 2;
+inline double unionPerimeter(const Bounds& a, const Bounds& b) noexcept { return Bounds::combine(a, b).perimeter(); }
+
+// The perimeters of `leaf`'s unions with `a` and with `b`, in that order:
+// the two extents' x lanes and y lanes are gathered, then summed as
+// Bounds::perimeter sums them.
+inline Lanes unionPerimeters(const Bounds& leaf, const Bounds& a, const Bounds& b) noexcept {
+    const Lanes ea = Bounds::combine(leaf, a).extent();
+    const Lanes eb = Bounds::combine(leaf, b).extent();
+    using Index = RI_AABBNode::Mask;
+    const Lanes xs = __builtin_shuffle(ea, eb, Index{0, 2});
+    const Lanes ys = __builtin_shuffle(ea, eb, Index{1, 3});
+    return (ys + xs) * 2;
 }
 
 }  // namespace
@@ -96,8 +103,8 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
     // which no comparison of costs tells apart, but a NaN bound would make
     // the two differ. So the union is carried down only when neither the
     // leaf's box nor that union holds a NaN.
-    const bool leafOrdered = !std::isnan(leafBox.minx) && !std::isnan(leafBox.miny) && !std::isnan(leafBox.maxx) &&
-                             !std::isnan(leafBox.maxy);
+    const bool leafOrdered = !std::isnan(leafBox.minx()) && !std::isnan(leafBox.miny()) &&
+                             !std::isnan(leafBox.maxx()) && !std::isnan(leafBox.maxy());
     double carried = 0;
     bool carriedValid = false;
     while (!node->isLeaf()) {
@@ -109,27 +116,30 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
         // grows by what the leaf adds to `node`'s box.
         const double cost = 2 * combinedArea;
         const double inheritance = 2 * (combinedArea - area);
-        const double union1 = unionPerimeter(leafBox, child1->box);
-        const double cost1 = child1->isLeaf() ? union1 + inheritance : union1 - child1->perimeter + inheritance;
-        const double union2 = unionPerimeter(leafBox, child2->box);
-        const double cost2 = child2->isLeaf() ? union2 + inheritance : union2 - child2->perimeter + inheritance;
+        // A child's cost is its union's perimeter, less its own perimeter
+        // when it is internal (a leaf's is 0, and x - 0 is x), plus the
+        // inheritance.
+        const Lanes unions = unionPerimeters(leafBox, child1->box, child2->box);
+        const Lanes costs = (unions - Lanes{child1->perimeter, child2->perimeter}) + inheritance;
+        const double cost1 = costs[0];
+        const double cost2 = costs[1];
         lastChild2 = child2;
         if (cost < cost1 && cost < cost2) break;
         // Equal costs, and any NaN, go into child2. Chosen without a branch:
         // which side a leaf takes follows no pattern.
         const bool intoChild1 = cost1 < cost2;
         node = RI_AABBNode::pick(intoChild1, child1, child2);
-        carried = intoChild1 ? union1 : union2;
+        carried = intoChild1 ? unions[0] : unions[1];
         carriedValid = leafOrdered && !std::isnan(carried);
     }
     // The scratch box keeps the descent's last union.
     if (lastChild2) {
-        const Bounds& other = lastChild2->box;
+        const Bounds last = Bounds::combine(leafBox, lastChild2->box);
         geom::RI_AABB& tmp = *tmpaabb;
-        tmp.minx = leafBox.minx < other.minx ? leafBox.minx : other.minx;
-        tmp.miny = leafBox.miny < other.miny ? leafBox.miny : other.miny;
-        tmp.maxx = leafBox.maxx > other.maxx ? leafBox.maxx : other.maxx;
-        tmp.maxy = leafBox.maxy > other.maxy ? leafBox.maxy : other.maxy;
+        tmp.minx = last.minx();
+        tmp.miny = last.miny();
+        tmp.maxx = last.maxx();
+        tmp.maxy = last.maxy();
     }
 
     RI_AABBNode* sibling = node;

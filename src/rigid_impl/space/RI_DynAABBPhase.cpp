@@ -239,7 +239,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
     if (!tree.root) return;
     shape::RI_Shape* s = n->shape;
     // A copy, which stays in registers while pairs are made.
-    const RI_AABBNode::Bounds box = n->box;
+    const RI_AABBNode::Probe probe(n->box);
     const phys::RI_Body* body = n->body;
     const bool staticLeaf = isStaticBody(body);
     // Only nodes whose boxes meet the leaf's go on the stack (the others
@@ -253,7 +253,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
     // which children meet the leaf's box follows no pattern a branch
     // predictor could learn.
     const uint64_t done = skipSearched ? passCount : kNoPass;
-    auto open = [&box, done](const RI_AABBNode* node) { return (node->searched != done) & node->box.intersect(box); };
+    auto open = [&probe, done](const RI_AABBNode* node) { return (node->searched != done) & probe.meets(node->box); };
     if (!open(tree.root)) return;
     if (walk.size() < 64) walk.resize(64);
     RI_AABBNode** stack = walk.data();
@@ -348,7 +348,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         shape::RI_Shape* s1 = p->s1;
         shape::RI_Shape* s2 = p->s2;
         if (!p->first) {
-            if (!n1->box.intersect(n2->box)) {
+            if (!RI_AABBNode::Probe(n2->box).meets(n1->box)) {
                 RI_AABBPair* following = p->next;
                 if (pre)
                     pre->next = following;

@@ -111,7 +111,10 @@ protected:
                 EXPECT_EQ(node->child2, nullptr);
                 EXPECT_EQ(node->height, -1);
                 // A leaf's own copy of its box, which the walks read.
-                EXPECT_TRUE(sameBox(*node->aabb, {node->box.minx, node->box.miny, node->box.maxx, node->box.maxy}));
+                EXPECT_TRUE(
+                    sameBox(*node->aabb, {node->box.minx(), node->box.miny(), node->box.maxx(), node->box.maxy()}));
+                // The descent takes a leaf's perimeter as 0.
+                EXPECT_EQ(node->perimeter, 0);
                 EXPECT_TRUE(inTree.count(node)) << "a leaf the test did not insert";
                 continue;
             }
@@ -125,14 +128,14 @@ protected:
             EXPECT_EQ(c1->parent, node);
             EXPECT_EQ(c2->parent, node);
             EXPECT_EQ(node->height, 1 + std::max(c1->height, c2->height));
-            EXPECT_EQ(node->box.minx, std::min(c1->box.minx, c2->box.minx));
-            EXPECT_EQ(node->box.miny, std::min(c1->box.miny, c2->box.miny));
-            EXPECT_EQ(node->box.maxx, std::max(c1->box.maxx, c2->box.maxx));
-            EXPECT_EQ(node->box.maxy, std::max(c1->box.maxy, c2->box.maxy));
+            EXPECT_EQ(node->box.minx(), std::min(c1->box.minx(), c2->box.minx()));
+            EXPECT_EQ(node->box.miny(), std::min(c1->box.miny(), c2->box.miny()));
+            EXPECT_EQ(node->box.maxx(), std::max(c1->box.maxx(), c2->box.maxx()));
+            EXPECT_EQ(node->box.maxy(), std::max(c1->box.maxy(), c2->box.maxy()));
             // The descent weighs the kept perimeter: a stale one would
             // change where leaves go.
             const double perimeter =
-                RI_AABB::get(node->box.minx, node->box.miny, node->box.maxx, node->box.maxy)->perimeter();
+                RI_AABB::get(node->box.minx(), node->box.miny(), node->box.maxx(), node->box.maxy())->perimeter();
             EXPECT_TRUE(node->perimeter == perimeter || (std::isnan(node->perimeter) && std::isnan(perimeter)));
             facts.maxImbalance = std::max(facts.maxImbalance, std::abs(c1->height - c2->height));
             stack.push_back(c1);
