@@ -69,6 +69,14 @@ namespace {
 using Bounds = RI_AABBNode::Bounds;
 using Lanes = RI_AABBNode::Lanes;
 
+// The lines of `node`'s children, which a walk reads next; for a leaf, its
+// own line again.
+inline void fetchChildLines(const RI_AABBNode* node) noexcept {
+    const bool leaf = node->isLeaf();
+    __builtin_prefetch(&RI_AABBNode::pick<const RI_AABBNode>(leaf, node, node->child1)->box);
+    __builtin_prefetch(&RI_AABBNode::pick<const RI_AABBNode>(leaf, node, node->child2)->box);
+}
+
 // The perimeter of the union of two boxes, as setCombine then perimeter
 // would compute it, without a scratch box.
 inline double unionPerimeter(const Bounds& a, const Bounds& b) noexcept { return Bounds::combine(a, b).perimeter(); }
@@ -110,6 +118,10 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
     while (!node->isLeaf()) {
         RI_AABBNode* child1 = node->child1;
         RI_AABBNode* child2 = node->child2;
+        // Either child may be the next level: its children's lines load
+        // while this level's costs are weighed.
+        fetchChildLines(child1);
+        fetchChildLines(child2);
         const double area = node->perimeter;
         const double combinedArea = carriedValid ? carried : unionPerimeter(node->box, leafBox);
         // Stopping here makes a new parent over `node`; every box above it
