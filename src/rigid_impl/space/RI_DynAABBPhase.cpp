@@ -258,37 +258,46 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
     if (walk.size() < 64) walk.resize(64);
     RI_AABBNode** stack = walk.data();
     size_t capacity = walk.size();
-    size_t top = 0;
-    stack[top++] = tree.root;
-    while (top) {
-        RI_AABBNode* c = stack[--top];
+    // The node the walk is at stays in a register: the next one is a child
+    // it opens (the second when both open, the first waiting on the stack)
+    // or, when it opens none or is a leaf, the one on top of the stack,
+    // chosen without a branch. The bottom of the stack is a null that ends
+    // the walk.
+    stack[0] = nullptr;
+    size_t top = 1;
+    RI_AABBNode* c = tree.root;
+    while (c) {
         if (!c->isLeaf()) {
             RI_AABBNode* first = c->child1;
             RI_AABBNode* second = c->child2;
-            if (top + 2 > capacity) {
+            if (top + 1 > capacity) {
                 walk.resize(capacity * 2);
                 stack = walk.data();
                 capacity = walk.size();
             }
+            RI_AABBNode* below = stack[top - 1];
             const bool open1 = open(first);
             const bool open2 = open(second);
             stack[top] = first;
-            top += open1;
-            stack[top] = second;
-            top += open2;
-            // The children of a pushed internal node are fetched; otherwise
+            top += open1 & open2;
+            const bool any = open1 | open2;
+            top -= !any;
+            // The children of an opened internal node are fetched; otherwise
             // the prefetch names `c`'s own children, which are in cache.
             prefetchChildren(RI_AABBNode::pick(open1 & !first->isLeaf(), first, c));
             prefetchChildren(RI_AABBNode::pick(open2 & !second->isLeaf(), second, c));
+            c = RI_AABBNode::pick(any, RI_AABBNode::pick(open2, second, first), below);
             continue;
         }
-        if (c == n) continue;
-        if (c->body == body || (staticLeaf && isStaticBody(c->body))) continue;
-        shape::RI_Shape* s2 = c->shape;
+        RI_AABBNode* const leaf = c;
+        c = stack[--top];
+        if (leaf == n) continue;
+        if (leaf->body == body || (staticLeaf && isStaticBody(leaf->body))) continue;
+        shape::RI_Shape* s2 = leaf->shape;
         // Marked at the first leaf that may pair, before any pair is made.
         if (!mark) mark = markPartners(n);
-        if (c->partnerMark == mark) {
-            RI_AABBPair* found = c->partnerPair;
+        if (leaf->partnerMark == mark) {
+            RI_AABBPair* found = leaf->partnerPair;
             if (found->sleeping) {
                 found->sleeping = false;
                 found->next = pairs;
@@ -299,7 +308,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
         }
         RI_AABBPair* p = RI_AABBPair::take();
         p->n1 = n;
-        p->n2 = c;
+        p->n2 = leaf;
         p->s1 = s;
         p->s2 = s2;
         p->id = std::min(s->id, s2->id);
@@ -308,9 +317,9 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
         pairs = p;
         p->first = true;
         p->linkInto(n);
-        p->linkInto(c);
-        c->partnerMark = mark;
-        c->partnerPair = p;
+        p->linkInto(leaf);
+        leaf->partnerMark = mark;
+        leaf->partnerPair = p;
     }
 }
 
