@@ -205,14 +205,13 @@ void RI_DynAABBPhase::sync_broadphase() {
     }
 }
 
-uint64_t RI_DynAABBPhase::markPartners(RI_AABBNode* n) {
-    const uint64_t mark = ++searchCount;
-    for (RI_AABBPair* p = n->shape->pairs; p; p = p->nextBy(n)) {
-        RI_AABBNode* other = p->other(n);
-        other->partnerMark = mark;
-        other->partnerPair = p;
-    }
-    return mark;
+RI_AABBPair* RI_DynAABBPhase::markPartner(RI_AABBPair* p, const RI_AABBNode* n, uint64_t mark) noexcept {
+    RI_AABBNode* other = p->other(n);
+    other->partnerMark = mark;
+    other->partnerPair = p;
+    RI_AABBPair* following = p->nextBy(n);
+    if (following) __builtin_prefetch(&following->n1);
+    return following;
 }
 
 void RI_DynAABBPhase::markSearched(RI_AABBNode* n, uint64_t pass) noexcept {
@@ -230,13 +229,17 @@ void RI_DynAABBPhase::search(RI_AABBNode* n) {
         markSearched(n, passCount);
     else
         n->searched = passCount;
-    uint64_t mark = 0;
-    query(*dtree, n, mark, skipSearched);
-    query(*stree, n, mark, skipSearched);
+    const uint64_t mark = ++searchCount;
+    RI_AABBPair* unmarked = n->shape->pairs;
+    if (unmarked) __builtin_prefetch(&unmarked->n1);
+    query(*dtree, n, mark, unmarked, skipSearched);
+    query(*stree, n, mark, unmarked, skipSearched);
 }
 
-void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, bool skipSearched) {
+void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI_AABBPair*& unmarkedPair,
+                            bool skipSearched) {
     if (!tree.root) return;
+    RI_AABBPair* unmarked = unmarkedPair;
     shape::RI_Shape* s = n->shape;
     // A copy, which stays in registers while pairs are made.
     const RI_AABBNode::Probe probe(n->box);
@@ -276,6 +279,9 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
                 capacity = walk.size();
             }
             RI_AABBNode* below = stack[top - 1];
+            // One partner marked per internal node, while the walk waits
+            // for the children's lines.
+            if (unmarked) unmarked = markPartner(unmarked, n, mark);
             const bool open1 = open(first);
             const bool open2 = open(second);
             stack[top] = first;
@@ -294,8 +300,9 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
         if (leaf == n) continue;
         if (leaf->body == body || (staticLeaf && isStaticBody(leaf->body))) continue;
         shape::RI_Shape* s2 = leaf->shape;
-        // Marked at the first leaf that may pair, before any pair is made.
-        if (!mark) mark = markPartners(n);
+        // Every partner is marked at the first leaf that may pair, before
+        // any pair is made.
+        while (unmarked) unmarked = markPartner(unmarked, n, mark);
         if (leaf->partnerMark == mark) {
             RI_AABBPair* found = leaf->partnerPair;
             if (found->sleeping) {
@@ -321,6 +328,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, b
         leaf->partnerMark = mark;
         leaf->partnerPair = p;
     }
+    unmarkedPair = unmarked;
 }
 
 void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {

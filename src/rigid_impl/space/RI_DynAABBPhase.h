@@ -107,12 +107,15 @@ private:
     static void markSearched(RI_AABBNode* n, uint64_t pass) noexcept;
     // A pass that no node's mark ever equals.
     static constexpr uint64_t kNoPass = ~uint64_t{0};
-    // The pairs the leaf already has, marked on their other leaves (with a
-    // new mark, answered), so that the walk knows a met leaf's pair without
-    // a look-up. A search marks when it meets its first leaf that may pair
-    // (`mark` still 0), so a search that meets none reads no pair.
-    uint64_t markPartners(RI_AABBNode* n);
-    void query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t& mark, bool skipSearched);
+    // The pairs the leaf already has are marked on their other leaves (with
+    // the search's own mark, answered), so that the walk knows a met leaf's
+    // pair without a look-up. The search marks one pair per internal node it
+    // opens, their loads overlapping the walk's, and the rest when it meets
+    // its first leaf that may pair. `markPartner` marks the pair `p` of
+    // `n`'s shape and answers the next one of that shape (null after the
+    // last); `query` takes and leaves in `unmarked` the next pair to mark.
+    static RI_AABBPair* markPartner(RI_AABBPair* p, const RI_AABBNode* n, uint64_t mark) noexcept;
+    void query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI_AABBPair*& unmarked, bool skipSearched);
     // The leaves in either tree whose box has a NaN bound.
     int32_t nanLeaves = 0;
     // Which pass of `broadphase` and which leaf's search runs: marks that
