@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/BodyList.h"
@@ -48,6 +50,23 @@ inline void prefetchPair(const RI_AABBPair* p) noexcept {
     __builtin_prefetch(&p->s2->aabb);
 }
 
+// What the pair pass reads through a pair's shapes, once their lines are
+// in: their boxes and their bodies' type and component links.
+inline void prefetchShapeRecords(const RI_AABBPair* p) noexcept {
+    __builtin_prefetch(p->s1->aabb.get());
+    __builtin_prefetch(p->s2->aabb.get());
+    __builtin_prefetch(&p->s1->body->type);
+    __builtin_prefetch(&p->s2->body->type);
+    __builtin_prefetch(&p->s1->body->component);
+    __builtin_prefetch(&p->s2->body->component);
+}
+
+// The bodies' components (whether each sleeps), once the bodies are in.
+inline void prefetchComponents(const RI_AABBPair* p) noexcept {
+    __builtin_prefetch(p->s1->body->component.get());
+    __builtin_prefetch(p->s2->body->component.get());
+}
+
 // RI_AABB::intersect with its comparisons combined without branches: the
 // pair pass meets overlapping and parted shapes in no learnable order.
 inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
@@ -78,6 +97,11 @@ bool RI_DynAABBPhase::dyn(const shape::RI_Shape* shape) noexcept {
 }
 
 void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
+    // The pair arrays take their room as shapes join, not in a step.
+    const size_t room = kPairsPerLeaf * ++leafCount;
+    if (pairOrder.capacity() < room) {
+        for (std::vector<RI_AABBPair*>* v : {&pairOrder, &pushedPairs, &pairWalk}) v->reserve(2 * room);
+    }
     RI_AABBNode* node = RI_AABBNode::take();
     node->moved = false;
     node->shape = shape;
@@ -89,6 +113,7 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
 }
 
 void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
+    --leafCount;
     RI_AABBNode* n = shape->node;
     if (!n->first_sync) {
         (n->dyn ? *dtree : *stree).removeLeaf(n);
@@ -123,6 +148,7 @@ void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
         }
         p = following;
     }
+    pairOrderKnown = false;
     releaseShapePairs(shape, n);
     RI_AABBNode::giveBack(n);
 }
@@ -309,6 +335,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI
                 found->sleeping = false;
                 found->next = pairs;
                 pairs = found;
+                pushedPairs.push_back(found);
                 found->first = true;
             }
             continue;
@@ -322,6 +349,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI
         p->di = std::max(s->id, s2->id);
         p->next = pairs;
         pairs = p;
+        pushedPairs.push_back(p);
         p->first = true;
         p->linkInto(n);
         p->linkInto(leaf);
@@ -349,41 +377,58 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         search(n);
     }
 
+    // The awake list in an array, so that the pass fetches pairs well ahead
+    // of their turn without following the chain.
+    std::vector<RI_AABBPair*>& list = pairWalk;
+    list.clear();
+    if (pairOrderKnown) {
+        for (size_t i = pushedPairs.size(); i > 0; --i) list.push_back(pushedPairs[i - 1]);
+        list.insert(list.end(), pairOrder.begin(), pairOrder.end());
+    } else {
+        for (RI_AABBPair* p = pairs; p; p = p->next) list.push_back(p);
+    }
+    assert(sameAsAwakeList(list) && "the pair array follows the awake list");
+    pushedPairs.clear();
+    pairOrder.clear();
+    pairOrderKnown = true;
+
+    const size_t count = list.size();
     RI_AABBPair* pre = nullptr;
-    RI_AABBPair* p = pairs;
-    if (p) prefetchPair(p);
-    while (p) {
-        // The pair after the next loads while this one is examined, and the
-        // next one's leaves and shapes (only hints: the narrow phase may
-        // still unlink those pairs).
-        if (RI_AABBPair* following = p->next) {
-            if (RI_AABBPair* after = following->next) __builtin_prefetch(&after->n1);
-            prefetchPair(following);
+    for (size_t i = 0; i < count; ++i) {
+        // A pair's own line some places ahead, and what the pass reads
+        // beyond it (its leaves' boxes, its shapes' bodies and boxes) half
+        // as far ahead, once that line is in (only hints: the narrow phase
+        // may still unlink those pairs).
+        if (i + kPairLineAhead < count) {
+            // Both lines: the arbiter link shares the header's.
+            __builtin_prefetch(&list[i + kPairLineAhead]->arb);
+            __builtin_prefetch(&list[i + kPairLineAhead]->n1);
         }
+        if (i + kPairLineAhead / 2 < count) prefetchPair(list[i + kPairLineAhead / 2]);
+        if (i + kPairLineAhead / 4 < count) prefetchShapeRecords(list[i + kPairLineAhead / 4]);
+        if (i + kPairLineAhead / 8 < count) prefetchComponents(list[i + kPairLineAhead / 8]);
+        RI_AABBPair* p = list[i];
+        RI_AABBPair* following = i + 1 < count ? list[i + 1] : nullptr;
         RI_AABBNode* n1 = p->n1;
         RI_AABBNode* n2 = p->n2;
         shape::RI_Shape* s1 = p->s1;
         shape::RI_Shape* s2 = p->s2;
         if (!p->first) {
             if (!RI_AABBNode::Probe(n2->box).meets(n1->box)) {
-                RI_AABBPair* following = p->next;
                 if (pre)
                     pre->next = following;
                 else
                     pairs = following;
                 destroy(p);
-                p = following;
                 continue;
             }
             if (inactive(s1->body) && inactive(s2->body)) {
-                RI_AABBPair* following = p->next;
                 p->sleeping = true;
                 if (pre)
                     pre->next = following;
                 else
                     pairs = following;
                 p->next = nullptr;
-                p = following;
                 continue;
             }
         }
@@ -402,8 +447,15 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
             p->arb = arb;
         }
         pre = p;
-        p = p->next;
+        pairOrder.push_back(p);
     }
+}
+
+bool RI_DynAABBPhase::sameAsAwakeList(const std::vector<RI_AABBPair*>& list) const noexcept {
+    size_t i = 0;
+    for (RI_AABBPair* p = pairs; p; p = p->next, ++i)
+        if (i >= list.size() || list[i] != p) return false;
+    return i == list.size();
 }
 
 void RI_DynAABBPhase::clear() {
@@ -434,6 +486,9 @@ void RI_DynAABBPhase::clear() {
         pairs = p->next;
         destroy(p);
     }
+    pairOrder.clear();
+    pushedPairs.clear();
+    pairOrderKnown = true;
     // Sleeping pairs are listed only by their shapes: release them before
     // the leaves go, so that no shape carries a pair into another world.
     for (RI_AABBTree* tree : {dtree.get(), stree.get()}) {
@@ -457,6 +512,7 @@ void RI_DynAABBPhase::clear() {
     dtree->clear();
     stree->clear();
     nanLeaves = 0;
+    leafCount = 0;
 }
 
 }  // namespace rigid_impl::space

@@ -125,6 +125,22 @@ private:
     static inline uint64_t searchCount = 0;
     // The pending nodes of a tree walk, kept between searches.
     std::vector<RI_AABBNode*> walk;
+    // The awake list as an array, for the pair pass: `pairOrder` holds it as
+    // the last pass left it, and `pushedPairs` the pairs pushed on its front
+    // since, in the order they were pushed, while `pairOrderKnown` says
+    // that nothing else changed the list (a shape's removal does; the next
+    // pass then reads the list itself). `pairWalk` is the pass's scratch.
+    std::vector<RI_AABBPair*> pairOrder;
+    std::vector<RI_AABBPair*> pushedPairs;
+    std::vector<RI_AABBPair*> pairWalk;
+    bool pairOrderKnown = true;
+    // The leaves the broadphase holds, and the room the pair arrays keep
+    // for each.
+    size_t leafCount = 0;
+    static constexpr size_t kPairsPerLeaf = 6;
+    // How many places ahead the pair pass asks for a pair's line.
+    static constexpr size_t kPairLineAhead = 8;
+    bool sameAsAwakeList(const std::vector<RI_AABBPair*>& list) const noexcept;
     // Unlinks a pair from both shapes, cuts its arbiter link and pools it
     // (the caller unlinked it from the awake list when it was there).
     static void destroy(RI_AABBPair* pair);
