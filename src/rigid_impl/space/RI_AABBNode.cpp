@@ -43,6 +43,18 @@ RI_AABBNode* RI_AABBNode::take() {
     return node;
 }
 
+RI_AABBNode* RI_AABBNode::retake(RI_AABBNode* node) noexcept {
+    assert(!node->next && !node->snext && !node->mnext && !node->shape && !node->body && "an internal node");
+    assert(!node->moved && !node->synced && !node->first_sync && !node->nanBox && "an internal node");
+    assert(node->aabb && !node->aabb->outer && !node->aabb->wrap_min && !node->aabb->wrap_max &&
+           !node->aabb->_invalidate && !node->aabb->_validate && "a box that freeing would leave as it is");
+    node->height = -1;
+    node->parent = nullptr;
+    node->child1 = nullptr;
+    node->child2 = nullptr;
+    return node;
+}
+
 void RI_AABBNode::giveBack(RI_AABBNode* node) {
     node->free();
     node->shape = nullptr;

@@ -191,6 +191,11 @@ public:
     // The steps every maker of nodes repeats: the free list's top node (or a
     // new one), then `alloc`.
     static RI_AABBNode* take();
+    // What `giveBack` then `take` would make of `node`, an internal node just
+    // out of a tree, when the free lists hand it and its box straight back:
+    // its height and links cleared; its flags, lists and box record are as
+    // an internal node keeps them already.
+    static RI_AABBNode* retake(RI_AABBNode* node) noexcept;
     // `free`, then onto the free list. The leaf's shape and body are
     // forgotten too: a pooled node must not point at records that may be
     // gone.

@@ -95,11 +95,16 @@ inline Lanes unionPerimeters(const Bounds& leaf, const Bounds& a, const Bounds& 
 
 }  // namespace
 
-void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
+void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) { insertLeafWith(leaf, nullptr); }
+
+void RI_AABBTree::moveLeaf(RI_AABBNode* leaf, RI_AABBTree& into) { into.insertLeafWith(leaf, detachLeaf(leaf)); }
+
+void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare) {
     leaf->copyBox();
     if (!root) {
         root = leaf;
         leaf->parent = nullptr;
+        if (spare) RI_AABBNode::giveBack(spare);
         return;
     }
     const Bounds& leafBox = leaf->box;
@@ -156,7 +161,7 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
 
     RI_AABBNode* sibling = node;
     RI_AABBNode* oldParent = sibling->parent;
-    RI_AABBNode* newParent = RI_AABBNode::take();
+    RI_AABBNode* newParent = spare ? RI_AABBNode::retake(spare) : RI_AABBNode::take();
     newParent->parent = oldParent;
     // Its box is set by the walk up, which starts here.
     newParent->height = sibling->height + 1;
@@ -170,9 +175,13 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) {
 }
 
 void RI_AABBTree::removeLeaf(RI_AABBNode* leaf) {
+    if (RI_AABBNode* parent = detachLeaf(leaf)) RI_AABBNode::giveBack(parent);
+}
+
+RI_AABBNode* RI_AABBTree::detachLeaf(RI_AABBNode* leaf) {
     if (leaf == root) {
         root = nullptr;
-        return;
+        return nullptr;
     }
     RI_AABBNode* parent = leaf->parent;
     RI_AABBNode* grandparent = parent->parent;
@@ -183,13 +192,13 @@ void RI_AABBTree::removeLeaf(RI_AABBNode* leaf) {
         else
             grandparent->child2 = sibling;
         sibling->parent = grandparent;
-        RI_AABBNode::giveBack(parent);
+        // The walk takes no node: the parent may go to the free list after.
         refitUpFrom(grandparent);
     } else {
         root = sibling;
         sibling->parent = nullptr;
-        RI_AABBNode::giveBack(parent);
     }
+    return parent;
 }
 
 void RI_AABBTree::refitUpFrom(RI_AABBNode* node) {

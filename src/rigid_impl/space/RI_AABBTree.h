@@ -68,6 +68,11 @@ public:
     void removeLeaf(RI_AABBNode* leaf);
     void inlined_removeLeaf(RI_AABBNode* leaf) { removeLeaf(leaf); }
 
+    // removeLeaf, then insertLeaf into `into` (this tree or another): the
+    // internal node the removal frees stands in for the one the insert
+    // takes, which the free list would have handed back, box and all.
+    void moveLeaf(RI_AABBNode* leaf, RI_AABBTree& into);
+
     // Rotates at internal node `a` when its children's heights differ by two
     // or more and its stored height is at least 2; answers the node that now
     // stands where `a` stood (`a` itself when nothing changed).
@@ -77,6 +82,12 @@ private:
     // The walk after an insert or remove, from `node` up to the root: each
     // node rebalanced, then its height and box refitted from its children.
     void refitUpFrom(RI_AABBNode* node);
+    // removeLeaf without giving back the parent it frees (null when it
+    // frees none).
+    RI_AABBNode* detachLeaf(RI_AABBNode* leaf);
+    // insertLeaf, taking `spare` (an internal node just detached, or null)
+    // instead of a node from the free list.
+    void insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare);
     // The rotation of `balance`: `rising`, the taller child of `a`, takes
     // a's place and a as its child1; `staying` is a's other child.
     RI_AABBNode* promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNode* staying, bool risingWasChild2);

@@ -181,12 +181,11 @@ void RI_DynAABBPhase::__sync(shape::RI_Shape* shape) { sync(shape); }
 
 void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     shape::RI_Shape* s = n->shape;
-    if (n->first_sync) {
-        n->first_sync = false;
-    } else {
-        (n->dyn ? *dtree : *stree).removeLeaf(n);
-        if (n->nanBox) --nanLeaves;
-    }
+    // The tree the leaf leaves (none on its first refresh); it leaves it as
+    // it enters its new one, below.
+    RI_AABBTree* from = n->first_sync ? nullptr : (n->dyn ? dtree.get() : stree.get());
+    if (from && n->nanBox) --nanLeaves;
+    n->first_sync = false;
     if (!space->continuous) s->validate_aabb();
     const geom::RI_AABB& box = *s->aabb;
     geom::RI_AABB& fat = *n->aabb;
@@ -198,7 +197,11 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     if (n->nanBox) ++nanLeaves;
     n->dyn = dyn(s);
     n->body = s->body;
-    (n->dyn ? *dtree : *stree).insertLeaf(n);
+    RI_AABBTree& into = n->dyn ? *dtree : *stree;
+    if (from)
+        from->moveLeaf(n, into);
+    else
+        into.insertLeaf(n);
     n->synced = false;
 }
 
