@@ -512,6 +512,77 @@ TEST_F(RI_AABBTreeTest, SeededRandomInsertsRemovesAndMovesKeepEveryInvariant) {
     }
 }
 
+// Whether two trees have the same shape, heights and boxes, leaf for leaf
+// by the leaves' places in `as` and `bs`.
+bool sameTree(const RI_AABBNode* a, const RI_AABBNode* b, const std::vector<RI_AABBNode*>& as,
+              const std::vector<RI_AABBNode*>& bs) {
+    if (!a || !b) return a == b;
+    if (a->height != b->height || a->isLeaf() != b->isLeaf()) return false;
+    if (a->box.minx() != b->box.minx() || a->box.miny() != b->box.miny() || a->box.maxx() != b->box.maxx() ||
+        a->box.maxy() != b->box.maxy())
+        return false;
+    if (a->isLeaf())
+        return std::find(as.begin(), as.end(), a) - as.begin() == std::find(bs.begin(), bs.end(), b) - bs.begin();
+    return sameTree(a->child1, b->child1, as, bs) && sameTree(a->child2, b->child2, as, bs);
+}
+
+TEST_F(RI_AABBTreeTest, AMoveBuildsWhatARemovalAndAnInsertBuild) {
+    // The fixture's tree moves leaves by removal and insert; a twin tree (and
+    // a second one, for moves between trees) by moveLeaf.
+    core::Ref<RI_AABBTree> twin = core::make<RI_AABBTree>();
+    core::Ref<RI_AABBTree> other = core::make<RI_AABBTree>();
+    core::Ref<RI_AABBTree> twinOther = core::make<RI_AABBTree>();
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> pos(-50, 50);
+    std::uniform_real_distribution<double> size(0.25, 8);
+    auto setBox = [](RI_AABBNode* n, const Box& b) {
+        n->aabb->minx = b.minx;
+        n->aabb->miny = b.miny;
+        n->aabb->maxx = b.maxx;
+        n->aabb->maxy = b.maxy;
+    };
+    std::vector<RI_AABBNode*> mine, twins;
+    std::vector<bool> inOther;
+    for (int i = 0; i < 48; ++i) {
+        const double x = pos(rng), y = pos(rng);
+        const Box b{x, y, x + size(rng), y + size(rng)};
+        mine.push_back(insert(b));
+        RI_AABBNode* t = RI_AABBNode::take();
+        setBox(t, b);
+        twin->insertLeaf(t);
+        twins.push_back(t);
+        inOther.push_back(false);
+    }
+    for (int step = 0; step < 400; ++step) {
+        const size_t i = rng() % mine.size();
+        const bool toOther = rng() % 4 == 0 ? !inOther[i] : inOther[i];
+        const double x = pos(rng), y = pos(rng);
+        const Box b{x, y, x + size(rng), y + size(rng)};
+        const int32_t pooled = poolCount();
+        (inOther[i] ? *other : *tree).removeLeaf(mine[i]);
+        setBox(mine[i], b);
+        (toOther ? *other : *tree).insertLeaf(mine[i]);
+        const int32_t pooledAfterRemovalAndInsert = poolCount();
+        setBox(twins[i], b);
+        RI_AABBTree& from = inOther[i] ? *twinOther : *twin;
+        from.moveLeaf(twins[i], toOther ? *twinOther : *twin);
+        inOther[i] = toOther;
+        EXPECT_TRUE(sameTree(tree->root, twin->root, mine, twins)) << "step " << step;
+        EXPECT_TRUE(sameTree(other->root, twinOther->root, mine, twins)) << "step " << step;
+        // Both ways take from or give to the free list alike.
+        EXPECT_EQ(poolCount() - pooledAfterRemovalAndInsert, pooledAfterRemovalAndInsert - pooled);
+        if (HasFailure()) break;
+    }
+    // The leaves the fixture does not see go back through their trees.
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (inOther[i]) inTree.erase(mine[i]);
+    other->clear();
+    twin->clear();
+    twinOther->clear();
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (inOther[i]) owned.erase(std::find(owned.begin(), owned.end(), mine[i]));
+}
+
 TEST_F(RI_AABBTreeTest, LeafBoxesAreNeverWrittenByTheTree) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> pos(-50, 50);
