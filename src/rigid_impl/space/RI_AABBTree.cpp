@@ -142,11 +142,16 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare) {
         const double cost2 = costs[1];
         lastChild2 = child2;
         if (cost < cost1 && cost < cost2) break;
-        // Equal costs, and any NaN, go into child2. Chosen without a branch:
-        // which side a leaf takes follows no pattern.
-        const bool intoChild1 = cost1 < cost2;
-        node = RI_AABBNode::pick(intoChild1, child1, child2);
-        carried = intoChild1 ? unions[0] : unions[1];
+        // Equal costs, and any NaN, go into child2. Chosen with a branch:
+        // the lines of both children's children are on their way, so the
+        // next level can start on a guess while this one is weighed.
+        if (cost1 < cost2) {
+            node = child1;
+            carried = unions[0];
+        } else {
+            node = child2;
+            carried = unions[1];
+        }
         carriedValid = leafOrdered && !std::isnan(carried);
     }
     // The scratch box keeps the descent's last union.
