@@ -281,9 +281,9 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI
     // second, so the second's subtree is walked first: the order in which
     // pairs are made is the solver's.
     //
-    // The tests are combined, and the children pushed, without branches:
-    // which children meet the leaf's box follows no pattern a branch
-    // predictor could learn.
+    // Each test's comparisons are combined without branches; the walk then
+    // branches on which children opened, so that it may run ahead into the
+    // likely child while the lines fetched for both arrive.
     const uint64_t done = skipSearched ? passCount : kNoPass;
     auto open = [&probe, done](const RI_AABBNode* node) { return (node->searched != done) & probe.meets(node->box); };
     if (!open(tree.root)) return;
@@ -292,9 +292,8 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI
     size_t capacity = walk.size();
     // The node the walk is at stays in a register: the next one is a child
     // it opens (the second when both open, the first waiting on the stack)
-    // or, when it opens none or is a leaf, the one on top of the stack,
-    // chosen without a branch. The bottom of the stack is a null that ends
-    // the walk.
+    // or, when it opens none or is a leaf, the one on top of the stack. The
+    // bottom of the stack is a null that ends the walk.
     stack[0] = nullptr;
     size_t top = 1;
     RI_AABBNode* c = tree.root;
@@ -313,15 +312,20 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI
             if (unmarked) unmarked = markPartner(unmarked, n, mark);
             const bool open1 = open(first);
             const bool open2 = open(second);
-            stack[top] = first;
-            top += open1 & open2;
-            const bool any = open1 | open2;
-            top -= !any;
             // The children of an opened internal node are fetched; otherwise
             // the prefetch names `c`'s own children, which are in cache.
             prefetchChildren(RI_AABBNode::pick(open1 & !first->isLeaf(), first, c));
             prefetchChildren(RI_AABBNode::pick(open2 & !second->isLeaf(), second, c));
-            c = RI_AABBNode::pick(any, RI_AABBNode::pick(open2, second, first), below);
+            if (open2) {
+                stack[top] = first;
+                top += open1;
+                c = second;
+            } else if (open1) {
+                c = first;
+            } else {
+                --top;
+                c = below;
+            }
             continue;
         }
         RI_AABBNode* const leaf = c;
