@@ -244,6 +244,15 @@ void RI_VelRowOf<V>::warmStart() noexcept {
 // its own.
 template <class V>
 void RI_VelRowOf<V>::applyImpulse() noexcept {
+    if (two)
+        iterate<true>();
+    else
+        iterate<false>();
+}
+
+template <class V>
+template <bool Two>
+void RI_VelRowOf<V>::iterate() noexcept {
     Motion<V> A = motionOf<V>(a);
     Motion<V> B = motionOf<V>(b);
     const V nx = this->nx;
@@ -277,7 +286,7 @@ void RI_VelRowOf<V>::applyImpulse() noexcept {
     };
 
     RI_VelPointOf<V>& s1 = p[0];
-    if (two) {
+    if constexpr (Two) {
         RI_VelPointOf<V>& s2 = p[1];
         friction(s1);
         friction(s2);

@@ -120,6 +120,12 @@ struct RI_VelRowOf {
     void store() const noexcept;
     void warmStart() noexcept;
     void applyImpulse() noexcept;
+
+private:
+    // One iteration of a row of two points (Two) or one, out of line so
+    // that each is compiled as one straight sequence.
+    template <bool Two>
+    [[gnu::noinline]] void iterate() noexcept;
 };
 
 using RI_VelPoint = RI_VelPointOf<double>;
