@@ -169,7 +169,6 @@ void RI_VelRowOf<V>::load(RI_ColArbiter& arb, int lane) noexcept {
     put(rMass, lane, arb.rMass);
     put(rfric, lane, arb.rfric);
     put(jrAcc, lane, arb.jrAcc);
-    RI_VelPointOf<V>& p1 = p[0];
     loadPoint(p1, lane, *arb.c1);
     put(p1.kx, lane, arb.k1x);
     put(p1.ky, lane, arb.k1y);
@@ -184,7 +183,6 @@ void RI_VelRowOf<V>::load(RI_ColArbiter& arb, int lane) noexcept {
     put(kMassa, lane, arb.kMassa);
     put(kMassb, lane, arb.kMassb);
     put(kMassc, lane, arb.kMassc);
-    RI_VelPointOf<V>& p2 = p[1];
     loadPoint(p2, lane, *arb.c2);
     put(p2.kx, lane, arb.k2x);
     put(p2.ky, lane, arb.k2y);
@@ -206,11 +204,11 @@ void RI_VelRowOf<V>::store() const noexcept {
     for (int lane = 0; lane < lanes; ++lane) {
         RI_ColArbiter& arb = *arbiter[lane];
         arb.jrAcc = at(jrAcc, lane);
-        arb.c1->jnAcc = at(p[0].jnAcc, lane);
-        arb.c1->jtAcc = at(p[0].jtAcc, lane);
+        arb.c1->jnAcc = at(p1.jnAcc, lane);
+        arb.c1->jtAcc = at(p1.jtAcc, lane);
         if (!two) continue;
-        arb.c2->jnAcc = at(p[1].jnAcc, lane);
-        arb.c2->jtAcc = at(p[1].jtAcc, lane);
+        arb.c2->jnAcc = at(p2.jnAcc, lane);
+        arb.c2->jtAcc = at(p2.jtAcc, lane);
     }
 }
 
@@ -228,8 +226,8 @@ void RI_VelRowOf<V>::warmStart() noexcept {
         B.vely += jy * B.imass;
         B.angvel += (s.r2x * jy - s.r2y * jx) * B.iinertia;
     };
-    apply(p[0]);
-    if (two) apply(p[1]);
+    apply(p1);
+    if (two) apply(p2);
     B.angvel += jrAcc * B.iinertia;
     A.angvel -= jrAcc * A.iinertia;
     storeMotion(A, a);
@@ -285,9 +283,9 @@ void RI_VelRowOf<V>::iterate() noexcept {
         return dvx * nx + dvy * ny;
     };
 
-    RI_VelPointOf<V>& s1 = p[0];
+    RI_VelPointOf<V>& s1 = p1;
     if constexpr (Two) {
-        RI_VelPointOf<V>& s2 = p[1];
+        RI_VelPointOf<V>& s2 = p2;
         friction(s1);
         friction(s2);
         const V A1 = s1.jnAcc;

@@ -87,9 +87,11 @@ struct RI_VelPointOf {
 template <class V>
 struct RI_VelRowOf {
     static constexpr int lanes = sizeof(V) / sizeof(double);
+    // The fields lie in the order a single point's iteration reads them,
+    // then the block's, so that a single point reads only the head of the
+    // row; what only the load and the store need comes last.
     phys::RI_Body* a[lanes] = {};
     phys::RI_Body* b[lanes] = {};
-    RI_ColArbiter* arbiter[lanes] = {};
     // Two points solved as a block (no rolling friction then).
     bool two = false;
     // Rolling friction applies (single point, rounded shapes).
@@ -101,6 +103,7 @@ struct RI_VelRowOf {
     V rMass{};
     V rfric{};
     V jrAcc{};
+    RI_VelPointOf<V> p1;
     // The two-point block and its inverse.
     V Ka{};
     V Kb{};
@@ -108,7 +111,11 @@ struct RI_VelRowOf {
     V kMassa{};
     V kMassb{};
     V kMassc{};
-    RI_VelPointOf<V> p[2];
+    RI_VelPointOf<V> p2;
+    RI_ColArbiter* arbiter[lanes] = {};
+
+    // The first point (0) or the second (1).
+    RI_VelPointOf<V>& point(int i) noexcept { return i == 0 ? p1 : p2; }
 
     // Copies the arbiter's prepared state into lane `lane`; it must have a
     // usable contact.

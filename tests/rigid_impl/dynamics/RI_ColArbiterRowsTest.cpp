@@ -89,19 +89,19 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         RI_VelRow vel;
         vel.load(*a);
         EXPECT_EQ(vel.two, c.twoVelocity);
-        EXPECT_EQ(vel.p[0].jnAcc, first->jnAcc);
-        EXPECT_EQ(vel.p[0].r2x, first->r2x);
-        EXPECT_EQ(vel.p[0].rnb, a->rn1b);
-        EXPECT_EQ(vel.p[0].kx, a->k1x);
+        EXPECT_EQ(vel.p1.jnAcc, first->jnAcc);
+        EXPECT_EQ(vel.p1.r2x, first->r2x);
+        EXPECT_EQ(vel.p1.rnb, a->rn1b);
+        EXPECT_EQ(vel.p1.kx, a->k1x);
         if (c.twoVelocity) {
-            EXPECT_EQ(vel.p[1].jtAcc, second->jtAcc);
-            EXPECT_EQ(vel.p[1].rna, a->rn2a);
+            EXPECT_EQ(vel.p2.jtAcc, second->jtAcc);
+            EXPECT_EQ(vel.p2.rna, a->rn2a);
             EXPECT_EQ(vel.kMassb, a->kMassb);
         }
-        vel.p[0].jnAcc = 2;
-        vel.p[0].jtAcc = 3;
-        vel.p[1].jnAcc = 4;
-        vel.p[1].jtAcc = 5;
+        vel.p1.jnAcc = 2;
+        vel.p1.jtAcc = 3;
+        vel.p2.jnAcc = 4;
+        vel.p2.jtAcc = 5;
         vel.jrAcc = 6;
         vel.store();
         EXPECT_EQ(first->jnAcc, 2);
@@ -169,9 +169,9 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
         row.load(*a);
         ASSERT_EQ(row.two, c.bothCorners);
         row.applyImpulse();
-        EXPECT_EQ(row.p[0].jtAcc, c.bound);
+        EXPECT_EQ(row.p1.jtAcc, c.bound);
         if (c.bothCorners) {
-            EXPECT_EQ(row.p[1].jtAcc, c.bound);
+            EXPECT_EQ(row.p2.jtAcc, c.bound);
         }
     }
 }
@@ -192,8 +192,8 @@ TEST_F(RI_ColArbiterRowsTest, APackedRowSolvesAsTheArbiterDoes) {
     for (int i = 0; i < 3; ++i) a->applyImpulseVel();
     EXPECT_EQ(b.vely, vely);
     EXPECT_EQ(b.angvel, angvel);
-    EXPECT_EQ(row.p[0].jnAcc, a->c1->jnAcc);
-    EXPECT_EQ(row.p[1].jnAcc, a->c2->jnAcc);
+    EXPECT_EQ(row.p1.jnAcc, a->c1->jnAcc);
+    EXPECT_EQ(row.p2.jnAcc, a->c2->jnAcc);
     EXPECT_DOUBLE_EQ(a->c1->jnAcc, 0.5);
 }
 
@@ -295,10 +295,10 @@ TEST_F(RI_VelPairTest, TwoArbitersInOneRowSolveAsEachAlone) {
             EXPECT_TRUE(sameBits(together[k].angvel, alone[k].angvel)) << k;
         }
         for (int j = 0; j < (c.rightOnly ? 1 : 2); ++j) {
-            EXPECT_TRUE(sameBits(pair.p[j].jnAcc[0], one.p[j].jnAcc)) << j;
-            EXPECT_TRUE(sameBits(pair.p[j].jtAcc[0], one.p[j].jtAcc)) << j;
-            EXPECT_TRUE(sameBits(pair.p[j].jnAcc[1], two.p[j].jnAcc)) << j;
-            EXPECT_TRUE(sameBits(pair.p[j].jtAcc[1], two.p[j].jtAcc)) << j;
+            EXPECT_TRUE(sameBits(pair.point(j).jnAcc[0], one.point(j).jnAcc)) << j;
+            EXPECT_TRUE(sameBits(pair.point(j).jtAcc[0], one.point(j).jtAcc)) << j;
+            EXPECT_TRUE(sameBits(pair.point(j).jnAcc[1], two.point(j).jnAcc)) << j;
+            EXPECT_TRUE(sameBits(pair.point(j).jtAcc[1], two.point(j).jtAcc)) << j;
         }
     }
 }
