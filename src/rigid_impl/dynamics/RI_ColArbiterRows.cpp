@@ -7,7 +7,10 @@
 // methods run these rows).
 #include "rigid_impl/dynamics/RI_ColArbiterRows.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
+#include <type_traits>
 
 #include "rigid/Config.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
@@ -37,30 +40,6 @@ void turn(RI_Body& b, double delta) {
     b.axisy = ay;
 }
 
-// Clamps an accumulated impulse into [-bound, bound], by tests that guess
-// right while the contacts of a resting pile stick: a guessed branch adds
-// nothing to the chain of dependent operations that runs from row to row.
-struct ClampByTests {
-    double operator()(double value, double bound) const {
-        if (value > bound) return bound;
-        if (value < -bound) return -bound;
-        return value;
-    }
-};
-
-// The same clamp for a lone contact (a rolling or sliding ball), where the
-// tests would guess wrong too often: for a bound of at least 0 it is a
-// minimum and a maximum, which give what the tests give for every value, a
-// NaN included. A negative or NaN bound, where they would not, takes the
-// tests; that one branch guesses right, as bounds are not negative.
-struct ClampBySelection {
-    double operator()(double value, double bound) const {
-        if (!(bound >= 0)) return ClampByTests()(value, bound);
-        const double below = bound < value ? bound : value;
-        return -bound > below ? -bound : below;
-    }
-};
-
 // Moves the two bodies apart along (ux, uy): the first back by `lin` and
 // turned by `turnA`, the second forward by `lin` and turned by `turnB`.
 void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double turnA, double turnB) {
@@ -78,101 +57,168 @@ void anchor(const RI_Body& body, double lx, double ly, double& px, double& py) {
     py = body.posy + (body.axisx * lx + body.axisy * ly);
 }
 
-// The block solve of the two normal impulses: both, then each alone, then
-// neither; the first that satisfies its conditions is taken. False when none
-// does, and the impulses stay as they were.
-bool blockSolve(const RI_VelRow& r, double bx, double by, double& x1, double& x2) {
-    x1 = -(r.kMassa * bx + r.kMassb * by);
-    x2 = -(r.kMassb * bx + r.kMassc * by);
-    if (x1 >= 0 && x2 >= 0) return true;
-    x1 = -r.p[0].nMass * bx;
-    x2 = 0;
-    if (x1 >= 0 && r.Kb * x1 + by >= 0) return true;
-    x1 = 0;
-    x2 = -r.p[1].nMass * by;
-    if (x2 >= 0 && r.Kb * x2 + bx >= 0) return true;
-    x1 = 0;
-    x2 = 0;
-    return bx >= 0 && by >= 0;
+// Lane access: a double is its own lane 0.
+template <class V>
+void put(V& field, int lane, double value) {
+    if constexpr (std::is_same_v<V, double>)
+        field = value;
+    else
+        field[lane] = value;
 }
 
-void loadPoint(RI_VelPoint& p, const RI_IContact& s) {
-    p.r1x = s.r1x;
-    p.r1y = s.r1y;
-    p.r2x = s.r2x;
-    p.r2y = s.r2y;
-    p.nMass = s.nMass;
-    p.tMass = s.tMass;
-    p.bounce = s.bounce;
-    p.friction = s.friction;
-    p.jnAcc = s.jnAcc;
-    p.jtAcc = s.jtAcc;
+template <class V>
+double at(const V& field, int lane) {
+    if constexpr (std::is_same_v<V, double>)
+        return field;
+    else
+        return field[lane];
+}
+
+// Comparisons and selections: of bools for doubles, of lane masks (all ones
+// or all zeros in each lane) for RI_Lanes. A selection copies one of its two
+// numbers, bit for bit.
+bool greater(double x, double y) { return x > y; }
+bool less(double x, double y) { return x < y; }
+bool atLeast(double x, double y) { return x >= y; }
+double pick(bool m, double x, double y) { return m ? x : y; }
+bool both(bool p, bool q) { return p && q; }
+bool either(bool p, bool q) { return p || q; }
+
+__m128d greater(RI_Lanes x, RI_Lanes y) { return _mm_cmpgt_pd(x, y); }
+__m128d less(RI_Lanes x, RI_Lanes y) { return _mm_cmplt_pd(x, y); }
+__m128d atLeast(RI_Lanes x, RI_Lanes y) { return _mm_cmpge_pd(x, y); }
+RI_Lanes pick(__m128d m, RI_Lanes x, RI_Lanes y) { return _mm_or_pd(_mm_and_pd(m, x), _mm_andnot_pd(m, y)); }
+__m128d both(__m128d p, __m128d q) { return _mm_and_pd(p, q); }
+__m128d either(__m128d p, __m128d q) { return _mm_or_pd(p, q); }
+
+// Clamps an accumulated impulse into [-bound, bound] by selection, which
+// adds nothing to the chain of dependent operations that runs from row to
+// row, guesses nothing, and gives what the tests give for every value and
+// bound, a NaN included.
+template <class V>
+V clampTo(V value, V bound) {
+    return pick(greater(value, bound), bound, pick(less(value, -bound), -bound, value));
+}
+
+template <class V>
+void loadPoint(RI_VelPointOf<V>& p, int lane, const RI_IContact& s) {
+    put(p.r1x, lane, s.r1x);
+    put(p.r1y, lane, s.r1y);
+    put(p.r2x, lane, s.r2x);
+    put(p.r2y, lane, s.r2y);
+    put(p.nMass, lane, s.nMass);
+    put(p.tMass, lane, s.tMass);
+    put(p.bounce, lane, s.bounce);
+    put(p.friction, lane, s.friction);
+    put(p.jnAcc, lane, s.jnAcc);
+    put(p.jtAcc, lane, s.jtAcc);
 }
 
 }  // namespace
 
-void RI_VelRow::load(RI_ColArbiter& arb) noexcept {
-    a = arb.b1;
-    b = arb.b2;
-    arbiter = &arb;
+// (A named namespace: the rows' lambdas hold this type.)
+namespace rows {
+
+// A body's velocities with its inverse mass and inertia, one body per lane,
+// copied in and out around one pass over a row.
+template <class V>
+struct Motion {
+    V velx;
+    V vely;
+    V angvel;
+    V imass;
+    V iinertia;
+};
+
+template <class V, int N>
+Motion<V> motionOf(RI_Body* const (&o)[N]) {
+    if constexpr (N == 1) {
+        return {o[0]->velx, o[0]->vely, o[0]->angvel, o[0]->imass, o[0]->iinertia};
+    } else {
+        return {V{o[0]->velx, o[1]->velx}, V{o[0]->vely, o[1]->vely}, V{o[0]->angvel, o[1]->angvel},
+                V{o[0]->imass, o[1]->imass}, V{o[0]->iinertia, o[1]->iinertia}};
+    }
+}
+
+template <class V, int N>
+void storeMotion(const Motion<V>& m, RI_Body* const (&o)[N]) {
+    for (int lane = 0; lane < N; ++lane) {
+        o[lane]->velx = at(m.velx, lane);
+        o[lane]->vely = at(m.vely, lane);
+        o[lane]->angvel = at(m.angvel, lane);
+    }
+}
+
+}  // namespace rows
+
+using rows::Motion;
+using rows::motionOf;
+using rows::storeMotion;
+
+template <class V>
+void RI_VelRowOf<V>::load(RI_ColArbiter& arb, int lane) noexcept {
+    a[lane] = arb.b1;
+    b[lane] = arb.b2;
+    arbiter[lane] = &arb;
     two = arb.hc2;
     rolling = arb.radius != 0;
-    nx = arb.nx;
-    ny = arb.ny;
-    surfacex = arb.surfacex;
-    surfacey = arb.surfacey;
-    rMass = arb.rMass;
-    rfric = arb.rfric;
-    jrAcc = arb.jrAcc;
-    RI_VelPoint& p1 = p[0];
-    loadPoint(p1, *arb.c1);
-    p1.kx = arb.k1x;
-    p1.ky = arb.k1y;
-    p1.rna = arb.rn1a;
-    p1.rta = arb.rt1a;
-    p1.rnb = arb.rn1b;
-    p1.rtb = arb.rt1b;
+    put(nx, lane, arb.nx);
+    put(ny, lane, arb.ny);
+    put(surfacex, lane, arb.surfacex);
+    put(surfacey, lane, arb.surfacey);
+    put(rMass, lane, arb.rMass);
+    put(rfric, lane, arb.rfric);
+    put(jrAcc, lane, arb.jrAcc);
+    loadPoint(p1, lane, *arb.c1);
+    put(p1.kx, lane, arb.k1x);
+    put(p1.ky, lane, arb.k1y);
+    put(p1.rna, lane, arb.rn1a);
+    put(p1.rta, lane, arb.rt1a);
+    put(p1.rnb, lane, arb.rn1b);
+    put(p1.rtb, lane, arb.rt1b);
     if (!two) return;
-    Ka = arb.Ka;
-    Kb = arb.Kb;
-    Kc = arb.Kc;
-    kMassa = arb.kMassa;
-    kMassb = arb.kMassb;
-    kMassc = arb.kMassc;
-    RI_VelPoint& p2 = p[1];
-    loadPoint(p2, *arb.c2);
-    p2.kx = arb.k2x;
-    p2.ky = arb.k2y;
-    p2.rna = arb.rn2a;
-    p2.rta = arb.rt2a;
-    p2.rnb = arb.rn2b;
-    p2.rtb = arb.rt2b;
+    put(Ka, lane, arb.Ka);
+    put(Kb, lane, arb.Kb);
+    put(Kc, lane, arb.Kc);
+    put(kMassa, lane, arb.kMassa);
+    put(kMassb, lane, arb.kMassb);
+    put(kMassc, lane, arb.kMassc);
+    loadPoint(p2, lane, *arb.c2);
+    put(p2.kx, lane, arb.k2x);
+    put(p2.ky, lane, arb.k2y);
+    put(p2.rna, lane, arb.rn2a);
+    put(p2.rta, lane, arb.rt2a);
+    put(p2.rnb, lane, arb.rn2b);
+    put(p2.rtb, lane, arb.rt2b);
 }
 
-void RI_VelRow::store() const noexcept {
-    arbiter->jrAcc = jrAcc;
-    arbiter->c1->jnAcc = p[0].jnAcc;
-    arbiter->c1->jtAcc = p[0].jtAcc;
-    if (!two) return;
-    arbiter->c2->jnAcc = p[1].jnAcc;
-    arbiter->c2->jtAcc = p[1].jtAcc;
+template <class V>
+bool RI_VelRowOf<V>::pairs(const RI_ColArbiter& arb) const noexcept {
+    const RI_Body* p = arb.b1;
+    const RI_Body* q = arb.b2;
+    return arb.hc2 == two && (arb.radius != 0) == rolling && p != a[0] && p != b[0] && q != a[0] && q != b[0];
 }
 
-RI_VelRow::Motion::Motion(const RI_Body& body) noexcept
-    : velx(body.velx), vely(body.vely), angvel(body.angvel), imass(body.imass), iinertia(body.iinertia) {}
-
-void RI_VelRow::Motion::store(RI_Body& body) const noexcept {
-    body.velx = velx;
-    body.vely = vely;
-    body.angvel = angvel;
+template <class V>
+void RI_VelRowOf<V>::store() const noexcept {
+    for (int lane = 0; lane < lanes; ++lane) {
+        RI_ColArbiter& arb = *arbiter[lane];
+        arb.jrAcc = at(jrAcc, lane);
+        arb.c1->jnAcc = at(p1.jnAcc, lane);
+        arb.c1->jtAcc = at(p1.jtAcc, lane);
+        if (!two) continue;
+        arb.c2->jnAcc = at(p2.jnAcc, lane);
+        arb.c2->jtAcc = at(p2.jtAcc, lane);
+    }
 }
 
-void RI_VelRow::warmStart() noexcept {
-    Motion A(*a);
-    Motion B(*b);
-    auto apply = [&](const RI_VelPoint& s) {
-        const double jx = nx * s.jnAcc - ny * s.jtAcc;
-        const double jy = ny * s.jnAcc + nx * s.jtAcc;
+template <class V>
+void RI_VelRowOf<V>::warmStart() noexcept {
+    Motion<V> A = motionOf<V>(a);
+    Motion<V> B = motionOf<V>(b);
+    auto apply = [&](const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
+        const V jx = nx * s.jnAcc - ny * s.jtAcc;
+        const V jy = ny * s.jnAcc + nx * s.jtAcc;
         A.velx -= jx * A.imass;
         A.vely -= jy * A.imass;
         A.angvel -= (s.r1x * jy - s.r1y * jx) * A.iinertia;
@@ -180,35 +226,49 @@ void RI_VelRow::warmStart() noexcept {
         B.vely += jy * B.imass;
         B.angvel += (s.r2x * jy - s.r2y * jx) * B.iinertia;
     };
-    apply(p[0]);
-    if (two) apply(p[1]);
+    apply(p1);
+    if (two) apply(p2);
     B.angvel += jrAcc * B.iinertia;
     A.angvel -= jrAcc * A.iinertia;
-    A.store(*a);
-    B.store(*b);
+    storeMotion(A, a);
+    storeMotion(B, b);
 }
 
 // The bodies' motion and the row's numbers are held in locals while the
 // iteration runs: the compiler need not assume that a write to one body
-// changes the other or the row.
-void RI_VelRow::applyImpulse() noexcept {
-    Motion A(*a);
-    Motion B(*b);
-    const double nx = this->nx;
-    const double ny = this->ny;
-    const double surfacex = this->surfacex;
-    const double surfacey = this->surfacey;
+// changes the other or the row (the steps are inlined, so that the locals
+// stay in registers). The choices within an iteration (the
+// clamps, the block solve's cases) are selections, so that each lane takes
+// its own.
+template <class V>
+void RI_VelRowOf<V>::applyImpulse() noexcept {
+    if (two)
+        iterate<true>();
+    else
+        iterate<false>();
+}
+
+template <class V>
+template <bool Two>
+void RI_VelRowOf<V>::iterate() noexcept {
+    Motion<V> A = motionOf<V>(a);
+    Motion<V> B = motionOf<V>(b);
+    const V nx = this->nx;
+    const V ny = this->ny;
+    const V surfacex = this->surfacex;
+    const V surfacey = this->surfacey;
+    const V zero{};
     // Friction at one contact, with its kinematic term and tangent arms.
-    auto friction = [&](RI_VelPoint& s, auto clampTo) {
-        const double dvx = (s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y);
-        const double dvy = (s.ky + B.vely + B.angvel * s.r2x) - (A.vely + A.angvel * s.r1x);
-        const double j = (dvy * nx - dvx * ny + surfacex) * s.tMass;
-        const double old = s.jtAcc;
-        const double now = clampTo(old - j, s.friction * s.jnAcc);
+    auto friction = [&](RI_VelPointOf<V> & s) __attribute__((always_inline)) {
+        const V dvx = (s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y);
+        const V dvy = (s.ky + B.vely + B.angvel * s.r2x) - (A.vely + A.angvel * s.r1x);
+        const V j = (dvy * nx - dvx * ny + surfacex) * s.tMass;
+        const V old = s.jtAcc;
+        const V now = clampTo(old - j, s.friction * s.jnAcc);
         s.jtAcc = now;
-        const double d = now - old;
-        const double jx = -ny * d;
-        const double jy = nx * d;
+        const V d = now - old;
+        const V jx = -ny * d;
+        const V jy = nx * d;
         B.velx += jx * B.imass;
         B.vely += jy * B.imass;
         A.velx -= jx * A.imass;
@@ -217,57 +277,67 @@ void RI_VelRow::applyImpulse() noexcept {
         A.angvel -= s.rta * d * A.iinertia;
     };
     // The normal relative velocity at one contact.
-    auto normalSpeed = [&](const RI_VelPoint& s) {
-        const double dvx = (s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y);
-        const double dvy = (s.ky + B.vely + B.angvel * s.r2x) - (A.vely + A.angvel * s.r1x);
+    auto normalSpeed = [&](const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
+        const V dvx = (s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y);
+        const V dvy = (s.ky + B.vely + B.angvel * s.r2x) - (A.vely + A.angvel * s.r1x);
         return dvx * nx + dvy * ny;
     };
 
-    RI_VelPoint& s1 = p[0];
-    if (two) {
-        RI_VelPoint& s2 = p[1];
-        friction(s1, ClampByTests());
-        friction(s2, ClampByTests());
-        const double A1 = s1.jnAcc;
-        const double A2 = s2.jnAcc;
-        const double bx = normalSpeed(s1) + surfacey + s1.bounce - (Ka * A1 + Kb * A2);
-        const double by = normalSpeed(s2) + surfacey + s2.bounce - (Kb * A1 + Kc * A2);
-        double x1;
-        double x2;
-        // No rolling friction when two contacts are solved.
-        if (blockSolve(*this, bx, by, x1, x2)) {
-            s1.jnAcc = x1;
-            s2.jnAcc = x2;
-            const double d1 = x1 - A1;
-            const double d2 = x2 - A2;
-            const double jx = nx * (d1 + d2);
-            const double jy = ny * (d1 + d2);
-            B.velx += jx * B.imass;
-            B.vely += jy * B.imass;
-            A.velx -= jx * A.imass;
-            A.vely -= jy * A.imass;
-            B.angvel += (s1.rnb * d1 + s2.rnb * d2) * B.iinertia;
-            A.angvel -= (s1.rna * d1 + s2.rna * d2) * A.iinertia;
-        }
+    RI_VelPointOf<V>& s1 = p1;
+    if constexpr (Two) {
+        RI_VelPointOf<V>& s2 = p2;
+        friction(s1);
+        friction(s2);
+        const V A1 = s1.jnAcc;
+        const V A2 = s2.jnAcc;
+        const V bx = normalSpeed(s1) + surfacey + s1.bounce - (Ka * A1 + Kb * A2);
+        const V by = normalSpeed(s2) + surfacey + s2.bounce - (Kb * A1 + Kc * A2);
+        // The block solve of the two normal impulses: both, then each alone,
+        // then neither; the first that satisfies its conditions is taken.
+        // When none does, the impulses and the bodies stay as they were.
+        // (No rolling friction when two contacts are solved.)
+        const V both1 = -(kMassa * bx + kMassb * by);
+        const V both2 = -(kMassb * bx + kMassc * by);
+        const auto takeBoth = both(atLeast(both1, zero), atLeast(both2, zero));
+        const V first = -s1.nMass * bx;
+        const auto takeFirst = both(atLeast(first, zero), atLeast(Kb * first + by, zero));
+        const V second = -s2.nMass * by;
+        const auto takeSecond = both(atLeast(second, zero), atLeast(Kb * second + bx, zero));
+        const auto takeNone = both(atLeast(bx, zero), atLeast(by, zero));
+        const auto taken = either(either(takeBoth, takeFirst), either(takeSecond, takeNone));
+        const V x1 = pick(takeBoth, both1, pick(takeFirst, first, zero));
+        const V x2 = pick(takeBoth, both2, pick(takeFirst, zero, pick(takeSecond, second, zero)));
+        s1.jnAcc = pick(taken, x1, A1);
+        s2.jnAcc = pick(taken, x2, A2);
+        const V d1 = x1 - A1;
+        const V d2 = x2 - A2;
+        const V jx = nx * (d1 + d2);
+        const V jy = ny * (d1 + d2);
+        B.velx = pick(taken, B.velx + jx * B.imass, B.velx);
+        B.vely = pick(taken, B.vely + jy * B.imass, B.vely);
+        A.velx = pick(taken, A.velx - jx * A.imass, A.velx);
+        A.vely = pick(taken, A.vely - jy * A.imass, A.vely);
+        B.angvel = pick(taken, B.angvel + (s1.rnb * d1 + s2.rnb * d2) * B.iinertia, B.angvel);
+        A.angvel = pick(taken, A.angvel - (s1.rna * d1 + s2.rna * d2) * A.iinertia, A.angvel);
     } else {
-        friction(s1, ClampBySelection());
+        friction(s1);
         if (rolling) {
-            const double j = (B.angvel - A.angvel) * rMass;
-            const double old = jrAcc;
-            const double now = ClampBySelection()(old - j, rfric * s1.jnAcc);
+            const V j = (B.angvel - A.angvel) * rMass;
+            const V old = jrAcc;
+            const V now = clampTo(old - j, rfric * s1.jnAcc);
             jrAcc = now;
-            const double d = now - old;
+            const V d = now - old;
             B.angvel += d * B.iinertia;
             A.angvel -= d * A.iinertia;
         }
-        const double j = (normalSpeed(s1) + s1.bounce + surfacey) * s1.nMass;
-        const double old = s1.jnAcc;
-        double now = old - j;
-        if (now < 0) now = 0;
+        const V j = (normalSpeed(s1) + s1.bounce + surfacey) * s1.nMass;
+        const V old = s1.jnAcc;
+        const V drop = old - j;
+        const V now = pick(less(drop, zero), zero, drop);
         s1.jnAcc = now;
-        const double d = now - old;
-        const double jx = nx * d;
-        const double jy = ny * d;
+        const V d = now - old;
+        const V jx = nx * d;
+        const V jy = ny * d;
         B.velx += jx * B.imass;
         B.vely += jy * B.imass;
         A.velx -= jx * A.imass;
@@ -275,10 +345,12 @@ void RI_VelRow::applyImpulse() noexcept {
         B.angvel += s1.rnb * d * B.iinertia;
         A.angvel -= s1.rna * d * A.iinertia;
     }
-    A.store(*a);
-    B.store(*b);
+    storeMotion(A, a);
+    storeMotion(B, b);
 }
 
+template struct RI_VelRowOf<double>;
+template struct RI_VelRowOf<RI_Lanes>;
 void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
     a = arb.b1;
     b = arb.b2;

@@ -12,7 +12,9 @@
 // The row operations are the contact solver's arithmetic itself: the
 // arbiter's own `warmStart`, `applyImpulseVel` and `applyImpulsePos` load a
 // row, run it and store it back, so there is one copy of every formula and
-// both paths give the same bits.
+// both paths give the same bits. The world's velocity rows hold two arbiters
+// each, one in each lane of a vector register, where the arbiter's own row
+// holds one: the same formulas on lanes.
 //
 // Ownership: a row borrows its arbiter, the arbiter's chosen solver records
 // and the two bodies. It is valid from `load` until the arbiter's lists or
@@ -44,75 +46,101 @@ struct RI_BlockMass {
     }
 };
 
+// Two doubles side by side in one vector register: the velocity rows solve
+// two arbiters at once, one in each lane. Every operation acts on each lane
+// alone, exactly as it would on one double, so each lane's numbers are those
+// of a row solved by itself.
+using RI_Lanes = double __attribute__((vector_size(16)));
+
 // One contact point of a velocity row: its arms from the two bodies, its
 // kinematic term and lever-arm products, its masses and targets for the
-// step, and its accumulated impulses.
-struct RI_VelPoint {
-    double r1x = 0;
-    double r1y = 0;
-    double r2x = 0;
-    double r2y = 0;
+// step, and its accumulated impulses. `V` is a double (one arbiter) or
+// RI_Lanes (two).
+template <class V>
+struct RI_VelPointOf {
+    V r1x{};
+    V r1y{};
+    V r2x{};
+    V r2y{};
     // Relative kinematic velocity at the point.
-    double kx = 0;
-    double ky = 0;
+    V kx{};
+    V ky{};
     // rn = r x n and rt = r . n for the first (a) and second (b) body.
-    double rna = 0;
-    double rta = 0;
-    double rnb = 0;
-    double rtb = 0;
-    double nMass = 0;
-    double tMass = 0;
-    double bounce = 0;
-    double friction = 0;
-    double jnAcc = 0;
-    double jtAcc = 0;
+    V rna{};
+    V rta{};
+    V rnb{};
+    V rtb{};
+    V nMass{};
+    V tMass{};
+    V bounce{};
+    V friction{};
+    V jnAcc{};
+    V jtAcc{};
 };
 
-// The velocity row of an arbiter: one point, or two solved as a block.
-struct RI_VelRow {
-    phys::RI_Body* a = nullptr;
-    phys::RI_Body* b = nullptr;
-    RI_ColArbiter* arbiter = nullptr;
+// The velocity row of one arbiter (`V` a double) or of two (`V` RI_Lanes,
+// one per lane): one point, or two solved as a block. Two arbiters share a
+// row only when they have the same kind (`two`, `rolling`) and no body in
+// common, so that solving them together gives what solving one after the
+// other gives. A row with one arbiter to solve holds it in both lanes: both
+// compute the same numbers and write the same values back.
+template <class V>
+struct RI_VelRowOf {
+    static constexpr int lanes = sizeof(V) / sizeof(double);
+    // The fields lie in the order a single point's iteration reads them,
+    // then the block's, so that a single point reads only the head of the
+    // row; what only the load and the store need comes last.
+    phys::RI_Body* a[lanes] = {};
+    phys::RI_Body* b[lanes] = {};
     // Two points solved as a block (no rolling friction then).
     bool two = false;
     // Rolling friction applies (single point, rounded shapes).
     bool rolling = false;
-    double nx = 0;
-    double ny = 0;
-    double surfacex = 0;
-    double surfacey = 0;
-    double rMass = 0;
-    double rfric = 0;
-    double jrAcc = 0;
+    V nx{};
+    V ny{};
+    V surfacex{};
+    V surfacey{};
+    V rMass{};
+    V rfric{};
+    V jrAcc{};
+    RI_VelPointOf<V> p1;
     // The two-point block and its inverse.
-    double Ka = 0;
-    double Kb = 0;
-    double Kc = 0;
-    double kMassa = 0;
-    double kMassb = 0;
-    double kMassc = 0;
-    RI_VelPoint p[2];
+    V Ka{};
+    V Kb{};
+    V Kc{};
+    V kMassa{};
+    V kMassb{};
+    V kMassc{};
+    RI_VelPointOf<V> p2;
+    RI_ColArbiter* arbiter[lanes] = {};
 
-    // Copies the arbiter's prepared state; it must have a usable contact.
-    void load(RI_ColArbiter& arb) noexcept;
-    // Writes the accumulated impulses back to the arbiter and its records.
+    // The first point (0) or the second (1).
+    RI_VelPointOf<V>& point(int i) noexcept { return i == 0 ? p1 : p2; }
+
+    // Copies the arbiter's prepared state into lane `lane`; it must have a
+    // usable contact.
+    void load(RI_ColArbiter& arb, int lane = 0) noexcept;
+    // Whether the arbiter can join the arbiter in lane 0 (same kind, no body
+    // in common).
+    bool pairs(const RI_ColArbiter& arb) const noexcept;
+    // Writes the accumulated impulses back to the arbiters and their records.
     void store() const noexcept;
     void warmStart() noexcept;
     void applyImpulse() noexcept;
 
 private:
-    // A body's velocities with its inverse mass and inertia, copied in and
-    // out around one pass over the row.
-    struct Motion {
-        explicit Motion(const phys::RI_Body& body) noexcept;
-        void store(phys::RI_Body& body) const noexcept;
-        double velx;
-        double vely;
-        double angvel;
-        double imass;
-        double iinertia;
-    };
+    // One iteration of a row of two points (Two) or one, out of line so
+    // that each is compiled as one straight sequence.
+    template <bool Two>
+    [[gnu::noinline]] void iterate() noexcept;
 };
+
+using RI_VelPoint = RI_VelPointOf<double>;
+using RI_VelRow = RI_VelRowOf<double>;
+using RI_VelPair = RI_VelRowOf<RI_Lanes>;
+
+extern template struct RI_VelRowOf<double>;
+extern template struct RI_VelRowOf<RI_Lanes>;
 
 // The position row of an arbiter: the contact geometry, the local anchors of
 // its first point (and the second's when `two`), and the two-point matrix

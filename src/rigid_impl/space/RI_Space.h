@@ -281,7 +281,7 @@ private:
     // iterations, position rows through the position iterations. Stored
     // back and loaded again when a broken constraint may have changed the
     // lists; the arrays keep their capacity from step to step.
-    std::vector<dynamics::RI_VelRow> velRows;
+    std::vector<dynamics::RI_VelPair> velRows;
     std::vector<dynamics::RI_PosRow> posRows;
     // Room in the row arrays and the contact sort's arrays for the arbiters
     // of `bodies` dynamic bodies, taken as bodies join so that the solver

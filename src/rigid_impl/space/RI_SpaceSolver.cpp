@@ -229,15 +229,31 @@ void RI_Space::updateVel(double dt) {
     });
 }
 
+// An arbiter joins the row of the arbiter before it when the two may be
+// solved together (dynamics::RI_VelPair), and else starts a row of its own;
+// a row left with one arbiter holds it in both lanes.
 void RI_Space::loadVelRows() {
     velRows.clear();
-    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
-        for (auto* node = list->head; node; node = node->next)
-            if (accepted(node->elt.get())) velRows.emplace_back().load(*node->elt);
+    dynamics::RI_VelPair* open = nullptr;
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()}) {
+        for (auto* node = list->head; node; node = node->next) {
+            dynamics::RI_ColArbiter& arb = *node->elt;
+            if (!accepted(&arb)) continue;
+            if (open && open->pairs(arb)) {
+                open->load(arb, 1);
+                open = nullptr;
+                continue;
+            }
+            if (open) open->load(*open->arbiter[0], 1);
+            open = &velRows.emplace_back();
+            open->load(arb, 0);
+        }
+    }
+    if (open) open->load(*open->arbiter[0], 1);
 }
 
 void RI_Space::storeVelRows() {
-    for (const dynamics::RI_VelRow& row : velRows) row.store();
+    for (const dynamics::RI_VelPair& row : velRows) row.store();
 }
 
 void RI_Space::loadPosRows() {
@@ -257,7 +273,7 @@ void RI_Space::warmStart() {
     for (auto* node = f_arbiters->head; node; node = node->next)
         if (accepted(node->elt.get())) node->elt->warmStart();
     loadVelRows();
-    for (dynamics::RI_VelRow& row : velRows) row.warmStart();
+    for (dynamics::RI_VelPair& row : velRows) row.warmStart();
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->warmStart();
 }
 
@@ -271,7 +287,7 @@ void RI_Space::iterateVel(int32_t times) {
             storeVelRows();
             loadVelRows();
         }
-        for (dynamics::RI_VelRow& row : velRows) row.applyImpulse();
+        for (dynamics::RI_VelPair& row : velRows) row.applyImpulse();
     }
     storeVelRows();
 }

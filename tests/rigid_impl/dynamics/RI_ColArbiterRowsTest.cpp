@@ -4,6 +4,9 @@
 // bottom corner; the cases choose which corners the arbiter solves.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "rigid/phys/BodyType.h"
 #include "rigid_impl/dynamics/RI_ColArbiterRows.h"
 #include "rigid_impl/phys/RI_Body.h"
@@ -16,6 +19,7 @@ using rigid_impl::dynamics::RI_ColArbiter;
 using rigid_impl::dynamics::RI_Contact;
 using rigid_impl::dynamics::RI_IContact;
 using rigid_impl::dynamics::RI_PosRow;
+using rigid_impl::dynamics::RI_VelPair;
 using rigid_impl::dynamics::RI_VelRow;
 using rigid_impl::phys::RI_Body;
 using rigid_impl::shape::RI_Shape;
@@ -85,19 +89,19 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         RI_VelRow vel;
         vel.load(*a);
         EXPECT_EQ(vel.two, c.twoVelocity);
-        EXPECT_EQ(vel.p[0].jnAcc, first->jnAcc);
-        EXPECT_EQ(vel.p[0].r2x, first->r2x);
-        EXPECT_EQ(vel.p[0].rnb, a->rn1b);
-        EXPECT_EQ(vel.p[0].kx, a->k1x);
+        EXPECT_EQ(vel.p1.jnAcc, first->jnAcc);
+        EXPECT_EQ(vel.p1.r2x, first->r2x);
+        EXPECT_EQ(vel.p1.rnb, a->rn1b);
+        EXPECT_EQ(vel.p1.kx, a->k1x);
         if (c.twoVelocity) {
-            EXPECT_EQ(vel.p[1].jtAcc, second->jtAcc);
-            EXPECT_EQ(vel.p[1].rna, a->rn2a);
+            EXPECT_EQ(vel.p2.jtAcc, second->jtAcc);
+            EXPECT_EQ(vel.p2.rna, a->rn2a);
             EXPECT_EQ(vel.kMassb, a->kMassb);
         }
-        vel.p[0].jnAcc = 2;
-        vel.p[0].jtAcc = 3;
-        vel.p[1].jnAcc = 4;
-        vel.p[1].jtAcc = 5;
+        vel.p1.jnAcc = 2;
+        vel.p1.jtAcc = 3;
+        vel.p2.jnAcc = 4;
+        vel.p2.jtAcc = 5;
         vel.jrAcc = 6;
         vel.store();
         EXPECT_EQ(first->jnAcc, 2);
@@ -165,9 +169,9 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
         row.load(*a);
         ASSERT_EQ(row.two, c.bothCorners);
         row.applyImpulse();
-        EXPECT_EQ(row.p[0].jtAcc, c.bound);
+        EXPECT_EQ(row.p1.jtAcc, c.bound);
         if (c.bothCorners) {
-            EXPECT_EQ(row.p[1].jtAcc, c.bound);
+            EXPECT_EQ(row.p2.jtAcc, c.bound);
         }
     }
 }
@@ -188,9 +192,135 @@ TEST_F(RI_ColArbiterRowsTest, APackedRowSolvesAsTheArbiterDoes) {
     for (int i = 0; i < 3; ++i) a->applyImpulseVel();
     EXPECT_EQ(b.vely, vely);
     EXPECT_EQ(b.angvel, angvel);
-    EXPECT_EQ(row.p[0].jnAcc, a->c1->jnAcc);
-    EXPECT_EQ(row.p[1].jnAcc, a->c2->jnAcc);
+    EXPECT_EQ(row.p1.jnAcc, a->c1->jnAcc);
+    EXPECT_EQ(row.p2.jnAcc, a->c2->jnAcc);
     EXPECT_DOUBLE_EQ(a->c1->jnAcc, 0.5);
+}
+
+// A second box resting on a ground of its own, beside the fixture's: its
+// arbiter has no body in common with the fixture's and may share a row with
+// it, one arbiter in each lane.
+class RI_VelPairTest : public RI_ColArbiterRowsTest {
+protected:
+    RI_Shape* ground2 = scene.box(10, 2, 20, -1, 0, rigid::phys::BodyType::get_STATIC());
+    RI_Shape* box2 = scene.box(2, 2, 20, 1);
+    RI_Body& b2 = *box2->body;
+    RI_ColArbiter* a2 = nullptr;
+    RI_Contact* left2 = nullptr;
+    RI_Contact* right2 = nullptr;
+
+    void SetUp() override {
+        RI_ColArbiterRowsTest::SetUp();
+        ground2->body->imass = ground2->body->smass = 0;
+        ground2->body->iinertia = ground2->body->sinertia = 0;
+        b2.imass = b2.smass = 2;
+        b2.iinertia = b2.sinertia = 0.75;
+        a2 = scene.restingCorners(ground2, box2, left2, right2);
+        left2->px = 19;
+        right2->px = 21;
+    }
+};
+
+struct Motion {
+    double velx;
+    double vely;
+    double angvel;
+};
+
+struct PairCase {
+    const char* name;
+    Motion second;
+    // Only the right corners touch: rows of one point each.
+    bool rightOnly;
+};
+
+const PairCase kPairCases[] = {
+    {"both resting alike", {0, -1, 0}, false},
+    {"the second sliding fast", {5, -1, 0}, false},
+    {"the second rising", {0, 2, 0}, false},
+    {"the second spinning", {0, -1, 3}, false},
+    {"lone corners, the second sliding back", {-4, -2, 1}, true},
+};
+
+bool sameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }
+
+TEST_F(RI_VelPairTest, TwoArbitersInOneRowSolveAsEachAlone) {
+    for (const PairCase& c : kPairCases) {
+        SCOPED_TRACE(c.name);
+        for (RI_ColArbiter* arb : {a, a2}) {
+            RI_Contact* l = arb == a ? left : left2;
+            RI_Contact* r = arb == a ? right : right2;
+            l->stamp = c.rightOnly ? arb->stamp - 1 : arb->stamp;
+            r->stamp = arb->stamp;
+            l->dist = r->dist = 0;
+        }
+        auto start = [&] {
+            b.velx = 0;
+            b.vely = -1;
+            b.angvel = 0;
+            b2.velx = c.second.velx;
+            b2.vely = c.second.vely;
+            b2.angvel = c.second.angvel;
+            for (RI_Contact* k : {left, right, left2, right2}) {
+                k->inner->jnAcc = 0.5;
+                k->inner->jtAcc = 0.125;
+            }
+            ASSERT_FALSE(a->preStep(kDt));
+            ASSERT_FALSE(a2->preStep(kDt));
+        };
+        start();
+        RI_VelRow one;
+        RI_VelRow two;
+        one.load(*a);
+        two.load(*a2);
+        one.warmStart();
+        two.warmStart();
+        for (int i = 0; i < 4; ++i) {
+            one.applyImpulse();
+            two.applyImpulse();
+        }
+        const Motion alone[2] = {{b.velx, b.vely, b.angvel}, {b2.velx, b2.vely, b2.angvel}};
+
+        start();
+        RI_VelPair pair;
+        pair.load(*a, 0);
+        ASSERT_TRUE(pair.pairs(*a2));
+        pair.load(*a2, 1);
+        pair.warmStart();
+        for (int i = 0; i < 4; ++i) pair.applyImpulse();
+        const Motion together[2] = {{b.velx, b.vely, b.angvel}, {b2.velx, b2.vely, b2.angvel}};
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(sameBits(together[k].velx, alone[k].velx)) << k;
+            EXPECT_TRUE(sameBits(together[k].vely, alone[k].vely)) << k;
+            EXPECT_TRUE(sameBits(together[k].angvel, alone[k].angvel)) << k;
+        }
+        for (int j = 0; j < (c.rightOnly ? 1 : 2); ++j) {
+            EXPECT_TRUE(sameBits(pair.point(j).jnAcc[0], one.point(j).jnAcc)) << j;
+            EXPECT_TRUE(sameBits(pair.point(j).jtAcc[0], one.point(j).jtAcc)) << j;
+            EXPECT_TRUE(sameBits(pair.point(j).jnAcc[1], two.point(j).jnAcc)) << j;
+            EXPECT_TRUE(sameBits(pair.point(j).jtAcc[1], two.point(j).jtAcc)) << j;
+        }
+    }
+}
+
+TEST_F(RI_VelPairTest, ArbitersShareARowOnlyWithNoBodyInCommonAndOfOneKind) {
+    for (RI_Contact* k : {left, right, left2, right2}) k->stamp = a->stamp;
+    ASSERT_FALSE(a->preStep(kDt));
+    ASSERT_FALSE(a2->preStep(kDt));
+    RI_VelPair pair;
+    pair.load(*a, 0);
+    EXPECT_TRUE(pair.pairs(*a2));
+    EXPECT_FALSE(pair.pairs(*a));
+    // The second box on the first ground: the ground in common.
+    RI_Contact* l = nullptr;
+    RI_Contact* r = nullptr;
+    RI_ColArbiter* shared = scene.restingCorners(ground, box2, l, r);
+    ASSERT_FALSE(shared->preStep(kDt));
+    EXPECT_FALSE(pair.pairs(*shared));
+    // One point against two.
+    left2->stamp = a2->stamp - 1;
+    ASSERT_FALSE(a2->preStep(kDt));
+    EXPECT_FALSE(pair.pairs(*a2));
 }
 
 }  // namespace
