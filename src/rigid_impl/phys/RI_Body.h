@@ -200,6 +200,15 @@ public:
     void cvel_validate();
     void setup_cvel();
     void invalidate_rot();
+    // After the step has moved the body from its pose before the step
+    // (`pre_posx`, `pre_posy`, `pre_rot`): invalidates what depends on the
+    // pose, a turn the position as well.
+    void invalidateMotion() {
+        if (rot != pre_rot)
+            invalidate_rot();
+        else if (posx != pre_posx || posy != pre_posy)
+            invalidate_pos();
+    }
     void validate_axis();
     void quick_validate_axis();
     // Sets the axis to the sine and cosine of the rotation.

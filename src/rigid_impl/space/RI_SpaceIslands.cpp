@@ -281,12 +281,15 @@ void RI_Space::doForests(double dt) {
     // tests and wake stamps.
     pass.bodyIsland.clear();
     auto fetch = [](const phys::RI_Body* o) {
+        util::ri_prefetch(o->posy);
         util::ri_prefetch(o->component);
         util::ri_prefetch(o->pre_posy);
         util::ri_prefetch(o->pre_rot);
         util::ri_prefetch(o->aabb);
     };
     util::ri_walkAhead(live->head, fetch, [&](phys::RI_Body* o) {
+        // The step's invalidation of what moved, for the awake bodies.
+        o->invalidateMotion();
         RI_Component* comp = o->component.get();
         RI_Island* island = islandOf(comp->find());
         // Always run, so that a moving body's wake stamp is renewed.

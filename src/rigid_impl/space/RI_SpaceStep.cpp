@@ -1,9 +1,10 @@
 // The time step: validation, the broadphase with the narrow phase, the
 // pre-step of constraints and arbiters (BEGIN and END), the velocity solver,
 // the position update, the continuous pass, the position solver, the
-// invalidation of what moved, static sleep, islands and sleeping, the ONGOING
-// pass and the delivery of every queued callback, in that order. Also the
-// callback queue and the two validations.
+// invalidation of what moved (an awake body's in the island pass's walk),
+// static sleep, islands and sleeping, the ONGOING pass and the delivery of
+// every queued callback, in that order. Also the callback queue and the two
+// validations.
 #include <cmath>
 
 #include "core/Error.h"
@@ -172,21 +173,16 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     continuousCollisions(deltaTime);
     continuous = false;
     iteratePos(positionIterations);
-    // What moved is invalidated; a turn invalidates the position as well.
+    // What moved is invalidated: the kinematic bodies here, the awake ones
+    // in the island pass's walk over them (nothing between reads what the
+    // invalidation marks).
     auto fetchPose = [](const phys::RI_Body* b) {
         util::ri_prefetch(b->posy);
         util::ri_prefetch(b->shapes);
         util::ri_prefetch(b->pre_posy);
         util::ri_prefetch(b->pre_rot);
     };
-    for (auto* list : {kinematics.get(), live.get()}) {
-        util::ri_walkAhead(list->head, fetchPose, [](phys::RI_Body* b) {
-            if (b->rot != b->pre_rot)
-                b->invalidate_rot();
-            else if (b->posx != b->pre_posx || b->posy != b->pre_posy)
-                b->invalidate_pos();
-        });
-    }
+    util::ri_walkAhead(kinematics->head, fetchPose, [](phys::RI_Body* b) { b->invalidateMotion(); });
     util::RINode_RI_Body* pre = nullptr;
     util::RINode_RI_Body* ahead = staticsleep->head;
     for (int i = 0; i < 4 && ahead; ++i) ahead = ahead->next;
