@@ -5,6 +5,7 @@
 // static sleep, islands and sleeping, the ONGOING pass and the delivery of
 // every queued callback, in that order. Also the callback queue and the two
 // validations.
+#include <cassert>
 #include <cmath>
 
 #include "core/Error.h"
@@ -17,6 +18,8 @@
 #include "rigid_impl/callbacks/RI_Listener.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Polygon.h"
 #include "rigid_impl/shape/RI_Shape.h"
@@ -71,6 +74,18 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
 
 void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
     for (auto* node = body->shapes->head; node; node = node->next) w.bphase->sync(node->elt.get());
+}
+
+// Whether an arbiter on the world's lists joins two sleeping bodies.
+[[maybe_unused]] bool sleepingPairListed(const RI_Space& w) {
+    auto any = [](const auto& list) {
+        for (auto* node = list->head; node; node = node->next) {
+            const dynamics::RI_Arbiter* arb = node->elt.get();
+            if (arb->b1->component->sleeping && arb->b2->component->sleeping) return true;
+        }
+        return false;
+    };
+    return any(w.c_arbiters_true) || any(w.c_arbiters_false) || any(w.f_arbiters) || any(w.s_arbiters);
 }
 
 }  // namespace
@@ -184,6 +199,7 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     };
     util::ri_walkAhead(kinematics->head, fetchPose, [](phys::RI_Body* b) { b->invalidateMotion(); });
     util::RINode_RI_Body* pre = nullptr;
+    bool staticSlept = false;
     util::RINode_RI_Body* ahead = staticsleep->head;
     for (int i = 0; i < 4 && ahead; ++i) ahead = ahead->next;
     for (util::RINode_RI_Body* node = staticsleep->head; node;) {
@@ -204,10 +220,16 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
         } else {
             b->component->sleeping = true;
             node = staticsleep->erase(pre);
+            staticSlept = true;
         }
     }
-    doForests(deltaTime);
-    sleepArbiters();
+    // An arbiter on the world's lists joins two sleeping bodies only when a
+    // body fell asleep in this step: the sweep of such arbiters has nothing
+    // to do otherwise.
+    if (doForests(deltaTime) || staticSlept)
+        sleepArbiters();
+    else
+        assert(!sleepingPairListed(*this));
     midstep = false;
     preListening = true;
     ongoingPass();
