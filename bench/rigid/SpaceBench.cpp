@@ -21,10 +21,10 @@ namespace {
 using testsupport::physics::RigidScene;
 using testsupport::physics::SceneDescription;
 
-// Ten seconds at 60 steps a second; allocations are counted in the second
-// half.
+// Ten seconds at 60 steps a second (two for the short runs); allocations are
+// counted in the second half.
 constexpr int kSteps = 600;
-constexpr int kWarmUp = 300;
+constexpr int kShortSteps = 120;
 
 // Builds a world of `description`, steps it `steps` times and lets it go:
 // the records it gave back are what the next world takes.
@@ -35,8 +35,9 @@ void runBefore(const SceneDescription* description, int steps) {
 }
 
 void runScene(benchmark::State& state, const SceneDescription& description,
-              const core::Ref<rigid::space::Broadphase>& broadphase = nullptr,
-              const SceneDescription* before = nullptr) {
+              const core::Ref<rigid::space::Broadphase>& broadphase = nullptr, const SceneDescription* before = nullptr,
+              int steps = kSteps) {
+    const int warmUp = steps / 2;
     int64_t allocations = 0;
     int64_t counted = 0;
     for (auto _ : state) {
@@ -44,16 +45,16 @@ void runScene(benchmark::State& state, const SceneDescription& description,
         runBefore(before, kSteps);
         auto scene = std::make_unique<RigidScene>(description, 10, 10, 10, broadphase);
         state.ResumeTiming();
-        for (int i = 0; i < kWarmUp; ++i) scene->step();
+        for (int i = 0; i < warmUp; ++i) scene->step();
         const int64_t before = benchsupport::allocationCount();
-        for (int i = kWarmUp; i < kSteps; ++i) scene->step();
+        for (int i = warmUp; i < steps; ++i) scene->step();
         allocations += benchsupport::allocationCount() - before;
-        counted += kSteps - kWarmUp;
+        counted += steps - warmUp;
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kSteps);
+    state.SetItemsProcessed(state.iterations() * steps);
     state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(counted));
 }
 
@@ -64,6 +65,11 @@ void BM_SpaceStepPyramid40(benchmark::State& state) { runScene(state, testsuppor
 void BM_SpaceStepPyramid40AfterBallPool(benchmark::State& state) {
     const SceneDescription pool = testsupport::physics::ballPool(500);
     runScene(state, testsupport::physics::pyramid(40), nullptr, &pool);
+}
+// The large pyramid's first two seconds only, short enough for a profiler
+// that simulates the machine.
+void BM_SpaceStepPyramid100Short(benchmark::State& state) {
+    runScene(state, testsupport::physics::pyramid(100), nullptr, nullptr, kShortSteps);
 }
 void BM_SpaceStepBallPool500(benchmark::State& state) { runScene(state, testsupport::physics::ballPool(500)); }
 void BM_SpaceStepSensorArena(benchmark::State& state) { runScene(state, testsupport::physics::sensorArena(4, 1000)); }
@@ -89,6 +95,7 @@ void BM_BroadphaseBallPool500(benchmark::State& state) {
 BENCHMARK(BM_SpaceStepPyramid20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepPyramid40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepPyramid40AfterBallPool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceStepPyramid100Short)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepBallPool500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepSensorArena)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepSensorArenaInPixels)->Unit(benchmark::kMillisecond);

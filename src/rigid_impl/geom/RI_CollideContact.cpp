@@ -183,7 +183,20 @@ bool scanAxes(const RI_Polygon& edges, const RI_Polygon& verts, double& h, RI_Ed
     return true;
 }
 
+// Asks for the records of the arbiter's first two contacts, which the
+// contacts made at the end of the test renew: the loads of the list's links
+// wait for their lines while the axis scans run.
+void fetchContacts(const RI_ColArbiter& arb) {
+    const RI_Contact* c = arb.contacts->begin();
+    for (int i = 0; i < 2 && c; ++i, c = c->next.get()) {
+        __builtin_prefetch(&c->hash);
+        __builtin_prefetch(&c->px);
+        __builtin_prefetch(c->inner.get());
+    }
+}
+
 bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
+    fetchContacts(*arb);
     const RI_Polygon& p1 = *s1->polygon;
     const RI_Polygon& p2 = *s2->polygon;
     double h = -RI_Const::LARGE;

@@ -68,72 +68,49 @@ public:
     double axisy = 1;
     double smass = 0;
     double sinertia = 0;
-    rigid::phys::Body* outer = nullptr;
-    bool world = false;
+    // The velocities of a kinematic body and of the surface, which the
+    // contact pre-step reads beside the head.
+    double kinvelx = 0;
+    double kinvely = 0;
+    double kinangvel = 0;
+    double svelx = 0;
+    double svely = 0;
+    // What the step's other passes over the awake bodies read and write
+    // (validation, integration, invalidation, islands, the narrow phase):
+    // the type and flags, the lists, the sweep, the pose before the step,
+    // the forces and the centres of mass, together after the solver's.
     int32_t type = 0;
-    RI_Compound* compound = nullptr;
-    core::Ref<util::RIList_RI_Shape> shapes;
-    core::Ref<rigid::shape::ShapeList> wrap_shapes;
-    space::RI_Space* space = nullptr;
-    // The arbiters of the body (the world keeps the list) and its read-only
-    // public view, made on first read.
-    core::Ref<util::RIList_RI_Arbiter> arbiters;
-    core::Ref<rigid::dynamics::ArbiterList> wrap_arbiters;
-    core::Ref<util::RIList_RI_Constraint> constraints;
-    core::Ref<rigid::constraint::ConstraintList> wrap_constraints;
-    core::Ref<space::RI_Component> component;
-    int32_t graph_depth = 0;
-    double sweepTime = 0;
-    double sweep_angvel = 0;
+    bool world = false;
     bool sweepFrozen = false;
-    double sweepRadius = 0;
     bool bullet = false;
     bool bulletEnabled = false;
     bool disableCCD = false;
+    bool kinematicDelaySleep = false;
+    bool zip_axis = false;
+    bool zip_mass = false;
+    bool zip_gravMass = false;
+    bool zip_inertia = false;
+    bool zip_aabb = true;
+    bool zip_worldCOM = false;
+    core::Ref<util::RIList_RI_Shape> shapes;
+    core::Ref<space::RI_Component> component;
+    core::Ref<util::RIList_RI_Arbiter> arbiters;
+    core::Ref<util::RIList_RI_Constraint> constraints;
+    core::Ref<geom::RI_AABB> aabb;
+    double sweepTime = 0;
+    double sweep_angvel = 0;
+    double sweepRadius = 0;
     double pre_posx;
     double pre_posy;
-    core::Ref<rigid::geom::Vec2> wrap_pos;
-    core::Ref<rigid::geom::Vec2> wrap_vel;
+    double pre_rot;
     double forcex = 0;
     double forcey = 0;
-    core::Ref<rigid::geom::Vec2> wrap_force;
-    double kinvelx = 0;
-    double kinvely = 0;
-    core::Ref<rigid::geom::Vec2> wrap_kinvel;
-    double svelx = 0;
-    double svely = 0;
-    core::Ref<rigid::geom::Vec2> wrap_svel;
-    core::Ref<rigid::geom::Vec3> wrapcvel;
     double torque = 0;
-    double kinangvel = 0;
-    double pre_rot;
-    bool zip_axis = false;
-    bool kinematicDelaySleep = false;
-    double mass = 0;
-    bool zip_mass = false;
-    int32_t massMode;
-    double cmass = 0;
-    bool nomove = false;
     double gravMass = 0;
-    bool zip_gravMass = false;
-    int32_t gravMassMode;
-    double gravMassScale = 1.0;
-    bool zip_gravMassScale = false;
-    int32_t inertiaMode;
-    double inertia = 0;
-    bool zip_inertia = false;
-    double cinertia = 0;
-    bool norotate = false;
-    core::Ref<geom::RI_AABB> aabb;
-    bool zip_aabb = true;
-    double localCOMx = 0;
-    double localCOMy = 0;
-    bool zip_localCOM = false;
     double worldCOMx = 0;
     double worldCOMy = 0;
-    bool zip_worldCOM = false;
-    core::Ref<rigid::geom::Vec2> wrap_localCOM;
-    core::Ref<rigid::geom::Vec2> wrap_worldCOM;
+    double localCOMx = 0;
+    double localCOMy = 0;
     // The last rotation whose sine and cosine the body computed, and those:
     // the same rotation met again takes them instead of computing them anew
     // (`axisMemo` is false until the first).
@@ -141,6 +118,35 @@ public:
     double axisMemoSin = 0;
     double axisMemoCos = 1;
     bool axisMemo = false;
+    rigid::phys::Body* outer = nullptr;
+    RI_Compound* compound = nullptr;
+    core::Ref<rigid::shape::ShapeList> wrap_shapes;
+    space::RI_Space* space = nullptr;
+    // The read-only public view of the body's arbiters (the world keeps the
+    // list), made on first read.
+    core::Ref<rigid::dynamics::ArbiterList> wrap_arbiters;
+    core::Ref<rigid::constraint::ConstraintList> wrap_constraints;
+    int32_t graph_depth = 0;
+    core::Ref<rigid::geom::Vec2> wrap_pos;
+    core::Ref<rigid::geom::Vec2> wrap_vel;
+    core::Ref<rigid::geom::Vec2> wrap_force;
+    core::Ref<rigid::geom::Vec2> wrap_kinvel;
+    core::Ref<rigid::geom::Vec2> wrap_svel;
+    core::Ref<rigid::geom::Vec3> wrapcvel;
+    double mass = 0;
+    int32_t massMode;
+    double cmass = 0;
+    bool nomove = false;
+    int32_t gravMassMode;
+    double gravMassScale = 1.0;
+    bool zip_gravMassScale = false;
+    int32_t inertiaMode;
+    double inertia = 0;
+    double cinertia = 0;
+    bool norotate = false;
+    bool zip_localCOM = false;
+    core::Ref<rigid::geom::Vec2> wrap_localCOM;
+    core::Ref<rigid::geom::Vec2> wrap_worldCOM;
 
     // The public body type of an id: null for 0, then STATIC, DYNAMIC,
     // KINEMATIC; null outside the table.
@@ -194,6 +200,15 @@ public:
     void cvel_validate();
     void setup_cvel();
     void invalidate_rot();
+    // After the step has moved the body from its pose before the step
+    // (`pre_posx`, `pre_posy`, `pre_rot`): invalidates what depends on the
+    // pose, a turn the position as well.
+    void invalidateMotion() {
+        if (rot != pre_rot)
+            invalidate_rot();
+        else if (posx != pre_posx || posy != pre_posy)
+            invalidate_pos();
+    }
     void validate_axis();
     void quick_validate_axis();
     // Sets the axis to the sine and cosine of the rotation.

@@ -46,13 +46,11 @@ public:
     RI_Polygon();
     ~RI_Polygon() override;
 
-    rigid::shape::Polygon* outer_zn = nullptr;
+    // The rings, the edges and the stale flags first: every step reads them
+    // after the shape's own.
     core::Ref<geom::RI_Vec2> lverts;
-    core::Ref<rigid::geom::Vec2List> wrap_lverts;
     core::Ref<geom::RI_Vec2> gverts;
-    core::Ref<rigid::geom::Vec2List> wrap_gverts;
     core::Ref<util::RIList_RI_Edge> edges;
-    core::Ref<rigid::shape::EdgeList> wrap_edges;
     int32_t edgeCnt = 0;
     bool reverse_flag = false;
     bool zip_lverts = false;
@@ -60,8 +58,12 @@ public:
     bool zip_gverts = false;
     bool zip_gaxi = false;
     bool zip_valid = false;
-    core::Ref<rigid::shape::ValidationResult> validation;
     bool zip_sanitation = false;
+    rigid::shape::Polygon* outer_zn = nullptr;
+    core::Ref<rigid::geom::Vec2List> wrap_lverts;
+    core::Ref<rigid::geom::Vec2List> wrap_gverts;
+    core::Ref<rigid::shape::EdgeList> wrap_edges;
+    core::Ref<rigid::shape::ValidationResult> validation;
 
     void __clear() {}
     // The hooks of the vertex views and of the local vertices.

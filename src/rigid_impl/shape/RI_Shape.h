@@ -71,17 +71,19 @@ public:
     double angDrag = 0;
     bool zip_angDrag = true;
     bool zip_localCOM = true;
-    bool zip_worldCOM = false;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
     core::Ref<rigid::geom::Vec2> wrap_worldCOM;
-    double sweepRadius = 0;
-    bool zip_sweepRadius = true;
-    double sweepCoef = 0;
     core::Ref<phys::RI_Material> refmaterial;
     core::Ref<phys::RI_Material> material;
     core::Ref<phys::RI_FluidProperties> fluidProperties;
     space::RI_SweepData* sweep = nullptr;
+    // What each step's validation and position update read of a shape,
+    // last, beside the polygon's rings.
+    double sweepRadius = 0;
+    double sweepCoef = 0;
+    bool zip_sweepRadius = true;
     bool zip_aabb = false;
+    bool zip_worldCOM = false;
 
     // The public shape type of an id (CIRCLE 0, POLYGON 1), or null.
     static rigid::shape::ShapeType* types(int32_t id);

@@ -221,7 +221,9 @@ public:
     void non_inlined_wake(phys::RI_Body* o, bool fst = false);
     void really_wake(phys::RI_Body* o, bool fst = false);
     bool wake_constraint(constraint::RI_Constraint* con, bool onlyconstraint = false);
-    void doForests(double dt);
+    // True when it may have put bodies to sleep (some island sleeps or a
+    // sleeping one was met).
+    bool doForests(double dt);
     void sleepArbiters();
 
     // Validation (RI_SpaceStep.cpp).

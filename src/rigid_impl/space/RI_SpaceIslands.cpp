@@ -244,7 +244,7 @@ void regroup(util::RIList<E>& list, const std::vector<int32_t>& island, std::vec
 
 }  // namespace
 
-void RI_Space::doForests(double dt) {
+bool RI_Space::doForests(double dt) {
     auto join = [this](dynamics::RI_Arbiter* arb) {
         if (arb->cleared || arb->up_stamp != stamp || (arb->immState & RI_Flags::id_ImmState_ACCEPT) == 0) return;
         if (!arb->b1->isDynamic() || !arb->b2->isDynamic()) return;
@@ -281,12 +281,15 @@ void RI_Space::doForests(double dt) {
     // tests and wake stamps.
     pass.bodyIsland.clear();
     auto fetch = [](const phys::RI_Body* o) {
+        util::ri_prefetch(o->posy);
         util::ri_prefetch(o->component);
         util::ri_prefetch(o->pre_posy);
         util::ri_prefetch(o->pre_rot);
         util::ri_prefetch(o->aabb);
     };
     util::ri_walkAhead(live->head, fetch, [&](phys::RI_Body* o) {
+        // The step's invalidation of what moved, for the awake bodies.
+        o->invalidateMotion();
         RI_Component* comp = o->component.get();
         RI_Island* island = islandOf(comp->find());
         // Always run, so that a moving body's wake stamp is renewed.
@@ -313,7 +316,7 @@ void RI_Space::doForests(double dt) {
         regroup(*live, pass.bodyIsland, pass.bodies, pass);
         regroup(*live_constraints, pass.constraintIsland, pass.constraints, pass);
         while (!islands->empty()) RI_Island::giveBack(islands->pop_unsafe());
-        return;
+        return false;
     }
     // Some island falls asleep: the components go into their islands, then
     // each island either sleeps or gives its components back to the awake
@@ -360,6 +363,7 @@ void RI_Space::doForests(double dt) {
             RI_Island::giveBack(island);
         }
     }
+    return true;
 }
 
 void RI_Space::sleepArbiters() {

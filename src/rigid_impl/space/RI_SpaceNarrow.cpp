@@ -17,6 +17,7 @@
 #include "rigid_impl/callbacks/RI_InteractionListener.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/dynamics/RI_InteractionGroup.h"
@@ -247,6 +248,10 @@ RI_Arbiter* RI_Space::arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2) {
 }
 
 RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, RI_Arbiter* in_arb, bool cont) {
+    // The contact test reads the arbiter's contact list: its head is asked
+    // for before the filters run.
+    if (in_arb)
+        if (const dynamics::RI_ColArbiter* col = in_arb->colarb) __builtin_prefetch(&col->contacts->next);
     phys::RI_Body* b1 = s1->body;
     phys::RI_Body* b2 = s2->body;
     const int32_t code = interactionType(s1, s2, b1, b2);

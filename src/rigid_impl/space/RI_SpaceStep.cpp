@@ -1,9 +1,11 @@
 // The time step: validation, the broadphase with the narrow phase, the
 // pre-step of constraints and arbiters (BEGIN and END), the velocity solver,
 // the position update, the continuous pass, the position solver, the
-// invalidation of what moved, static sleep, islands and sleeping, the ONGOING
-// pass and the delivery of every queued callback, in that order. Also the
-// callback queue and the two validations.
+// invalidation of what moved (an awake body's in the island pass's walk),
+// static sleep, islands and sleeping, the ONGOING pass and the delivery of
+// every queued callback, in that order. Also the callback queue and the two
+// validations.
+#include <cassert>
 #include <cmath>
 
 #include "core/Error.h"
@@ -16,6 +18,8 @@
 #include "rigid_impl/callbacks/RI_Listener.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Polygon.h"
 #include "rigid_impl/shape/RI_Shape.h"
@@ -70,6 +74,18 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
 
 void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
     for (auto* node = body->shapes->head; node; node = node->next) w.bphase->sync(node->elt.get());
+}
+
+// Whether an arbiter on the world's lists joins two sleeping bodies.
+[[maybe_unused]] bool sleepingPairListed(const RI_Space& w) {
+    auto any = [](const auto& list) {
+        for (auto* node = list->head; node; node = node->next) {
+            const dynamics::RI_Arbiter* arb = node->elt.get();
+            if (arb->b1->component->sleeping && arb->b2->component->sleeping) return true;
+        }
+        return false;
+    };
+    return any(w.c_arbiters_true) || any(w.c_arbiters_false) || any(w.f_arbiters) || any(w.s_arbiters);
 }
 
 }  // namespace
@@ -172,22 +188,18 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     continuousCollisions(deltaTime);
     continuous = false;
     iteratePos(positionIterations);
-    // What moved is invalidated; a turn invalidates the position as well.
+    // What moved is invalidated: the kinematic bodies here, the awake ones
+    // in the island pass's walk over them (nothing between reads what the
+    // invalidation marks).
     auto fetchPose = [](const phys::RI_Body* b) {
         util::ri_prefetch(b->posy);
         util::ri_prefetch(b->shapes);
         util::ri_prefetch(b->pre_posy);
         util::ri_prefetch(b->pre_rot);
     };
-    for (auto* list : {kinematics.get(), live.get()}) {
-        util::ri_walkAhead(list->head, fetchPose, [](phys::RI_Body* b) {
-            if (b->rot != b->pre_rot)
-                b->invalidate_rot();
-            else if (b->posx != b->pre_posx || b->posy != b->pre_posy)
-                b->invalidate_pos();
-        });
-    }
+    util::ri_walkAhead(kinematics->head, fetchPose, [](phys::RI_Body* b) { b->invalidateMotion(); });
     util::RINode_RI_Body* pre = nullptr;
+    bool staticSlept = false;
     util::RINode_RI_Body* ahead = staticsleep->head;
     for (int i = 0; i < 4 && ahead; ++i) ahead = ahead->next;
     for (util::RINode_RI_Body* node = staticsleep->head; node;) {
@@ -208,10 +220,16 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
         } else {
             b->component->sleeping = true;
             node = staticsleep->erase(pre);
+            staticSlept = true;
         }
     }
-    doForests(deltaTime);
-    sleepArbiters();
+    // An arbiter on the world's lists joins two sleeping bodies only when a
+    // body fell asleep in this step: the sweep of such arbiters has nothing
+    // to do otherwise.
+    if (doForests(deltaTime) || staticSlept)
+        sleepArbiters();
+    else
+        assert(!sleepingPairListed(*this));
     midstep = false;
     preListening = true;
     ongoingPass();
