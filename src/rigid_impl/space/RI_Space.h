@@ -225,6 +225,9 @@ public:
     // sleeping one was met).
     bool doForests(double dt);
     void sleepArbiters();
+    // Set when the narrow phase lists an arbiter whose bodies both sleep;
+    // the step's sweep then runs whatever else fell asleep.
+    bool sleepSweepDue = false;
 
     // Validation (RI_SpaceStep.cpp).
     void static_validation(phys::RI_Body* body);

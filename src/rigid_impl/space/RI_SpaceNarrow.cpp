@@ -359,6 +359,10 @@ RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool
         else
             f_arbiters->add(arb->fluidarb);
     }
+    // A listed arbiter between two sleeping bodies (a sensor, or a contact
+    // that a PRE listener ignored, wakes neither) is taken off the lists by
+    // the sweep at the end of the step.
+    if (arb->b1->component->sleeping && arb->b2->component->sleeping) sleepSweepDue = true;
     return arb;
 }
 

@@ -224,12 +224,14 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
         }
     }
     // An arbiter on the world's lists joins two sleeping bodies only when a
-    // body fell asleep in this step: the sweep of such arbiters has nothing
-    // to do otherwise.
-    if (doForests(deltaTime) || staticSlept)
+    // body fell asleep in this step or the narrow phase listed one between
+    // sleeping bodies: the sweep of such arbiters has nothing to do
+    // otherwise.
+    if (doForests(deltaTime) || staticSlept || sleepSweepDue)
         sleepArbiters();
     else
         assert(!sleepingPairListed(*this));
+    sleepSweepDue = false;
     midstep = false;
     preListening = true;
     ongoingPass();

@@ -326,6 +326,27 @@ TEST_F(RI_SpaceTest, SleepingArbitersGoBackToTheirPool) {
     }
 }
 
+// A sensor that a sleeping body meets wakes nobody: its arbiter, listed by
+// the narrow phase, goes back to sleep with the step.
+TEST_F(RI_SpaceTest, ASensorArbiterBetweenSleepingBodiesSleepsWithTheStep) {
+    space->set_gravity(Vec2::weak(0, -10));
+    auto ground = add(BodyType::get_STATIC(), 0, -1);
+    auto box = add(BodyType::get_DYNAMIC(), 0, 0.05);
+    auto post = add(BodyType::get_STATIC(), 5, 0.05);
+    step(300);
+    ASSERT_TRUE(box->get_isSleeping());
+    auto sensor = core::make<rigid::shape::Circle>(0.5, Vec2::weak(-5, 0));
+    sensor->set_sensorEnabled(true);
+    post->get_shapes()->add(sensor);
+    step();
+    ASSERT_TRUE(box->get_isSleeping());
+    // The ground's contact and the sensor's arbiter, neither of them listed.
+    EXPECT_EQ(box->ri_inner->arbiters->length, 2);
+    EXPECT_TRUE(world.s_arbiters->empty());
+    step();
+    EXPECT_TRUE(world.s_arbiters->empty());
+}
+
 // The sort of the collision arbiters between dynamic bodies: deepest first
 // contact first; of two equal depths (or a NaN) the later arbiter of the two
 // runs a merge meets goes first; an inactive arbiter stays behind the run it
