@@ -100,8 +100,25 @@ V clampTo(V value, V bound) {
     return pick(greater(value, bound), bound, pick(less(value, -bound), -bound, value));
 }
 
+// The arbiter's per-point terms of one point: the kinematic term (kx, ky)
+// and the lever-arm products.
+struct PointTerms {
+    double kx;
+    double ky;
+    double rna;
+    double rta;
+    double rnb;
+    double rtb;
+};
+
 template <class V>
-void loadPoint(RI_VelPointOf<V>& p, int lane, const RI_IContact& s) {
+void loadPoint(RI_VelPointOf<V>& p, int lane, const RI_IContact& s, const PointTerms& t) {
+    put(p.kx, lane, t.kx);
+    put(p.ky, lane, t.ky);
+    put(p.rna, lane, t.rna);
+    put(p.rta, lane, t.rta);
+    put(p.rnb, lane, t.rnb);
+    put(p.rtb, lane, t.rtb);
     put(p.r1x, lane, s.r1x);
     put(p.r1y, lane, s.r1y);
     put(p.r2x, lane, s.r2x);
@@ -169,13 +186,7 @@ void RI_VelRowOf<V>::load(RI_ColArbiter& arb, int lane) noexcept {
     put(rMass, lane, arb.rMass);
     put(rfric, lane, arb.rfric);
     put(jrAcc, lane, arb.jrAcc);
-    loadPoint(p1, lane, *arb.c1);
-    put(p1.kx, lane, arb.k1x);
-    put(p1.ky, lane, arb.k1y);
-    put(p1.rna, lane, arb.rn1a);
-    put(p1.rta, lane, arb.rt1a);
-    put(p1.rnb, lane, arb.rn1b);
-    put(p1.rtb, lane, arb.rt1b);
+    loadPoint(p1, lane, *arb.c1, {arb.k1x, arb.k1y, arb.rn1a, arb.rt1a, arb.rn1b, arb.rt1b});
     if (!two) return;
     put(Ka, lane, arb.Ka);
     put(Kb, lane, arb.Kb);
@@ -183,13 +194,7 @@ void RI_VelRowOf<V>::load(RI_ColArbiter& arb, int lane) noexcept {
     put(kMassa, lane, arb.kMassa);
     put(kMassb, lane, arb.kMassb);
     put(kMassc, lane, arb.kMassc);
-    loadPoint(p2, lane, *arb.c2);
-    put(p2.kx, lane, arb.k2x);
-    put(p2.ky, lane, arb.k2y);
-    put(p2.rna, lane, arb.rn2a);
-    put(p2.rta, lane, arb.rt2a);
-    put(p2.rnb, lane, arb.rn2b);
-    put(p2.rtb, lane, arb.rt2b);
+    loadPoint(p2, lane, *arb.c2, {arb.k2x, arb.k2y, arb.rn2a, arb.rt2a, arb.rn2b, arb.rt2b});
 }
 
 template <class V>
