@@ -132,11 +132,11 @@ void RI_Space::prestep(double dt) {
 
 namespace {
 
-// One arbiter of the sort: its node and what the order reads of it, copied
-// once so that the merge passes walk a flat array instead of the list.
+// One arbiter of the sort: the arbiter and what the order reads of it,
+// copied once so that the merge passes walk a flat array instead of the list.
 struct ContactKey {
     double dist;
-    util::RINode_RI_ColArbiter* node;
+    dynamics::RI_ColArbiter* arb;
     bool active;
 };
 
@@ -181,8 +181,8 @@ void RI_Space::sortContacts() {
     std::vector<ContactKey>& merged = g_sortMerged;
     keys.clear();
     for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
-        const dynamics::RI_ColArbiter* arb = node->elt.get();
-        keys.push_back({arb->active ? arb->oc1->dist : 0.0, node, arb->active});
+        dynamics::RI_ColArbiter* arb = node->elt.get();
+        keys.push_back({arb->active ? arb->oc1->dist : 0.0, arb, arb->active});
     }
     const size_t n = keys.size();
     merged.resize(n);
@@ -199,9 +199,17 @@ void RI_Space::sortContacts() {
         }
         keys.swap(merged);
     }
-    for (size_t i = 0; i + 1 < n; ++i) keys[i].node->next = keys[i + 1].node;
-    keys[n - 1].node->next = nullptr;
-    list.setbegin(keys[0].node);
+    // The arbiters move between the nodes, which keep their order, so the
+    // walks of the list that follow read the nodes in the order they lie in
+    // memory. Each node's reference passes to the node that now holds its
+    // arbiter. The list's flags change as a relinking would change them.
+    size_t i = 0;
+    for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
+        (void)node->elt.detach();
+        node->elt = core::Ref<dynamics::RI_ColArbiter>::adopt(keys[i++].arb);
+    }
+    list.modified = true;
+    list.pushmod = true;
 }
 
 void RI_Space::updateVel(double dt) {

@@ -50,8 +50,8 @@ public:
     ~RIList() override;
 
     Node* begin() const noexcept { return head; }
-    // Replaces `head` (after the caller relinked the nodes itself, as a sort
-    // does); the caller keeps `length` right.
+    // Replaces `head` (after the caller relinked the nodes itself); the
+    // caller keeps `length` right.
     void setbegin(Node* node) noexcept;
 
     // Pushes the element at the front; answers it.
