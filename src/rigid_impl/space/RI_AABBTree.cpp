@@ -87,9 +87,8 @@ inline double unionPerimeter(const Bounds& a, const Bounds& b) noexcept { return
 inline Lanes unionPerimeters(const Bounds& leaf, const Bounds& a, const Bounds& b) noexcept {
     const Lanes ea = Bounds::combine(leaf, a).extent();
     const Lanes eb = Bounds::combine(leaf, b).extent();
-    using Index = RI_AABBNode::Mask;
-    const Lanes xs = __builtin_shuffle(ea, eb, Index{0, 2});
-    const Lanes ys = __builtin_shuffle(ea, eb, Index{1, 3});
+    const Lanes xs = {ea[0], eb[0]};
+    const Lanes ys = {ea[1], eb[1]};
     return (ys + xs) * 2;
 }
 
