@@ -263,11 +263,19 @@ void RI_VelRowOf<V>::iterate() noexcept {
     const V surfacex = this->surfacex;
     const V surfacey = this->surfacey;
     const V zero{};
-    // Friction at one contact, with its kinematic term and tangent arms.
+    // The relative velocity at one contact, with its kinematic term.
+    struct Relative {
+        V x;
+        V y;
+    };
+    auto relative = [&](const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
+        return Relative{(s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y),
+                        (s.ky + B.vely + B.angvel * s.r2x) - (A.vely + A.angvel * s.r1x)};
+    };
+    // Friction at one contact, with its tangent arms.
     auto friction = [&](RI_VelPointOf<V> & s) __attribute__((always_inline)) {
-        const V dvx = (s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y);
-        const V dvy = (s.ky + B.vely + B.angvel * s.r2x) - (A.vely + A.angvel * s.r1x);
-        const V j = (dvy * nx - dvx * ny + surfacex) * s.tMass;
+        const Relative dv = relative(s);
+        const V j = (dv.y * nx - dv.x * ny + surfacex) * s.tMass;
         const V old = s.jtAcc;
         const V now = clampTo(old - j, s.friction * s.jnAcc);
         s.jtAcc = now;
@@ -283,9 +291,8 @@ void RI_VelRowOf<V>::iterate() noexcept {
     };
     // The normal relative velocity at one contact.
     auto normalSpeed = [&](const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
-        const V dvx = (s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y);
-        const V dvy = (s.ky + B.vely + B.angvel * s.r2x) - (A.vely + A.angvel * s.r1x);
-        return dvx * nx + dvy * ny;
+        const Relative dv = relative(s);
+        return dv.x * nx + dv.y * ny;
     };
 
     RI_VelPointOf<V>& s1 = p1;
