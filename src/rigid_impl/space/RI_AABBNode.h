@@ -143,6 +143,11 @@ public:
     bool moved = false;
     bool synced = false;
     bool first_sync = false;
+    // Scratch of the broadphase's pass that searches for every moved leaf
+    // at once: the leaf's place in its tree's walk order, and a searching
+    // leaf's place in the pass's order of searches.
+    uint32_t walkIndex = 0;
+    uint32_t searchOrder = 0;
 
     // Top of the free list of nodes, shared by every tree; null when empty.
     static inline RI_AABBNode* ri_pool = nullptr;

@@ -31,6 +31,7 @@ RI_AABBTree::~RI_AABBTree() {
 
 void RI_AABBTree::clear() {
     if (!root) return;
+    ++changes;
     RI_AABBNode* stack = root;
     root->next = nullptr;
     while (stack) {
@@ -99,6 +100,7 @@ void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) { insertLeafWith(leaf, nullptr);
 void RI_AABBTree::moveLeaf(RI_AABBNode* leaf, RI_AABBTree& into) { into.insertLeafWith(leaf, detachLeaf(leaf)); }
 
 void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare) {
+    ++changes;
     leaf->copyBox();
     if (!root) {
         root = leaf;
@@ -183,6 +185,7 @@ void RI_AABBTree::removeLeaf(RI_AABBNode* leaf) {
 }
 
 RI_AABBNode* RI_AABBTree::detachLeaf(RI_AABBNode* leaf) {
+    ++changes;
     if (leaf == root) {
         root = nullptr;
         return nullptr;
@@ -228,6 +231,7 @@ RI_AABBNode* RI_AABBTree::balance(RI_AABBNode* a) {
 }
 
 RI_AABBNode* RI_AABBTree::promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNode* staying, bool risingWasChild2) {
+    ++changes;
     RI_AABBNode* f = rising->child1;
     RI_AABBNode* g = rising->child2;
     rising->child1 = a;

@@ -41,6 +41,9 @@ public:
 
     // Null while the tree is empty.
     RI_AABBNode* root = nullptr;
+    // Grows with every insert and removal, so that a reader of the tree's
+    // shape knows whether it changed since it last looked.
+    uint64_t changes = 0;
 
     // Scratch box of the insert descent, shared by every tree; it holds the
     // last union computed and nothing reads it afterwards.

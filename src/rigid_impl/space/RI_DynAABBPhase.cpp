@@ -101,6 +101,13 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
     const size_t room = kPairsPerLeaf * ++leafCount;
     if (pairOrder.capacity() < room) {
         for (std::vector<RI_AABBPair*>* v : {&pairOrder, &pushedPairs, &pairWalk}) v->reserve(2 * room);
+        found.reserve(2 * room);
+        metSorted.reserve(2 * room);
+    }
+    if (searchers.capacity() < leafCount) {
+        searchers.reserve(2 * leafCount);
+        runStart.reserve(2 * leafCount + 1);
+        descent.reserve(2 * leafCount);
     }
     RI_AABBNode* node = RI_AABBNode::take();
     node->moved = false;
@@ -269,7 +276,6 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI
                             bool skipSearched) {
     if (!tree.root) return;
     RI_AABBPair* unmarked = unmarkedPair;
-    shape::RI_Shape* s = n->shape;
     // A copy, which stays in registers while pairs are made.
     const RI_AABBNode::Probe probe(n->box);
     const phys::RI_Body* body = n->body;
@@ -332,56 +338,221 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI
         c = stack[--top];
         if (leaf == n) continue;
         if (leaf->body == body || (staticLeaf && isStaticBody(leaf->body))) continue;
-        shape::RI_Shape* s2 = leaf->shape;
-        // Every partner is marked at the first leaf that may pair, before
-        // any pair is made.
-        while (unmarked) unmarked = markPartner(unmarked, n, mark);
-        if (leaf->partnerMark == mark) {
-            RI_AABBPair* found = leaf->partnerPair;
-            if (found->sleeping) {
-                found->sleeping = false;
-                found->next = pairs;
-                pairs = found;
-                pushedPairs.push_back(found);
-                found->first = true;
-            }
-            continue;
-        }
-        RI_AABBPair* p = RI_AABBPair::take();
-        p->n1 = n;
-        p->n2 = leaf;
-        p->s1 = s;
-        p->s2 = s2;
-        p->id = std::min(s->id, s2->id);
-        p->di = std::max(s->id, s2->id);
-        p->next = pairs;
-        pairs = p;
-        pushedPairs.push_back(p);
-        p->first = true;
-        p->linkInto(n);
-        p->linkInto(leaf);
-        leaf->partnerMark = mark;
-        leaf->partnerPair = p;
+        meet(n, leaf, mark, unmarked);
     }
     unmarkedPair = unmarked;
 }
+
+void RI_DynAABBPhase::meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_AABBPair*& unmarked) {
+    // Every partner is marked at the first leaf that may pair, before any
+    // pair is made.
+    while (unmarked) unmarked = markPartner(unmarked, n, mark);
+    if (leaf->partnerMark == mark) {
+        RI_AABBPair* found = leaf->partnerPair;
+        if (found->sleeping) {
+            found->sleeping = false;
+            found->next = pairs;
+            pairs = found;
+            pushedPairs.push_back(found);
+            found->first = true;
+        }
+        return;
+    }
+    shape::RI_Shape* s = n->shape;
+    shape::RI_Shape* s2 = leaf->shape;
+    RI_AABBPair* p = RI_AABBPair::take();
+    p->n1 = n;
+    p->n2 = leaf;
+    p->s1 = s;
+    p->s2 = s2;
+    p->id = std::min(s->id, s2->id);
+    p->di = std::max(s->id, s2->id);
+    p->next = pairs;
+    pairs = p;
+    pushedPairs.push_back(p);
+    p->first = true;
+    p->linkInto(n);
+    p->linkInto(leaf);
+    leaf->partnerMark = mark;
+    leaf->partnerPair = p;
+}
+
+void RI_DynAABBPhase::numberLeaves(RI_AABBTree& tree, uint64_t& numbered) {
+    if (numbered == tree.changes || !tree.root) return;
+    numbered = tree.changes;
+    // The walk's order: a node's second child's subtree before its first's.
+    uint32_t next = 0;
+    RI_AABBNode* stack = tree.root;
+    stack->next = nullptr;
+    while (RI_AABBNode* c = stack) {
+        stack = c->next;
+        c->next = nullptr;
+        if (c->isLeaf()) {
+            c->walkIndex = next++;
+        } else {
+            c->child1->next = stack;
+            c->child2->next = c->child1;
+            stack = c->child2;
+        }
+    }
+}
+
+void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
+    const uint64_t pass = passCount;
+    // A searching leaf's mark is the pass, and so is that of every node
+    // with such a leaf below it: the descent passes over the rest.
+    for (size_t i = 0; i < order.size(); ++i) {
+        RI_AABBNode* n = order[i];
+        n->searchOrder = static_cast<uint32_t>(i);
+        n->searched = pass;
+        for (RI_AABBNode* up = n->parent; up && up->searched != pass; up = up->parent) up->searched = pass;
+    }
+    numberLeaves(*dtree, dtreeNumbered);
+    numberLeaves(*stree, streeNumbered);
+
+    // Every pair of leaves whose boxes meet and of which at least one
+    // searches: a node with itself stands for the pairs below it, two nodes
+    // for the pairs of a leaf below one and a leaf below the other.
+    //
+    // A pair goes on the stack only when it may hold such a pair: two
+    // nodes whose boxes meet, one of them with a searching leaf below it,
+    // or a node with itself that has two leaves below it and a searching
+    // one. Each push writes the slot and then counts it or not, without a
+    // branch; the stack keeps room for the three pushes of one pop.
+    found.clear();
+    if (descent.size() < 64) descent.resize(64);
+    NodePair* stack = descent.data();
+    size_t capacity = descent.size();
+    size_t top = 0;
+    auto pushSelf = [&stack, &top, pass](RI_AABBNode* x) {
+        stack[top] = {x, x};
+        top += (x->searched == pass) & !x->isLeaf();
+    };
+    auto pushPair = [&stack, &top, pass](RI_AABBNode* x, RI_AABBNode* y) {
+        stack[top] = {x, y};
+        top += ((x->searched == pass) | (y->searched == pass)) & RI_AABBNode::Probe(x->box).meets(y->box);
+    };
+    if (dtree->root) pushSelf(dtree->root);
+    if (stree->root) pushSelf(stree->root);
+    if (dtree->root && stree->root) pushPair(dtree->root, stree->root);
+    constexpr uint32_t kNone = ~uint32_t{0};
+    while (top) {
+        if (top + 3 > capacity) {
+            descent.resize(capacity * 2);
+            stack = descent.data();
+            capacity = descent.size();
+        }
+        const NodePair t = stack[--top];
+        RI_AABBNode* a = t.a;
+        RI_AABBNode* b = t.b;
+        if (a == b) {
+            pushPair(a->child1, a->child2);
+            pushSelf(a->child1);
+            pushSelf(a->child2);
+            continue;
+        }
+        const bool aLeaf = a->isLeaf();
+        const bool bLeaf = b->isLeaf();
+        if (aLeaf && bLeaf) {
+            const uint32_t oa = a->searched == pass ? a->searchOrder : kNone;
+            const uint32_t ob = b->searched == pass ? b->searchOrder : kNone;
+            found.push_back(oa < ob ? Found{oa, b} : Found{ob, a});
+        } else if (bLeaf || (!aLeaf && a->height >= b->height)) {
+            pushPair(a->child1, b);
+            pushPair(a->child2, b);
+        } else {
+            pushPair(a, b->child1);
+            pushPair(a, b->child2);
+        }
+    }
+
+    // The finds by searching leaf (a counting sort): leaf i's run is
+    // [runStart[i], runStart[i + 1]) once it is filled.
+    const size_t count = order.size();
+    runStart.assign(count + 2, 0);
+    for (const Found& f : found) ++runStart[f.order + 2];
+    for (size_t i = 2; i < count + 2; ++i) runStart[i] += runStart[i - 1];
+    metSorted.resize(found.size());
+    for (const Found& f : found) metSorted[runStart[f.order + 1]++] = f.leaf;
+
+    auto walkKey = [](const RI_AABBNode* leaf) { return (uint64_t{leaf->dyn ? 0u : 1u} << 32) | leaf->walkIndex; };
+    for (size_t i = 0; i < count; ++i) {
+        RI_AABBNode* n = order[i];
+        RI_AABBNode** begin = metSorted.data() + runStart[i];
+        RI_AABBNode** end = metSorted.data() + runStart[i + 1];
+        // Each run is short: sorted by insertion into walk order.
+        for (RI_AABBNode** at = begin + 1; at < end; ++at) {
+            RI_AABBNode* leaf = *at;
+            const uint64_t key = walkKey(leaf);
+            RI_AABBNode** to = at;
+            for (; to > begin && walkKey(to[-1]) > key; --to) *to = to[-1];
+            *to = leaf;
+        }
+        assert(std::vector<RI_AABBNode*>(begin, end) == walkedMeets(n) && "the leaves a walk meets, in its order");
+        const uint64_t mark = ++searchCount;
+        RI_AABBPair* unmarked = n->shape->pairs;
+        const phys::RI_Body* body = n->body;
+        const bool staticLeaf = isStaticBody(body);
+        for (RI_AABBNode** at = begin; at < end; ++at) {
+            RI_AABBNode* leaf = *at;
+            if (leaf->body == body || (staticLeaf && isStaticBody(leaf->body))) continue;
+            meet(n, leaf, mark, unmarked);
+        }
+    }
+}
+
+#ifndef NDEBUG
+std::vector<RI_AABBNode*> RI_DynAABBPhase::walkedMeets(RI_AABBNode* n) const {
+    std::vector<RI_AABBNode*> met;
+    const RI_AABBNode::Probe probe(n->box);
+    const uint64_t pass = passCount;
+    auto searchedBefore = [n, pass](const RI_AABBNode* leaf) {
+        return leaf == n || (leaf->searched == pass && leaf->searchOrder < n->searchOrder);
+    };
+    for (RI_AABBTree* tree : {dtree.get(), stree.get()}) {
+        std::vector<RI_AABBNode*> stack;
+        if (tree->root) stack.push_back(tree->root);
+        while (!stack.empty()) {
+            RI_AABBNode* c = stack.back();
+            stack.pop_back();
+            if (!probe.meets(c->box)) continue;
+            if (!c->isLeaf()) {
+                stack.push_back(c->child1);
+                stack.push_back(c->child2);
+            } else if (!searchedBefore(c)) {
+                met.push_back(c);
+            }
+        }
+    }
+    return met;
+}
+#endif
 
 void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     for (RI_AABBNode* n = syncs; n; n = n->snext) refresh(n);
     // Every refresh is done: the trees hold still while the leaves search.
     ++passCount;
+    // The leaves that search, in the order they search: no search changes
+    // which leaves do.
+    std::vector<RI_AABBNode*>& order = searchers;
+    order.clear();
     while (RI_AABBNode* n = syncs) {
         syncs = n->snext;
         n->snext = nullptr;
         if (n->moved || n->body->component->sleeping) continue;
-        search(n);
+        order.push_back(n);
     }
     while (RI_AABBNode* n = moves) {
         moves = n->mnext;
         n->mnext = nullptr;
         n->moved = false;
         if (n->body->component->sleeping) continue;
-        search(n);
+        order.push_back(n);
+    }
+    if (nanLeaves == 0 && !order.empty() && order.size() * kSearchAllShare >= leafCount) {
+        searchAll(order);
+    } else {
+        for (RI_AABBNode* n : order) search(n);
     }
 
     // The awake list in an array, so that the pass fetches pairs well ahead

@@ -116,6 +116,51 @@ private:
     // last); `query` takes and leaves in `unmarked` the next pair to mark.
     static RI_AABBPair* markPartner(RI_AABBPair* p, const RI_AABBNode* n, uint64_t mark) noexcept;
     void query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI_AABBPair*& unmarked, bool skipSearched);
+    // What a search does with a leaf `leaf` it meets, other than `n`: passes
+    // over a leaf of the same body (or two static ones), else wakes the pair
+    // the leaves have or makes one.
+    void meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_AABBPair*& unmarked);
+    // The searches of a whole pass, `order` being the leaves that search in
+    // their order, made as one search after another would make them: a leaf
+    // meets every leaf whose box meets its own, except itself and those
+    // that searched before it, in the order of the tree walk (the dynamic
+    // tree's leaves first, each tree's second child's subtree before its
+    // first's). Instead of a walk from the root for each leaf, one
+    // descent of the trees against themselves finds each overlapping pair
+    // of leaves once and gives it to whichever searches first; each
+    // leaf's finds are then put in walk order by the leaves' numbers.
+    // Only while no box holds a NaN (every node's box then contains its
+    // subtree's, so the descent passes over no pair a walk would meet).
+    void searchAll(const std::vector<RI_AABBNode*>& order);
+    // Numbers the leaves of `tree` in walk order into `walkIndex`, when its
+    // shape changed since it was last numbered.
+    static void numberLeaves(RI_AABBTree& tree, uint64_t& numbered);
+    uint64_t dtreeNumbered = ~uint64_t{0};
+    uint64_t streeNumbered = ~uint64_t{0};
+    // A search of the whole pass pays when at least one leaf in this many
+    // searches.
+    static constexpr size_t kSearchAllShare = 4;
+    // The pass's searching leaves in order, and the scratch of searchAll:
+    // the node pairs its descent has yet to look at, the leaf pairs it
+    // found (the searching leaf's place and the met leaf), and those sorted
+    // by searching leaf, with the bounds of each leaf's run.
+    struct NodePair {
+        RI_AABBNode* a;
+        RI_AABBNode* b;
+    };
+    struct Found {
+        uint32_t order;
+        RI_AABBNode* leaf;
+    };
+    std::vector<RI_AABBNode*> searchers;
+    std::vector<NodePair> descent;
+    std::vector<Found> found;
+    std::vector<RI_AABBNode*> metSorted;
+    std::vector<uint32_t> runStart;
+#ifndef NDEBUG
+    // The leaves `n`'s own walk would meet, in order, for searchAll's check.
+    std::vector<RI_AABBNode*> walkedMeets(RI_AABBNode* n) const;
+#endif
     // The leaves in either tree whose box has a NaN bound.
     int32_t nanLeaves = 0;
     // Which pass of `broadphase` and which leaf's search runs: marks that
