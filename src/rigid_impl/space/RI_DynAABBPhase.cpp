@@ -549,7 +549,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         if (n->body->component->sleeping) continue;
         order.push_back(n);
     }
-    if (nanLeaves == 0 && !order.empty() && order.size() * kSearchAllShare >= leafCount) {
+    if (nanLeaves == 0 && !order.empty() && order.size() * searchAllShare >= leafCount) {
         searchAll(order);
     } else {
         for (RI_AABBNode* n : order) search(n);

@@ -57,6 +57,10 @@ public:
     void __sync(shape::RI_Shape* shape);
     // Brings the trees up to date without looking for pairs.
     void sync_broadphase();
+    // A pass searches for all its leaves at once (`searchAll`) when at
+    // least one leaf in this many searches, and never when it is 0. Either
+    // way makes the same pairs in the same order.
+    size_t searchAllShare = 4;
     void broadphase(RI_Space* space, bool discrete) override;
     void clear() override;
 
@@ -137,9 +141,6 @@ private:
     static void numberLeaves(RI_AABBTree& tree, uint64_t& numbered);
     uint64_t dtreeNumbered = ~uint64_t{0};
     uint64_t streeNumbered = ~uint64_t{0};
-    // A search of the whole pass pays when at least one leaf in this many
-    // searches.
-    static constexpr size_t kSearchAllShare = 4;
     // The pass's searching leaves in order, and the scratch of searchAll:
     // the node pairs its descent has yet to look at, the leaf pairs it
     // found (the searching leaf's place and the met leaf), and those sorted

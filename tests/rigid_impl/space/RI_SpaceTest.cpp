@@ -217,6 +217,43 @@ TEST_F(RI_SpaceTest, OverlappingLeavesPairWhereverALeafWithANaNBoxSits) {
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// A pass that searches for all its leaves at once makes the pairs that one
+// search after another makes, in the same order, whether every leaf moves
+// (the arena in pixels), some do (the pool) or few (the pyramid).
+TEST_F(RI_SpaceTest, SearchingForAllLeavesAtOnceMakesThePairsOfOneSearchAfterAnother) {
+    using namespace testsupport::physics;
+    auto broadphase = [](RigidScene& scene) -> rigid_impl::space::RI_DynAABBPhase& {
+        return *scene.space().ri_inner->bphase->dynab;
+    };
+    // The awake pairs in the list's order, by the bodies' places in the scene.
+    auto pairOrder = [&broadphase](RigidScene& scene) {
+        std::vector<std::array<size_t, 2>> out;
+        const size_t n = scene.description().bodies.size();
+        for (const auto* p = broadphase(scene).pairs; p; p = p->next) {
+            std::array<size_t, 2> bodies{n, n};
+            for (size_t i = 0; i < n; ++i) {
+                const rigid_impl::phys::RI_Body* b = scene.body(i).ri_inner.get();
+                if (b == p->s1->body) bodies[0] = i;
+                if (b == p->s2->body) bodies[1] = i;
+            }
+            out.push_back(bodies);
+        }
+        return out;
+    };
+    for (const SceneDescription& d : {scaled(sensorArena(4, 60), 10), ballPool(60), pyramid(8)}) {
+        RigidScene oneByOne(d);
+        RigidScene allAtOnce(d);
+        broadphase(oneByOne).searchAllShare = 0;
+        broadphase(allAtOnce).searchAllShare = size_t{1} << 20;
+        for (int i = 0; i < 90; ++i) {
+            oneByOne.step();
+            allAtOnce.step();
+            ASSERT_EQ(pairOrder(oneByOne), pairOrder(allAtOnce)) << d.name << " step " << i;
+        }
+        EXPECT_EQ(oneByOne.poseHash(), allAtOnce.poseHash()) << d.name;
+    }
+}
+
 TEST_F(RI_SpaceTest, UnionByRankWithFullPathCompression) {
     RI_Component c[4];
     RI_Component::unite(&c[0], &c[1]);
