@@ -457,7 +457,9 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
             const uint32_t oa = a->searched == pass ? a->searchOrder : kNone;
             const uint32_t ob = b->searched == pass ? b->searchOrder : kNone;
             found.push_back(oa < ob ? Found{oa, b} : Found{ob, a});
-        } else if (bLeaf || (!aLeaf && a->height >= b->height)) {
+        } else if (bLeaf || (!aLeaf && a->perimeter >= b->perimeter)) {
+            // The larger box is opened: its children part more of the
+            // other's box from it than the smaller's would.
             pushPair(a->child1, b);
             pushPair(a->child2, b);
         } else {
