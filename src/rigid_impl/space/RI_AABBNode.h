@@ -123,9 +123,11 @@ public:
     double perimeter = 0;
     // Scratch of the broadphase's pair search: the pass in which this leaf
     // last searched for partners (for an internal node, in which every leaf
-    // below it had), and, while another leaf searches, the pair that leaf
-    // already has with this one (`partnerPair`, valid when `partnerMark` is
-    // that search's mark). 48 bits count passes for thousands of years.
+    // below it had; in a pass that searches for all leaves at once, in
+    // which some leaf below it searched), and, while another leaf searches,
+    // the pair that leaf already has with this one (`partnerPair`, valid
+    // when `partnerMark` is that search's mark). 48 bits count passes for
+    // thousands of years.
     uint64_t searched : 48 = 0;
     // -1 for a leaf (and a new or freed node); an internal node is one above
     // its taller child, so a node over two leaves has height 0.
