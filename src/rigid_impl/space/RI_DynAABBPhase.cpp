@@ -106,6 +106,7 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
     }
     if (searchers.capacity() < leafCount) {
         searchers.reserve(2 * leafCount);
+        internals.reserve(2 * leafCount);
         runStart.reserve(2 * leafCount + 1);
         descent.reserve(2 * leafCount);
     }
@@ -377,38 +378,52 @@ void RI_DynAABBPhase::meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_
     leaf->partnerPair = p;
 }
 
-void RI_DynAABBPhase::numberLeaves(RI_AABBTree& tree, uint64_t& numbered) {
+void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass) {
+    // A tree that has not changed since it was numbered holds no leaf that
+    // searches in this pass (a leaf searches after going into a tree).
     if (numbered == tree.changes || !tree.root) return;
     numbered = tree.changes;
-    // The walk's order: a node's second child's subtree before its first's.
+    // The leaves in the walk's order, a node's second child's subtree
+    // before its first's; the internal nodes in the order they are met,
+    // which puts every node before its children. The stack holds at most
+    // one node per level below the root.
+    const size_t room = static_cast<size_t>(std::max<int64_t>(tree.root->height, 0)) + 3;
+    if (walk.size() < room) walk.resize(2 * room);
+    RI_AABBNode** stack = walk.data();
+    stack[0] = tree.root;
+    size_t top = 1;
     uint32_t next = 0;
-    RI_AABBNode* stack = tree.root;
-    stack->next = nullptr;
-    while (RI_AABBNode* c = stack) {
-        stack = c->next;
-        c->next = nullptr;
+    internals.clear();
+    while (top) {
+        RI_AABBNode* c = stack[--top];
         if (c->isLeaf()) {
             c->walkIndex = next++;
         } else {
-            c->child1->next = stack;
-            c->child2->next = c->child1;
-            stack = c->child2;
+            internals.push_back(c);
+            stack[top] = c->child1;
+            stack[top + 1] = c->child2;
+            top += 2;
         }
+    }
+    // Children before parents: a node is marked when a child is.
+    for (size_t i = internals.size(); i > 0; --i) {
+        RI_AABBNode* c = internals[i - 1];
+        if (c->child1->searched == pass || c->child2->searched == pass) c->searched = pass;
     }
 }
 
 void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     const uint64_t pass = passCount;
     // A searching leaf's mark is the pass, and so is that of every node
-    // with such a leaf below it: the descent passes over the rest.
+    // with such a leaf below it (marked by the walk that numbers the
+    // leaves): the descent passes over the rest.
     for (size_t i = 0; i < order.size(); ++i) {
         RI_AABBNode* n = order[i];
         n->searchOrder = static_cast<uint32_t>(i);
         n->searched = pass;
-        for (RI_AABBNode* up = n->parent; up && up->searched != pass; up = up->parent) up->searched = pass;
     }
-    numberLeaves(*dtree, dtreeNumbered);
-    numberLeaves(*stree, streeNumbered);
+    markAndNumber(*dtree, dtreeNumbered, pass);
+    markAndNumber(*stree, streeNumbered, pass);
 
     // Every pair of leaves whose boxes meet and of which at least one
     // searches: a node with itself stands for the pairs below it, two nodes

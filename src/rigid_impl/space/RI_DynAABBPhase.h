@@ -136,9 +136,10 @@ private:
     // Only while no box holds a NaN (every node's box then contains its
     // subtree's, so the descent passes over no pair a walk would meet).
     void searchAll(const std::vector<RI_AABBNode*>& order);
-    // Numbers the leaves of `tree` in walk order into `walkIndex`, when its
-    // shape changed since it was last numbered.
-    static void numberLeaves(RI_AABBTree& tree, uint64_t& numbered);
+    // When `tree` changed since it was last numbered: numbers its leaves in
+    // walk order into `walkIndex`, and marks with `pass` every internal
+    // node with a leaf below it marked so.
+    void markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass);
     uint64_t dtreeNumbered = ~uint64_t{0};
     uint64_t streeNumbered = ~uint64_t{0};
     // The pass's searching leaves in order, and the scratch of searchAll:
@@ -157,6 +158,7 @@ private:
     std::vector<NodePair> descent;
     std::vector<Found> found;
     std::vector<RI_AABBNode*> metSorted;
+    std::vector<RI_AABBNode*> internals;
     std::vector<uint32_t> runStart;
 #ifndef NDEBUG
     // The leaves `n`'s own walk would meet, in order, for searchAll's check.
