@@ -506,6 +506,8 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
             *to = leaf;
         }
         assert(std::vector<RI_AABBNode*>(begin, end) == walkedMeets(n) && "the leaves a walk meets, in its order");
+        // A leaf that met none has nothing to do.
+        if (begin == end) continue;
         const uint64_t mark = ++searchCount;
         RI_AABBPair* unmarked = n->shape->pairs;
         const phys::RI_Body* body = n->body;
