@@ -8,6 +8,7 @@
 // here walk as arrays).
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_Broadphase.h"
 #include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_ContactOrder.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_WalkAhead.h"
@@ -132,22 +134,11 @@ void RI_Space::prestep(double dt) {
 
 namespace {
 
-// One arbiter of the sort: the arbiter and what the order reads of it,
-// copied once so that the merge passes walk a flat array instead of the list.
-struct ContactKey {
-    double dist;
-    dynamics::RI_ColArbiter* arb;
-    bool active;
-};
-
-// q is taken when both are active and its first contact is at least as deep;
-// a NaN takes q, an inactive arbiter on either side takes p.
-bool takeQ(const ContactKey& p, const ContactKey& q) { return p.active && q.active && !(q.dist > p.dist); }
-
-// The sort's two arrays, shared by the worlds (a step runs on one thread).
-// They keep their capacity from step to step.
-std::vector<ContactKey> g_sortKeys;
-std::vector<ContactKey> g_sortMerged;
+// The order of the contact sort, shared by the worlds (a step runs on one
+// thread), with the arbiters of the list in list order. Both keep their
+// capacity from step to step.
+RI_ContactOrder g_contactOrder;
+std::vector<dynamics::RI_ColArbiter*> g_sortArbiters;
 
 // Collision arbiters a world makes room for per dynamic body: a box in a
 // packed pile rests on two, and some touch a neighbour beside them too.
@@ -167,38 +158,25 @@ void RI_Space::reserveRows(int64_t bodies) {
     const auto room = static_cast<size_t>(bodies * kRowsPerTwoBodies / 2);
     reserveDoubling(velRows, room);
     reserveDoubling(posRows, room);
-    reserveDoubling(g_sortKeys, room);
-    reserveDoubling(g_sortMerged, room);
+    reserveDoubling(g_sortArbiters, room);
+    g_contactOrder.reserve(g_sortArbiters.capacity());
 }
 
-// A bottom-up merge sort: pass k merges each run of k arbiters with the next
-// run of (up to) k. The order is the one these exact merges give (equal keys
-// take the later run's arbiter first), so the passes must stay as they are.
+// The order is the one RI_ContactOrder defines, that of a bottom-up merge
+// sort by first-contact depth.
 void RI_Space::sortContacts() {
     util::RIList_RI_ColArbiter& list = *c_arbiters_false;
     if (!list.head || !list.head->next) return;
-    std::vector<ContactKey>& keys = g_sortKeys;
-    std::vector<ContactKey>& merged = g_sortMerged;
-    keys.clear();
+    RI_ContactOrder& order = g_contactOrder;
+    std::vector<dynamics::RI_ColArbiter*>& arbiters = g_sortArbiters;
+    order.clear();
+    arbiters.clear();
     for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
         dynamics::RI_ColArbiter* arb = node->elt.get();
-        keys.push_back({arb->active ? arb->oc1->dist : 0.0, arb, arb->active});
+        order.add(arb->active ? arb->oc1->dist : 0.0, arb->active);
+        arbiters.push_back(arb);
     }
-    const size_t n = keys.size();
-    merged.resize(n);
-    for (size_t k = 1; k < n; k *= 2) {
-        for (size_t start = 0; start < n; start += 2 * k) {
-            size_t p = start;
-            const size_t pEnd = std::min(start + k, n);
-            size_t q = pEnd;
-            const size_t qEnd = std::min(start + 2 * k, n);
-            size_t out = start;
-            while (p < pEnd && q < qEnd) merged[out++] = takeQ(keys[p], keys[q]) ? keys[q++] : keys[p++];
-            while (p < pEnd) merged[out++] = keys[p++];
-            while (q < qEnd) merged[out++] = keys[q++];
-        }
-        keys.swap(merged);
-    }
+    const std::span<const uint32_t> sorted = order.sort();
     // The arbiters move between the nodes, which keep their order, so the
     // walks of the list that follow read the nodes in the order they lie in
     // memory. Each node's reference passes to the node that now holds its
@@ -206,7 +184,7 @@ void RI_Space::sortContacts() {
     size_t i = 0;
     for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
         (void)node->elt.detach();
-        node->elt = core::Ref<dynamics::RI_ColArbiter>::adopt(keys[i++].arb);
+        node->elt = core::Ref<dynamics::RI_ColArbiter>::adopt(arbiters[sorted[i++]]);
     }
     list.modified = true;
     list.pushmod = true;
