@@ -44,8 +44,8 @@ void RI_ContactOrder::merge(size_t begin, size_t middle, size_t end) {
     while (p < middle && q < end) scratch_[at++] = takeQ(out_[p], out_[q]) ? out_[q++] : out_[p++];
     while (p < middle) scratch_[at++] = out_[p++];
     while (q < end) scratch_[at++] = out_[q++];
-    std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(begin), scratch_.begin() + static_cast<std::ptrdiff_t>(end),
-              out_.begin() + static_cast<std::ptrdiff_t>(begin));
+    std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(begin),
+              scratch_.begin() + static_cast<std::ptrdiff_t>(end), out_.begin() + static_cast<std::ptrdiff_t>(begin));
 }
 
 void RI_ContactOrder::mergeAll() {

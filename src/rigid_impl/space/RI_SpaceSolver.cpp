@@ -7,6 +7,7 @@
 // warmStart, applyImpulseVel and applyImpulsePos run, which the iterations
 // here walk as arrays).
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <span>
 #include <type_traits>
@@ -54,6 +55,22 @@ void prefetchRecord(const dynamics::RI_ColArbiter* arb) {
     prefetchRecord(static_cast<const dynamics::RI_Arbiter*>(arb));
     __builtin_prefetch(&arb->contacts);
     __builtin_prefetch(&arb->pre_dt);
+}
+
+// The order of the contact sort, shared by the worlds (a step runs on one
+// thread), with the arbiters of the list in list order. The pre-step fills
+// both as it walks the list, while the arbiters and their first contacts are
+// in the cache; they keep their capacity from step to step.
+RI_ContactOrder g_contactOrder;
+std::vector<dynamics::RI_ColArbiter*> g_sortArbiters;
+// The world whose pre-step filled them, until its sort takes them.
+const RI_Space* g_sortKeysOf = nullptr;
+
+void keepForSort(const dynamics::RI_Arbiter*) {}
+
+void keepForSort(dynamics::RI_ColArbiter* arb) {
+    g_contactOrder.add(arb->active ? arb->oc1->dist : 0.0, arb->active);
+    g_sortArbiters.push_back(arb);
 }
 
 // Starts loading a collision arbiter's first contact and its two bodies'
@@ -107,7 +124,9 @@ bool RI_Space::eachLiveConstraint(Op op) {
 
 void RI_Space::prestep(double dt) {
     eachLiveConstraint([dt](constraint::RI_Constraint* con) { return con->preStep(dt); });
-    auto walk = [this, dt](auto& list) {
+    // The collision arbiters between dynamic bodies that stay on their list
+    // are kept in list order for the contact sort that follows.
+    auto walk = [this, dt](auto& list, bool sorted) {
         using Node = typename std::remove_reference_t<decltype(*list)>::Node;
         Node* pre = nullptr;
         Node* node = list->head;
@@ -121,24 +140,22 @@ void RI_Space::prestep(double dt) {
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
             } else {
+                if (sorted) keepForSort(node->elt.get());
                 pre = node;
                 node = node->next;
             }
         }
     };
-    walk(c_arbiters_true);
-    walk(c_arbiters_false);
-    walk(f_arbiters);
-    walk(s_arbiters);
+    g_contactOrder.clear();
+    g_sortArbiters.clear();
+    g_sortKeysOf = sortcontacts ? this : nullptr;
+    walk(c_arbiters_true, false);
+    walk(c_arbiters_false, sortcontacts);
+    walk(f_arbiters, false);
+    walk(s_arbiters, false);
 }
 
 namespace {
-
-// The order of the contact sort, shared by the worlds (a step runs on one
-// thread), with the arbiters of the list in list order. Both keep their
-// capacity from step to step.
-RI_ContactOrder g_contactOrder;
-std::vector<dynamics::RI_ColArbiter*> g_sortArbiters;
 
 // Collision arbiters a world makes room for per dynamic body: a box in a
 // packed pile rests on two, and some touch a neighbour beside them too.
@@ -163,26 +180,28 @@ void RI_Space::reserveRows(int64_t bodies) {
 }
 
 // The order is the one RI_ContactOrder defines, that of a bottom-up merge
-// sort by first-contact depth.
+// sort by first-contact depth. In a step it runs right after the pre-step,
+// which left the list's arbiters and their keys in the sort's arrays;
+// otherwise it gathers them here.
 void RI_Space::sortContacts() {
     util::RIList_RI_ColArbiter& list = *c_arbiters_false;
-    if (!list.head || !list.head->next) return;
-    RI_ContactOrder& order = g_contactOrder;
     std::vector<dynamics::RI_ColArbiter*>& arbiters = g_sortArbiters;
-    order.clear();
-    arbiters.clear();
-    for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
-        dynamics::RI_ColArbiter* arb = node->elt.get();
-        order.add(arb->active ? arb->oc1->dist : 0.0, arb->active);
-        arbiters.push_back(arb);
+    if (g_sortKeysOf != this || arbiters.size() != static_cast<size_t>(list.length)) {
+        g_contactOrder.clear();
+        arbiters.clear();
+        for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) keepForSort(node->elt.get());
     }
-    const std::span<const uint32_t> sorted = order.sort();
+    g_sortKeysOf = nullptr;
+    assert(arbiters.size() == static_cast<size_t>(list.length));
+    if (!list.head || !list.head->next) return;
+    const std::span<const uint32_t> sorted = g_contactOrder.sort();
     // The arbiters move between the nodes, which keep their order, so the
     // walks of the list that follow read the nodes in the order they lie in
     // memory. Each node's reference passes to the node that now holds its
     // arbiter. The list's flags change as a relinking would change them.
     size_t i = 0;
     for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
+        assert(node->elt.get() == arbiters[i]);
         (void)node->elt.detach();
         node->elt = core::Ref<dynamics::RI_ColArbiter>::adopt(arbiters[sorted[i++]]);
     }
