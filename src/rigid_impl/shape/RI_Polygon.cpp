@@ -1,7 +1,7 @@
 #include "rigid_impl/shape/RI_Polygon.h"
 
 #include <cmath>
-#include <cstddef>
+#include <cstdint>
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
@@ -24,15 +24,18 @@ namespace {
 // in one go do in their blocks: `first` and `second` are the same field of
 // the chain's first two records. A walk along the chain then waits for the
 // first two links only; a wrong guess costs a wasted fetch, never a fault.
+// The addresses are guessed as numbers: the records are distinct objects.
 void fetchAtStride(const void* first, const void* second, bool write) {
-    const auto* b = static_cast<const char*>(second);
-    const std::ptrdiff_t stride = b - static_cast<const char*>(first);
+    const auto b = reinterpret_cast<uintptr_t>(second);
+    const uintptr_t stride = b - reinterpret_cast<uintptr_t>(first);
+    const auto* third = reinterpret_cast<const void*>(b + stride);
+    const auto* fourth = reinterpret_cast<const void*>(b + 2 * stride);
     if (write) {
-        __builtin_prefetch(b + stride, 1);
-        __builtin_prefetch(b + 2 * stride, 1);
+        __builtin_prefetch(third, 1);
+        __builtin_prefetch(fourth, 1);
     } else {
-        __builtin_prefetch(b + stride);
-        __builtin_prefetch(b + 2 * stride);
+        __builtin_prefetch(third);
+        __builtin_prefetch(fourth);
     }
 }
 
