@@ -1,6 +1,7 @@
 #include "rigid_impl/shape/RI_Polygon.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
@@ -15,6 +16,30 @@
 #include "rigid_impl/util/RI_Recomputes.h"
 
 namespace rigid_impl::shape {
+
+namespace {
+
+// Asks for the lines of the two records after `second` in a chain whose
+// records lie at one stride in memory, as the records of a ring or list made
+// in one go do in their blocks: `first` and `second` are the same field of
+// the chain's first two records. A walk along the chain then waits for the
+// first two links only; a wrong guess costs a wasted fetch, never a fault.
+// The addresses are guessed as numbers: the records are distinct objects.
+void fetchAtStride(const void* first, const void* second, bool write) {
+    const auto b = reinterpret_cast<uintptr_t>(second);
+    const uintptr_t stride = b - reinterpret_cast<uintptr_t>(first);
+    const auto* third = reinterpret_cast<const void*>(b + stride);
+    const auto* fourth = reinterpret_cast<const void*>(b + 2 * stride);
+    if (write) {
+        __builtin_prefetch(third, 1);
+        __builtin_prefetch(fourth, 1);
+    } else {
+        __builtin_prefetch(third);
+        __builtin_prefetch(fourth);
+    }
+}
+
+}  // namespace
 
 using geom::RI_Vec2;
 
@@ -208,7 +233,12 @@ void RI_Polygon::computeWorldVertices() {
     const double px = b.posx;
     const double py = b.posy;
     RI_Vec2* g = gverts->next.get();
-    for (RI_Vec2* l = lverts->next.get(); l && g; l = l->next.get(), g = g->next.get()) {
+    RI_Vec2* l = lverts->next.get();
+    if (l && g && l->next && g->next) {
+        fetchAtStride(&l->x, &l->next->x, false);
+        fetchAtStride(&g->x, &g->next->x, true);
+    }
+    for (; l && g; l = l->next.get(), g = g->next.get()) {
         const double x = l->x;
         const double y = l->y;
         g->x = (x * c - s * y) + px;
@@ -244,6 +274,10 @@ void RI_Polygon::validate_gaxi() {
     const double px = b.posx;
     const double py = b.posy;
     RI_Vec2* u = gverts->next.get();
+    if (const util::RINode_RI_Edge* head = edges->head; head && head->next) {
+        fetchAtStride(head, head->next, false);
+        fetchAtStride(head->elt.get(), head->next->elt.get(), true);
+    }
     for (auto* node = edges->head; node && u; node = node->next, u = u->next.get()) {
         RI_Edge& e = *node->elt;
         RI_Vec2* w = following(*gverts, u);

@@ -17,6 +17,7 @@
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
+#include "rigid_impl/shape/RI_Polygon.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_Broadphase.h"
 #include "rigid_impl/space/RI_Component.h"
@@ -287,16 +288,30 @@ bool RI_Space::doForests(double dt) {
         util::ri_prefetch(o->pre_rot);
         util::ri_prefetch(o->aabb);
     };
-    util::ri_walkAhead(live->head, fetch, [&](phys::RI_Body* o) {
-        // The step's invalidation of what moved, for the awake bodies.
-        o->invalidateMotion();
-        RI_Component* comp = o->component.get();
-        RI_Island* island = islandOf(comp->find());
-        // Always run, so that a moving body's wake stamp is renewed.
-        if (!o->atRest(dt)) island->sleep = false;
-        if (comp->waket > island->waket) island->waket = comp->waket;
-        pass.bodyIsland.push_back(island->index);
-    });
+    // Then the body's list of shapes, the list's first node and the first
+    // shape's stale flags, which the invalidation of a moved body writes.
+    auto fetchList = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes.get()); };
+    auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
+    auto fetchShape = [](const phys::RI_Body* o) {
+        if (const auto* node = o->shapes->head) {
+            const shape::RI_Shape* s = node->elt.get();
+            __builtin_prefetch(&s->zip_aabb, 1);
+            if (s->isPolygon()) __builtin_prefetch(&s->polygon->zip_gverts, 1);
+        }
+    };
+    util::ri_walkStaged<3>(
+        live->head,
+        [&](phys::RI_Body* o) {
+            // The step's invalidation of what moved, for the awake bodies.
+            o->invalidateMotion();
+            RI_Component* comp = o->component.get();
+            RI_Island* island = islandOf(comp->find());
+            // Always run, so that a moving body's wake stamp is renewed.
+            if (!o->atRest(dt)) island->sleep = false;
+            if (comp->waket > island->waket) island->waket = comp->waket;
+            pass.bodyIsland.push_back(island->index);
+        },
+        fetch, fetchList, fetchNode, fetchShape);
     pass.constraintIsland.clear();
     for (auto* node = live_constraints->head; node; node = node->next) {
         RI_Component* comp = node->elt->component.get();

@@ -7,7 +7,9 @@
 // warmStart, applyImpulseVel and applyImpulsePos run, which the iterations
 // here walk as arrays).
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_Broadphase.h"
 #include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_ContactOrder.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_WalkAhead.h"
@@ -52,6 +55,22 @@ void prefetchRecord(const dynamics::RI_ColArbiter* arb) {
     prefetchRecord(static_cast<const dynamics::RI_Arbiter*>(arb));
     __builtin_prefetch(&arb->contacts);
     __builtin_prefetch(&arb->pre_dt);
+}
+
+// The order of the contact sort, shared by the worlds (a step runs on one
+// thread), with the arbiters of the list in list order. The pre-step fills
+// both as it walks the list, while the arbiters and their first contacts are
+// in the cache; they keep their capacity from step to step.
+RI_ContactOrder g_contactOrder;
+std::vector<dynamics::RI_ColArbiter*> g_sortArbiters;
+// The world whose pre-step filled them, until its sort takes them.
+const RI_Space* g_sortKeysOf = nullptr;
+
+void keepForSort(const dynamics::RI_Arbiter*) {}
+
+void keepForSort(dynamics::RI_ColArbiter* arb) {
+    g_contactOrder.add(arb->active ? arb->oc1->dist : 0.0, arb->active);
+    g_sortArbiters.push_back(arb);
 }
 
 // Starts loading a collision arbiter's first contact and its two bodies'
@@ -105,7 +124,9 @@ bool RI_Space::eachLiveConstraint(Op op) {
 
 void RI_Space::prestep(double dt) {
     eachLiveConstraint([dt](constraint::RI_Constraint* con) { return con->preStep(dt); });
-    auto walk = [this, dt](auto& list) {
+    // The collision arbiters between dynamic bodies that stay on their list
+    // are kept in list order for the contact sort that follows.
+    auto walk = [this, dt](auto& list, bool sorted) {
         using Node = typename std::remove_reference_t<decltype(*list)>::Node;
         Node* pre = nullptr;
         Node* node = list->head;
@@ -119,35 +140,22 @@ void RI_Space::prestep(double dt) {
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
             } else {
+                if (sorted) keepForSort(node->elt.get());
                 pre = node;
                 node = node->next;
             }
         }
     };
-    walk(c_arbiters_true);
-    walk(c_arbiters_false);
-    walk(f_arbiters);
-    walk(s_arbiters);
+    g_contactOrder.clear();
+    g_sortArbiters.clear();
+    g_sortKeysOf = sortcontacts ? this : nullptr;
+    walk(c_arbiters_true, false);
+    walk(c_arbiters_false, sortcontacts);
+    walk(f_arbiters, false);
+    walk(s_arbiters, false);
 }
 
 namespace {
-
-// One arbiter of the sort: the arbiter and what the order reads of it,
-// copied once so that the merge passes walk a flat array instead of the list.
-struct ContactKey {
-    double dist;
-    dynamics::RI_ColArbiter* arb;
-    bool active;
-};
-
-// q is taken when both are active and its first contact is at least as deep;
-// a NaN takes q, an inactive arbiter on either side takes p.
-bool takeQ(const ContactKey& p, const ContactKey& q) { return p.active && q.active && !(q.dist > p.dist); }
-
-// The sort's two arrays, shared by the worlds (a step runs on one thread).
-// They keep their capacity from step to step.
-std::vector<ContactKey> g_sortKeys;
-std::vector<ContactKey> g_sortMerged;
 
 // Collision arbiters a world makes room for per dynamic body: a box in a
 // packed pile rests on two, and some touch a neighbour beside them too.
@@ -167,46 +175,35 @@ void RI_Space::reserveRows(int64_t bodies) {
     const auto room = static_cast<size_t>(bodies * kRowsPerTwoBodies / 2);
     reserveDoubling(velRows, room);
     reserveDoubling(posRows, room);
-    reserveDoubling(g_sortKeys, room);
-    reserveDoubling(g_sortMerged, room);
+    reserveDoubling(g_sortArbiters, room);
+    g_contactOrder.reserve(g_sortArbiters.capacity());
 }
 
-// A bottom-up merge sort: pass k merges each run of k arbiters with the next
-// run of (up to) k. The order is the one these exact merges give (equal keys
-// take the later run's arbiter first), so the passes must stay as they are.
+// The order is the one RI_ContactOrder defines, that of a bottom-up merge
+// sort by first-contact depth. In a step it runs right after the pre-step,
+// which left the list's arbiters and their keys in the sort's arrays;
+// otherwise it gathers them here.
 void RI_Space::sortContacts() {
     util::RIList_RI_ColArbiter& list = *c_arbiters_false;
+    std::vector<dynamics::RI_ColArbiter*>& arbiters = g_sortArbiters;
+    if (g_sortKeysOf != this || arbiters.size() != static_cast<size_t>(list.length)) {
+        g_contactOrder.clear();
+        arbiters.clear();
+        for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) keepForSort(node->elt.get());
+    }
+    g_sortKeysOf = nullptr;
+    assert(arbiters.size() == static_cast<size_t>(list.length));
     if (!list.head || !list.head->next) return;
-    std::vector<ContactKey>& keys = g_sortKeys;
-    std::vector<ContactKey>& merged = g_sortMerged;
-    keys.clear();
-    for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
-        dynamics::RI_ColArbiter* arb = node->elt.get();
-        keys.push_back({arb->active ? arb->oc1->dist : 0.0, arb, arb->active});
-    }
-    const size_t n = keys.size();
-    merged.resize(n);
-    for (size_t k = 1; k < n; k *= 2) {
-        for (size_t start = 0; start < n; start += 2 * k) {
-            size_t p = start;
-            const size_t pEnd = std::min(start + k, n);
-            size_t q = pEnd;
-            const size_t qEnd = std::min(start + 2 * k, n);
-            size_t out = start;
-            while (p < pEnd && q < qEnd) merged[out++] = takeQ(keys[p], keys[q]) ? keys[q++] : keys[p++];
-            while (p < pEnd) merged[out++] = keys[p++];
-            while (q < qEnd) merged[out++] = keys[q++];
-        }
-        keys.swap(merged);
-    }
+    const std::span<const uint32_t> sorted = g_contactOrder.sort();
     // The arbiters move between the nodes, which keep their order, so the
     // walks of the list that follow read the nodes in the order they lie in
     // memory. Each node's reference passes to the node that now holds its
     // arbiter. The list's flags change as a relinking would change them.
     size_t i = 0;
     for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
+        assert(node->elt.get() == arbiters[i]);
         (void)node->elt.detach();
-        node->elt = core::Ref<dynamics::RI_ColArbiter>::adopt(keys[i++].arb);
+        node->elt = core::Ref<dynamics::RI_ColArbiter>::adopt(arbiters[sorted[i++]]);
     }
     list.modified = true;
     list.pushmod = true;

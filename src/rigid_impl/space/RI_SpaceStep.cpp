@@ -100,21 +100,35 @@ void RI_Space::validation() {
         util::ri_prefetch(body->zip_aabb);
         util::ri_prefetch(body->zip_worldCOM);
     };
-    util::ri_walkAhead(live->head, fetch, [this](phys::RI_Body* body) {
-        validateBody(*this, body);
-        RI_Component& comp = *body->component;
-        if (comp.woken && body->cbSet) {
-            for (auto* l = body->cbSet->bodylisteners->head; l; l = l->next) {
-                callbacks::RI_BodyListener* x = l->elt.get();
-                if (x->event != RI_Flags::id_CbEvent_WAKE) continue;
-                RI_Callback* cb = push_callback(x);
-                cb->event = RI_Flags::id_CbEvent_WAKE;
-                cb->body = core::Ref<phys::RI_Body>(body);
-            }
+    // Then the body's list of shapes, its first node and the first shape's
+    // flags and, for a polygon, the line that holds its rings and flags.
+    auto fetchList = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes.get()); };
+    auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
+    auto fetchShape = [](const phys::RI_Body* o) {
+        if (const auto* node = o->shapes->head) {
+            const shape::RI_Shape* s = node->elt.get();
+            util::ri_prefetch(s->zip_sweepRadius);
+            if (s->isPolygon()) util::ri_prefetch(s->polygon->zip_gaxi);
         }
-        comp.woken = false;
-        syncBodyShapes(*this, body);
-    });
+    };
+    util::ri_walkStaged<3>(
+        live->head,
+        [this](phys::RI_Body* body) {
+            validateBody(*this, body);
+            RI_Component& comp = *body->component;
+            if (comp.woken && body->cbSet) {
+                for (auto* l = body->cbSet->bodylisteners->head; l; l = l->next) {
+                    callbacks::RI_BodyListener* x = l->elt.get();
+                    if (x->event != RI_Flags::id_CbEvent_WAKE) continue;
+                    RI_Callback* cb = push_callback(x);
+                    cb->event = RI_Flags::id_CbEvent_WAKE;
+                    cb->body = core::Ref<phys::RI_Body>(body);
+                }
+            }
+            comp.woken = false;
+            syncBodyShapes(*this, body);
+        },
+        fetch, fetchList, fetchNode, fetchShape);
     util::ri_walkAhead(kinematics->head, fetch, [this](phys::RI_Body* body) {
         validateBody(*this, body);
         syncBodyShapes(*this, body);

@@ -1,0 +1,157 @@
+#include "rigid_impl/space/RI_ContactOrder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+
+namespace rigid_impl::space {
+
+namespace {
+
+// Below this many arbiters the merges cost less than the radix sort's counts.
+constexpr size_t kRadixMinimum = 64;
+
+// A depth as an unsigned number in the same order; both zeros give one key,
+// as the merges take them as equal.
+uint64_t depthKey(double dist) {
+    const auto bits = std::bit_cast<uint64_t>(dist + 0.0);
+    const uint64_t flip = (0 - (bits >> 63)) | (uint64_t{1} << 63);
+    return bits ^ flip;
+}
+
+}  // namespace
+
+void RI_ContactOrder::reserve(size_t count) {
+    keys_.reserve(count);
+    out_.reserve(count);
+    scratch_.reserve(count);
+    ranked_.reserve(count);
+    rankedScratch_.reserve(count);
+    badPlaces_.reserve(count);
+    badBefore_.reserve(count + 1);
+    // A pass has at most half as many runs as the one before it.
+    badRuns_.reserve(count + 64);
+    runOf_.reserve(count);
+    cursor_.reserve(count);
+    order_.reserve(count);
+}
+
+void RI_ContactOrder::merge(size_t begin, size_t middle, size_t end) {
+    size_t p = begin;
+    size_t q = middle;
+    size_t at = begin;
+    while (p < middle && q < end) scratch_[at++] = takeQ(out_[p], out_[q]) ? out_[q++] : out_[p++];
+    while (p < middle) scratch_[at++] = out_[p++];
+    while (q < end) scratch_[at++] = out_[q++];
+    std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(begin),
+              scratch_.begin() + static_cast<std::ptrdiff_t>(end), out_.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
+void RI_ContactOrder::mergeAll() {
+    const size_t n = keys_.size();
+    out_.assign(keys_.begin(), keys_.end());
+    scratch_.resize(n);
+    for (size_t k = 1; k < n; k *= 2)
+        for (size_t start = 0; start + k < n; start += 2 * k) merge(start, start + k, std::min(start + 2 * k, n));
+}
+
+void RI_ContactOrder::radixSort() {
+    const size_t m = ranked_.size();
+    if (m < 2) return;
+    std::array<std::array<uint32_t, 256>, 8> counts{};
+    for (const Ranked& r : ranked_)
+        for (int b = 0; b < 8; ++b) ++counts[b][(r.key >> (8 * b)) & 255];
+    const uint64_t first = ranked_[0].key;
+    rankedScratch_.resize(m);
+    for (int b = 0; b < 8; ++b) {
+        std::array<uint32_t, 256>& count = counts[b];
+        // A byte that every key shares leaves the order as it is.
+        if (count[(first >> (8 * b)) & 255] == m) continue;
+        uint32_t sum = 0;
+        for (uint32_t& c : count) {
+            const uint32_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (const Ranked& r : ranked_) rankedScratch_[count[(r.key >> (8 * b)) & 255]++] = r;
+        ranked_.swap(rankedScratch_);
+    }
+}
+
+std::span<const uint32_t> RI_ContactOrder::sort() {
+    const size_t n = keys_.size();
+    order_.resize(n);
+    if (n < kRadixMinimum) {
+        mergeAll();
+        for (size_t i = 0; i < n; ++i) order_[i] = out_[i].index;
+        return order_;
+    }
+    // The active arbiters with numeric depths from the last to the first, so
+    // that the stable radix sort leaves equal depths in falling list order;
+    // the others are the merges' leaves that the sorted runs leave out.
+    ranked_.clear();
+    badPlaces_.clear();
+    for (size_t i = n; i-- > 0;) {
+        const Key& k = keys_[i];
+        if (k.active && !std::isnan(k.dist))
+            ranked_.push_back({depthKey(k.dist), static_cast<uint32_t>(i)});
+        else
+            badPlaces_.push_back(static_cast<uint32_t>(i));
+    }
+    radixSort();
+    if (badPlaces_.empty()) {
+        for (size_t i = 0; i < n; ++i) order_[i] = ranked_[i].index;
+        return order_;
+    }
+    std::reverse(badPlaces_.begin(), badPlaces_.end());
+    badBefore_.assign(n + 1, 0);
+    for (const uint32_t p : badPlaces_) badBefore_[p + 1] = 1;
+    for (size_t i = 0; i < n; ++i) badBefore_[i + 1] += badBefore_[i];
+
+    // The runs of the merge tree that hold a leaf left out, pass by pass from
+    // the first; pass `level` merges runs of 2^(level - 1) into runs of
+    // 2^level, up to the pass whose run holds the whole list.
+    badRuns_.clear();
+    uint32_t levels = 0;
+    while ((size_t{1} << levels) < n) ++levels;
+    for (uint32_t level = 1; level <= levels; ++level) {
+        uint32_t last = UINT32_MAX;
+        for (const uint32_t p : badPlaces_) {
+            const uint32_t number = p >> level;
+            if (number == last) continue;
+            last = number;
+            badRuns_.push_back({level, number});
+        }
+    }
+    // Every other arbiter lies in exactly one largest run without such a
+    // leaf, a child of a run with one: those runs come out sorted.
+    runOf_.resize(n);
+    cursor_.clear();
+    for (const Run& run : badRuns_) {
+        for (uint32_t child = 2 * run.number; child <= 2 * run.number + 1; ++child) {
+            const size_t begin = size_t{child} << (run.level - 1);
+            if (begin >= n) continue;
+            const size_t end = std::min(begin + (size_t{1} << (run.level - 1)), n);
+            if (badBefore_[end] != badBefore_[begin]) continue;
+            const auto id = static_cast<uint32_t>(cursor_.size());
+            cursor_.push_back(static_cast<uint32_t>(begin));
+            std::fill(runOf_.begin() + static_cast<std::ptrdiff_t>(begin),
+                      runOf_.begin() + static_cast<std::ptrdiff_t>(end), id);
+        }
+    }
+    out_.resize(n);
+    scratch_.resize(n);
+    for (const Ranked& r : ranked_) out_[cursor_[runOf_[r.index]]++] = keys_[r.index];
+    for (const uint32_t p : badPlaces_) out_[p] = keys_[p];
+    for (const Run& run : badRuns_) {
+        const size_t begin = size_t{run.number} << run.level;
+        const size_t middle = begin + (size_t{1} << (run.level - 1));
+        if (middle >= n) continue;
+        merge(begin, middle, std::min(begin + (size_t{1} << run.level), n));
+    }
+    for (size_t i = 0; i < n; ++i) order_[i] = out_[i].index;
+    return order_;
+}
+
+}  // namespace rigid_impl::space

@@ -1,0 +1,82 @@
+#pragma once
+// The order in which a step solves the collision arbiters between dynamic
+// bodies: the order a bottom-up merge sort of the arbiter list gives, pass k
+// merging each run of k arbiters with the next run of (up to) k, where a
+// merge takes the later run's arbiter when both are active and its first
+// contact is at least as deep (a NaN depth takes it too), and the earlier
+// run's arbiter when either is inactive. Inactive arbiters and NaN depths
+// make the result depend on those exact merges, so the order is defined by
+// them.
+//
+// What makes it cheaper than running the merges: a run of active arbiters
+// with numeric depths comes out of its merges sorted by depth, equal depths
+// by falling place in the list, whatever the merges did on the way. So the
+// world's active arbiters are sorted once by a radix sort on that key, each
+// largest such run takes its arbiters from that sorted array, and only the
+// merges of runs that hold an inactive arbiter or a NaN depth are run.
+//
+// The world keeps one order and reuses its arrays from step to step; keys are
+// added in list order and `sort` answers each place's list index.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace rigid_impl::space {
+
+class RI_ContactOrder {
+public:
+    // Forgets the keys of the last sort (the arrays keep their capacity).
+    void clear() noexcept { keys_.clear(); }
+    // Makes room for `count` keys and their sort.
+    void reserve(size_t count);
+    // The next arbiter of the list: its first contact's depth and whether it
+    // is active (an inactive arbiter's depth is never read).
+    void add(double dist, bool active) { keys_.push_back({dist, static_cast<uint32_t>(keys_.size()), active}); }
+    size_t size() const noexcept { return keys_.size(); }
+
+    // The list index of the arbiter that goes to each place.
+    std::span<const uint32_t> sort();
+
+private:
+    // An arbiter in the merges: its depth, its place in the list and whether
+    // the merges take it as active.
+    struct Key {
+        double dist;
+        uint32_t index;
+        bool active;
+    };
+    // An active arbiter in the radix sort: its depth as an unsigned key.
+    struct Ranked {
+        uint64_t key;
+        uint32_t index;
+    };
+    // A run of the merge tree: pass `level` (runs of 2^level) and its number.
+    struct Run {
+        uint32_t level;
+        uint32_t number;
+    };
+
+    static bool takeQ(const Key& p, const Key& q) { return p.active && q.active && !(q.dist > p.dist); }
+    // Merges out_[begin, middle) with out_[middle, end) as one merge of a pass
+    // does, in place.
+    void merge(size_t begin, size_t middle, size_t end);
+    // The whole bottom-up sort, merge by merge (short lists).
+    void mergeAll();
+    // Sorts ranked_ by key, equal keys keeping their order.
+    void radixSort();
+
+    std::vector<Key> keys_;
+    std::vector<Key> out_;
+    std::vector<Key> scratch_;
+    std::vector<Ranked> ranked_;
+    std::vector<Ranked> rankedScratch_;
+    std::vector<uint32_t> badPlaces_;
+    std::vector<uint32_t> badBefore_;
+    std::vector<Run> badRuns_;
+    std::vector<uint32_t> runOf_;
+    std::vector<uint32_t> cursor_;
+    std::vector<uint32_t> order_;
+};
+
+}  // namespace rigid_impl::space
