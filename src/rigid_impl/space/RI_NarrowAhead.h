@@ -30,11 +30,10 @@ inline void narrowAheadRecords(const shape::RI_Shape* s1, const shape::RI_Shape*
     if (!arb) return;
     const dynamics::RI_ColArbiter* col = arb->colarb;
     if (!col) return;
+    // The fields from `s1` to `stat`, a line apart.
     __builtin_prefetch(&col->s1);
     __builtin_prefetch(&col->ny);
-    __builtin_prefetch(&col->ptype);
-    __builtin_prefetch(&col->radius);
-    __builtin_prefetch(&col->__ref_vertex);
+    __builtin_prefetch(&col->biasCoef);
     __builtin_prefetch(&col->stat);
 }
 
