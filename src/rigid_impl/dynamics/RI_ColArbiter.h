@@ -138,9 +138,27 @@ public:
         invalidated = false;
         calcProperties();
     }
-    // Adds or renews the contact of one feature pair and answers it.
-    RI_Contact* injectContact(double px, double py, double nx, double ny, double dist, int32_t hash,
-                              bool posOnly = false);
+    // Adds or renews the contact of one feature pair and answers it. Inline,
+    // as the contact tests renew far more often than they make.
+    RI_Contact* injectContact(double px, double py, double nx_, double ny_, double dist, int32_t hash,
+                              bool posOnly = false) {
+        RI_Contact* c = contacts->begin();
+        while (c && c->hash != hash) c = c->next.get();
+        if (c) {
+            // Renewed: the accumulated impulses stay, to warm-start the solver.
+            c->fresh = false;
+        } else {
+            c = freshContact(hash);
+        }
+        c->px = px;
+        c->py = py;
+        nx = nx_;
+        ny = ny_;
+        c->dist = dist;
+        c->stamp = stamp;
+        c->posOnly = posOnly;
+        return c;
+    }
     // Drops expired contacts, marks the others active or not and chooses
     // the contacts in use; true when no usable contact is left.
     bool cleanupContacts();
@@ -168,6 +186,9 @@ public:
     static void clearPool() noexcept;
 
 private:
+    // A contact new to the record, its impulses and the record's rolling
+    // impulse at zero.
+    RI_Contact* freshContact(int32_t hash);
     // The walk shared by the clean-up and the pre-step: drops expired
     // contacts, sets `active`, chooses c1/oc1 and c2/oc2 (running `onActive`
     // on every active contact as it is chosen), then applies the rules for

@@ -49,10 +49,28 @@ bool moveable(const phys::RI_Body* b1, const phys::RI_Body* b2) noexcept {
     return b1->imass != 0.0 || b1->iinertia != 0.0 || b2->imass != 0.0 || b2->iinertia != 0.0;
 }
 
+// The shape, its body and the body's compound (if any) hold no group: the
+// search for the shape's group then ends with none after those reads.
+bool groupless(const shape::RI_Shape* s) noexcept {
+    const phys::RI_Body* b = s->body;
+    return !s->group && b && !b->group && !b->compound;
+}
+
+// A constraint between the two bodies that asks them to ignore each other;
+// out of line, as most bodies have no constraint.
+[[gnu::noinline]] bool constraintIgnores(const phys::RI_Body* b1, const phys::RI_Body* b2) {
+    for (auto* node = b1->constraints->head; node; node = node->next) {
+        constraint::RI_Constraint* con = node->elt.get();
+        if (con->ignore && con->pair_exists(b1->id, b2->id)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool RI_Space::group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2) {
     // Most shapes belong to no group: the second is then not looked up.
+    if (groupless(s1)) return false;
     dynamics::RI_InteractionGroup* g1 = s1->lookup_group();
     if (!g1) return false;
     dynamics::RI_InteractionGroup* g2 = s2->lookup_group();
@@ -68,10 +86,7 @@ bool RI_Space::group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2) {
 }
 
 int32_t RI_Space::interactionType(shape::RI_Shape* s1, shape::RI_Shape* s2, phys::RI_Body* b1, phys::RI_Body* b2) {
-    for (auto* node = b1->constraints->head; node; node = node->next) {
-        constraint::RI_Constraint* con = node->elt.get();
-        if (con->ignore && con->pair_exists(b1->id, b2->id)) return kNone;
-    }
+    if (b1->constraints->head && constraintIgnores(b1, b2)) return kNone;
     if (group_ignore(s1, s2)) return kNone;
     const dynamics::RI_InteractionFilter& f1 = *s1->filter;
     const dynamics::RI_InteractionFilter& f2 = *s2->filter;
