@@ -80,44 +80,18 @@ void RI_ColArbiter::calcProperties() {
     if (!userdef_rfric) rfric = std::sqrt(m1.rollingFriction * m2.rollingFriction);
 }
 
-namespace {
-
-// A contact new to the arbiter, its impulses and the arbiter's rolling
-// impulse at zero. Kept out of injectContact, which renews far more often
-// than it makes.
-[[gnu::noinline]] RI_Contact* freshContact(RI_ColArbiter& arb, int32_t hash) {
+// Kept out of line: injectContact renews far more often than it makes.
+[[gnu::noinline]] RI_Contact* RI_ColArbiter::freshContact(int32_t hash) {
     core::Ref<RI_Contact> made = RI_Contact::take();
     RI_Contact* c = made.get();
     c->inner->jnAcc = 0;
     c->inner->jtAcc = 0;
     c->hash = hash;
     c->fresh = true;
-    c->arbiter = &arb;
-    arb.jrAcc = 0;
-    arb.contacts->add(c);
-    arb.innards->add(c->inner.get());
-    return c;
-}
-
-}  // namespace
-
-RI_Contact* RI_ColArbiter::injectContact(double px, double py, double nx_, double ny_, double dist, int32_t hash,
-                                         bool posOnly) {
-    RI_Contact* c = contacts->begin();
-    while (c && c->hash != hash) c = c->next.get();
-    if (c) {
-        // Renewed: the accumulated impulses stay, to warm-start the solver.
-        c->fresh = false;
-    } else {
-        c = freshContact(*this, hash);
-    }
-    c->px = px;
-    c->py = py;
-    nx = nx_;
-    ny = ny_;
-    c->dist = dist;
-    c->stamp = stamp;
-    c->posOnly = posOnly;
+    c->arbiter = this;
+    jrAcc = 0;
+    contacts->add(c);
+    innards->add(c->inner.get());
     return c;
 }
 

@@ -59,9 +59,28 @@ public:
     core::Ref<RI_Contact> contacts;
     core::Ref<rigid::dynamics::ContactList> wrap_contacts;
     core::Ref<RI_IContact> innards;
+    // From the shapes to `stat` lies what the narrow phase reads and writes
+    // of the record in every step, on as few cache lines as it takes.
     // The unit normal from the first body toward the second.
     double nx = 0;
     double ny = 0;
+    // The contact geometry for the position correction, written by the
+    // contact generation: 0 a reference face on the first body's shape, 1 on
+    // the second's, 2 a point against a point.
+    int32_t ptype = 0;
+    int32_t __ref_vertex = 0;
+    double lnormx = 0;
+    double lnormy = 0;
+    double lproj = 0;
+    // The sum of the rounding radii (circles); not 0 enables rolling friction.
+    double radius = 0;
+    double biasCoef = 0;
+    core::Ref<shape::RI_Edge> __ref_edge1;
+    core::Ref<shape::RI_Edge> __ref_edge2;
+    bool rev = false;
+    // At least one body is not dynamic: the world keeps the arbiter in its
+    // list `c_arbiters_true`, else in `c_arbiters_false`.
+    bool stat = false;
     core::Ref<rigid::geom::Vec2> wrap_normal;
     // The inverse of the two-contact normal-mass matrix, and the matrix.
     double kMassa = 0;
@@ -90,20 +109,6 @@ public:
     // The negated sum of the two bodies' surface velocities.
     double surfacex = 0;
     double surfacey = 0;
-    // The contact geometry for the position correction, written by the
-    // contact generation: 0 a reference face on the first body's shape, 1 on
-    // the second's, 2 a point against a point.
-    int32_t ptype = 0;
-    double lnormx = 0;
-    double lnormy = 0;
-    double lproj = 0;
-    // The sum of the rounding radii (circles); not 0 enables rolling friction.
-    double radius = 0;
-    bool rev = false;
-    double biasCoef = 0;
-    core::Ref<shape::RI_Edge> __ref_edge1;
-    core::Ref<shape::RI_Edge> __ref_edge2;
-    int32_t __ref_vertex = 0;
     // The contacts in use: the first, and the second when `hc2` (velocity)
     // or `hpc2` (position).
     RI_IContact* c1 = nullptr;
@@ -113,9 +118,6 @@ public:
     bool hc2 = false;
     bool hpc2 = false;
     RI_ColArbiter* next = nullptr;
-    // At least one body is not dynamic: the world keeps the arbiter in its
-    // list `c_arbiters_true`, else in `c_arbiters_false`.
-    bool stat = false;
     // The public normal and contact list are flagged mutable (recorded, not
     // enforced).
     bool mutable_ = false;
@@ -136,9 +138,27 @@ public:
         invalidated = false;
         calcProperties();
     }
-    // Adds or renews the contact of one feature pair and answers it.
-    RI_Contact* injectContact(double px, double py, double nx, double ny, double dist, int32_t hash,
-                              bool posOnly = false);
+    // Adds or renews the contact of one feature pair and answers it. Inline,
+    // as the contact tests renew far more often than they make.
+    RI_Contact* injectContact(double px, double py, double nx_, double ny_, double dist, int32_t hash,
+                              bool posOnly = false) {
+        RI_Contact* c = contacts->begin();
+        while (c && c->hash != hash) c = c->next.get();
+        if (c) {
+            // Renewed: the accumulated impulses stay, to warm-start the solver.
+            c->fresh = false;
+        } else {
+            c = freshContact(hash);
+        }
+        c->px = px;
+        c->py = py;
+        nx = nx_;
+        ny = ny_;
+        c->dist = dist;
+        c->stamp = stamp;
+        c->posOnly = posOnly;
+        return c;
+    }
     // Drops expired contacts, marks the others active or not and chooses
     // the contacts in use; true when no usable contact is left.
     bool cleanupContacts();
@@ -166,6 +186,9 @@ public:
     static void clearPool() noexcept;
 
 private:
+    // A contact new to the record, its impulses and the record's rolling
+    // impulse at zero.
+    RI_Contact* freshContact(int32_t hash);
     // The walk shared by the clean-up and the pre-step: drops expired
     // contacts, sets `active`, chooses c1/oc1 and c2/oc2 (running `onActive`
     // on every active contact as it is chosen), then applies the rules for

@@ -48,8 +48,9 @@ void holdEdge(core::Ref<RI_Edge>& held, RI_Edge* e) noexcept {
 
 // Two circles (or a circle and a polygon's vertex, of radius 0) as a point
 // contact: centres (ax, ay) and (bx, by), radii ra and rb. False when apart.
-bool pointContact(RI_ColArbiter* arb, double ax, double ay, double ra, double bx, double by, double rb, bool rev,
-                  RI_Contact*& made) {
+// Inline in both tests, which run for every touching pair of every step.
+[[gnu::always_inline]] inline bool pointContact(RI_ColArbiter* arb, double ax, double ay, double ra, double bx,
+                                                double by, double rb, bool rev, RI_Contact*& made) {
     const double R = ra + rb;
     const double dx = bx - ax;
     const double dy = by - ay;

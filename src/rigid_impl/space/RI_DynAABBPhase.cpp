@@ -16,6 +16,7 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_AABBPair.h"
+#include "rigid_impl/space/RI_NarrowAhead.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_Startup.h"
@@ -48,6 +49,7 @@ inline void prefetchPair(const RI_AABBPair* p) noexcept {
     __builtin_prefetch(&p->s2->body);
     __builtin_prefetch(&p->s1->aabb);
     __builtin_prefetch(&p->s2->aabb);
+    narrowAheadArbiter(p->arb);
 }
 
 // What the pair pass reads through a pair's shapes, once their lines are
@@ -59,12 +61,14 @@ inline void prefetchShapeRecords(const RI_AABBPair* p) noexcept {
     __builtin_prefetch(&p->s2->body->type);
     __builtin_prefetch(&p->s1->body->component);
     __builtin_prefetch(&p->s2->body->component);
+    narrowAheadRecords(p->s1, p->s2, p->arb);
 }
 
 // The bodies' components (whether each sleeps), once the bodies are in.
 inline void prefetchComponents(const RI_AABBPair* p) noexcept {
     __builtin_prefetch(p->s1->body->component.get());
     __builtin_prefetch(p->s2->body->component.get());
+    narrowAheadBodies(p->s1->body);
 }
 
 // RI_AABB::intersect with its comparisons combined without branches: the

@@ -49,10 +49,28 @@ bool moveable(const phys::RI_Body* b1, const phys::RI_Body* b2) noexcept {
     return b1->imass != 0.0 || b1->iinertia != 0.0 || b2->imass != 0.0 || b2->iinertia != 0.0;
 }
 
-}  // namespace
+// The shape, its body and the body's compound (if any) hold no group: the
+// search for the shape's group then ends with none after those reads.
+bool groupless(const shape::RI_Shape* s) noexcept {
+    const phys::RI_Body* b = s->body;
+    return !s->group && b && !b->group && !b->compound;
+}
 
-bool RI_Space::group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2) {
+// A constraint between the two bodies that asks them to ignore each other;
+// out of line, as most bodies have no constraint.
+[[gnu::noinline]] bool constraintIgnores(const phys::RI_Body* b1, const phys::RI_Body* b2) {
+    for (auto* node = b1->constraints->head; node; node = node->next) {
+        constraint::RI_Constraint* con = node->elt.get();
+        if (con->ignore && con->pair_exists(b1->id, b2->id)) return true;
+    }
+    return false;
+}
+
+// The groups of the two shapes, searched up their chains, meet at a group
+// that ignores its members' interactions.
+bool groupsIgnore(const shape::RI_Shape* s1, const shape::RI_Shape* s2) {
     // Most shapes belong to no group: the second is then not looked up.
+    if (groupless(s1)) return false;
     dynamics::RI_InteractionGroup* g1 = s1->lookup_group();
     if (!g1) return false;
     dynamics::RI_InteractionGroup* g2 = s2->lookup_group();
@@ -67,12 +85,13 @@ bool RI_Space::group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2) {
     return g1->ignore;
 }
 
-int32_t RI_Space::interactionType(shape::RI_Shape* s1, shape::RI_Shape* s2, phys::RI_Body* b1, phys::RI_Body* b2) {
-    for (auto* node = b1->constraints->head; node; node = node->next) {
-        constraint::RI_Constraint* con = node->elt.get();
-        if (con->ignore && con->pair_exists(b1->id, b2->id)) return kNone;
-    }
-    if (group_ignore(s1, s2)) return kNone;
+// The interaction code of two shapes on the given bodies; inline in the
+// narrow phase, which asks it for every candidate pair of every step, with
+// the rare searches (constraints, groups) out of line.
+[[gnu::always_inline]] inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2,
+                                                      const phys::RI_Body* b1, const phys::RI_Body* b2) {
+    if (b1->constraints->head && constraintIgnores(b1, b2)) return kNone;
+    if (!groupless(s1) && groupsIgnore(s1, s2)) return kNone;
     const dynamics::RI_InteractionFilter& f1 = *s1->filter;
     const dynamics::RI_InteractionFilter& f2 = *s2->filter;
     if ((s1->sensorEnabled || s2->sensorEnabled) && (f2.sensorGroup & f1.sensorMask) != 0 &&
@@ -84,6 +103,14 @@ int32_t RI_Space::interactionType(shape::RI_Shape* s1, shape::RI_Shape* s2, phys
         return kFluid;
     if ((f2.collisionGroup & f1.collisionMask) == 0 || (f1.collisionGroup & f2.collisionMask) == 0) return kNone;
     return canMove ? kCollision : kNone;
+}
+
+}  // namespace
+
+bool RI_Space::group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2) { return groupsIgnore(s1, s2); }
+
+int32_t RI_Space::interactionType(shape::RI_Shape* s1, shape::RI_Shape* s2, phys::RI_Body* b1, phys::RI_Body* b2) {
+    return interactionCode(s1, s2, b1, b2);
 }
 
 void RI_Space::MRCA_chains(shape::RI_Shape* s1, shape::RI_Shape* s2) {
@@ -254,7 +281,7 @@ RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool
         if (const dynamics::RI_ColArbiter* col = in_arb->colarb) __builtin_prefetch(&col->contacts->next);
     phys::RI_Body* b1 = s1->body;
     phys::RI_Body* b2 = s2->body;
-    const int32_t code = interactionType(s1, s2, b1, b2);
+    const int32_t code = interactionCode(s1, s2, b1, b2);
     if (code == kNone) return nullptr;
 
     const bool rev0 = s2->type < s1->type || (s2->type == s1->type && s2->id < s1->id);
@@ -343,11 +370,15 @@ RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool
     }
 
     if (kind != RI_Arbiter::SENSOR && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
-        for (phys::RI_Body* b : {arb->b1, arb->b2}) {
-            if (!b->isDynamic() || !b->component->sleeping || b->world) continue;
+        const auto wake = [this](phys::RI_Body* b) {
+            if (!b->isDynamic() || !b->component->sleeping || b->world) return;
             b->component->waket = wakeStamp();
             really_wake(b, false);
-        }
+        };
+        phys::RI_Body* w1 = arb->b1;
+        phys::RI_Body* w2 = arb->b2;
+        wake(w1);
+        wake(w2);
     }
 
     if (arb->sleeping) {
