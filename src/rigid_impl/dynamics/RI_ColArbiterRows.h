@@ -3,8 +3,9 @@
 // position iteration of the arbiter reads and writes, in one contiguous
 // record instead of the arbiter, its list of solver records and their list
 // nodes. The world copies the rows of the arbiters it solves into arrays
-// after the pre-step (velocity) and after the continuous pass (position),
-// walks the arrays in the order of its arbiter lists, and copies back what
+// after the pre-step (both kinds in one walk; the position rows again after
+// the continuous pass when it renewed an arbiter), walks the arrays in the
+// order of its arbiter lists, and copies back what
 // the iterations change, so that everything else (the continuous pass, the
 // public impulses, the warm start of the next step) reads the arbiter and its
 // contacts as before.

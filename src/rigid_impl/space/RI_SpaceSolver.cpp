@@ -239,14 +239,17 @@ void RI_Space::updateVel(double dt) {
 
 // An arbiter joins the row of the arbiter before it when the two may be
 // solved together (dynamics::RI_VelPair), and else starts a row of its own;
-// a row left with one arbiter holds it in both lanes.
+// a row left with one arbiter holds it in both lanes. The position rows are
+// loaded in the same walk, while the arbiter and its contacts are at hand.
 void RI_Space::loadVelRows() {
     velRows.clear();
+    posRows.clear();
     dynamics::RI_VelPair* open = nullptr;
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()}) {
         for (auto* node = list->head; node; node = node->next) {
             dynamics::RI_ColArbiter& arb = *node->elt;
             if (!accepted(&arb)) continue;
+            posRows.emplace_back().load(arb);
             if (open && open->pairs(arb)) {
                 open->load(arb, 1);
                 open = nullptr;
@@ -258,6 +261,7 @@ void RI_Space::loadVelRows() {
         }
     }
     if (open) open->load(*open->arbiter[0], 1);
+    posRowsCurrent = true;
 }
 
 void RI_Space::storeVelRows() {
@@ -428,8 +432,10 @@ void RI_Space::updatePos(double dt) {
 }
 
 void RI_Space::iteratePos(int32_t times) {
-    // Loaded after the continuous pass, which may have renewed contacts.
-    loadPosRows();
+    // The rows loaded with the velocity rows hold, unless the continuous
+    // pass renewed an arbiter since.
+    if (!posRowsCurrent) loadPosRows();
+    posRowsCurrent = false;
     for (int32_t i = 0; i < times; ++i) {
         if (eachLiveConstraint([](constraint::RI_Constraint* con) {
                 return !con->__velocity && con->stiff && con->applyImpulsePos();
