@@ -41,27 +41,66 @@ bool accepted(const dynamics::RI_Arbiter* arb) {
     return arb->active && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0;
 }
 
-// Starts loading the fields of an arbiter record that its pre-step reads
-// first (a hint; nothing is read).
-void prefetchRecord(const dynamics::RI_Arbiter* arb) {
+// The pre-step's fetches of an arbiter's records, in the order in which
+// each can name the next: the arbiter record; its two list heads and the
+// lines of its bodies that the pre-step reads; the first contact with its
+// solver record and the bodies' components; the second contact and its
+// solver record. Only hints: nothing is read that the walk does not read.
+void fetchRecord(const dynamics::RI_Arbiter* arb) {
     __builtin_prefetch(&arb->stamp);
     __builtin_prefetch(&arb->b1);
 }
 
-void prefetchRecord(const dynamics::RI_ColArbiter* arb) {
-    prefetchRecord(static_cast<const dynamics::RI_Arbiter*>(arb));
-    __builtin_prefetch(&arb->contacts);
-    __builtin_prefetch(&arb->pre_dt);
+void fetchRecord(const dynamics::RI_ColArbiter* arb) {
+    const char* bytes = reinterpret_cast<const char*>(arb);
+    for (size_t at = 0; at < sizeof(dynamics::RI_ColArbiter); at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + sizeof(dynamics::RI_ColArbiter) - 1);
 }
 
-// Starts loading a collision arbiter's first contact and its two bodies'
-// records; the arbiter's own fields were asked for one arbiter earlier.
-void prefetchContacts(const dynamics::RI_Arbiter*) {}
+void fetchBody(const phys::RI_Body* b) {
+    util::ri_prefetch(b->velx);
+    util::ri_prefetch(b->rot);
+    util::ri_prefetch(b->kinangvel);
+    util::ri_prefetch(b->component);
+}
 
-void prefetchContacts(const dynamics::RI_ColArbiter* arb) {
-    __builtin_prefetch(arb->contacts->next.get());
-    __builtin_prefetch(arb->b1);
-    __builtin_prefetch(arb->b2);
+void fetchHeads(const dynamics::RI_Arbiter*) {}
+
+void fetchHeads(const dynamics::RI_ColArbiter* arb) {
+    util::ri_prefetch(arb->contacts->next);
+    util::ri_prefetch(arb->innards->next);
+    if (arb->cleared) return;
+    fetchBody(arb->b1);
+    fetchBody(arb->b2);
+}
+
+void fetchContact(const dynamics::RI_Contact* c, const dynamics::RI_IContact* s) {
+    if (c) {
+        util::ri_prefetch(c->px);
+        util::ri_prefetch(c->next);
+    }
+    if (s) {
+        util::ri_prefetch(s->r1x);
+        util::ri_prefetch(s->jnAcc);
+        util::ri_prefetch(s->next);
+    }
+}
+
+void fetchFirst(const dynamics::RI_Arbiter*) {}
+
+void fetchFirst(const dynamics::RI_ColArbiter* arb) {
+    fetchContact(arb->contacts->next.get(), arb->innards->next.get());
+    if (arb->cleared) return;
+    util::ri_prefetch(arb->b1->component->sleeping);
+    util::ri_prefetch(arb->b2->component->sleeping);
+}
+
+void fetchSecond(const dynamics::RI_Arbiter*) {}
+
+void fetchSecond(const dynamics::RI_ColArbiter* arb) {
+    const dynamics::RI_Contact* c = arb->contacts->next.get();
+    const dynamics::RI_IContact* s = arb->innards->next.get();
+    if (c && s) fetchContact(c->next.get(), s->next.get());
 }
 
 }  // namespace
@@ -109,13 +148,20 @@ void RI_Space::prestep(double dt) {
         using Node = typename std::remove_reference_t<decltype(*list)>::Node;
         Node* pre = nullptr;
         Node* node = list->head;
+        // The arbiters and their contacts are scattered records: each stage
+        // of the fetches runs two arbiters behind the one before it, the
+        // last two arbiters ahead of the pre-step.
+        constexpr int kStage = 2;
+        Node* ahead[4 * kStage];
+        Node* at = node;
+        for (Node*& a : ahead) a = at = at ? at->next : nullptr;
         while (node) {
-            // The arbiters and their contacts are scattered records: those
-            // of the next two arbiters are fetched while this one is stepped.
-            if (Node* ahead = node->next) {
-                prefetchContacts(ahead->elt.get());
-                if (Node* far = ahead->next) prefetchRecord(far->elt.get());
-            }
+            if (Node* a = ahead[4 * kStage - 1]) fetchRecord(a->elt.get());
+            if (Node* a = ahead[3 * kStage - 1]) fetchHeads(a->elt.get());
+            if (Node* a = ahead[2 * kStage - 1]) fetchFirst(a->elt.get());
+            if (Node* a = ahead[kStage - 1]) fetchSecond(a->elt.get());
+            for (Node*& a : ahead)
+                if (a) a = a->next;
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
             } else {
