@@ -124,7 +124,9 @@ struct RI_VelRowOf {
     // Whether the arbiter can join the arbiter in lane 0 (same kind, no body
     // in common).
     bool pairs(const RI_ColArbiter& arb) const noexcept;
-    // Writes the accumulated impulses back to the arbiters and their records.
+    // Writes the accumulated impulses back to the arbiters and their records
+    // (the rolling impulse only for a row with rolling friction, the only
+    // kind whose iterations change it).
     void store() const noexcept;
     void warmStart() noexcept;
     void applyImpulse() noexcept;
@@ -176,7 +178,9 @@ struct RI_PosRow {
     double kMassc = 0;
 
     void load(RI_ColArbiter& arb) noexcept;
-    // Writes the two-point matrix back to the arbiter.
+    // Writes the two-point matrix back to the arbiter, for a row with a
+    // reference face and two points (the only kind whose iterations change
+    // it).
     void store() const noexcept;
     void applyImpulse() noexcept;
 };
