@@ -300,7 +300,7 @@ private:
     // contacts, their list nodes, vertices) back in address order, so that a
     // new world's records lie together however the last world gave its back.
     static void orderFreeRecords();
-    void loadVelRows();
+    void loadVelRows(bool warm);
     void storeVelRows();
     void loadPosRows();
     void storePosRows();

@@ -287,26 +287,33 @@ void RI_Space::updateVel(double dt) {
 // solved together (dynamics::RI_VelPair), and else starts a row of its own;
 // a row left with one arbiter holds it in both lanes. The position rows are
 // loaded in the same walk, while the arbiter and its contacts are at hand.
-void RI_Space::loadVelRows() {
+// With `warm`, each row runs its warm start as soon as it is complete: the
+// loads read no velocity, so the impulses reach the bodies in row order as
+// they would after the whole walk.
+void RI_Space::loadVelRows(bool warm) {
     velRows.clear();
     posRows.clear();
     dynamics::RI_VelPair* open = nullptr;
+    auto close = [warm, &open](dynamics::RI_ColArbiter& second) {
+        open->load(second, 1);
+        if (warm) open->warmStart();
+        open = nullptr;
+    };
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()}) {
         for (auto* node = list->head; node; node = node->next) {
             dynamics::RI_ColArbiter& arb = *node->elt;
             if (!accepted(&arb)) continue;
             posRows.emplace_back().load(arb);
             if (open && open->pairs(arb)) {
-                open->load(arb, 1);
-                open = nullptr;
+                close(arb);
                 continue;
             }
-            if (open) open->load(*open->arbiter[0], 1);
+            if (open) close(*open->arbiter[0]);
             open = &velRows.emplace_back();
             open->load(arb, 0);
         }
     }
-    if (open) open->load(*open->arbiter[0], 1);
+    if (open) close(*open->arbiter[0]);
     posRowsCurrent = true;
 }
 
@@ -325,13 +332,13 @@ void RI_Space::storePosRows() {
     for (const dynamics::RI_PosRow& row : posRows) row.store();
 }
 
-// The velocity rows are loaded here, after the sort, and stored back at the
-// end of the velocity iterations.
+// The velocity rows are loaded here, after the sort, and warm-started as
+// they are loaded; they are stored back at the end of the velocity
+// iterations.
 void RI_Space::warmStart() {
     for (auto* node = f_arbiters->head; node; node = node->next)
         if (accepted(node->elt.get())) node->elt->warmStart();
-    loadVelRows();
-    for (dynamics::RI_VelPair& row : velRows) row.warmStart();
+    loadVelRows(true);
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->warmStart();
 }
 
@@ -343,7 +350,7 @@ void RI_Space::iterateVel(int32_t times) {
         }
         if (eachLiveConstraint([](constraint::RI_Constraint* con) { return con->applyImpulseVel(); })) {
             storeVelRows();
-            loadVelRows();
+            loadVelRows(false);
         }
         for (dynamics::RI_VelPair& row : velRows) row.applyImpulse();
     }
