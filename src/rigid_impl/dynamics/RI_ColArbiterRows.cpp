@@ -208,7 +208,7 @@ template <class V>
 void RI_VelRowOf<V>::store() const noexcept {
     for (int lane = 0; lane < lanes; ++lane) {
         RI_ColArbiter& arb = *arbiter[lane];
-        arb.jrAcc = at(jrAcc, lane);
+        if (rolling) arb.jrAcc = at(jrAcc, lane);
         arb.c1->jnAcc = at(p1.jnAcc, lane);
         arb.c1->jtAcc = at(p1.jtAcc, lane);
         if (!two) continue;
@@ -392,6 +392,7 @@ void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
 }
 
 void RI_PosRow::store() const noexcept {
+    if (!two || ptype == 2) return;
     arbiter->kMassa = kMassa;
     arbiter->kMassb = kMassb;
     arbiter->kMassc = kMassc;

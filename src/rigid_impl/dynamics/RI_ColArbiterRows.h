@@ -3,8 +3,9 @@
 // position iteration of the arbiter reads and writes, in one contiguous
 // record instead of the arbiter, its list of solver records and their list
 // nodes. The world copies the rows of the arbiters it solves into arrays
-// after the pre-step (velocity) and after the continuous pass (position),
-// walks the arrays in the order of its arbiter lists, and copies back what
+// after the pre-step (both kinds in one walk; the position rows again after
+// the continuous pass when it renewed an arbiter), walks the arrays in the
+// order of its arbiter lists, and copies back what
 // the iterations change, so that everything else (the continuous pass, the
 // public impulses, the warm start of the next step) reads the arbiter and its
 // contacts as before.
@@ -123,7 +124,9 @@ struct RI_VelRowOf {
     // Whether the arbiter can join the arbiter in lane 0 (same kind, no body
     // in common).
     bool pairs(const RI_ColArbiter& arb) const noexcept;
-    // Writes the accumulated impulses back to the arbiters and their records.
+    // Writes the accumulated impulses back to the arbiters and their records
+    // (the rolling impulse only for a row with rolling friction, the only
+    // kind whose iterations change it).
     void store() const noexcept;
     void warmStart() noexcept;
     void applyImpulse() noexcept;
@@ -175,7 +178,9 @@ struct RI_PosRow {
     double kMassc = 0;
 
     void load(RI_ColArbiter& arb) noexcept;
-    // Writes the two-point matrix back to the arbiter.
+    // Writes the two-point matrix back to the arbiter, for a row with a
+    // reference face and two points (the only kind whose iterations change
+    // it).
     void store() const noexcept;
     void applyImpulse() noexcept;
 };

@@ -288,6 +288,10 @@ private:
     // lists; the arrays keep their capacity from step to step.
     std::vector<dynamics::RI_VelPair> velRows;
     std::vector<dynamics::RI_PosRow> posRows;
+    // The position rows were loaded with the velocity rows and no arbiter
+    // has been renewed since (the continuous pass clears it when it runs the
+    // narrow phase).
+    bool posRowsCurrent = false;
     // Room in the row arrays and the contact sort's arrays for the arbiters
     // of `bodies` dynamic bodies, taken as bodies join so that the solver
     // arrays do not grow in the middle of a step.
@@ -296,7 +300,7 @@ private:
     // contacts, their list nodes, vertices) back in address order, so that a
     // new world's records lie together however the last world gave its back.
     static void orderFreeRecords();
-    void loadVelRows();
+    void loadVelRows(bool warm);
     void storeVelRows();
     void loadPosRows();
     void storePosRows();

@@ -44,17 +44,20 @@ bool accepted(const dynamics::RI_Arbiter* arb) {
     return arb->active && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0;
 }
 
-// Starts loading the fields of an arbiter record that its pre-step reads
-// first (a hint; nothing is read).
-void prefetchRecord(const dynamics::RI_Arbiter* arb) {
+// The pre-step's fetches of an arbiter's records, in the order in which
+// each can name the next: the arbiter record; its two list heads and the
+// lines of its bodies that the pre-step reads; the first contact with its
+// solver record and the bodies' components; the second contact and its
+// solver record. Only hints: nothing is read that the walk does not read.
+void fetchRecord(const dynamics::RI_Arbiter* arb) {
     __builtin_prefetch(&arb->stamp);
     __builtin_prefetch(&arb->b1);
 }
 
-void prefetchRecord(const dynamics::RI_ColArbiter* arb) {
-    prefetchRecord(static_cast<const dynamics::RI_Arbiter*>(arb));
-    __builtin_prefetch(&arb->contacts);
-    __builtin_prefetch(&arb->pre_dt);
+void fetchRecord(const dynamics::RI_ColArbiter* arb) {
+    const char* bytes = reinterpret_cast<const char*>(arb);
+    for (size_t at = 0; at < sizeof(dynamics::RI_ColArbiter); at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + sizeof(dynamics::RI_ColArbiter) - 1);
 }
 
 // The order of the contact sort, shared by the worlds (a step runs on one
@@ -73,14 +76,50 @@ void keepForSort(dynamics::RI_ColArbiter* arb) {
     g_sortArbiters.push_back(arb);
 }
 
-// Starts loading a collision arbiter's first contact and its two bodies'
-// records; the arbiter's own fields were asked for one arbiter earlier.
-void prefetchContacts(const dynamics::RI_Arbiter*) {}
+void fetchBody(const phys::RI_Body* b) {
+    util::ri_prefetch(b->velx);
+    util::ri_prefetch(b->rot);
+    util::ri_prefetch(b->kinangvel);
+    util::ri_prefetch(b->component);
+}
 
-void prefetchContacts(const dynamics::RI_ColArbiter* arb) {
-    __builtin_prefetch(arb->contacts->next.get());
-    __builtin_prefetch(arb->b1);
-    __builtin_prefetch(arb->b2);
+void fetchHeads(const dynamics::RI_Arbiter*) {}
+
+void fetchHeads(const dynamics::RI_ColArbiter* arb) {
+    util::ri_prefetch(arb->contacts->next);
+    util::ri_prefetch(arb->innards->next);
+    if (arb->cleared) return;
+    fetchBody(arb->b1);
+    fetchBody(arb->b2);
+}
+
+void fetchContact(const dynamics::RI_Contact* c, const dynamics::RI_IContact* s) {
+    if (c) {
+        util::ri_prefetch(c->px);
+        util::ri_prefetch(c->next);
+    }
+    if (s) {
+        util::ri_prefetch(s->r1x);
+        util::ri_prefetch(s->jnAcc);
+        util::ri_prefetch(s->next);
+    }
+}
+
+void fetchFirst(const dynamics::RI_Arbiter*) {}
+
+void fetchFirst(const dynamics::RI_ColArbiter* arb) {
+    fetchContact(arb->contacts->next.get(), arb->innards->next.get());
+    if (arb->cleared) return;
+    util::ri_prefetch(arb->b1->component->sleeping);
+    util::ri_prefetch(arb->b2->component->sleeping);
+}
+
+void fetchSecond(const dynamics::RI_Arbiter*) {}
+
+void fetchSecond(const dynamics::RI_ColArbiter* arb) {
+    const dynamics::RI_Contact* c = arb->contacts->next.get();
+    const dynamics::RI_IContact* s = arb->innards->next.get();
+    if (c && s) fetchContact(c->next.get(), s->next.get());
 }
 
 }  // namespace
@@ -130,13 +169,20 @@ void RI_Space::prestep(double dt) {
         using Node = typename std::remove_reference_t<decltype(*list)>::Node;
         Node* pre = nullptr;
         Node* node = list->head;
+        // The arbiters and their contacts are scattered records: each stage
+        // of the fetches runs two arbiters behind the one before it, the
+        // last two arbiters ahead of the pre-step.
+        constexpr int kStage = 2;
+        Node* ahead[4 * kStage];
+        Node* at = node;
+        for (Node*& a : ahead) a = at = at ? at->next : nullptr;
         while (node) {
-            // The arbiters and their contacts are scattered records: those
-            // of the next two arbiters are fetched while this one is stepped.
-            if (Node* ahead = node->next) {
-                prefetchContacts(ahead->elt.get());
-                if (Node* far = ahead->next) prefetchRecord(far->elt.get());
-            }
+            if (Node* a = ahead[4 * kStage - 1]) fetchRecord(a->elt.get());
+            if (Node* a = ahead[3 * kStage - 1]) fetchHeads(a->elt.get());
+            if (Node* a = ahead[2 * kStage - 1]) fetchFirst(a->elt.get());
+            if (Node* a = ahead[kStage - 1]) fetchSecond(a->elt.get());
+            for (Node*& a : ahead)
+                if (a) a = a->next;
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
             } else {
@@ -236,25 +282,36 @@ void RI_Space::updateVel(double dt) {
 
 // An arbiter joins the row of the arbiter before it when the two may be
 // solved together (dynamics::RI_VelPair), and else starts a row of its own;
-// a row left with one arbiter holds it in both lanes.
-void RI_Space::loadVelRows() {
+// a row left with one arbiter holds it in both lanes. The position rows are
+// loaded in the same walk, while the arbiter and its contacts are at hand.
+// With `warm`, each row runs its warm start as soon as it is complete: the
+// loads read no velocity, so the impulses reach the bodies in row order as
+// they would after the whole walk.
+void RI_Space::loadVelRows(bool warm) {
     velRows.clear();
+    posRows.clear();
     dynamics::RI_VelPair* open = nullptr;
+    auto close = [warm, &open](dynamics::RI_ColArbiter& second) {
+        open->load(second, 1);
+        if (warm) open->warmStart();
+        open = nullptr;
+    };
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()}) {
         for (auto* node = list->head; node; node = node->next) {
             dynamics::RI_ColArbiter& arb = *node->elt;
             if (!accepted(&arb)) continue;
+            posRows.emplace_back().load(arb);
             if (open && open->pairs(arb)) {
-                open->load(arb, 1);
-                open = nullptr;
+                close(arb);
                 continue;
             }
-            if (open) open->load(*open->arbiter[0], 1);
+            if (open) close(*open->arbiter[0]);
             open = &velRows.emplace_back();
             open->load(arb, 0);
         }
     }
-    if (open) open->load(*open->arbiter[0], 1);
+    if (open) close(*open->arbiter[0]);
+    posRowsCurrent = true;
 }
 
 void RI_Space::storeVelRows() {
@@ -272,13 +329,13 @@ void RI_Space::storePosRows() {
     for (const dynamics::RI_PosRow& row : posRows) row.store();
 }
 
-// The velocity rows are loaded here, after the sort, and stored back at the
-// end of the velocity iterations.
+// The velocity rows are loaded here, after the sort, and warm-started as
+// they are loaded; they are stored back at the end of the velocity
+// iterations.
 void RI_Space::warmStart() {
     for (auto* node = f_arbiters->head; node; node = node->next)
         if (accepted(node->elt.get())) node->elt->warmStart();
-    loadVelRows();
-    for (dynamics::RI_VelPair& row : velRows) row.warmStart();
+    loadVelRows(true);
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->warmStart();
 }
 
@@ -290,7 +347,7 @@ void RI_Space::iterateVel(int32_t times) {
         }
         if (eachLiveConstraint([](constraint::RI_Constraint* con) { return con->applyImpulseVel(); })) {
             storeVelRows();
-            loadVelRows();
+            loadVelRows(false);
         }
         for (dynamics::RI_VelPair& row : velRows) row.applyImpulse();
     }
@@ -425,8 +482,10 @@ void RI_Space::updatePos(double dt) {
 }
 
 void RI_Space::iteratePos(int32_t times) {
-    // Loaded after the continuous pass, which may have renewed contacts.
-    loadPosRows();
+    // The rows loaded with the velocity rows hold, unless the continuous
+    // pass renewed an arbiter since.
+    if (!posRowsCurrent) loadPosRows();
+    posRowsCurrent = false;
     for (int32_t i = 0; i < times; ++i) {
         if (eachLiveConstraint([](constraint::RI_Constraint* con) {
                 return !con->__velocity && con->stiff && con->applyImpulsePos();

@@ -102,10 +102,15 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         vel.p1.jtAcc = 3;
         vel.p2.jnAcc = 4;
         vel.p2.jtAcc = 5;
+        const double rolled = a->jrAcc;
         vel.jrAcc = 6;
         vel.store();
         EXPECT_EQ(first->jnAcc, 2);
         EXPECT_EQ(first->jtAcc, 3);
+        // The rolling impulse goes back only from a row with rolling friction.
+        EXPECT_EQ(a->jrAcc, rolled);
+        vel.rolling = true;
+        vel.store();
         EXPECT_EQ(a->jrAcc, 6);
         // A point outside the velocity solution keeps its impulses.
         EXPECT_EQ(second->jnAcc, c.twoVelocity ? 4 : c.firstIsLeft ? 0.75 : 0.25);
@@ -118,13 +123,17 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         if (c.twoPosition) {
             EXPECT_EQ(pos.lr1x2, a->c2->lr1x);
         }
+        const double kept[] = {a->kMassa, a->kMassb, a->kMassc};
         pos.kMassa = 8;
         pos.kMassb = 9;
         pos.kMassc = 10;
         pos.store();
-        EXPECT_EQ(a->kMassa, 8);
-        EXPECT_EQ(a->kMassb, 9);
-        EXPECT_EQ(a->kMassc, 10);
+        // The matrix goes back only from a row with a reference face and two
+        // points, the only kind whose iterations make one.
+        const bool block = c.twoPosition && pos.ptype != 2;
+        EXPECT_EQ(a->kMassa, block ? 8 : kept[0]);
+        EXPECT_EQ(a->kMassb, block ? 9 : kept[1]);
+        EXPECT_EQ(a->kMassc, block ? 10 : kept[2]);
         left->inner->jnAcc = right->inner->jnAcc = 0;
         left->inner->jtAcc = right->inner->jtAcc = 0;
         a->jrAcc = 0;
