@@ -11,10 +11,18 @@
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_IContact.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/util/RI_FreeList.h"
 #include "support/NarrowScene.h"
 
 namespace testsupport {
+
+// Solver masses set by hand: the numbers the world would give (0 and 0 for a
+// static body).
+inline void setMasses(rigid_impl::phys::RI_Body& b, double inverseMass, double inverseInertia) {
+    b.imass = b.smass = inverseMass;
+    b.iinertia = b.sinertia = inverseInertia;
+}
 
 class ArbiterScene : public NarrowScene {
 public:

@@ -33,7 +33,6 @@ public:
     // The next arbiter of the list: its first contact's depth and whether it
     // is active (an inactive arbiter's depth is never read).
     void add(double dist, bool active) { keys_.push_back({dist, static_cast<uint32_t>(keys_.size()), active}); }
-    size_t size() const noexcept { return keys_.size(); }
 
     // The list index of the arbiter that goes to each place.
     std::span<const uint32_t> sort();

@@ -37,10 +37,8 @@ protected:
     RI_Contact* right = nullptr;
 
     void SetUp() override {
-        ground->body->imass = ground->body->smass = 0;
-        ground->body->iinertia = ground->body->sinertia = 0;
-        b.imass = b.smass = 1;
-        b.iinertia = b.sinertia = 1.5;
+        testsupport::setMasses(*ground->body, 0, 0);
+        testsupport::setMasses(b, 1, 1.5);
         a = scene.restingCorners(ground, box, left, right);
         b.vely = -1;
     }
@@ -220,10 +218,8 @@ protected:
 
     void SetUp() override {
         RI_ColArbiterRowsTest::SetUp();
-        ground2->body->imass = ground2->body->smass = 0;
-        ground2->body->iinertia = ground2->body->sinertia = 0;
-        b2.imass = b2.smass = 2;
-        b2.iinertia = b2.sinertia = 0.75;
+        testsupport::setMasses(*ground2->body, 0, 0);
+        testsupport::setMasses(b2, 2, 0.75);
         a2 = scene.restingCorners(ground2, box2, left2, right2);
         left2->px = 19;
         right2->px = 21;

@@ -21,11 +21,7 @@ using rigid_impl::util::RI_Flags;
 
 constexpr double kDt = 1.0 / 60;
 
-// Solver masses set by hand: the numbers the world would give.
-void setMasses(RI_Body& b, double inverseMass, double inverseInertia) {
-    b.imass = b.smass = inverseMass;
-    b.iinertia = b.sinertia = inverseInertia;
-}
+using testsupport::setMasses;
 
 class RI_ColArbiterSolverTest : public testsupport::FreshPhysics {
 protected:

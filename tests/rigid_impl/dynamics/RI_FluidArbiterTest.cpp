@@ -32,10 +32,7 @@ protected:
     RI_FluidArbiter* a = nullptr;
 
     void SetUp() override {
-        for (RI_Body* b : {&b1, &b2}) {
-            b->imass = b->smass = 0.5;
-            b->iinertia = b->sinertia = 0.25;
-        }
+        for (RI_Body* b : {&b1, &b2}) testsupport::setMasses(*b, 0.5, 0.25);
         a = scene.assigned<RI_FluidArbiter>(solid, water);
         a->inject(1, 0, 0.5);
     }
