@@ -106,6 +106,7 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
     if (pairOrder.capacity() < room) {
         for (std::vector<RI_AABBPair*>* v : {&pairOrder, &pushedPairs, &pairWalk}) v->reserve(2 * room);
         found.reserve(2 * room);
+        leafPairs.reserve(2 * room);
         metSorted.reserve(2 * room);
     }
     if (searchers.capacity() < leafCount) {
@@ -113,6 +114,7 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
         internals.reserve(2 * leafCount);
         runStart.reserve(2 * leafCount + 1);
         descent.reserve(2 * leafCount);
+        nextLevel.reserve(2 * leafCount);
     }
     RI_AABBNode* node = RI_AABBNode::take();
     node->moved = false;
@@ -433,58 +435,79 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     // searches: a node with itself stands for the pairs below it, two nodes
     // for the pairs of a leaf below one and a leaf below the other.
     //
-    // A pair goes on the stack only when it may hold such a pair: two
-    // nodes whose boxes meet, one of them with a searching leaf below it,
-    // or a node with itself that has two leaves below it and a searching
-    // one. Each push writes the slot and then counts it or not, without a
-    // branch; the stack keeps room for the three pushes of one pop.
-    found.clear();
+    // A pair is looked at only when it may hold such a pair: two nodes
+    // whose boxes meet, one of them with a searching leaf below it, or a
+    // node with itself that has two leaves below it and a searching one;
+    // a pair of two leaves goes straight to the finds instead. Each push
+    // writes both slots and then counts one of them or neither, without a
+    // branch.
+    //
+    // The descent goes level by level: the pairs one level pushes are the
+    // next level's, read in turn, so that where a pair is read never waits
+    // on the tests before it and the loads of many pairs' children are
+    // under way at once. Which pair is looked at first changes no find,
+    // and the finds' order is undone below.
+    if (leafPairs.size() < 64) leafPairs.resize(64);
+    size_t levelCount = 0;
     if (descent.size() < 64) descent.resize(64);
-    NodePair* stack = descent.data();
-    size_t capacity = descent.size();
-    size_t top = 0;
-    auto pushSelf = [&stack, &top, pass](RI_AABBNode* x) {
-        stack[top] = {x, x};
-        top += (x->searched == pass) & !x->isLeaf();
+    NodePair* out = descent.data();
+    NodePair* met = leafPairs.data();
+    size_t metCount = 0;
+    auto pushSelf = [&out, &levelCount, pass](RI_AABBNode* x) {
+        out[levelCount] = {x, x};
+        levelCount += (x->searched == pass) & !x->isLeaf();
     };
-    auto pushPair = [&stack, &top, pass](RI_AABBNode* x, RI_AABBNode* y) {
-        stack[top] = {x, y};
-        top += ((x->searched == pass) | (y->searched == pass)) & RI_AABBNode::Probe(x->box).meets(y->box);
+    auto pushPair = [&out, &levelCount, &met, &metCount, pass](RI_AABBNode* x, RI_AABBNode* y) {
+        const bool meets = ((x->searched == pass) | (y->searched == pass)) & RI_AABBNode::Probe(x->box).meets(y->box);
+        const bool leaves = x->isLeaf() & y->isLeaf();
+        out[levelCount] = {x, y};
+        levelCount += meets & !leaves;
+        met[metCount] = {x, y};
+        metCount += meets & leaves;
     };
     if (dtree->root) pushSelf(dtree->root);
     if (stree->root) pushSelf(stree->root);
     if (dtree->root && stree->root) pushPair(dtree->root, stree->root);
+    while (levelCount) {
+        // A pair pushes three pairs at most, each to one place or the other.
+        const size_t count = levelCount;
+        const size_t room = 3 * count;
+        if (nextLevel.size() < room) nextLevel.resize(2 * room);
+        if (leafPairs.size() < metCount + room) leafPairs.resize(2 * (metCount + room));
+        const NodePair* level = descent.data();
+        out = nextLevel.data();
+        met = leafPairs.data();
+        levelCount = 0;
+        for (size_t i = 0; i < count; ++i) {
+            RI_AABBNode* a = level[i].a;
+            RI_AABBNode* b = level[i].b;
+            if (a == b) {
+                pushPair(a->child1, a->child2);
+                pushSelf(a->child1);
+                pushSelf(a->child2);
+            } else if (b->isLeaf() || (!a->isLeaf() && a->perimeter >= b->perimeter)) {
+                // One of the two is internal. The larger box is opened:
+                // its children part more of the other's box from it than
+                // the smaller's would.
+                pushPair(a->child1, b);
+                pushPair(a->child2, b);
+            } else {
+                pushPair(a, b->child1);
+                pushPair(a, b->child2);
+            }
+        }
+        descent.swap(nextLevel);
+    }
+
+    // Each find goes to whichever of its leaves searches first.
     constexpr uint32_t kNone = ~uint32_t{0};
-    while (top) {
-        if (top + 3 > capacity) {
-            descent.resize(capacity * 2);
-            stack = descent.data();
-            capacity = descent.size();
-        }
-        const NodePair t = stack[--top];
-        RI_AABBNode* a = t.a;
-        RI_AABBNode* b = t.b;
-        if (a == b) {
-            pushPair(a->child1, a->child2);
-            pushSelf(a->child1);
-            pushSelf(a->child2);
-            continue;
-        }
-        const bool aLeaf = a->isLeaf();
-        const bool bLeaf = b->isLeaf();
-        if (aLeaf && bLeaf) {
-            const uint32_t oa = a->searched == pass ? a->searchOrder : kNone;
-            const uint32_t ob = b->searched == pass ? b->searchOrder : kNone;
-            found.push_back(oa < ob ? Found{oa, b} : Found{ob, a});
-        } else if (bLeaf || (!aLeaf && a->perimeter >= b->perimeter)) {
-            // The larger box is opened: its children part more of the
-            // other's box from it than the smaller's would.
-            pushPair(a->child1, b);
-            pushPair(a->child2, b);
-        } else {
-            pushPair(a, b->child1);
-            pushPair(a, b->child2);
-        }
+    found.resize(metCount);
+    for (size_t k = 0; k < metCount; ++k) {
+        RI_AABBNode* a = met[k].a;
+        RI_AABBNode* b = met[k].b;
+        const uint32_t oa = a->searched == pass ? a->searchOrder : kNone;
+        const uint32_t ob = b->searched == pass ? b->searchOrder : kNone;
+        found[k] = oa < ob ? Found{oa, b} : Found{ob, a};
     }
 
     // The finds by searching leaf (a counting sort): leaf i's run is

@@ -143,9 +143,10 @@ private:
     uint64_t dtreeNumbered = ~uint64_t{0};
     uint64_t streeNumbered = ~uint64_t{0};
     // The pass's searching leaves in order, and the scratch of searchAll:
-    // the node pairs its descent has yet to look at, the leaf pairs it
-    // found (the searching leaf's place and the met leaf), and those sorted
-    // by searching leaf, with the bounds of each leaf's run.
+    // the node pairs of its descent's level and of the next, the pairs of
+    // leaves it found, each then as the searching leaf's place and the met
+    // leaf, and those sorted by searching leaf, with the bounds of each
+    // leaf's run.
     struct NodePair {
         RI_AABBNode* a;
         RI_AABBNode* b;
@@ -156,6 +157,8 @@ private:
     };
     std::vector<RI_AABBNode*> searchers;
     std::vector<NodePair> descent;
+    std::vector<NodePair> nextLevel;
+    std::vector<NodePair> leafPairs;
     std::vector<Found> found;
     std::vector<RI_AABBNode*> metSorted;
     std::vector<RI_AABBNode*> internals;
