@@ -485,15 +485,16 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
                 pushPair(a->child1, a->child2);
                 pushSelf(a->child1);
                 pushSelf(a->child2);
-            } else if (b->isLeaf() || (!a->isLeaf() && a->perimeter >= b->perimeter)) {
+            } else {
                 // One of the two is internal. The larger box is opened:
                 // its children part more of the other's box from it than
-                // the smaller's would.
-                pushPair(a->child1, b);
-                pushPair(a->child2, b);
-            } else {
-                pushPair(a, b->child1);
-                pushPair(a, b->child2);
+                // the smaller's would. Chosen without a branch, which no
+                // predictor learns: the next pairs' loads need no guess.
+                const bool openA = b->isLeaf() | (!a->isLeaf() & (a->perimeter >= b->perimeter));
+                RI_AABBNode* const opened = RI_AABBNode::pick(openA, a, b);
+                RI_AABBNode* const kept = RI_AABBNode::pick(openA, b, a);
+                pushPair(opened->child1, kept);
+                pushPair(opened->child2, kept);
             }
         }
         descent.swap(nextLevel);
