@@ -576,19 +576,21 @@ std::vector<RI_AABBNode*> RI_DynAABBPhase::walkedMeets(RI_AABBNode* n) const {
 #endif
 
 void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
-    for (RI_AABBNode* n = syncs; n; n = n->snext) refresh(n);
-    // Every refresh is done: the trees hold still while the leaves search.
-    ++passCount;
     // The leaves that search, in the order they search: no search changes
-    // which leaves do.
+    // which leaves do, nor does a refresh change another leaf's flags, so
+    // each refreshed leaf is taken off the sync list and counted in as it
+    // is refreshed, its records still in cache.
     std::vector<RI_AABBNode*>& order = searchers;
     order.clear();
     while (RI_AABBNode* n = syncs) {
+        refresh(n);
         syncs = n->snext;
         n->snext = nullptr;
         if (n->moved || n->body->component->sleeping) continue;
         order.push_back(n);
     }
+    // Every refresh is done: the trees hold still while the leaves search.
+    ++passCount;
     while (RI_AABBNode* n = moves) {
         moves = n->mnext;
         n->mnext = nullptr;
