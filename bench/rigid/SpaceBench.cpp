@@ -6,7 +6,7 @@
 // with each broadphase in the same run: the bounding-box trees (argument 0)
 // and the sweep along x (argument 1). One pyramid runs in a world made after
 // another world went away. The teardown benchmarks time a whole world's
-// life: built, stepped a little and let go.
+// life: built, stepped a little and let go, or emptied body by body.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -108,6 +108,17 @@ void BM_SpaceBuildAndTearDownPyramid(benchmark::State& state) {
 void BM_SpaceBuildAndTearDownSensorArena(benchmark::State& state) {
     runBuildAndTearDown(state, testsupport::physics::sensorArena(4, 1000));
 }
+// The pyramid of the argument's rows, built and stepped ten times, then its
+// bodies taken out of the world one by one, bottom row first, before the
+// world goes.
+void BM_SpaceRemoveBodiesOneByOne(benchmark::State& state) {
+    const SceneDescription description = testsupport::physics::pyramid(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state) {
+        RigidScene scene(description, 10, 10);
+        for (int i = 0; i < 10; ++i) scene.step();
+        for (size_t i = 0; i < description.bodies.size(); ++i) scene.body(i).set_space(nullptr);
+    }
+}
 
 BENCHMARK(BM_SpaceStepPyramid20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepPyramid40)->Unit(benchmark::kMillisecond);
@@ -120,5 +131,6 @@ BENCHMARK(BM_BroadphasePyramid40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BroadphaseBallPool500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceBuildAndTearDownPyramid)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceBuildAndTearDownSensorArena)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceRemoveBodiesOneByOne)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

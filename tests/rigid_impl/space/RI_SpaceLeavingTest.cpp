@@ -153,8 +153,7 @@ TEST_F(RI_SpaceLeavingTest, ListsKeepTheirOrderWhateverOrderBodiesLeaveIn) {
                 if (std::find(gone.begin(), gone.end(), e) == gone.end()) expected.push_back(e);
             EXPECT_EQ(after[l].order, expected);
         }
-        for (int i = 0; i < kBodies; ++i)
-            expectLinks(i, std::find(leaving.begin(), leaving.end(), i) == leaving.end());
+        for (int i = 0; i < kBodies; ++i) expectLinks(i, std::find(leaving.begin(), leaving.end(), i) == leaving.end());
         // The rest leave with the world.
         space = nullptr;
         for (int i = 0; i < kBodies; ++i) expectLinks(i, false);
