@@ -1,7 +1,8 @@
 // Bodies leaving a world: every shared list that held them or their shapes
-// (the types', the callback sets', the group's, the material's, the filter's
-// and the fluid's) keeps the others in the order it had, whatever order they
-// leave in and however they leave, and the leavers keep no link into a list.
+// (the types', the callback sets', the group's, the material's, the filter's,
+// the fluid's and the world's lists of bodies and of awake bodies) keeps the
+// others in the order it had, whatever order they leave in and however they
+// leave, and the leavers keep no link into a list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,7 +61,9 @@ protected:
             circle->set_filter(filter);
             circle->set_fluidProperties(fluid);
             circle->get_cbTypes()->add(tag);
-            auto body = testsupport::bodyWith(circle, 3.0 * i, 0);
+            // Body i touches body i + 4: islands that interleave in the
+            // order the bodies join, which the island pass regroups.
+            auto body = testsupport::bodyWith(circle, 3.0 * (i % 4), 0.8 * (i / 4));
             body->get_cbTypes()->add(tag);
             body->set_group(group);
             bodies.push_back(body);
@@ -87,6 +90,7 @@ protected:
             {"filter", contents(*filter->ri_inner->shapes)},
             {"fluid", contents(*fluid->ri_inner->shapes)},
             {"space", contents(*space->ri_inner->bodies)},
+            {"awake", contents(*space->ri_inner->live)},
         };
         // The bodies share one set and the shapes another.
         for (int i = 0; i < kBodies; ++i) {
@@ -110,6 +114,13 @@ protected:
             EXPECT_EQ(x->cbSetNode ? x->cbSetNode->elt.get() : nullptr, inWorld ? x : nullptr);
         }
         EXPECT_EQ(b.groupNode ? b.groupNode->elt.get() : nullptr, inWorld ? &b : nullptr);
+        // The awake list's links hold once a removal needed them.
+        const rigid_impl::phys::RI_Body& rb = *bodies[static_cast<size_t>(i)]->ri_inner;
+        if (!inWorld) {
+            EXPECT_FALSE(rb.liveNode);
+        } else if (rb.space->liveNodesKnown) {
+            EXPECT_EQ(rb.liveNode->elt.get(), &rb);
+        }
         for (auto* node : {s.materialNode, s.filterNode, s.fluidNode})
             EXPECT_EQ(node ? node->elt.get() : nullptr, inWorld ? &s : nullptr);
     }
