@@ -108,15 +108,18 @@ void BM_SpaceBuildAndTearDownPyramid(benchmark::State& state) {
 void BM_SpaceBuildAndTearDownSensorArena(benchmark::State& state) {
     runBuildAndTearDown(state, testsupport::physics::sensorArena(4, 1000));
 }
-// The pyramid of the argument's rows, built and stepped ten times, then its
-// bodies taken out of the world one by one, bottom row first, before the
-// world goes.
+// The pyramid of the first argument's rows, built and stepped ten times,
+// then its bodies taken out of the world one by one before the world goes:
+// bottom row first (the order they joined in), or top first when the second
+// argument is 1.
 void BM_SpaceRemoveBodiesOneByOne(benchmark::State& state) {
     const SceneDescription description = testsupport::physics::pyramid(static_cast<int32_t>(state.range(0)));
+    const bool topFirst = state.range(1) != 0;
+    const size_t count = description.bodies.size();
     for (auto _ : state) {
         RigidScene scene(description, 10, 10);
         for (int i = 0; i < 10; ++i) scene.step();
-        for (size_t i = 0; i < description.bodies.size(); ++i) scene.body(i).set_space(nullptr);
+        for (size_t i = 0; i < count; ++i) scene.body(topFirst ? count - 1 - i : i).set_space(nullptr);
     }
 }
 
@@ -131,6 +134,11 @@ BENCHMARK(BM_BroadphasePyramid40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BroadphaseBallPool500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceBuildAndTearDownPyramid)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceBuildAndTearDownSensorArena)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpaceRemoveBodiesOneByOne)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceRemoveBodiesOneByOne)
+    ->Args({50, 0})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->ArgNames({"rows", "topFirst"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

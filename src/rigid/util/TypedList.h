@@ -99,9 +99,16 @@ public:
         // An empty list answers without reading the argument.
         if (!v.inner->head) return false;
         Element* twin = twinOf(x, "remove");
-        if (!v.inner->has(twin)) return false;
+        if (!linkedNode(twin) && !v.inner->has(twin)) return false;
         if (v.subber) v.subber(x.get());
-        if (!v.dontremove) v.inner->remove(twin);
+        if (!v.dontremove) {
+            if (Node* node = linkedNode(twin)) {
+                v.inner->unlink(node);
+                setLink(twin, nullptr);
+            } else {
+                v.inner->remove(twin);
+            }
+        }
         v.invalidate();
         return true;
     }
@@ -238,6 +245,24 @@ protected:
     }
     List* self() { return this->ri_inner->outer; }
 
+    // The element's node in this list, when the list tracks its elements'
+    // nodes and the element's link names this list; null otherwise.
+    Node* linkedNode(Element* e) const {
+        const View& v = view();
+        if (!v.nodeLink || !e) return nullptr;
+        const auto* link = v.nodeLink(e);
+        return link && link->list == v.inner.get() ? link->node : nullptr;
+    }
+    // Links the element to its node in this list, or (null) unlinks it.
+    void setLink(Element* e, Node* node) const {
+        const View& v = view();
+        if (!v.nodeLink || !e) return;
+        if (auto* link = v.nodeLink(e)) {
+            link->list = node ? v.inner.get() : nullptr;
+            link->node = node;
+        }
+    }
+
     Element* twinOf(const ElementRef& x, const char* what) const {
         if (!x) {
             if (Traits::acceptsNull) return nullptr;
@@ -262,8 +287,10 @@ private:
                 v.push_ite = v.inner->iterator_at(get_length() - 1);
             }
             v.push_ite = v.inner->insert(v.push_ite, twin);
+            setLink(twin, v.push_ite);
         } else {
             v.inner->add(twin);
+            setLink(twin, v.inner->head);
         }
         v.invalidate();
         if (v.post_adder) v.post_adder(x.get());
@@ -283,7 +310,10 @@ private:
             e = v.inner->head->elt;
             ElementRef shown(Traits::toPublic(e.get()));
             if (v.subber) v.subber(shown.get());
-            if (!v.dontremove) v.inner->pop();
+            if (!v.dontremove) {
+                if (linkedNode(e.get())) setLink(e.get(), nullptr);
+                v.inner->pop();
+            }
             v.invalidate();
             return shown;
         }
@@ -296,7 +326,10 @@ private:
         e = node->elt;
         ElementRef shown(Traits::toPublic(e.get()));
         if (v.subber) v.subber(shown.get());
-        if (!v.dontremove) v.inner->erase(pre);
+        if (!v.dontremove) {
+            if (linkedNode(e.get())) setLink(e.get(), nullptr);
+            v.inner->erase(pre);
+        }
         v.invalidate();
         return shown;
     }

@@ -515,6 +515,7 @@ void RI_Space::clear() {
     bphase->clear();
     while (!bodies->empty()) {
         core::Ref<phys::RI_Body> b = bodies->pop_unsafe();
+        b->ownerLink = {};
         dissolveIsland(b->component.get());
         b->removedFromSpace();
         b->space = nullptr;

@@ -49,6 +49,14 @@ struct RI_NodeTwin<callbacks::RI_CbType> {
     RINode<phys::RI_Interactor>* twin = nullptr;
 };
 
+// Where an element stands in the one list that tracks it (a body in the
+// list of its space or compound): the list and the node, or both null.
+template <class Node>
+struct RI_NodeLink {
+    const void* list = nullptr;
+    Node* node = nullptr;
+};
+
 template <class E>
 class RINode final : public core::Object, public RI_NodeTwin<E> {
     RI_BLOCK_RECORD(RINode)

@@ -116,6 +116,7 @@ protected:
         EXPECT_EQ(b.groupNode ? b.groupNode->elt.get() : nullptr, inWorld ? &b : nullptr);
         // The awake list's links hold once a removal needed them.
         const rigid_impl::phys::RI_Body& rb = *bodies[static_cast<size_t>(i)]->ri_inner;
+        expectOwnerLink(rb);
         if (!inWorld) {
             EXPECT_FALSE(rb.liveNode);
         } else if (rb.space->liveNodesKnown) {
@@ -123,6 +124,16 @@ protected:
         }
         for (auto* node : {s.materialNode, s.filterNode, s.fluidNode})
             EXPECT_EQ(node ? node->elt.get() : nullptr, inWorld ? &s : nullptr);
+    }
+
+    // A body links its node in the list of its compound, or of its space
+    // when it has no compound, and nothing out of both.
+    static void expectOwnerLink(const rigid_impl::phys::RI_Body& b) {
+        const rigid_impl::util::RIList_RI_Body* owner = b.compound ? b.compound->bodies.get()
+                                                        : b.space  ? b.space->bodies.get()
+                                                                   : nullptr;
+        EXPECT_EQ(b.ownerLink.list, owner);
+        EXPECT_EQ(b.ownerLink.node ? b.ownerLink.node->elt.get() : nullptr, owner ? &b : nullptr);
     }
 
     core::Ref<rigid::space::Space> space = core::make<rigid::space::Space>();
@@ -219,6 +230,56 @@ TEST_F(RI_SpaceLeavingTest, ACompoundLeavesAndABodyComesBack) {
     }
     expectLinks(0, false);
     expectLinks(4, false);
+}
+
+// The world's public list of bodies changed at both ends and in the middle,
+// and a compound broken apart into it: the list reads as a plain sequence
+// would, and each body links its own node.
+TEST_F(RI_SpaceLeavingTest, TheWorldsBodyListFollowsEveryChange) {
+    auto shown = space->get_bodies();
+    std::vector<const void*> model;
+    auto expectModel = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(contents(*space->ri_inner->bodies), model);
+        for (int i = 0; i < kBodies; ++i) expectOwnerLink(*bodies[static_cast<size_t>(i)]->ri_inner);
+    };
+    auto rb = [&](int i) -> const void* { return bodies[static_cast<size_t>(i)]->ri_inner.get(); };
+    for (int i = 0; i < 5; ++i) shown->push(bodies[static_cast<size_t>(i)]);
+    model = {rb(0), rb(1), rb(2), rb(3), rb(4)};
+    expectModel("push");
+    shown->unshift(bodies[5]);
+    model.insert(model.begin(), rb(5));
+    expectModel("unshift");
+    shown->shift();
+    model.erase(model.begin());
+    expectModel("shift");
+    shown->pop();
+    model.pop_back();
+    expectModel("pop");
+    shown->remove(bodies[2]);
+    model.erase(model.begin() + 2);
+    expectModel("remove");
+    shown->remove(bodies[7]);
+    expectModel("remove of a body out of the list");
+    auto compound = core::make<rigid::phys::Compound>();
+    bodies[6]->set_compound(compound);
+    bodies[7]->set_compound(compound);
+    bodies[0]->set_compound(compound);
+    model.erase(model.begin());
+    compound->set_space(space);
+    expectModel("into a compound");
+    compound->breakApart();
+    // The compound's bodies join at the front, last joined first.
+    model.insert(model.begin(), {rb(6), rb(7), rb(0)});
+    expectModel("breakApart");
+    shown->remove(bodies[7]);
+    model.erase(model.begin() + 1);
+    shown->push(bodies[2]);
+    model.push_back(rb(2));
+    expectModel("remove and push");
+    compound = nullptr;
+    space = nullptr;
+    for (int i = 0; i < kBodies; ++i) expectOwnerLink(*bodies[static_cast<size_t>(i)]->ri_inner);
 }
 
 }  // namespace
