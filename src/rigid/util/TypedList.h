@@ -286,8 +286,19 @@ private:
                 v.valmod();
                 v.push_ite = v.inner->iterator_at(get_length() - 1);
             }
+            // Nothing changed the list since the view last took its changes
+            // in: after this insertion the view knows its last node, so it
+            // takes this change in at once and keeps its tail (pushing many
+            // walks the list once, not once per push).
+            const bool clean = !v.inner->modified && !v.inner->pushmod;
             v.push_ite = v.inner->insert(v.push_ite, twin);
             setLink(twin, v.push_ite);
+            if (clean) {
+                v.inner->modified = false;
+                v.inner->pushmod = false;
+                v.at_ite = nullptr;
+                v.zip_length = true;
+            }
         } else {
             v.inner->add(twin);
             setLink(twin, v.inner->head);
