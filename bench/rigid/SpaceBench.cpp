@@ -5,7 +5,8 @@
 // lists hold what the scene needs. The pyramid and the ball pool also run
 // with each broadphase in the same run: the bounding-box trees (argument 0)
 // and the sweep along x (argument 1). One pyramid runs in a world made after
-// another world went away.
+// another world went away. The teardown benchmarks time a whole world's
+// life: built, stepped a little and let go, or emptied body by body.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -92,6 +93,36 @@ void BM_BroadphaseBallPool500(benchmark::State& state) {
     runWithBroadphase(state, testsupport::physics::ballPool(500));
 }
 
+// Builds the scene, steps it ten times and lets the world go, which takes
+// every body, shape and arbiter out of its lists.
+void runBuildAndTearDown(benchmark::State& state, const SceneDescription& description) {
+    for (auto _ : state) {
+        RigidScene scene(description, 10, 10);
+        for (int i = 0; i < 10; ++i) scene.step();
+    }
+}
+// The pyramid of the argument's rows: 50 and 100 rows show how the cost grows.
+void BM_SpaceBuildAndTearDownPyramid(benchmark::State& state) {
+    runBuildAndTearDown(state, testsupport::physics::pyramid(static_cast<int32_t>(state.range(0))));
+}
+void BM_SpaceBuildAndTearDownSensorArena(benchmark::State& state) {
+    runBuildAndTearDown(state, testsupport::physics::sensorArena(4, 1000));
+}
+// The pyramid of the first argument's rows, built and stepped ten times,
+// then its bodies taken out of the world one by one before the world goes:
+// bottom row first (the order they joined in), or top first when the second
+// argument is 1.
+void BM_SpaceRemoveBodiesOneByOne(benchmark::State& state) {
+    const SceneDescription description = testsupport::physics::pyramid(static_cast<int32_t>(state.range(0)));
+    const bool topFirst = state.range(1) != 0;
+    const size_t count = description.bodies.size();
+    for (auto _ : state) {
+        RigidScene scene(description, 10, 10);
+        for (int i = 0; i < 10; ++i) scene.step();
+        for (size_t i = 0; i < count; ++i) scene.body(topFirst ? count - 1 - i : i).set_space(nullptr);
+    }
+}
+
 BENCHMARK(BM_SpaceStepPyramid20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepPyramid40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepPyramid40AfterBallPool)->Unit(benchmark::kMillisecond);
@@ -101,5 +132,13 @@ BENCHMARK(BM_SpaceStepSensorArena)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepSensorArenaInPixels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadphasePyramid40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadphaseBallPool500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceBuildAndTearDownPyramid)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceBuildAndTearDownSensorArena)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceRemoveBodiesOneByOne)
+    ->Args({50, 0})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->ArgNames({"rows", "topFirst"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -99,9 +99,16 @@ public:
         // An empty list answers without reading the argument.
         if (!v.inner->head) return false;
         Element* twin = twinOf(x, "remove");
-        if (!v.inner->has(twin)) return false;
+        if (!linkedNode(twin) && !v.inner->has(twin)) return false;
         if (v.subber) v.subber(x.get());
-        if (!v.dontremove) v.inner->remove(twin);
+        if (!v.dontremove) {
+            if (Node* node = linkedNode(twin)) {
+                v.inner->unlink(node);
+                setLink(twin, nullptr);
+            } else {
+                v.inner->remove(twin);
+            }
+        }
         v.invalidate();
         return true;
     }
@@ -238,6 +245,24 @@ protected:
     }
     List* self() { return this->ri_inner->outer; }
 
+    // The element's node in this list, when the list tracks its elements'
+    // nodes and the element's link names this list; null otherwise.
+    Node* linkedNode(Element* e) const {
+        const View& v = view();
+        if (!v.nodeLink || !e) return nullptr;
+        const auto* link = v.nodeLink(e);
+        return link && link->list == v.inner.get() ? link->node : nullptr;
+    }
+    // Links the element to its node in this list, or (null) unlinks it.
+    void setLink(Element* e, Node* node) const {
+        const View& v = view();
+        if (!v.nodeLink || !e) return;
+        if (auto* link = v.nodeLink(e)) {
+            link->list = node ? v.inner.get() : nullptr;
+            link->node = node;
+        }
+    }
+
     Element* twinOf(const ElementRef& x, const char* what) const {
         if (!x) {
             if (Traits::acceptsNull) return nullptr;
@@ -261,9 +286,22 @@ private:
                 v.valmod();
                 v.push_ite = v.inner->iterator_at(get_length() - 1);
             }
+            // Nothing changed the list since the view last took its changes
+            // in: after this insertion the view knows its last node, so it
+            // takes this change in at once and keeps its tail (pushing many
+            // walks the list once, not once per push).
+            const bool clean = !v.inner->modified && !v.inner->pushmod;
             v.push_ite = v.inner->insert(v.push_ite, twin);
+            setLink(twin, v.push_ite);
+            if (clean) {
+                v.inner->modified = false;
+                v.inner->pushmod = false;
+                v.at_ite = nullptr;
+                v.zip_length = true;
+            }
         } else {
             v.inner->add(twin);
+            setLink(twin, v.inner->head);
         }
         v.invalidate();
         if (v.post_adder) v.post_adder(x.get());
@@ -283,7 +321,10 @@ private:
             e = v.inner->head->elt;
             ElementRef shown(Traits::toPublic(e.get()));
             if (v.subber) v.subber(shown.get());
-            if (!v.dontremove) v.inner->pop();
+            if (!v.dontremove) {
+                if (linkedNode(e.get())) setLink(e.get(), nullptr);
+                v.inner->pop();
+            }
             v.invalidate();
             return shown;
         }
@@ -296,7 +337,10 @@ private:
         e = node->elt;
         ElementRef shown(Traits::toPublic(e.get()));
         if (v.subber) v.subber(shown.get());
-        if (!v.dontremove) v.inner->erase(pre);
+        if (!v.dontremove) {
+            if (linkedNode(e.get())) setLink(e.get(), nullptr);
+            v.inner->erase(pre);
+        }
         v.invalidate();
         return shown;
     }

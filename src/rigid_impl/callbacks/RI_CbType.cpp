@@ -86,9 +86,22 @@ core::Ref<CbType> RI_CbType::wrapper() {
 }
 
 void RI_CbType::addConstraint(constraint::RI_Constraint* c) { constraints->add(c); }
-void RI_CbType::addInteractor(phys::RI_Interactor* i) { interactors->add(i); }
+// The interactor's node of this type keeps the new node as its twin.
+void RI_CbType::addInteractor(phys::RI_Interactor* i) {
+    util::RINode_RI_Interactor* node = interactors->addNode(i);
+    for (auto* t = i->cbTypes->head; t; t = t->next)
+        if (t->elt.get() == this) t->twin = node;
+}
 void RI_CbType::remConstraint(constraint::RI_Constraint* c) { constraints->remove(c); }
-void RI_CbType::remInteractor(phys::RI_Interactor* i) { interactors->remove(i); }
+void RI_CbType::remInteractor(phys::RI_Interactor* i) {
+    for (auto* t = i->cbTypes->head; t; t = t->next) {
+        if (t->elt.get() == this) {
+            interactors->removeLinked(i, t->twin);
+            return;
+        }
+    }
+    interactors->remove(i);
+}
 
 void RI_CbType::addint(RI_InteractionListener* x) {
     insertInListenerOrder(*listeners, x);

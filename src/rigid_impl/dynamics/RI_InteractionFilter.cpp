@@ -39,9 +39,18 @@ void RI_InteractionFilter::free() { util::RI_Maker<rigid::dynamics::InteractionF
 
 void RI_InteractionFilter::feature_cons() { shapes = core::make<util::RIList_RI_Shape>(); }
 
-void RI_InteractionFilter::addShape(shape::RI_Shape* s) { shapes->add(s); }
+// The shape keeps its node while this is its filter.
+void RI_InteractionFilter::addShape(shape::RI_Shape* s) {
+    util::RINode_RI_Shape* node = shapes->addNode(s);
+    if (s->filter.get() == this) s->filterNode = node;
+}
 
-void RI_InteractionFilter::remShape(shape::RI_Shape* s) { shapes->remove(s); }
+void RI_InteractionFilter::remShape(shape::RI_Shape* s) {
+    if (s->filter.get() == this)
+        shapes->removeLinked(s, s->filterNode);
+    else
+        shapes->remove(s);
+}
 
 core::Ref<RI_InteractionFilter> RI_InteractionFilter::copy() const {
     core::Ref<RI_InteractionFilter> made = take();

@@ -71,9 +71,18 @@ void RI_InteractionGroup::remGroup(RI_InteractionGroup* child) {
     child->ri_setDepths(0);
 }
 
-void RI_InteractionGroup::addInteractor(phys::RI_Interactor* i) { interactors->add(i); }
+// The interactor keeps its node while this is its own group.
+void RI_InteractionGroup::addInteractor(phys::RI_Interactor* i) {
+    util::RINode_RI_Interactor* node = interactors->addNode(i);
+    if (i->group.get() == this) i->groupNode = node;
+}
 
-void RI_InteractionGroup::remInteractor(phys::RI_Interactor* i, int32_t) { interactors->remove(i); }
+void RI_InteractionGroup::remInteractor(phys::RI_Interactor* i, int32_t) {
+    if (i->group.get() == this)
+        interactors->removeLinked(i, i->groupNode);
+    else
+        interactors->remove(i);
+}
 
 bool RI_InteractionGroup::ri_contains(const RI_InteractionGroup* g) const noexcept {
     for (; g; g = g->group.get())

@@ -24,7 +24,12 @@
 // by the shape list or when the body goes. `component` is taken from its pool
 // when the body enters a space and given back when it leaves. `outer` is a
 // back pointer to the public body, cleared by the facade's destructor; a body
-// whose facade is gone gets a new one from `wrapper`.
+// whose facade is gone gets a new one from `wrapper`. `liveNode` is the
+// body's node in its space's list of awake bodies, raw (the list owns it) and
+// null off that list; the space keeps it (RI_Space::liveNodesKnown).
+// `ownerLink` is its node in the list of bodies of its space or compound
+// (raw, null out of both), kept by that list's public view and by the
+// owners where they move bodies themselves.
 
 #include <cstdint>
 
@@ -122,6 +127,9 @@ public:
     RI_Compound* compound = nullptr;
     core::Ref<rigid::shape::ShapeList> wrap_shapes;
     space::RI_Space* space = nullptr;
+    util::RINode_RI_Body* liveNode = nullptr;
+    util::RI_NodeLink<util::RINode_RI_Body> ownerLink;
+    static util::RI_NodeLink<util::RINode_RI_Body>* ownerLinkOf(RI_Body* b) noexcept { return &b->ownerLink; }
     // The read-only public view of the body's arbiters (the world keeps the
     // list), made on first read.
     core::Ref<rigid::dynamics::ArbiterList> wrap_arbiters;

@@ -21,6 +21,7 @@ RI_Compound::RI_Compound() {
     icompound = this;
     bodies = core::make<util::RIList_RI_Body>();
     wrap_bodies = util::RI_BodyList::get(bodies);
+    wrap_bodies->ri_inner->nodeLink = &RI_Body::ownerLinkOf;
     wrap_bodies->ri_inner->adder = util::RI_Fn<bool(rigid::phys::Body*)>::bind<&RI_Compound::bodies_adder>(this);
     wrap_bodies->ri_inner->subber = util::RI_Fn<void(rigid::phys::Body*)>::bind<&RI_Compound::bodies_subber>(this);
     constraints = core::make<util::RIList_RI_Constraint>();
@@ -42,7 +43,10 @@ RI_Compound::~RI_Compound() {
     wrap_constraints->ri_inner->ri_detachHooks();
     wrap_compounds->ri_inner->ri_detachHooks();
     // Members the program still holds no longer have this compound.
-    for (auto* node = bodies->head; node; node = node->next) node->elt->compound = nullptr;
+    for (auto* node = bodies->head; node; node = node->next) {
+        node->elt->compound = nullptr;
+        node->elt->ownerLink = {};
+    }
     for (auto* node = constraints->head; node; node = node->next) node->elt->compound = nullptr;
     for (auto* node = compounds->head; node; node = node->next) {
         node->elt->compound = nullptr;
@@ -137,11 +141,10 @@ void RI_Compound::breakApart() {
         RI_WorldSeam::compounds(space)->remove(this);
     while (!bodies->empty()) {
         core::Ref<RI_Body> b = bodies->pop_unsafe();
+        b->ownerLink = {};
         b->compound = compound;
-        if (compound)
-            compound->bodies->add(b.get());
-        else if (space)
-            RI_WorldSeam::bodies(space)->add(b.get());
+        util::RIList_RI_Body* into = compound ? compound->bodies.get() : space ? RI_WorldSeam::bodies(space) : nullptr;
+        if (into) b->ownerLink = {into, into->addNode(b.get())};
         if (space) RI_WorldSeam::freshInteractorType(space, b.get(), nullptr);
     }
     while (!constraints->empty()) {

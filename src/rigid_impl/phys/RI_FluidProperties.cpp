@@ -46,9 +46,18 @@ void RI_FluidProperties::free() { util::RI_Maker<rigid::phys::FluidProperties>::
 
 void RI_FluidProperties::feature_cons() { shapes = core::make<util::RIList_RI_Shape>(); }
 
-void RI_FluidProperties::addShape(shape::RI_Shape* s) { shapes->add(s); }
+// The shape keeps its node while these are its fluid properties.
+void RI_FluidProperties::addShape(shape::RI_Shape* s) {
+    util::RINode_RI_Shape* node = shapes->addNode(s);
+    if (s->fluidProperties.get() == this) s->fluidNode = node;
+}
 
-void RI_FluidProperties::remShape(shape::RI_Shape* s) { shapes->remove(s); }
+void RI_FluidProperties::remShape(shape::RI_Shape* s) {
+    if (s->fluidProperties.get() == this)
+        shapes->removeLinked(s, s->fluidNode);
+    else
+        shapes->remove(s);
+}
 
 core::Ref<RI_FluidProperties> RI_FluidProperties::copy() const {
     core::Ref<RI_FluidProperties> f = take();

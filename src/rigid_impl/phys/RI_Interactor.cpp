@@ -51,14 +51,14 @@ void RI_Interactor::wake() {
 }
 
 void RI_Interactor::__iaddedToSpace() {
-    if (group) group->interactors->add(this);
-    for (auto* node = cbTypes->head; node; node = node->next) node->elt->interactors->add(this);
+    if (group) group->addInteractor(this);
+    for (auto* node = cbTypes->head; node; node = node->next) node->twin = node->elt->interactors->addNode(this);
     alloc_cbSet();
 }
 
 void RI_Interactor::__iremovedFromSpace() {
-    if (group) group->interactors->remove(this);
-    for (auto* node = cbTypes->head; node; node = node->next) node->elt->interactors->remove(this);
+    if (group) group->remInteractor(this);
+    for (auto* node = cbTypes->head; node; node = node->next) node->elt->interactors->removeLinked(this, node->twin);
     dealloc_cbSet();
 }
 
@@ -79,15 +79,16 @@ bool RI_Interactor::wrap_cbTypes_adder(rigid::callbacks::CbType* cb) {
 void RI_Interactor::insert_cbtype(RI_CbType* cb) {
     if (cbTypes->has(cb)) return;
     space::RI_Space* space = getSpace();
+    util::RINode_RI_Interactor* member = nullptr;
     if (space) {
         dealloc_cbSet();
-        cb->interactors->add(this);
+        member = cb->interactors->addNode(this);
     }
     // After every type of a smaller or equal id: ascending order, and a type
     // with the id of one held goes after it.
     util::RINode_RI_CbType* pre = nullptr;
     for (auto* node = cbTypes->head; node && node->elt->id <= cb->id; node = node->next) pre = node;
-    cbTypes->insert(pre, cb);
+    cbTypes->insert(pre, cb)->twin = member;
     if (space) {
         alloc_cbSet();
         wake();
@@ -99,7 +100,7 @@ void RI_Interactor::wrap_cbTypes_subber(rigid::callbacks::CbType* cb) {
     if (!cbTypes->has(t)) return;
     if (getSpace()) {
         dealloc_cbSet();
-        t->interactors->remove(this);
+        t->remInteractor(this);
         cbTypes->remove(t);
         alloc_cbSet();
         wake();
@@ -114,7 +115,7 @@ void RI_Interactor::alloc_cbSet() {
     cbSet = core::Ref<callbacks::RI_CbSet>(RI_WorldSeam::cbsets_get(space, cbTypes.get()));
     if (!cbSet) return;
     ++cbSet->count;
-    cbSet->interactors->add(this);
+    cbSet->addInteractor(this);
     RI_WorldSeam::cbset_validate(cbSet.get());
     RI_WorldSeam::freshInteractorType(space, this, nullptr);
 }
@@ -122,7 +123,7 @@ void RI_Interactor::alloc_cbSet() {
 void RI_Interactor::dealloc_cbSet() {
     if (!cbSet) return;
     space::RI_Space* space = getSpace();
-    cbSet->interactors->remove(this);
+    cbSet->remInteractor(this);
     RI_WorldSeam::nullInteractorType(space, this, nullptr);
     if (--cbSet->count == 0) RI_WorldSeam::cbset_release(space, cbSet.get());
     cbSet = nullptr;
@@ -134,9 +135,9 @@ void RI_Interactor::setGroup(dynamics::RI_InteractionGroup* g) {
         group = core::Ref<dynamics::RI_InteractionGroup>(g);
         return;
     }
-    if (group) group->interactors->remove(this);
+    if (group) group->remInteractor(this);
     group = core::Ref<dynamics::RI_InteractionGroup>(g);
-    if (g) g->interactors->add(this);
+    if (g) g->addInteractor(this);
     if (ishape)
         ishape->body->wake();
     else

@@ -17,6 +17,15 @@
 // public view of its types (`wrap_cbTypes`, whose hooks it clears when it
 // goes); `group`, the types and `cbSet` are shared records. `outer_i` is a
 // back pointer to the public facade, cleared by the facade's destructor.
+//
+// While in a space the interactor is listed by its group, each of its types
+// and its callback set, lists that can hold a whole world. It remembers its
+// node in each (raw; the lists own the nodes) so that it leaves them without
+// a walk: `groupNode` and `cbSetNode`, set by the group's and the set's
+// addInteractor and cleared by their remInteractor, and for each type the
+// `twin` of the type's node in `cbTypes`, set and cleared where the
+// interactor joins and leaves that type's list (here, and the type's own
+// addInteractor and remInteractor).
 
 #include <cstdint>
 
@@ -51,6 +60,8 @@ public:
     core::Ref<dynamics::RI_InteractionGroup> group;
     core::Ref<util::RIList_RI_CbType> cbTypes;
     core::Ref<callbacks::RI_CbSet> cbSet;
+    util::RINode_RI_Interactor* groupNode = nullptr;
+    util::RINode_RI_Interactor* cbSetNode = nullptr;
     core::Ref<rigid::callbacks::CbTypeList> wrap_cbTypes;
 
     bool isShape() const noexcept { return ishape != nullptr; }

@@ -187,9 +187,9 @@ void RI_Shape::setMaterial(phys::RI_Material* m) {
 void RI_Shape::setFilter(dynamics::RI_InteractionFilter* f) {
     if (f == filter.get()) return;
     const bool inSpace = body && body->space;
-    if (inSpace && filter) filter->shapes->remove(this);
+    if (inSpace && filter) filter->remShape(this);
     filter = core::Ref<dynamics::RI_InteractionFilter>(f);
-    if (inSpace) f->shapes->add(this);
+    if (inSpace) f->addShape(this);
     wake();
 }
 
@@ -211,14 +211,14 @@ void RI_Shape::addedToBody() {
 void RI_Shape::addedToSpace() {
     __iaddedToSpace();
     material->addShape(this);
-    filter->shapes->add(this);
+    filter->addShape(this);
     if (fluidProperties) fluidProperties->addShape(this);
 }
 
 void RI_Shape::removedFromSpace() {
     __iremovedFromSpace();
     material->remShape(this);
-    filter->shapes->remove(this);
+    filter->remShape(this);
     if (fluidProperties) fluidProperties->remShape(this);
 }
 

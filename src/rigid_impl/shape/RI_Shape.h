@@ -16,6 +16,11 @@
 // back pointer set and cleared by the body's shape list; `sweep`, `node` and
 // the chain of pairs (`pairs`) belong to the broadphase. `outer` is
 // a back pointer to the public shape, cleared by the facade's destructor.
+// While the shape is in a world, `materialNode`, `filterNode` and
+// `fluidNode` point at its nodes in the shape lists of its material, filter
+// and fluid properties, so that it leaves those long lists without a walk:
+// raw (the lists own the nodes), set by the list owner's addShape and
+// cleared by its remShape.
 
 #include <cstdint>
 
@@ -76,6 +81,9 @@ public:
     core::Ref<phys::RI_Material> refmaterial;
     core::Ref<phys::RI_Material> material;
     core::Ref<phys::RI_FluidProperties> fluidProperties;
+    util::RINode_RI_Shape* materialNode = nullptr;
+    util::RINode_RI_Shape* filterNode = nullptr;
+    util::RINode_RI_Shape* fluidNode = nullptr;
     space::RI_SweepData* sweep = nullptr;
     // What each step's validation and position update read of a shape,
     // last, beside the polygon's rings.

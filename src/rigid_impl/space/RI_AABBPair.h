@@ -9,7 +9,10 @@
 // pair's two leaves (`prev1`/`next1` in the chain of n1's shape,
 // `prev2`/`next2` in that of n2's), so a pair leaves both chains at once
 // without a search. It is also on the broadphase's list of awake pairs
-// (through `next`) while it is not `sleeping`.
+// (through `next`) while it is not `sleeping`. A pair of a shape that left
+// stays on that list, `gone` and out of both chains, until the next walk of
+// the list takes it off and gives it back (then only `next` and `gone` are
+// read: its leaves and shapes may be gone too).
 //
 // Ownership: the broadphase that made the pair holds one reference count for
 // it from taking to giving back, whether the pair is awake or asleep; the
@@ -59,6 +62,7 @@ public:
     // examines it.
     bool first = false;
     bool sleeping = false;
+    bool gone = false;
 
     // The pair's links in the chain of `leaf`'s shape (`leaf` is n1 or n2).
     RI_AABBPair*& prevBy(const RI_AABBNode* leaf) noexcept { return leaf == n1 ? prev1 : prev2; }
@@ -96,6 +100,7 @@ public:
         s1 = nullptr;
         s2 = nullptr;
         sleeping = false;
+        gone = false;
         prev1 = next1 = prev2 = next2 = nullptr;
     }
 

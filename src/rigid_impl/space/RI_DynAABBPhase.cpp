@@ -148,17 +148,20 @@ void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
         n->mnext = nullptr;
         n->moved = false;
     }
-    RI_AABBPair* pre = nullptr;
-    for (RI_AABBPair* p = pairs; p;) {
-        RI_AABBPair* following = p->next;
-        if (p->n1 == n || p->n2 == n) {
-            if (pre)
-                pre->next = following;
-            else
-                pairs = following;
-            destroy(p);
-        } else {
-            pre = p;
+    // The shape's awake pairs leave its partners' chains and their arbiters
+    // now and the awake list at its next walk, which keeps the order of the
+    // others: a walk of that list per shape would make emptying a world one
+    // body at a time quadratic.
+    for (RI_AABBPair* p = shape->pairs; p;) {
+        RI_AABBPair* following = p->nextBy(n);
+        if (!p->sleeping) {
+            p->unlinkFrom(n);
+            p->unlinkFrom(p->other(n));
+            if (p->arb) {
+                p->arb->pair = nullptr;
+                p->arb = nullptr;
+            }
+            p->gone = true;
         }
         p = following;
     }
@@ -612,7 +615,23 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         for (size_t i = pushedPairs.size(); i > 0; --i) list.push_back(pushedPairs[i - 1]);
         list.insert(list.end(), pairOrder.begin(), pairOrder.end());
     } else {
-        for (RI_AABBPair* p = pairs; p; p = p->next) list.push_back(p);
+        // Pairs of shapes that left come off here, given back in list order.
+        RI_AABBPair* kept = nullptr;
+        for (RI_AABBPair* p = pairs; p;) {
+            RI_AABBPair* following = p->next;
+            if (p->gone) {
+                if (kept)
+                    kept->next = following;
+                else
+                    pairs = following;
+                p->next = nullptr;
+                RI_AABBPair::giveBack(p);
+            } else {
+                list.push_back(p);
+                kept = p;
+            }
+            p = following;
+        }
     }
     assert(sameAsAwakeList(list) && "the pair array follows the awake list");
     pushedPairs.clear();
@@ -711,7 +730,12 @@ void RI_DynAABBPhase::clear() {
     }
     while (RI_AABBPair* p = pairs) {
         pairs = p->next;
-        destroy(p);
+        if (p->gone) {
+            p->next = nullptr;
+            RI_AABBPair::giveBack(p);
+        } else {
+            destroy(p);
+        }
     }
     pairOrder.clear();
     pushedPairs.clear();

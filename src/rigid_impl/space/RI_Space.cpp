@@ -110,6 +110,7 @@ RI_Space::RI_Space(geom::RI_Vec2* gravity, rigid::space::Broadphase* broadphase)
 
     bodies = core::make<util::RIList_RI_Body>();
     wrap_bodies = util::RI_BodyList::get(bodies);
+    wrap_bodies->ri_inner->nodeLink = &phys::RI_Body::ownerLinkOf;
     wrap_bodies->ri_inner->adder = RI_Fn<bool(rigid::phys::Body*)>::bind<&RI_Space::bodies_adder>(this);
     wrap_bodies->ri_inner->subber = RI_Fn<void(rigid::phys::Body*)>::bind<&RI_Space::bodies_subber>(this);
     compounds = core::make<util::RIList_RI_Compound>();

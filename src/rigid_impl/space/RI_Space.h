@@ -95,6 +95,12 @@ public:
     core::Ref<core::Object> wrap_arbiters;
     // Awake dynamic bodies: the bodies the solver moves.
     core::Ref<util::RIList_RI_Body> live;
+    // Whether each body on `live` links its own node there (`liveNode`), so
+    // that a body leaves the list without a walk. Adding a body links it and
+    // taking one off clears its link; the island pass, which moves bodies
+    // between the list's nodes, clears this flag, and the next removal links
+    // every body again (one walk for any number of removals between steps).
+    bool liveNodesKnown = true;
     core::Ref<rigid::phys::BodyList> wrap_live;
     core::Ref<util::RIList_RI_Constraint> live_constraints;
     core::Ref<rigid::constraint::ConstraintList> wrap_livecon;
@@ -153,6 +159,9 @@ public:
     void remCompound(phys::RI_Compound* x);
     void addBody(phys::RI_Body* body, int32_t flag = -1);
     void remBody(phys::RI_Body* body, int32_t flag = -1);
+    // Puts an awake dynamic body on `live`, or takes it off.
+    void enterLive(phys::RI_Body* body);
+    void leaveLive(phys::RI_Body* body);
 
     // Spatial queries.
     core::Ref<rigid::shape::ShapeList> shapesUnderPoint(double x, double y, dynamics::RI_InteractionFilter* filter,

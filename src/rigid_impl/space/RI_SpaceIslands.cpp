@@ -107,7 +107,10 @@ void RI_Space::really_wake(phys::RI_Body* o, bool fst) {
         return;
     }
     comp.sleeping = false;
-    (o->isStatic() || o->isKinematic() ? staticsleep : live)->add(o);
+    if (o->isStatic() || o->isKinematic())
+        staticsleep->add(o);
+    else
+        enterLive(o);
     for (auto* node = o->constraints->head; node; node = node->next)
         if (node->elt->space == this) wake_constraint(node->elt.get());
     for (auto* node = o->arbiters->head; node; node = node->next) {
@@ -140,7 +143,7 @@ void RI_Space::wakeIsland(RI_Island* i) {
         c->waket = wakeStamp();
         if (c->isBody) {
             phys::RI_Body* body = c->body;
-            live->add(body);
+            enterLive(body);
             for (auto* node = body->arbiters->head; node; node = node->next) {
                 dynamics::RI_Arbiter* arb = node->elt.get();
                 if (!arb->sleeping) continue;
@@ -329,6 +332,7 @@ bool RI_Space::doForests(double dt) {
     if (!sleeps) {
         // Every island stays awake.
         regroup(*live, pass.bodyIsland, pass.bodies, pass);
+        liveNodesKnown = false;
         regroup(*live_constraints, pass.constraintIsland, pass.constraints, pass);
         while (!islands->empty()) RI_Island::giveBack(islands->pop_unsafe());
         return false;
@@ -339,6 +343,7 @@ bool RI_Space::doForests(double dt) {
     auto intoIslands = [](auto& list) {
         while (!list.empty()) {
             const auto member = list.pop_unsafe();
+            if constexpr (requires { member->liveNode; }) member->liveNode = nullptr;
             RI_Component* comp = member->component.get();
             RI_Island* island = comp->find()->island.get();
             comp->island = core::Ref<RI_Island>(island);
@@ -370,7 +375,7 @@ bool RI_Space::doForests(double dt) {
                 core::Ref<RI_Component> c = island->comps->pop_unsafe();
                 c->waket = island->waket;
                 if (c->isBody)
-                    live->add(c->body);
+                    enterLive(c->body);
                 else
                     live_constraints->add(c->constraint);
                 c->reset();

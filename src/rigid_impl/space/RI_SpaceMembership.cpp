@@ -258,7 +258,7 @@ void RI_Space::remBody(phys::RI_Body* body, int32_t flag) {
         staticsleep->remove(body);
     } else if (body->isDynamic()) {
         non_inlined_wake(body, true);
-        live->remove(body);
+        leaveLive(body);
     } else {
         if (flag != RI_Flags::id_BodyType_KINEMATIC) kinematics->remove(body);
         non_inlined_wake(body, true);
@@ -288,7 +288,7 @@ void RI_Space::transmitType(phys::RI_Body* p, int32_t new_type) {
     }
     non_inlined_wake(p, false);
     if (p->isDynamic()) {
-        live->remove(p);
+        leaveLive(p);
     } else if (p->isKinematic()) {
         kinematics->remove(p);
         staticsleep->remove(p);
@@ -382,6 +382,16 @@ void RI_Space::removed_shape(shape::RI_Shape* s, bool deleting) {
     }
     bphase->remove(s);
     s->removedFromSpace();
+}
+
+void RI_Space::enterLive(phys::RI_Body* body) { body->liveNode = live->addNode(body); }
+
+void RI_Space::leaveLive(phys::RI_Body* body) {
+    if (!liveNodesKnown) {
+        for (auto* node = live->head; node; node = node->next) node->elt->liveNode = node;
+        liveNodesKnown = true;
+    }
+    live->removeLinked(body, body->liveNode);
 }
 
 // Constraints.
@@ -505,6 +515,7 @@ void RI_Space::clear() {
     bphase->clear();
     while (!bodies->empty()) {
         core::Ref<phys::RI_Body> b = bodies->pop_unsafe();
+        b->ownerLink = {};
         dissolveIsland(b->component.get());
         b->removedFromSpace();
         b->space = nullptr;
@@ -537,7 +548,9 @@ void RI_Space::clear() {
         for (auto* node = c->compounds->head; node; node = node->next) stack->add(node->elt.get());
     }
     staticsleep->clear();
+    for (auto* node = live->head; node; node = node->next) node->elt->liveNode = nullptr;
     live->clear();
+    liveNodesKnown = true;
     live_constraints->clear();
     stamp = 0;
     time = 0;

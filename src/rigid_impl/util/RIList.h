@@ -13,6 +13,9 @@
 // Code that repeats an operation's steps in place must have the same effect
 // on `length`, the flags and the free list.
 //
+// Each node also links the one before it (`prev`, null on the first), kept
+// by every operation here, so `unlink` takes a node out in constant time.
+//
 // The order from `head` is the order users see: `add` puts an element at
 // position 0. Elements are compared by identity; null elements are allowed.
 // A list holds strong references to its elements (container to element) and
@@ -23,6 +26,7 @@
 // or erasing from an empty list, erasing past the end, splicing after null)
 // raises core::Error instead.
 
+#include <cassert>
 #include <cstdint>
 
 #include "core/ClassInfo.h"
@@ -72,6 +76,26 @@ public:
     bool try_remove(E* o);
     void inlined_remove(E* o) { (void)inlined_try_remove(o); }
     bool inlined_try_remove(E* o);
+    // Unlinks `node`, a node of this list, as the removal of its element
+    // from that place would (same flags, length and free list), without a
+    // walk.
+    void unlink(Node* node);
+    // Pushes o at the front, as `add`; answers its node.
+    Node* addNode(E* o) {
+        add(o);
+        return head;
+    }
+    // Removes o as `remove` would, but at `link` without a walk when the
+    // link is set (it must then be o's first node in this list); the link
+    // ends null. For records that remember their node in a long list.
+    void removeLinked(E* o, Node*& link) {
+        assert(!link || link->elt.get() == o);
+        if (link)
+            unlink(link);
+        else
+            (void)inlined_try_remove(o);
+        link = nullptr;
+    }
     // Unlinks the node after `node` (the first when null); answers the node
     // now in its place.
     Node* erase(Node* node);

@@ -53,6 +53,9 @@ RIList<E>::~RIList() {
 template <class E>
 void RIList<E>::setbegin(Node* node) noexcept {
     head = node;
+    // The caller relinked `next` only: the backward links follow it.
+    Node* before = nullptr;
+    for (Node* n = node; n; before = n, n = n->next) n->prev = before;
     modified = true;
     pushmod = true;
 }
@@ -62,6 +65,7 @@ E* RIList<E>::add(E* o) {
     Node* node = Node::take();
     node->elt = core::Ref<E>(o);
     node->next = head;
+    if (head) head->prev = node;
     head = node;
     modified = true;
     ++length;
@@ -88,6 +92,8 @@ typename RIList<E>::Node* RIList<E>::insert(Node* node, E* o) {
         fresh->next = head;
         head = fresh;
     }
+    fresh->prev = node;
+    if (fresh->next) fresh->next->prev = fresh;
     modified = true;
     pushmod = true;
     ++length;
@@ -99,6 +105,7 @@ void RIList<E>::pop() {
     Node* first = head;
     if (!first) throw core::Error("Error: Cannot pop from an empty list");
     head = first->next;
+    if (head) head->prev = nullptr;
     Node::giveBack(first);
     if (!head) pushmod = true;
     modified = true;
@@ -127,20 +134,27 @@ bool RIList<E>::try_remove(E* o) {
 
 template <class E>
 bool RIList<E>::inlined_try_remove(E* o) {
-    Node* before = nullptr;
-    for (Node* node = head; node; before = node, node = node->next) {
+    for (Node* node = head; node; node = node->next) {
         if (node->elt.get() != o) continue;
-        if (before)
-            before->next = node->next;
-        else
-            head = node->next;
-        Node::giveBack(node);
-        modified = true;
-        pushmod = true;
-        --length;
+        unlink(node);
         return true;
     }
     return false;
+}
+
+template <class E>
+void RIList<E>::unlink(Node* node) {
+    Node* before = node->prev;
+    Node* after = node->next;
+    if (before)
+        before->next = after;
+    else
+        head = after;
+    if (after) after->prev = before;
+    Node::giveBack(node);
+    modified = true;
+    pushmod = true;
+    --length;
 }
 
 template <class E>
@@ -152,6 +166,7 @@ typename RIList<E>::Node* RIList<E>::erase(Node* node) {
         node->next = successor;
     else
         head = successor;
+    if (successor) successor->prev = node;
     Node::giveBack(gone);
     modified = true;
     pushmod = true;
@@ -189,6 +204,7 @@ void RIList<E>::reverse() noexcept {
     while (node) {
         Node* following = node->next;
         node->next = before;
+        node->prev = following;
         head = node;
         before = node;
         node = following;

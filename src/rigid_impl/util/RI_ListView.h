@@ -71,6 +71,10 @@ public:
     RI_Fn<void(Public*)> post_adder;
     RI_Fn<void(Public*)> subber;
     bool dontremove = false;
+    // For a list whose elements remember their node in it (RI_NodeLink), the
+    // element's link; the public list keeps it as it inserts and removes, and
+    // finds and removes a linked element without a walk. Null otherwise.
+    RI_NodeLink<Node>* (*nodeLink)(Element*) = nullptr;
     bool reverse_flag = false;
     int32_t at_index = 0;
     Node* at_ite = nullptr;
@@ -140,6 +144,7 @@ public:
         adder = nullptr;
         post_adder = nullptr;
         subber = nullptr;
+        nodeLink = nullptr;
     }
 };
 

@@ -192,6 +192,51 @@ TEST_F(RI_SpaceTest, APairLeavesBothShapesChainsWhereverItStands) {
     EXPECT_EQ(pairsOf(d), 0);
 }
 
+// Bodies taken out between steps leave their awake pairs marked on the awake
+// list, out of every chain and arbiter; the next pass takes them off, and
+// the others keep their order.
+TEST_F(RI_SpaceTest, AwakePairsOfARemovedShapeLeaveTheAwakeListAtTheNextPass) {
+    std::vector<core::Ref<Body>> row;
+    for (int i = 0; i < 6; ++i) row.push_back(add(BodyType::get_KINEMATIC(), 0.8 * i));
+    step();
+    std::vector<const rigid_impl::space::RI_AABBPair*> before;
+    for (const auto* p = tree().pairs; p; p = p->next) before.push_back(p);
+    ASSERT_GT(before.size(), 6u);
+    const rigid_impl::shape::RI_Shape* s2 = row[2]->ri_inner->shapes->head->elt.get();
+    const rigid_impl::shape::RI_Shape* s4 = row[4]->ri_inner->shapes->head->elt.get();
+    std::vector<const rigid_impl::space::RI_AABBPair*> kept;
+    for (const auto* p : before)
+        if (p->s1 != s2 && p->s2 != s2 && p->s1 != s4 && p->s2 != s4) kept.push_back(p);
+    row[4]->set_space(nullptr);
+    space->get_bodies()->remove(row[2]);
+    std::vector<const rigid_impl::space::RI_AABBPair*> live;
+    size_t gone = 0;
+    for (const auto* p = tree().pairs; p; p = p->next) {
+        if (!p->gone) {
+            live.push_back(p);
+            continue;
+        }
+        ++gone;
+        EXPECT_FALSE(p->arb);
+        EXPECT_FALSE(p->prev1 || p->next1 || p->prev2 || p->next2);
+    }
+    EXPECT_EQ(live, kept);
+    EXPECT_EQ(gone, before.size() - kept.size());
+    for (const auto& b : row) {
+        for (auto* node = b->ri_inner->shapes->head; node; node = node->next)
+            for (auto* p = node->elt->pairs; p; p = p->nextBy(node->elt->node)) EXPECT_FALSE(p->gone);
+    }
+    step();
+    for (const auto* p = tree().pairs; p; p = p->next) EXPECT_FALSE(p->gone);
+    EXPECT_EQ(pairsOf(row[2]), 0);
+    EXPECT_EQ(pairsOf(row[4]), 0);
+    const rigid_impl::shape::RI_Shape* s3 = row[3]->ri_inner->shapes->head->elt.get();
+    for (auto* p = s3->pairs; p; p = p->nextBy(s3->node)) {
+        EXPECT_NE(p->other(s3->node)->shape, s2);
+        EXPECT_NE(p->other(s3->node)->shape, s4);
+    }
+}
+
 TEST_F(RI_SpaceTest, OverlappingLeavesPairWhereverALeafWithANaNBoxSits) {
     // A NaN bound spreads into the boxes above its leaf and can hide other
     // leaves from some searches but not from others; the pair of the ground

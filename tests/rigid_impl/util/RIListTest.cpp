@@ -320,6 +320,21 @@ TEST_F(RIListEffects, OperationEffectsOnFlagsLengthAndNodes) {
         {"clear", [](RIList<E>& l, E*) { l.clear(); }, true, true, -3, -3},
         {"inlined_clear", [](RIList<E>& l, E*) { l.inlined_clear(); }, true, true, -3, -3},
         {"reverse", [](RIList<E>& l, E*) { l.reverse(); }, true, true, 0, 0},
+        {"unlink", [](RIList<E>& l, E*) { l.unlink(l.head->next); }, true, true, -1, -1},
+        {"addNode", [](RIList<E>& l, E* o) { EXPECT_EQ(l.addNode(o)->elt.get(), o); }, true, false, 1, 1},
+        {"removeLinked at a node",
+         [](RIList<E>& l, E*) {
+             RINode<E>* link = l.head->next->next;
+             l.removeLinked(link->elt.get(), link);
+             EXPECT_EQ(link, nullptr);
+         },
+         true, true, -1, -1},
+        {"removeLinked by a walk",
+         [](RIList<E>& l, E*) {
+             RINode<E>* link = nullptr;
+             l.removeLinked(l.at(1), link);
+         },
+         true, true, -1, -1},
         {"readers",
          [](RIList<E>& l, E* o) {
              (void)l.begin(), (void)l.empty(), (void)l.size(), (void)l.has(o), (void)l.inlined_has(o);
@@ -343,7 +358,49 @@ TEST_F(RIListEffects, OperationEffectsOnFlagsLengthAndNodes) {
         EXPECT_EQ(list->length, 3 + k.lengthChange);
         EXPECT_EQ(static_cast<int32_t>(contents(*list).size()), list->length);
         EXPECT_EQ(pooled - freeCount<RINode<E>>(), k.nodesTaken);
+        expectBackwardLinks(*list);
     }
+}
+
+// Unlinking a node leaves what removing its element leaves: the same order
+// and true backward links, with the node on top of the pool, wherever it
+// stands.
+TYPED_TEST(RIListTyped, UnlinkingANodeIsRemovingItsElement) {
+    const std::vector<TypeParam*> order = {this->a, this->b, this->c, this->x};
+    for (size_t at = 0; at < order.size(); ++at) {
+        SCOPED_TRACE(at);
+        auto removed = core::make<RIList<TypeParam>>();
+        for (auto it = order.rbegin(); it != order.rend(); ++it) removed->add(*it);
+        removed->remove(order[at]);
+
+        this->list->clear();
+        this->fill(order);
+        RINode<TypeParam>* node = this->list->iterator_at(static_cast<int32_t>(at));
+        this->list->unlink(node);
+        EXPECT_EQ(RINode<TypeParam>::ri_pool, node);
+        EXPECT_EQ(contents(*this->list), contents(*removed));
+        expectBackwardLinks(*this->list);
+    }
+}
+
+// Inserting after a node and reversing keep the backward links; so does
+// `setbegin` after the caller relinked the forward ones.
+TYPED_TEST(RIListTyped, BackwardLinksFollowInsertReverseAndSetbegin) {
+    auto& l = *this->list;
+    this->fill({this->a, this->b});
+    l.insert(l.head, this->c);
+    l.insert(l.head->next->next, this->x);
+    EXPECT_EQ(contents(l), (std::vector<TypeParam*>{this->a, this->c, this->b, this->x}));
+    expectBackwardLinks(l);
+    l.reverse();
+    expectBackwardLinks(l);
+    RINode<TypeParam>* first = l.head;
+    RINode<TypeParam>* second = first->next;
+    first->next = second->next;
+    second->next = first;
+    l.setbegin(second);
+    EXPECT_EQ(contents(l), (std::vector<TypeParam*>{this->b, this->x, this->c, this->a}));
+    expectBackwardLinks(l);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the tests of the generic physics containers.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +34,13 @@ std::vector<E*> contents(const RIList<E>& list) {
     std::vector<E*> out;
     for (auto* n = list.head; n; n = n->next) out.push_back(n->elt.get());
     return out;
+}
+
+// Each node's backward link names the node before it (null for the first).
+template <class E>
+void expectBackwardLinks(const RIList<E>& list) {
+    const RINode<E>* before = nullptr;
+    for (const RINode<E>* n = list.head; n; before = n, n = n->next) EXPECT_EQ(n->prev, before);
 }
 
 }  // namespace rigid_impl::util::ri_test
