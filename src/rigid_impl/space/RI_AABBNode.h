@@ -84,6 +84,10 @@ public:
         static Bounds combine(const Bounds& a, const Bounds& b) noexcept {
             return Bounds{greater(a.negMin, b.negMin), greater(a.max, b.max)};
         }
+        // As RI_AABB::contains(x).
+        bool contains(const geom::RI_AABB& x) const noexcept {
+            return x.minx >= minx() && x.miny >= miny() && maxx() >= x.maxx && maxy() >= x.maxy;
+        }
     };
     // A box ready to be tested against many nodes' boxes: as
     // RI_AABB::intersect, touching boxes meet and a NaN never does.

@@ -59,7 +59,9 @@ void RI_Broadphase::sync(shape::RI_Shape* shape) {
     if (!space->continuous) shape->validate_aabb();
     const phys::RI_Body* body = shape->body;
     const bool dyn = body->type != RI_Flags::id_BodyType_STATIC && !body->component->sleeping;
-    if (leaf->dyn == dyn && leaf->aabb->contains(*shape->aabb)) return;
+    // A leaf out of the sync list is in a tree, its `box` a copy of its fat
+    // box, on the line beside the one that holds the flags.
+    if (leaf->dyn == dyn && leaf->box.contains(*shape->aabb)) return;
     leaf->synced = true;
     leaf->snext = dynab->syncs;
     dynab->syncs = leaf;

@@ -41,34 +41,35 @@ inline void prefetchChildren(const RI_AABBNode* node) noexcept {
 }
 
 // What the pair pass reads of a pair beyond its own line: both leaves'
-// boxes and both shapes' bodies and boxes.
-inline void prefetchPair(const RI_AABBPair* p) noexcept {
+// boxes and both shapes' bodies and boxes. The narrow phase's records are
+// asked for only in a pass that runs it (`narrow`).
+inline void prefetchPair(const RI_AABBPair* p, bool narrow) noexcept {
     __builtin_prefetch(&p->n1->box);
     __builtin_prefetch(&p->n2->box);
     __builtin_prefetch(&p->s1->body);
     __builtin_prefetch(&p->s2->body);
     __builtin_prefetch(&p->s1->aabb);
     __builtin_prefetch(&p->s2->aabb);
-    narrowAheadArbiter(p->arb);
+    if (narrow) narrowAheadArbiter(p->arb);
 }
 
 // What the pair pass reads through a pair's shapes, once their lines are
 // in: their boxes and their bodies' type and component links.
-inline void prefetchShapeRecords(const RI_AABBPair* p) noexcept {
+inline void prefetchShapeRecords(const RI_AABBPair* p, bool narrow) noexcept {
     __builtin_prefetch(p->s1->aabb.get());
     __builtin_prefetch(p->s2->aabb.get());
     __builtin_prefetch(&p->s1->body->type);
     __builtin_prefetch(&p->s2->body->type);
     __builtin_prefetch(&p->s1->body->component);
     __builtin_prefetch(&p->s2->body->component);
-    narrowAheadRecords(p->s1, p->s2, p->arb);
+    if (narrow) narrowAheadRecords(p->s1, p->s2, p->arb);
 }
 
 // The bodies' components (whether each sleeps), once the bodies are in.
-inline void prefetchComponents(const RI_AABBPair* p) noexcept {
+inline void prefetchComponents(const RI_AABBPair* p, bool narrow) noexcept {
     __builtin_prefetch(p->s1->body->component.get());
     __builtin_prefetch(p->s2->body->component.get());
-    narrowAheadBodies(p->s1->body);
+    if (narrow) narrowAheadBodies(p->s1->body);
 }
 
 // RI_AABB::intersect with its comparisons combined without branches: the
@@ -78,6 +79,10 @@ inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
 }
 
 bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
+
+bool bothDynamic(const phys::RI_Body* a, const phys::RI_Body* b) noexcept {
+    return a->type == RI_Flags::id_BodyType_DYNAMIC && b->type == RI_Flags::id_BodyType_DYNAMIC;
+}
 
 // A body whose pairs may sleep: asleep, or static.
 bool inactive(const phys::RI_Body* b) noexcept { return b->component->sleeping || isStaticBody(b); }
@@ -650,9 +655,9 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
             __builtin_prefetch(&list[i + kPairLineAhead]->arb);
             __builtin_prefetch(&list[i + kPairLineAhead]->n1);
         }
-        if (i + kPairLineAhead / 2 < count) prefetchPair(list[i + kPairLineAhead / 2]);
-        if (i + kPairLineAhead / 4 < count) prefetchShapeRecords(list[i + kPairLineAhead / 4]);
-        if (i + kPairLineAhead / 8 < count) prefetchComponents(list[i + kPairLineAhead / 8]);
+        if (i + kPairLineAhead / 2 < count) prefetchPair(list[i + kPairLineAhead / 2], discrete);
+        if (i + kPairLineAhead / 4 < count) prefetchShapeRecords(list[i + kPairLineAhead / 4], discrete);
+        if (i + kPairLineAhead / 8 < count) prefetchComponents(list[i + kPairLineAhead / 8], discrete);
         RI_AABBPair* p = list[i];
         RI_AABBPair* following = i + 1 < count ? list[i + 1] : nullptr;
         RI_AABBNode* n1 = p->n1;
@@ -679,18 +684,26 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
             }
         }
         p->first = false;
-        if (overlap(*s1->aabb, *s2->aabb)) {
-            const bool stat =
-                !(s1->body->type == RI_Flags::id_BodyType_DYNAMIC && s2->body->type == RI_Flags::id_BodyType_DYNAMIC);
-            dynamics::RI_Arbiter* previous = p->arb;
-            dynamics::RI_Arbiter* arb = discrete ? world->narrowPhase(s1, s2, stat, previous, false)
-                                                 : world->continuousEvent(s1, s2, stat, previous, false);
-            if (!arb) {
-                if (previous) previous->pair = nullptr;
-            } else {
-                arb->pair = p;
+        const phys::RI_Body* b1 = s1->body;
+        const phys::RI_Body* b2 = s2->body;
+        // The continuous pass sweeps a pair only when a body is static or
+        // kinematic or a bullet: for any other its answer is the arbiter it
+        // is given, which the pair already holds.
+        if (discrete || !bothDynamic(b1, b2) || b1->bullet || b2->bullet) {
+            if (overlap(*s1->aabb, *s2->aabb)) {
+                const bool stat = !bothDynamic(b1, b2);
+                dynamics::RI_Arbiter* previous = p->arb;
+                dynamics::RI_Arbiter* arb = discrete ? world->narrowPhase(s1, s2, stat, previous, false)
+                                                     : world->continuousEvent(s1, s2, stat, previous, false);
+                if (!arb) {
+                    if (previous) previous->pair = nullptr;
+                } else {
+                    arb->pair = p;
+                }
+                p->arb = arb;
             }
-            p->arb = arb;
+        } else {
+            assert((!p->arb || p->arb->pair == p) && "a pair's arbiter points back at it");
         }
         pre = p;
         pairOrder.push_back(p);

@@ -15,6 +15,7 @@
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
 #include "rigid_impl/shape/RI_Polygon.h"
@@ -291,9 +292,20 @@ bool RI_Space::doForests(double dt) {
         util::ri_prefetch(o->pre_rot);
         util::ri_prefetch(o->aabb);
     };
-    // Then the body's list of shapes, the list's first node and the first
-    // shape's stale flags, which the invalidation of a moved body writes.
-    auto fetchList = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes.get()); };
+    // Then the body's list of shapes, its component's lines (its root link,
+    // island and wake stamp) and the lines of its box record that hold the
+    // bounds (the rest test reads them); then the list's first node and the
+    // first shape's stale flags, which the invalidation of a moved body
+    // writes.
+    auto fetchList = [](const phys::RI_Body* o) {
+        __builtin_prefetch(o->shapes.get());
+        const RI_Component* comp = o->component.get();
+        __builtin_prefetch(&comp->parent);
+        __builtin_prefetch(&comp->waket);
+        const geom::RI_AABB* box = o->aabb.get();
+        __builtin_prefetch(&box->minx);
+        __builtin_prefetch(&box->maxy);
+    };
     auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
     auto fetchShape = [](const phys::RI_Body* o) {
         if (const auto* node = o->shapes->head) {
