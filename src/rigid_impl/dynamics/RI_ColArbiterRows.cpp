@@ -41,8 +41,11 @@ void turn(RI_Body& b, double delta) {
 }
 
 // Moves the two bodies apart along (ux, uy): the first back by `lin` and
-// turned by `turnA`, the second forward by `lin` and turned by `turnB`.
-void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double turnA, double turnB) {
+// turned by `turnA`, the second forward by `lin` and turned by `turnB`; both
+// bear the stamp `stamp`.
+void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double turnA, double turnB, uint64_t stamp) {
+    a.movedAt = stamp;
+    b.movedAt = stamp;
     a.posx -= ux * lin * a.imass;
     a.posy -= uy * lin * a.imass;
     turn(a, turnA);
@@ -398,7 +401,7 @@ void RI_PosRow::store() const noexcept {
     arbiter->kMassc = kMassc;
 }
 
-void RI_PosRow::applyImpulse() noexcept {
+void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
     RI_Body& A = *a;
     RI_Body& B = *b;
     const double slop = rigid::Config::collisionSlop;
@@ -418,13 +421,15 @@ void RI_PosRow::applyImpulse() noexcept {
             dy = -dy;
             err -= radius;
         }
-        if (err >= 0) return;
+        if (err >= 0) {
+            idleAt = clock;
+            return;
+        }
         const double eps = rigid::Config::epsilon;
         if (len < eps) {
-            if (A.smass == 0)
-                B.posx += 10 * eps;
-            else
-                A.posx += 10 * eps;
+            RI_Body& nudged = A.smass == 0 ? B : A;
+            nudged.posx += 10 * eps;
+            nudged.movedAt = clock++;
             return;
         }
         const double ux = dx / len;
@@ -436,7 +441,7 @@ void RI_PosRow::applyImpulse() noexcept {
         const double k = u2 * u2 * B.sinertia + B.smass + A.smass + u1 * u1 * A.sinertia;
         if (k == 0) return;
         const double j = -err * biasCoef / k;
-        pushApart(A, B, ux, uy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j);
+        pushApart(A, B, ux, uy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j, clock++);
         return;
     }
 
@@ -456,7 +461,10 @@ void RI_PosRow::applyImpulse() noexcept {
         anchor(o, lr1x2, lr1y2, p2x, p2y);
         e2 = gx * p2x + gy * p2y - gp - radius + slop;
     }
-    if (e1 >= 0 && e2 >= 0) return;
+    if (e1 >= 0 && e2 >= 0) {
+        idleAt = clock;
+        return;
+    }
     if (rev) {
         gx = -gx;
         gy = -gy;
@@ -468,7 +476,7 @@ void RI_PosRow::applyImpulse() noexcept {
         const double k = u1 * u1 * A.sinertia + u2 * u2 * B.sinertia + B.smass + A.smass;
         if (k == 0) return;
         const double j = -e1 * biasCoef / k;
-        pushApart(A, B, gx, gy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j);
+        pushApart(A, B, gx, gy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j, clock++);
         return;
     }
 
@@ -504,7 +512,8 @@ void RI_PosRow::applyImpulse() noexcept {
             if (!(x2 >= 0 && E1 + kb * x2 >= 0)) return;
         }
     }
-    pushApart(A, B, gx, gy, x1 + x2, -((u11 * x1 + u12 * x2) * A.iinertia), (u21 * x1 + u22 * x2) * B.iinertia);
+    pushApart(A, B, gx, gy, x1 + x2, -((u11 * x1 + u12 * x2) * A.iinertia), (u21 * x1 + u22 * x2) * B.iinertia,
+              clock++);
 }
 
 }  // namespace rigid_impl::dynamics
