@@ -22,36 +22,50 @@ using phys::RI_Body;
 
 namespace {
 
-// Turns a body by delta and brings the sine and cosine of its rotation up to
-// date: exactly for a large turn, to second order for a small one.
-void turn(RI_Body& b, double delta) {
+// Turns a body by delta and, for a small turn, brings the sine and cosine of
+// its rotation up to date to second order; gives whether the turn was large,
+// for which the caller sets them exactly (exactAxes).
+bool turn(RI_Body& b, double delta) {
     b.rot += delta;
     const double d2 = delta * delta;
-    if (d2 > 0.0001) {
-        b.axisx = std::sin(b.rot);
-        b.axisy = std::cos(b.rot);
-        return;
-    }
+    if (d2 > 0.0001) return true;
     const double c = 1 - d2 / 2;
     const double f = 1 - d2 * d2 / 8;
     const double ax = f * (b.axisx * c + b.axisy * delta);
     const double ay = f * (b.axisy * c - b.axisx * delta);
     b.axisx = ax;
     b.axisy = ay;
+    return false;
+}
+
+// Sets the axes of the bodies that made a large turn to the sine and cosine
+// of their rotations; out of line, so that a push with small turns runs
+// without a frame of its own.
+[[gnu::noinline]] void exactAxes(RI_Body& a, bool largeA, RI_Body& b, bool largeB) {
+    if (largeA) {
+        a.axisx = std::sin(a.rot);
+        a.axisy = std::cos(a.rot);
+    }
+    if (largeB) {
+        b.axisx = std::sin(b.rot);
+        b.axisy = std::cos(b.rot);
+    }
 }
 
 // Moves the two bodies apart along (ux, uy): the first back by `lin` and
 // turned by `turnA`, the second forward by `lin` and turned by `turnB`; both
-// bear the stamp `stamp`.
+// bear the stamp `stamp`. (A body's exact axis after a large turn reads only
+// its own rotation, so it may wait until the other body has moved.)
 void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double turnA, double turnB, uint64_t stamp) {
     a.movedAt = stamp;
     b.movedAt = stamp;
     a.posx -= ux * lin * a.imass;
     a.posy -= uy * lin * a.imass;
-    turn(a, turnA);
+    const bool largeA = turn(a, turnA);
     b.posx += ux * lin * b.imass;
     b.posy += uy * lin * b.imass;
-    turn(b, turnB);
+    const bool largeB = turn(b, turnB);
+    if (largeA || largeB) exactAxes(a, largeA, b, largeB);
 }
 
 // The world point of a body's local anchor (lx, ly).
