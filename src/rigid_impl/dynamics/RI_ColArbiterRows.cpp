@@ -455,6 +455,7 @@ void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
         const double k = u2 * u2 * B.sinertia + B.smass + A.smass + u1 * u1 * A.sinertia;
         if (k == 0) return;
         const double j = -err * biasCoef / k;
+        idleAt = 0;
         pushApart(A, B, ux, uy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j, clock++);
         return;
     }
@@ -490,6 +491,7 @@ void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
         const double k = u1 * u1 * A.sinertia + u2 * u2 * B.sinertia + B.smass + A.smass;
         if (k == 0) return;
         const double j = -e1 * biasCoef / k;
+        idleAt = 0;
         pushApart(A, B, gx, gy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j, clock++);
         return;
     }
@@ -526,6 +528,7 @@ void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
             if (!(x2 >= 0 && E1 + kb * x2 >= 0)) return;
         }
     }
+    idleAt = 0;
     pushApart(A, B, gx, gy, x1 + x2, -((u11 * x1 + u12 * x2) * A.iinertia), (u21 * x1 + u22 * x2) * B.iinertia,
               clock++);
 }

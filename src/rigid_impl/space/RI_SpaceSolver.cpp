@@ -502,9 +502,10 @@ void RI_Space::iteratePos(int32_t times) {
             for (dynamics::RI_PosRow& row : posRows) row.idleAt = 0;
         }
         // A row whose bodies have not moved since it last found nothing to
-        // correct would find nothing again.
+        // correct would find nothing again. (A row that pushed has no record:
+        // its bodies' stamps need not be read.)
         for (dynamics::RI_PosRow& row : posRows)
-            if (std::max(row.a->movedAt, row.b->movedAt) >= row.idleAt) row.applyImpulse(clock);
+            if (row.idleAt == 0 || std::max(row.a->movedAt, row.b->movedAt) >= row.idleAt) row.applyImpulse(clock);
     }
     posClock = clock;
     storePosRows();
