@@ -169,7 +169,7 @@ struct RI_PosRow {
     bool rev = false;
     bool two = false;
     // The clock's time when the row last found nothing to correct; 0 for
-    // none.
+    // none (a fresh row, or one whose last evaluation pushed).
     uint64_t idleAt = 0;
     // The contact normal (a point against a point).
     double nx = 0;
