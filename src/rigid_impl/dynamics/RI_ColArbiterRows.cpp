@@ -22,33 +22,50 @@ using phys::RI_Body;
 
 namespace {
 
-// Turns a body by delta and brings the sine and cosine of its rotation up to
-// date: exactly for a large turn, to second order for a small one.
-void turn(RI_Body& b, double delta) {
+// Turns a body by delta and, for a small turn, brings the sine and cosine of
+// its rotation up to date to second order; gives whether the turn was large,
+// for which the caller sets them exactly (exactAxes).
+bool turn(RI_Body& b, double delta) {
     b.rot += delta;
     const double d2 = delta * delta;
-    if (d2 > 0.0001) {
-        b.axisx = std::sin(b.rot);
-        b.axisy = std::cos(b.rot);
-        return;
-    }
+    if (d2 > 0.0001) return true;
     const double c = 1 - d2 / 2;
     const double f = 1 - d2 * d2 / 8;
     const double ax = f * (b.axisx * c + b.axisy * delta);
     const double ay = f * (b.axisy * c - b.axisx * delta);
     b.axisx = ax;
     b.axisy = ay;
+    return false;
+}
+
+// Sets the axes of the bodies that made a large turn to the sine and cosine
+// of their rotations; out of line, so that a push with small turns runs
+// without a frame of its own.
+[[gnu::noinline]] void exactAxes(RI_Body& a, bool largeA, RI_Body& b, bool largeB) {
+    if (largeA) {
+        a.axisx = std::sin(a.rot);
+        a.axisy = std::cos(a.rot);
+    }
+    if (largeB) {
+        b.axisx = std::sin(b.rot);
+        b.axisy = std::cos(b.rot);
+    }
 }
 
 // Moves the two bodies apart along (ux, uy): the first back by `lin` and
-// turned by `turnA`, the second forward by `lin` and turned by `turnB`.
-void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double turnA, double turnB) {
+// turned by `turnA`, the second forward by `lin` and turned by `turnB`; both
+// bear the stamp `stamp`. (A body's exact axis after a large turn reads only
+// its own rotation, so it may wait until the other body has moved.)
+void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double turnA, double turnB, uint64_t stamp) {
+    a.movedAt = stamp;
+    b.movedAt = stamp;
     a.posx -= ux * lin * a.imass;
     a.posy -= uy * lin * a.imass;
-    turn(a, turnA);
+    const bool largeA = turn(a, turnA);
     b.posx += ux * lin * b.imass;
     b.posy += uy * lin * b.imass;
-    turn(b, turnB);
+    const bool largeB = turn(b, turnB);
+    if (largeA || largeB) exactAxes(a, largeA, b, largeB);
 }
 
 // The world point of a body's local anchor (lx, ly).
@@ -398,7 +415,7 @@ void RI_PosRow::store() const noexcept {
     arbiter->kMassc = kMassc;
 }
 
-void RI_PosRow::applyImpulse() noexcept {
+void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
     RI_Body& A = *a;
     RI_Body& B = *b;
     const double slop = rigid::Config::collisionSlop;
@@ -418,13 +435,15 @@ void RI_PosRow::applyImpulse() noexcept {
             dy = -dy;
             err -= radius;
         }
-        if (err >= 0) return;
+        if (err >= 0) {
+            idleAt = clock;
+            return;
+        }
         const double eps = rigid::Config::epsilon;
         if (len < eps) {
-            if (A.smass == 0)
-                B.posx += 10 * eps;
-            else
-                A.posx += 10 * eps;
+            RI_Body& nudged = A.smass == 0 ? B : A;
+            nudged.posx += 10 * eps;
+            nudged.movedAt = clock++;
             return;
         }
         const double ux = dx / len;
@@ -436,7 +455,8 @@ void RI_PosRow::applyImpulse() noexcept {
         const double k = u2 * u2 * B.sinertia + B.smass + A.smass + u1 * u1 * A.sinertia;
         if (k == 0) return;
         const double j = -err * biasCoef / k;
-        pushApart(A, B, ux, uy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j);
+        idleAt = 0;
+        pushApart(A, B, ux, uy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j, clock++);
         return;
     }
 
@@ -456,7 +476,10 @@ void RI_PosRow::applyImpulse() noexcept {
         anchor(o, lr1x2, lr1y2, p2x, p2y);
         e2 = gx * p2x + gy * p2y - gp - radius + slop;
     }
-    if (e1 >= 0 && e2 >= 0) return;
+    if (e1 >= 0 && e2 >= 0) {
+        idleAt = clock;
+        return;
+    }
     if (rev) {
         gx = -gx;
         gy = -gy;
@@ -468,7 +491,8 @@ void RI_PosRow::applyImpulse() noexcept {
         const double k = u1 * u1 * A.sinertia + u2 * u2 * B.sinertia + B.smass + A.smass;
         if (k == 0) return;
         const double j = -e1 * biasCoef / k;
-        pushApart(A, B, gx, gy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j);
+        idleAt = 0;
+        pushApart(A, B, gx, gy, j, -(u1 * A.iinertia * j), u2 * B.iinertia * j, clock++);
         return;
     }
 
@@ -504,7 +528,9 @@ void RI_PosRow::applyImpulse() noexcept {
             if (!(x2 >= 0 && E1 + kb * x2 >= 0)) return;
         }
     }
-    pushApart(A, B, gx, gy, x1 + x2, -((u11 * x1 + u12 * x2) * A.iinertia), (u21 * x1 + u22 * x2) * B.iinertia);
+    idleAt = 0;
+    pushApart(A, B, gx, gy, x1 + x2, -((u11 * x1 + u12 * x2) * A.iinertia), (u21 * x1 + u22 * x2) * B.iinertia,
+              clock++);
 }
 
 }  // namespace rigid_impl::dynamics

@@ -148,6 +148,17 @@ extern template struct RI_VelRowOf<RI_Lanes>;
 // The position row of an arbiter: the contact geometry, the local anchors of
 // its first point (and the second's when `two`), and the two-point matrix
 // that each iteration leaves behind.
+//
+// A row's evaluation reads only its own constants and the poses of its two
+// bodies, so a row that found nothing to correct finds nothing again until
+// one of its bodies moves. The world keeps a clock of the position
+// iterations: a push stamps both its bodies, a static one as well, with the
+// present time (phys::RI_Body::movedAt) and advances the clock; an
+// evaluation that finds nothing to correct records the present time in the
+// row (`idleAt`); a row whose bodies both bear stamps earlier than that is
+// passed over. The clock is 64 bits wide and never goes back, so a stamp
+// cannot pass for an earlier one. Whatever else moves a body between the
+// iterations (a joint) must clear the rows' times (a fresh row has none).
 struct RI_PosRow {
     phys::RI_Body* a = nullptr;
     phys::RI_Body* b = nullptr;
@@ -157,6 +168,9 @@ struct RI_PosRow {
     int32_t ptype = 0;
     bool rev = false;
     bool two = false;
+    // The clock's time when the row last found nothing to correct; 0 for
+    // none (a fresh row, or one whose last evaluation pushed).
+    uint64_t idleAt = 0;
     // The contact normal (a point against a point).
     double nx = 0;
     double ny = 0;
@@ -182,7 +196,10 @@ struct RI_PosRow {
     // reference face and two points (the only kind whose iterations change
     // it).
     void store() const noexcept;
-    void applyImpulse() noexcept;
+    // One position iteration at time `clock` of the world's position clock
+    // (whoever walks the rows passes over an unchanged row), which a push
+    // advances. Time 0 keeps no memory: the arbiter's own iteration runs so.
+    void applyImpulse(uint64_t& clock) noexcept;
 };
 
 }  // namespace rigid_impl::dynamics

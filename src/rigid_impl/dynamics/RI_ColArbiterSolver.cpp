@@ -212,7 +212,8 @@ void RI_ColArbiter::applyImpulseVel() noexcept {
 void RI_ColArbiter::applyImpulsePos() noexcept {
     RI_PosRow row;
     row.load(*this);
-    row.applyImpulse();
+    uint64_t clock = 0;
+    row.applyImpulse(clock);
     row.store();
 }
 

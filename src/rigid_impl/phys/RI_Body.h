@@ -73,6 +73,11 @@ public:
     double axisy = 1;
     double smass = 0;
     double sinertia = 0;
+    // The world's position clock when a position iteration last pushed the
+    // body (dynamics::RI_PosRow): a row whose bodies have not moved since it
+    // last found nothing to correct is passed over. A body from another
+    // world may carry a later time, which only keeps its rows evaluated.
+    uint64_t movedAt = 0;
     // The velocities of a kinematic body and of the surface, which the
     // contact pre-step reads beside the head.
     double kinvelx = 0;

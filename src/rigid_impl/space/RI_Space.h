@@ -301,6 +301,9 @@ private:
     // has been renewed since (the continuous pass clears it when it runs the
     // narrow phase).
     bool posRowsCurrent = false;
+    // The clock of the position iterations (dynamics::RI_PosRow), which
+    // only goes forward; it starts after 0, the time of no memory.
+    uint64_t posClock = 1;
     // Room in the row arrays and the contact sort's arrays for the arbiters
     // of `bodies` dynamic bodies, taken as bodies join so that the solver
     // arrays do not grow in the middle of a step.

@@ -486,15 +486,28 @@ void RI_Space::iteratePos(int32_t times) {
     // pass renewed an arbiter since.
     if (!posRowsCurrent) loadPosRows();
     posRowsCurrent = false;
+    // The rows are fresh: no row remembers an evaluation from before the
+    // bodies were integrated.
+    uint64_t clock = posClock;
     for (int32_t i = 0; i < times; ++i) {
-        if (eachLiveConstraint([](constraint::RI_Constraint* con) {
-                return !con->__velocity && con->stiff && con->applyImpulsePos();
+        bool jointsMoved = false;
+        if (eachLiveConstraint([&jointsMoved](constraint::RI_Constraint* con) {
+                if (con->__velocity || !con->stiff) return false;
+                jointsMoved = true;
+                return con->applyImpulsePos();
             })) {
             storePosRows();
             loadPosRows();
+        } else if (jointsMoved) {
+            for (dynamics::RI_PosRow& row : posRows) row.idleAt = 0;
         }
-        for (dynamics::RI_PosRow& row : posRows) row.applyImpulse();
+        // A row whose bodies have not moved since it last found nothing to
+        // correct would find nothing again. (A row that pushed has no record:
+        // its bodies' stamps need not be read.)
+        for (dynamics::RI_PosRow& row : posRows)
+            if (row.idleAt == 0 || std::max(row.a->movedAt, row.b->movedAt) >= row.idleAt) row.applyImpulse(clock);
     }
+    posClock = clock;
     storePosRows();
 }
 

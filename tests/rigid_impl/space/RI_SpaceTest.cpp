@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "rigid/geom/Vec2.h"
@@ -381,6 +383,74 @@ TEST_F(RI_SpaceTest, AConstraintBreakingAmidTheIterationsLeavesTheContactsSolved
     }
     EXPECT_FALSE(con->active);
     EXPECT_EQ(broken.poseHash(), plain.poseHash());
+}
+
+// A constraint that joins nothing and, at each position iteration, moves one
+// body down by `drop` (no body for none). With `plain` it also makes every
+// awake body look moved just now, so that no contact row of that iteration
+// is passed over as unchanged since it last found nothing to correct.
+class ShiftingConstraint : public rigid_impl::constraint::RI_Constraint {
+public:
+    ShiftingConstraint(RI_Space& world, rigid_impl::phys::RI_Body* body, double drop, bool plain)
+        : world(world), body(body), drop(drop), plain(plain) {}
+    bool applyImpulsePos() override {
+        if (body) body->posy -= drop;
+        if (plain)
+            for (auto* node = world.live->head; node; node = node->next)
+                node->elt->movedAt = std::numeric_limits<uint64_t>::max();
+        return false;
+    }
+    RI_Space& world;
+    rigid_impl::phys::RI_Body* body;
+    double drop;
+    bool plain;
+};
+
+TEST_F(RI_SpaceTest, ContactRowsPassedOverAsUnchangedSolveAsEvaluatedEveryTime) {
+    // Most rows of a settling pile find nothing to correct in an iteration
+    // and are passed over until a push moves one of their bodies; a body
+    // moved by a joint between two iterations must be seen as moved too.
+    // Each world is stepped beside one whose every row is evaluated in every
+    // iteration: the poses must stay bit for bit the same.
+    struct Case {
+        const char* name;
+        testsupport::physics::SceneDescription scene;
+        // The body the joint moves down at each position iteration; -1 for
+        // no joint.
+        int32_t shifted;
+    };
+    const Case cases[] = {
+        {"pyramid", testsupport::physics::pyramid(6), -1},
+        {"ball pool", testsupport::physics::ballPool(150), -1},
+        {"pyramid, its top box pressed down", testsupport::physics::pyramid(6), 21},
+        {"ball pool, a ball pressed down", testsupport::physics::ballPool(150), 80},
+    };
+    static constexpr double kDrop = 2e-4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::physics::RigidScene passing(c.scene);
+        testsupport::physics::RigidScene plain(c.scene);
+        std::vector<core::Ref<ShiftingConstraint>> joints;
+        auto join = [&joints](testsupport::physics::RigidScene& scene, int32_t shifted, bool everyRow) {
+            RI_Space& world = *scene.space().ri_inner;
+            rigid_impl::phys::RI_Body* body = shifted < 0 ? nullptr : scene.body(shifted).ri_inner.get();
+            auto con = core::make<ShiftingConstraint>(world, body, kDrop, everyRow);
+            con->component = core::Ref<RI_Component>::adopt(rigid_impl::util::ri_takeFree(RI_Component::ri_pool));
+            con->component->constraint = con.get();
+            world.addConstraint(con.get());
+            joints.push_back(con);
+        };
+        if (c.shifted >= 0) join(passing, c.shifted, false);
+        join(plain, c.shifted, true);
+        // Until the first bodies fall asleep: the joints join nothing, and
+        // an island is made of bodies.
+        for (int i = 0; i < 100; ++i) {
+            passing.step();
+            plain.step();
+            ASSERT_EQ(passing.poseHash(), plain.poseHash()) << "step " << i;
+        }
+        EXPECT_EQ(plain.bodiesAsleep(), 0);
+    }
 }
 
 }  // namespace
