@@ -198,7 +198,8 @@ struct RI_PosRow {
     void store() const noexcept;
     // One position iteration at time `clock` of the world's position clock
     // (whoever walks the rows passes over an unchanged row), which a push
-    // advances. Time 0 keeps no memory: the arbiter's own iteration runs so.
+    // advances. The arbiter's own iteration runs at the latest time, so that
+    // the bodies it pushes look moved to every row of their world.
     void applyImpulse(uint64_t& clock) noexcept;
 };
 

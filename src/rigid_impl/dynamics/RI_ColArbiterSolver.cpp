@@ -8,6 +8,7 @@
 // multiplications, which run on the packed rows of RI_ColArbiterRows. Every
 // number goes into the world's determinism: the operations are evaluated in
 // the order written here and there, and nowhere else.
+#include <limits>
 #include <utility>
 
 #include "core/Number.h"
@@ -212,7 +213,9 @@ void RI_ColArbiter::applyImpulseVel() noexcept {
 void RI_ColArbiter::applyImpulsePos() noexcept {
     RI_PosRow row;
     row.load(*this);
-    uint64_t clock = 0;
+    // Outside the world's iterations: a body pushed here bears the latest
+    // time there is, so that no row of its world takes it for unmoved.
+    uint64_t clock = std::numeric_limits<uint64_t>::max();
     row.applyImpulse(clock);
     row.store();
 }
