@@ -127,16 +127,10 @@ void RI_CbSet::validate() {
 
 void RI_CbSet::addConstraint(constraint::RI_Constraint* c) { constraints->add(c); }
 // The interactor keeps its node while this is its set.
-void RI_CbSet::addInteractor(phys::RI_Interactor* i) {
-    util::RINode_RI_Interactor* node = interactors->addNode(i);
-    if (i->cbSet.get() == this) i->cbSetNode = node;
-}
+void RI_CbSet::addInteractor(phys::RI_Interactor* i) { interactors->addKept(i, i->cbSet.get() == this, i->cbSetNode); }
 void RI_CbSet::remConstraint(constraint::RI_Constraint* c) { constraints->remove(c); }
 void RI_CbSet::remInteractor(phys::RI_Interactor* i) {
-    if (i->cbSet.get() == this)
-        interactors->removeLinked(i, i->cbSetNode);
-    else
-        interactors->remove(i);
+    interactors->removeKept(i, i->cbSet.get() == this, i->cbSetNode);
 }
 
 void RI_CbSet::free() {

@@ -40,16 +40,10 @@ void RI_InteractionFilter::free() { util::RI_Maker<rigid::dynamics::InteractionF
 void RI_InteractionFilter::feature_cons() { shapes = core::make<util::RIList_RI_Shape>(); }
 
 // The shape keeps its node while this is its filter.
-void RI_InteractionFilter::addShape(shape::RI_Shape* s) {
-    util::RINode_RI_Shape* node = shapes->addNode(s);
-    if (s->filter.get() == this) s->filterNode = node;
-}
+void RI_InteractionFilter::addShape(shape::RI_Shape* s) { shapes->addKept(s, s->filter.get() == this, s->filterNode); }
 
 void RI_InteractionFilter::remShape(shape::RI_Shape* s) {
-    if (s->filter.get() == this)
-        shapes->removeLinked(s, s->filterNode);
-    else
-        shapes->remove(s);
+    shapes->removeKept(s, s->filter.get() == this, s->filterNode);
 }
 
 core::Ref<RI_InteractionFilter> RI_InteractionFilter::copy() const {

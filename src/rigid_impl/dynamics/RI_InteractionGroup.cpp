@@ -73,15 +73,11 @@ void RI_InteractionGroup::remGroup(RI_InteractionGroup* child) {
 
 // The interactor keeps its node while this is its own group.
 void RI_InteractionGroup::addInteractor(phys::RI_Interactor* i) {
-    util::RINode_RI_Interactor* node = interactors->addNode(i);
-    if (i->group.get() == this) i->groupNode = node;
+    interactors->addKept(i, i->group.get() == this, i->groupNode);
 }
 
 void RI_InteractionGroup::remInteractor(phys::RI_Interactor* i, int32_t) {
-    if (i->group.get() == this)
-        interactors->removeLinked(i, i->groupNode);
-    else
-        interactors->remove(i);
+    interactors->removeKept(i, i->group.get() == this, i->groupNode);
 }
 
 bool RI_InteractionGroup::ri_contains(const RI_InteractionGroup* g) const noexcept {

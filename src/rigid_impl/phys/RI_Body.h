@@ -132,9 +132,6 @@ public:
     RI_Compound* compound = nullptr;
     core::Ref<rigid::shape::ShapeList> wrap_shapes;
     space::RI_Space* space = nullptr;
-    util::RINode_RI_Body* liveNode = nullptr;
-    util::RI_NodeLink<util::RINode_RI_Body> ownerLink;
-    static util::RI_NodeLink<util::RINode_RI_Body>* ownerLinkOf(RI_Body* b) noexcept { return &b->ownerLink; }
     // The read-only public view of the body's arbiters (the world keeps the
     // list), made on first read.
     core::Ref<rigid::dynamics::ArbiterList> wrap_arbiters;
@@ -160,6 +157,10 @@ public:
     bool zip_localCOM = false;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
     core::Ref<rigid::geom::Vec2> wrap_worldCOM;
+    // Last: the step reads neither.
+    util::RINode_RI_Body* liveNode = nullptr;
+    util::RI_NodeLink<util::RINode_RI_Body> ownerLink;
+    static util::RI_NodeLink<util::RINode_RI_Body>* ownerLinkOf(RI_Body* b) noexcept { return &b->ownerLink; }
 
     // The public body type of an id: null for 0, then STATIC, DYNAMIC,
     // KINEMATIC; null outside the table.

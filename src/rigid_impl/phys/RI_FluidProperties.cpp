@@ -48,15 +48,11 @@ void RI_FluidProperties::feature_cons() { shapes = core::make<util::RIList_RI_Sh
 
 // The shape keeps its node while these are its fluid properties.
 void RI_FluidProperties::addShape(shape::RI_Shape* s) {
-    util::RINode_RI_Shape* node = shapes->addNode(s);
-    if (s->fluidProperties.get() == this) s->fluidNode = node;
+    shapes->addKept(s, s->fluidProperties.get() == this, s->fluidNode);
 }
 
 void RI_FluidProperties::remShape(shape::RI_Shape* s) {
-    if (s->fluidProperties.get() == this)
-        shapes->removeLinked(s, s->fluidNode);
-    else
-        shapes->remove(s);
+    shapes->removeKept(s, s->fluidProperties.get() == this, s->fluidNode);
 }
 
 core::Ref<RI_FluidProperties> RI_FluidProperties::copy() const {

@@ -37,17 +37,9 @@ void RI_Material::free() { util::RI_Maker<rigid::phys::Material>::unbind(this); 
 void RI_Material::feature_cons() { shapes = core::make<util::RIList_RI_Shape>(); }
 
 // The shape keeps its node while this is its material.
-void RI_Material::addShape(shape::RI_Shape* s) {
-    util::RINode_RI_Shape* node = shapes->addNode(s);
-    if (s->material.get() == this) s->materialNode = node;
-}
+void RI_Material::addShape(shape::RI_Shape* s) { shapes->addKept(s, s->material.get() == this, s->materialNode); }
 
-void RI_Material::remShape(shape::RI_Shape* s) {
-    if (s->material.get() == this)
-        shapes->removeLinked(s, s->materialNode);
-    else
-        shapes->remove(s);
-}
+void RI_Material::remShape(shape::RI_Shape* s) { shapes->removeKept(s, s->material.get() == this, s->materialNode); }
 
 core::Ref<RI_Material> RI_Material::copy() const {
     auto m = core::make<RI_Material>();

@@ -78,6 +78,16 @@ inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
     return (a.maxy >= b.miny) & (b.maxy >= a.miny) & (a.maxx >= b.minx) & (b.maxx >= a.minx);
 }
 
+// Takes a pair out of both its shapes' chains and off its arbiter.
+void detachPair(RI_AABBPair* p) noexcept {
+    p->unlinkFrom(p->n1);
+    p->unlinkFrom(p->n2);
+    if (p->arb) {
+        p->arb->pair = nullptr;
+        p->arb = nullptr;
+    }
+}
+
 bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
 
 bool bothDynamic(const phys::RI_Body* a, const phys::RI_Body* b) noexcept {
@@ -160,41 +170,22 @@ void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
     for (RI_AABBPair* p = shape->pairs; p;) {
         RI_AABBPair* following = p->nextBy(n);
         if (!p->sleeping) {
-            p->unlinkFrom(n);
-            p->unlinkFrom(p->other(n));
-            if (p->arb) {
-                p->arb->pair = nullptr;
-                p->arb = nullptr;
-            }
+            detachPair(p);
             p->gone = true;
         }
         p = following;
     }
     pairOrderKnown = false;
-    releaseShapePairs(shape, n);
+    releaseShapePairs(shape);
     RI_AABBNode::giveBack(n);
 }
 
-void RI_DynAABBPhase::releaseShapePairs(shape::RI_Shape* shape, RI_AABBNode* n) {
-    while (RI_AABBPair* p = shape->pairs) {
-        p->unlinkFrom(n);
-        p->unlinkFrom(p->other(n));
-        if (p->arb) {
-            p->arb->pair = nullptr;
-            p->arb = nullptr;
-        }
-        p->next = nullptr;
-        RI_AABBPair::giveBack(p);
-    }
+void RI_DynAABBPhase::releaseShapePairs(shape::RI_Shape* shape) {
+    while (RI_AABBPair* p = shape->pairs) destroy(p);
 }
 
 void RI_DynAABBPhase::destroy(RI_AABBPair* p) {
-    p->unlinkFrom(p->n1);
-    p->unlinkFrom(p->n2);
-    if (p->arb) {
-        p->arb->pair = nullptr;
-        p->arb = nullptr;
-    }
+    detachPair(p);
     p->next = nullptr;
     RI_AABBPair::giveBack(p);
 }
@@ -764,7 +755,7 @@ void RI_DynAABBPhase::clear() {
             stack = c->next;
             c->next = nullptr;
             if (c->isLeaf()) {
-                releaseShapePairs(c->shape, c);
+                releaseShapePairs(c->shape);
             } else {
                 c->child1->next = stack;
                 stack = c->child1;

@@ -196,7 +196,7 @@ private:
     // (the caller unlinked it from the awake list when it was there).
     static void destroy(RI_AABBPair* pair);
     // Releases the pairs still listed by a shape (its sleeping ones).
-    static void releaseShapePairs(shape::RI_Shape* shape, RI_AABBNode* n);
+    static void releaseShapePairs(shape::RI_Shape* shape);
 };
 
 }  // namespace rigid_impl::space

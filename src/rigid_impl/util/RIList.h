@@ -96,6 +96,19 @@ public:
             (void)inlined_try_remove(o);
         link = nullptr;
     }
+    // For a record that remembers its node here only while `keeps` (while
+    // this list's owner is its own): pushes o at the front, setting `link`
+    // when it keeps it, and removes o, without a walk when it keeps it.
+    void addKept(E* o, bool keeps, Node*& link) {
+        Node* node = addNode(o);
+        if (keeps) link = node;
+    }
+    void removeKept(E* o, bool keeps, Node*& link) {
+        if (keeps)
+            removeLinked(o, link);
+        else
+            remove(o);
+    }
     // Unlinks the node after `node` (the first when null); answers the node
     // now in its place.
     Node* erase(Node* node);
