@@ -458,7 +458,9 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     };
     auto pushPair = [&out, &levelCount, &met, &metCount, pass](RI_AABBNode* x, RI_AABBNode* y) {
         const bool meets = ((x->searched == pass) | (y->searched == pass)) & RI_AABBNode::Probe(x->box).meets(y->box);
-        const bool leaves = x->isLeaf() & y->isLeaf();
+        const bool xLeaf = x->isLeaf();
+        const bool yLeaf = y->isLeaf();
+        const bool leaves = xLeaf & yLeaf;
         out[levelCount] = {x, y};
         levelCount += meets & !leaves;
         met[metCount] = {x, y};
@@ -489,7 +491,9 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
                 // its children part more of the other's box from it than
                 // the smaller's would. Chosen without a branch, which no
                 // predictor learns: the next pairs' loads need no guess.
-                const bool openA = b->isLeaf() | (!a->isLeaf() & (a->perimeter >= b->perimeter));
+                const bool aLeaf = a->isLeaf();
+                const bool bLeaf = b->isLeaf();
+                const bool openA = bLeaf | (!aLeaf & (a->perimeter >= b->perimeter));
                 RI_AABBNode* const opened = RI_AABBNode::pick(openA, a, b);
                 RI_AABBNode* const kept = RI_AABBNode::pick(openA, b, a);
                 pushPair(opened->child1, kept);
