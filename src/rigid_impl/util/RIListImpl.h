@@ -162,15 +162,7 @@ typename RIList<E>::Node* RIList<E>::erase(Node* node) {
     Node* gone = node ? node->next : head;
     if (!gone) throw core::Error("Error: Cannot erase past the end of a list");
     Node* successor = gone->next;
-    if (node)
-        node->next = successor;
-    else
-        head = successor;
-    if (successor) successor->prev = node;
-    Node::giveBack(gone);
-    modified = true;
-    pushmod = true;
-    --length;
+    unlink(gone);
     return successor;
 }
 
