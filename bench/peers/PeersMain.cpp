@@ -158,9 +158,9 @@ int main(int argc, char** argv) {
                 "allocs/step", "stability", "ours/engine");
     std::vector<std::string> notes = {
         "chipmunk: Debian's library is built with its debug checks on (it says so when it makes its first space)",
-        "sensor arena ... px: the arena in the game's pixels (every length x 10) for ours and chipmunk; ours keeps its "
-        "constants (fat margin 3, slops, thresholds) in the game's pixels; box2d runs the same arena in metres, as "
-        "its tolerances ask"};
+        "sensor arena ... px: the arena in the game's pixels (every length x 10) for chipmunk; ours runs both arena "
+        "rows in the game's pixels, where its constants (fat margin 3, slops, thresholds) are made, so its two rows "
+        "are one world; box2d runs the same arena in metres, as its tolerances ask"};
     for (size_t si = 0; si < std::size(kSettings); ++si) {
         const SolverSettings& settings = kSettings[si];
         notes.push_back(std::string(si == 0 ? "equal" : "defaults") + ": " + settings.name);

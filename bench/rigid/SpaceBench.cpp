@@ -73,12 +73,8 @@ void BM_SpaceStepPyramid100Short(benchmark::State& state) {
     runScene(state, testsupport::physics::pyramid(100), nullptr, nullptr, kShortSteps);
 }
 void BM_SpaceStepBallPool500(benchmark::State& state) { runScene(state, testsupport::physics::ballPool(500)); }
+// The arena in the game's pixels (the scene builder's 10 per unit).
 void BM_SpaceStepSensorArena(benchmark::State& state) { runScene(state, testsupport::physics::sensorArena(4, 1000)); }
-// The arena in the game's pixels, the units of the world's constants (its
-// fat margin of 3 is 3 pixels here, 30 above).
-void BM_SpaceStepSensorArenaInPixels(benchmark::State& state) {
-    runScene(state, testsupport::physics::scaled(testsupport::physics::sensorArena(4, 1000), 10));
-}
 
 // The broadphase named by the benchmark's argument.
 void runWithBroadphase(benchmark::State& state, const SceneDescription& description) {
@@ -129,7 +125,6 @@ BENCHMARK(BM_SpaceStepPyramid40AfterBallPool)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepPyramid100Short)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepBallPool500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceStepSensorArena)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpaceStepSensorArenaInPixels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadphasePyramid40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadphaseBallPool500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceBuildAndTearDownPyramid)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "rigid/dynamics/ArbiterList.h"
 #include "rigid/phys/Body.h"
 #include "rigid/space/Space.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "support/FreshPhysics.h"
 #include "support/physics/RigidScene.h"
@@ -133,6 +134,29 @@ TEST_F(SpaceScenesTest, TheGamesArenaRunsAndCountsHits) {
     for (int i = 0; i < kSteps; ++i) scene.step();
     expectFinite(scene);
     EXPECT_GT(scene.beginCount(d.counted[1]), 0) << "shots hit horses";
+}
+
+// The arena scaled to the game's pixels is the arena the builder already
+// makes in pixels: the same world (up to the rounding of the steering's
+// sums in other units), the same hits, and poses read back in each
+// description's units.
+TEST_F(SpaceScenesTest, TheArenaInPixelsIsBuiltAsTheSameWorld) {
+    const SceneDescription units = sensorArena(4, 100);
+    const SceneDescription pixels = scaled(units, 10);
+    RigidScene a(units);
+    RigidScene b(pixels);
+    for (int i = 0; i < 120; ++i) {
+        a.step();
+        b.step();
+    }
+    for (size_t i = 0; i < units.bodies.size(); ++i) {
+        const rigid_impl::phys::RI_Body& inA = *a.body(i).ri_inner;
+        const rigid_impl::phys::RI_Body& inB = *b.body(i).ri_inner;
+        EXPECT_NEAR(inB.posx, inA.posx, 1e-6) << "body " << i;
+        EXPECT_NEAR(inB.posy, inA.posy, 1e-6) << "body " << i;
+        EXPECT_NEAR(b.pose(i).x, a.pose(i).x * 10, 1e-6) << "body " << i;
+    }
+    for (const CountedPair& pair : units.counted) EXPECT_EQ(a.beginCount(pair), b.beginCount(pair)) << pair.name;
 }
 
 // The same scene from a fresh state twice: bit-identical poses.

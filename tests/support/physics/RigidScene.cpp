@@ -45,9 +45,9 @@ RigidScene::RigidScene(const SceneDescription& scene, int32_t velocityIterations
     : _scene(scene),
       _velocityIterations(velocityIterations),
       _positionIterations(positionIterations),
-      _scale(pixelsPerUnit),
-      _space(core::make<rigid::space::Space>(
-          rigid::geom::Vec2::weak(scene.gravityX * pixelsPerUnit, scene.gravityY * pixelsPerUnit), broadphase)),
+      _scale(pixelsPerUnit / scene.scale),
+      _space(core::make<rigid::space::Space>(rigid::geom::Vec2::weak(scene.gravityX * _scale, scene.gravityY * _scale),
+                                             broadphase)),
       _poses(scene.bodies.size()),
       _steering(scene.bodies.size()) {
     const double k = _scale;

@@ -13,8 +13,11 @@
 //
 // Our engine's tolerances (contact slop, broadphase margin, sleep and
 // continuous thresholds) are made for the game's pixels, so the scene is
-// built at `pixelsPerUnit` (10, as the game's arena) and every length,
-// velocity and the gravity are scaled by it; poses are read back in units.
+// built at `pixelsPerUnit` (10, as the game's arena) per unit of its base
+// scene and every length, velocity and the gravity are scaled to match; poses
+// are read back in the description's units. A description already scaled
+// (its `scale`) is scaled that much less: the arena scaled by 10 is in the
+// game's pixels and is built as it stands, the same world as the arena.
 //
 // The space uses the broadphase given (the tree when none is).
 //
