@@ -353,17 +353,25 @@ void RI_DynAABBPhase::meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_
     // Every partner is marked at the first leaf that may pair, before any
     // pair is made.
     while (unmarked) unmarked = markPartner(unmarked, n, mark);
-    if (leaf->partnerMark == mark) {
-        RI_AABBPair* found = leaf->partnerPair;
-        if (found->sleeping) {
-            found->sleeping = false;
-            found->next = pairs;
-            pairs = found;
-            pushedPairs.push_back(found);
-            found->first = true;
-        }
+    meetMarked(n, leaf, mark);
+}
+
+inline void RI_DynAABBPhase::meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark) {
+    if (leaf->partnerMark != mark) {
+        makePair(n, leaf, mark);
         return;
     }
+    RI_AABBPair* found = leaf->partnerPair;
+    if (found->sleeping) {
+        found->sleeping = false;
+        found->next = pairs;
+        pairs = found;
+        pushedPairs.push_back(found);
+        found->first = true;
+    }
+}
+
+void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark) {
     shape::RI_Shape* s = n->shape;
     shape::RI_Shape* s2 = leaf->shape;
     RI_AABBPair* p = RI_AABBPair::take();
@@ -539,14 +547,16 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         assert(std::vector<RI_AABBNode*>(begin, end) == walkedMeets(n) && "the leaves a walk meets, in its order");
         // A leaf that met none has nothing to do.
         if (begin == end) continue;
+        // Its partners are marked first, whether or not any leaf it met
+        // may pair: a mark is read only by this search.
         const uint64_t mark = ++searchCount;
-        RI_AABBPair* unmarked = n->shape->pairs;
+        for (RI_AABBPair* p = n->shape->pairs; p;) p = markPartner(p, n, mark);
         const phys::RI_Body* body = n->body;
         const bool staticLeaf = isStaticBody(body);
         for (RI_AABBNode** at = begin; at < end; ++at) {
             RI_AABBNode* leaf = *at;
             if (leaf->body == body || (staticLeaf && isStaticBody(leaf->body))) continue;
-            meet(n, leaf, mark, unmarked);
+            meetMarked(n, leaf, mark);
         }
     }
 }

@@ -124,6 +124,11 @@ private:
     // over a leaf of the same body (or two static ones), else wakes the pair
     // the leaves have or makes one.
     void meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_AABBPair*& unmarked);
+    // `meet` once every partner of `n` is marked: the pair found wakes, or
+    // `makePair` makes one (out of line, so that the common case of a pair
+    // the leaves already have stays in the caller's loop).
+    void meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
+    void makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
     // The searches of a whole pass, `order` being the leaves that search in
     // their order, made as one search after another would make them: a leaf
     // meets every leaf whose box meets its own, except itself and those
