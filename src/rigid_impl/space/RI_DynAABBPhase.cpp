@@ -391,7 +391,7 @@ void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark)
     leaf->partnerPair = p;
 }
 
-void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass) {
+void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first) {
     // A tree that has not changed since it was numbered holds no leaf that
     // searches in this pass (a leaf searches after going into a tree).
     if (numbered == tree.changes || !tree.root) return;
@@ -405,7 +405,7 @@ void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint6
     RI_AABBNode** stack = walk.data();
     stack[0] = tree.root;
     size_t top = 1;
-    uint32_t next = 0;
+    uint32_t next = first;
     internals.clear();
     while (top) {
         RI_AABBNode* c = stack[--top];
@@ -435,8 +435,8 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         n->searchOrder = static_cast<uint32_t>(i);
         n->searched = pass;
     }
-    markAndNumber(*dtree, dtreeNumbered, pass);
-    markAndNumber(*stree, streeNumbered, pass);
+    markAndNumber(*dtree, dtreeNumbered, pass, 0);
+    markAndNumber(*stree, streeNumbered, pass, kStaticWalkFirst);
 
     // Every pair of leaves whose boxes meet and of which at least one
     // searches: a node with itself stands for the pairs below it, two nodes
@@ -531,7 +531,9 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     metSorted.resize(found.size());
     for (const Found& f : found) metSorted[runStart[f.order + 1]++] = f.leaf;
 
-    auto walkKey = [](const RI_AABBNode* leaf) { return (uint64_t{leaf->dyn ? 0u : 1u} << 32) | leaf->walkIndex; };
+    // The dynamic tree's leaves come first: the static tree's are numbered
+    // from kStaticWalkFirst.
+    auto walkKey = [](const RI_AABBNode* leaf) { return leaf->walkIndex; };
     for (size_t i = 0; i < count; ++i) {
         RI_AABBNode* n = order[i];
         RI_AABBNode** begin = metSorted.data() + runStart[i];

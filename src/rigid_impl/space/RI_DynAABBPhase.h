@@ -142,9 +142,13 @@ private:
     // subtree's, so the descent passes over no pair a walk would meet).
     void searchAll(const std::vector<RI_AABBNode*>& order);
     // When `tree` changed since it was last numbered: numbers its leaves in
-    // walk order into `walkIndex`, and marks with `pass` every internal
-    // node with a leaf below it marked so.
-    void markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass);
+    // walk order into `walkIndex`, from `first` on, and marks with `pass`
+    // every internal node with a leaf below it marked so.
+    void markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first);
+    // Where the static tree's numbers start, after any the dynamic tree's
+    // leaves could take: one comparison of numbers then puts leaves of
+    // both trees in walk order.
+    static constexpr uint32_t kStaticWalkFirst = uint32_t{1} << 31;
     uint64_t dtreeNumbered = ~uint64_t{0};
     uint64_t streeNumbered = ~uint64_t{0};
     // The pass's searching leaves in order, and the scratch of searchAll:
