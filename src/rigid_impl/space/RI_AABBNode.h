@@ -150,7 +150,8 @@ public:
     bool synced = false;
     bool first_sync = false;
     // Scratch of the broadphase's pass that searches for every moved leaf
-    // at once: the leaf's place in its tree's walk order, and a searching
+    // at once: the leaf's place in its tree's walk order (the static tree's
+    // counted on from where the dynamic tree's cannot reach), and a searching
     // leaf's place in the pass's order of searches.
     uint32_t walkIndex = 0;
     uint32_t searchOrder = 0;

@@ -72,10 +72,13 @@ using Lanes = RI_AABBNode::Lanes;
 
 // The lines of `node`'s children, which a walk reads next; for a leaf, its
 // own line again.
+// A leaf's two links are both null, so each child is chosen by its own
+// link, a test and a conditional move.
 inline void fetchChildLines(const RI_AABBNode* node) noexcept {
-    const bool leaf = node->isLeaf();
-    __builtin_prefetch(&RI_AABBNode::pick<const RI_AABBNode>(leaf, node, node->child1)->box);
-    __builtin_prefetch(&RI_AABBNode::pick<const RI_AABBNode>(leaf, node, node->child2)->box);
+    const RI_AABBNode* child1 = node->child1;
+    const RI_AABBNode* child2 = node->child2;
+    __builtin_prefetch(&(child1 ? child1 : node)->box);
+    __builtin_prefetch(&(child2 ? child2 : node)->box);
 }
 
 // The perimeter of the union of two boxes, as setCombine then perimeter

@@ -353,17 +353,25 @@ void RI_DynAABBPhase::meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_
     // Every partner is marked at the first leaf that may pair, before any
     // pair is made.
     while (unmarked) unmarked = markPartner(unmarked, n, mark);
-    if (leaf->partnerMark == mark) {
-        RI_AABBPair* found = leaf->partnerPair;
-        if (found->sleeping) {
-            found->sleeping = false;
-            found->next = pairs;
-            pairs = found;
-            pushedPairs.push_back(found);
-            found->first = true;
-        }
+    meetMarked(n, leaf, mark);
+}
+
+inline void RI_DynAABBPhase::meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark) {
+    if (leaf->partnerMark != mark) {
+        makePair(n, leaf, mark);
         return;
     }
+    RI_AABBPair* found = leaf->partnerPair;
+    if (found->sleeping) {
+        found->sleeping = false;
+        found->next = pairs;
+        pairs = found;
+        pushedPairs.push_back(found);
+        found->first = true;
+    }
+}
+
+void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark) {
     shape::RI_Shape* s = n->shape;
     shape::RI_Shape* s2 = leaf->shape;
     RI_AABBPair* p = RI_AABBPair::take();
@@ -383,7 +391,7 @@ void RI_DynAABBPhase::meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_
     leaf->partnerPair = p;
 }
 
-void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass) {
+void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first) {
     // A tree that has not changed since it was numbered holds no leaf that
     // searches in this pass (a leaf searches after going into a tree).
     if (numbered == tree.changes || !tree.root) return;
@@ -397,7 +405,7 @@ void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint6
     RI_AABBNode** stack = walk.data();
     stack[0] = tree.root;
     size_t top = 1;
-    uint32_t next = 0;
+    uint32_t next = first;
     internals.clear();
     while (top) {
         RI_AABBNode* c = stack[--top];
@@ -427,8 +435,8 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         n->searchOrder = static_cast<uint32_t>(i);
         n->searched = pass;
     }
-    markAndNumber(*dtree, dtreeNumbered, pass);
-    markAndNumber(*stree, streeNumbered, pass);
+    markAndNumber(*dtree, dtreeNumbered, pass, 0);
+    markAndNumber(*stree, streeNumbered, pass, kStaticWalkFirst);
 
     // Every pair of leaves whose boxes meet and of which at least one
     // searches: a node with itself stands for the pairs below it, two nodes
@@ -523,7 +531,9 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     metSorted.resize(found.size());
     for (const Found& f : found) metSorted[runStart[f.order + 1]++] = f.leaf;
 
-    auto walkKey = [](const RI_AABBNode* leaf) { return (uint64_t{leaf->dyn ? 0u : 1u} << 32) | leaf->walkIndex; };
+    // The dynamic tree's leaves come first: the static tree's are numbered
+    // from kStaticWalkFirst.
+    auto walkKey = [](const RI_AABBNode* leaf) { return leaf->walkIndex; };
     for (size_t i = 0; i < count; ++i) {
         RI_AABBNode* n = order[i];
         RI_AABBNode** begin = metSorted.data() + runStart[i];
@@ -539,14 +549,16 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         assert(std::vector<RI_AABBNode*>(begin, end) == walkedMeets(n) && "the leaves a walk meets, in its order");
         // A leaf that met none has nothing to do.
         if (begin == end) continue;
+        // Its partners are marked first, whether or not any leaf it met
+        // may pair: a mark is read only by this search.
         const uint64_t mark = ++searchCount;
-        RI_AABBPair* unmarked = n->shape->pairs;
+        for (RI_AABBPair* p = n->shape->pairs; p;) p = markPartner(p, n, mark);
         const phys::RI_Body* body = n->body;
         const bool staticLeaf = isStaticBody(body);
         for (RI_AABBNode** at = begin; at < end; ++at) {
             RI_AABBNode* leaf = *at;
             if (leaf->body == body || (staticLeaf && isStaticBody(leaf->body))) continue;
-            meet(n, leaf, mark, unmarked);
+            meetMarked(n, leaf, mark);
         }
     }
 }

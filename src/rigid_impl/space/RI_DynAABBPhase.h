@@ -124,6 +124,11 @@ private:
     // over a leaf of the same body (or two static ones), else wakes the pair
     // the leaves have or makes one.
     void meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_AABBPair*& unmarked);
+    // `meet` once every partner of `n` is marked: the pair found wakes, or
+    // `makePair` makes one (out of line, so that the common case of a pair
+    // the leaves already have stays in the caller's loop).
+    void meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
+    void makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
     // The searches of a whole pass, `order` being the leaves that search in
     // their order, made as one search after another would make them: a leaf
     // meets every leaf whose box meets its own, except itself and those
@@ -137,9 +142,13 @@ private:
     // subtree's, so the descent passes over no pair a walk would meet).
     void searchAll(const std::vector<RI_AABBNode*>& order);
     // When `tree` changed since it was last numbered: numbers its leaves in
-    // walk order into `walkIndex`, and marks with `pass` every internal
-    // node with a leaf below it marked so.
-    void markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass);
+    // walk order into `walkIndex`, from `first` on, and marks with `pass`
+    // every internal node with a leaf below it marked so.
+    void markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first);
+    // Where the static tree's numbers start, after any the dynamic tree's
+    // leaves could take: one comparison of numbers then puts leaves of
+    // both trees in walk order.
+    static constexpr uint32_t kStaticWalkFirst = uint32_t{1} << 31;
     uint64_t dtreeNumbered = ~uint64_t{0};
     uint64_t streeNumbered = ~uint64_t{0};
     // The pass's searching leaves in order, and the scratch of searchAll:
