@@ -168,6 +168,9 @@ struct RI_PosRow {
     int32_t ptype = 0;
     bool rev = false;
     bool two = false;
+    // The world evaluates the row after this one together with it
+    // (`applyPair`) when both are due.
+    bool pairsNext = false;
     // The clock's time when the row last found nothing to correct; 0 for
     // none (a fresh row, or one whose last evaluation pushed).
     uint64_t idleAt = 0;
@@ -201,6 +204,18 @@ struct RI_PosRow {
     // advances. The arbiter's own iteration runs at the latest time, so that
     // the bodies it pushes look moved to every row of their world.
     void applyImpulse(uint64_t& clock) noexcept;
+    // Whether `next` may be evaluated together with this row: both have a
+    // reference face and two points, and they have no body in common, so
+    // that neither reads what the other's push writes.
+    bool pairs(const RI_PosRow& next) const noexcept {
+        return two && next.two && ptype != 2 && next.ptype != 2 && a != next.a && a != next.b && b != next.a &&
+               b != next.b;
+    }
+    // `first.applyImpulse(clock)` and then `second.applyImpulse(clock)` for
+    // two rows that pair, evaluated at once, one row in each lane of vector
+    // registers: each lane computes what applyImpulse computes for its row,
+    // and the pushes, stamps and records follow in row order.
+    static void applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) noexcept;
 };
 
 }  // namespace rigid_impl::dynamics
