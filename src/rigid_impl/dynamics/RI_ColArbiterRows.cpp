@@ -405,36 +405,38 @@ template struct RI_VelRowOf<RI_Lanes>;
 void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
     a = arb.b1;
     b = arb.b2;
-    arbiter = &arb;
     ptype = arb.ptype;
     rev = arb.rev;
     two = arb.hpc2;
-    nx = arb.nx;
-    ny = arb.ny;
-    lnormx = arb.lnormx;
-    lnormy = arb.lnormy;
     lproj = arb.lproj;
     radius = arb.radius;
     biasCoef = arb.biasCoef;
     const RI_IContact& s1 = *arb.c1;
     lr1x = s1.lr1x;
     lr1y = s1.lr1y;
-    lr2x = s1.lr2x;
-    lr2y = s1.lr2y;
     kMassa = arb.kMassa;
     kMassb = arb.kMassb;
     kMassc = arb.kMassc;
+    if (ptype == 2) {
+        nx = arb.nx;
+        ny = arb.ny;
+        lr2x = s1.lr2x;
+        lr2y = s1.lr2y;
+        return;
+    }
+    lnormx = arb.lnormx;
+    lnormy = arb.lnormy;
     if (!two) return;
     const RI_IContact& s2 = *arb.c2;
     lr1x2 = s2.lr1x;
     lr1y2 = s2.lr1y;
 }
 
-void RI_PosRow::store() const noexcept {
+void RI_PosRow::store(RI_ColArbiter& arb) const noexcept {
     if (!two || ptype == 2) return;
-    arbiter->kMassa = kMassa;
-    arbiter->kMassb = kMassb;
-    arbiter->kMassc = kMassc;
+    arb.kMassa = kMassa;
+    arb.kMassb = kMassb;
+    arb.kMassc = kMassc;
 }
 
 void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {

@@ -304,6 +304,8 @@ private:
     // lists; the arrays keep their capacity from step to step.
     std::vector<dynamics::RI_VelPair> velRows;
     std::vector<dynamics::RI_PosRow> posRows;
+    // The arbiter of each position row, which the row stores back to.
+    std::vector<dynamics::RI_ColArbiter*> posArbiters;
     // The position rows were loaded with the velocity rows and no arbiter
     // has been renewed since (the continuous pass clears it when it runs the
     // narrow phase).

@@ -221,6 +221,7 @@ void RI_Space::reserveRows(int64_t bodies) {
     const auto room = static_cast<size_t>(bodies * kRowsPerTwoBodies / 2);
     reserveDoubling(velRows, room);
     reserveDoubling(posRows, room);
+    reserveDoubling(posArbiters, room);
     reserveDoubling(g_sortArbiters, room);
     g_contactOrder.reserve(g_sortArbiters.capacity());
 }
@@ -287,11 +288,16 @@ namespace {
 // two may be evaluated together.
 class PosRowsAdded {
 public:
-    PosRowsAdded(std::vector<dynamics::RI_PosRow>& rows, bool pairing) : rows(rows), pairing(pairing) { rows.clear(); }
+    PosRowsAdded(std::vector<dynamics::RI_PosRow>& rows, std::vector<dynamics::RI_ColArbiter*>& arbiters, bool pairing)
+        : rows(rows), arbiters(arbiters), pairing(pairing) {
+        rows.clear();
+        arbiters.clear();
+    }
 
     void add(dynamics::RI_ColArbiter& arb) {
         dynamics::RI_PosRow& row = rows.emplace_back();
         row.load(arb);
+        arbiters.push_back(&arb);
         if (open && rows.end()[-2].pairs(row)) {
             rows.end()[-2].pairsNext = true;
             open = false;
@@ -305,6 +311,7 @@ public:
 
 private:
     std::vector<dynamics::RI_PosRow>& rows;
+    std::vector<dynamics::RI_ColArbiter*>& arbiters;
     bool pairing;
     // The last row may take the next as its second.
     bool open = false;
@@ -321,7 +328,7 @@ private:
 // they would after the whole walk.
 void RI_Space::loadVelRows(bool warm) {
     velRows.clear();
-    PosRowsAdded added(posRows, posPairs);
+    PosRowsAdded added(posRows, posArbiters, posPairs);
     dynamics::RI_VelPair* open = nullptr;
     auto close = [warm, &open](dynamics::RI_ColArbiter& second) {
         open->load(second, 1);
@@ -352,7 +359,7 @@ void RI_Space::storeVelRows() {
 }
 
 void RI_Space::loadPosRows() {
-    PosRowsAdded added(posRows, posPairs);
+    PosRowsAdded added(posRows, posArbiters, posPairs);
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
         for (auto* node = list->head; node; node = node->next)
             if (accepted(node->elt.get())) added.add(*node->elt);
@@ -360,7 +367,7 @@ void RI_Space::loadPosRows() {
 }
 
 void RI_Space::storePosRows() {
-    for (const dynamics::RI_PosRow& row : posRows) row.store();
+    for (size_t i = 0; i < posRows.size(); ++i) posRows[i].store(*posArbiters[i]);
 }
 
 // The velocity rows are loaded here, after the sort, and warm-started as

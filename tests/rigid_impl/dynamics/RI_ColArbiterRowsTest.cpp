@@ -128,7 +128,7 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         pos.kMassa = 8;
         pos.kMassb = 9;
         pos.kMassc = 10;
-        pos.store();
+        pos.store(*a);
         // The matrix goes back only from a row with a reference face and two
         // points, the only kind whose iterations make one.
         const bool block = c.twoPosition && pos.ptype != 2;
