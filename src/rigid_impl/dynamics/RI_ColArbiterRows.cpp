@@ -52,6 +52,28 @@ bool turn(RI_Body& b, double delta) {
     }
 }
 
+// turn() of two bodies, one in each lane; gives the lanes of a large turn
+// (bit 0 the first body's, bit 1 the second's).
+int turnLanes(RI_Body& p, RI_Body& q, RI_Lanes delta) {
+    const RI_Lanes rot = RI_Lanes{p.rot, q.rot} + delta;
+    p.rot = rot[0];
+    q.rot = rot[1];
+    const RI_Lanes d2 = delta * delta;
+    const RI_Lanes one{1, 1};
+    const RI_Lanes c = one - d2 / 2;
+    const RI_Lanes f = one - d2 * d2 / 8;
+    const RI_Lanes axisx{p.axisx, q.axisx};
+    const RI_Lanes axisy{p.axisy, q.axisy};
+    const RI_Lanes ax = f * (axisx * c + axisy * delta);
+    const RI_Lanes ay = f * (axisy * c - axisx * delta);
+    // A large turn's axis is set exactly afterwards; this one is dropped.
+    p.axisx = ax[0];
+    p.axisy = ay[0];
+    q.axisx = ax[1];
+    q.axisy = ay[1];
+    return _mm_movemask_pd(_mm_cmpgt_pd(d2, RI_Lanes{0.0001, 0.0001}));
+}
+
 // Moves the two bodies apart along (ux, uy): the first back by `lin` and
 // turned by `turnA`, the second forward by `lin` and turned by `turnB`; both
 // bear the stamp `stamp`. (A body's exact axis after a large turn reads only
@@ -383,36 +405,38 @@ template struct RI_VelRowOf<RI_Lanes>;
 void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
     a = arb.b1;
     b = arb.b2;
-    arbiter = &arb;
     ptype = arb.ptype;
     rev = arb.rev;
     two = arb.hpc2;
-    nx = arb.nx;
-    ny = arb.ny;
-    lnormx = arb.lnormx;
-    lnormy = arb.lnormy;
     lproj = arb.lproj;
     radius = arb.radius;
     biasCoef = arb.biasCoef;
     const RI_IContact& s1 = *arb.c1;
     lr1x = s1.lr1x;
     lr1y = s1.lr1y;
-    lr2x = s1.lr2x;
-    lr2y = s1.lr2y;
     kMassa = arb.kMassa;
     kMassb = arb.kMassb;
     kMassc = arb.kMassc;
+    if (ptype == 2) {
+        nx = arb.nx;
+        ny = arb.ny;
+        lr2x = s1.lr2x;
+        lr2y = s1.lr2y;
+        return;
+    }
+    lnormx = arb.lnormx;
+    lnormy = arb.lnormy;
     if (!two) return;
     const RI_IContact& s2 = *arb.c2;
     lr1x2 = s2.lr1x;
     lr1y2 = s2.lr1y;
 }
 
-void RI_PosRow::store() const noexcept {
+void RI_PosRow::store(RI_ColArbiter& arb) const noexcept {
     if (!two || ptype == 2) return;
-    arbiter->kMassa = kMassa;
-    arbiter->kMassb = kMassb;
-    arbiter->kMassc = kMassc;
+    arb.kMassa = kMassa;
+    arb.kMassb = kMassb;
+    arb.kMassc = kMassc;
 }
 
 void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
@@ -531,6 +555,152 @@ void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
     idleAt = 0;
     pushApart(A, B, gx, gy, x1 + x2, -((u11 * x1 + u12 * x2) * A.iinertia), (u21 * x1 + u22 * x2) * B.iinertia,
               clock++);
+}
+
+void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) noexcept {
+    using V = RI_Lanes;
+    // Two doubles, one from each row or each row's body.
+    auto lanes = [&](auto field) __attribute__((always_inline)) { return V{field(first), field(second)}; };
+    RI_Body& a0 = *first.a;
+    RI_Body& b0 = *first.b;
+    RI_Body& a1 = *second.a;
+    RI_Body& b1 = *second.b;
+    const RI_Body& f0 = first.ptype == 0 ? a0 : b0;
+    const RI_Body& o0 = first.ptype == 0 ? b0 : a0;
+    const RI_Body& f1 = second.ptype == 0 ? a1 : b1;
+    const RI_Body& o1 = second.ptype == 0 ? b1 : a1;
+    const V slop{rigid::Config::collisionSlop, rigid::Config::collisionSlop};
+    const V zero{};
+
+    const V fax{f0.axisx, f1.axisx};
+    const V fay{f0.axisy, f1.axisy};
+    const V lnormx = lanes([](const RI_PosRow& r) { return r.lnormx; });
+    const V lnormy = lanes([](const RI_PosRow& r) { return r.lnormy; });
+    V gx = fay * lnormx - fax * lnormy;
+    V gy = fax * lnormx + fay * lnormy;
+    const V gp =
+        gx * V{f0.posx, f1.posx} + gy * V{f0.posy, f1.posy} + lanes([](const RI_PosRow& r) { return r.lproj; });
+    const V oax{o0.axisx, o1.axisx};
+    const V oay{o0.axisy, o1.axisy};
+    const V opx{o0.posx, o1.posx};
+    const V opy{o0.posy, o1.posy};
+    const V radius = lanes([](const RI_PosRow& r) { return r.radius; });
+    const V l1x = lanes([](const RI_PosRow& r) { return r.lr1x; });
+    const V l1y = lanes([](const RI_PosRow& r) { return r.lr1y; });
+    const V p1x = opx + (oay * l1x - oax * l1y);
+    const V p1y = opy + (oax * l1x + oay * l1y);
+    const V e1 = gx * p1x + gy * p1y - gp - radius + slop;
+    const V l2x = lanes([](const RI_PosRow& r) { return r.lr1x2; });
+    const V l2y = lanes([](const RI_PosRow& r) { return r.lr1y2; });
+    const V p2x = opx + (oay * l2x - oax * l2y);
+    const V p2y = opy + (oax * l2x + oay * l2y);
+    const V e2 = gx * p2x + gy * p2y - gp - radius + slop;
+    const __m128d idle = both(atLeast(e1, zero), atLeast(e2, zero));
+    const int idleLanes = _mm_movemask_pd(idle);
+    if (idleLanes == 3) {
+        first.idleAt = clock;
+        second.idleAt = clock;
+        return;
+    }
+    // The normal turned for a reversed row: a flip of the sign bit, as a
+    // negation.
+    const V flip{first.rev ? -0.0 : 0.0, second.rev ? -0.0 : 0.0};
+    gx = _mm_xor_pd(gx, flip);
+    gy = _mm_xor_pd(gy, flip);
+
+    const V apx{a0.posx, a1.posx};
+    const V apy{a0.posy, a1.posy};
+    const V bpx{b0.posx, b1.posx};
+    const V bpy{b0.posy, b1.posy};
+    const V u11 = (p1x - apx) * gy - (p1y - apy) * gx;
+    const V u12 = (p2x - apx) * gy - (p2y - apy) * gx;
+    const V u21 = (p1x - bpx) * gy - (p1y - bpy) * gx;
+    const V u22 = (p2x - bpx) * gy - (p2y - bpy) * gx;
+    // RI_BlockMass::of, on lanes.
+    const V m = V{a0.smass, a1.smass} + V{b0.smass, b1.smass};
+    const V i1{a0.sinertia, a1.sinertia};
+    const V i2{b0.sinertia, b1.sinertia};
+    const V ka = m + i1 * u11 * u11 + i2 * u21 * u21;
+    const V kb = m + i1 * u11 * u12 + i2 * u21 * u22;
+    const V kc = m + i1 * u12 * u12 + i2 * u22 * u22;
+    const V biasCoef = lanes([](const RI_PosRow& r) { return r.biasCoef; });
+    const V E1 = biasCoef * e1;
+    const V E2 = biasCoef * e2;
+    const V det = ka * kc - kb * kb;
+    // Every quotient the cases of the block solve may take; a case picks
+    // its own.
+    const V s1 = (kb * E2 - kc * E1) / det;
+    const V s2 = (kb * E1 - ka * E2) / det;
+    const V lone1 = -E1 / ka;
+    const V lone2 = -E2 / kc;
+    const __m128d nan = _mm_cmpunord_pd(det, det);
+    const __m128d solvable = _mm_cmpneq_pd(det, zero);
+    const V x1 = pick(nan, zero, pick(solvable, s1, pick(_mm_cmpeq_pd(ka, zero), zero, lone1)));
+    const V x2 = pick(nan, zero, pick(solvable, s2, pick(_mm_cmpeq_pd(kc, zero), zero, lone2)));
+    const __m128d negative = either(less(x1, zero), less(x2, zero));
+    const __m128d takeFirst = both(atLeast(lone1, zero), atLeast(E2 + kb * lone1, zero));
+    const __m128d takeSecond = both(atLeast(lone2, zero), atLeast(E1 + kb * lone2, zero));
+    const V y1 = pick(negative, pick(takeFirst, lone1, zero), x1);
+    const V y2 = pick(negative, pick(takeFirst, zero, lone2), x2);
+    const int pushLanes =
+        _mm_movemask_pd(_mm_andnot_pd(negative, _mm_set1_pd(-0.0))) | _mm_movemask_pd(either(takeFirst, takeSecond));
+    const V lin = y1 + y2;
+    const V turnA = -((u11 * y1 + u12 * y2) * V{a0.iinertia, a1.iinertia});
+    const V turnB = (u21 * y1 + u22 * y2) * V{b0.iinertia, b1.iinertia};
+
+    if (pushLanes == 3) {
+        // Both rows push (the common case): pushApart on lanes, the first
+        // row's bodies moved by the first lane, the second's by the second.
+        first.kMassa = ka[0];
+        first.kMassb = kb[0];
+        first.kMassc = kc[0];
+        second.kMassa = ka[1];
+        second.kMassb = kb[1];
+        second.kMassc = kc[1];
+        first.idleAt = 0;
+        second.idleAt = 0;
+        a0.movedAt = b0.movedAt = clock++;
+        a1.movedAt = b1.movedAt = clock++;
+        const V jx = gx * lin;
+        const V jy = gy * lin;
+        const V ima{a0.imass, a1.imass};
+        const V imb{b0.imass, b1.imass};
+        const V ax = apx - jx * ima;
+        const V ay = apy - jy * ima;
+        const V bx = bpx + jx * imb;
+        const V by = bpy + jy * imb;
+        a0.posx = ax[0];
+        a0.posy = ay[0];
+        a1.posx = ax[1];
+        a1.posy = ay[1];
+        b0.posx = bx[0];
+        b0.posy = by[0];
+        b1.posx = bx[1];
+        b1.posy = by[1];
+        const int largeA = turnLanes(a0, a1, turnA);
+        const int largeB = turnLanes(b0, b1, turnB);
+        if (largeA | largeB) {
+            exactAxes(a0, largeA & 1, b0, largeB & 1);
+            exactAxes(a1, largeA & 2, b1, largeB & 2);
+        }
+        return;
+    }
+
+    // In row order: each row's record, matrix and push.
+    RI_PosRow* rows[2] = {&first, &second};
+    for (int lane = 0; lane < 2; ++lane) {
+        RI_PosRow& row = *rows[lane];
+        if (idleLanes & (1 << lane)) {
+            row.idleAt = clock;
+            continue;
+        }
+        row.kMassa = ka[lane];
+        row.kMassb = kb[lane];
+        row.kMassc = kc[lane];
+        if (!(pushLanes & (1 << lane))) continue;
+        row.idleAt = 0;
+        pushApart(*row.a, *row.b, gx[lane], gy[lane], lin[lane], turnA[lane], turnB[lane], clock++);
+    }
 }
 
 }  // namespace rigid_impl::dynamics

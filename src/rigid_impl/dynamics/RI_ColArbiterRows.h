@@ -159,48 +159,79 @@ extern template struct RI_VelRowOf<RI_Lanes>;
 // passed over. The clock is 64 bits wide and never goes back, so a stamp
 // cannot pass for an earlier one. Whatever else moves a body between the
 // iterations (a joint) must clear the rows' times (a fresh row has none).
-struct RI_PosRow {
+//
+// The record fills two cache lines: what decides whether the row is passed
+// over lies in the first, the fields that only one kind of row reads share
+// their places with the other kind's, and the arbiter a row stores back to
+// is the caller's to keep.
+struct alignas(64) RI_PosRow {
     phys::RI_Body* a = nullptr;
     phys::RI_Body* b = nullptr;
-    RI_ColArbiter* arbiter = nullptr;
+    // The clock's time when the row last found nothing to correct; 0 for
+    // none (a fresh row, or one whose last evaluation pushed).
+    uint64_t idleAt = 0;
     // As the arbiter's `ptype`: 0 a reference face on the first body, 1 on
     // the second, 2 a point against a point.
     int32_t ptype = 0;
     bool rev = false;
     bool two = false;
-    // The clock's time when the row last found nothing to correct; 0 for
-    // none (a fresh row, or one whose last evaluation pushed).
-    uint64_t idleAt = 0;
-    // The contact normal (a point against a point).
-    double nx = 0;
-    double ny = 0;
-    double lnormx = 0;
-    double lnormy = 0;
+    // The world evaluates the row after this one together with it
+    // (`applyPair`) when both are due.
+    bool pairsNext = false;
+    // The reference face's normal in its body's frame, or the contact
+    // normal (a point against a point).
+    union {
+        double lnormx = 0;
+        double nx;
+    };
+    union {
+        double lnormy = 0;
+        double ny;
+    };
     double lproj = 0;
     double radius = 0;
     double biasCoef = 0;
-    // The first point's anchors (lr2 only for a point against a point).
+    // The first point's anchor on the body of the points.
     double lr1x = 0;
     double lr1y = 0;
-    double lr2x = 0;
-    double lr2y = 0;
-    // The second point's anchor.
-    double lr1x2 = 0;
-    double lr1y2 = 0;
+    // The second point's anchor, or the first point's anchor on the second
+    // body (a point against a point).
+    union {
+        double lr1x2 = 0;
+        double lr2x;
+    };
+    union {
+        double lr1y2 = 0;
+        double lr2y;
+    };
     double kMassa = 0;
     double kMassb = 0;
     double kMassc = 0;
 
     void load(RI_ColArbiter& arb) noexcept;
-    // Writes the two-point matrix back to the arbiter, for a row with a
-    // reference face and two points (the only kind whose iterations change
-    // it).
-    void store() const noexcept;
+    // Writes the two-point matrix back to the arbiter the row was loaded
+    // from, for a row with a reference face and two points (the only kind
+    // whose iterations change it).
+    void store(RI_ColArbiter& arb) const noexcept;
     // One position iteration at time `clock` of the world's position clock
     // (whoever walks the rows passes over an unchanged row), which a push
     // advances. The arbiter's own iteration runs at the latest time, so that
     // the bodies it pushes look moved to every row of their world.
     void applyImpulse(uint64_t& clock) noexcept;
+    // Whether `next` may be evaluated together with this row: both have a
+    // reference face and two points, and they have no body in common, so
+    // that neither reads what the other's push writes.
+    bool pairs(const RI_PosRow& next) const noexcept {
+        return two && next.two && ptype != 2 && next.ptype != 2 && a != next.a && a != next.b && b != next.a &&
+               b != next.b;
+    }
+    // `first.applyImpulse(clock)` and then `second.applyImpulse(clock)` for
+    // two rows that pair, evaluated at once, one row in each lane of vector
+    // registers: each lane computes what applyImpulse computes for its row,
+    // and the pushes, stamps and records follow in row order.
+    static void applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) noexcept;
 };
+
+static_assert(sizeof(RI_PosRow) == 128);
 
 }  // namespace rigid_impl::dynamics

@@ -217,7 +217,7 @@ void RI_ColArbiter::applyImpulsePos() noexcept {
     // time there is, so that no row of its world takes it for unmoved.
     uint64_t clock = std::numeric_limits<uint64_t>::max();
     row.applyImpulse(clock);
-    row.store();
+    row.store(*this);
 }
 
 }  // namespace rigid_impl::dynamics

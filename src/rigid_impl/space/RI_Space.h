@@ -278,6 +278,13 @@ public:
     // order can be checked on arbiters made by hand.
     void sortContacts();
 
+    // Whether the position iterations evaluate two rows that pair at once
+    // (dynamics::RI_PosRow::applyPair), read as the rows are loaded; cleared
+    // only to compare with the rows one at a time.
+    bool posPairs = true;
+    // The pairs among the position rows last loaded.
+    int64_t positionPairs() const noexcept { return posRowPairs; }
+
 private:
     // The closing passes of a step: callback sets without arbiters are
     // released, the others raise ONGOING; then every queued callback is
@@ -297,10 +304,15 @@ private:
     // lists; the arrays keep their capacity from step to step.
     std::vector<dynamics::RI_VelPair> velRows;
     std::vector<dynamics::RI_PosRow> posRows;
+    // The arbiter of each position row, which the row stores back to.
+    std::vector<dynamics::RI_ColArbiter*> posArbiters;
     // The position rows were loaded with the velocity rows and no arbiter
     // has been renewed since (the continuous pass clears it when it runs the
     // narrow phase).
     bool posRowsCurrent = false;
+    // The pairs among the position rows (the iterations over rows without
+    // one need not look for them).
+    int64_t posRowPairs = 0;
     // The clock of the position iterations (dynamics::RI_PosRow), which
     // only goes forward; it starts after 0, the time of no memory.
     uint64_t posClock = 1;

@@ -221,6 +221,7 @@ void RI_Space::reserveRows(int64_t bodies) {
     const auto room = static_cast<size_t>(bodies * kRowsPerTwoBodies / 2);
     reserveDoubling(velRows, room);
     reserveDoubling(posRows, room);
+    reserveDoubling(posArbiters, room);
     reserveDoubling(g_sortArbiters, room);
     g_contactOrder.reserve(g_sortArbiters.capacity());
 }
@@ -280,6 +281,44 @@ void RI_Space::updateVel(double dt) {
     });
 }
 
+namespace {
+
+// Fills the position rows anew in the order they are given; each row pairs
+// with the row before it when that row is not the second of a pair and the
+// two may be evaluated together.
+class PosRowsAdded {
+public:
+    PosRowsAdded(std::vector<dynamics::RI_PosRow>& rows, std::vector<dynamics::RI_ColArbiter*>& arbiters, bool pairing)
+        : rows(rows), arbiters(arbiters), pairing(pairing) {
+        rows.clear();
+        arbiters.clear();
+    }
+
+    void add(dynamics::RI_ColArbiter& arb) {
+        dynamics::RI_PosRow& row = rows.emplace_back();
+        row.load(arb);
+        arbiters.push_back(&arb);
+        if (open && rows.end()[-2].pairs(row)) {
+            rows.end()[-2].pairsNext = true;
+            open = false;
+            ++pairs;
+            return;
+        }
+        open = pairing;
+    }
+
+    int64_t pairs = 0;
+
+private:
+    std::vector<dynamics::RI_PosRow>& rows;
+    std::vector<dynamics::RI_ColArbiter*>& arbiters;
+    bool pairing;
+    // The last row may take the next as its second.
+    bool open = false;
+};
+
+}  // namespace
+
 // An arbiter joins the row of the arbiter before it when the two may be
 // solved together (dynamics::RI_VelPair), and else starts a row of its own;
 // a row left with one arbiter holds it in both lanes. The position rows are
@@ -289,7 +328,7 @@ void RI_Space::updateVel(double dt) {
 // they would after the whole walk.
 void RI_Space::loadVelRows(bool warm) {
     velRows.clear();
-    posRows.clear();
+    PosRowsAdded added(posRows, posArbiters, posPairs);
     dynamics::RI_VelPair* open = nullptr;
     auto close = [warm, &open](dynamics::RI_ColArbiter& second) {
         open->load(second, 1);
@@ -300,7 +339,7 @@ void RI_Space::loadVelRows(bool warm) {
         for (auto* node = list->head; node; node = node->next) {
             dynamics::RI_ColArbiter& arb = *node->elt;
             if (!accepted(&arb)) continue;
-            posRows.emplace_back().load(arb);
+            added.add(arb);
             if (open && open->pairs(arb)) {
                 close(arb);
                 continue;
@@ -311,6 +350,7 @@ void RI_Space::loadVelRows(bool warm) {
         }
     }
     if (open) close(*open->arbiter[0]);
+    posRowPairs = added.pairs;
     posRowsCurrent = true;
 }
 
@@ -319,14 +359,15 @@ void RI_Space::storeVelRows() {
 }
 
 void RI_Space::loadPosRows() {
-    posRows.clear();
+    PosRowsAdded added(posRows, posArbiters, posPairs);
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
         for (auto* node = list->head; node; node = node->next)
-            if (accepted(node->elt.get())) posRows.emplace_back().load(*node->elt);
+            if (accepted(node->elt.get())) added.add(*node->elt);
+    posRowPairs = added.pairs;
 }
 
 void RI_Space::storePosRows() {
-    for (const dynamics::RI_PosRow& row : posRows) row.store();
+    for (size_t i = 0; i < posRows.size(); ++i) posRows[i].store(*posArbiters[i]);
 }
 
 // The velocity rows are loaded here, after the sort, and warm-started as
@@ -503,9 +544,35 @@ void RI_Space::iteratePos(int32_t times) {
         }
         // A row whose bodies have not moved since it last found nothing to
         // correct would find nothing again. (A row that pushed has no record:
-        // its bodies' stamps need not be read.)
-        for (dynamics::RI_PosRow& row : posRows)
-            if (row.idleAt == 0 || std::max(row.a->movedAt, row.b->movedAt) >= row.idleAt) row.applyImpulse(clock);
+        // its bodies' stamps need not be read.) Two rows that pair and are
+        // both due are evaluated at once; a push by the first does not touch
+        // the bodies of the second.
+        auto due = [](const dynamics::RI_PosRow& row) {
+            return row.idleAt == 0 || std::max(row.a->movedAt, row.b->movedAt) >= row.idleAt;
+        };
+        dynamics::RI_PosRow* row = posRows.data();
+        dynamics::RI_PosRow* const end = row + posRows.size();
+        if (posRowPairs == 0) {
+            for (; row != end; ++row)
+                if (due(*row)) row->applyImpulse(clock);
+            continue;
+        }
+        for (; row != end; ++row) {
+            const bool first = due(*row);
+            if (!row->pairsNext) {
+                if (first) row->applyImpulse(clock);
+                continue;
+            }
+            dynamics::RI_PosRow& next = row[1];
+            const bool second = due(next);
+            if (first && second) {
+                dynamics::RI_PosRow::applyPair(*row, next, clock);
+            } else {
+                if (first) row->applyImpulse(clock);
+                if (second) next.applyImpulse(clock);
+            }
+            ++row;
+        }
     }
     posClock = clock;
     storePosRows();

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <random>
+#include <utility>
 
 #include "rigid/phys/BodyType.h"
 #include "rigid_impl/dynamics/RI_ColArbiterRows.h"
@@ -125,7 +128,7 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         pos.kMassa = 8;
         pos.kMassb = 9;
         pos.kMassc = 10;
-        pos.store();
+        pos.store(*a);
         // The matrix goes back only from a row with a reference face and two
         // points, the only kind whose iterations make one.
         const bool block = c.twoPosition && pos.ptype != 2;
@@ -326,6 +329,122 @@ TEST_F(RI_VelPairTest, ArbitersShareARowOnlyWithNoBodyInCommonAndOfOneKind) {
     left2->stamp = a2->stamp - 1;
     ASSERT_FALSE(a2->preStep(kDt));
     EXPECT_FALSE(pair.pairs(*a2));
+}
+
+// A body's pose, its stamp and the fields the position rows read.
+struct Pose {
+    double posx;
+    double posy;
+    double rot;
+    double axisx;
+    double axisy;
+    uint64_t movedAt;
+
+    static Pose of(const RI_Body& o) { return {o.posx, o.posy, o.rot, o.axisx, o.axisy, o.movedAt}; }
+    void to(RI_Body& o) const {
+        o.posx = posx;
+        o.posy = posy;
+        o.rot = rot;
+        o.axisx = axisx;
+        o.axisy = axisy;
+        o.movedAt = movedAt;
+    }
+    bool operator==(const Pose& o) const {
+        return sameBits(posx, o.posx) && sameBits(posy, o.posy) && sameBits(rot, o.rot) && sameBits(axisx, o.axisx) &&
+               sameBits(axisy, o.axisy) && movedAt == o.movedAt;
+    }
+};
+
+// What an evaluation leaves in a row.
+struct RowResult {
+    uint64_t idleAt;
+    double kMassa;
+    double kMassb;
+    double kMassc;
+    bool operator==(const RowResult& o) const {
+        return idleAt == o.idleAt && sameBits(kMassa, o.kMassa) && sameBits(kMassb, o.kMassb) &&
+               sameBits(kMassc, o.kMassc);
+    }
+};
+
+TEST_F(RI_VelPairTest, TwoPositionRowsEvaluatedAtOnceGiveWhatEachGivesAlone) {
+    // Boxes at random heights and angles over their grounds (clear of them,
+    // touching with a corner or sunk), of random masses, with the reference
+    // face on either body and either normal, some unable to turn (a
+    // singular block): the cases of the block solve, a push or nothing to
+    // correct in each lane, compared bit for bit.
+    for (RI_Contact* k : {left, right, left2, right2}) k->stamp = a->stamp;
+    ASSERT_FALSE(a->preStep(kDt));
+    ASSERT_FALSE(a2->preStep(kDt));
+    RI_Body* bodies[4] = {a->b1, a->b2, a2->b1, a2->b2};
+    std::mt19937 random(17);
+    auto uniform = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    int pushes[2] = {};
+    int idle[2] = {};
+    // Pushes that turn a body so far that its axis is set exactly.
+    int largeTurns = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        SCOPED_TRACE(trial);
+        RI_PosRow rows[2];
+        rows[0].load(*a);
+        rows[1].load(*a2);
+        for (RI_PosRow& row : rows) {
+            row.biasCoef = uniform(0.1, 1);
+            row.rev = random() % 2 == 0;
+            if (random() % 2 == 0) {
+                // The reference face on the second body.
+                std::swap(row.a, row.b);
+                row.ptype = 1;
+            }
+        }
+        ASSERT_TRUE(rows[0].pairs(rows[1]));
+        for (RI_Body* o : {&b, &b2}) {
+            const double x = o == &b ? 0 : 20;
+            o->posx = x + uniform(-0.2, 0.2);
+            o->posy = uniform(0.6, 1.4);
+            o->rot = uniform(-0.6, 0.6);
+            o->axisx = std::sin(o->rot);
+            o->axisy = std::cos(o->rot);
+            // A body that cannot turn makes the block singular.
+            const bool turns = random() % 4 != 0;
+            testsupport::setMasses(*o, uniform(0.2, 2), turns ? uniform(0.2, 2) : 0);
+        }
+        for (int i = 0; i < 4; ++i) bodies[i]->movedAt = 10 + i;
+        Pose before[4];
+        for (int i = 0; i < 4; ++i) before[i] = Pose::of(*bodies[i]);
+        const RI_PosRow fresh[2] = {rows[0], rows[1]};
+
+        uint64_t aloneClock = 20;
+        rows[0].applyImpulse(aloneClock);
+        rows[1].applyImpulse(aloneClock);
+        Pose alone[4];
+        for (int i = 0; i < 4; ++i) alone[i] = Pose::of(*bodies[i]);
+        const RowResult aloneRows[2] = {{rows[0].idleAt, rows[0].kMassa, rows[0].kMassb, rows[0].kMassc},
+                                        {rows[1].idleAt, rows[1].kMassa, rows[1].kMassb, rows[1].kMassc}};
+        for (int lane = 0; lane < 2; ++lane) {
+            const bool pushed = bodies[2 * lane]->movedAt != before[2 * lane].movedAt;
+            pushes[lane] += pushed;
+            idle[lane] += rows[lane].idleAt != 0;
+        }
+        for (int i = 0; i < 4; ++i) largeTurns += std::fabs(alone[i].rot - before[i].rot) > 0.01;
+
+        for (int i = 0; i < 4; ++i) before[i].to(*bodies[i]);
+        rows[0] = fresh[0];
+        rows[1] = fresh[1];
+        uint64_t pairClock = 20;
+        RI_PosRow::applyPair(rows[0], rows[1], pairClock);
+        EXPECT_EQ(pairClock, aloneClock);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Pose::of(*bodies[i]), alone[i]) << "body " << i;
+        for (int lane = 0; lane < 2; ++lane) {
+            const RowResult together{rows[lane].idleAt, rows[lane].kMassa, rows[lane].kMassb, rows[lane].kMassc};
+            EXPECT_EQ(together, aloneRows[lane]) << "row " << lane;
+        }
+    }
+    for (int lane = 0; lane < 2; ++lane) {
+        EXPECT_GT(pushes[lane], 0) << lane;
+        EXPECT_GT(idle[lane], 0) << lane;
+    }
+    EXPECT_GT(largeTurns, 0);
 }
 
 }  // namespace

@@ -453,6 +453,53 @@ TEST_F(RI_SpaceTest, ContactRowsPassedOverAsUnchangedSolveAsEvaluatedEveryTime) 
     }
 }
 
+TEST_F(RI_SpaceTest, ContactRowsEvaluatedTwoAtATimeSolveAsOneAtATime) {
+    // Neighbouring rows with no body in common are evaluated together, one
+    // in each lane of vector registers, when both are due. Each world is
+    // stepped beside one that evaluates its rows one at a time: the poses
+    // must stay bit for bit the same, with and without a joint that moves a
+    // body between the iterations.
+    struct Case {
+        const char* name;
+        testsupport::physics::SceneDescription scene;
+        // The body the joint moves down at each position iteration; -1 for
+        // no joint.
+        int32_t shifted;
+        // Whether the scene's rows pair (a ball's rows have one point each).
+        bool pairs;
+    };
+    const Case cases[] = {
+        {"pyramid", testsupport::physics::pyramid(12), -1, true},
+        {"pyramid, its top box pressed down", testsupport::physics::pyramid(12), 78, true},
+        {"ball pool", testsupport::physics::ballPool(150), -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::physics::RigidScene paired(c.scene);
+        testsupport::physics::RigidScene single(c.scene);
+        single.space().ri_inner->posPairs = false;
+        std::vector<core::Ref<ShiftingConstraint>> joints;
+        for (testsupport::physics::RigidScene* scene : {&paired, &single}) {
+            if (c.shifted < 0) break;
+            RI_Space& world = *scene->space().ri_inner;
+            auto con = core::make<ShiftingConstraint>(world, scene->body(c.shifted).ri_inner.get(), 2e-4, false);
+            con->component = core::Ref<RI_Component>::adopt(rigid_impl::util::ri_takeFree(RI_Component::ri_pool));
+            con->component->constraint = con.get();
+            world.addConstraint(con.get());
+            joints.push_back(con);
+        }
+        int64_t pairs = 0;
+        for (int i = 0; i < 100; ++i) {
+            paired.step();
+            single.step();
+            ASSERT_EQ(paired.poseHash(), single.poseHash()) << "step " << i;
+            pairs += paired.space().ri_inner->positionPairs();
+            EXPECT_EQ(single.space().ri_inner->positionPairs(), 0);
+        }
+        EXPECT_EQ(pairs > 0, c.pairs);
+    }
+}
+
 }  // namespace
 
 // The arbiters of a sleeping island are on their bodies' lists only: a body
