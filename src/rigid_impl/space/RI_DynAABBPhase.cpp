@@ -688,8 +688,8 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
             if (overlap(*s1->aabb, *s2->aabb)) {
                 const bool stat = !bothDynamic(b1, b2);
                 dynamics::RI_Arbiter* previous = p->arb;
-                dynamics::RI_Arbiter* arb = discrete ? world->narrowPhase(s1, s2, stat, previous, false)
-                                                     : world->continuousEvent(s1, s2, stat, previous, false);
+                dynamics::RI_Arbiter* arb =
+                    discrete ? world->narrowPhaseOf(p, stat) : world->continuousEvent(s1, s2, stat, previous, false);
                 if (!arb) {
                     if (previous) previous->pair = nullptr;
                 } else {

@@ -52,6 +52,7 @@ class RI_InteractionFilter;
 
 namespace rigid_impl::space {
 
+class RI_AABBPair;
 class RI_Broadphase;
 class RI_Island;
 class RI_CbSetManager;
@@ -257,8 +258,21 @@ public:
     // on the given bodies: -1 none, 0 fluid, 1 collision, 2 sensor.
     bool group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2);
     int32_t interactionType(shape::RI_Shape* s1, shape::RI_Shape* s2, phys::RI_Body* b1, phys::RI_Body* b2);
+    // Any call but the pair pass's advances `looseMark`, as it may make or
+    // keep an arbiter that no pair holds.
     dynamics::RI_Arbiter* narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, dynamics::RI_Arbiter* in_arb,
                                       bool continuous);
+    // The narrow phase of a tree broadphase pair in the pair pass, with the
+    // pair's arbiter: a pair whose shapes are known to hold no other
+    // arbiter (its `soleAt`) is not searched for one, and the pair learns
+    // whether they hold any but the one returned.
+    dynamics::RI_Arbiter* narrowPhaseOf(RI_AABBPair* pair, bool stat);
+    // Advanced by every narrow phase outside the pair pass: what a pair
+    // knows of its shapes' arbiters holds while this is unchanged.
+    uint64_t looseMark = 1;
+    template <bool Paired>
+    dynamics::RI_Arbiter* narrowPhaseWith(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat,
+                                          dynamics::RI_Arbiter* in_arb, bool continuous, RI_AABBPair* pair);
     // The arbiter the two shapes hold, in either order, or null.
     static dynamics::RI_Arbiter* arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2);
 
