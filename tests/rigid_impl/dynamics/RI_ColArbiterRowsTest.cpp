@@ -141,7 +141,8 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
 TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) {
     // A box sliding fast along the ground: friction saturates at the friction
     // coefficient times the normal impulse, for a lone contact and for the
-    // two of a block alike, whichever way the box slides. A negative
+    // two of a block alike, whichever way the box slides, in a row of one
+    // arbiter and in a row of two lanes that holds it in both. A negative
     // coefficient makes a negative bound, which the first test still gives.
     struct Slide {
         const char* name;
@@ -166,12 +167,15 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
         right->px = 1;
         left->dist = right->dist = 0;
         a->dyn_fric = a->stat_fric = c.friction;
-        b.velx = c.velx;
-        b.vely = 0;
-        b.angvel = 0;
-        ASSERT_FALSE(a->preStep(kDt));
-        left->inner->jnAcc = right->inner->jnAcc = 0.5;
-        left->inner->jtAcc = right->inner->jtAcc = 0;
+        auto start = [&] {
+            b.velx = c.velx;
+            b.vely = 0;
+            b.angvel = 0;
+            ASSERT_FALSE(a->preStep(kDt));
+            left->inner->jnAcc = right->inner->jnAcc = 0.5;
+            left->inner->jtAcc = right->inner->jtAcc = 0;
+        };
+        start();
         RI_VelRow row;
         row.load(*a);
         ASSERT_EQ(row.two, c.bothCorners);
@@ -179,6 +183,17 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
         EXPECT_EQ(row.p1.jtAcc, c.bound);
         if (c.bothCorners) {
             EXPECT_EQ(row.p2.jtAcc, c.bound);
+        }
+        start();
+        RI_VelPair lanes;
+        lanes.load(*a, 0);
+        lanes.load(*a, 1);
+        lanes.applyImpulse();
+        for (int lane = 0; lane < 2; ++lane) {
+            EXPECT_EQ(lanes.p1.jtAcc[lane], c.bound) << lane;
+            if (c.bothCorners) {
+                EXPECT_EQ(lanes.p2.jtAcc[lane], c.bound) << lane;
+            }
         }
     }
 }
@@ -237,6 +252,9 @@ struct PairCase {
     Motion second;
     // Only the right corners touch: rows of one point each.
     bool rightOnly;
+    // The second arbiter's friction coefficient: a negative one gives the
+    // lanes bounds of both signs.
+    double secondFriction = 1;
 };
 
 const PairCase kPairCases[] = {
@@ -245,6 +263,8 @@ const PairCase kPairCases[] = {
     {"the second rising", {0, 2, 0}, false},
     {"the second spinning", {0, -1, 3}, false},
     {"lone corners, the second sliding back", {-4, -2, 1}, true},
+    {"lone corners, the second sliding on a negative coefficient", {5, -1, 0}, true, -1},
+    {"the second sliding on a negative coefficient", {5, -1, 0}, false, -1},
 };
 
 bool sameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }
@@ -259,6 +279,7 @@ TEST_F(RI_VelPairTest, TwoArbitersInOneRowSolveAsEachAlone) {
             r->stamp = arb->stamp;
             l->dist = r->dist = 0;
         }
+        a2->dyn_fric = a2->stat_fric = c.secondFriction;
         auto start = [&] {
             b.velx = 0;
             b.vely = -1;
