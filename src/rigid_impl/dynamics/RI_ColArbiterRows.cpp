@@ -399,6 +399,7 @@ void RI_VelRowOf<V>::iterate() noexcept {
 template struct RI_VelRowOf<double>;
 template struct RI_VelRowOf<RI_Lanes>;
 void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
+    idleAt = 0;
     a = arb.b1;
     b = arb.b2;
     arbiter = &arb;

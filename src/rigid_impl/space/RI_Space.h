@@ -35,6 +35,7 @@
 #include "rigid_impl/dynamics/RI_ColArbiterRows.h"
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
+#include "rigid_impl/util/RI_RowArray.h"
 
 namespace rigid::geom {
 class AABB;
@@ -308,9 +309,10 @@ private:
     // velocity rows from the warm start to the end of the velocity
     // iterations, position rows through the position iterations. Stored
     // back and loaded again when a broken constraint may have changed the
-    // lists; the arrays keep their capacity from step to step.
-    std::vector<dynamics::RI_VelPair> velRows;
-    std::vector<dynamics::RI_PosRow> posRows;
+    // lists; the arrays keep their rows from step to step, and a row's
+    // `load` writes whatever its iterations and store read.
+    util::RI_RowArray<dynamics::RI_VelPair> velRows;
+    util::RI_RowArray<dynamics::RI_PosRow> posRows;
     // The position rows were loaded with the velocity rows and no arbiter
     // has been renewed since (the continuous pass clears it when it runs the
     // narrow phase).

@@ -210,7 +210,7 @@ constexpr int64_t kRowsPerTwoBodies = 5;
 // Makes `v` hold at least `room` elements, at least doubling when it grows,
 // so that bodies joining one by one stay linear.
 template <class T>
-void reserveDoubling(std::vector<T>& v, size_t room) {
+void reserveDoubling(T& v, size_t room) {
     if (v.capacity() >= room) return;
     v.reserve(std::max(room, 2 * v.capacity()));
 }

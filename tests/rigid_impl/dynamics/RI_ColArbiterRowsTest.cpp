@@ -114,8 +114,12 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         EXPECT_EQ(second->jnAcc, c.twoVelocity ? 4 : c.firstIsLeft ? 0.75 : 0.25);
         EXPECT_EQ(second->jtAcc, c.twoVelocity ? 5 : c.firstIsLeft ? 0.375 : -0.125);
 
+        // Loaded over a row that an earlier step left with nothing to
+        // correct, as the world reuses its rows: the time goes with the load.
         RI_PosRow pos;
+        pos.idleAt = 7;
         pos.load(*a);
+        EXPECT_EQ(pos.idleAt, 0u);
         EXPECT_EQ(pos.two, c.twoPosition);
         EXPECT_EQ(pos.lr1x, a->c1->lr1x);
         if (c.twoPosition) {
