@@ -638,7 +638,10 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     pairOrder.clear();
     pairOrderKnown = true;
 
+    // The pairs that stay are moved down the array as the pass goes (never
+    // past the pair it reads), which leaves there the order of the next pass.
     const size_t count = list.size();
+    size_t kept = 0;
     RI_AABBPair* pre = nullptr;
     for (size_t i = 0; i < count; ++i) {
         // A pair's own line some places ahead, and what the pass reads
@@ -701,8 +704,10 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
             assert((!p->arb || p->arb->pair == p) && "a pair's arbiter points back at it");
         }
         pre = p;
-        pairOrder.push_back(p);
+        list[kept++] = p;
     }
+    list.resize(kept);
+    pairOrder.swap(list);
 }
 
 bool RI_DynAABBPhase::sameAsAwakeList(const std::vector<RI_AABBPair*>& list) const noexcept {
