@@ -611,7 +611,10 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     // of their turn without following the chain.
     std::vector<RI_AABBPair*>& list = pairWalk;
     list.clear();
-    if (pairOrderKnown) {
+    if (pairOrderKnown && pushedPairs.empty()) {
+        // The last pass's order as it stands: its array changes hands.
+        list.swap(pairOrder);
+    } else if (pairOrderKnown) {
         for (size_t i = pushedPairs.size(); i > 0; --i) list.push_back(pushedPairs[i - 1]);
         list.insert(list.end(), pairOrder.begin(), pairOrder.end());
     } else {
