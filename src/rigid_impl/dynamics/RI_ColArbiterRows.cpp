@@ -135,8 +135,23 @@ __m128d either(__m128d p, __m128d q) { return _mm_or_pd(p, q); }
 // row, guesses nothing, and gives what the tests give for every value and
 // bound, a NaN included.
 template <class V>
-V clampTo(V value, V bound) {
+V clampBySelection(V value, V bound) {
     return pick(greater(value, bound), bound, pick(less(value, -bound), -bound, value));
+}
+
+// The same clamp as a minimum and a maximum where every bound is at least 0
+// (a NaN value included, they give what the selections give; bounds are not
+// negative, so the test guesses right): two dependent operations instead of
+// the selections' five, for the rows of a lone contact.
+double clampTo(double value, double bound) {
+    if (!(bound >= 0)) return clampBySelection(value, bound);
+    const double below = bound < value ? bound : value;
+    return -bound > below ? -bound : below;
+}
+
+RI_Lanes clampTo(RI_Lanes value, RI_Lanes bound) {
+    if (_mm_movemask_pd(_mm_cmpge_pd(bound, RI_Lanes{})) != 3) return clampBySelection(value, bound);
+    return _mm_max_pd(-bound, _mm_min_pd(bound, value));
 }
 
 // The arbiter's per-point terms of one point: the kinematic term (kx, ky)
@@ -316,7 +331,10 @@ void RI_VelRowOf<V>::iterate() noexcept {
         const Relative dv = relative(s);
         const V j = (dv.y * nx - dv.x * ny + surfacex) * s.tMass;
         const V old = s.jtAcc;
-        const V now = clampTo(old - j, s.friction * s.jnAcc);
+        // (A block keeps the selections: its iteration holds too many
+        // numbers for the test's two ways.)
+        const V bound = s.friction * s.jnAcc;
+        const V now = Two ? clampBySelection(old - j, bound) : clampTo(old - j, bound);
         s.jtAcc = now;
         const V d = now - old;
         const V jx = -ny * d;
@@ -403,6 +421,8 @@ void RI_VelRowOf<V>::iterate() noexcept {
 template struct RI_VelRowOf<double>;
 template struct RI_VelRowOf<RI_Lanes>;
 void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
+    idleAt = 0;
+    pairsNext = false;
     a = arb.b1;
     b = arb.b2;
     ptype = arb.ptype;

@@ -208,6 +208,8 @@ struct alignas(64) RI_PosRow {
     double kMassb = 0;
     double kMassc = 0;
 
+    // Copies the arbiter's state in, the row's time cleared: a row that was
+    // another arbiter's is then as a fresh one.
     void load(RI_ColArbiter& arb) noexcept;
     // Writes the two-point matrix back to the arbiter the row was loaded
     // from, for a row with a reference face and two points (the only kind

@@ -45,6 +45,10 @@ public:
     int32_t id = 0;
     int32_t di = 0;
     dynamics::RI_Arbiter* arb = nullptr;
+    // The world's `looseMark` when the narrow phase last answered that the
+    // shapes hold no arbiter but `arb` (0: not known). While it is the
+    // world's mark, a pair without an arbiter needs no search for one.
+    uint64_t soleAt = 0;
 
     // The leaf whose query found the pair, and the leaf it found (the start
     // of the record's second line).
@@ -101,6 +105,7 @@ public:
         s2 = nullptr;
         sleeping = false;
         gone = false;
+        soleAt = 0;
         prev1 = next1 = prev2 = next2 = nullptr;
     }
 

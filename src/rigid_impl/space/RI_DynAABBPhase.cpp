@@ -623,7 +623,10 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     // of their turn without following the chain.
     std::vector<RI_AABBPair*>& list = pairWalk;
     list.clear();
-    if (pairOrderKnown) {
+    if (pairOrderKnown && pushedPairs.empty()) {
+        // The last pass's order as it stands: its array changes hands.
+        list.swap(pairOrder);
+    } else if (pairOrderKnown) {
         for (size_t i = pushedPairs.size(); i > 0; --i) list.push_back(pushedPairs[i - 1]);
         list.insert(list.end(), pairOrder.begin(), pairOrder.end());
     } else {
@@ -650,7 +653,10 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     pairOrder.clear();
     pairOrderKnown = true;
 
+    // The pairs that stay are moved down the array as the pass goes (never
+    // past the pair it reads), which leaves there the order of the next pass.
     const size_t count = list.size();
+    size_t kept = 0;
     RI_AABBPair* pre = nullptr;
     for (size_t i = 0; i < count; ++i) {
         // A pair's own line some places ahead, and what the pass reads
@@ -700,8 +706,8 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
             if (overlap(*s1->aabb, *s2->aabb)) {
                 const bool stat = !bothDynamic(b1, b2);
                 dynamics::RI_Arbiter* previous = p->arb;
-                dynamics::RI_Arbiter* arb = discrete ? world->narrowPhase(s1, s2, stat, previous, false)
-                                                     : world->continuousEvent(s1, s2, stat, previous, false);
+                dynamics::RI_Arbiter* arb =
+                    discrete ? world->narrowPhaseOf(p, stat) : world->continuousEvent(s1, s2, stat, previous, false);
                 if (!arb) {
                     if (previous) previous->pair = nullptr;
                 } else {
@@ -713,8 +719,10 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
             assert((!p->arb || p->arb->pair == p) && "a pair's arbiter points back at it");
         }
         pre = p;
-        pairOrder.push_back(p);
+        list[kept++] = p;
     }
+    list.resize(kept);
+    pairOrder.swap(list);
 }
 
 bool RI_DynAABBPhase::sameAsAwakeList(const std::vector<RI_AABBPair*>& list) const noexcept {

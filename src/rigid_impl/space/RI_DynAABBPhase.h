@@ -189,7 +189,9 @@ private:
     // the last pass left it, and `pushedPairs` the pairs pushed on its front
     // since, in the order they were pushed, while `pairOrderKnown` says
     // that nothing else changed the list (a shape's removal does; the next
-    // pass then reads the list itself). `pairWalk` is the pass's scratch.
+    // pass then reads the list itself). `pairWalk` is the array the pass
+    // walks; the pass closes it up over the pairs that leave the list and
+    // hands it over as the next `pairOrder`.
     std::vector<RI_AABBPair*> pairOrder;
     std::vector<RI_AABBPair*> pushedPairs;
     std::vector<RI_AABBPair*> pairWalk;

@@ -35,6 +35,7 @@
 #include "rigid_impl/dynamics/RI_ColArbiterRows.h"
 #include "rigid_impl/util/RIList.h"
 #include "rigid_impl/util/RI_PublicSeams.h"
+#include "rigid_impl/util/RI_RowArray.h"
 
 namespace rigid::geom {
 class AABB;
@@ -52,6 +53,7 @@ class RI_InteractionFilter;
 
 namespace rigid_impl::space {
 
+class RI_AABBPair;
 class RI_Broadphase;
 class RI_Island;
 class RI_CbSetManager;
@@ -257,8 +259,21 @@ public:
     // on the given bodies: -1 none, 0 fluid, 1 collision, 2 sensor.
     bool group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2);
     int32_t interactionType(shape::RI_Shape* s1, shape::RI_Shape* s2, phys::RI_Body* b1, phys::RI_Body* b2);
+    // Any call but the pair pass's advances `looseMark`, as it may make or
+    // keep an arbiter that no pair holds.
     dynamics::RI_Arbiter* narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, dynamics::RI_Arbiter* in_arb,
                                       bool continuous);
+    // The narrow phase of a tree broadphase pair in the pair pass, with the
+    // pair's arbiter: a pair whose shapes are known to hold no other
+    // arbiter (its `soleAt`) is not searched for one, and the pair learns
+    // whether they hold any but the one returned.
+    dynamics::RI_Arbiter* narrowPhaseOf(RI_AABBPair* pair, bool stat);
+    // Advanced by every narrow phase outside the pair pass: what a pair
+    // knows of its shapes' arbiters holds while this is unchanged.
+    uint64_t looseMark = 1;
+    template <bool Paired>
+    dynamics::RI_Arbiter* narrowPhaseWith(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat,
+                                          dynamics::RI_Arbiter* in_arb, bool continuous, RI_AABBPair* pair);
     // The arbiter the two shapes hold, in either order, or null.
     static dynamics::RI_Arbiter* arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2);
 
@@ -301,9 +316,10 @@ private:
     // velocity rows from the warm start to the end of the velocity
     // iterations, position rows through the position iterations. Stored
     // back and loaded again when a broken constraint may have changed the
-    // lists; the arrays keep their capacity from step to step.
-    std::vector<dynamics::RI_VelPair> velRows;
-    std::vector<dynamics::RI_PosRow> posRows;
+    // lists; the arrays keep their rows from step to step, and a row's
+    // `load` writes whatever its iterations and store read.
+    util::RI_RowArray<dynamics::RI_VelPair> velRows;
+    util::RI_RowArray<dynamics::RI_PosRow> posRows;
     // The arbiter of each position row, which the row stores back to.
     std::vector<dynamics::RI_ColArbiter*> posArbiters;
     // The position rows were loaded with the velocity rows and no arbiter

@@ -26,6 +26,7 @@
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
 #include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_AABBPair.h"
 #include "rigid_impl/space/RI_CallbackSet.h"
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Space.h"
@@ -274,15 +275,27 @@ RI_Arbiter* RI_Space::arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2) {
     return nullptr;
 }
 
-RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, RI_Arbiter* in_arb, bool cont) {
+// An arbiter enters its bodies' lists only here, and the pair pass is the
+// only caller for the shapes of a tree broadphase pair, whose arbiter it
+// keeps; any other call advances `looseMark`. So a pair whose `soleAt` is
+// the mark knows that its shapes hold no arbiter but its own.
+template <bool Paired>
+[[gnu::always_inline]] inline RI_Arbiter* RI_Space::narrowPhaseWith(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat,
+                                                                    RI_Arbiter* in_arb, bool cont, RI_AABBPair* pair) {
     // The contact test reads the arbiter's contact list: its head is asked
     // for before the filters run.
     if (in_arb)
         if (const dynamics::RI_ColArbiter* col = in_arb->colarb) __builtin_prefetch(&col->contacts->next);
+    if constexpr (!Paired) ++looseMark;
     phys::RI_Body* b1 = s1->body;
     phys::RI_Body* b2 = s2->body;
     const int32_t code = interactionCode(s1, s2, b1, b2);
-    if (code == kNone) return nullptr;
+    if (code == kNone) {
+        // The arbiter given stays with the shapes, held by no pair.
+        if constexpr (Paired)
+            if (in_arb) pair->soleAt = 0;
+        return nullptr;
+    }
 
     const bool rev0 = s2->type < s1->type || (s2->type == s1->type && s2->id < s1->id);
     shape::RI_Shape* lead = rev0 ? s2 : s1;
@@ -292,7 +305,17 @@ RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool
                          : code == kSensor  ? RI_Arbiter::SENSOR
                                             : RI_Arbiter::FLUID;
 
-    RI_Arbiter* arb = in_arb ? in_arb : arbiterBetween(s1, s2);
+    RI_Arbiter* arb = in_arb;
+    if (!arb) {
+        if constexpr (Paired) {
+            if (pair->soleAt != looseMark) arb = arbiterBetween(s1, s2);
+        } else {
+            arb = arbiterBetween(s1, s2);
+        }
+    }
+    // From here on the shapes hold the arbiter returned and no other: one
+    // of another kind is retired, and one that finds no contact goes back.
+    if constexpr (Paired) pair->soleAt = looseMark;
 
     bool first = false;
     bool freshFirst = false;
@@ -395,6 +418,14 @@ RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool
     // the sweep at the end of the step.
     if (arb->b1->component->sleeping && arb->b2->component->sleeping) sleepSweepDue = true;
     return arb;
+}
+
+RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, RI_Arbiter* in_arb, bool cont) {
+    return narrowPhaseWith<false>(s1, s2, stat, in_arb, cont, nullptr);
+}
+
+RI_Arbiter* RI_Space::narrowPhaseOf(RI_AABBPair* pair, bool stat) {
+    return narrowPhaseWith<true>(pair->s1, pair->s2, stat, pair->arb, false, pair);
 }
 
 }  // namespace rigid_impl::space

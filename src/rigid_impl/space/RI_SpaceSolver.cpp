@@ -210,7 +210,7 @@ constexpr int64_t kRowsPerTwoBodies = 5;
 // Makes `v` hold at least `room` elements, at least doubling when it grows,
 // so that bodies joining one by one stay linear.
 template <class T>
-void reserveDoubling(std::vector<T>& v, size_t room) {
+void reserveDoubling(T& v, size_t room) {
     if (v.capacity() >= room) return;
     v.reserve(std::max(room, 2 * v.capacity()));
 }
@@ -288,7 +288,8 @@ namespace {
 // two may be evaluated together.
 class PosRowsAdded {
 public:
-    PosRowsAdded(std::vector<dynamics::RI_PosRow>& rows, std::vector<dynamics::RI_ColArbiter*>& arbiters, bool pairing)
+    PosRowsAdded(util::RI_RowArray<dynamics::RI_PosRow>& rows, std::vector<dynamics::RI_ColArbiter*>& arbiters,
+                 bool pairing)
         : rows(rows), arbiters(arbiters), pairing(pairing) {
         rows.clear();
         arbiters.clear();
@@ -310,7 +311,7 @@ public:
     int64_t pairs = 0;
 
 private:
-    std::vector<dynamics::RI_PosRow>& rows;
+    util::RI_RowArray<dynamics::RI_PosRow>& rows;
     std::vector<dynamics::RI_ColArbiter*>& arbiters;
     bool pairing;
     // The last row may take the next as its second.

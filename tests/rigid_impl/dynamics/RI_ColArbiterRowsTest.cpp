@@ -117,8 +117,15 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         EXPECT_EQ(second->jnAcc, c.twoVelocity ? 4 : c.firstIsLeft ? 0.75 : 0.25);
         EXPECT_EQ(second->jtAcc, c.twoVelocity ? 5 : c.firstIsLeft ? 0.375 : -0.125);
 
+        // Loaded over a row that an earlier step left with nothing to
+        // correct and paired with the row after it, as the world reuses its
+        // rows: the time and the pairing go with the load.
         RI_PosRow pos;
+        pos.idleAt = 7;
+        pos.pairsNext = true;
         pos.load(*a);
+        EXPECT_EQ(pos.idleAt, 0u);
+        EXPECT_FALSE(pos.pairsNext);
         EXPECT_EQ(pos.two, c.twoPosition);
         EXPECT_EQ(pos.lr1x, a->c1->lr1x);
         if (c.twoPosition) {
@@ -144,7 +151,8 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
 TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) {
     // A box sliding fast along the ground: friction saturates at the friction
     // coefficient times the normal impulse, for a lone contact and for the
-    // two of a block alike, whichever way the box slides. A negative
+    // two of a block alike, whichever way the box slides, in a row of one
+    // arbiter and in a row of two lanes that holds it in both. A negative
     // coefficient makes a negative bound, which the first test still gives.
     struct Slide {
         const char* name;
@@ -169,12 +177,15 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
         right->px = 1;
         left->dist = right->dist = 0;
         a->dyn_fric = a->stat_fric = c.friction;
-        b.velx = c.velx;
-        b.vely = 0;
-        b.angvel = 0;
-        ASSERT_FALSE(a->preStep(kDt));
-        left->inner->jnAcc = right->inner->jnAcc = 0.5;
-        left->inner->jtAcc = right->inner->jtAcc = 0;
+        auto start = [&] {
+            b.velx = c.velx;
+            b.vely = 0;
+            b.angvel = 0;
+            ASSERT_FALSE(a->preStep(kDt));
+            left->inner->jnAcc = right->inner->jnAcc = 0.5;
+            left->inner->jtAcc = right->inner->jtAcc = 0;
+        };
+        start();
         RI_VelRow row;
         row.load(*a);
         ASSERT_EQ(row.two, c.bothCorners);
@@ -182,6 +193,17 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
         EXPECT_EQ(row.p1.jtAcc, c.bound);
         if (c.bothCorners) {
             EXPECT_EQ(row.p2.jtAcc, c.bound);
+        }
+        start();
+        RI_VelPair lanes;
+        lanes.load(*a, 0);
+        lanes.load(*a, 1);
+        lanes.applyImpulse();
+        for (int lane = 0; lane < 2; ++lane) {
+            EXPECT_EQ(lanes.p1.jtAcc[lane], c.bound) << lane;
+            if (c.bothCorners) {
+                EXPECT_EQ(lanes.p2.jtAcc[lane], c.bound) << lane;
+            }
         }
     }
 }
@@ -240,6 +262,9 @@ struct PairCase {
     Motion second;
     // Only the right corners touch: rows of one point each.
     bool rightOnly;
+    // The second arbiter's friction coefficient: a negative one gives the
+    // lanes bounds of both signs.
+    double secondFriction = 1;
 };
 
 const PairCase kPairCases[] = {
@@ -248,6 +273,8 @@ const PairCase kPairCases[] = {
     {"the second rising", {0, 2, 0}, false},
     {"the second spinning", {0, -1, 3}, false},
     {"lone corners, the second sliding back", {-4, -2, 1}, true},
+    {"lone corners, the second sliding on a negative coefficient", {5, -1, 0}, true, -1},
+    {"the second sliding on a negative coefficient", {5, -1, 0}, false, -1},
 };
 
 bool sameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }
@@ -262,6 +289,7 @@ TEST_F(RI_VelPairTest, TwoArbitersInOneRowSolveAsEachAlone) {
             r->stamp = arb->stamp;
             l->dist = r->dist = 0;
         }
+        a2->dyn_fric = a2->stat_fric = c.secondFriction;
         auto start = [&] {
             b.velx = 0;
             b.vely = -1;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
@@ -237,6 +238,45 @@ TEST_F(RI_SpaceTest, AwakePairsOfARemovedShapeLeaveTheAwakeListAtTheNextPass) {
         EXPECT_NE(p->other(s3->node)->shape, s2);
         EXPECT_NE(p->other(s3->node)->shape, s4);
     }
+}
+
+// A pair whose narrow phase found that its shapes hold no arbiter but the
+// pair's own searches for no other. Where the shapes can come to hold one
+// the pair does not (a filter that parted them left theirs behind; the
+// continuous pass made one at the time of impact), the next narrow phase
+// renews that arbiter, as a search finds it, instead of making a second.
+TEST_F(RI_SpaceTest, APairsNarrowPhaseRenewsAnArbiterItsShapesHoldWithoutThePair) {
+    // A box resting in the ground: a filter parts them for a step, in which
+    // their arbiter stays, unheld, until it expires.
+    auto ground = add(BodyType::get_STATIC(), 0, -1);
+    auto box = add(BodyType::get_DYNAMIC(), 0, -0.05);
+    step(2);
+    ASSERT_EQ(box->ri_inner->arbiters->length, 1);
+    const rigid_impl::dynamics::RI_Arbiter* held = box->ri_inner->arbiters->head->elt.get();
+    core::Ref<rigid::shape::Shape> shape = box->get_shapes()->at(0);
+    shape->set_filter(core::make<rigid::dynamics::InteractionFilter>(1, 0));
+    step();
+    ASSERT_EQ(box->ri_inner->arbiters->length, 1);
+    shape->set_filter(core::make<rigid::dynamics::InteractionFilter>());
+    step();
+    ASSERT_EQ(box->ri_inner->arbiters->length, 1);
+    EXPECT_EQ(box->ri_inner->arbiters->head->elt.get(), held);
+
+    // A ball beside a post, their boxes overlapping while they do not touch:
+    // the pair's narrow phase finds nothing, twice. Then the ball flies into
+    // the post: the continuous pass makes their arbiter at the impact.
+    auto ball = bodyWith(core::make<rigid::shape::Circle>(10), 200, 0, BodyType::get_DYNAMIC());
+    space->get_bodies()->push(ball);
+    space->get_bodies()->push(bodyWith(boxPolygon(20, 200), 216, 109, BodyType::get_STATIC()));
+    step(2);
+    ASSERT_TRUE(ball->ri_inner->arbiters->empty());
+    ball->set_velocity(Vec2::weak(0, 6000));
+    step();
+    ASSERT_EQ(ball->ri_inner->arbiters->length, 1);
+    held = ball->ri_inner->arbiters->head->elt.get();
+    step();
+    ASSERT_EQ(ball->ri_inner->arbiters->length, 1);
+    EXPECT_EQ(ball->ri_inner->arbiters->head->elt.get(), held);
 }
 
 TEST_F(RI_SpaceTest, OverlappingLeavesPairWhereverALeafWithANaNBoxSits) {
