@@ -100,6 +100,7 @@ void RI_Arbiter::sup_assign(shape::RI_Shape* s1, shape::RI_Shape* s2, int32_t id
     sleeping = false;
     fresh = false;
     presentable = false;
+    prestepped = false;
 }
 
 void RI_Arbiter::sup_retire() {

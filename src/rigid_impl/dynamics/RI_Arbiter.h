@@ -89,6 +89,14 @@ public:
     int32_t immState = 0;
     // A collision arbiter's material mix is stale.
     bool invalidated = false;
+    // The narrow phase ran the collision pre-step of this step already
+    // (RI_Space::narrowPhase says when), with `prestepNone` its answer and
+    // `prestepDepth` the depth of the first contact it chose; the world's
+    // pre-step takes the answer instead of running it again, and the contact
+    // sort the depth without reading the contact.
+    bool prestepped = false;
+    bool prestepNone = false;
+    double prestepDepth = 0;
     phys::RI_Body* b1 = nullptr;
     phys::RI_Body* b2 = nullptr;
     shape::RI_Shape* ws1 = nullptr;

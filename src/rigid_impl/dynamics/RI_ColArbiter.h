@@ -7,7 +7,8 @@
 // The world's narrow phase takes a record, lets the contact generation fill
 // it (`injectContact` and the geometry fields), then `assign`s it; each later
 // step renews the contacts by their hash. At the arbiter pre-step an accepted
-// arbiter runs `preStep`, any other `cleanupContacts`; the solver phases then
+// arbiter runs `preStep` (in a step without PRE listeners the narrow phase
+// has run it already), any other `cleanupContacts`; the solver phases then
 // run `warmStart`, `applyImpulseVel` per velocity iteration and
 // `applyImpulsePos` per position iteration. `retire` gives the record and its
 // contacts back to their free lists.

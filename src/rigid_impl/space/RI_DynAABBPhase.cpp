@@ -69,7 +69,7 @@ inline void prefetchShapeRecords(const RI_AABBPair* p, bool narrow) noexcept {
 inline void prefetchComponents(const RI_AABBPair* p, bool narrow) noexcept {
     __builtin_prefetch(p->s1->body->component.get());
     __builtin_prefetch(p->s2->body->component.get());
-    if (narrow) narrowAheadBodies(p->s1->body);
+    if (narrow) narrowAheadBodies(p->s1->body, p->s2->body, p->arb);
 }
 
 // RI_AABB::intersect with its comparisons combined without branches: the

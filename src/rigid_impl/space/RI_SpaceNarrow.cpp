@@ -19,6 +19,7 @@
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_IContact.h"
 #include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/dynamics/RI_InteractionGroup.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
@@ -284,8 +285,17 @@ template <bool Paired>
                                                                     RI_Arbiter* in_arb, bool cont, RI_AABBPair* pair) {
     // The contact test reads the arbiter's contact list: its head is asked
     // for before the filters run.
-    if (in_arb)
-        if (const dynamics::RI_ColArbiter* col = in_arb->colarb) __builtin_prefetch(&col->contacts->next);
+    if (in_arb) {
+        if (const dynamics::RI_ColArbiter* col = in_arb->colarb) {
+            __builtin_prefetch(&col->contacts->next);
+            // And the first solver record, which the pre-step here writes.
+            if (const dynamics::RI_IContact* s = col->innards->next.get()) {
+                __builtin_prefetch(&s->r1x);
+                __builtin_prefetch(&s->jnAcc);
+                __builtin_prefetch(&s->next);
+            }
+        }
+    }
     if constexpr (!Paired) ++looseMark;
     phys::RI_Body* b1 = s1->body;
     phys::RI_Body* b2 = s2->body;
@@ -416,7 +426,21 @@ template <bool Paired>
     // A listed arbiter between two sleeping bodies (a sensor, or a contact
     // that a PRE listener ignored, wakes neither) is taken off the lists by
     // the sweep at the end of the step.
-    if (arb->b1->component->sleeping && arb->b2->component->sleeping) sleepSweepDue = true;
+    if (arb->b1->component->sleeping && arb->b2->component->sleeping) {
+        sleepSweepDue = true;
+    } else if (kind == RI_Arbiter::COL && !cont && !preListening && !arb->cleared &&
+               (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
+        // The world's pre-step would run this arbiter's solver pre-step with
+        // what it reads unchanged: until then no handler runs, no body
+        // moves, changes speed or falls asleep, and nothing else reads or
+        // writes the arbiter's solver fields. It runs here, while the
+        // contacts just renewed are in the cache.
+        dynamics::RI_ColArbiter* col = arb->colarb;
+        const bool none = col->preStep(pre_dt);
+        arb->prestepNone = none;
+        arb->prestepDepth = none ? 0.0 : col->oc1->dist;
+        arb->prestepped = true;
+    }
     return arb;
 }
 

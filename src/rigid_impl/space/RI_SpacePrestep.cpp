@@ -3,7 +3,10 @@
 // callback sets of its interactor pairs and queues BEGIN when the first
 // arbiter of a listener's interaction types arises between a pair, and END
 // when the last one goes; it retires arbiters untouched for too long, sets
-// `active` and `presentable`, and runs the kind's solver pre-step.
+// `active` and `presentable`, and runs the kind's solver pre-step (or takes
+// the answer of the one the narrow phase ran).
+#include <cassert>
+
 #include "core/Number.h"
 #include "rigid/Config.h"
 #include "rigid_impl/callbacks/RI_Callback.h"
@@ -26,7 +29,14 @@ using dynamics::RI_Arbiter;
 using util::RI_Flags;
 
 bool RI_Space::presteparb(RI_Arbiter* arb, double dt, bool cont) {
-    if (!arb->cleared && arb->b1->component->sleeping && arb->b2->component->sleeping) {
+    // A pre-step the narrow phase ran (only in the broadphase, for an
+    // arbiter that one of its bodies kept awake) is taken once.
+    const bool early = arb->prestepped;
+    if (early) {
+        assert(!cont && arb->up_stamp == stamp && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0);
+        assert(!(arb->b1->component->sleeping && arb->b2->component->sleeping));
+        arb->prestepped = false;
+    } else if (!arb->cleared && arb->b1->component->sleeping && arb->b2->component->sleeping) {
         arb->sleep_stamp = stamp;
         arb->sleeping = true;
         return true;
@@ -95,7 +105,7 @@ bool RI_Space::presteparb(RI_Arbiter* arb, double dt, bool cont) {
     if ((arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
         if (arb->up_stamp == stamp) {
             if (dynamics::RI_ColArbiter* col = arb->colarb) {
-                if (col->preStep(dt)) arb->active = false;
+                if (early ? arb->prestepNone : col->preStep(dt)) arb->active = false;
             } else if (dynamics::RI_FluidArbiter* fluid = arb->fluidarb) {
                 fluid->preStep(this, dt);
             }

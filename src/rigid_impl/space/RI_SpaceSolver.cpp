@@ -49,12 +49,21 @@ bool accepted(const dynamics::RI_Arbiter* arb) {
 // lines of its bodies that the pre-step reads; the first contact with its
 // solver record and the bodies' components; the second contact and its
 // solver record. Only hints: nothing is read that the walk does not read.
-void fetchRecord(const dynamics::RI_Arbiter* arb) {
+void fetchRecord(const dynamics::RI_Arbiter* arb, bool) {
     __builtin_prefetch(&arb->stamp);
     __builtin_prefetch(&arb->b1);
 }
 
-void fetchRecord(const dynamics::RI_ColArbiter* arb) {
+// In a step without PRE listeners the narrow phase pre-stepped nearly every
+// collision arbiter the walk runs into: only the base's fields are read of
+// the record.
+void fetchRecord(const dynamics::RI_ColArbiter* arb, bool whole) {
+    if (!whole) {
+        __builtin_prefetch(&arb->stamp);
+        __builtin_prefetch(&arb->prestepped);
+        __builtin_prefetch(&arb->colarb);
+        return;
+    }
     const char* bytes = reinterpret_cast<const char*>(arb);
     for (size_t at = 0; at < sizeof(dynamics::RI_ColArbiter); at += 64) __builtin_prefetch(bytes + at);
     __builtin_prefetch(bytes + sizeof(dynamics::RI_ColArbiter) - 1);
@@ -69,10 +78,12 @@ std::vector<dynamics::RI_ColArbiter*> g_sortArbiters;
 // The world whose pre-step filled them, until its sort takes them.
 const RI_Space* g_sortKeysOf = nullptr;
 
-void keepForSort(const dynamics::RI_Arbiter*) {}
+void keepForSort(const dynamics::RI_Arbiter*, bool) {}
 
-void keepForSort(dynamics::RI_ColArbiter* arb) {
-    g_contactOrder.add(arb->active ? arb->oc1->dist : 0.0, arb->active);
+// `early`: the narrow phase pre-stepped the arbiter in this step, and kept
+// the first contact's depth in the record.
+void keepForSort(dynamics::RI_ColArbiter* arb, bool early) {
+    g_contactOrder.add(arb->active ? (early ? arb->prestepDepth : arb->oc1->dist) : 0.0, arb->active);
     g_sortArbiters.push_back(arb);
 }
 
@@ -86,6 +97,8 @@ void fetchBody(const phys::RI_Body* b) {
 void fetchHeads(const dynamics::RI_Arbiter*) {}
 
 void fetchHeads(const dynamics::RI_ColArbiter* arb) {
+    // The narrow phase pre-stepped it: nothing beyond the record is read.
+    if (arb->prestepped) return;
     util::ri_prefetch(arb->contacts->next);
     util::ri_prefetch(arb->innards->next);
     if (arb->cleared) return;
@@ -108,6 +121,7 @@ void fetchContact(const dynamics::RI_Contact* c, const dynamics::RI_IContact* s)
 void fetchFirst(const dynamics::RI_Arbiter*) {}
 
 void fetchFirst(const dynamics::RI_ColArbiter* arb) {
+    if (arb->prestepped) return;
     fetchContact(arb->contacts->next.get(), arb->innards->next.get());
     if (arb->cleared) return;
     util::ri_prefetch(arb->b1->component->sleeping);
@@ -117,6 +131,7 @@ void fetchFirst(const dynamics::RI_ColArbiter* arb) {
 void fetchSecond(const dynamics::RI_Arbiter*) {}
 
 void fetchSecond(const dynamics::RI_ColArbiter* arb) {
+    if (arb->prestepped) return;
     const dynamics::RI_Contact* c = arb->contacts->next.get();
     const dynamics::RI_IContact* s = arb->innards->next.get();
     if (c && s) fetchContact(c->next.get(), s->next.get());
@@ -177,16 +192,17 @@ void RI_Space::prestep(double dt) {
         Node* at = node;
         for (Node*& a : ahead) a = at = at ? at->next : nullptr;
         while (node) {
-            if (Node* a = ahead[4 * kStage - 1]) fetchRecord(a->elt.get());
+            if (Node* a = ahead[4 * kStage - 1]) fetchRecord(a->elt.get(), preListening);
             if (Node* a = ahead[3 * kStage - 1]) fetchHeads(a->elt.get());
             if (Node* a = ahead[2 * kStage - 1]) fetchFirst(a->elt.get());
             if (Node* a = ahead[kStage - 1]) fetchSecond(a->elt.get());
             for (Node*& a : ahead)
                 if (a) a = a->next;
+            const bool early = node->elt->prestepped;
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
             } else {
-                if (sorted) keepForSort(node->elt.get());
+                if (sorted) keepForSort(node->elt.get(), early);
                 pre = node;
                 node = node->next;
             }
@@ -236,7 +252,7 @@ void RI_Space::sortContacts() {
     if (g_sortKeysOf != this || arbiters.size() != static_cast<size_t>(list.length)) {
         g_contactOrder.clear();
         arbiters.clear();
-        for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) keepForSort(node->elt.get());
+        for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) keepForSort(node->elt.get(), false);
     }
     g_sortKeysOf = nullptr;
     assert(arbiters.size() == static_cast<size_t>(list.length));

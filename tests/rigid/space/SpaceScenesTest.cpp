@@ -4,9 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/Record.h"
+#include "core/Value.h"
+#include "rigid/callbacks/CbType.h"
+#include "rigid/callbacks/InteractionType.h"
+#include "rigid/callbacks/ListenerList.h"
+#include "rigid/callbacks/PreListener.h"
 #include "rigid/dynamics/Arbiter.h"
 #include "rigid/dynamics/ArbiterList.h"
 #include "rigid/phys/Body.h"
@@ -193,6 +201,48 @@ TEST_F(SpaceScenesTest, SteppingEndsInTheRecordedPoses) {
         RigidScene scene(r.scene);
         for (int i = 0; i < kSteps; ++i) scene.step();
         EXPECT_EQ(scene.poseHash(), r.hash) << r.scene.name << std::hex << " ends in 0x" << scene.poseHash();
+    }
+}
+
+// Without PRE listeners the narrow phase pre-steps each collision arbiter it
+// renews; with one the world's pre-step does, after every pair is tested.
+// Both orders end in the same bits: with a pure listener that matches no
+// body (none is asked) and with one that matches every body and answers
+// nothing (each is asked, and the contacts are cleaned up before it).
+TEST_F(SpaceScenesTest, APreListenerThatAnswersNothingLeavesTheSteppingUnchanged) {
+    using rigid::callbacks::CbType;
+    using rigid::callbacks::InteractionType;
+    struct Case {
+        const char* listener;
+        bool matchesAll;
+    };
+    const std::vector<SceneDescription> scenes = {pyramid(20), ballPool(300), fluidBox(), bulletThroughWall(),
+                                                  boxOnGround()};
+    const std::vector<Case> cases = {{"none matches", false}, {"every body matches", true}};
+    for (const SceneDescription& d : scenes) {
+        rigid_impl::util::RI_Context::reset();
+        uint64_t unheard = 0;
+        {
+            RigidScene scene(d);
+            for (int i = 0; i < kSteps; ++i) scene.step();
+            unheard = scene.poseHash();
+        }
+        for (const Case& c : cases) {
+            rigid_impl::util::RI_Context::reset();
+            RigidScene scene(d);
+            int asked = 0;
+            auto answersNothing = core::make<core::Function>([&asked](std::span<const core::Value>) {
+                ++asked;
+                return core::Value();
+            });
+            const core::Ref<CbType> type = c.matchesAll ? CbType::get_ANY_BODY() : core::make<CbType>();
+            auto pre = core::make<rigid::callbacks::PreListener>(InteractionType::get_ANY(), core::Value(type),
+                                                                 core::Value(type), answersNothing, 0, true);
+            scene.space().get_listeners()->push(pre);
+            for (int i = 0; i < kSteps; ++i) scene.step();
+            EXPECT_EQ(scene.poseHash(), unheard) << d.name << ", " << c.listener;
+            EXPECT_EQ(asked > 0, c.matchesAll) << d.name << ", " << c.listener;
+        }
     }
 }
 
