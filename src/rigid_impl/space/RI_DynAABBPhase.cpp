@@ -11,6 +11,7 @@
 #include "rigid/phys/BodyList.h"
 #include "rigid/shape/Shape.h"
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
@@ -96,6 +97,20 @@ bool bothDynamic(const phys::RI_Body* a, const phys::RI_Body* b) noexcept {
 
 // A body whose pairs may sleep: asleep, or static.
 bool inactive(const phys::RI_Body* b) noexcept { return b->component->sleeping || isStaticBody(b); }
+
+// Whether the world's interaction test can answer "collision" or "sensor"
+// for the two shapes, which is all a continuous sweep starts from: shapes
+// that do not sense each other interact only if a body can be moved by an
+// impulse (a NaN mass counts as movable). Constraints and groups only ever
+// lower the answer, so they need not be read when this says no.
+bool maySweep(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
+              const phys::RI_Body* b2) noexcept {
+    if (b1->imass != 0.0 || b1->iinertia != 0.0 || b2->imass != 0.0 || b2->iinertia != 0.0) return true;
+    const dynamics::RI_InteractionFilter& f1 = *s1->filter;
+    const dynamics::RI_InteractionFilter& f2 = *s2->filter;
+    return (s1->sensorEnabled || s2->sensorEnabled) && (f2.sensorGroup & f1.sensorMask) != 0 &&
+           (f1.sensorGroup & f2.sensorMask) != 0;
+}
 
 }  // namespace
 
@@ -700,9 +715,10 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         const phys::RI_Body* b1 = s1->body;
         const phys::RI_Body* b2 = s2->body;
         // The continuous pass sweeps a pair only when a body is static or
-        // kinematic or a bullet: for any other its answer is the arbiter it
-        // is given, which the pair already holds.
-        if (discrete || !bothDynamic(b1, b2) || b1->bullet || b2->bullet) {
+        // kinematic or a bullet, and only shapes that may collide or sense
+        // each other: for any other its answer is the arbiter it is given,
+        // which the pair already holds.
+        if (discrete || ((!bothDynamic(b1, b2) || b1->bullet || b2->bullet) && maySweep(s1, s2, b1, b2))) {
             if (overlap(*s1->aabb, *s2->aabb)) {
                 const bool stat = !bothDynamic(b1, b2);
                 dynamics::RI_Arbiter* previous = p->arb;

@@ -586,6 +586,62 @@ TEST_F(RI_SpaceTest, ASensorArbiterBetweenSleepingBodiesSleepsWithTheStep) {
     EXPECT_TRUE(world.s_arbiters->empty());
 }
 
+// The continuous pass passes over pairs that can neither collide nor sense
+// each other without asking the world; whatever changed since the last step
+// (a body's type or bullet flag, a shape's sensor flag or filter), it sweeps
+// the same pairs as asking the world of every overlapping pair would.
+TEST_F(RI_SpaceTest, TheContinuousPassSweepsThePairsTheWorldWouldSweep) {
+    using rigid::dynamics::InteractionFilter;
+    using Shape = rigid::shape::Shape;
+    struct Case {
+        const char* name;
+        void (*change)(Body& b, Shape& s);
+        bool sweeps;
+    };
+    const Case cases[] = {
+        {"unchanged", [](Body&, Shape&) {}, false},
+        {"sensor turned on", [](Body&, Shape& s) { s.set_sensorEnabled(true); }, false},
+        // Sensing now, but the sensor arbiter the step made answers.
+        {"sensing filter", [](Body&, Shape& s) { s.set_filter(core::make<InteractionFilter>()); }, false},
+        {"sensor turned off", [](Body&, Shape& s) { s.set_sensorEnabled(false); }, false},
+        {"bullet", [](Body& b, Shape&) { b.set_isBullet(true); }, false},
+        {"dynamic", [](Body& b, Shape&) { b.set_type(BodyType::get_DYNAMIC()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        space->clear();
+        // Two kinematic sensors that sense nothing, moving into each other.
+        core::Ref<Body> bodies[] = {add(BodyType::get_KINEMATIC(), -0.3), add(BodyType::get_KINEMATIC(), 0.3)};
+        for (int i = 0; i < 2; ++i) {
+            auto filter = core::make<InteractionFilter>();
+            filter->set_sensorGroup(2);
+            filter->set_sensorMask(1);
+            core::Ref<Shape> shape = bodies[i]->get_shapes()->at(0);
+            shape->set_sensorEnabled(true);
+            shape->set_filter(filter);
+            bodies[i]->set_velocity(Vec2::weak(i == 0 ? 3 : -3, 0));
+        }
+        step();
+        core::Ref<Shape> changed = bodies[1]->get_shapes()->at(0);
+        c.change(*bodies[1], *changed);
+        step();
+        // The long way: every overlapping pair the pass may sweep, asked.
+        for (auto* p = tree().pairs; p; p = p->next) {
+            const rigid_impl::phys::RI_Body* b1 = p->s1->body;
+            const rigid_impl::phys::RI_Body* b2 = p->s2->body;
+            const bool stat = !(b1->isDynamic() && b2->isDynamic());
+            if (p->gone || !p->s1->aabb->intersect(*p->s2->aabb) || (!stat && !b1->bullet && !b2->bullet)) continue;
+            world.continuousEvent(p->s1, p->s2, stat, p->arb, false);
+        }
+        const auto asked = world.toiEvents->length;
+        world.toiEvents->clear();
+        tree().broadphase(&world, false);
+        EXPECT_EQ(world.toiEvents->length, asked);
+        EXPECT_EQ(asked > 0, c.sweeps);
+        world.toiEvents->clear();
+    }
+}
+
 // The sort of the collision arbiters between dynamic bodies: deepest first
 // contact first; of two equal depths (or a NaN) the later arbiter of the two
 // runs a merge meets goes first; an inactive arbiter stays behind the run it
