@@ -268,6 +268,12 @@ bool RI_Space::doForests(double dt) {
     pass.made.clear();
     // Set when an island of an earlier pass (a sleeping one) is met.
     bool foreign = false;
+    // The islands of the pass found awake so far.
+    size_t awake = 0;
+    auto stayAwake = [&awake](RI_Island* island) {
+        awake += island->sleep;
+        island->sleep = false;
+    };
     auto islandOf = [this, &pass, &foreign](RI_Component* root) -> RI_Island* {
         if (!root->island) {
             core::Ref<RI_Island> made = RI_Island::take();
@@ -322,7 +328,7 @@ bool RI_Space::doForests(double dt) {
             RI_Component* comp = o->component.get();
             RI_Island* island = islandOf(comp->find());
             // Always run, so that a moving body's wake stamp is renewed.
-            if (!o->atRest(dt)) island->sleep = false;
+            if (!o->atRest(dt)) stayAwake(island);
             if (comp->waket > island->waket) island->waket = comp->waket;
             pass.bodyIsland.push_back(island->index);
         },
@@ -335,13 +341,13 @@ bool RI_Space::doForests(double dt) {
         // own: it gets one that stays awake.
         const bool alone = !root->island;
         RI_Island* island = islandOf(root);
-        if (alone) island->sleep = false;
+        if (alone) stayAwake(island);
         if (comp->waket > island->waket) island->waket = comp->waket;
         pass.constraintIsland.push_back(island->index);
     }
-    bool sleeps = foreign;
-    for (const RI_Island* island : pass.made) sleeps = sleeps || island->sleep;
-    if (!sleeps) {
+    // Counting a foreign island as awake does no harm: it sends the pass the
+    // sleeping way anyway.
+    if (!foreign && awake == pass.made.size()) {
         // Every island stays awake.
         regroup(*live, pass.bodyIsland, pass.bodies, pass);
         liveNodesKnown = false;
