@@ -11,12 +11,12 @@
 #include "rigid/phys/BodyList.h"
 #include "rigid/shape/Shape.h"
 #include "rigid_impl/dynamics/RI_Arbiter.h"
-#include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_AABBPair.h"
+#include "rigid_impl/space/RI_InteractionTests.h"
 #include "rigid_impl/space/RI_NarrowAhead.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
@@ -100,16 +100,12 @@ bool inactive(const phys::RI_Body* b) noexcept { return b->component->sleeping |
 
 // Whether the world's interaction test can answer "collision" or "sensor"
 // for the two shapes, which is all a continuous sweep starts from: shapes
-// that do not sense each other interact only if a body can be moved by an
-// impulse (a NaN mass counts as movable). Constraints and groups only ever
-// lower the answer, so they need not be read when this says no.
+// that do not sense each other interact only if an impulse can move a body.
+// Constraints and groups only ever lower the answer, so they need not be
+// read when this says no.
 bool maySweep(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
               const phys::RI_Body* b2) noexcept {
-    if (b1->imass != 0.0 || b1->iinertia != 0.0 || b2->imass != 0.0 || b2->iinertia != 0.0) return true;
-    const dynamics::RI_InteractionFilter& f1 = *s1->filter;
-    const dynamics::RI_InteractionFilter& f2 = *s2->filter;
-    return (s1->sensorEnabled || s2->sensorEnabled) && (f2.sensorGroup & f1.sensorMask) != 0 &&
-           (f1.sensorGroup & f2.sensorMask) != 0;
+    return moveable(b1, b2) || senses(s1, s2);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "rigid_impl/space/RI_AABBPair.h"
 #include "rigid_impl/space/RI_CallbackSet.h"
 #include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_InteractionTests.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
@@ -45,11 +46,6 @@ constexpr int32_t kNone = -1;
 constexpr int32_t kFluid = 0;
 constexpr int32_t kCollision = 1;
 constexpr int32_t kSensor = 2;
-
-bool moveable(const phys::RI_Body* b1, const phys::RI_Body* b2) noexcept {
-    // A NaN counts as non-zero.
-    return b1->imass != 0.0 || b1->iinertia != 0.0 || b2->imass != 0.0 || b2->iinertia != 0.0;
-}
 
 // The shape, its body and the body's compound (if any) hold no group: the
 // search for the shape's group then ends with none after those reads.
@@ -94,11 +90,9 @@ bool groupsIgnore(const shape::RI_Shape* s1, const shape::RI_Shape* s2) {
                                                       const phys::RI_Body* b1, const phys::RI_Body* b2) {
     if (b1->constraints->head && constraintIgnores(b1, b2)) return kNone;
     if (!groupless(s1) && groupsIgnore(s1, s2)) return kNone;
+    if (senses(s1, s2)) return kSensor;
     const dynamics::RI_InteractionFilter& f1 = *s1->filter;
     const dynamics::RI_InteractionFilter& f2 = *s2->filter;
-    if ((s1->sensorEnabled || s2->sensorEnabled) && (f2.sensorGroup & f1.sensorMask) != 0 &&
-        (f1.sensorGroup & f2.sensorMask) != 0)
-        return kSensor;
     const bool canMove = moveable(b1, b2);
     if ((s1->fluidEnabled || s2->fluidEnabled) && (f2.fluidGroup & f1.fluidMask) != 0 &&
         (f1.fluidGroup & f2.fluidMask) != 0 && canMove)
