@@ -636,13 +636,9 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
     const V u12 = (p2x - apx) * gy - (p2y - apy) * gx;
     const V u21 = (p1x - bpx) * gy - (p1y - bpy) * gx;
     const V u22 = (p2x - bpx) * gy - (p2y - bpy) * gx;
-    // RI_BlockMass::of, on lanes.
-    const V m = V{a0.smass, a1.smass} + V{b0.smass, b1.smass};
-    const V i1{a0.sinertia, a1.sinertia};
-    const V i2{b0.sinertia, b1.sinertia};
-    const V ka = m + i1 * u11 * u11 + i2 * u21 * u21;
-    const V kb = m + i1 * u11 * u12 + i2 * u21 * u22;
-    const V kc = m + i1 * u12 * u12 + i2 * u22 * u22;
+    const auto [ka, kb, kc] =
+        RI_BlockMassOf<V>::of(V{a0.smass, a1.smass} + V{b0.smass, b1.smass}, V{a0.sinertia, a1.sinertia},
+                              V{b0.sinertia, b1.sinertia}, u11, u12, u21, u22);
     const V biasCoef = lanes([](const RI_PosRow& r) { return r.biasCoef; });
     const V E1 = biasCoef * e1;
     const V E2 = biasCoef * e2;

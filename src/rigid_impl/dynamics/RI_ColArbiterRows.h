@@ -37,15 +37,19 @@ class RI_IContact;
 // block: `m` the two bodies' summed inverse masses, `i1` and `i2` their
 // inverse inertias, (a1, a2) the first body's arms of the two points across
 // the normal and (b1, b2) the second body's. The pre-step builds it for the
-// velocity block, each position iteration anew from the present poses.
-struct RI_BlockMass {
-    double ka;
-    double kb;
-    double kc;
-    static RI_BlockMass of(double m, double i1, double i2, double a1, double a2, double b1, double b2) noexcept {
+// velocity block, each position iteration anew from the present poses. `V`
+// is a double (one row) or RI_Lanes (two rows at once).
+template <class V>
+struct RI_BlockMassOf {
+    V ka;
+    V kb;
+    V kc;
+    static RI_BlockMassOf of(V m, V i1, V i2, V a1, V a2, V b1, V b2) noexcept {
         return {m + i1 * a1 * a1 + i2 * b1 * b1, m + i1 * a1 * a2 + i2 * b1 * b2, m + i1 * a2 * a2 + i2 * b2 * b2};
     }
 };
+
+using RI_BlockMass = RI_BlockMassOf<double>;
 
 // Two doubles side by side in one vector register: the velocity rows solve
 // two arbiters at once, one in each lane. Every operation acts on each lane
