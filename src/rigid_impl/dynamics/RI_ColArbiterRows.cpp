@@ -129,6 +129,9 @@ __m128d atLeast(RI_Lanes x, RI_Lanes y) { return _mm_cmpge_pd(x, y); }
 RI_Lanes pick(__m128d m, RI_Lanes x, RI_Lanes y) { return _mm_or_pd(_mm_and_pd(m, x), _mm_andnot_pd(m, y)); }
 __m128d both(__m128d p, __m128d q) { return _mm_and_pd(p, q); }
 __m128d either(__m128d p, __m128d q) { return _mm_or_pd(p, q); }
+// Whether a condition holds in every lane.
+bool every(bool p) { return p; }
+bool every(__m128d p) { return _mm_movemask_pd(p) == 3; }
 
 // Clamps an accumulated impulse into [-bound, bound] by selection, which
 // adds nothing to the chain of dependent operations that runs from row to
@@ -298,7 +301,8 @@ void RI_VelRowOf<V>::warmStart() noexcept {
 // changes the other or the row (the steps are inlined, so that the locals
 // stay in registers). The choices within an iteration (the
 // clamps, the block solve's cases) are selections, so that each lane takes
-// its own.
+// its own; only the block solve's common case, both impulses in every lane,
+// is a branch.
 template <class V>
 void RI_VelRowOf<V>::applyImpulse() noexcept {
     if (two)
@@ -368,26 +372,40 @@ void RI_VelRowOf<V>::iterate() noexcept {
         const V both1 = -(kMassa * bx + kMassb * by);
         const V both2 = -(kMassb * bx + kMassc * by);
         const auto takeBoth = both(atLeast(both1, zero), atLeast(both2, zero));
-        const V first = -s1.nMass * bx;
-        const auto takeFirst = both(atLeast(first, zero), atLeast(Kb * first + by, zero));
-        const V second = -s2.nMass * by;
-        const auto takeSecond = both(atLeast(second, zero), atLeast(Kb * second + bx, zero));
-        const auto takeNone = both(atLeast(bx, zero), atLeast(by, zero));
-        const auto taken = either(either(takeBoth, takeFirst), either(takeSecond, takeNone));
-        const V x1 = pick(takeBoth, both1, pick(takeFirst, first, zero));
-        const V x2 = pick(takeBoth, both2, pick(takeFirst, zero, pick(takeSecond, second, zero)));
-        s1.jnAcc = pick(taken, x1, A1);
-        s2.jnAcc = pick(taken, x2, A2);
-        const V d1 = x1 - A1;
-        const V d2 = x2 - A2;
-        const V jx = nx * (d1 + d2);
-        const V jy = ny * (d1 + d2);
-        B.velx = pick(taken, B.velx + jx * B.imass, B.velx);
-        B.vely = pick(taken, B.vely + jy * B.imass, B.vely);
-        A.velx = pick(taken, A.velx - jx * A.imass, A.velx);
-        A.vely = pick(taken, A.vely - jy * A.imass, A.vely);
-        B.angvel = pick(taken, B.angvel + (s1.rnb * d1 + s2.rnb * d2) * B.iinertia, B.angvel);
-        A.angvel = pick(taken, A.angvel - (s1.rna * d1 + s2.rna * d2) * A.iinertia, A.angvel);
+        // The bodies' motion after the changes (d1, d2) of the two normal
+        // impulses, each new number passed through `keep` with the old.
+        auto push = [&](V d1, V d2, auto keep) __attribute__((always_inline)) {
+            const V jx = nx * (d1 + d2);
+            const V jy = ny * (d1 + d2);
+            B.velx = keep(B.velx + jx * B.imass, B.velx);
+            B.vely = keep(B.vely + jy * B.imass, B.vely);
+            A.velx = keep(A.velx - jx * A.imass, A.velx);
+            A.vely = keep(A.vely - jy * A.imass, A.vely);
+            B.angvel = keep(B.angvel + (s1.rnb * d1 + s2.rnb * d2) * B.iinertia, B.angvel);
+            A.angvel = keep(A.angvel - (s1.rna * d1 + s2.rna * d2) * A.iinertia, A.angvel);
+        };
+        if (every(takeBoth)) {
+            // Every lane takes both (nearly every row of a resting pile):
+            // what the selections below give then, without waiting for them.
+            s1.jnAcc = both1;
+            s2.jnAcc = both2;
+            push(
+                both1 - A1, both2 - A2, [](V now, V) __attribute__((always_inline)) { return now; });
+        } else {
+            const V first = -s1.nMass * bx;
+            const auto takeFirst = both(atLeast(first, zero), atLeast(Kb * first + by, zero));
+            const V second = -s2.nMass * by;
+            const auto takeSecond = both(atLeast(second, zero), atLeast(Kb * second + bx, zero));
+            const auto takeNone = both(atLeast(bx, zero), atLeast(by, zero));
+            const auto taken = either(either(takeBoth, takeFirst), either(takeSecond, takeNone));
+            const V x1 = pick(takeBoth, both1, pick(takeFirst, first, zero));
+            const V x2 = pick(takeBoth, both2, pick(takeFirst, zero, pick(takeSecond, second, zero)));
+            s1.jnAcc = pick(taken, x1, A1);
+            s2.jnAcc = pick(taken, x2, A2);
+            push(
+                x1 - A1,
+                x2 - A2, [taken](V now, V was) __attribute__((always_inline)) { return pick(taken, now, was); });
+        }
     } else {
         friction(s1);
         if (rolling) {
