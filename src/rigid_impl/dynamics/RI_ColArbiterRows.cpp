@@ -129,9 +129,11 @@ __m128d atLeast(RI_Lanes x, RI_Lanes y) { return _mm_cmpge_pd(x, y); }
 RI_Lanes pick(__m128d m, RI_Lanes x, RI_Lanes y) { return _mm_or_pd(_mm_and_pd(m, x), _mm_andnot_pd(m, y)); }
 __m128d both(__m128d p, __m128d q) { return _mm_and_pd(p, q); }
 __m128d either(__m128d p, __m128d q) { return _mm_or_pd(p, q); }
-// Whether a condition holds in every lane.
+// Whether a condition holds in every lane, or in any.
 bool every(bool p) { return p; }
 bool every(__m128d p) { return _mm_movemask_pd(p) == 3; }
+bool any(bool p) { return p; }
+bool any(__m128d p) { return _mm_movemask_pd(p) != 0; }
 
 // Clamps an accumulated impulse into [-bound, bound] by selection, which
 // adds nothing to the chain of dependent operations that runs from row to
@@ -140,6 +142,14 @@ bool every(__m128d p) { return _mm_movemask_pd(p) == 3; }
 template <class V>
 V clampBySelection(V value, V bound) {
     return pick(greater(value, bound), bound, pick(less(value, -bound), -bound, value));
+}
+
+// The same clamp where most values lie within their bounds: those pass
+// without waiting for the selections.
+template <class V>
+V clampBlock(V value, V bound) {
+    if (!any(either(greater(value, bound), less(value, -bound)))) return value;
+    return clampBySelection(value, bound);
 }
 
 // The same clamp as a minimum and a maximum where every bound is at least 0
@@ -301,8 +311,8 @@ void RI_VelRowOf<V>::warmStart() noexcept {
 // changes the other or the row (the steps are inlined, so that the locals
 // stay in registers). The choices within an iteration (the
 // clamps, the block solve's cases) are selections, so that each lane takes
-// its own; only the block solve's common case, both impulses in every lane,
-// is a branch.
+// its own; only the common cases of a block, friction within its bounds and
+// both normal impulses in every lane, are branches.
 template <class V>
 void RI_VelRowOf<V>::applyImpulse() noexcept {
     if (two)
@@ -335,10 +345,11 @@ void RI_VelRowOf<V>::iterate() noexcept {
         const Relative dv = relative(s);
         const V j = (dv.y * nx - dv.x * ny + surfacex) * s.tMass;
         const V old = s.jtAcc;
-        // (A block keeps the selections: its iteration holds too many
-        // numbers for the test's two ways.)
+        // (A block tests whether any lane must be clamped rather than
+        // whether every bound is at least 0: its iteration holds too many
+        // numbers for the test's two ways of clamping.)
         const V bound = s.friction * s.jnAcc;
-        const V now = Two ? clampBySelection(old - j, bound) : clampTo(old - j, bound);
+        const V now = Two ? clampBlock(old - j, bound) : clampTo(old - j, bound);
         s.jtAcc = now;
         const V d = now - old;
         const V jx = -ny * d;
