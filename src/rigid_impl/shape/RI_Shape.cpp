@@ -33,6 +33,7 @@ RI_Shape::~RI_Shape() {
     aabb->_validate = nullptr;
     geom::RI_Vec2::detachHooks(wrap_localCOM);
     geom::RI_Vec2::detachHooks(wrap_worldCOM);
+    space::RI_ShapePairs::release(pairs);
 }
 
 rigid::shape::ShapeType* RI_Shape::types(int32_t id) {

@@ -14,7 +14,7 @@
 // (`refmaterial`) and its centre-of-mass views (whose hooks it clears when it
 // goes); the material, filter and fluid properties are shared. `body` is a
 // back pointer set and cleared by the body's shape list; `sweep`, `node` and
-// the chain of pairs (`pairs`) belong to the broadphase. `outer` is
+// the block of pairs (`pairs`) belong to the broadphase. `outer` is
 // a back pointer to the public shape, cleared by the facade's destructor.
 // While the shape is in a world, `materialNode`, `filterNode` and
 // `fluidNode` point at its nodes in the shape lists of its material, filter
@@ -38,7 +38,7 @@
 namespace rigid_impl::space {
 class RI_SweepData;
 class RI_AABBNode;
-class RI_AABBPair;
+class RI_ShapePairs;
 }  // namespace rigid_impl::space
 
 namespace rigid_impl::shape {
@@ -62,9 +62,9 @@ public:
     core::Ref<dynamics::RI_InteractionFilter> filter;
     core::Ref<geom::RI_AABB> aabb;
     space::RI_AABBNode* node = nullptr;
-    // The first of the tree broadphase's pairs of this shape, chained
-    // through the pairs' own links (RI_AABBPair).
-    space::RI_AABBPair* pairs = nullptr;
+    // The tree broadphase's pairs of this shape, each beside its other
+    // leaf (null until the shape's first pair); the shape frees the block.
+    space::RI_ShapePairs* pairs = nullptr;
     double localCOMx = 0;
     double localCOMy = 0;
     double worldCOMx = 0;

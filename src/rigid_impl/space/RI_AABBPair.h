@@ -4,19 +4,19 @@
 // answered for it.
 //
 // A pair is listed by both shapes for its whole life, which is how a search
-// finds the pairs a leaf already has: each shape's `pairs` heads a doubly
-// linked chain through the pairs' own links, one set of links for each of a
-// pair's two leaves (`prev1`/`next1` in the chain of n1's shape,
-// `prev2`/`next2` in that of n2's), so a pair leaves both chains at once
-// without a search. It is also on the broadphase's list of awake pairs
-// (through `next`) while it is not `sleeping`. A pair of a shape that left
-// stays on that list, `gone` and out of both chains, until the next walk of
-// the list takes it off and gives it back (then only `next` and `gone` are
-// read: its leaves and shapes may be gone too).
+// finds the pairs a leaf already has: each shape's `pairs` block
+// (RI_ShapePairs) holds its pairs beside their other leaves, and the pair
+// knows its place in each shape's block (`slot1` in s1's, `slot2` in s2's),
+// so a pair leaves both blocks without a search. It is also on the
+// broadphase's list of awake pairs (through `next`) while it is not
+// `sleeping`. A pair of a shape that left stays on that list, `gone` and out
+// of both blocks, until the next walk of the list takes it off and gives it
+// back (then only `next` and `gone` are read: its leaves and shapes may be
+// gone too).
 //
 // Ownership: the broadphase that made the pair holds one reference count for
 // it from taking to giving back, whether the pair is awake or asleep; the
-// shapes' chains are raw and the broadphase unlinks a pair from both before
+// shapes' blocks are raw and the broadphase takes a pair out of both before
 // it gives the pair back. `n1`, `n2` and `arb` are raw: the leaves
 // belong to the broadphase, which destroys the pair before it frees either
 // leaf, and the arbiter's `pair` points back and both links are cut together
@@ -32,15 +32,44 @@
 
 namespace rigid_impl::space {
 
-// Aligned to a cache line: what a walk along a shape's chain and the pair
-// pass read of every pair (the leaves, the forward chain links, the shapes,
-// the next awake pair and the flags) fills the line after the object's
-// header; the backward links, the ids and the arbiter share the header's.
+// A shape's pairs in the tree broadphase, each beside its other leaf, in one
+// block of its own (the header, then the entries): a search marks a leaf's
+// partners by reading the block alone, and a pair leaves it in constant
+// time, the last entry moving into its place (the order of the entries is
+// no reader's concern). The block grows by doubling and stays with its
+// shape, empty, when the shape leaves the broadphase; the shape frees it.
+class alignas(16) RI_ShapePairs {
+public:
+    struct Entry {
+        RI_AABBPair* pair;
+        RI_AABBNode* other;
+    };
+    uint32_t count = 0;
+    uint32_t room = 0;
+
+    Entry* entries() noexcept { return reinterpret_cast<Entry*>(this + 1); }
+    const Entry* entries() const noexcept { return reinterpret_cast<const Entry*>(this + 1); }
+    // Puts `pair` with its other leaf at the end of `block` (made or grown
+    // first when full) and answers its place.
+    static uint32_t add(RI_ShapePairs*& block, RI_AABBPair* pair, RI_AABBNode* other) {
+        if (!block || block->count == block->room) grow(block);
+        const uint32_t at = block->count++;
+        block->entries()[at] = {pair, other};
+        return at;
+    }
+    // Frees a block (null allowed).
+    static void release(RI_ShapePairs* block) noexcept;
+
+private:
+    static void grow(RI_ShapePairs*& block);
+};
+
+// Aligned to a cache line: what the pair pass reads of every pair (the
+// leaves, the shapes, the next awake pair and the flags) fills the line after
+// the object's header; the ids, the arbiter and the places in the shapes'
+// blocks share the header's.
 class alignas(64) RI_AABBPair : public core::Object {
 public:
-    // The chains of n1's shape and of n2's shape, backward.
-    RI_AABBPair* prev1 = nullptr;
-    RI_AABBPair* prev2 = nullptr;
     // The smaller and the larger of the two shapes' ids.
     int32_t id = 0;
     int32_t di = 0;
@@ -49,14 +78,14 @@ public:
     // shapes hold no arbiter but `arb` (0: not known). While it is the
     // world's mark, a pair without an arbiter needs no search for one.
     uint64_t soleAt = 0;
+    // The pair's places in the blocks of s1 and of s2.
+    uint32_t slot1 = 0;
+    uint32_t slot2 = 0;
 
     // The leaf whose query found the pair, and the leaf it found (the start
     // of the record's second line).
     alignas(64) RI_AABBNode* n1 = nullptr;
     RI_AABBNode* n2 = nullptr;
-    // The chains of n1's shape and of n2's shape, forward.
-    RI_AABBPair* next1 = nullptr;
-    RI_AABBPair* next2 = nullptr;
     // The leaves' shapes (which a leaf keeps for as long as it has pairs).
     shape::RI_Shape* s1 = nullptr;
     shape::RI_Shape* s2 = nullptr;
@@ -68,31 +97,26 @@ public:
     bool sleeping = false;
     bool gone = false;
 
-    // The pair's links in the chain of `leaf`'s shape (`leaf` is n1 or n2).
-    RI_AABBPair*& prevBy(const RI_AABBNode* leaf) noexcept { return leaf == n1 ? prev1 : prev2; }
-    RI_AABBPair*& nextBy(const RI_AABBNode* leaf) noexcept { return leaf == n1 ? next1 : next2; }
-    RI_AABBNode* other(const RI_AABBNode* leaf) const noexcept { return leaf == n1 ? n2 : n1; }
-    shape::RI_Shape* shapeBy(const RI_AABBNode* leaf) const noexcept { return leaf == n1 ? s1 : s2; }
-    // Puts the pair at the front of the chain of `leaf`'s shape, or takes
-    // it out.
-    void linkInto(RI_AABBNode* leaf) noexcept {
-        shape::RI_Shape* s = shapeBy(leaf);
-        RI_AABBPair* head = s->pairs;
-        prevBy(leaf) = nullptr;
-        nextBy(leaf) = head;
-        if (head) head->prevBy(leaf) = this;
-        s->pairs = this;
+    // Puts the pair into both shapes' blocks.
+    void link() {
+        slot1 = RI_ShapePairs::add(s1->pairs, this, n2);
+        slot2 = RI_ShapePairs::add(s2->pairs, this, n1);
     }
-    void unlinkFrom(RI_AABBNode* leaf) noexcept {
-        RI_AABBPair* before = prevBy(leaf);
-        RI_AABBPair* after = nextBy(leaf);
-        if (before)
-            before->nextBy(leaf) = after;
-        else
-            shapeBy(leaf)->pairs = after;
-        if (after) after->prevBy(leaf) = before;
-        prevBy(leaf) = nullptr;
-        nextBy(leaf) = nullptr;
+    // Takes the pair out of both shapes' blocks.
+    void unlink() noexcept {
+        leave(s1, slot1);
+        leave(s2, slot2);
+    }
+    // Takes the pair out of `s`'s block only, at its place `slot` there:
+    // the last entry moves into that place and its pair learns so.
+    static void leave(shape::RI_Shape* s, uint32_t slot) noexcept {
+        RI_ShapePairs& block = *s->pairs;
+        const uint32_t last = --block.count;
+        if (slot == last) return;
+        RI_ShapePairs::Entry* entries = block.entries();
+        entries[slot] = entries[last];
+        RI_AABBPair* moved = entries[slot].pair;
+        (moved->s1 == s ? moved->slot1 : moved->slot2) = slot;
     }
 
     static inline RI_AABBPair* ri_pool = nullptr;
@@ -106,7 +130,6 @@ public:
         sleeping = false;
         gone = false;
         soleAt = 0;
-        prev1 = next1 = prev2 = next2 = nullptr;
     }
 
     // The free list's top pair (its `next` cleared), or a new one.

@@ -79,10 +79,22 @@ inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
     return (a.maxy >= b.miny) & (b.maxy >= a.miny) & (a.maxx >= b.minx) & (b.maxx >= a.minx);
 }
 
-// Takes a pair out of both its shapes' chains and off its arbiter.
+// Marks a searching leaf's pair on its other leaf, with the search's mark.
+inline void markPartner(const RI_ShapePairs::Entry& e, uint64_t mark) noexcept {
+    e.other->partnerMark = mark;
+    e.other->partnerPair = e.pair;
+}
+
+// Marks the pairs of a block from its place `from` on.
+void markPartners(const RI_ShapePairs* block, uint32_t from, uint64_t mark) noexcept {
+    if (!block) return;
+    const RI_ShapePairs::Entry* e = block->entries();
+    for (uint32_t i = from; i < block->count; ++i) markPartner(e[i], mark);
+}
+
+// Takes a pair out of both its shapes' blocks and off its arbiter.
 void detachPair(RI_AABBPair* p) noexcept {
-    p->unlinkFrom(p->n1);
-    p->unlinkFrom(p->n2);
+    p->unlink();
     if (p->arb) {
         p->arb->pair = nullptr;
         p->arb = nullptr;
@@ -174,25 +186,38 @@ void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
         n->mnext = nullptr;
         n->moved = false;
     }
-    // The shape's awake pairs leave its partners' chains and their arbiters
+    // The shape's awake pairs leave its partners' blocks and their arbiters
     // now and the awake list at its next walk, which keeps the order of the
     // others: a walk of that list per shape would make emptying a world one
-    // body at a time quadratic.
-    for (RI_AABBPair* p = shape->pairs; p;) {
-        RI_AABBPair* following = p->nextBy(n);
-        if (!p->sleeping) {
-            detachPair(p);
-            p->gone = true;
+    // body at a time quadratic. Its sleeping pairs go back now.
+    if (RI_ShapePairs* block = shape->pairs) {
+        for (uint32_t i = 0; i < block->count; ++i) {
+            RI_AABBPair* p = block->entries()[i].pair;
+            if (p->s1 == shape)
+                RI_AABBPair::leave(p->s2, p->slot2);
+            else
+                RI_AABBPair::leave(p->s1, p->slot1);
+            if (p->arb) {
+                p->arb->pair = nullptr;
+                p->arb = nullptr;
+            }
+            if (p->sleeping) {
+                p->next = nullptr;
+                RI_AABBPair::giveBack(p);
+            } else {
+                p->gone = true;
+            }
         }
-        p = following;
+        block->count = 0;
     }
     pairOrderKnown = false;
-    releaseShapePairs(shape);
     RI_AABBNode::giveBack(n);
 }
 
 void RI_DynAABBPhase::releaseShapePairs(shape::RI_Shape* shape) {
-    while (RI_AABBPair* p = shape->pairs) destroy(p);
+    // The first entry each time: the last one moves into its place.
+    if (RI_ShapePairs* block = shape->pairs)
+        while (block->count) destroy(block->entries()[0].pair);
 }
 
 void RI_DynAABBPhase::destroy(RI_AABBPair* p) {
@@ -258,15 +283,6 @@ void RI_DynAABBPhase::sync_broadphase() {
     }
 }
 
-RI_AABBPair* RI_DynAABBPhase::markPartner(RI_AABBPair* p, const RI_AABBNode* n, uint64_t mark) noexcept {
-    RI_AABBNode* other = p->other(n);
-    other->partnerMark = mark;
-    other->partnerPair = p;
-    RI_AABBPair* following = p->nextBy(n);
-    if (following) __builtin_prefetch(&following->n1);
-    return following;
-}
-
 void RI_DynAABBPhase::markSearched(RI_AABBNode* n, uint64_t pass) noexcept {
     n->searched = pass;
     for (RI_AABBNode* c = n; RI_AABBNode* parent = c->parent; c = parent) {
@@ -283,16 +299,19 @@ void RI_DynAABBPhase::search(RI_AABBNode* n) {
     else
         n->searched = passCount;
     const uint64_t mark = ++searchCount;
-    RI_AABBPair* unmarked = n->shape->pairs;
-    if (unmarked) __builtin_prefetch(&unmarked->n1);
+    uint32_t unmarked = 0;
     query(*dtree, n, mark, unmarked, skipSearched);
     query(*stree, n, mark, unmarked, skipSearched);
 }
 
-void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI_AABBPair*& unmarkedPair,
+void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, uint32_t& unmarkedPlace,
                             bool skipSearched) {
     if (!tree.root) return;
-    RI_AABBPair* unmarked = unmarkedPair;
+    // The block holds still until every partner is marked: only a meet
+    // makes pairs, and it marks the rest first.
+    const RI_ShapePairs* const block = n->shape->pairs;
+    const uint32_t toMark = unmarkedPlace == kAllMarked || !block ? 0 : block->count;
+    uint32_t unmarked = unmarkedPlace;
     // A copy, which stays in registers while pairs are made.
     const RI_AABBNode::Probe probe(n->box);
     const phys::RI_Body* body = n->body;
@@ -332,7 +351,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI
             RI_AABBNode* below = stack[top - 1];
             // One partner marked per internal node, while the walk waits
             // for the children's lines.
-            if (unmarked) unmarked = markPartner(unmarked, n, mark);
+            if (unmarked < toMark) markPartner(block->entries()[unmarked++], mark);
             const bool open1 = open(first);
             const bool open2 = open(second);
             // The children of an opened internal node are fetched; otherwise
@@ -357,13 +376,16 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI
         if (leaf->body == body || (staticLeaf && isStaticBody(leaf->body))) continue;
         meet(n, leaf, mark, unmarked);
     }
-    unmarkedPair = unmarked;
+    unmarkedPlace = unmarked;
 }
 
-void RI_DynAABBPhase::meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_AABBPair*& unmarked) {
+void RI_DynAABBPhase::meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, uint32_t& unmarked) {
     // Every partner is marked at the first leaf that may pair, before any
     // pair is made.
-    while (unmarked) unmarked = markPartner(unmarked, n, mark);
+    if (unmarked != kAllMarked) {
+        markPartners(n->shape->pairs, unmarked, mark);
+        unmarked = kAllMarked;
+    }
     meetMarked(n, leaf, mark);
 }
 
@@ -396,8 +418,7 @@ void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark)
     pairs = p;
     pushedPairs.push_back(p);
     p->first = true;
-    p->linkInto(n);
-    p->linkInto(leaf);
+    p->link();
     leaf->partnerMark = mark;
     leaf->partnerPair = p;
 }
@@ -563,7 +584,7 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         // Its partners are marked first, whether or not any leaf it met
         // may pair: a mark is read only by this search.
         const uint64_t mark = ++searchCount;
-        for (RI_AABBPair* p = n->shape->pairs; p;) p = markPartner(p, n, mark);
+        markPartners(n->shape->pairs, 0, mark);
         const phys::RI_Body* body = n->body;
         const bool staticLeaf = isStaticBody(body);
         for (RI_AABBNode** at = begin; at < end; ++at) {

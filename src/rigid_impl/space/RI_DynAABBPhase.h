@@ -114,16 +114,16 @@ private:
     // The pairs the leaf already has are marked on their other leaves (with
     // the search's own mark, answered), so that the walk knows a met leaf's
     // pair without a look-up. The search marks one pair per internal node it
-    // opens, their loads overlapping the walk's, and the rest when it meets
-    // its first leaf that may pair. `markPartner` marks the pair `p` of
-    // `n`'s shape and answers the next one of that shape (null after the
-    // last); `query` takes and leaves in `unmarked` the next pair to mark.
-    static RI_AABBPair* markPartner(RI_AABBPair* p, const RI_AABBNode* n, uint64_t mark) noexcept;
-    void query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, RI_AABBPair*& unmarked, bool skipSearched);
+    // opens, their stores overlapping the walk's loads, and the rest when it
+    // meets its first leaf that may pair, reading only the searching leaf's
+    // shape's block of pairs; `query` takes and leaves in `unmarked` the
+    // place in that block of the next pair to mark (kAllMarked once all are).
+    static constexpr uint32_t kAllMarked = ~uint32_t{0};
+    void query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, uint32_t& unmarked, bool skipSearched);
     // What a search does with a leaf `leaf` it meets, other than `n`: passes
     // over a leaf of the same body (or two static ones), else wakes the pair
     // the leaves have or makes one.
-    void meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, RI_AABBPair*& unmarked);
+    void meet(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark, uint32_t& unmarked);
     // `meet` once every partner of `n` is marked: the pair found wakes, or
     // `makePair` makes one (out of line, so that the common case of a pair
     // the leaves already have stays in the caller's loop).
@@ -203,7 +203,7 @@ private:
     // How many places ahead the pair pass asks for a pair's line.
     static constexpr size_t kPairLineAhead = 8;
     bool sameAsAwakeList(const std::vector<RI_AABBPair*>& list) const noexcept;
-    // Unlinks a pair from both shapes, cuts its arbiter link and pools it
+    // Takes a pair out of both shapes' blocks, cuts its arbiter link and pools it
     // (the caller unlinked it from the awake list when it was there).
     static void destroy(RI_AABBPair* pair);
     // Releases the pairs still listed by a shape (its sleeping ones).

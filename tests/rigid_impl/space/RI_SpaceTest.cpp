@@ -65,9 +65,34 @@ protected:
         int32_t n = 0;
         for (auto* node = body->ri_inner->shapes->head; node; node = node->next) {
             const rigid_impl::shape::RI_Shape* s = node->elt.get();
-            for (auto* p = s->pairs; p; p = p->nextBy(s->node)) ++n;
+            if (s->pairs) n += static_cast<int32_t>(s->pairs->count);
         }
         return n;
+    }
+    // The entries of a shape's block of pairs.
+    static std::vector<rigid_impl::space::RI_ShapePairs::Entry> entriesOf(const rigid_impl::shape::RI_Shape* s) {
+        if (!s->pairs) return {};
+        return {s->pairs->entries(), s->pairs->entries() + s->pairs->count};
+    }
+    // Every entry of the body's shapes' blocks is a live pair of the shape
+    // that records the entry's place there, beside the pair's other leaf;
+    // answers the most entries a shape has.
+    static size_t expectBlocksPointBack(const core::Ref<Body>& body) {
+        size_t most = 0;
+        for (auto* node = body->ri_inner->shapes->head; node; node = node->next) {
+            const rigid_impl::shape::RI_Shape* s = node->elt.get();
+            const auto entries = entriesOf(s);
+            most = std::max(most, entries.size());
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const rigid_impl::space::RI_AABBPair* p = entries[i].pair;
+                const bool first = p->s1 == s;
+                EXPECT_TRUE(first || p->s2 == s);
+                EXPECT_EQ(first ? p->slot1 : p->slot2, i);
+                EXPECT_EQ(entries[i].other, first ? p->n2 : p->n1);
+                EXPECT_FALSE(p->gone);
+            }
+        }
+        return most;
     }
 };
 
@@ -171,8 +196,8 @@ TEST_F(RI_SpaceTest, PairsFormBetweenBodiesThatCanMeet) {
     EXPECT_EQ(pairsOf(s), 0);
 }
 
-TEST_F(RI_SpaceTest, APairLeavesBothShapesChainsWhereverItStands) {
-    // a pairs with b, c and d; the middle, first and last of a's chain go in
+TEST_F(RI_SpaceTest, APairLeavesBothShapesBlocksWhereverItStands) {
+    // a pairs with b, c and d; the middle, first and last of a's block go in
     // turn, and the others stay listed on both sides.
     auto a = add(BodyType::get_KINEMATIC());
     auto b = add(BodyType::get_KINEMATIC(), 0.5);
@@ -193,6 +218,28 @@ TEST_F(RI_SpaceTest, APairLeavesBothShapesChainsWhereverItStands) {
     step();
     EXPECT_EQ(pairsOf(a), 0);
     EXPECT_EQ(pairsOf(d), 0);
+}
+
+TEST_F(RI_SpaceTest, PairsMadeAndPartedInAnyOrderKeepTheirPlacesInTheShapesBlocks) {
+    // Kinematic boxes packed closer than their size cross each other at
+    // different speeds, making and parting pairs in every step; one leaves
+    // every ten steps.
+    std::vector<core::Ref<Body>> bodies;
+    for (int i = 0; i < 24; ++i) {
+        auto b = add(BodyType::get_KINEMATIC(), 0.7 * (i % 6), 0.7 * (i / 6));
+        b->set_velocity(Vec2::weak(((i * 7) % 5 - 2) * 3.0, ((i * 3) % 5 - 2) * 3.0));
+        bodies.push_back(b);
+    }
+    size_t most = 0;
+    for (int k = 0; k < 40; ++k) {
+        step();
+        if (k % 10 == 9) space->get_bodies()->remove(bodies[k / 10 * 5]);
+        for (const auto& b : bodies) most = std::max(most, expectBlocksPointBack(b));
+    }
+    // Blocks grew past their first room.
+    EXPECT_GT(most, 3u);
+    space->clear();
+    for (const auto& b : bodies) EXPECT_EQ(pairsOf(b), 0);
 }
 
 // Bodies taken out between steps leave their awake pairs marked on the awake
@@ -221,22 +268,21 @@ TEST_F(RI_SpaceTest, AwakePairsOfARemovedShapeLeaveTheAwakeListAtTheNextPass) {
         }
         ++gone;
         EXPECT_FALSE(p->arb);
-        EXPECT_FALSE(p->prev1 || p->next1 || p->prev2 || p->next2);
     }
     EXPECT_EQ(live, kept);
     EXPECT_EQ(gone, before.size() - kept.size());
     for (const auto& b : row) {
         for (auto* node = b->ri_inner->shapes->head; node; node = node->next)
-            for (auto* p = node->elt->pairs; p; p = p->nextBy(node->elt->node)) EXPECT_FALSE(p->gone);
+            for (const auto& e : entriesOf(node->elt.get())) EXPECT_FALSE(e.pair->gone);
     }
     step();
     for (const auto* p = tree().pairs; p; p = p->next) EXPECT_FALSE(p->gone);
     EXPECT_EQ(pairsOf(row[2]), 0);
     EXPECT_EQ(pairsOf(row[4]), 0);
     const rigid_impl::shape::RI_Shape* s3 = row[3]->ri_inner->shapes->head->elt.get();
-    for (auto* p = s3->pairs; p; p = p->nextBy(s3->node)) {
-        EXPECT_NE(p->other(s3->node)->shape, s2);
-        EXPECT_NE(p->other(s3->node)->shape, s4);
+    for (const auto& e : entriesOf(s3)) {
+        EXPECT_NE(e.other->shape, s2);
+        EXPECT_NE(e.other->shape, s4);
     }
 }
 
