@@ -67,6 +67,10 @@ public:
     bool first = false;
     bool sleeping = false;
     bool gone = false;
+    // Which shape leads in the pair's arbiters (the lower type, then the
+    // lower id), learnt by the first narrow phase that asks: 0 not yet, 1
+    // `s1`, 2 `s2`. A shape keeps its type and id for life.
+    uint8_t lead = 0;
 
     // The pair's links in the chain of `leaf`'s shape (`leaf` is n1 or n2).
     RI_AABBPair*& prevBy(const RI_AABBNode* leaf) noexcept { return leaf == n1 ? prev1 : prev2; }
@@ -105,6 +109,7 @@ public:
         s2 = nullptr;
         sleeping = false;
         gone = false;
+        lead = 0;
         soleAt = 0;
         prev1 = next1 = prev2 = next2 = nullptr;
     }
