@@ -96,6 +96,10 @@ public:
     bool first = false;
     bool sleeping = false;
     bool gone = false;
+    // Which shape leads in the pair's arbiters (the lower type, then the
+    // lower id), learnt by the first narrow phase that asks: 0 not yet, 1
+    // `s1`, 2 `s2`. A shape keeps its type and id for life.
+    uint8_t lead = 0;
 
     // Puts the pair into both shapes' blocks.
     void link() {
@@ -129,6 +133,7 @@ public:
         s2 = nullptr;
         sleeping = false;
         gone = false;
+        lead = 0;
         soleAt = 0;
     }
 

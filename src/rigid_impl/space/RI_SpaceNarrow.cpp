@@ -254,10 +254,16 @@ Kind* takeArbiter() {
     return util::ri_takeFree(Kind::ri_pool);
 }
 
+// The second shape leads in the arbiters of the two: the lower type, then
+// the lower id.
+bool secondLeads(const shape::RI_Shape* s1, const shape::RI_Shape* s2) noexcept {
+    return s2->type < s1->type || (s2->type == s1->type && s2->id < s1->id);
+}
+
 }  // namespace
 
 RI_Arbiter* RI_Space::arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2) {
-    const bool rev = s2->type < s1->type || (s2->type == s1->type && s2->id < s1->id);
+    const bool rev = secondLeads(s1, s2);
     shape::RI_Shape* lead = rev ? s2 : s1;
     shape::RI_Shape* partner = rev ? s1 : s2;
     phys::RI_Body* b1 = s1->body;
@@ -301,7 +307,15 @@ template <bool Paired>
         return nullptr;
     }
 
-    const bool rev0 = s2->type < s1->type || (s2->type == s1->type && s2->id < s1->id);
+    // A pair keeps the answer: the shapes' ids lie on a line nothing else
+    // here reads.
+    bool rev0;
+    if constexpr (Paired) {
+        if (pair->lead == 0) pair->lead = secondLeads(s1, s2) ? 2 : 1;
+        rev0 = pair->lead == 2;
+    } else {
+        rev0 = secondLeads(s1, s2);
+    }
     shape::RI_Shape* lead = rev0 ? s2 : s1;
     shape::RI_Shape* partner = rev0 ? s1 : s2;
     bool rev = rev0;

@@ -325,6 +325,34 @@ TEST_F(RI_SpaceTest, APairsNarrowPhaseRenewsAnArbiterItsShapesHoldWithoutThePair
     EXPECT_EQ(ball->ri_inner->arbiters->head->elt.get(), held);
 }
 
+// A pair keeps which of its shapes leads their arbiter (the circle before
+// the polygon); one taken again from the pool learns it anew. The ball's
+// leaf searches and finds the ground, the box's finds the post, so the
+// circle is the first shape of one pair and the second of the next.
+TEST_F(RI_SpaceTest, APairTakenAgainFromThePoolLearnsAnewWhichShapeLeads) {
+    // The id of the shape that leads the body's one arbiter.
+    auto leadOf = [](const core::Ref<Body>& body) {
+        EXPECT_EQ(body->ri_inner->arbiters->length, 1);
+        return body->ri_inner->arbiters->empty() ? -1 : body->ri_inner->arbiters->head->elt->id;
+    };
+    auto circleOf = [](const core::Ref<Body>& body) { return body->get_shapes()->at(0)->ri_inner->id; };
+    add(BodyType::get_STATIC(), 0, -1);
+    step();
+    auto ball = bodyWith(core::make<rigid::shape::Circle>(0.5), 0, -0.05, BodyType::get_DYNAMIC());
+    space->get_bodies()->push(ball);
+    step();
+    EXPECT_EQ(leadOf(ball), circleOf(ball));
+    // Parted: the pair goes back to the pool, from which the next pair takes it.
+    ball->set_position(Vec2::weak(0, 100));
+    step();
+    auto post = bodyWith(core::make<rigid::shape::Circle>(0.5), 20, 0, BodyType::get_STATIC());
+    space->get_bodies()->push(post);
+    step();
+    auto box = add(BodyType::get_DYNAMIC(), 20, 0.95);
+    step();
+    EXPECT_EQ(leadOf(box), circleOf(post));
+}
+
 TEST_F(RI_SpaceTest, OverlappingLeavesPairWhereverALeafWithANaNBoxSits) {
     // A NaN bound spreads into the boxes above its leaf and can hide other
     // leaves from some searches but not from others; the pair of the ground
