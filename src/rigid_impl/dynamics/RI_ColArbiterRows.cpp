@@ -672,23 +672,34 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
     const V E1 = biasCoef * e1;
     const V E2 = biasCoef * e2;
     const V det = ka * kc - kb * kb;
-    // Every quotient the cases of the block solve may take; a case picks
-    // its own.
+    // The block solve: both points at once where the matrix can be
+    // inverted and both impulses push, which a resting pile nearly always
+    // meets in both lanes; the other cases, each with its own quotients,
+    // only where a lane needs them.
     const V s1 = (kb * E2 - kc * E1) / det;
     const V s2 = (kb * E1 - ka * E2) / det;
-    const V lone1 = -E1 / ka;
-    const V lone2 = -E2 / kc;
     const __m128d nan = _mm_cmpunord_pd(det, det);
     const __m128d solvable = _mm_cmpneq_pd(det, zero);
-    const V x1 = pick(nan, zero, pick(solvable, s1, pick(_mm_cmpeq_pd(ka, zero), zero, lone1)));
-    const V x2 = pick(nan, zero, pick(solvable, s2, pick(_mm_cmpeq_pd(kc, zero), zero, lone2)));
+    V x1 = s1;
+    V x2 = s2;
+    if (!every(_mm_andnot_pd(nan, solvable))) {
+        x1 = pick(nan, zero, pick(solvable, s1, pick(_mm_cmpeq_pd(ka, zero), zero, -E1 / ka)));
+        x2 = pick(nan, zero, pick(solvable, s2, pick(_mm_cmpeq_pd(kc, zero), zero, -E2 / kc)));
+    }
     const __m128d negative = either(less(x1, zero), less(x2, zero));
-    const __m128d takeFirst = both(atLeast(lone1, zero), atLeast(E2 + kb * lone1, zero));
-    const __m128d takeSecond = both(atLeast(lone2, zero), atLeast(E1 + kb * lone2, zero));
-    const V y1 = pick(negative, pick(takeFirst, lone1, zero), x1);
-    const V y2 = pick(negative, pick(takeFirst, zero, lone2), x2);
-    const int pushLanes =
-        _mm_movemask_pd(_mm_andnot_pd(negative, _mm_set1_pd(-0.0))) | _mm_movemask_pd(either(takeFirst, takeSecond));
+    V y1 = x1;
+    V y2 = x2;
+    int pushLanes = 3;
+    if (any(negative)) {
+        const V lone1 = -E1 / ka;
+        const V lone2 = -E2 / kc;
+        const __m128d takeFirst = both(atLeast(lone1, zero), atLeast(E2 + kb * lone1, zero));
+        const __m128d takeSecond = both(atLeast(lone2, zero), atLeast(E1 + kb * lone2, zero));
+        y1 = pick(negative, pick(takeFirst, lone1, zero), x1);
+        y2 = pick(negative, pick(takeFirst, zero, lone2), x2);
+        pushLanes = _mm_movemask_pd(_mm_andnot_pd(negative, _mm_set1_pd(-0.0))) |
+                    _mm_movemask_pd(either(takeFirst, takeSecond));
+    }
     const V lin = y1 + y2;
     const V turnA = -((u11 * y1 + u12 * y2) * V{a0.iinertia, a1.iinertia});
     const V turnB = (u21 * y1 + u22 * y2) * V{b0.iinertia, b1.iinertia};
