@@ -21,6 +21,7 @@
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Edge.h"
 #include "rigid_impl/shape/RI_Polygon.h"
@@ -163,13 +164,22 @@ void RI_Space::validation() {
     };
     // Then the body's list of shapes, its first node and the first shape's
     // flags and, for a polygon, the line that holds its rings and flags.
-    auto fetchList = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes.get()); };
+    auto fetchList = [](const phys::RI_Body* o) {
+        __builtin_prefetch(o->shapes.get());
+        const geom::RI_AABB* box = o->aabb.get();
+        __builtin_prefetch(&box->minx);
+        __builtin_prefetch(&box->maxy);
+    };
     auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
     auto fetchShape = [](const phys::RI_Body* o) {
         if (const auto* node = o->shapes->head) {
             const shape::RI_Shape* s = node->elt.get();
             util::ri_prefetch(s->zip_sweepRadius);
             if (s->isPolygon()) util::ri_prefetch(s->polygon->zip_gaxi);
+            util::ri_prefetch(s->worldCOMy);
+            const geom::RI_AABB* box = s->aabb.get();
+            __builtin_prefetch(&box->minx);
+            __builtin_prefetch(&box->maxy);
             if (const RI_AABBNode* leaf = s->node) {
                 util::ri_prefetch(leaf->synced);
                 util::ri_prefetch(leaf->box);
