@@ -7,6 +7,7 @@
 // validations.
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 #include "core/Error.h"
 #include "rigid_impl/callbacks/RI_BodyListener.h"
@@ -20,9 +21,12 @@
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Edge.h"
 #include "rigid_impl/shape/RI_Polygon.h"
 #include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_Broadphase.h"
 #include "rigid_impl/space/RI_CallbackSet.h"
 #include "rigid_impl/space/RI_CbSetManager.h"
@@ -72,6 +76,62 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
     (void)w;
 }
 
+// Asks for the ring and edge records of the polygon a few bodies on in the
+// validation's walk, which the walk reaches only through a chain of links
+// (ring head, first vertex, next vertex). Bodies made one after another take
+// their records from each pool in turn, so that the records of neighbouring
+// bodies lie one stride apart in each pool: the guess for the polygon
+// `kAhead` bodies on is each record of the polygon just validated moved by
+// kAhead strides of its pool, the strides measured from the polygon
+// validated before. A wrong guess costs a wasted fetch, never a fault; the
+// addresses are guessed as numbers (the records are distinct objects).
+class RingsAhead {
+public:
+    static constexpr uintptr_t kAhead = 4;
+
+    // After the validation of `p`.
+    void passed(const shape::RI_Polygon& p) {
+        const util::RINode_RI_Edge* node = p.edges->head;
+        if (!node) return;
+        const uintptr_t vertex = address(p.lverts.get());
+        const uintptr_t link = address(node);
+        const uintptr_t edge = address(node->elt.get());
+        if (vertex_) {
+            const uintptr_t dv = (vertex - vertex_) * kAhead;
+            const uintptr_t dn = (link - link_) * kAhead;
+            const uintptr_t de = (edge - edge_) * kAhead;
+            fetch(&p.lverts->next, dv, false);
+            fetch(&p.gverts->next, dv, false);
+            for (const geom::RI_Vec2* v = p.lverts->next.get(); v; v = v->next.get()) fetch(&v->x, dv, false);
+            for (const geom::RI_Vec2* v = p.gverts->next.get(); v; v = v->next.get()) fetch(&v->x, dv, true);
+            for (; node; node = node->next) {
+                const shape::RI_Edge* e = node->elt.get();
+                fetch(&node->next, dn, false);
+                fetch(&e->gnormx, de, true);
+                fetch(&e->lprojection, de, true);
+                fetch(&e->wrap_gnorm, de, true);
+            }
+        }
+        vertex_ = vertex;
+        link_ = link;
+        edge_ = edge;
+    }
+
+private:
+    static uintptr_t address(const void* p) noexcept { return reinterpret_cast<uintptr_t>(p); }
+    static void fetch(const void* field, uintptr_t by, bool write) noexcept {
+        const auto* guess = reinterpret_cast<const void*>(address(field) + by);
+        if (write)
+            __builtin_prefetch(guess, 1);
+        else
+            __builtin_prefetch(guess);
+    }
+
+    uintptr_t vertex_ = 0;
+    uintptr_t link_ = 0;
+    uintptr_t edge_ = 0;
+};
+
 void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
     for (auto* node = body->shapes->head; node; node = node->next) w.bphase->sync(node->elt.get());
 }
@@ -93,6 +153,8 @@ void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
 void RI_Space::validation() {
     cbsets->validate();
     auto fetch = [](const phys::RI_Body* body) {
+        util::ri_prefetch(body->posx);
+        util::ri_prefetch(body->axisy);
         util::ri_prefetch(body->shapes);
         util::ri_prefetch(body->sweepRadius);
         util::ri_prefetch(body->zip_axis);
@@ -102,19 +164,35 @@ void RI_Space::validation() {
     };
     // Then the body's list of shapes, its first node and the first shape's
     // flags and, for a polygon, the line that holds its rings and flags.
-    auto fetchList = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes.get()); };
+    auto fetchList = [](const phys::RI_Body* o) {
+        __builtin_prefetch(o->shapes.get());
+        const geom::RI_AABB* box = o->aabb.get();
+        __builtin_prefetch(&box->minx);
+        __builtin_prefetch(&box->maxy);
+    };
     auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
     auto fetchShape = [](const phys::RI_Body* o) {
         if (const auto* node = o->shapes->head) {
             const shape::RI_Shape* s = node->elt.get();
             util::ri_prefetch(s->zip_sweepRadius);
             if (s->isPolygon()) util::ri_prefetch(s->polygon->zip_gaxi);
+            util::ri_prefetch(s->worldCOMy);
+            const geom::RI_AABB* box = s->aabb.get();
+            __builtin_prefetch(&box->minx);
+            __builtin_prefetch(&box->maxy);
+            if (const RI_AABBNode* leaf = s->node) {
+                util::ri_prefetch(leaf->synced);
+                util::ri_prefetch(leaf->box);
+            }
         }
     };
+    RingsAhead rings;
     util::ri_walkStaged<3>(
         live->head,
-        [this](phys::RI_Body* body) {
+        [this, &rings](phys::RI_Body* body) {
             validateBody(*this, body);
+            if (const auto* node = body->shapes->head; node && node->elt->isPolygon())
+                rings.passed(*node->elt->polygon);
             RI_Component& comp = *body->component;
             if (comp.woken && body->cbSet) {
                 for (auto* l = body->cbSet->bodylisteners->head; l; l = l->next) {
