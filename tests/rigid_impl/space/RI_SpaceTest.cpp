@@ -196,6 +196,41 @@ TEST_F(RI_SpaceTest, PairsFormBetweenBodiesThatCanMeet) {
     EXPECT_EQ(pairsOf(s), 0);
 }
 
+TEST_F(RI_SpaceTest, SleepingPairsWakeWhenTheirLeavesMeetAgain) {
+    // a, b and c pair with each other and fall asleep with their pairs.
+    // Moving a wakes its body and its pairs, which go back on the awake
+    // list; after all fall asleep again and c leaves, taking its sleeping
+    // pairs along, moving a wakes its pair with b alone.
+    auto a = add(BodyType::get_KINEMATIC());
+    auto b = add(BodyType::get_KINEMATIC(), 0.5);
+    auto c = add(BodyType::get_KINEMATIC(), -0.5);
+    auto awakePairs = [this] {
+        std::vector<const rigid_impl::space::RI_AABBPair*> awake;
+        for (const auto* p = tree().pairs; p; p = p->next) {
+            EXPECT_FALSE(p->sleeping);
+            awake.push_back(p);
+        }
+        return awake.size();
+    };
+    step(4);
+    ASSERT_TRUE(a->ri_inner->component->sleeping);
+    ASSERT_EQ(awakePairs(), 0u);
+    ASSERT_EQ(pairsOf(a), 2);
+    a->set_velocity(Vec2::weak(0.5, 0));
+    step();
+    EXPECT_EQ(awakePairs(), 2u);
+    a->set_velocity(Vec2::weak(0, 0));
+    step(4);
+    ASSERT_TRUE(a->ri_inner->component->sleeping);
+    ASSERT_EQ(awakePairs(), 0u);
+    space->get_bodies()->remove(c);
+    EXPECT_EQ(pairsOf(a), 1);
+    a->set_velocity(Vec2::weak(0.5, 0));
+    step();
+    EXPECT_EQ(awakePairs(), 1u);
+    EXPECT_EQ(pairsOf(b), 1);
+}
+
 TEST_F(RI_SpaceTest, APairLeavesBothShapesBlocksWhereverItStands) {
     // a pairs with b, c and d; the middle, first and last of a's block go in
     // turn, and the others stay listed on both sides.
