@@ -683,7 +683,9 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         if (i + kPairLineAhead / 4 < count) prefetchShapeRecords(list[i + kPairLineAhead / 4], discrete);
         if (i + kPairLineAhead / 8 < count) prefetchComponents(list[i + kPairLineAhead / 8], discrete);
         RI_AABBPair* p = list[i];
-        RI_AABBPair* following = i + 1 < count ? list[i + 1] : nullptr;
+        // The next pair on the awake list, asked for only when this one
+        // leaves it.
+        const auto following = [&list, i, count] { return i + 1 < count ? list[i + 1] : nullptr; };
         RI_AABBNode* n1 = p->n1;
         RI_AABBNode* n2 = p->n2;
         shape::RI_Shape* s1 = p->s1;
@@ -691,18 +693,18 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         if (!p->first) {
             if (!RI_AABBNode::Probe(n2->box).meets(n1->box)) {
                 if (pre)
-                    pre->next = following;
+                    pre->next = following();
                 else
-                    pairs = following;
+                    pairs = following();
                 destroy(p);
                 continue;
             }
             if (inactive(s1->body) && inactive(s2->body)) {
                 p->sleeping = true;
                 if (pre)
-                    pre->next = following;
+                    pre->next = following();
                 else
-                    pairs = following;
+                    pairs = following();
                 p->next = nullptr;
                 continue;
             }
