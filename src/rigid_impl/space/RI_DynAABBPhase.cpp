@@ -17,7 +17,6 @@
 #include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_AABBPair.h"
 #include "rigid_impl/space/RI_InteractionTests.h"
-#include "rigid_impl/space/RI_NarrowAhead.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_Startup.h"
@@ -39,38 +38,6 @@ RI_AT_STARTUP(RI_AABBTree::ri_leaveSpace = [](shape::RI_Shape* s) {
 inline void prefetchChildren(const RI_AABBNode* node) noexcept {
     __builtin_prefetch(&node->child1->box);
     __builtin_prefetch(&node->child2->box);
-}
-
-// What the pair pass reads of a pair beyond its own line: both leaves'
-// boxes and both shapes' bodies and boxes. The narrow phase's records are
-// asked for only in a pass that runs it (`narrow`).
-inline void prefetchPair(const RI_AABBPair* p, bool narrow) noexcept {
-    __builtin_prefetch(&p->n1->box);
-    __builtin_prefetch(&p->n2->box);
-    __builtin_prefetch(&p->s1->body);
-    __builtin_prefetch(&p->s2->body);
-    __builtin_prefetch(&p->s1->aabb);
-    __builtin_prefetch(&p->s2->aabb);
-    if (narrow) narrowAheadArbiter(p->arb);
-}
-
-// What the pair pass reads through a pair's shapes, once their lines are
-// in: their boxes and their bodies' type and component links.
-inline void prefetchShapeRecords(const RI_AABBPair* p, bool narrow) noexcept {
-    __builtin_prefetch(p->s1->aabb.get());
-    __builtin_prefetch(p->s2->aabb.get());
-    __builtin_prefetch(&p->s1->body->type);
-    __builtin_prefetch(&p->s2->body->type);
-    __builtin_prefetch(&p->s1->body->component);
-    __builtin_prefetch(&p->s2->body->component);
-    if (narrow) narrowAheadRecords(p->s1, p->s2, p->arb);
-}
-
-// The bodies' components (whether each sleeps), once the bodies are in.
-inline void prefetchComponents(const RI_AABBPair* p, bool narrow) noexcept {
-    __builtin_prefetch(p->s1->body->component.get());
-    __builtin_prefetch(p->s2->body->component.get());
-    if (narrow) narrowAheadBodies(p->s1->body, p->s2->body, p->arb);
 }
 
 // RI_AABB::intersect with its comparisons combined without branches: the
@@ -691,20 +658,19 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     size_t kept = 0;
     RI_AABBPair* pre = nullptr;
     for (size_t i = 0; i < count; ++i) {
-        // A pair's own line some places ahead, and what the pass reads
-        // beyond it (its leaves' boxes, its shapes' bodies and boxes) half
-        // as far ahead, once that line is in (only hints: the narrow phase
-        // may still unlink those pairs).
+        // A pair's own lines some places ahead (only a hint: the narrow
+        // phase may still unlink that pair). Asking as well for the records
+        // the pass reads through a pair, stage by stage, costs more than
+        // the waits it saves.
         if (i + kPairLineAhead < count) {
             // Both lines: the arbiter link shares the header's.
             __builtin_prefetch(&list[i + kPairLineAhead]->arb);
             __builtin_prefetch(&list[i + kPairLineAhead]->n1);
         }
-        if (i + kPairLineAhead / 2 < count) prefetchPair(list[i + kPairLineAhead / 2], discrete);
-        if (i + kPairLineAhead / 4 < count) prefetchShapeRecords(list[i + kPairLineAhead / 4], discrete);
-        if (i + kPairLineAhead / 8 < count) prefetchComponents(list[i + kPairLineAhead / 8], discrete);
         RI_AABBPair* p = list[i];
-        RI_AABBPair* following = i + 1 < count ? list[i + 1] : nullptr;
+        // The next pair on the awake list, asked for only when this one
+        // leaves it.
+        const auto following = [&list, i, count] { return i + 1 < count ? list[i + 1] : nullptr; };
         RI_AABBNode* n1 = p->n1;
         RI_AABBNode* n2 = p->n2;
         shape::RI_Shape* s1 = p->s1;
@@ -712,18 +678,18 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         if (!p->first) {
             if (!RI_AABBNode::Probe(n2->box).meets(n1->box)) {
                 if (pre)
-                    pre->next = following;
+                    pre->next = following();
                 else
-                    pairs = following;
+                    pairs = following();
                 destroy(p);
                 continue;
             }
             if (inactive(s1->body) && inactive(s2->body)) {
                 p->sleeping = true;
                 if (pre)
-                    pre->next = following;
+                    pre->next = following();
                 else
-                    pairs = following;
+                    pairs = following();
                 p->next = nullptr;
                 continue;
             }

@@ -410,16 +410,22 @@ template <bool Paired>
         if (preListening) prePass(arb, kind, cont);
     }
 
-    if (kind != RI_Arbiter::SENSOR && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
+    // Whether each body sleeps, read once: only a wake changes it here.
+    phys::RI_Body* w1 = arb->b1;
+    phys::RI_Body* w2 = arb->b2;
+    bool asleep1 = w1->component->sleeping;
+    bool asleep2 = w2->component->sleeping;
+    if ((asleep1 || asleep2) && kind != RI_Arbiter::SENSOR && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
         const auto wake = [this](phys::RI_Body* b) {
             if (!b->isDynamic() || !b->component->sleeping || b->world) return;
             b->component->waket = wakeStamp();
             really_wake(b, false);
         };
-        phys::RI_Body* w1 = arb->b1;
-        phys::RI_Body* w2 = arb->b2;
         wake(w1);
         wake(w2);
+        // Waking one may have woken the other's island too.
+        asleep1 = w1->component->sleeping;
+        asleep2 = w2->component->sleeping;
     }
 
     if (arb->sleeping) {
@@ -434,7 +440,7 @@ template <bool Paired>
     // A listed arbiter between two sleeping bodies (a sensor, or a contact
     // that a PRE listener ignored, wakes neither) is taken off the lists by
     // the sweep at the end of the step.
-    if (arb->b1->component->sleeping && arb->b2->component->sleeping) {
+    if (asleep1 && asleep2) {
         sleepSweepDue = true;
     } else if (kind == RI_Arbiter::COL && !cont && !preListening && !arb->cleared &&
                (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
