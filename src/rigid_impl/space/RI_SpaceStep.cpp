@@ -87,7 +87,7 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
 // addresses are guessed as numbers (the records are distinct objects).
 class RingsAhead {
 public:
-    static constexpr uintptr_t kAhead = 4;
+    static constexpr uintptr_t kAhead = 2;
 
     // After the validation of `p`.
     void passed(const shape::RI_Polygon& p) {
