@@ -40,6 +40,25 @@ inline void prefetchChildren(const RI_AABBNode* node) noexcept {
     __builtin_prefetch(&node->child2->box);
 }
 
+// What the pair pass reads of a pair beyond its own line: both leaves'
+// boxes and both shapes' bodies and boxes, and in a pass that runs the
+// narrow phase (`narrow`) the base of the pair's arbiter (its stamps, flags
+// and kind).
+inline void prefetchPair(const RI_AABBPair* p, bool narrow) noexcept {
+    __builtin_prefetch(&p->n1->box);
+    __builtin_prefetch(&p->n2->box);
+    __builtin_prefetch(&p->s1->body);
+    __builtin_prefetch(&p->s2->body);
+    __builtin_prefetch(&p->s1->aabb);
+    __builtin_prefetch(&p->s2->aabb);
+    if (!narrow) return;
+    if (const dynamics::RI_Arbiter* arb = p->arb) {
+        __builtin_prefetch(&arb->stamp);
+        __builtin_prefetch(&arb->immState);
+        __builtin_prefetch(&arb->colarb);
+    }
+}
+
 // RI_AABB::intersect with its comparisons combined without branches: the
 // pair pass meets overlapping and parted shapes in no learnable order.
 inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
@@ -658,15 +677,17 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     size_t kept = 0;
     RI_AABBPair* pre = nullptr;
     for (size_t i = 0; i < count; ++i) {
-        // A pair's own lines some places ahead (only a hint: the narrow
-        // phase may still unlink that pair). Asking as well for the records
-        // the pass reads through a pair, stage by stage, costs more than
-        // the waits it saves.
+        // A pair's own lines some places ahead, and what the pass reads
+        // beyond them half as far ahead, once those lines are in (only
+        // hints: the narrow phase may still unlink those pairs). Asking as
+        // well for the records behind the shapes and the arbiter costs more
+        // than the waits it saves.
         if (i + kPairLineAhead < count) {
             // Both lines: the arbiter link shares the header's.
             __builtin_prefetch(&list[i + kPairLineAhead]->arb);
             __builtin_prefetch(&list[i + kPairLineAhead]->n1);
         }
+        if (i + kPairLineAhead / 2 < count) prefetchPair(list[i + kPairLineAhead / 2], discrete);
         RI_AABBPair* p = list[i];
         // The next pair on the awake list, asked for only when this one
         // leaves it.
