@@ -63,7 +63,7 @@ public:
     core::Ref<geom::RI_AABB> aabb;
     space::RI_AABBNode* node = nullptr;
     // The tree broadphase's pairs of this shape, each beside its other
-    // leaf (null until the shape's first pair); the shape frees the block.
+    // leaf (null until the shape's first pair); the shape gives the block back.
     space::RI_ShapePairs* pairs = nullptr;
     double localCOMx = 0;
     double localCOMy = 0;

@@ -1,5 +1,6 @@
 #include "rigid_impl/space/RI_AABBPair.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -22,19 +23,35 @@ void RI_AABBPair::clearPool() noexcept { util::ri_drainFreeList(ri_pool); }
 
 namespace {
 
-// A block and its entries fill whole cache lines: 3 entries to a first
-// block, then 7, 15, ...
-constexpr uint32_t kFirstRoom = 3;
+// A block and its entries fill whole cache lines: 15 entries to a first
+// block (room for the neighbours of a box in a packed pile, so that a pile
+// settling does not grow its blocks step after step), then 31, 63, ...; a
+// block of room 2^k - 1 waits on free list k - 2.
+constexpr uint32_t kFirstRoom = 15;
 constexpr std::align_val_t kBlockAlign{64};
+constexpr int kSizes = 32;
+RI_ShapePairs* freeBlocks[kSizes] = {};
+
+int sizeOf(uint32_t room) noexcept { return std::bit_width(room) - 2; }
 
 }  // namespace
+
+RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_ShapePairs::clearPool>()))
 
 void RI_ShapePairs::grow(RI_ShapePairs*& block) {
     const uint32_t room = block ? 2 * block->room + 1 : kFirstRoom;
     static_assert(sizeof(RI_ShapePairs) == sizeof(Entry), "the header takes one entry's room");
-    void* bytes = ::operator new(sizeof(Entry) * (size_t{room} + 1), kBlockAlign);
-    RI_ShapePairs* grown = new (bytes) RI_ShapePairs;
-    grown->room = room;
+    RI_ShapePairs*& free = freeBlocks[sizeOf(room)];
+    RI_ShapePairs* grown = free;
+    if (grown) {
+        free = grown->nextFree;
+        grown->nextFree = nullptr;
+        grown->count = 0;
+    } else {
+        void* bytes = ::operator new(sizeof(Entry) * (size_t{room} + 1), kBlockAlign);
+        grown = new (bytes) RI_ShapePairs;
+        grown->room = room;
+    }
     if (block) {
         grown->count = block->count;
         std::memcpy(static_cast<void*>(grown->entries()), block->entries(), sizeof(Entry) * block->count);
@@ -44,7 +61,19 @@ void RI_ShapePairs::grow(RI_ShapePairs*& block) {
 }
 
 void RI_ShapePairs::release(RI_ShapePairs* block) noexcept {
-    if (block) ::operator delete(block, kBlockAlign);
+    if (!block) return;
+    RI_ShapePairs*& free = freeBlocks[sizeOf(block->room)];
+    block->nextFree = free;
+    free = block;
+}
+
+void RI_ShapePairs::clearPool() noexcept {
+    for (RI_ShapePairs*& free : freeBlocks) {
+        while (RI_ShapePairs* block = free) {
+            free = block->nextFree;
+            ::operator delete(block, kBlockAlign);
+        }
+    }
 }
 
 }  // namespace rigid_impl::space

@@ -37,7 +37,10 @@ namespace rigid_impl::space {
 // partners by reading the block alone, and a pair leaves it in constant
 // time, the last entry moving into its place (the order of the entries is
 // no reader's concern). The block grows by doubling and stays with its
-// shape, empty, when the shape leaves the broadphase; the shape frees it.
+// shape, empty, when the shape leaves the broadphase; the shape gives it
+// back. Given-back blocks wait on a free list of their size for the next
+// shape to need one, so a world that makes and drops shapes or pairs in a
+// steady rhythm allocates nothing.
 class alignas(16) RI_ShapePairs {
 public:
     struct Entry {
@@ -46,6 +49,8 @@ public:
     };
     uint32_t count = 0;
     uint32_t room = 0;
+    // The next given-back block of this size, while this one is given back.
+    RI_ShapePairs* nextFree = nullptr;
 
     Entry* entries() noexcept { return reinterpret_cast<Entry*>(this + 1); }
     const Entry* entries() const noexcept { return reinterpret_cast<const Entry*>(this + 1); }
@@ -57,8 +62,10 @@ public:
         block->entries()[at] = {pair, other};
         return at;
     }
-    // Frees a block (null allowed).
+    // Gives a block back to the free list of its size (null allowed).
     static void release(RI_ShapePairs* block) noexcept;
+    // Frees every given-back block.
+    static void clearPool() noexcept;
 
 private:
     static void grow(RI_ShapePairs*& block);

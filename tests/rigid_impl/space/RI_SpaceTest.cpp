@@ -256,25 +256,29 @@ TEST_F(RI_SpaceTest, APairLeavesBothShapesBlocksWhereverItStands) {
 }
 
 TEST_F(RI_SpaceTest, PairsMadeAndPartedInAnyOrderKeepTheirPlacesInTheShapesBlocks) {
-    // Kinematic boxes packed closer than their size cross each other at
+    // Kinematic boxes packed much closer than their size cross each other at
     // different speeds, making and parting pairs in every step; one leaves
-    // every ten steps.
-    std::vector<core::Ref<Body>> bodies;
-    for (int i = 0; i < 24; ++i) {
-        auto b = add(BodyType::get_KINEMATIC(), 0.7 * (i % 6), 0.7 * (i / 6));
-        b->set_velocity(Vec2::weak(((i * 7) % 5 - 2) * 3.0, ((i * 3) % 5 - 2) * 3.0));
-        bodies.push_back(b);
+    // every ten steps. A second batch, made after the first is dropped,
+    // takes the blocks the first gave back.
+    for (int batch = 0; batch < 2; ++batch) {
+        SCOPED_TRACE(batch);
+        std::vector<core::Ref<Body>> bodies;
+        for (int i = 0; i < 36; ++i) {
+            auto b = add(BodyType::get_KINEMATIC(), 0.3 * (i % 6), 0.3 * (i / 6));
+            b->set_velocity(Vec2::weak(((i * 7) % 5 - 2) * 3.0, ((i * 3) % 5 - 2) * 3.0));
+            bodies.push_back(b);
+        }
+        size_t most = 0;
+        for (int k = 0; k < 40; ++k) {
+            step();
+            if (k % 10 == 9) space->get_bodies()->remove(bodies[k / 10 * 5]);
+            for (const auto& b : bodies) most = std::max(most, expectBlocksPointBack(b));
+        }
+        // Blocks grew past their first room (15 entries) and the next.
+        EXPECT_GT(most, 31u);
+        space->clear();
+        for (const auto& b : bodies) EXPECT_EQ(pairsOf(b), 0);
     }
-    size_t most = 0;
-    for (int k = 0; k < 40; ++k) {
-        step();
-        if (k % 10 == 9) space->get_bodies()->remove(bodies[k / 10 * 5]);
-        for (const auto& b : bodies) most = std::max(most, expectBlocksPointBack(b));
-    }
-    // Blocks grew past their first room.
-    EXPECT_GT(most, 3u);
-    space->clear();
-    for (const auto& b : bodies) EXPECT_EQ(pairsOf(b), 0);
 }
 
 // Bodies taken out between steps leave their awake pairs marked on the awake
