@@ -78,13 +78,18 @@ void markPartners(const RI_ShapePairs* block, uint32_t from, uint64_t mark) noex
     for (uint32_t i = from; i < block->count; ++i) markPartner(e[i], mark);
 }
 
-// Takes a pair out of both its shapes' blocks and off its arbiter.
-void detachPair(RI_AABBPair* p) noexcept {
-    p->unlink();
+// Cuts the link between a pair and its arbiter, both ways.
+void cutArbiter(RI_AABBPair* p) noexcept {
     if (p->arb) {
         p->arb->pair = nullptr;
         p->arb = nullptr;
     }
+}
+
+// Takes a pair out of both its shapes' blocks and off its arbiter.
+void detachPair(RI_AABBPair* p) noexcept {
+    p->unlink();
+    cutArbiter(p);
 }
 
 bool isStaticBody(const phys::RI_Body* b) noexcept { return b->type == RI_Flags::id_BodyType_STATIC; }
@@ -183,10 +188,7 @@ void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
                 RI_AABBPair::leave(p->s2, p->slot2);
             else
                 RI_AABBPair::leave(p->s1, p->slot1);
-            if (p->arb) {
-                p->arb->pair = nullptr;
-                p->arb = nullptr;
-            }
+            cutArbiter(p);
             if (p->sleeping) {
                 p->next = nullptr;
                 RI_AABBPair::giveBack(p);
