@@ -40,7 +40,8 @@ namespace rigid_impl::space {
 // shape, empty, when the shape leaves the broadphase; the shape gives it
 // back. Given-back blocks wait on a free list of their size for the next
 // shape to need one, so a world that makes and drops shapes or pairs in a
-// steady rhythm allocates nothing.
+// steady rhythm allocates nothing; blocks are cut from chunks of many, kept
+// for the process.
 class alignas(16) RI_ShapePairs {
 public:
     struct Entry {
@@ -62,10 +63,12 @@ public:
         block->entries()[at] = {pair, other};
         return at;
     }
+    // Cuts blocks ahead for a world of `shapes` shapes, so that its steps
+    // seldom meet an empty free list: a first block for each, and fewer of
+    // each larger size.
+    static void reserve(int64_t shapes);
     // Gives a block back to the free list of its size (null allowed).
     static void release(RI_ShapePairs* block) noexcept;
-    // Frees every given-back block.
-    static void clearPool() noexcept;
 
 private:
     static void grow(RI_ShapePairs*& block);

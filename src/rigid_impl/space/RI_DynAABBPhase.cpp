@@ -59,6 +59,14 @@ inline void prefetchPair(const RI_AABBPair* p, bool narrow) noexcept {
     }
 }
 
+// The size a scratch array of the pair search takes when it must hold
+// `needed` entries: all the room it has reserved, or twice what is needed
+// once that is too little.
+template <class T>
+size_t withRoom(const std::vector<T>& v, size_t needed) noexcept {
+    return needed <= v.capacity() ? v.capacity() : 2 * needed;
+}
+
 // RI_AABB::intersect with its comparisons combined without branches: the
 // pair pass meets overlapping and parted shapes in no learnable order.
 inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
@@ -142,8 +150,11 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
         searchers.reserve(2 * leafCount);
         internals.reserve(2 * leafCount);
         runStart.reserve(2 * leafCount + 1);
-        descent.reserve(2 * leafCount);
-        nextLevel.reserve(2 * leafCount);
+        // A level of the descent can hold more node pairs than there are
+        // leaves (half again as many in a crowded arena), and pushes up to
+        // three times as many.
+        descent.reserve(6 * leafCount);
+        nextLevel.reserve(6 * leafCount);
     }
     RI_AABBNode* node = RI_AABBNode::take();
     node->moved = false;
@@ -501,8 +512,8 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         // A pair pushes three pairs at most, each to one place or the other.
         const size_t count = levelCount;
         const size_t room = 3 * count;
-        if (nextLevel.size() < room) nextLevel.resize(2 * room);
-        if (leafPairs.size() < metCount + room) leafPairs.resize(2 * (metCount + room));
+        if (nextLevel.size() < room) nextLevel.resize(withRoom(nextLevel, room));
+        if (leafPairs.size() < metCount + room) leafPairs.resize(withRoom(leafPairs, metCount + room));
         const NodePair* level = descent.data();
         out = nextLevel.data();
         met = leafPairs.data();

@@ -137,6 +137,7 @@ void reserveRecords(int64_t bodies) {
     RI_RecordBlocks<util::RINode_RI_Arbiter>::reserve(2 * arbiters);
     RI_RecordBlocks<util::RINode_RI_ColArbiter>::reserve(arbiters);
     reservePairs(bodies);
+    RI_ShapePairs::reserve(bodies);
 }
 
 }  // namespace
