@@ -633,6 +633,9 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     // which leaves do, nor does a refresh change another leaf's flags, so
     // each refreshed leaf is taken off the sync list and counted in as it
     // is refreshed, its records still in cache.
+    // The discrete pass keeps the sweepable pairs only after a continuous
+    // pass that found nothing queued: the next is then likely quiet too.
+    if (!discrete) sweepsWorthKeeping = !syncs && !moves;
     std::vector<RI_AABBNode*>& order = searchers;
     order.clear();
     while (RI_AABBNode* n = syncs) {
@@ -660,10 +663,11 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         sweepQuietly(world);
         return;
     }
-    const bool keepSweeps = discrete;
+    // A first pair is one made or woken since the last walk, which the walk
+    // finds among the pushed pairs, or on a list read anew.
+    const bool keepSweeps = discrete && sweepsWorthKeeping && pairOrderKnown && pushedPairs.empty();
     sweepPairsCurrent = false;
     sweepPairs.clear();
-    bool firstMet = false;
 
     // The awake list in an array, so that the pass fetches pairs well ahead
     // of their turn without following the chain.
@@ -743,23 +747,19 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
                 continue;
             }
         }
-        firstMet |= p->first;
         p->first = false;
         const phys::RI_Body* b1 = s1->body;
         const phys::RI_Body* b2 = s2->body;
-        if (keepSweeps && sweptPair(b1, b2)) sweepPairs.push_back(p);
         // The continuous pass sweeps a pair only when a body is static or
         // kinematic or a bullet, and only shapes that may collide or sense
         // each other: for any other its answer is the arbiter it is given,
         // which the pair already holds.
-        if (discrete || (sweptPair(b1, b2) && maySweep(s1, s2, b1, b2))) {
-            if (overlap(*s1->aabb, *s2->aabb)) {
-                const bool stat = !bothDynamic(b1, b2);
-                dynamics::RI_Arbiter* previous = p->arb;
-                holdArbiter(
-                    p, previous,
-                    discrete ? world->narrowPhaseOf(p, stat) : world->continuousEvent(s1, s2, stat, previous, false));
-            }
+        if (discrete) {
+            if (keepSweeps && sweptPair(b1, b2)) sweepPairs.push_back(p);
+            if (overlap(*s1->aabb, *s2->aabb)) holdArbiter(p, p->arb, world->narrowPhaseOf(p, !bothDynamic(b1, b2)));
+        } else if (sweptPair(b1, b2) && maySweep(s1, s2, b1, b2)) {
+            if (overlap(*s1->aabb, *s2->aabb))
+                holdArbiter(p, p->arb, world->continuousEvent(s1, s2, !bothDynamic(b1, b2), p->arb, false));
         } else {
             assert((!p->arb || p->arb->pair == p) && "a pair's arbiter points back at it");
         }
@@ -768,7 +768,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     }
     list.resize(kept);
     pairOrder.swap(list);
-    sweepPairsCurrent = keepSweeps && !firstMet;
+    sweepPairsCurrent = keepSweeps;
     refreshesAtDiscrete = refreshes;
 }
 

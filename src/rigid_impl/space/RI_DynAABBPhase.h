@@ -202,10 +202,12 @@ private:
     // What the continuous pass needs when nothing changed since the discrete
     // pass (`quietContinuous`): the pairs the discrete pass kept that it
     // may sweep (a body not dynamic or marked as a bullet), in list order;
-    // whether that pass was the last, met no first pair, and the refresh
-    // count it left.
+    // whether that pass kept them (it met no first pair then) and was the
+    // last, and the refresh count it left; whether the last continuous pass
+    // found no leaf queued (the discrete pass keeps them only then).
     std::vector<RI_AABBPair*> sweepPairs;
     bool sweepPairsCurrent = false;
+    bool sweepsWorthKeeping = true;
     uint64_t refreshes = 0;
     uint64_t refreshesAtDiscrete = 0;
     bool quietContinuous(const RI_Space* world) const noexcept;
