@@ -861,6 +861,8 @@ void RI_DynAABBPhase::clear() {
     pairOrder.clear();
     pushedPairs.clear();
     pairOrderKnown = true;
+    sweepPairs.clear();
+    sweepPairsCurrent = false;
     // Sleeping pairs are listed only by their shapes: release them before
     // the leaves go, so that no shape carries a pair into another world.
     for (RI_AABBTree* tree : {dtree.get(), stree.get()}) {
