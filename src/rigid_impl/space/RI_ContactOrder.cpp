@@ -56,26 +56,66 @@ void RI_ContactOrder::mergeAll() {
         for (size_t start = 0; start + k < n; start += 2 * k) merge(start, start + k, std::min(start + 2 * k, n));
 }
 
-void RI_ContactOrder::radixSort() {
-    const size_t m = ranked_.size();
-    if (m < 2) return;
-    std::array<std::array<uint32_t, 256>, 8> counts{};
-    for (const Ranked& r : ranked_)
-        for (int b = 0; b < 8; ++b) ++counts[b][(r.key >> (8 * b)) & 255];
-    const uint64_t first = ranked_[0].key;
-    rankedScratch_.resize(m);
-    for (int b = 0; b < 8; ++b) {
-        std::array<uint32_t, 256>& count = counts[b];
+namespace {
+
+// Sorts `ranked[0, count)` by the key bytes [From, To), low byte first, equal
+// bytes keeping their order; `scratch` holds as many. The sorted keys end in
+// `ranked`.
+template <int From, int To, class Ranked>
+void sortBytes(Ranked* ranked, Ranked* scratch, size_t count) {
+    std::array<std::array<uint32_t, 256>, To - From> counts{};
+    for (size_t i = 0; i < count; ++i)
+        for (int b = From; b < To; ++b) ++counts[b - From][(ranked[i].key >> (8 * b)) & 255];
+    const uint64_t first = ranked[0].key;
+    Ranked* in = ranked;
+    Ranked* out = scratch;
+    for (int b = From; b < To; ++b) {
+        std::array<uint32_t, 256>& place = counts[b - From];
         // A byte that every key shares leaves the order as it is.
-        if (count[(first >> (8 * b)) & 255] == m) continue;
+        if (place[(first >> (8 * b)) & 255] == count) continue;
         uint32_t sum = 0;
-        for (uint32_t& c : count) {
+        for (uint32_t& c : place) {
             const uint32_t here = c;
             c = sum;
             sum += here;
         }
-        for (const Ranked& r : ranked_) rankedScratch_[count[(r.key >> (8 * b)) & 255]++] = r;
-        ranked_.swap(rankedScratch_);
+        for (size_t i = 0; i < count; ++i) out[place[(in[i].key >> (8 * b)) & 255]++] = in[i];
+        std::swap(in, out);
+    }
+    if (in != ranked) std::copy(in, in + count, ranked);
+}
+
+// Runs of keys with equal upper halves at most this long are put in order by
+// insertion; longer ones by their lower bytes.
+constexpr size_t kInsertionRun = 16;
+
+}  // namespace
+
+void RI_ContactOrder::radixSort() {
+    const size_t m = ranked_.size();
+    if (m < 2) return;
+    rankedScratch_.resize(m);
+    Ranked* const ranked = ranked_.data();
+    // By the upper halves (sign, exponent and leading digits), which nearly
+    // always tell two depths apart; then each run that shares its upper half
+    // by the lower one. Both sorts are stable, so equal keys keep their order.
+    sortBytes<4, 8>(ranked, rankedScratch_.data(), m);
+    size_t begin = 0;
+    while (begin < m) {
+        const uint64_t upper = ranked[begin].key >> 32;
+        size_t end = begin + 1;
+        while (end < m && ranked[end].key >> 32 == upper) ++end;
+        if (end - begin > kInsertionRun) {
+            sortBytes<0, 4>(ranked + begin, rankedScratch_.data(), end - begin);
+        } else {
+            for (size_t at = begin + 1; at < end; ++at) {
+                const Ranked r = ranked[at];
+                size_t to = at;
+                for (; to > begin && ranked[to - 1].key > r.key; --to) ranked[to] = ranked[to - 1];
+                ranked[to] = r;
+            }
+        }
+        begin = end;
     }
 }
 

@@ -119,6 +119,23 @@ bool maySweep(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::
     return moveable(b1, b2) || senses(s1, s2);
 }
 
+// Whether the continuous pass sweeps a pair of these bodies at all: one is
+// static or kinematic, or a bullet.
+bool sweptPair(const phys::RI_Body* b1, const phys::RI_Body* b2) noexcept {
+    return !bothDynamic(b1, b2) || b1->bullet || b2->bullet;
+}
+
+// The pair holds the arbiter its narrow phase or sweep gave, and an arbiter
+// that it no longer holds lets go of it.
+void holdArbiter(RI_AABBPair* p, dynamics::RI_Arbiter* previous, dynamics::RI_Arbiter* arb) noexcept {
+    if (!arb) {
+        if (previous) previous->pair = nullptr;
+    } else {
+        arb->pair = p;
+    }
+    p->arb = arb;
+}
+
 }  // namespace
 
 RI_DynAABBPhase::RI_DynAABBPhase(RI_Space* owner) : stree(core::make<RI_AABBTree>()), dtree(core::make<RI_AABBTree>()) {
@@ -141,7 +158,7 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
     // The pair arrays take their room as shapes join, not in a step.
     const size_t room = kPairsPerLeaf * ++leafCount;
     if (pairOrder.capacity() < room) {
-        for (std::vector<RI_AABBPair*>* v : {&pairOrder, &pushedPairs, &pairWalk}) v->reserve(2 * room);
+        for (std::vector<RI_AABBPair*>* v : {&pairOrder, &pushedPairs, &pairWalk, &sweepPairs}) v->reserve(2 * room);
         found.reserve(2 * room);
         leafPairs.reserve(2 * room);
         metSorted.reserve(2 * room);
@@ -234,6 +251,7 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     RI_AABBTree* from = n->first_sync ? nullptr : (n->dyn ? dtree.get() : stree.get());
     if (from && n->nanBox) --nanLeaves;
     n->first_sync = false;
+    ++refreshes;
     if (!space->continuous) s->validate_aabb();
     const geom::RI_AABB& box = *s->aabb;
     geom::RI_AABB& fat = *n->aabb;
@@ -626,6 +644,9 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     // which leaves do, nor does a refresh change another leaf's flags, so
     // each refreshed leaf is taken off the sync list and counted in as it
     // is refreshed, its records still in cache.
+    // The discrete pass keeps the sweepable pairs only after a continuous
+    // pass that found nothing queued: the next is then likely quiet too.
+    if (!discrete) sweepsWorthKeeping = !syncs && !moves;
     std::vector<RI_AABBNode*>& order = searchers;
     order.clear();
     while (RI_AABBNode* n = syncs) {
@@ -649,6 +670,15 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     } else {
         for (RI_AABBNode* n : order) search(n);
     }
+    if (!discrete && quietContinuous(world)) {
+        sweepQuietly(world);
+        return;
+    }
+    // A first pair is one made or woken since the last walk, which the walk
+    // finds among the pushed pairs, or on a list read anew.
+    const bool keepSweeps = discrete && sweepsWorthKeeping && pairOrderKnown && pushedPairs.empty();
+    sweepPairsCurrent = false;
+    sweepPairs.clear();
 
     // The awake list in an array, so that the pass fetches pairs well ahead
     // of their turn without following the chain.
@@ -735,19 +765,12 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         // kinematic or a bullet, and only shapes that may collide or sense
         // each other: for any other its answer is the arbiter it is given,
         // which the pair already holds.
-        if (discrete || ((!bothDynamic(b1, b2) || b1->bullet || b2->bullet) && maySweep(s1, s2, b1, b2))) {
-            if (overlap(*s1->aabb, *s2->aabb)) {
-                const bool stat = !bothDynamic(b1, b2);
-                dynamics::RI_Arbiter* previous = p->arb;
-                dynamics::RI_Arbiter* arb =
-                    discrete ? world->narrowPhaseOf(p, stat) : world->continuousEvent(s1, s2, stat, previous, false);
-                if (!arb) {
-                    if (previous) previous->pair = nullptr;
-                } else {
-                    arb->pair = p;
-                }
-                p->arb = arb;
-            }
+        if (discrete) {
+            if (keepSweeps && sweptPair(b1, b2)) sweepPairs.push_back(p);
+            if (overlap(*s1->aabb, *s2->aabb)) holdArbiter(p, p->arb, world->narrowPhaseOf(p, !bothDynamic(b1, b2)));
+        } else if (sweptPair(b1, b2) && maySweep(s1, s2, b1, b2)) {
+            if (overlap(*s1->aabb, *s2->aabb))
+                holdArbiter(p, p->arb, world->continuousEvent(s1, s2, !bothDynamic(b1, b2), p->arb, false));
         } else {
             assert((!p->arb || p->arb->pair == p) && "a pair's arbiter points back at it");
         }
@@ -756,6 +779,54 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     }
     list.resize(kept);
     pairOrder.swap(list);
+    sweepPairsCurrent = keepSweeps;
+    refreshesAtDiscrete = refreshes;
+}
+
+// After the discrete pass, until the continuous pass, no body falls asleep or
+// changes its type, and only the position update changes bullet marks (of
+// awake and kinematic bodies). So when since then no leaf was refreshed or
+// queued and no pair was made, woken or dropped, and that pass met no first
+// pair, every pair of the awake list meets its partner's box and has a body
+// that is awake and not static, as that pass found: the continuous pass's
+// walk would keep every pair, and only sweep those whose body is not
+// dynamic or is a bullet, which `sweepPairs` holds in list order unless an
+// awake body became a bullet.
+bool RI_DynAABBPhase::quietContinuous(const RI_Space* world) const noexcept {
+    return sweepPairsCurrent && refreshes == refreshesAtDiscrete && !syncs && !moves && pushedPairs.empty() &&
+           pairOrderKnown && world->bulletsAwake() == 0;
+}
+
+#ifndef NDEBUG
+bool RI_DynAABBPhase::walkWouldOnlySweep() const noexcept {
+    // `sweepPairs` runs along the list in its order.
+    size_t listed = 0;
+    for (const RI_AABBPair* p : pairOrder) {
+        if (p->first || !RI_AABBNode::Probe(p->n2->box).meets(p->n1->box)) return false;
+        if (inactive(p->s1->body) && inactive(p->s2->body)) return false;
+        const phys::RI_Body* b1 = p->s1->body;
+        const phys::RI_Body* b2 = p->s2->body;
+        const bool isListed = listed < sweepPairs.size() && sweepPairs[listed] == p;
+        listed += isListed;
+        if (sweptPair(b1, b2) && !isListed) return false;
+    }
+    return listed == sweepPairs.size() && sameAsAwakeList(pairOrder);
+}
+#endif
+
+// The continuous pass over a list that has not changed since the discrete
+// pass: the sweeps the walk would make, in its order, and the list as it is.
+void RI_DynAABBPhase::sweepQuietly(RI_Space* world) {
+    assert(walkWouldOnlySweep() && "a quiet list keeps every pair and sweeps only the listed ones");
+    for (RI_AABBPair* p : sweepPairs) {
+        shape::RI_Shape* s1 = p->s1;
+        shape::RI_Shape* s2 = p->s2;
+        const phys::RI_Body* b1 = s1->body;
+        const phys::RI_Body* b2 = s2->body;
+        if (!sweptPair(b1, b2) || !maySweep(s1, s2, b1, b2) || !overlap(*s1->aabb, *s2->aabb)) continue;
+        holdArbiter(p, p->arb, world->continuousEvent(s1, s2, !bothDynamic(b1, b2), p->arb, false));
+    }
+    sweepPairsCurrent = false;
 }
 
 bool RI_DynAABBPhase::sameAsAwakeList(const std::vector<RI_AABBPair*>& list) const noexcept {
@@ -801,6 +872,8 @@ void RI_DynAABBPhase::clear() {
     pairOrder.clear();
     pushedPairs.clear();
     pairOrderKnown = true;
+    sweepPairs.clear();
+    sweepPairsCurrent = false;
     // Sleeping pairs are listed only by their shapes: release them before
     // the leaves go, so that no shape carries a pair into another world.
     for (RI_AABBTree* tree : {dtree.get(), stree.get()}) {

@@ -57,6 +57,9 @@ public:
     void __sync(shape::RI_Shape* shape);
     // Brings the trees up to date without looking for pairs.
     void sync_broadphase();
+    // The step's continuous pass walks the whole awake list even when
+    // nothing changed since the discrete pass, which gives the same.
+    void walkWholeListNext() noexcept { sweepPairsCurrent = false; }
     // A pass searches for all its leaves at once (`searchAll`) when at
     // least one leaf in this many searches, and never when it is 0. Either
     // way makes the same pairs in the same order.
@@ -196,6 +199,22 @@ private:
     std::vector<RI_AABBPair*> pushedPairs;
     std::vector<RI_AABBPair*> pairWalk;
     bool pairOrderKnown = true;
+    // What the continuous pass needs when nothing changed since the discrete
+    // pass (`quietContinuous`): the pairs the discrete pass kept that it
+    // may sweep (a body not dynamic or marked as a bullet), in list order;
+    // whether that pass kept them (it met no first pair then) and was the
+    // last, and the refresh count it left; whether the last continuous pass
+    // found no leaf queued (the discrete pass keeps them only then).
+    std::vector<RI_AABBPair*> sweepPairs;
+    bool sweepPairsCurrent = false;
+    bool sweepsWorthKeeping = true;
+    uint64_t refreshes = 0;
+    uint64_t refreshesAtDiscrete = 0;
+    bool quietContinuous(const RI_Space* world) const noexcept;
+    void sweepQuietly(RI_Space* world);
+#ifndef NDEBUG
+    bool walkWouldOnlySweep() const noexcept;
+#endif
     // The leaves the broadphase holds, and the room the pair arrays keep
     // for each.
     size_t leafCount = 0;

@@ -214,6 +214,9 @@ public:
     void continuousCollisions(double deltaTime);
     dynamics::RI_Arbiter* continuousEvent(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat,
                                           dynamics::RI_Arbiter* in_arb, bool _);
+    // The awake and kinematic bodies the step's position update left marked
+    // as bullets.
+    int64_t bulletsAwake() const noexcept { return awakeBullets; }
 
     // Listener and event bookkeeping (RI_SpaceEvents.cpp).
     void bodyCbWake(phys::RI_Body* b);
@@ -329,6 +332,9 @@ private:
     // The pairs among the position rows (the iterations over rows without
     // one need not look for them).
     int64_t posRowPairs = 0;
+    // The awake and kinematic bodies that the step's position update left
+    // marked as bullets (the continuous pass visits every pair when any is).
+    int64_t awakeBullets = 0;
     // The clock of the position iterations (dynamics::RI_PosRow), which
     // only goes forward; it starts after 0, the time of no memory.
     uint64_t posClock = 1;

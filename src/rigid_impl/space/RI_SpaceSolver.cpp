@@ -534,7 +534,9 @@ void RI_Space::updatePos(double dt) {
         if (o.isDynamic() && o.bulletEnabled &&
             (v2 > bulletLinear * bulletLinear || w2 > bulletAngular * bulletAngular))
             o.bullet = true;
+        if (o.bullet) ++awakeBullets;
     };
+    awakeBullets = 0;
     for (auto* list : {live.get(), kinematics.get()})
         util::ri_walkStaged<3>(list->head, integrate, fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
 }

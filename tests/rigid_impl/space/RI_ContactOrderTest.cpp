@@ -1,7 +1,8 @@
 // The contact order: exact orders of small lists (falling list order for
 // equal depths, the places of inactive arbiters and NaN depths, both zeros),
 // and the order of long seeded lists of each kind against the merges that
-// define it, across the sizes where the radix sort takes over.
+// define it, across the sizes where the radix sort takes over (depths that
+// differ only in their last digits included).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,17 +87,23 @@ TEST(RI_ContactOrderTest, SmallListsComeOutInTheMergesOrder) {
 // Long lists of each kind, short and long enough for the radix sort, the
 // same order object reused from list to list.
 TEST(RI_ContactOrderTest, SeededListsComeOutInTheMergesOrder) {
-    enum Kind { Distinct, FewDepths, OneInactive, SomeInactive, ManyInactive, WithNaNs, SignedZeros };
+    enum Kind { Distinct, FewDepths, CloseDepths, OneInactive, SomeInactive, ManyInactive, WithNaNs, SignedZeros };
     std::mt19937_64 random(17);
     RI_ContactOrder order;
     for (const size_t size : {2, 63, 64, 65, 200, 1000, 1500, 4097}) {
-        for (const Kind kind : {Distinct, FewDepths, OneInactive, SomeInactive, ManyInactive, WithNaNs, SignedZeros}) {
+        for (const Kind kind :
+             {Distinct, FewDepths, CloseDepths, OneInactive, SomeInactive, ManyInactive, WithNaNs, SignedZeros}) {
             for (int round = 0; round < 4; ++round) {
                 std::vector<Arbiter> list(size);
                 for (Arbiter& a : list) {
                     a.active = true;
                     a.dist = std::uniform_real_distribution<double>(-0.3, 0.05)(random);
                     if (kind == FewDepths) a.dist = static_cast<double>(random() % 6) * 0.125 - 0.25;
+                    // Depths that differ in their last digits only, some of
+                    // them equal.
+                    if (kind == CloseDepths)
+                        a.dist = static_cast<double>(random() % 4) * 0.01 - 0.025 +
+                                 static_cast<double>(random() % 500) * 1e-15;
                     if (kind == SomeInactive) a.active = random() % 40 != 0;
                     if (kind == ManyInactive) a.active = random() % 2 != 0;
                     if (kind == WithNaNs && random() % 30 == 0) a.dist = kNaN;

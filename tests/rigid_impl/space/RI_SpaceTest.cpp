@@ -606,6 +606,71 @@ TEST_F(RI_SpaceTest, ContactRowsPassedOverAsUnchangedSolveAsEvaluatedEveryTime) 
     }
 }
 
+// A joint that joins nothing and, for a whole walk, has its world's
+// continuous pass walk the whole awake list in every step (it runs between
+// the two passes).
+class WholeWalkConstraint : public rigid_impl::constraint::RI_Constraint {
+public:
+    WholeWalkConstraint(RI_Space& world, bool whole) : world(world), whole(whole) {}
+    bool applyImpulseVel() override {
+        if (whole) world.bphase->dynab->walkWholeListNext();
+        return false;
+    }
+    RI_Space& world;
+    bool whole;
+};
+
+TEST_F(RI_SpaceTest, QuietContinuousPassSweepsAsTheWholeWalk) {
+    // When no leaf moved and no pair changed since the discrete pass, the
+    // continuous pass sweeps only the pairs that can need it (a body not
+    // dynamic, or a bullet) instead of walking the whole awake list. Each
+    // world is stepped beside one that walks the whole list every time: the
+    // poses must stay bit for bit the same (and, in a checked build, each
+    // quiet pass checks that the whole walk would have kept every pair and
+    // swept only the listed ones). The pool rests on static ground; in the
+    // last case a bullet ball is shot into it.
+    testsupport::physics::SceneDescription shot = testsupport::physics::ballPool(60);
+    testsupport::physics::BodySpec bullet;
+    bullet.shape = testsupport::physics::ShapeKind::Circle;
+    bullet.radius = 0.2;
+    bullet.x = -15;
+    bullet.y = 1.5;
+    bullet.vx = 30;
+    bullet.bullet = true;
+    shot.bodies.push_back(bullet);
+    struct Case {
+        const char* name;
+        testsupport::physics::SceneDescription scene;
+    };
+    const Case cases[] = {
+        {"pyramid", testsupport::physics::pyramid(6)},
+        {"ball pool", testsupport::physics::ballPool(150)},
+        {"ball pool with a bullet", shot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::physics::RigidScene quiet(c.scene);
+        testsupport::physics::RigidScene whole(c.scene);
+        std::vector<core::Ref<WholeWalkConstraint>> joints;
+        for (auto* scene : {&quiet, &whole}) {
+            RI_Space& world = *scene->space().ri_inner;
+            auto con = core::make<WholeWalkConstraint>(world, scene == &whole);
+            con->component = core::Ref<RI_Component>::adopt(rigid_impl::util::ri_takeFree(RI_Component::ri_pool));
+            con->component->constraint = con.get();
+            world.addConstraint(con.get());
+            joints.push_back(con);
+        }
+        // Until the first bodies fall asleep: the joints join nothing, and
+        // an island is made of bodies.
+        for (int i = 0; i < 100; ++i) {
+            quiet.step();
+            whole.step();
+            ASSERT_EQ(quiet.poseHash(), whole.poseHash()) << "step " << i;
+        }
+        EXPECT_EQ(whole.bodiesAsleep(), 0);
+    }
+}
+
 TEST_F(RI_SpaceTest, ContactRowsEvaluatedTwoAtATimeSolveAsOneAtATime) {
     // Neighbouring rows with no body in common are evaluated together, one
     // in each lane of vector registers, when both are due. Each world is
