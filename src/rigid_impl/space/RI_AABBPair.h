@@ -29,6 +29,7 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/util/RI_ElementTypes.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::space {
 
@@ -74,8 +75,10 @@ private:
 // Aligned to a cache line: what the pair pass reads of every pair (the
 // leaves, the shapes, the next awake pair and the flags) fills the line after
 // the object's header; the ids, the arbiter and the places in the shapes'
-// blocks share the header's.
+// blocks share the header's. Pairs lie together in record blocks
+// (RI_RecordBlocks), as tree nodes do.
 class alignas(64) RI_AABBPair : public core::Object {
+    RI_BLOCK_RECORD(RI_AABBPair)
 public:
     // The smaller and the larger of the two shapes' ids.
     int32_t id = 0;
