@@ -44,9 +44,19 @@ namespace rigid_impl::space {
 // steady rhythm allocates nothing.
 class alignas(16) RI_ShapePairs {
 public:
+    // A pair with its other leaf, and which of the pair's shapes the
+    // block's is (`second`: its `s2`), kept in the leaf link's lowest bit
+    // (a leaf is aligned to a line): a pair that moves within the block
+    // learns its new place without a read of the pair.
     struct Entry {
         RI_AABBPair* pair;
-        RI_AABBNode* other;
+        uintptr_t otherAndSide;
+
+        static Entry of(RI_AABBPair* pair, RI_AABBNode* other, bool second) noexcept {
+            return {pair, reinterpret_cast<uintptr_t>(other) | uintptr_t{second}};
+        }
+        RI_AABBNode* other() const noexcept { return reinterpret_cast<RI_AABBNode*>(otherAndSide & ~uintptr_t{1}); }
+        bool second() const noexcept { return (otherAndSide & 1) != 0; }
     };
     uint32_t count = 0;
     uint32_t room = 0;
@@ -56,11 +66,12 @@ public:
     Entry* entries() noexcept { return reinterpret_cast<Entry*>(this + 1); }
     const Entry* entries() const noexcept { return reinterpret_cast<const Entry*>(this + 1); }
     // Puts `pair` with its other leaf at the end of `block` (made or grown
-    // first when full) and answers its place.
-    static uint32_t add(RI_ShapePairs*& block, RI_AABBPair* pair, RI_AABBNode* other) {
+    // first when full) and answers its place; `second` when the block's
+    // shape is the pair's `s2`.
+    static uint32_t add(RI_ShapePairs*& block, RI_AABBPair* pair, RI_AABBNode* other, bool second) {
         if (!block || block->count == block->room) grow(block);
         const uint32_t at = block->count++;
-        block->entries()[at] = {pair, other};
+        block->entries()[at] = Entry::of(pair, other, second);
         return at;
     }
     // Gives a block back to the free list of its size (null allowed).
@@ -113,8 +124,8 @@ public:
 
     // Puts the pair into both shapes' blocks.
     void link() {
-        slot1 = RI_ShapePairs::add(s1->pairs, this, n2);
-        slot2 = RI_ShapePairs::add(s2->pairs, this, n1);
+        slot1 = RI_ShapePairs::add(s1->pairs, this, n2, false);
+        slot2 = RI_ShapePairs::add(s2->pairs, this, n1, true);
     }
     // Takes the pair out of both shapes' blocks.
     void unlink() noexcept {
@@ -128,9 +139,9 @@ public:
         const uint32_t last = --block.count;
         if (slot == last) return;
         RI_ShapePairs::Entry* entries = block.entries();
-        entries[slot] = entries[last];
-        RI_AABBPair* moved = entries[slot].pair;
-        (moved->s1 == s ? moved->slot1 : moved->slot2) = slot;
+        const RI_ShapePairs::Entry moved = entries[last];
+        entries[slot] = moved;
+        (moved.second() ? moved.pair->slot2 : moved.pair->slot1) = slot;
     }
 
     static inline RI_AABBPair* ri_pool = nullptr;
