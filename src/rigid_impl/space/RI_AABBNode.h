@@ -26,6 +26,7 @@
 
 #include "core/Object.h"
 #include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::phys {
 class RI_Body;
@@ -39,12 +40,16 @@ namespace rigid_impl::space {
 
 class RI_AABBPair;
 
+// Nodes lie together in record blocks (RI_RecordBlocks), so that a tree's
+// nodes share few pages and a walk through them few address translations.
+//
 // Aligned to a cache line, so that what a walk reads of a node (`box`, the
 // child links, the perimeter, the search mark and the height) fills one line.
 // The line of the object's header holds what the pair search reads of a
 // leaf it meets (its shape, body and partner marks) and the parent link;
 // the box record and the broadphase's lists come after.
 class alignas(64) RI_AABBNode final : public core::Object {
+    RI_BLOCK_RECORD(RI_AABBNode)
 public:
     // Every link null, every flag false, height -1, no box yet.
     RI_AABBNode() = default;

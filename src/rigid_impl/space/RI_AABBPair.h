@@ -29,6 +29,7 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/util/RI_ElementTypes.h"
+#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::space {
 
@@ -44,9 +45,19 @@ namespace rigid_impl::space {
 // for the process.
 class alignas(16) RI_ShapePairs {
 public:
+    // A pair with its other leaf, and which of the pair's shapes the
+    // block's is (`second`: its `s2`), kept in the leaf link's lowest bit
+    // (a leaf is aligned to a line): a pair that moves within the block
+    // learns its new place without a read of the pair.
     struct Entry {
         RI_AABBPair* pair;
-        RI_AABBNode* other;
+        uintptr_t otherAndSide;
+
+        static Entry of(RI_AABBPair* pair, RI_AABBNode* other, bool second) noexcept {
+            return {pair, reinterpret_cast<uintptr_t>(other) | uintptr_t{second}};
+        }
+        RI_AABBNode* other() const noexcept { return reinterpret_cast<RI_AABBNode*>(otherAndSide & ~uintptr_t{1}); }
+        bool second() const noexcept { return (otherAndSide & 1) != 0; }
     };
     uint32_t count = 0;
     uint32_t room = 0;
@@ -56,11 +67,12 @@ public:
     Entry* entries() noexcept { return reinterpret_cast<Entry*>(this + 1); }
     const Entry* entries() const noexcept { return reinterpret_cast<const Entry*>(this + 1); }
     // Puts `pair` with its other leaf at the end of `block` (made or grown
-    // first when full) and answers its place.
-    static uint32_t add(RI_ShapePairs*& block, RI_AABBPair* pair, RI_AABBNode* other) {
+    // first when full) and answers its place; `second` when the block's
+    // shape is the pair's `s2`.
+    static uint32_t add(RI_ShapePairs*& block, RI_AABBPair* pair, RI_AABBNode* other, bool second) {
         if (!block || block->count == block->room) grow(block);
         const uint32_t at = block->count++;
-        block->entries()[at] = {pair, other};
+        block->entries()[at] = Entry::of(pair, other, second);
         return at;
     }
     // Cuts blocks ahead for a world of `shapes` shapes, so that its steps
@@ -77,8 +89,10 @@ private:
 // Aligned to a cache line: what the pair pass reads of every pair (the
 // leaves, the shapes, the next awake pair and the flags) fills the line after
 // the object's header; the ids, the arbiter and the places in the shapes'
-// blocks share the header's.
+// blocks share the header's. Pairs lie together in record blocks
+// (RI_RecordBlocks), as tree nodes do.
 class alignas(64) RI_AABBPair : public core::Object {
+    RI_BLOCK_RECORD(RI_AABBPair)
 public:
     // The smaller and the larger of the two shapes' ids.
     int32_t id = 0;
@@ -113,8 +127,8 @@ public:
 
     // Puts the pair into both shapes' blocks.
     void link() {
-        slot1 = RI_ShapePairs::add(s1->pairs, this, n2);
-        slot2 = RI_ShapePairs::add(s2->pairs, this, n1);
+        slot1 = RI_ShapePairs::add(s1->pairs, this, n2, false);
+        slot2 = RI_ShapePairs::add(s2->pairs, this, n1, true);
     }
     // Takes the pair out of both shapes' blocks.
     void unlink() noexcept {
@@ -128,9 +142,9 @@ public:
         const uint32_t last = --block.count;
         if (slot == last) return;
         RI_ShapePairs::Entry* entries = block.entries();
-        entries[slot] = entries[last];
-        RI_AABBPair* moved = entries[slot].pair;
-        (moved->s1 == s ? moved->slot1 : moved->slot2) = slot;
+        const RI_ShapePairs::Entry moved = entries[last];
+        entries[slot] = moved;
+        (moved.second() ? moved.pair->slot2 : moved.pair->slot1) = slot;
     }
 
     static inline RI_AABBPair* ri_pool = nullptr;

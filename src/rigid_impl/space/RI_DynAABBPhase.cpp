@@ -75,8 +75,9 @@ inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
 
 // Marks a searching leaf's pair on its other leaf, with the search's mark.
 inline void markPartner(const RI_ShapePairs::Entry& e, uint64_t mark) noexcept {
-    e.other->partnerMark = mark;
-    e.other->partnerPair = e.pair;
+    RI_AABBNode* other = e.other();
+    other->partnerMark = mark;
+    other->partnerPair = e.pair;
 }
 
 // Marks the pairs of a block from its place `from` on.

@@ -169,6 +169,8 @@ void RI_Space::orderFreeRecords() {
     RI_RecordBlocks<shape::RI_Edge>::orderFree();
     RI_RecordBlocks<geom::RI_AABB>::orderFree();
     RI_RecordBlocks<RI_Component>::orderFree();
+    RI_RecordBlocks<RI_AABBNode>::orderFree();
+    RI_RecordBlocks<RI_AABBPair>::orderFree();
     RI_RecordBlocks<util::RIList_RI_Shape>::orderFree();
     RI_RecordBlocks<util::RIList_RI_Arbiter>::orderFree();
     RI_RecordBlocks<util::RIList_RI_Constraint>::orderFree();

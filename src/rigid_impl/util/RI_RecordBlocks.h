@@ -13,6 +13,9 @@
 // arbiter and its contacts, a pile's arbiters) lie together in memory; a
 // destroyed record's slot is reused first.
 //
+// A slot is aligned as its record is: a record aligned to a cache line
+// keeps its lines in slots cut from blocks aligned so too.
+//
 // Blocks grow with the pool (each at least as large as all before it, up to
 // a cap) and are never returned: a class's peak of live records stays
 // reserved for the process, like the free lists of records above it. A world
@@ -53,7 +56,10 @@ public:
 
     // Memory for one record of `size` bytes.
     static void* allocate(std::size_t size) {
-        if (size != sizeof(Record)) return ::operator new(size);
+        if (size != sizeof(Record)) {
+            if constexpr (kOverAligned) return ::operator new (size, std::align_val_t{alignof(Slot)});
+            return ::operator new(size);
+        }
         if (!_free) addBlock(nextBlockSlots());
         Slot* slot = _free;
         RI_RECORD_SLOT_UNPOISON(slot, sizeof(Slot));
@@ -65,7 +71,10 @@ public:
     // Gives back what `allocate(size)` returned.
     static void deallocate(void* p, std::size_t size) noexcept {
         if (size != sizeof(Record)) {
-            ::operator delete(p);
+            if constexpr (kOverAligned)
+                ::operator delete (p, std::align_val_t{alignof(Slot)});
+            else
+                ::operator delete(p);
             return;
         }
         Slot* slot = static_cast<Slot*>(p);
@@ -111,7 +120,9 @@ private:
         Slot* next;
         alignas(Record) unsigned char bytes[sizeof(Record)];
     };
-    static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks come from plain operator new");
+    // A record aligned beyond what plain operator new gives (a record that
+    // fills whole cache lines) takes blocks aligned as it is.
+    static constexpr bool kOverAligned = alignof(Slot) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
     // A block is this header followed by its slots.
     struct Block {
@@ -128,8 +139,9 @@ private:
     // Threads the new slots onto the free list so that they are taken in
     // address order, before the slots that were free already.
     static void addBlock(int64_t slots) {
-        auto* bytes =
-            static_cast<unsigned char*>(::operator new(kHeader + static_cast<std::size_t>(slots) * sizeof(Slot)));
+        const std::size_t size = kHeader + static_cast<std::size_t>(slots) * sizeof(Slot);
+        void* memory = kOverAligned ? ::operator new (size, std::align_val_t{alignof(Slot)}) : ::operator new(size);
+        auto* bytes = static_cast<unsigned char*>(memory);
         auto* block = reinterpret_cast<Block*>(bytes);
         block->next = _blocks;
         block->slots = slots;

@@ -88,7 +88,8 @@ protected:
                 const bool first = p->s1 == s;
                 EXPECT_TRUE(first || p->s2 == s);
                 EXPECT_EQ(first ? p->slot1 : p->slot2, i);
-                EXPECT_EQ(entries[i].other, first ? p->n2 : p->n1);
+                EXPECT_EQ(entries[i].other(), first ? p->n2 : p->n1);
+                EXPECT_EQ(entries[i].second(), !first);
                 EXPECT_FALSE(p->gone);
             }
         }
@@ -320,8 +321,8 @@ TEST_F(RI_SpaceTest, AwakePairsOfARemovedShapeLeaveTheAwakeListAtTheNextPass) {
     EXPECT_EQ(pairsOf(row[4]), 0);
     const rigid_impl::shape::RI_Shape* s3 = row[3]->ri_inner->shapes->head->elt.get();
     for (const auto& e : entriesOf(s3)) {
-        EXPECT_NE(e.other->shape, s2);
-        EXPECT_NE(e.other->shape, s4);
+        EXPECT_NE(e.other()->shape, s2);
+        EXPECT_NE(e.other()->shape, s4);
     }
 }
 
