@@ -18,7 +18,7 @@ using rigid_impl::space::RI_AABBPair;
 using rigid_impl::space::RI_ShapePairs;
 
 // Entries are only stored, never followed: they encode the block and the
-// entry's number.
+// entry's number (leaves are line-aligned, so the low bits are clear).
 RI_AABBPair* pairMark(size_t block, uint32_t k) {
     return reinterpret_cast<RI_AABBPair*>(uintptr_t{0x10000} + block * 0x1000 + k * 16);
 }
@@ -41,7 +41,7 @@ TEST(RI_ShapePairsTest, BlocksGrownSideBySideKeepTheirOwnEntries) {
         for (uint32_t k = 0; k < 200; ++k)
             for (size_t i = 0; i < kBlocks; ++i)
                 if (k < targets[i]) {
-                    ASSERT_EQ(RI_ShapePairs::add(blocks[i], pairMark(i, k), otherMark(i, k)), k);
+                    ASSERT_EQ(RI_ShapePairs::add(blocks[i], pairMark(i, k), otherMark(i, k), (i + k) % 2 == 1), k);
                 }
 
         std::vector<std::pair<uintptr_t, uintptr_t>> spans;
@@ -53,7 +53,8 @@ TEST(RI_ShapePairsTest, BlocksGrownSideBySideKeepTheirOwnEntries) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(&b) % 64, 0u);
             for (uint32_t k = 0; k < b.count; ++k) {
                 EXPECT_EQ(b.entries()[k].pair, pairMark(i, k));
-                EXPECT_EQ(b.entries()[k].other, otherMark(i, k));
+                EXPECT_EQ(b.entries()[k].other(), otherMark(i, k));
+                EXPECT_EQ(b.entries()[k].second(), (i + k) % 2 == 1);
             }
             const auto start = reinterpret_cast<uintptr_t>(&b);
             spans.emplace_back(start, start + sizeof(RI_ShapePairs::Entry) * (b.room + 1));
