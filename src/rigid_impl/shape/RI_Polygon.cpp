@@ -72,6 +72,7 @@ void RI_Polygon::cursorsBefore(const RI_Vec2* v, RI_Vec2*& world, util::RINode_R
 }
 
 void RI_Polygon::lverts_post_adder(rigid::geom::Vec2* v) {
+    quadVerts[0] = nullptr;
     RI_Vec2* added = v->ri_inner.get();
     added->_invalidate = util::RI_Fn<void(RI_Vec2*)>::bind<&RI_Polygon::lverts_pa_invalidate>(this);
     RI_Vec2* worldBefore;
@@ -103,6 +104,7 @@ void RI_Polygon::lverts_invalidate(util::RI_Vec2List*) { invalidate_lverts(); }
 void RI_Polygon::lverts_pa_invalidate(RI_Vec2*) { invalidate_lverts(); }
 
 void RI_Polygon::cleanup_lvert(RI_Vec2* v) {
+    quadVerts[0] = nullptr;
     RI_Vec2* worldBefore;
     util::RINode_RI_Edge* edgeBefore;
     cursorsBefore(v, worldBefore, edgeBefore);
@@ -176,6 +178,7 @@ void RI_Polygon::copyReverseFlagToViews() {
 }
 
 void RI_Polygon::reverse_vertices() {
+    quadVerts[0] = nullptr;
     lverts->reverse();
     gverts->reverse();
     edges->reverse();
@@ -294,6 +297,25 @@ void RI_Polygon::validate_gaxi() {
         }
         e.tp0 = u->y * e.gnormx - u->x * e.gnormy;
         e.tp1 = w->y * e.gnormx - w->x * e.gnormy;
+    }
+    if (!quadVerts[0] && edgeCnt == 4) listQuad();
+}
+
+void RI_Polygon::listQuad() {
+    RI_Vec2* v = gverts->next.get();
+    const util::RINode_RI_Edge* node = edges->head;
+    RI_Vec2* verts[4];
+    RI_Edge* sides[4];
+    int32_t n = 0;
+    for (; v && node; v = v->next.get(), node = node->next, ++n) {
+        if (n == 4) return;
+        verts[n] = v;
+        sides[n] = node->elt.get();
+    }
+    if (n != 4 || v || node) return;
+    for (int32_t i = 0; i < 4; ++i) {
+        quadVerts[i] = verts[i];
+        quadEdges[i] = sides[i];
     }
 }
 
