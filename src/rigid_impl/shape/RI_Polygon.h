@@ -51,13 +51,15 @@ public:
     core::Ref<geom::RI_Vec2> lverts;
     core::Ref<geom::RI_Vec2> gverts;
     core::Ref<util::RIList_RI_Edge> edges;
-    // A polygon of four vertices (every box) lists its world vertices and
-    // edges here in ring order once its world edges were validated, so that
-    // the box test reaches each with one load instead of a walk along the
-    // links. `quadVerts[0]` is null while the polygon has another count or
-    // its rings changed since (every change clears it).
+    // A polygon of four vertices (every box) lists its world vertices, local
+    // vertices and edges here in ring order once its world edges were
+    // validated, so that the box test and the world data's refresh reach
+    // each with one load instead of a walk along the links. `quadVerts[0]`
+    // is null while the polygon has another count or its rings changed since
+    // (every change clears it).
     geom::RI_Vec2* quadVerts[4] = {};
     RI_Edge* quadEdges[4] = {};
+    geom::RI_Vec2* quadLocal[4] = {};
     int32_t edgeCnt = 0;
     bool reverse_flag = false;
     bool zip_lverts = false;

@@ -318,9 +318,11 @@ TEST_F(RI_CollideContactTest, ABoxWhoseVerticesChangedIsTestedAsAPolygonMadeWith
         EXPECT_EQ(p.quadVerts[0] != nullptr, p.edgeCnt == 4);
         if (p.quadVerts[0]) {
             const rigid_impl::geom::RI_Vec2* v = p.gverts->next.get();
+            const rigid_impl::geom::RI_Vec2* l = p.lverts->next.get();
             const auto* node = p.edges->head;
-            for (int i = 0; i < 4; ++i, v = v->next.get(), node = node->next) {
+            for (int i = 0; i < 4; ++i, v = v->next.get(), l = l->next.get(), node = node->next) {
                 EXPECT_EQ(p.quadVerts[i], v);
+                EXPECT_EQ(p.quadLocal[i], l);
                 EXPECT_EQ(p.quadEdges[i], node->elt.get());
             }
         }
