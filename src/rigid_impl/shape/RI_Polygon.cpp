@@ -340,20 +340,27 @@ void RI_Polygon::listQuad() {
 
 void RI_Polygon::__validate_aabb() {
     validate_gverts();
-    RI_Vec2* g = gverts->next.get();
+    // A box's vertices are listed: their loads need not wait for the links.
+    const bool listed = quadVerts[0] != nullptr;
+    RI_Vec2* g = listed ? quadVerts[0] : gverts->next.get();
     if (!g) return;  // no vertex: the box keeps its bounds
     // The bounds grow in locals and are written once.
     double minx = g->x;
     double maxx = minx;
     double miny = g->y;
     double maxy = miny;
-    for (g = g->next.get(); g; g = g->next.get()) {
-        const double x = g->x;
-        const double y = g->y;
+    const auto grow = [&minx, &maxx, &miny, &maxy](const RI_Vec2& v) {
+        const double x = v.x;
+        const double y = v.y;
         if (x < minx) minx = x;
         if (x > maxx) maxx = x;
         if (y < miny) miny = y;
         if (y > maxy) maxy = y;
+    };
+    if (listed) {
+        for (int32_t k = 1; k < 4; ++k) grow(*quadVerts[k]);
+    } else {
+        for (g = g->next.get(); g; g = g->next.get()) grow(*g);
     }
     geom::RI_AABB& box = *aabb;
     box.minx = minx;
