@@ -159,6 +159,20 @@ bool scanAxes(const RI_Polygon& edges, const Quad& verts, double& h, RI_Edge*& w
     return true;
 }
 
+// The same scan over a box's listed edges (`RI_Polygon::quadEdges`).
+bool scanAxes(RI_Edge* const (&edges)[4], const Quad& verts, double& h, RI_Edge*& winner) {
+    for (RI_Edge* e : edges) {
+        const double sep = verts.minProjection(e->gnormx, e->gnormy) - e->gprojection;
+        // Shapes that only touch are apart here.
+        if (sep >= 0) return false;
+        if (sep > h) {
+            h = sep;
+            winner = e;
+        }
+    }
+    return true;
+}
+
 // The same scan against a polygon of any other size; an edge stops its walk
 // once it can no longer win, which changes neither answer.
 bool scanAxes(const RI_Polygon& edges, const RI_Polygon& verts, double& h, RI_Edge*& winner) {
@@ -207,7 +221,14 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     // the other.
     Quad quad1;
     Quad quad2;
-    if (quad1.gather(p1) && quad2.gather(p2)) {
+    const bool listed = p1.quadVerts[0] && p2.quadVerts[0];
+    if (listed) {
+        quad1.gather(p1.quadVerts);
+        quad2.gather(p2.quadVerts);
+        if (!scanAxes(p1.quadEdges, quad2, h, ref)) return false;
+        ref1 = ref;
+        if (!scanAxes(p2.quadEdges, quad1, h, ref)) return false;
+    } else if (quad1.gather(p1) && quad2.gather(p2)) {
         if (!scanAxes(p1, quad2, h, ref)) return false;
         ref1 = ref;
         if (!scanAxes(p2, quad1, h, ref)) return false;
@@ -223,13 +244,17 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     // The incident edge faces the reference edge most directly.
     RI_Edge* inc = nullptr;
     double least = RI_Const::LARGE;
-    for (auto* node = incident.edges->head; node; node = node->next) {
-        RI_Edge* e = node->elt.get();
+    const auto face = [ref, &inc, &least](RI_Edge* e) {
         const double d = ref->gnormx * e->gnormx + ref->gnormy * e->gnormy;
         if (d < least) {
             least = d;
             inc = e;
         }
+    };
+    if (listed) {
+        for (RI_Edge* e : incident.quadEdges) face(e);
+    } else {
+        for (auto* node = incident.edges->head; node; node = node->next) face(node->elt.get());
     }
     double p1x;
     double p1y;

@@ -78,6 +78,15 @@ struct Quad {
         return true;
     }
 
+    // The same from a polygon's listed vertices (`RI_Polygon::quadVerts`).
+    void gather(const RI_Vec2* const (&v)[4]) noexcept {
+        x01 = Lanes{v[0]->x, v[1]->x};
+        x23 = Lanes{v[2]->x, v[3]->x};
+        y01 = Lanes{v[0]->y, v[1]->y};
+        y23 = Lanes{v[2]->y, v[3]->y};
+        large = Lanes{RI_Const::LARGE, RI_Const::LARGE};
+    }
+
     // The least projection of the vertices on the normal (nx, ny): the same
     // number as minProjection, but for the sign of a zero, which its callers
     // cannot tell apart (each subtracts a projection and compares).

@@ -72,6 +72,7 @@ void RI_Polygon::cursorsBefore(const RI_Vec2* v, RI_Vec2*& world, util::RINode_R
 }
 
 void RI_Polygon::lverts_post_adder(rigid::geom::Vec2* v) {
+    quadVerts[0] = nullptr;
     RI_Vec2* added = v->ri_inner.get();
     added->_invalidate = util::RI_Fn<void(RI_Vec2*)>::bind<&RI_Polygon::lverts_pa_invalidate>(this);
     RI_Vec2* worldBefore;
@@ -103,6 +104,7 @@ void RI_Polygon::lverts_invalidate(util::RI_Vec2List*) { invalidate_lverts(); }
 void RI_Polygon::lverts_pa_invalidate(RI_Vec2*) { invalidate_lverts(); }
 
 void RI_Polygon::cleanup_lvert(RI_Vec2* v) {
+    quadVerts[0] = nullptr;
     RI_Vec2* worldBefore;
     util::RINode_RI_Edge* edgeBefore;
     cursorsBefore(v, worldBefore, edgeBefore);
@@ -146,6 +148,7 @@ void RI_Polygon::getedges() {
 }
 
 void RI_Polygon::invalidate_lverts() {
+    quadVerts[0] = nullptr;
     invalidate_laxi();
     invalidate_area_inertia();
     invalidate_angDrag();
@@ -176,6 +179,7 @@ void RI_Polygon::copyReverseFlagToViews() {
 }
 
 void RI_Polygon::reverse_vertices() {
+    quadVerts[0] = nullptr;
     lverts->reverse();
     gverts->reverse();
     edges->reverse();
@@ -232,6 +236,16 @@ void RI_Polygon::computeWorldVertices() {
     const double s = b.axisx;
     const double px = b.posx;
     const double py = b.posy;
+    if (quadVerts[0]) {
+        for (int32_t k = 0; k < 4; ++k) {
+            const double x = quadLocal[k]->x;
+            const double y = quadLocal[k]->y;
+            RI_Vec2& g = *quadVerts[k];
+            g.x = (x * c - s * y) + px;
+            g.y = (y * c + x * s) + py;
+        }
+        return;
+    }
     RI_Vec2* g = gverts->next.get();
     RI_Vec2* l = lverts->next.get();
     if (l && g && l->next && g->next) {
@@ -273,14 +287,7 @@ void RI_Polygon::validate_gaxi() {
     const double s = b.axisx;
     const double px = b.posx;
     const double py = b.posy;
-    RI_Vec2* u = gverts->next.get();
-    if (const util::RINode_RI_Edge* head = edges->head; head && head->next) {
-        fetchAtStride(head, head->next, false);
-        fetchAtStride(head->elt.get(), head->next->elt.get(), true);
-    }
-    for (auto* node = edges->head; node && u; node = node->next, u = u->next.get()) {
-        RI_Edge& e = *node->elt;
-        RI_Vec2* w = following(*gverts, u);
+    const auto side = [c, s, px, py](RI_Edge& e, RI_Vec2* u, RI_Vec2* w) {
         // An edge keeps its vertices from step to step.
         if (e.gp0.get() != u) e.gp0 = core::Ref<RI_Vec2>(u);
         if (e.gp1.get() != w) e.gp1 = core::Ref<RI_Vec2>(w);
@@ -294,25 +301,66 @@ void RI_Polygon::validate_gaxi() {
         }
         e.tp0 = u->y * e.gnormx - u->x * e.gnormy;
         e.tp1 = w->y * e.gnormx - w->x * e.gnormy;
+    };
+    if (quadVerts[0]) {
+        for (int32_t k = 0; k < 4; ++k) side(*quadEdges[k], quadVerts[k], quadVerts[(k + 1) & 3]);
+        return;
+    }
+    RI_Vec2* u = gverts->next.get();
+    if (const util::RINode_RI_Edge* head = edges->head; head && head->next) {
+        fetchAtStride(head, head->next, false);
+        fetchAtStride(head->elt.get(), head->next->elt.get(), true);
+    }
+    for (auto* node = edges->head; node && u; node = node->next, u = u->next.get())
+        side(*node->elt, u, following(*gverts, u));
+    if (edgeCnt == 4) listQuad();
+}
+
+void RI_Polygon::listQuad() {
+    RI_Vec2* v = gverts->next.get();
+    RI_Vec2* l = lverts->next.get();
+    const util::RINode_RI_Edge* node = edges->head;
+    RI_Vec2* verts[4];
+    RI_Vec2* locals[4];
+    RI_Edge* sides[4];
+    int32_t n = 0;
+    for (; v && l && node; v = v->next.get(), l = l->next.get(), node = node->next, ++n) {
+        if (n == 4) return;
+        verts[n] = v;
+        locals[n] = l;
+        sides[n] = node->elt.get();
+    }
+    if (n != 4 || v || l || node) return;
+    for (int32_t i = 0; i < 4; ++i) {
+        quadVerts[i] = verts[i];
+        quadLocal[i] = locals[i];
+        quadEdges[i] = sides[i];
     }
 }
 
 void RI_Polygon::__validate_aabb() {
     validate_gverts();
-    RI_Vec2* g = gverts->next.get();
+    // A box's vertices are listed: their loads need not wait for the links.
+    const bool listed = quadVerts[0] != nullptr;
+    RI_Vec2* g = listed ? quadVerts[0] : gverts->next.get();
     if (!g) return;  // no vertex: the box keeps its bounds
     // The bounds grow in locals and are written once.
     double minx = g->x;
     double maxx = minx;
     double miny = g->y;
     double maxy = miny;
-    for (g = g->next.get(); g; g = g->next.get()) {
-        const double x = g->x;
-        const double y = g->y;
+    const auto grow = [&minx, &maxx, &miny, &maxy](const RI_Vec2& v) {
+        const double x = v.x;
+        const double y = v.y;
         if (x < minx) minx = x;
         if (x > maxx) maxx = x;
         if (y < miny) miny = y;
         if (y > maxy) maxy = y;
+    };
+    if (listed) {
+        for (int32_t k = 1; k < 4; ++k) grow(*quadVerts[k]);
+    } else {
+        for (g = g->next.get(); g; g = g->next.get()) grow(*g);
     }
     geom::RI_AABB& box = *aabb;
     box.minx = minx;

@@ -51,6 +51,15 @@ public:
     core::Ref<geom::RI_Vec2> lverts;
     core::Ref<geom::RI_Vec2> gverts;
     core::Ref<util::RIList_RI_Edge> edges;
+    // A polygon of four vertices (every box) lists its world vertices, local
+    // vertices and edges here in ring order once its world edges were
+    // validated, so that the box test and the world data's refresh reach
+    // each with one load instead of a walk along the links. `quadVerts[0]`
+    // is null while the polygon has another count or its rings changed since
+    // (every change clears it).
+    geom::RI_Vec2* quadVerts[4] = {};
+    RI_Edge* quadEdges[4] = {};
+    geom::RI_Vec2* quadLocal[4] = {};
     int32_t edgeCnt = 0;
     bool reverse_flag = false;
     bool zip_lverts = false;
@@ -126,6 +135,8 @@ public:
     }
 
 private:
+    // Lists a polygon of four's world vertices and edges (see `quadVerts`).
+    void listQuad();
     // The world vertex and the edge node just before the local vertex v (null
     // for "before the first"), found in one walk.
     void cursorsBefore(const geom::RI_Vec2* v, geom::RI_Vec2*& world, util::RINode_RI_Edge*& edge) const;

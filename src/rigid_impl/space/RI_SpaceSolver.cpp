@@ -431,22 +431,28 @@ void poseBox(const phys::RI_Body& o, shape::RI_Shape& s) {
         return;
     }
     shape::RI_Polygon& p = *s.polygon;
-    geom::RI_Vec2* g = p.gverts->next.get();
     bool firstVertex = true;
-    for (geom::RI_Vec2* l = p.lverts->next.get(); l && g; l = l->next.get(), g = g->next.get()) {
+    const auto vertex = [&o, &box, &firstVertex](const geom::RI_Vec2* l, geom::RI_Vec2* g) {
         g->x = o.posx + o.axisy * l->x - o.axisx * l->y;
         g->y = o.posy + o.axisx * l->x + o.axisy * l->y;
         if (firstVertex) {
             box.minx = box.maxx = g->x;
             box.miny = box.maxy = g->y;
             firstVertex = false;
-            continue;
+            return;
         }
         if (g->x < box.minx) box.minx = g->x;
         if (g->x > box.maxx) box.maxx = g->x;
         if (g->y < box.miny) box.miny = g->y;
         if (g->y > box.maxy) box.maxy = g->y;
+    };
+    // A box's records are listed: their loads need not wait for the links.
+    if (p.quadVerts[0]) {
+        for (int k = 0; k < 4; ++k) vertex(p.quadLocal[k], p.quadVerts[k]);
+        return;
     }
+    geom::RI_Vec2* g = p.gverts->next.get();
+    for (geom::RI_Vec2* l = p.lverts->next.get(); l && g; l = l->next.get(), g = g->next.get()) vertex(l, g);
 }
 
 void growBox(geom::RI_AABB& box, double minx, double miny, double maxx, double maxy) {

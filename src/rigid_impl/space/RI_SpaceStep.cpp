@@ -91,6 +91,10 @@ public:
 
     // After the validation of `p`.
     void passed(const shape::RI_Polygon& p) {
+        if (p.quadVerts[0]) {
+            passedBox(p);
+            return;
+        }
         const util::RINode_RI_Edge* node = p.edges->head;
         if (!node) return;
         const uintptr_t vertex = address(p.lverts.get());
@@ -118,6 +122,27 @@ public:
     }
 
 private:
+    // The same for a box through its listed records, which its validation
+    // reads instead of the rings' heads and links.
+    void passedBox(const shape::RI_Polygon& p) {
+        const uintptr_t vertex = address(p.quadLocal[0]);
+        const uintptr_t edge = address(p.quadEdges[0]);
+        if (vertex_) {
+            const uintptr_t dv = (vertex - vertex_) * kAhead;
+            const uintptr_t de = (edge - edge_) * kAhead;
+            for (int k = 0; k < 4; ++k) {
+                fetch(&p.quadLocal[k]->x, dv, false);
+                fetch(&p.quadVerts[k]->x, dv, true);
+                const shape::RI_Edge* e = p.quadEdges[k];
+                fetch(&e->gnormx, de, true);
+                fetch(&e->lprojection, de, true);
+                fetch(&e->wrap_gnorm, de, true);
+            }
+        }
+        vertex_ = vertex;
+        edge_ = edge;
+    }
+
     static uintptr_t address(const void* p) noexcept { return reinterpret_cast<uintptr_t>(p); }
     static void fetch(const void* field, uintptr_t by, bool write) noexcept {
         const auto* guess = reinterpret_cast<const void*>(address(field) + by);
@@ -175,7 +200,11 @@ void RI_Space::validation() {
         if (const auto* node = o->shapes->head) {
             const shape::RI_Shape* s = node->elt.get();
             util::ri_prefetch(s->zip_sweepRadius);
-            if (s->isPolygon()) util::ri_prefetch(s->polygon->zip_gaxi);
+            if (s->isPolygon()) {
+                util::ri_prefetch(s->polygon->zip_gaxi);
+                util::ri_prefetch(s->polygon->quadVerts);
+                util::ri_prefetch(s->polygon->quadLocal);
+            }
             util::ri_prefetch(s->worldCOMy);
             const geom::RI_AABB* box = s->aabb.get();
             __builtin_prefetch(&box->minx);

@@ -8,10 +8,14 @@
 #include <functional>
 #include <vector>
 
+#include "rigid/geom/Vec2.h"
+#include "rigid/geom/Vec2List.h"
+#include "rigid/shape/Polygon.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_IContact.h"
 #include "rigid_impl/geom/RI_Collide.h"
+#include "rigid_impl/shape/RI_Polygon.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "support/FreshPhysics.h"
 #include "support/NarrowScene.h"
@@ -242,6 +246,105 @@ TEST_F(RI_CollideContactTest, PointsAreRenewedByTheirIds) {
     arb->stamp = 3;
     EXPECT_FALSE(RI_Collide::contactCollide(lower, away, arb.get(), false));
     EXPECT_EQ(first->stamp, 2);
+}
+
+// What a contact test wrote: whether the shapes touch, the normal and the
+// points in the order made.
+struct Manifold {
+    bool touching;
+    double nx, ny;
+    std::vector<Point> points;
+};
+
+Manifold collide(RI_Shape* a, RI_Shape* b, bool rev) {
+    auto arb = core::make<RI_ColArbiter>();
+    Manifold m{RI_Collide::contactCollide(a, b, arb.get(), rev), arb->nx, arb->ny, {}};
+    for (RI_Contact* c = arb->contacts->begin(); c; c = c->next.get())
+        m.points.push_back({c->px, c->py, c->dist, c->hash});
+    return m;
+}
+
+TEST_F(RI_CollideContactTest, ABoxWhoseVerticesChangedIsTestedAsAPolygonMadeWithThem) {
+    // A 2 x 2 box reaching 0.1 into a box above it, changed after a first
+    // test, against a polygon made with the changed vertices at its place;
+    // its list of records for the box test follows its rings.
+    using Change = std::function<void(rigid::geom::Vec2List&)>;
+    struct Case {
+        const char* name;
+        Change change;
+        testsupport::Points after;
+    };
+    const Case cases[] = {
+        {"a vertex popped: a triangle", [](rigid::geom::Vec2List& v) { v.pop(); }, {{-1, -1}, {1, -1}, {1, 1}}},
+        {"two vertices popped and one pushed: a lower triangle",
+         [](rigid::geom::Vec2List& v) {
+             v.pop();
+             v.pop();
+             v.push(rigid::geom::Vec2::get(0, 0.5));
+         },
+         {{-1, -1}, {1, -1}, {0, 0.5}}},
+        {"the top replaced: a lower box",
+         [](rigid::geom::Vec2List& v) {
+             v.pop();
+             v.pop();
+             v.push(rigid::geom::Vec2::get(1, 0.95));
+             v.push(rigid::geom::Vec2::get(-1, 0.95));
+         },
+         {{-1, -1}, {1, -1}, {1, 0.95}, {-1, 0.95}}},
+        {"the first vertex moved to the end",
+         [](rigid::geom::Vec2List& v) {
+             v.shift();
+             v.push(rigid::geom::Vec2::get(-1, -1));
+         },
+         {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}}},
+        {"the top vertices lowered in place",
+         [](rigid::geom::Vec2List& v) {
+             v.at(2)->set_y(0.85);
+             v.at(3)->set_y(0.85);
+         },
+         {{-1, -1}, {1, -1}, {1, 0.85}, {-1, 0.85}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NarrowScene local;
+        RI_Shape* upper = local.box(2, 2, 0, 1.9);
+        const core::Ref<rigid::shape::Polygon> box = testsupport::boxPolygon(2, 2);
+        RI_Shape* changed = local.place(box, 0, 0);
+        ASSERT_TRUE(collide(changed, upper, false).touching);
+        c.change(*box->get_localVerts());
+        NarrowScene::refresh(changed);
+        // The box test's list of records is the rings' when it is kept.
+        const rigid_impl::shape::RI_Polygon& p = *changed->polygon;
+        EXPECT_EQ(p.quadVerts[0] != nullptr, p.edgeCnt == 4);
+        if (p.quadVerts[0]) {
+            const rigid_impl::geom::RI_Vec2* v = p.gverts->next.get();
+            const rigid_impl::geom::RI_Vec2* l = p.lverts->next.get();
+            const auto* node = p.edges->head;
+            for (int i = 0; i < 4; ++i, v = v->next.get(), l = l->next.get(), node = node->next) {
+                EXPECT_EQ(p.quadVerts[i], v);
+                EXPECT_EQ(p.quadLocal[i], l);
+                EXPECT_EQ(p.quadEdges[i], node->elt.get());
+            }
+        }
+        const Manifold gotEither[] = {collide(changed, upper, false), collide(upper, changed, true)};
+        RI_Shape* made = local.polygon(c.after, 0, 0);
+        for (bool changedFirst : {true, false}) {
+            SCOPED_TRACE(changedFirst);
+            const Manifold& got = gotEither[changedFirst ? 0 : 1];
+            const Manifold want = changedFirst ? collide(made, upper, false) : collide(upper, made, true);
+            ASSERT_EQ(got.touching, want.touching);
+            if (!want.touching) continue;
+            EXPECT_EQ(got.nx, want.nx);
+            EXPECT_EQ(got.ny, want.ny);
+            ASSERT_EQ(got.points.size(), want.points.size());
+            for (size_t i = 0; i < want.points.size(); ++i) {
+                EXPECT_EQ(got.points[i].x, want.points[i].x);
+                EXPECT_EQ(got.points[i].y, want.points[i].y);
+                EXPECT_EQ(got.points[i].dist, want.points[i].dist);
+                EXPECT_EQ(got.points[i].hash, want.points[i].hash);
+            }
+        }
+    }
 }
 
 }  // namespace
