@@ -142,34 +142,33 @@ bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     return true;
 }
 
-// The separating-axis scan of one polygon's edges against the other's
-// vertices, carrying the best separation `h` between calls; an edge wins
-// only with a strictly greater separation. False when an axis separates.
-bool scanAxes(const RI_Polygon& edges, const Quad& verts, double& h, RI_Edge*& winner) {
-    for (auto* node = edges.edges->head; node; node = node->next) {
-        RI_Edge* e = node->elt.get();
-        const double sep = verts.minProjection(e->gnormx, e->gnormy) - e->gprojection;
-        // Shapes that only touch are apart here.
-        if (sep >= 0) return false;
-        if (sep > h) {
-            h = sep;
-            winner = e;
-        }
+// One edge of the separating-axis scan against a box's vertices, carrying
+// the best separation `h`; the edge wins only with a strictly greater
+// separation. False when its axis separates.
+inline bool scanAxis(RI_Edge* e, const Quad& verts, double& h, RI_Edge*& winner) {
+    const double sep = verts.minProjection(e->gnormx, e->gnormy) - e->gprojection;
+    // Shapes that only touch are apart here.
+    if (sep >= 0) return false;
+    if (sep > h) {
+        h = sep;
+        winner = e;
     }
+    return true;
+}
+
+// The separating-axis scan of one polygon's edges against the other's
+// vertices, carrying the best separation `h` between calls. False when an
+// axis separates.
+bool scanAxes(const RI_Polygon& edges, const Quad& verts, double& h, RI_Edge*& winner) {
+    for (auto* node = edges.edges->head; node; node = node->next)
+        if (!scanAxis(node->elt.get(), verts, h, winner)) return false;
     return true;
 }
 
 // The same scan over a box's listed edges (`RI_Polygon::quadEdges`).
 bool scanAxes(RI_Edge* const (&edges)[4], const Quad& verts, double& h, RI_Edge*& winner) {
-    for (RI_Edge* e : edges) {
-        const double sep = verts.minProjection(e->gnormx, e->gnormy) - e->gprojection;
-        // Shapes that only touch are apart here.
-        if (sep >= 0) return false;
-        if (sep > h) {
-            h = sep;
-            winner = e;
-        }
-    }
+    for (RI_Edge* e : edges)
+        if (!scanAxis(e, verts, h, winner)) return false;
     return true;
 }
 
