@@ -65,26 +65,28 @@ void unpoison(RI_ShapePairs* block) noexcept {
     RI_RECORD_SLOT_UNPOISON(block->entries(), sizeof(RI_ShapePairs::Entry) * block->room);
 }
 
+// The bytes of a block of `room` entries, its header included.
+std::size_t blockBytes(uint32_t room) noexcept { return sizeof(RI_ShapePairs::Entry) * (std::size_t{room} + 1); }
+
 // The blocks of the next chunk of `size`, which holds blocks of `room`
 // entries.
 std::size_t chunkBlocks(const SizeClass& size, uint32_t room) noexcept {
-    const std::size_t blockBytes = sizeof(RI_ShapePairs::Entry) * (std::size_t{room} + 1);
-    const std::size_t least = std::max<std::size_t>(1, kFirstChunkBytes / blockBytes);
-    const std::size_t most = std::max<std::size_t>(1, kMaxChunkBytes / blockBytes);
+    const std::size_t least = std::max<std::size_t>(1, kFirstChunkBytes / blockBytes(room));
+    const std::size_t most = std::max<std::size_t>(1, kMaxChunkBytes / blockBytes(room));
     return std::min<std::size_t>(std::max<std::size_t>(least, size.blocks), most);
 }
 
 // Cuts a new chunk of `count` blocks of `room` entries and threads them onto
 // the free list in address order, before the blocks that were free already.
 void addChunk(SizeClass& size, uint32_t room, std::size_t count) {
-    const std::size_t blockBytes = sizeof(RI_ShapePairs::Entry) * (std::size_t{room} + 1);
-    auto* bytes = static_cast<unsigned char*>(::operator new(64 + blockBytes * count, kBlockAlign));
+    const std::size_t stride = blockBytes(room);
+    auto* bytes = static_cast<unsigned char*>(::operator new(64 + stride * count, kBlockAlign));
     auto* chunk = new (bytes) Chunk{size.chunks};
     size.chunks = chunk;
     size.blocks += count;
     RI_ShapePairs* following = size.free;
     for (std::size_t i = count; i-- > 0;) {
-        auto* block = new (bytes + 64 + blockBytes * i) RI_ShapePairs;
+        auto* block = new (bytes + 64 + stride * i) RI_ShapePairs;
         block->room = room;
         block->nextFree = following;
         poison(block);

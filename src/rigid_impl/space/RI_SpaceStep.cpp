@@ -109,11 +109,8 @@ public:
             for (const geom::RI_Vec2* v = p.lverts->next.get(); v; v = v->next.get()) fetch(&v->x, dv, false);
             for (const geom::RI_Vec2* v = p.gverts->next.get(); v; v = v->next.get()) fetch(&v->x, dv, true);
             for (; node; node = node->next) {
-                const shape::RI_Edge* e = node->elt.get();
                 fetch(&node->next, dn, false);
-                fetch(&e->gnormx, de, true);
-                fetch(&e->lprojection, de, true);
-                fetch(&e->wrap_gnorm, de, true);
+                fetchEdge(*node->elt, de);
             }
         }
         vertex_ = vertex;
@@ -133,10 +130,7 @@ private:
             for (int k = 0; k < 4; ++k) {
                 fetch(&p.quadLocal[k]->x, dv, false);
                 fetch(&p.quadVerts[k]->x, dv, true);
-                const shape::RI_Edge* e = p.quadEdges[k];
-                fetch(&e->gnormx, de, true);
-                fetch(&e->lprojection, de, true);
-                fetch(&e->wrap_gnorm, de, true);
+                fetchEdge(*p.quadEdges[k], de);
             }
         }
         vertex_ = vertex;
@@ -144,6 +138,13 @@ private:
     }
 
     static uintptr_t address(const void* p) noexcept { return reinterpret_cast<uintptr_t>(p); }
+    // The lines of the edge `by` bytes on from `e` that the validation
+    // writes.
+    static void fetchEdge(const shape::RI_Edge& e, uintptr_t by) noexcept {
+        fetch(&e.gnormx, by, true);
+        fetch(&e.lprojection, by, true);
+        fetch(&e.wrap_gnorm, by, true);
+    }
     static void fetch(const void* field, uintptr_t by, bool write) noexcept {
         const auto* guess = reinterpret_cast<const void*>(address(field) + by);
         if (write)
