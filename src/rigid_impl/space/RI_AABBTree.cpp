@@ -98,11 +98,35 @@ inline Lanes unionPerimeters(const Bounds& leaf, const Bounds& a, const Bounds& 
 
 }  // namespace
 
-void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) { insertLeafWith(leaf, nullptr); }
+namespace {
 
-void RI_AABBTree::moveLeaf(RI_AABBNode* leaf, RI_AABBTree& into) { into.insertLeafWith(leaf, detachLeaf(leaf)); }
+// The guess of a descent that has none: the entry below is the null that
+// ends a guess.
+RI_AABBNode* const noGuessEntries[2] = {nullptr, nullptr};
+RI_AABBNode* const* const noGuess = noGuessEntries + 1;
 
-void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare) {
+}  // namespace
+
+void RI_AABBTree::insertLeaf(RI_AABBNode* leaf) { insertLeafWith(leaf, nullptr, noGuess); }
+
+void RI_AABBTree::moveLeaf(RI_AABBNode* leaf, RI_AABBTree& into) {
+    if (&into != this) {
+        into.insertLeafWith(leaf, detachLeaf(leaf), noGuess);
+        return;
+    }
+    // A leaf that moves a little most often goes back under most of the
+    // nodes it left. The walk up after its removal passes them, from its
+    // sibling's new parent to the root, and the descent takes them, root
+    // first, then the sibling, as its guess: the null that ends it, the
+    // sibling, then the walk's nodes from the bottom up.
+    RI_AABBNode* path[kGuessLength + 2];
+    path[0] = nullptr;
+    size_t walked = 0;
+    RI_AABBNode* const spare = detach<true>(leaf, path + 1, walked);
+    insertLeafWith(leaf, spare, walked && walked <= kGuessLength ? path + 1 + walked : noGuess);
+}
+
+void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBNode* const* guess) {
     ++changes;
     leaf->copyBox();
     if (!root) {
@@ -124,17 +148,26 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare) {
                              !std::isnan(leafBox.maxx()) && !std::isnan(leafBox.maxy());
     double carried = 0;
     bool carriedValid = false;
-    while (!node->isLeaf()) {
-        RI_AABBNode* child1 = node->child1;
-        RI_AABBNode* child2 = node->child2;
+    // What one level weighs at `node`, an internal node: the costs of
+    // stopping there and of entering each child, and the unions of the
+    // leaf with each child.
+    struct Level {
+        RI_AABBNode* child1;
+        RI_AABBNode* child2;
+        Lanes unions;
+        double cost, cost1, cost2;
+    };
+    auto weigh = [&](const RI_AABBNode* at) {
+        RI_AABBNode* child1 = at->child1;
+        RI_AABBNode* child2 = at->child2;
         // Either child may be the next level: its children's lines load
         // while this level's costs are weighed.
         fetchChildLines(child1);
         fetchChildLines(child2);
-        const double area = node->perimeter;
-        const double combinedArea = carriedValid ? carried : unionPerimeter(node->box, leafBox);
-        // Stopping here makes a new parent over `node`; every box above it
-        // grows by what the leaf adds to `node`'s box.
+        const double area = at->perimeter;
+        const double combinedArea = carriedValid ? carried : unionPerimeter(at->box, leafBox);
+        // Stopping here makes a new parent over `at`; every box above it
+        // grows by what the leaf adds to `at`'s box.
         const double cost = 2 * combinedArea;
         const double inheritance = 2 * (combinedArea - area);
         // A child's cost is its union's perimeter, less its own perimeter
@@ -142,19 +175,53 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare) {
         // inheritance.
         const Lanes unions = unionPerimeters(leafBox, child1->box, child2->box);
         const Lanes costs = (unions - Lanes{child1->perimeter, child2->perimeter}) + inheritance;
-        const double cost1 = costs[0];
-        const double cost2 = costs[1];
         lastChild2 = child2;
-        if (cost < cost1 && cost < cost2) break;
-        // Equal costs, and any NaN, go into child2. Chosen with a branch:
-        // the lines of both children's children are on their way, so the
-        // next level can start on a guess while this one is weighed.
-        if (cost1 < cost2) {
-            node = child1;
-            carried = unions[0];
+        return Level{child1, child2, unions, cost, costs[0], costs[1]};
+    };
+    // Equal costs, and any NaN, go into child2.
+    //
+    // While the guess holds, the next level is taken from it, so that its
+    // loads and costs need not wait for this level's choice, which only
+    // confirms the guess.
+    bool stopped = false;
+    while (guess[-1] && !node->isLeaf()) {
+        const Level l = weigh(node);
+        if (l.cost < l.cost1 && l.cost < l.cost2) {
+            stopped = true;
+            break;
+        }
+        RI_AABBNode* hint = guess[-1];
+        if (RI_AABBNode::pick(l.cost1 < l.cost2, l.child1, l.child2) != hint) {
+            // The plain descent goes on from the child chosen.
+            if (l.cost1 < l.cost2) {
+                node = l.child1;
+                carried = l.unions[0];
+            } else {
+                node = l.child2;
+                carried = l.unions[1];
+            }
+            carriedValid = leafOrdered && !std::isnan(carried);
+            break;
+        }
+        // The compiler must not take the chosen node for the hint.
+        asm("" : "+r"(hint));
+        --guess;
+        node = hint;
+        carried = hint == l.child1 ? l.unions[0] : l.unions[1];
+        carriedValid = leafOrdered && !std::isnan(carried);
+    }
+    while (!stopped && !node->isLeaf()) {
+        const Level l = weigh(node);
+        if (l.cost < l.cost1 && l.cost < l.cost2) break;
+        // Chosen with a branch: the lines of both children's children are
+        // on their way, so the next level can start on a guess while this
+        // one is weighed.
+        if (l.cost1 < l.cost2) {
+            node = l.child1;
+            carried = l.unions[0];
         } else {
-            node = child2;
-            carried = unions[1];
+            node = l.child2;
+            carried = l.unions[1];
         }
         carriedValid = leafOrdered && !std::isnan(carried);
     }
@@ -188,6 +255,12 @@ void RI_AABBTree::removeLeaf(RI_AABBNode* leaf) {
 }
 
 RI_AABBNode* RI_AABBTree::detachLeaf(RI_AABBNode* leaf) {
+    size_t walked = 0;
+    return detach<false>(leaf, nullptr, walked);
+}
+
+template <bool Record>
+RI_AABBNode* RI_AABBTree::detach(RI_AABBNode* leaf, RI_AABBNode** trail, size_t& walked) {
     ++changes;
     if (leaf == root) {
         root = nullptr;
@@ -203,7 +276,12 @@ RI_AABBNode* RI_AABBTree::detachLeaf(RI_AABBNode* leaf) {
             grandparent->child2 = sibling;
         sibling->parent = grandparent;
         // The walk takes no node: the parent may go to the free list after.
-        refitUpFrom(grandparent);
+        if constexpr (Record) {
+            trail[0] = sibling;
+            walked = refitUpFrom<true>(grandparent, trail + 1);
+        } else {
+            refitUpFrom(grandparent);
+        }
     } else {
         root = sibling;
         sibling->parent = nullptr;
@@ -211,15 +289,29 @@ RI_AABBNode* RI_AABBTree::detachLeaf(RI_AABBNode* leaf) {
     return parent;
 }
 
-void RI_AABBTree::refitUpFrom(RI_AABBNode* node) {
+template <bool Record>
+size_t RI_AABBTree::refitUpFrom(RI_AABBNode* node, RI_AABBNode** trail) {
+    size_t count = 0;
+    // The node recorded last (with `Record`, the one `trail` starts after).
+    RI_AABBNode* below = Record ? trail[-1] : nullptr;
     while (node) {
+        RI_AABBNode* const before = node;
         node = balance(node);
+        if constexpr (Record) {
+            // A rotation puts the node it rotated at under the one that
+            // rose, where it may stay above the nodes recorded so far.
+            if (node != before && below->parent == before) trail[count++ % kGuessLength] = before;
+            trail[count % kGuessLength] = node;
+            below = node;
+        }
+        ++count;
         RI_AABBNode* child1 = node->child1;
         RI_AABBNode* child2 = node->child2;
         node->height = 1 + std::max(child1->height, child2->height);
         node->setCombine(*child1, *child2);
         node = node->parent;
     }
+    return count;
 }
 
 RI_AABBNode* RI_AABBTree::balance(RI_AABBNode* a) {

@@ -20,6 +20,7 @@
 // A tree dropped without `clear` destroys its internal nodes and leaves its
 // leaves to their owners.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/Object.h"
@@ -74,6 +75,8 @@ public:
     // removeLeaf, then insertLeaf into `into` (this tree or another): the
     // internal node the removal frees stands in for the one the insert
     // takes, which the free list would have handed back, box and all.
+    // Within one tree the insert's descent takes the path of the removal's
+    // walk up as its guess (see insertLeafWith).
     void moveLeaf(RI_AABBNode* leaf, RI_AABBTree& into);
 
     // Rotates at internal node `a` when its children's heights differ by two
@@ -82,15 +85,34 @@ public:
     RI_AABBNode* balance(RI_AABBNode* a);
 
 private:
+    // The longest walk whose nodes a move keeps as its guess of the
+    // insert's descent (a power of two).
+    static constexpr size_t kGuessLength = 64;
+
     // The walk after an insert or remove, from `node` up to the root: each
     // node rebalanced, then its height and box refitted from its children.
-    void refitUpFrom(RI_AABBNode* node);
+    // Answers how many nodes it refitted.
+    size_t refitUpFrom(RI_AABBNode* node) { return refitUpFrom<false>(node, nullptr); }
+    // With `Record`, the walk's path after it goes to `trail`, from the
+    // node above trail[-1] up to the root (beyond kGuessLength entries, they
+    // wrap), and the count answered is of the entries.
+    template <bool Record>
+    size_t refitUpFrom(RI_AABBNode* node, RI_AABBNode** trail);
     // removeLeaf without giving back the parent it frees (null when it
     // frees none).
     RI_AABBNode* detachLeaf(RI_AABBNode* leaf);
+    // detachLeaf; with `Record`, the leaf's sibling goes to `trail` and the
+    // walk's path after it, and `walked` counts the path's entries (it stays
+    // as it was when there is no walk).
+    template <bool Record>
+    RI_AABBNode* detach(RI_AABBNode* leaf, RI_AABBNode** trail, size_t& walked);
     // insertLeaf, taking `spare` (an internal node just detached, or null)
-    // instead of a node from the free list.
-    void insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare);
+    // instead of a node from the free list. `guess` points at the root's
+    // entry of the path the descent will likely take, which runs down
+    // towards lower addresses and ends in a null; the descent follows it
+    // only where its own choice is the same, so any guess gives the same
+    // tree.
+    void insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBNode* const* guess);
     // The rotation of `balance`: `rising`, the taller child of `a`, takes
     // a's place and a as its child1; `staying` is a's other child.
     RI_AABBNode* promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNode* staying, bool risingWasChild2);

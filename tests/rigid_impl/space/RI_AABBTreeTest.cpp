@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -512,75 +514,113 @@ TEST_F(RI_AABBTreeTest, SeededRandomInsertsRemovesAndMovesKeepEveryInvariant) {
     }
 }
 
-// Whether two trees have the same shape, heights and boxes, leaf for leaf
-// by the leaves' places in `as` and `bs`.
-bool sameTree(const RI_AABBNode* a, const RI_AABBNode* b, const std::vector<RI_AABBNode*>& as,
-              const std::vector<RI_AABBNode*>& bs) {
+// Each leaf's place in `leaves`.
+using Places = std::map<const RI_AABBNode*, size_t>;
+
+Places placesOf(const std::vector<RI_AABBNode*>& leaves) {
+    Places places;
+    for (size_t i = 0; i < leaves.size(); ++i) places[leaves[i]] = i;
+    return places;
+}
+
+bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// Whether two trees have the same shape, heights, boxes and perimeters (to
+// the bit), leaf for leaf by the leaves' places in `as` and `bs`.
+bool sameTree(const RI_AABBNode* a, const RI_AABBNode* b, const Places& as, const Places& bs) {
     if (!a || !b) return a == b;
     if (a->height != b->height || a->isLeaf() != b->isLeaf()) return false;
-    if (a->box.minx() != b->box.minx() || a->box.miny() != b->box.miny() || a->box.maxx() != b->box.maxx() ||
-        a->box.maxy() != b->box.maxy())
+    if (!sameBits(a->box.minx(), b->box.minx()) || !sameBits(a->box.miny(), b->box.miny()) ||
+        !sameBits(a->box.maxx(), b->box.maxx()) || !sameBits(a->box.maxy(), b->box.maxy()) ||
+        !sameBits(a->perimeter, b->perimeter))
         return false;
-    if (a->isLeaf())
-        return std::find(as.begin(), as.end(), a) - as.begin() == std::find(bs.begin(), bs.end(), b) - bs.begin();
+    if (a->isLeaf()) return as.at(a) == bs.at(b);
     return sameTree(a->child1, b->child1, as, bs) && sameTree(a->child2, b->child2, as, bs);
 }
 
 TEST_F(RI_AABBTreeTest, AMoveBuildsWhatARemovalAndAnInsertBuild) {
     // The fixture's tree moves leaves by removal and insert; a twin tree (and
-    // a second one, for moves between trees) by moveLeaf.
-    core::Ref<RI_AABBTree> twin = core::make<RI_AABBTree>();
-    core::Ref<RI_AABBTree> other = core::make<RI_AABBTree>();
-    core::Ref<RI_AABBTree> twinOther = core::make<RI_AABBTree>();
-    std::mt19937 rng(99);
-    std::uniform_real_distribution<double> pos(-50, 50);
-    std::uniform_real_distribution<double> size(0.25, 8);
-    auto setBox = [](RI_AABBNode* n, const Box& b) {
-        n->aabb->minx = b.minx;
-        n->aabb->miny = b.miny;
-        n->aabb->maxx = b.maxx;
-        n->aabb->maxy = b.maxy;
+    // a second one, for moves between trees) by moveLeaf, whose descent
+    // follows the path the removal's walk leaves as far as its own choices
+    // agree. Leaves that jump anywhere soon leave that path; leaves that
+    // step a little follow it deep, through the walk's rotations.
+    struct Case {
+        const char* name;
+        int leaves;
+        int steps;
+        double step;  // how far a leaf moves at most; 0: anywhere
     };
-    std::vector<RI_AABBNode*> mine, twins;
-    std::vector<bool> inOther;
-    for (int i = 0; i < 48; ++i) {
-        const double x = pos(rng), y = pos(rng);
-        const Box b{x, y, x + size(rng), y + size(rng)};
-        mine.push_back(insert(b));
-        RI_AABBNode* t = RI_AABBNode::take();
-        setBox(t, b);
-        twin->insertLeaf(t);
-        twins.push_back(t);
-        inOther.push_back(false);
+    const Case cases[] = {
+        {"jumps", 48, 400, 0},
+        {"small steps", 300, 3000, 1.5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        empty();
+        core::Ref<RI_AABBTree> twin = core::make<RI_AABBTree>();
+        core::Ref<RI_AABBTree> other = core::make<RI_AABBTree>();
+        core::Ref<RI_AABBTree> twinOther = core::make<RI_AABBTree>();
+        std::mt19937 rng(99);
+        std::uniform_real_distribution<double> pos(-50, 50);
+        std::uniform_real_distribution<double> size(0.25, 8);
+        std::uniform_real_distribution<double> shift(-k.step, k.step);
+        auto setBox = [](RI_AABBNode* n, const Box& b) {
+            n->aabb->minx = b.minx;
+            n->aabb->miny = b.miny;
+            n->aabb->maxx = b.maxx;
+            n->aabb->maxy = b.maxy;
+        };
+        std::vector<RI_AABBNode*> mine, twins;
+        std::vector<bool> inOther;
+        for (int i = 0; i < k.leaves; ++i) {
+            const double x = pos(rng), y = pos(rng);
+            const Box b{x, y, x + size(rng), y + size(rng)};
+            mine.push_back(insert(b));
+            RI_AABBNode* t = RI_AABBNode::take();
+            setBox(t, b);
+            twin->insertLeaf(t);
+            twins.push_back(t);
+            inOther.push_back(false);
+        }
+        const Places mineAt = placesOf(mine);
+        const Places twinsAt = placesOf(twins);
+        for (int step = 0; step < k.steps; ++step) {
+            const size_t i = rng() % mine.size();
+            const bool toOther = rng() % 4 == 0 ? !inOther[i] : inOther[i];
+            Box b;
+            if (k.step == 0) {
+                const double x = pos(rng), y = pos(rng);
+                b = {x, y, x + size(rng), y + size(rng)};
+            } else {
+                const RI_AABB& was = *mine[i]->aabb;
+                const double dx = shift(rng), dy = shift(rng);
+                b = {was.minx + dx, was.miny + dy, was.maxx + dx, was.maxy + dy};
+            }
+            const int32_t pooled = poolCount();
+            (inOther[i] ? *other : *tree).removeLeaf(mine[i]);
+            setBox(mine[i], b);
+            (toOther ? *other : *tree).insertLeaf(mine[i]);
+            const int32_t pooledAfterRemovalAndInsert = poolCount();
+            setBox(twins[i], b);
+            RI_AABBTree& from = inOther[i] ? *twinOther : *twin;
+            from.moveLeaf(twins[i], toOther ? *twinOther : *twin);
+            inOther[i] = toOther;
+            EXPECT_TRUE(sameTree(tree->root, twin->root, mineAt, twinsAt)) << "step " << step;
+            EXPECT_TRUE(sameTree(other->root, twinOther->root, mineAt, twinsAt)) << "step " << step;
+            // Both ways take from or give to the free list alike.
+            EXPECT_EQ(poolCount() - pooledAfterRemovalAndInsert, pooledAfterRemovalAndInsert - pooled);
+            if (HasFailure()) break;
+        }
+        // The leaves the fixture does not see go back through their trees.
+        for (size_t i = 0; i < mine.size(); ++i)
+            if (inOther[i]) inTree.erase(mine[i]);
+        other->clear();
+        twin->clear();
+        twinOther->clear();
+        for (size_t i = 0; i < mine.size(); ++i)
+            if (inOther[i]) owned.erase(std::find(owned.begin(), owned.end(), mine[i]));
+        if (HasFailure()) return;
     }
-    for (int step = 0; step < 400; ++step) {
-        const size_t i = rng() % mine.size();
-        const bool toOther = rng() % 4 == 0 ? !inOther[i] : inOther[i];
-        const double x = pos(rng), y = pos(rng);
-        const Box b{x, y, x + size(rng), y + size(rng)};
-        const int32_t pooled = poolCount();
-        (inOther[i] ? *other : *tree).removeLeaf(mine[i]);
-        setBox(mine[i], b);
-        (toOther ? *other : *tree).insertLeaf(mine[i]);
-        const int32_t pooledAfterRemovalAndInsert = poolCount();
-        setBox(twins[i], b);
-        RI_AABBTree& from = inOther[i] ? *twinOther : *twin;
-        from.moveLeaf(twins[i], toOther ? *twinOther : *twin);
-        inOther[i] = toOther;
-        EXPECT_TRUE(sameTree(tree->root, twin->root, mine, twins)) << "step " << step;
-        EXPECT_TRUE(sameTree(other->root, twinOther->root, mine, twins)) << "step " << step;
-        // Both ways take from or give to the free list alike.
-        EXPECT_EQ(poolCount() - pooledAfterRemovalAndInsert, pooledAfterRemovalAndInsert - pooled);
-        if (HasFailure()) break;
-    }
-    // The leaves the fixture does not see go back through their trees.
-    for (size_t i = 0; i < mine.size(); ++i)
-        if (inOther[i]) inTree.erase(mine[i]);
-    other->clear();
-    twin->clear();
-    twinOther->clear();
-    for (size_t i = 0; i < mine.size(); ++i)
-        if (inOther[i]) owned.erase(std::find(owned.begin(), owned.end(), mine[i]));
 }
 
 TEST_F(RI_AABBTreeTest, LeafBoxesAreNeverWrittenByTheTree) {
