@@ -191,7 +191,10 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
             break;
         }
         RI_AABBNode* hint = guess[-1];
-        if (RI_AABBNode::pick(l.cost1 < l.cost2, l.child1, l.child2) != hint) {
+        // The guess's side is known before the costs are: the choice need
+        // only be compared with it.
+        const bool hintFirst = hint == l.child1;
+        if ((l.cost1 < l.cost2) != hintFirst || (!hintFirst && hint != l.child2)) {
             // The plain descent goes on from the child chosen.
             if (l.cost1 < l.cost2) {
                 node = l.child1;
@@ -207,7 +210,7 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
         asm("" : "+r"(hint));
         --guess;
         node = hint;
-        carried = hint == l.child1 ? l.unions[0] : l.unions[1];
+        carried = hintFirst ? l.unions[0] : l.unions[1];
         carriedValid = leafOrdered && !std::isnan(carried);
     }
     while (!stopped && !node->isLeaf()) {
