@@ -77,7 +77,7 @@ inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
 inline void markPartner(const RI_ShapePairs::Entry& e, uint64_t mark) noexcept {
     RI_AABBNode* other = e.other();
     other->partnerMark = mark;
-    other->partnerPair = e.pair;
+    other->partnerPair = RI_AABBNode::tagPartner(e.pair, e.asleep());
 }
 
 // Marks the pairs of a block from its place `from` on.
@@ -412,14 +412,20 @@ inline void RI_DynAABBPhase::meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint6
         makePair(n, leaf, mark);
         return;
     }
-    RI_AABBPair* found = leaf->partnerPair;
-    if (found->sleeping) {
-        found->sleeping = false;
-        found->next = pairs;
-        pairs = found;
-        pushedPairs.push_back(found);
-        found->first = true;
-    }
+    // Whether the pair sleeps comes with the mark: the pair itself is read
+    // only to wake it.
+    assert(reinterpret_cast<RI_AABBPair*>(reinterpret_cast<uintptr_t>(leaf->partnerPair) & ~uintptr_t{1})->sleeping ==
+               (leaf->sleepingPartner() != nullptr) &&
+           "a partner mark knows whether its pair sleeps");
+    if (RI_AABBPair* asleep = leaf->sleepingPartner()) wake(asleep);
+}
+
+void RI_DynAABBPhase::wake(RI_AABBPair* p) {
+    p->setSleeping(false);
+    p->next = pairs;
+    pairs = p;
+    pushedPairs.push_back(p);
+    p->first = true;
 }
 
 void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark) {
@@ -750,7 +756,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
                 continue;
             }
             if (inactive(s1->body) && inactive(s2->body)) {
-                p->sleeping = true;
+                p->setSleeping(true);
                 if (pre)
                     pre->next = following();
                 else
