@@ -170,7 +170,10 @@ public:
     // counted on from where the dynamic tree's cannot reach), and a searching
     // leaf's place in the pass's order of searches.
     uint32_t walkIndex = 0;
-    uint32_t searchOrder = 0;
+    // kNoSearchOrder but during that pass, so that a leaf's place tells
+    // whether it searches without a read of its mark.
+    static constexpr uint32_t kNoSearchOrder = ~uint32_t{0};
+    uint32_t searchOrder = kNoSearchOrder;
 
     // Top of the free list of nodes, shared by every tree; null when empty.
     static inline RI_AABBNode* ri_pool = nullptr;

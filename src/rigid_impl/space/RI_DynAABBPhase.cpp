@@ -567,14 +567,17 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         descent.swap(nextLevel);
     }
 
-    // Each find goes to whichever of its leaves searches first.
-    constexpr uint32_t kNone = ~uint32_t{0};
+    // Each find goes to whichever of its leaves searches first (a leaf that
+    // does not search has no place, the largest number).
     found.resize(metCount);
     for (size_t k = 0; k < metCount; ++k) {
         RI_AABBNode* a = met[k].a;
         RI_AABBNode* b = met[k].b;
-        const uint32_t oa = a->searched == pass ? a->searchOrder : kNone;
-        const uint32_t ob = b->searched == pass ? b->searchOrder : kNone;
+        const uint32_t oa = a->searchOrder;
+        const uint32_t ob = b->searchOrder;
+        assert((a->searched == pass || oa == RI_AABBNode::kNoSearchOrder) &&
+               (b->searched == pass || ob == RI_AABBNode::kNoSearchOrder) &&
+               "only the pass's searching leaves have a place in its searches");
         found[k] = oa < ob ? Found{oa, b} : Found{ob, a};
     }
 
@@ -617,6 +620,7 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
             meetMarked(n, leaf, mark);
         }
     }
+    for (RI_AABBNode* n : order) n->searchOrder = RI_AABBNode::kNoSearchOrder;
 }
 
 #ifndef NDEBUG
