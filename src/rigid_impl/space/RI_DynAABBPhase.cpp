@@ -594,6 +594,10 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     // from kStaticWalkFirst.
     auto walkKey = [](const RI_AABBNode* leaf) { return leaf->walkIndex; };
     for (size_t i = 0; i < count; ++i) {
+        // The shape's line of a leaf some searches ahead, then its block of
+        // pairs, which the marks read, once that line is in.
+        if (i + 4 < count) __builtin_prefetch(&order[i + 4]->shape->pairs);
+        if (i + 2 < count) __builtin_prefetch(order[i + 2]->shape->pairs);
         RI_AABBNode* n = order[i];
         RI_AABBNode** begin = metSorted.data() + runStart[i];
         RI_AABBNode** end = metSorted.data() + runStart[i + 1];
