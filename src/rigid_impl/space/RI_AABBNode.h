@@ -120,6 +120,17 @@ public:
     // See `searched`.
     uint64_t partnerMark = 0;
     RI_AABBPair* partnerPair = nullptr;
+    // The pair as a search marks it on its other leaf: its link with the
+    // lowest bit set when the pair sleeps (a pair is aligned to a line), so
+    // that a search that meets the leaf reads the pair only to wake it.
+    static RI_AABBPair* tagPartner(RI_AABBPair* pair, bool asleep) noexcept {
+        return reinterpret_cast<RI_AABBPair*>(reinterpret_cast<uintptr_t>(pair) | uintptr_t{asleep});
+    }
+    // The marked pair when it sleeps, else null.
+    RI_AABBPair* sleepingPartner() const noexcept {
+        const auto link = reinterpret_cast<uintptr_t>(partnerPair);
+        return (link & 1) != 0 ? reinterpret_cast<RI_AABBPair*>(link & ~uintptr_t{1}) : nullptr;
+    }
 
     // The line a walk reads.
     alignas(64) Bounds box;
@@ -134,8 +145,8 @@ public:
     // last searched for partners (for an internal node, in which every leaf
     // below it had; in a pass that searches for all leaves at once, in
     // which some leaf below it searched), and, while another leaf searches,
-    // the pair that leaf already has with this one (`partnerPair`, valid
-    // when `partnerMark` is that search's mark). 48 bits count passes for
+    // the pair that leaf already has with this one (`partnerPair`, tagged
+    // as `tagPartner` says, valid when `partnerMark` is that search's mark). 48 bits count passes for
     // thousands of years.
     uint64_t searched : 48 = 0;
     // -1 for a leaf (and a new or freed node); an internal node is one above
@@ -159,7 +170,10 @@ public:
     // counted on from where the dynamic tree's cannot reach), and a searching
     // leaf's place in the pass's order of searches.
     uint32_t walkIndex = 0;
-    uint32_t searchOrder = 0;
+    // kNoSearchOrder but during that pass, so that a leaf's place tells
+    // whether it searches without a read of its mark.
+    static constexpr uint32_t kNoSearchOrder = ~uint32_t{0};
+    uint32_t searchOrder = kNoSearchOrder;
 
     // Top of the free list of nodes, shared by every tree; null when empty.
     static inline RI_AABBNode* ri_pool = nullptr;

@@ -45,19 +45,27 @@ namespace rigid_impl::space {
 // for the process.
 class alignas(16) RI_ShapePairs {
 public:
-    // A pair with its other leaf, and which of the pair's shapes the
-    // block's is (`second`: its `s2`), kept in the leaf link's lowest bit
-    // (a leaf is aligned to a line): a pair that moves within the block
-    // learns its new place without a read of the pair.
+    // A pair with its other leaf, which of the pair's shapes the block's is
+    // (`second`: its `s2`) and whether the pair sleeps (`asleep`, as its
+    // `sleeping` says), kept in the leaf link's two lowest bits (a leaf is
+    // aligned to a line): a pair that moves within the block learns its new
+    // place, and a search that finds the pair in the block learns whether
+    // it must wake it, without a read of the pair.
     struct Entry {
         RI_AABBPair* pair;
         uintptr_t otherAndSide;
 
+        static constexpr uintptr_t kSecond = 1;
+        static constexpr uintptr_t kAsleep = 2;
         static Entry of(RI_AABBPair* pair, RI_AABBNode* other, bool second) noexcept {
-            return {pair, reinterpret_cast<uintptr_t>(other) | uintptr_t{second}};
+            return {pair, reinterpret_cast<uintptr_t>(other) | (second ? kSecond : 0)};
         }
-        RI_AABBNode* other() const noexcept { return reinterpret_cast<RI_AABBNode*>(otherAndSide & ~uintptr_t{1}); }
-        bool second() const noexcept { return (otherAndSide & 1) != 0; }
+        RI_AABBNode* other() const noexcept {
+            return reinterpret_cast<RI_AABBNode*>(otherAndSide & ~(kSecond | kAsleep));
+        }
+        bool second() const noexcept { return (otherAndSide & kSecond) != 0; }
+        bool asleep() const noexcept { return (otherAndSide & kAsleep) != 0; }
+        void setAsleep(bool asleep) noexcept { otherAndSide = (otherAndSide & ~kAsleep) | (asleep ? kAsleep : 0); }
     };
     uint32_t count = 0;
     uint32_t room = 0;
@@ -129,6 +137,13 @@ public:
     void link() {
         slot1 = RI_ShapePairs::add(s1->pairs, this, n2, false);
         slot2 = RI_ShapePairs::add(s2->pairs, this, n1, true);
+    }
+    // Puts the pair to sleep or wakes it, in its own flag and in both
+    // shapes' blocks.
+    void setSleeping(bool asleep) noexcept {
+        sleeping = asleep;
+        s1->pairs->entries()[slot1].setAsleep(asleep);
+        s2->pairs->entries()[slot2].setAsleep(asleep);
     }
     // Takes the pair out of both shapes' blocks.
     void unlink() noexcept {

@@ -77,7 +77,7 @@ inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
 inline void markPartner(const RI_ShapePairs::Entry& e, uint64_t mark) noexcept {
     RI_AABBNode* other = e.other();
     other->partnerMark = mark;
-    other->partnerPair = e.pair;
+    other->partnerPair = RI_AABBNode::tagPartner(e.pair, e.asleep());
 }
 
 // Marks the pairs of a block from its place `from` on.
@@ -412,14 +412,20 @@ inline void RI_DynAABBPhase::meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint6
         makePair(n, leaf, mark);
         return;
     }
-    RI_AABBPair* found = leaf->partnerPair;
-    if (found->sleeping) {
-        found->sleeping = false;
-        found->next = pairs;
-        pairs = found;
-        pushedPairs.push_back(found);
-        found->first = true;
-    }
+    // Whether the pair sleeps comes with the mark: the pair itself is read
+    // only to wake it.
+    assert(reinterpret_cast<RI_AABBPair*>(reinterpret_cast<uintptr_t>(leaf->partnerPair) & ~uintptr_t{1})->sleeping ==
+               (leaf->sleepingPartner() != nullptr) &&
+           "a partner mark knows whether its pair sleeps");
+    if (RI_AABBPair* asleep = leaf->sleepingPartner()) wake(asleep);
+}
+
+void RI_DynAABBPhase::wake(RI_AABBPair* p) {
+    p->setSleeping(false);
+    p->next = pairs;
+    pairs = p;
+    pushedPairs.push_back(p);
+    p->first = true;
 }
 
 void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark) {
@@ -561,14 +567,17 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         descent.swap(nextLevel);
     }
 
-    // Each find goes to whichever of its leaves searches first.
-    constexpr uint32_t kNone = ~uint32_t{0};
+    // Each find goes to whichever of its leaves searches first (a leaf that
+    // does not search has no place, the largest number).
     found.resize(metCount);
     for (size_t k = 0; k < metCount; ++k) {
         RI_AABBNode* a = met[k].a;
         RI_AABBNode* b = met[k].b;
-        const uint32_t oa = a->searched == pass ? a->searchOrder : kNone;
-        const uint32_t ob = b->searched == pass ? b->searchOrder : kNone;
+        const uint32_t oa = a->searchOrder;
+        const uint32_t ob = b->searchOrder;
+        assert((a->searched == pass || oa == RI_AABBNode::kNoSearchOrder) &&
+               (b->searched == pass || ob == RI_AABBNode::kNoSearchOrder) &&
+               "only the pass's searching leaves have a place in its searches");
         found[k] = oa < ob ? Found{oa, b} : Found{ob, a};
     }
 
@@ -585,6 +594,10 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     // from kStaticWalkFirst.
     auto walkKey = [](const RI_AABBNode* leaf) { return leaf->walkIndex; };
     for (size_t i = 0; i < count; ++i) {
+        // The shape's line of a leaf some searches ahead, then its block of
+        // pairs, which the marks read, once that line is in.
+        if (i + 4 < count) __builtin_prefetch(&order[i + 4]->shape->pairs);
+        if (i + 2 < count) __builtin_prefetch(order[i + 2]->shape->pairs);
         RI_AABBNode* n = order[i];
         RI_AABBNode** begin = metSorted.data() + runStart[i];
         RI_AABBNode** end = metSorted.data() + runStart[i + 1];
@@ -611,6 +624,7 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
             meetMarked(n, leaf, mark);
         }
     }
+    for (RI_AABBNode* n : order) n->searchOrder = RI_AABBNode::kNoSearchOrder;
 }
 
 #ifndef NDEBUG
@@ -750,7 +764,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
                 continue;
             }
             if (inactive(s1->body) && inactive(s2->body)) {
-                p->sleeping = true;
+                p->setSleeping(true);
                 if (pre)
                     pre->next = following();
                 else

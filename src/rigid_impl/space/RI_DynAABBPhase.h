@@ -132,6 +132,8 @@ private:
     // the leaves already have stays in the caller's loop).
     void meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
     void makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
+    // Puts a sleeping pair back on the awake list, at its front.
+    void wake(RI_AABBPair* p);
     // The searches of a whole pass, `order` being the leaves that search in
     // their order, made as one search after another would make them: a leaf
     // meets every leaf whose box meets its own, except itself and those

@@ -52,9 +52,16 @@ TEST(RI_ShapePairsTest, BlocksGrownSideBySideKeepTheirOwnEntries) {
             EXPECT_EQ((b.room + 1) & b.room, 0u) << "a room is one less than a power of two";
             EXPECT_EQ(reinterpret_cast<uintptr_t>(&b) % 64, 0u);
             for (uint32_t k = 0; k < b.count; ++k) {
-                EXPECT_EQ(b.entries()[k].pair, pairMark(i, k));
-                EXPECT_EQ(b.entries()[k].other(), otherMark(i, k));
-                EXPECT_EQ(b.entries()[k].second(), (i + k) % 2 == 1);
+                RI_ShapePairs::Entry& e = blocks[i]->entries()[k];
+                EXPECT_EQ(e.pair, pairMark(i, k));
+                // The sleep mark comes and goes beside the side mark and
+                // leaves the link to the other leaf as it was.
+                for (const bool asleep : {true, false}) {
+                    e.setAsleep(asleep);
+                    EXPECT_EQ(e.asleep(), asleep);
+                    EXPECT_EQ(e.other(), otherMark(i, k));
+                    EXPECT_EQ(e.second(), (i + k) % 2 == 1);
+                }
             }
             const auto start = reinterpret_cast<uintptr_t>(&b);
             spans.emplace_back(start, start + sizeof(RI_ShapePairs::Entry) * (b.room + 1));

@@ -75,8 +75,9 @@ protected:
         return {s->pairs->entries(), s->pairs->entries() + s->pairs->count};
     }
     // Every entry of the body's shapes' blocks is a live pair of the shape
-    // that records the entry's place there, beside the pair's other leaf;
-    // answers the most entries a shape has.
+    // that records the entry's place there, beside the pair's other leaf,
+    // and knows whether the pair sleeps; answers the most entries a shape
+    // has.
     static size_t expectBlocksPointBack(const core::Ref<Body>& body) {
         size_t most = 0;
         for (auto* node = body->ri_inner->shapes->head; node; node = node->next) {
@@ -90,6 +91,7 @@ protected:
                 EXPECT_EQ(first ? p->slot1 : p->slot2, i);
                 EXPECT_EQ(entries[i].other(), first ? p->n2 : p->n1);
                 EXPECT_EQ(entries[i].second(), !first);
+                EXPECT_EQ(entries[i].asleep(), p->sleeping);
                 EXPECT_FALSE(p->gone);
             }
         }
@@ -213,23 +215,32 @@ TEST_F(RI_SpaceTest, SleepingPairsWakeWhenTheirLeavesMeetAgain) {
         }
         return awake.size();
     };
+    // The blocks' entries say as the pairs do whether they sleep.
+    auto expectBlocksAgree = [&] {
+        for (const auto& body : {a, b, c}) expectBlocksPointBack(body);
+    };
     step(4);
     ASSERT_TRUE(a->ri_inner->component->sleeping);
     ASSERT_EQ(awakePairs(), 0u);
     ASSERT_EQ(pairsOf(a), 2);
+    expectBlocksAgree();
     a->set_velocity(Vec2::weak(0.5, 0));
     step();
     EXPECT_EQ(awakePairs(), 2u);
+    expectBlocksAgree();
     a->set_velocity(Vec2::weak(0, 0));
     step(4);
     ASSERT_TRUE(a->ri_inner->component->sleeping);
     ASSERT_EQ(awakePairs(), 0u);
+    expectBlocksAgree();
     space->get_bodies()->remove(c);
     EXPECT_EQ(pairsOf(a), 1);
     a->set_velocity(Vec2::weak(0.5, 0));
     step();
     EXPECT_EQ(awakePairs(), 1u);
     EXPECT_EQ(pairsOf(b), 1);
+    expectBlocksPointBack(a);
+    expectBlocksPointBack(b);
 }
 
 TEST_F(RI_SpaceTest, APairLeavesBothShapesBlocksWhereverItStands) {
