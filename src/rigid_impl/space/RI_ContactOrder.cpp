@@ -38,14 +38,22 @@ void RI_ContactOrder::reserve(size_t count) {
 }
 
 void RI_ContactOrder::merge(size_t begin, size_t middle, size_t end) {
-    size_t p = begin;
-    size_t q = middle;
-    size_t at = begin;
-    while (p < middle && q < end) scratch_[at++] = takeQ(out_[p], out_[q]) ? out_[q++] : out_[p++];
-    while (p < middle) scratch_[at++] = out_[p++];
-    while (q < end) scratch_[at++] = out_[q++];
-    std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(begin),
-              scratch_.begin() + static_cast<std::ptrdiff_t>(end), out_.begin() + static_cast<std::ptrdiff_t>(begin));
+    // Only the earlier run is copied aside: the merge writes in place, never
+    // past the later run's next key, and the later run's rest is in place.
+    std::copy(out_.begin() + static_cast<std::ptrdiff_t>(begin), out_.begin() + static_cast<std::ptrdiff_t>(middle),
+              scratch_.begin() + static_cast<std::ptrdiff_t>(begin));
+    const Key* p = scratch_.data() + begin;
+    const Key* const pEnd = scratch_.data() + middle;
+    const Key* q = out_.data() + middle;
+    const Key* const qEnd = out_.data() + end;
+    Key* at = out_.data() + begin;
+    while (p < pEnd && q < qEnd) {
+        const bool fromQ = takeQ(*p, *q);
+        *at++ = *(fromQ ? q : p);
+        q += fromQ;
+        p += !fromQ;
+    }
+    std::copy(p, pEnd, at);
 }
 
 void RI_ContactOrder::mergeAll() {
@@ -89,6 +97,16 @@ void sortBytes(Ranked* ranked, Ranked* scratch, size_t count) {
 // insertion; longer ones by their lower bytes.
 constexpr size_t kInsertionRun = 16;
 
+// The moves per arbiter that the insertion of the keys as they arrive may
+// take before the radix sort does it instead (that sort costs about as much
+// as a dozen moves per arbiter). After a failure the sorts go straight to
+// the radix sort for a while, twice as long after each failure in a row (a
+// world whose depths keep trading places, as in a pile of boxes, seldom
+// tries), from the first to the last of these waits.
+constexpr size_t kSettleMoves = 8;
+constexpr uint32_t kSettleFirstWait = 4;
+constexpr uint32_t kSettleLastWait = 64;
+
 }  // namespace
 
 void RI_ContactOrder::radixSort() {
@@ -119,6 +137,57 @@ void RI_ContactOrder::radixSort() {
     }
 }
 
+void RI_ContactOrder::gather(bool rising) {
+    const size_t n = keys_.size();
+    // Room for every key in both arrays, cut down to what each took.
+    ranked_.resize(n);
+    badPlaces_.resize(n);
+    Ranked* const ranked = ranked_.data();
+    uint32_t* const bad = badPlaces_.data();
+    size_t good = 0;
+    size_t left = 0;
+    // The stable radix sort leaves equal depths in the order gathered.
+    auto take = [&](size_t i) {
+        const Key& k = keys_[i];
+        if (k.active && !std::isnan(k.dist))
+            ranked[good++] = {depthKey(k.dist), static_cast<uint32_t>(i)};
+        else
+            bad[left++] = static_cast<uint32_t>(i);
+    };
+    if (rising) {
+        for (size_t i = 0; i < n; ++i) take(i);
+    } else {
+        for (size_t i = n; i-- > 0;) take(i);
+        std::reverse(bad, bad + left);
+    }
+    ranked_.resize(good);
+    badPlaces_.resize(left);
+}
+
+bool RI_ContactOrder::settle() {
+    const size_t m = ranked_.size();
+    Ranked* const ranked = ranked_.data();
+    // The radix sort's order: by key, equal keys in falling list order.
+    auto before = [](const Ranked& p, const Ranked& q) {
+        return p.key < q.key || (p.key == q.key && p.index > q.index);
+    };
+    size_t moves = kSettleMoves * m;
+    for (size_t at = 1; at < m; ++at) {
+        const Ranked r = ranked[at];
+        if (!before(r, ranked[at - 1])) continue;
+        size_t to = at;
+        do {
+            ranked[to] = ranked[to - 1];
+            --to;
+        } while (to > 0 && before(r, ranked[to - 1]));
+        ranked[to] = r;
+        const size_t moved = at - to;
+        if (moved > moves) return false;
+        moves -= moved;
+    }
+    return true;
+}
+
 std::span<const uint32_t> RI_ContactOrder::sort() {
     const size_t n = keys_.size();
     order_.resize(n);
@@ -127,24 +196,26 @@ std::span<const uint32_t> RI_ContactOrder::sort() {
         for (size_t i = 0; i < n; ++i) order_[i] = out_[i].index;
         return order_;
     }
-    // The active arbiters with numeric depths from the last to the first, so
-    // that the stable radix sort leaves equal depths in falling list order;
-    // the others are the merges' leaves that the sorted runs leave out.
-    ranked_.clear();
-    badPlaces_.clear();
-    for (size_t i = n; i-- > 0;) {
-        const Key& k = keys_[i];
-        if (k.active && !std::isnan(k.dist))
-            ranked_.push_back({depthKey(k.dist), static_cast<uint32_t>(i)});
-        else
-            badPlaces_.push_back(static_cast<uint32_t>(i));
+    // The active arbiters with numeric depths in order of depth, equal
+    // depths in falling list order; the others are the merges' leaves that
+    // the sorted runs leave out.
+    bool settled = false;
+    if (unsettled_ == 0) {
+        gather(true);
+        settled = settle();
+        wait_ = settled ? 0 : wait_ == 0 ? kSettleFirstWait : std::min(2 * wait_, kSettleLastWait);
+        unsettled_ = wait_;
+    } else {
+        --unsettled_;
     }
-    radixSort();
+    if (!settled) {
+        gather(false);
+        radixSort();
+    }
     if (badPlaces_.empty()) {
         for (size_t i = 0; i < n; ++i) order_[i] = ranked_[i].index;
         return order_;
     }
-    std::reverse(badPlaces_.begin(), badPlaces_.end());
     badBefore_.assign(n + 1, 0);
     for (const uint32_t p : badPlaces_) badBefore_[p + 1] = 1;
     for (size_t i = 0; i < n; ++i) badBefore_[i + 1] += badBefore_[i];

@@ -17,6 +17,14 @@
 //
 // The world keeps one order and reuses its arrays from step to step; keys are
 // added in list order and `sort` answers each place's list index.
+//
+// The world's list keeps the order of its last sort, so from step to step
+// the keys arrive nearly sorted: the active arbiters are first put in order
+// by insertion, which moves only what is out of place, and the radix sort
+// runs only when that takes more moves than it is worth (both give the one
+// order of depth, then falling place). After such a failure the next few
+// sorts go straight to the radix sort, more of them after each failure in a
+// row.
 
 #include <cstdint>
 #include <span>
@@ -64,6 +72,14 @@ private:
     void mergeAll();
     // Sorts ranked_ by key, equal keys keeping their order.
     void radixSort();
+    // Fills ranked_ with the active arbiters with numeric depths and
+    // badPlaces_ with the others' places (rising): ranked_ in rising list
+    // order for `settle`, in falling list order for `radixSort`.
+    void gather(bool rising);
+    // Puts ranked_ (gathered rising) in the order of `radixSort` by
+    // insertion; false, with ranked_ in no useful order, when that takes
+    // more moves than the radix sort is worth.
+    bool settle();
 
     std::vector<Key> keys_;
     std::vector<Key> out_;
@@ -76,6 +92,10 @@ private:
     std::vector<uint32_t> runOf_;
     std::vector<uint32_t> cursor_;
     std::vector<uint32_t> order_;
+    // Sorts left that go straight to the radix sort after `settle` failed,
+    // and the last such wait (0 after a success).
+    uint32_t unsettled_ = 0;
+    uint32_t wait_ = 0;
 };
 
 }  // namespace rigid_impl::space

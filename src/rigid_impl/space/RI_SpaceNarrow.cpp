@@ -462,7 +462,42 @@ RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool
     return narrowPhaseWith<false>(s1, s2, stat, in_arb, cont, nullptr);
 }
 
+namespace {
+
+// The pair pass meets its pairs in the order of its awake list and asks
+// ahead only for each pair's own lines and its arbiter's first ones. The
+// narrow phase reads more of a collision arbiter: its lines from the shapes
+// on, and through them its two list heads. So each call asks for those
+// lines of the arbiter two pairs on, and for the heads of the arbiter one
+// pair on, whose lines the call before asked for. (Only hints: a pair on
+// may not reach the narrow phase, and the pairs on are still linked, as the
+// pass unlinks a pair only when it reaches it.) Forced inline: a function
+// that only reads and asks for lines counts for the optimiser as one without
+// effects, and a call to it that was not inlined first is dropped whole.
+[[gnu::always_inline]] inline void askAhead(const RI_AABBPair* pair) noexcept {
+    const RI_AABBPair* near = pair->next;
+    if (!near) return;
+    if (const RI_Arbiter* arb = near->arb) {
+        if (const dynamics::RI_ColArbiter* col = arb->colarb) {
+            __builtin_prefetch(&col->contacts->next);
+            __builtin_prefetch(&col->innards->next);
+        }
+    }
+    const RI_AABBPair* far = near->next;
+    if (!far) return;
+    if (const RI_Arbiter* arb = far->arb) {
+        if (const dynamics::RI_ColArbiter* col = arb->colarb) {
+            __builtin_prefetch(&col->s1);
+            __builtin_prefetch(&col->innards);
+            __builtin_prefetch(&col->stat);
+        }
+    }
+}
+
+}  // namespace
+
 RI_Arbiter* RI_Space::narrowPhaseOf(RI_AABBPair* pair, bool stat) {
+    askAhead(pair);
     return narrowPhaseWith<true>(pair->s1, pair->s2, stat, pair->arb, false, pair);
 }
 

@@ -116,4 +116,39 @@ TEST(RI_ContactOrderTest, SeededListsComeOutInTheMergesOrder) {
     }
 }
 
+// A world's list arrives in the order of its last sort, give or take what
+// moved since: lists in their own merges' order with a few depths nudged,
+// some inactive, equal or NaN, the deepest arbiter last, or all shuffled
+// (more moves than the insertion may take). Each list goes through a fresh
+// order object, which tries the insertion, and through one shared by all,
+// which after a failed insertion goes to the radix sort for a while.
+TEST(RI_ContactOrderTest, ListsInTheOrderOfTheirLastSortComeOutInTheMergesOrder) {
+    enum Change { None, Nudged, Inactive, EqualDepths, NaNs, DeepestLast, Shuffled };
+    std::mt19937_64 random(29);
+    RI_ContactOrder shared;
+    for (const size_t size : {64, 65, 300, 1000, 2500}) {
+        for (int round = 0; round < 3; ++round) {
+            for (const Change change : {None, Nudged, Shuffled, None, Inactive, DeepestLast, EqualDepths, NaNs}) {
+                std::vector<Arbiter> drawn(size);
+                for (Arbiter& a : drawn) a = {std::uniform_real_distribution<double>(-0.3, 0.05)(random), true};
+                std::vector<Arbiter> list;
+                for (const uint32_t i : mergedOrder(drawn)) list.push_back(drawn[i]);
+                for (int k = 0; k < 12; ++k) {
+                    Arbiter& a = list[random() % size];
+                    if (change == Nudged) a.dist += std::uniform_real_distribution<double>(-0.01, 0.01)(random);
+                    if (change == Inactive) a.active = false;
+                    if (change == EqualDepths) a.dist = list[random() % size].dist;
+                    if (change == NaNs) a.dist = kNaN;
+                }
+                if (change == DeepestLast) list.back().dist = -1.0;
+                if (change == Shuffled) std::shuffle(list.begin(), list.end(), random);
+                const std::vector<uint32_t> expected = mergedOrder(list);
+                RI_ContactOrder fresh;
+                EXPECT_EQ(sorted(fresh, list), expected) << "size " << size << ", change " << change;
+                EXPECT_EQ(sorted(shared, list), expected) << "size " << size << ", change " << change;
+            }
+        }
+    }
+}
+
 }  // namespace
