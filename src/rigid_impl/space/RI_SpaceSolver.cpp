@@ -352,20 +352,30 @@ void RI_Space::loadVelRows(bool warm) {
         if (warm) open->warmStart();
         open = nullptr;
     };
-    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()}) {
-        for (auto* node = list->head; node; node = node->next) {
-            dynamics::RI_ColArbiter& arb = *node->elt;
-            if (!accepted(&arb)) continue;
-            added.add(arb);
-            if (open && open->pairs(arb)) {
-                close(arb);
-                continue;
-            }
-            if (open) close(*open->arbiter[0]);
-            open = &velRows.emplace_back();
-            open->load(arb, 0);
+    auto add = [&](dynamics::RI_ColArbiter* a) {
+        dynamics::RI_ColArbiter& arb = *a;
+        if (!accepted(&arb)) return;
+        added.add(arb);
+        if (open && open->pairs(arb)) {
+            close(arb);
+            return;
         }
-    }
+        if (open) close(*open->arbiter[0]);
+        open = &velRows.emplace_back();
+        open->load(arb, 0);
+    };
+    // The arbiters are scattered records, and the loads read their first
+    // contacts' solver records behind them: the record two arbiters ahead
+    // of the walk's, its first contact's one arbiter ahead.
+    auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchRecord(arb, true); };
+    auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
+        if (const dynamics::RI_IContact* s = arb->c1) {
+            util::ri_prefetch(s->r1x);
+            util::ri_prefetch(s->lr2y);
+        }
+    };
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
+        util::ri_walkStaged<1>(list->head, add, fetchArbiter, fetchContact);
     if (open) close(*open->arbiter[0]);
     posRowPairs = added.pairs;
     posRowsCurrent = true;
