@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -407,6 +408,20 @@ void RI_Space::warmStart() {
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->warmStart();
 }
 
+namespace {
+
+constexpr size_t kVelRowsAhead = 3;
+
+// Asks for the lines of a velocity row that a single point's iteration reads.
+void fetchHead(const dynamics::RI_VelPair& row) {
+    const char* bytes = reinterpret_cast<const char*>(&row);
+    constexpr size_t head = offsetof(dynamics::RI_VelPair, Ka);
+    for (size_t at = 0; at < head; at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + head - 1);
+}
+
+}  // namespace
+
 void RI_Space::iterateVel(int32_t times) {
     for (int32_t i = 0; i < times; ++i) {
         for (auto* node = f_arbiters->head; node; node = node->next) {
@@ -417,7 +432,15 @@ void RI_Space::iterateVel(int32_t times) {
             storeVelRows();
             loadVelRows(false);
         }
-        for (dynamics::RI_VelPair& row : velRows) row.applyImpulse();
+        // The rows a few places ahead are asked for: the array outgrows the
+        // first-level cache, and a row's iteration starts with the reads of
+        // its numbers. (Of a single point's row only its head is read.)
+        dynamics::RI_VelPair* const rows = velRows.data();
+        const size_t count = velRows.size();
+        for (size_t k = 0; k < count; ++k) {
+            if (k + kVelRowsAhead < count) fetchHead(rows[k + kVelRowsAhead]);
+            rows[k].applyImpulse();
+        }
     }
     storeVelRows();
 }
