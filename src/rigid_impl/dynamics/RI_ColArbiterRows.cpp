@@ -327,10 +327,11 @@ void RI_VelRowOf<V>::warmStart() noexcept {
     storeMotion(B, b);
 }
 
-// The bodies' motion and the row's numbers are held in locals while the
-// iteration runs: the compiler need not assume that a write to one body
-// changes the other or the row (the steps are inlined, so that the locals
-// stay in registers). The choices within an iteration (the
+// The bodies' motion is held in locals while the iteration runs: the
+// compiler need not assume that a write to one body changes the other or the
+// row (the steps are inlined, so that the locals stay in registers). The
+// normal impulses' steps read the row anew (reread), where the friction
+// steps have left it. The choices within an iteration (the
 // clamps, the block solve's cases) are selections, so that each lane takes
 // its own; only the common cases, friction within its bounds, a lone
 // contact's normal impulse that stays positive and a block's two normal
@@ -352,7 +353,6 @@ void RI_VelRowOf<V>::iterate() noexcept {
     const V nx = this->nx;
     const V ny = this->ny;
     const V surfacex = this->surfacex;
-    const V surfacey = this->surfacey;
     const V zero{};
     // The relative velocity at one contact, with its kinematic term.
     struct Relative {
@@ -381,10 +381,10 @@ void RI_VelRowOf<V>::iterate() noexcept {
         B.angvel += s.rtb * d * iinertiaB;
         A.angvel -= s.rta * d * iinertiaA;
     };
-    // The normal relative velocity at one contact.
-    auto normalSpeed = [&](const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
+    // The normal relative velocity at one contact of the row (reread).
+    auto normalSpeed = [&](const RI_VelRowOf& row, const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
         const Relative dv = relative(s);
-        return dv.x * nx + dv.y * ny;
+        return dv.x * row.nx + dv.y * row.ny;
     };
 
     RI_VelPointOf<V>& s1 = p1;
@@ -392,47 +392,50 @@ void RI_VelRowOf<V>::iterate() noexcept {
         RI_VelPointOf<V>& s2 = p2;
         friction(s1);
         friction(s2);
-        const V A1 = s1.jnAcc;
-        const V A2 = s2.jnAcc;
-        const V bx = normalSpeed(s1) + surfacey + s1.bounce - (Ka * A1 + Kb * A2);
-        const V by = normalSpeed(s2) + surfacey + s2.bounce - (Kb * A1 + Kc * A2);
+        RI_VelRowOf* r = reread(this);
+        RI_VelPointOf<V>& t1 = r->p1;
+        RI_VelPointOf<V>& t2 = r->p2;
+        const V A1 = t1.jnAcc;
+        const V A2 = t2.jnAcc;
+        const V bx = normalSpeed(*r, t1) + r->surfacey + t1.bounce - (r->Ka * A1 + r->Kb * A2);
+        const V by = normalSpeed(*r, t2) + r->surfacey + t2.bounce - (r->Kb * A1 + r->Kc * A2);
         // The block solve of the two normal impulses: both, then each alone,
         // then neither; the first that satisfies its conditions is taken.
         // When none does, the impulses and the bodies stay as they were.
         // (No rolling friction when two contacts are solved.)
-        const V both1 = -(kMassa * bx + kMassb * by);
-        const V both2 = -(kMassb * bx + kMassc * by);
+        const V both1 = -(r->kMassa * bx + r->kMassb * by);
+        const V both2 = -(r->kMassb * bx + r->kMassc * by);
         const auto takeBoth = both(atLeast(both1, zero), atLeast(both2, zero));
         // The bodies' motion after the changes (d1, d2) of the two normal
         // impulses, each new number passed through `keep` with the old.
         auto push = [&](V d1, V d2, auto keep) __attribute__((always_inline)) {
-            const V jx = nx * (d1 + d2);
-            const V jy = ny * (d1 + d2);
-            B.velx = keep(B.velx + jx * imassB, B.velx);
-            B.vely = keep(B.vely + jy * imassB, B.vely);
-            A.velx = keep(A.velx - jx * imassA, A.velx);
-            A.vely = keep(A.vely - jy * imassA, A.vely);
-            B.angvel = keep(B.angvel + (s1.rnb * d1 + s2.rnb * d2) * iinertiaB, B.angvel);
-            A.angvel = keep(A.angvel - (s1.rna * d1 + s2.rna * d2) * iinertiaA, A.angvel);
+            const V jx = r->nx * (d1 + d2);
+            const V jy = r->ny * (d1 + d2);
+            B.velx = keep(B.velx + jx * r->imassB, B.velx);
+            B.vely = keep(B.vely + jy * r->imassB, B.vely);
+            A.velx = keep(A.velx - jx * r->imassA, A.velx);
+            A.vely = keep(A.vely - jy * r->imassA, A.vely);
+            B.angvel = keep(B.angvel + (t1.rnb * d1 + t2.rnb * d2) * r->iinertiaB, B.angvel);
+            A.angvel = keep(A.angvel - (t1.rna * d1 + t2.rna * d2) * r->iinertiaA, A.angvel);
         };
         if (every(takeBoth)) {
             // Every lane takes both (nearly every row of a resting pile):
             // what the selections below give then, without waiting for them.
-            s1.jnAcc = both1;
-            s2.jnAcc = both2;
+            t1.jnAcc = both1;
+            t2.jnAcc = both2;
             push(
                 both1 - A1, both2 - A2, [](V now, V) __attribute__((always_inline)) { return now; });
         } else {
-            const V first = -s1.nMass * bx;
-            const auto takeFirst = both(atLeast(first, zero), atLeast(Kb * first + by, zero));
-            const V second = -s2.nMass * by;
-            const auto takeSecond = both(atLeast(second, zero), atLeast(Kb * second + bx, zero));
+            const V first = -t1.nMass * bx;
+            const auto takeFirst = both(atLeast(first, zero), atLeast(r->Kb * first + by, zero));
+            const V second = -t2.nMass * by;
+            const auto takeSecond = both(atLeast(second, zero), atLeast(r->Kb * second + bx, zero));
             const auto takeNone = both(atLeast(bx, zero), atLeast(by, zero));
             const auto taken = either(either(takeBoth, takeFirst), either(takeSecond, takeNone));
             const V x1 = pick(takeBoth, both1, pick(takeFirst, first, zero));
             const V x2 = pick(takeBoth, both2, pick(takeFirst, zero, pick(takeSecond, second, zero)));
-            s1.jnAcc = pick(taken, x1, A1);
-            s2.jnAcc = pick(taken, x2, A2);
+            t1.jnAcc = pick(taken, x1, A1);
+            t2.jnAcc = pick(taken, x2, A2);
             push(
                 x1 - A1,
                 x2 - A2, [taken](V now, V was) __attribute__((always_inline)) { return pick(taken, now, was); });
@@ -451,8 +454,7 @@ void RI_VelRowOf<V>::iterate() noexcept {
         }
         r = reread(r);
         RI_VelPointOf<V>& t = r->p1;
-        const Relative dv = relative(t);
-        const V j = ((dv.x * r->nx + dv.y * r->ny) + t.bounce + r->surfacey) * t.nMass;
+        const V j = (normalSpeed(*r, t) + t.bounce + r->surfacey) * t.nMass;
         const V old = t.jnAcc;
         const V drop = old - j;
         const V now = any(less(drop, zero)) ? notBelowZero(drop) : drop;
