@@ -155,7 +155,9 @@ V clampBlock(V value, V bound) {
 // The same clamp as a minimum and a maximum where every bound is at least 0
 // (a NaN value included, they give what the selections give; bounds are not
 // negative, so the test guesses right): two dependent operations instead of
-// the selections' five, for the rows of a lone contact.
+// the selections' five, for rolling friction, which mostly lies at one of
+// its bounds and not always the same one, so that a branch on the lanes
+// within their bounds would guess wrong.
 double clampTo(double value, double bound) {
     if (!(bound >= 0)) return clampBySelection(value, bound);
     const double below = bound < value ? bound : value;
@@ -165,6 +167,24 @@ double clampTo(double value, double bound) {
 RI_Lanes clampTo(RI_Lanes value, RI_Lanes bound) {
     if (_mm_movemask_pd(_mm_cmpge_pd(bound, RI_Lanes{})) != 3) return clampBySelection(value, bound);
     return _mm_max_pd(-bound, _mm_min_pd(bound, value));
+}
+
+// `value` raised to 0 where it is below 0, as a selection would raise it:
+// the maximum's instruction gives its first operand where that is the
+// greater and its second otherwise (a NaN value and -0 included).
+double notBelowZero(double value) { return 0.0 > value ? 0.0 : value; }
+
+RI_Lanes notBelowZero(RI_Lanes value) { return _mm_max_pd(RI_Lanes{}, value); }
+
+// The same pointer, through which the compiler cannot see: a later step of
+// an iteration reads what it needs of the row where it needs it, as operands
+// of its instructions, instead of keeping in registers what an earlier step
+// read (more numbers than there are registers: they went to the stack and
+// back, and a step of a row waited for the stack).
+template <class T>
+T* reread(T* p) {
+    asm("" : "+r"(p));
+    return p;
 }
 
 // The arbiter's per-point terms of one point: the kinematic term (kx, ky)
@@ -203,24 +223,21 @@ void loadPoint(RI_VelPointOf<V>& p, int lane, const RI_IContact& s, const PointT
 // (A named namespace: the rows' lambdas hold this type.)
 namespace rows {
 
-// A body's velocities with its inverse mass and inertia, one body per lane,
-// copied in and out around one pass over a row.
+// A body's velocities, one body per lane, copied in and out around one pass
+// over a row. (The bodies' inverse masses and inertias are the row's.)
 template <class V>
 struct Motion {
     V velx;
     V vely;
     V angvel;
-    V imass;
-    V iinertia;
 };
 
 template <class V, int N>
 Motion<V> motionOf(RI_Body* const (&o)[N]) {
     if constexpr (N == 1) {
-        return {o[0]->velx, o[0]->vely, o[0]->angvel, o[0]->imass, o[0]->iinertia};
+        return {o[0]->velx, o[0]->vely, o[0]->angvel};
     } else {
-        return {V{o[0]->velx, o[1]->velx}, V{o[0]->vely, o[1]->vely}, V{o[0]->angvel, o[1]->angvel},
-                V{o[0]->imass, o[1]->imass}, V{o[0]->iinertia, o[1]->iinertia}};
+        return {V{o[0]->velx, o[1]->velx}, V{o[0]->vely, o[1]->vely}, V{o[0]->angvel, o[1]->angvel}};
     }
 }
 
@@ -254,6 +271,10 @@ void RI_VelRowOf<V>::load(RI_ColArbiter& arb, int lane) noexcept {
     put(rfric, lane, arb.rfric);
     put(jrAcc, lane, arb.jrAcc);
     loadPoint(p1, lane, *arb.c1, {arb.k1x, arb.k1y, arb.rn1a, arb.rt1a, arb.rn1b, arb.rt1b});
+    put(imassA, lane, arb.b1->imass);
+    put(iinertiaA, lane, arb.b1->iinertia);
+    put(imassB, lane, arb.b2->imass);
+    put(iinertiaB, lane, arb.b2->iinertia);
     if (!two) return;
     put(Ka, lane, arb.Ka);
     put(Kb, lane, arb.Kb);
@@ -291,28 +312,31 @@ void RI_VelRowOf<V>::warmStart() noexcept {
     auto apply = [&](const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
         const V jx = nx * s.jnAcc - ny * s.jtAcc;
         const V jy = ny * s.jnAcc + nx * s.jtAcc;
-        A.velx -= jx * A.imass;
-        A.vely -= jy * A.imass;
-        A.angvel -= (s.r1x * jy - s.r1y * jx) * A.iinertia;
-        B.velx += jx * B.imass;
-        B.vely += jy * B.imass;
-        B.angvel += (s.r2x * jy - s.r2y * jx) * B.iinertia;
+        A.velx -= jx * imassA;
+        A.vely -= jy * imassA;
+        A.angvel -= (s.r1x * jy - s.r1y * jx) * iinertiaA;
+        B.velx += jx * imassB;
+        B.vely += jy * imassB;
+        B.angvel += (s.r2x * jy - s.r2y * jx) * iinertiaB;
     };
     apply(p1);
     if (two) apply(p2);
-    B.angvel += jrAcc * B.iinertia;
-    A.angvel -= jrAcc * A.iinertia;
+    B.angvel += jrAcc * iinertiaB;
+    A.angvel -= jrAcc * iinertiaA;
     storeMotion(A, a);
     storeMotion(B, b);
 }
 
-// The bodies' motion and the row's numbers are held in locals while the
-// iteration runs: the compiler need not assume that a write to one body
-// changes the other or the row (the steps are inlined, so that the locals
-// stay in registers). The choices within an iteration (the
+// The bodies' motion is held in locals while the iteration runs: the
+// compiler need not assume that a write to one body changes the other or the
+// row (the steps are inlined, so that the locals stay in registers). The
+// normal impulses' steps read the row anew (reread), where the friction
+// steps have left it. The choices within an iteration (the
 // clamps, the block solve's cases) are selections, so that each lane takes
-// its own; only the common cases of a block, friction within its bounds and
-// both normal impulses in every lane, are branches.
+// its own; only the common cases, friction within its bounds, a lone
+// contact's normal impulse that stays positive and a block's two normal
+// impulses in every lane, are branches: a row takes the same case from one
+// iteration to the next, and its new impulses need not wait for the tests.
 template <class V>
 void RI_VelRowOf<V>::applyImpulse() noexcept {
     if (two)
@@ -329,7 +353,6 @@ void RI_VelRowOf<V>::iterate() noexcept {
     const V nx = this->nx;
     const V ny = this->ny;
     const V surfacex = this->surfacex;
-    const V surfacey = this->surfacey;
     const V zero{};
     // The relative velocity at one contact, with its kinematic term.
     struct Relative {
@@ -345,26 +368,23 @@ void RI_VelRowOf<V>::iterate() noexcept {
         const Relative dv = relative(s);
         const V j = (dv.y * nx - dv.x * ny + surfacex) * s.tMass;
         const V old = s.jtAcc;
-        // (A block tests whether any lane must be clamped rather than
-        // whether every bound is at least 0: its iteration holds too many
-        // numbers for the test's two ways of clamping.)
         const V bound = s.friction * s.jnAcc;
-        const V now = Two ? clampBlock(old - j, bound) : clampTo(old - j, bound);
+        const V now = clampBlock(old - j, bound);
         s.jtAcc = now;
         const V d = now - old;
         const V jx = -ny * d;
         const V jy = nx * d;
-        B.velx += jx * B.imass;
-        B.vely += jy * B.imass;
-        A.velx -= jx * A.imass;
-        A.vely -= jy * A.imass;
-        B.angvel += s.rtb * d * B.iinertia;
-        A.angvel -= s.rta * d * A.iinertia;
+        B.velx += jx * imassB;
+        B.vely += jy * imassB;
+        A.velx -= jx * imassA;
+        A.vely -= jy * imassA;
+        B.angvel += s.rtb * d * iinertiaB;
+        A.angvel -= s.rta * d * iinertiaA;
     };
-    // The normal relative velocity at one contact.
-    auto normalSpeed = [&](const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
+    // The normal relative velocity at one contact of the row (reread).
+    auto normalSpeed = [&](const RI_VelRowOf& row, const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
         const Relative dv = relative(s);
-        return dv.x * nx + dv.y * ny;
+        return dv.x * row.nx + dv.y * row.ny;
     };
 
     RI_VelPointOf<V>& s1 = p1;
@@ -372,76 +392,82 @@ void RI_VelRowOf<V>::iterate() noexcept {
         RI_VelPointOf<V>& s2 = p2;
         friction(s1);
         friction(s2);
-        const V A1 = s1.jnAcc;
-        const V A2 = s2.jnAcc;
-        const V bx = normalSpeed(s1) + surfacey + s1.bounce - (Ka * A1 + Kb * A2);
-        const V by = normalSpeed(s2) + surfacey + s2.bounce - (Kb * A1 + Kc * A2);
+        RI_VelRowOf* r = reread(this);
+        RI_VelPointOf<V>& t1 = r->p1;
+        RI_VelPointOf<V>& t2 = r->p2;
+        const V A1 = t1.jnAcc;
+        const V A2 = t2.jnAcc;
+        const V bx = normalSpeed(*r, t1) + r->surfacey + t1.bounce - (r->Ka * A1 + r->Kb * A2);
+        const V by = normalSpeed(*r, t2) + r->surfacey + t2.bounce - (r->Kb * A1 + r->Kc * A2);
         // The block solve of the two normal impulses: both, then each alone,
         // then neither; the first that satisfies its conditions is taken.
         // When none does, the impulses and the bodies stay as they were.
         // (No rolling friction when two contacts are solved.)
-        const V both1 = -(kMassa * bx + kMassb * by);
-        const V both2 = -(kMassb * bx + kMassc * by);
+        const V both1 = -(r->kMassa * bx + r->kMassb * by);
+        const V both2 = -(r->kMassb * bx + r->kMassc * by);
         const auto takeBoth = both(atLeast(both1, zero), atLeast(both2, zero));
         // The bodies' motion after the changes (d1, d2) of the two normal
         // impulses, each new number passed through `keep` with the old.
         auto push = [&](V d1, V d2, auto keep) __attribute__((always_inline)) {
-            const V jx = nx * (d1 + d2);
-            const V jy = ny * (d1 + d2);
-            B.velx = keep(B.velx + jx * B.imass, B.velx);
-            B.vely = keep(B.vely + jy * B.imass, B.vely);
-            A.velx = keep(A.velx - jx * A.imass, A.velx);
-            A.vely = keep(A.vely - jy * A.imass, A.vely);
-            B.angvel = keep(B.angvel + (s1.rnb * d1 + s2.rnb * d2) * B.iinertia, B.angvel);
-            A.angvel = keep(A.angvel - (s1.rna * d1 + s2.rna * d2) * A.iinertia, A.angvel);
+            const V jx = r->nx * (d1 + d2);
+            const V jy = r->ny * (d1 + d2);
+            B.velx = keep(B.velx + jx * r->imassB, B.velx);
+            B.vely = keep(B.vely + jy * r->imassB, B.vely);
+            A.velx = keep(A.velx - jx * r->imassA, A.velx);
+            A.vely = keep(A.vely - jy * r->imassA, A.vely);
+            B.angvel = keep(B.angvel + (t1.rnb * d1 + t2.rnb * d2) * r->iinertiaB, B.angvel);
+            A.angvel = keep(A.angvel - (t1.rna * d1 + t2.rna * d2) * r->iinertiaA, A.angvel);
         };
         if (every(takeBoth)) {
             // Every lane takes both (nearly every row of a resting pile):
             // what the selections below give then, without waiting for them.
-            s1.jnAcc = both1;
-            s2.jnAcc = both2;
+            t1.jnAcc = both1;
+            t2.jnAcc = both2;
             push(
                 both1 - A1, both2 - A2, [](V now, V) __attribute__((always_inline)) { return now; });
         } else {
-            const V first = -s1.nMass * bx;
-            const auto takeFirst = both(atLeast(first, zero), atLeast(Kb * first + by, zero));
-            const V second = -s2.nMass * by;
-            const auto takeSecond = both(atLeast(second, zero), atLeast(Kb * second + bx, zero));
+            const V first = -t1.nMass * bx;
+            const auto takeFirst = both(atLeast(first, zero), atLeast(r->Kb * first + by, zero));
+            const V second = -t2.nMass * by;
+            const auto takeSecond = both(atLeast(second, zero), atLeast(r->Kb * second + bx, zero));
             const auto takeNone = both(atLeast(bx, zero), atLeast(by, zero));
             const auto taken = either(either(takeBoth, takeFirst), either(takeSecond, takeNone));
             const V x1 = pick(takeBoth, both1, pick(takeFirst, first, zero));
             const V x2 = pick(takeBoth, both2, pick(takeFirst, zero, pick(takeSecond, second, zero)));
-            s1.jnAcc = pick(taken, x1, A1);
-            s2.jnAcc = pick(taken, x2, A2);
+            t1.jnAcc = pick(taken, x1, A1);
+            t2.jnAcc = pick(taken, x2, A2);
             push(
                 x1 - A1,
                 x2 - A2, [taken](V now, V was) __attribute__((always_inline)) { return pick(taken, now, was); });
         }
     } else {
         friction(s1);
-        if (rolling) {
-            const V j = (B.angvel - A.angvel) * rMass;
-            const V old = jrAcc;
-            const V now = clampTo(old - j, rfric * s1.jnAcc);
-            jrAcc = now;
+        RI_VelRowOf* r = reread(this);
+        if (r->rolling) {
+            const V j = (B.angvel - A.angvel) * r->rMass;
+            const V old = r->jrAcc;
+            const V now = clampTo(old - j, r->rfric * r->p1.jnAcc);
+            r->jrAcc = now;
             const V d = now - old;
-            B.angvel += d * B.iinertia;
-            A.angvel -= d * A.iinertia;
+            B.angvel += d * r->iinertiaB;
+            A.angvel -= d * r->iinertiaA;
         }
-        const V j = (normalSpeed(s1) + s1.bounce + surfacey) * s1.nMass;
-        const V old = s1.jnAcc;
+        r = reread(r);
+        RI_VelPointOf<V>& t = r->p1;
+        const V j = (normalSpeed(*r, t) + t.bounce + r->surfacey) * t.nMass;
+        const V old = t.jnAcc;
         const V drop = old - j;
-        const V now = pick(less(drop, zero), zero, drop);
-        s1.jnAcc = now;
+        const V now = any(less(drop, zero)) ? notBelowZero(drop) : drop;
+        t.jnAcc = now;
         const V d = now - old;
-        const V jx = nx * d;
-        const V jy = ny * d;
-        B.velx += jx * B.imass;
-        B.vely += jy * B.imass;
-        A.velx -= jx * A.imass;
-        A.vely -= jy * A.imass;
-        B.angvel += s1.rnb * d * B.iinertia;
-        A.angvel -= s1.rna * d * A.iinertia;
+        const V jx = r->nx * d;
+        const V jy = r->ny * d;
+        B.velx += jx * r->imassB;
+        B.vely += jy * r->imassB;
+        A.velx -= jx * r->imassA;
+        A.vely -= jy * r->imassA;
+        B.angvel += t.rnb * d * r->iinertiaB;
+        A.angvel -= t.rna * d * r->iinertiaA;
     }
     storeMotion(A, a);
     storeMotion(B, b);

@@ -109,6 +109,12 @@ struct RI_VelRowOf {
     V rfric{};
     V jrAcc{};
     RI_VelPointOf<V> p1;
+    // The inverse masses and inertias of the bodies: the iterations read
+    // only the velocities of a body.
+    V imassA{};
+    V iinertiaA{};
+    V imassB{};
+    V iinertiaB{};
     // The two-point block and its inverse.
     V Ka{};
     V Kb{};

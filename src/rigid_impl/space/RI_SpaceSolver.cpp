@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -352,20 +353,30 @@ void RI_Space::loadVelRows(bool warm) {
         if (warm) open->warmStart();
         open = nullptr;
     };
-    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()}) {
-        for (auto* node = list->head; node; node = node->next) {
-            dynamics::RI_ColArbiter& arb = *node->elt;
-            if (!accepted(&arb)) continue;
-            added.add(arb);
-            if (open && open->pairs(arb)) {
-                close(arb);
-                continue;
-            }
-            if (open) close(*open->arbiter[0]);
-            open = &velRows.emplace_back();
-            open->load(arb, 0);
+    auto add = [&](dynamics::RI_ColArbiter* a) {
+        dynamics::RI_ColArbiter& arb = *a;
+        if (!accepted(&arb)) return;
+        added.add(arb);
+        if (open && open->pairs(arb)) {
+            close(arb);
+            return;
         }
-    }
+        if (open) close(*open->arbiter[0]);
+        open = &velRows.emplace_back();
+        open->load(arb, 0);
+    };
+    // The arbiters are scattered records, and the loads read their first
+    // contacts' solver records behind them: the record two arbiters ahead
+    // of the walk's, its first contact's one arbiter ahead.
+    auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchRecord(arb, true); };
+    auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
+        if (const dynamics::RI_IContact* s = arb->c1) {
+            util::ri_prefetch(s->r1x);
+            util::ri_prefetch(s->lr2y);
+        }
+    };
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
+        util::ri_walkStaged<1>(list->head, add, fetchArbiter, fetchContact);
     if (open) close(*open->arbiter[0]);
     posRowPairs = added.pairs;
     posRowsCurrent = true;
@@ -397,6 +408,20 @@ void RI_Space::warmStart() {
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->warmStart();
 }
 
+namespace {
+
+constexpr size_t kVelRowsAhead = 3;
+
+// Asks for the lines of a velocity row that a single point's iteration reads.
+void fetchHead(const dynamics::RI_VelPair& row) {
+    const char* bytes = reinterpret_cast<const char*>(&row);
+    constexpr size_t head = offsetof(dynamics::RI_VelPair, Ka);
+    for (size_t at = 0; at < head; at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + head - 1);
+}
+
+}  // namespace
+
 void RI_Space::iterateVel(int32_t times) {
     for (int32_t i = 0; i < times; ++i) {
         for (auto* node = f_arbiters->head; node; node = node->next) {
@@ -407,7 +432,15 @@ void RI_Space::iterateVel(int32_t times) {
             storeVelRows();
             loadVelRows(false);
         }
-        for (dynamics::RI_VelPair& row : velRows) row.applyImpulse();
+        // The rows a few places ahead are asked for: the array outgrows the
+        // first-level cache, and a row's iteration starts with the reads of
+        // its numbers. (Of a single point's row only its head is read.)
+        dynamics::RI_VelPair* const rows = velRows.data();
+        const size_t count = velRows.size();
+        for (size_t k = 0; k < count; ++k) {
+            if (k + kVelRowsAhead < count) fetchHead(rows[k + kVelRowsAhead]);
+            rows[k].applyImpulse();
+        }
     }
     storeVelRows();
 }
