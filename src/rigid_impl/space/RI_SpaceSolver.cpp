@@ -45,26 +45,15 @@ bool accepted(const dynamics::RI_Arbiter* arb) {
     return arb->active && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0;
 }
 
-// The pre-step's fetches of an arbiter's records, in the order in which
-// each can name the next: the arbiter record; its two list heads and the
-// lines of its bodies that the pre-step reads; the first contact with its
-// solver record and the bodies' components; the second contact and its
-// solver record. Only hints: nothing is read that the walk does not read.
-void fetchRecord(const dynamics::RI_Arbiter* arb, bool) {
+// The fetch of an arbiter's record ahead of a walk: the stamp and the
+// bodies, which are read first.
+void fetchRecord(const dynamics::RI_Arbiter* arb) {
     __builtin_prefetch(&arb->stamp);
     __builtin_prefetch(&arb->b1);
 }
 
-// In a step without PRE listeners the narrow phase pre-stepped nearly every
-// collision arbiter the walk runs into: only the base's fields are read of
-// the record.
-void fetchRecord(const dynamics::RI_ColArbiter* arb, bool whole) {
-    if (!whole) {
-        __builtin_prefetch(&arb->stamp);
-        __builtin_prefetch(&arb->prestepped);
-        __builtin_prefetch(&arb->colarb);
-        return;
-    }
+// Every line of a collision arbiter's record.
+void fetchWholeRecord(const dynamics::RI_ColArbiter* arb) {
     const char* bytes = reinterpret_cast<const char*>(arb);
     for (size_t at = 0; at < sizeof(dynamics::RI_ColArbiter); at += 64) __builtin_prefetch(bytes + at);
     __builtin_prefetch(bytes + sizeof(dynamics::RI_ColArbiter) - 1);
@@ -86,56 +75,6 @@ void keepForSort(const dynamics::RI_Arbiter*, bool) {}
 void keepForSort(dynamics::RI_ColArbiter* arb, bool early) {
     g_contactOrder.add(arb->active ? (early ? arb->prestepDepth : arb->oc1->dist) : 0.0, arb->active);
     g_sortArbiters.push_back(arb);
-}
-
-void fetchBody(const phys::RI_Body* b) {
-    util::ri_prefetch(b->velx);
-    util::ri_prefetch(b->rot);
-    util::ri_prefetch(b->kinangvel);
-    util::ri_prefetch(b->component);
-}
-
-void fetchHeads(const dynamics::RI_Arbiter*) {}
-
-void fetchHeads(const dynamics::RI_ColArbiter* arb) {
-    // The narrow phase pre-stepped it: nothing beyond the record is read.
-    if (arb->prestepped) return;
-    util::ri_prefetch(arb->contacts->next);
-    util::ri_prefetch(arb->innards->next);
-    if (arb->cleared) return;
-    fetchBody(arb->b1);
-    fetchBody(arb->b2);
-}
-
-void fetchContact(const dynamics::RI_Contact* c, const dynamics::RI_IContact* s) {
-    if (c) {
-        util::ri_prefetch(c->px);
-        util::ri_prefetch(c->next);
-    }
-    if (s) {
-        util::ri_prefetch(s->r1x);
-        util::ri_prefetch(s->jnAcc);
-        util::ri_prefetch(s->next);
-    }
-}
-
-void fetchFirst(const dynamics::RI_Arbiter*) {}
-
-void fetchFirst(const dynamics::RI_ColArbiter* arb) {
-    if (arb->prestepped) return;
-    fetchContact(arb->contacts->next.get(), arb->innards->next.get());
-    if (arb->cleared) return;
-    util::ri_prefetch(arb->b1->component->sleeping);
-    util::ri_prefetch(arb->b2->component->sleeping);
-}
-
-void fetchSecond(const dynamics::RI_Arbiter*) {}
-
-void fetchSecond(const dynamics::RI_ColArbiter* arb) {
-    if (arb->prestepped) return;
-    const dynamics::RI_Contact* c = arb->contacts->next.get();
-    const dynamics::RI_IContact* s = arb->innards->next.get();
-    if (c && s) fetchContact(c->next.get(), s->next.get());
 }
 
 }  // namespace
@@ -185,18 +124,18 @@ void RI_Space::prestep(double dt) {
         using Node = typename std::remove_reference_t<decltype(*list)>::Node;
         Node* pre = nullptr;
         Node* node = list->head;
-        // The arbiters and their contacts are scattered records: each stage
-        // of the fetches runs two arbiters behind the one before it, the
-        // last two arbiters ahead of the pre-step.
-        constexpr int kStage = 2;
-        Node* ahead[4 * kStage];
+        using Arbiter = std::remove_pointer_t<decltype(node->elt.get())>;
+        // The walk holds the list's next eight nodes, which brings them in
+        // ahead of it, and asks for the record of the last of them, except
+        // in the collision arbiters' lists: there, fetches of the records,
+        // contacts and bodies ahead measured slower on piles of boxes.
+        constexpr int kAhead = 8;
+        Node* ahead[kAhead];
         Node* at = node;
         for (Node*& a : ahead) a = at = at ? at->next : nullptr;
         while (node) {
-            if (Node* a = ahead[4 * kStage - 1]) fetchRecord(a->elt.get(), preListening);
-            if (Node* a = ahead[3 * kStage - 1]) fetchHeads(a->elt.get());
-            if (Node* a = ahead[2 * kStage - 1]) fetchFirst(a->elt.get());
-            if (Node* a = ahead[kStage - 1]) fetchSecond(a->elt.get());
+            if constexpr (!std::is_same_v<Arbiter, dynamics::RI_ColArbiter>)
+                if (Node* a = ahead[kAhead - 1]) fetchRecord(a->elt.get());
             for (Node*& a : ahead)
                 if (a) a = a->next;
             const bool early = node->elt->prestepped;
@@ -368,7 +307,7 @@ void RI_Space::loadVelRows(bool warm) {
     // The arbiters are scattered records, and the loads read their first
     // contacts' solver records behind them: the record two arbiters ahead
     // of the walk's, its first contact's one arbiter ahead.
-    auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchRecord(arb, true); };
+    auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchWholeRecord(arb); };
     auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
         if (const dynamics::RI_IContact* s = arb->c1) {
             util::ri_prefetch(s->r1x);
