@@ -178,8 +178,20 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
         lastChild2 = child2;
         return Level{child1, child2, unions, cost, costs[0], costs[1]};
     };
-    // Equal costs, and any NaN, go into child2.
-    //
+    // Goes down into the child the level chose. Equal costs, and any NaN,
+    // go into child2. Chosen with a branch: the lines of both children's
+    // children are on their way, so the next level can start on a guess
+    // while this one is weighed.
+    auto enterChosen = [&](const Level& l) {
+        if (l.cost1 < l.cost2) {
+            node = l.child1;
+            carried = l.unions[0];
+        } else {
+            node = l.child2;
+            carried = l.unions[1];
+        }
+        carriedValid = leafOrdered && !std::isnan(carried);
+    };
     // While the guess holds, the next level is taken from it, so that its
     // loads and costs need not wait for this level's choice, which only
     // confirms the guess.
@@ -196,14 +208,7 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
         const bool hintFirst = hint == l.child1;
         if ((l.cost1 < l.cost2) != hintFirst || (!hintFirst && hint != l.child2)) {
             // The plain descent goes on from the child chosen.
-            if (l.cost1 < l.cost2) {
-                node = l.child1;
-                carried = l.unions[0];
-            } else {
-                node = l.child2;
-                carried = l.unions[1];
-            }
-            carriedValid = leafOrdered && !std::isnan(carried);
+            enterChosen(l);
             break;
         }
         // The compiler must not take the chosen node for the hint.
@@ -216,17 +221,7 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
     while (!stopped && !node->isLeaf()) {
         const Level l = weigh(node);
         if (l.cost < l.cost1 && l.cost < l.cost2) break;
-        // Chosen with a branch: the lines of both children's children are
-        // on their way, so the next level can start on a guess while this
-        // one is weighed.
-        if (l.cost1 < l.cost2) {
-            node = l.child1;
-            carried = l.unions[0];
-        } else {
-            node = l.child2;
-            carried = l.unions[1];
-        }
-        carriedValid = leafOrdered && !std::isnan(carried);
+        enterChosen(l);
     }
     // The scratch box keeps the descent's last union.
     if (lastChild2) {
