@@ -52,11 +52,11 @@ void fetchRecord(const dynamics::RI_Arbiter* arb) {
     __builtin_prefetch(&arb->b1);
 }
 
-// Every line of a collision arbiter's record.
-void fetchWholeRecord(const dynamics::RI_ColArbiter* arb) {
-    const char* bytes = reinterpret_cast<const char*>(arb);
-    for (size_t at = 0; at < sizeof(dynamics::RI_ColArbiter); at += 64) __builtin_prefetch(bytes + at);
-    __builtin_prefetch(bytes + sizeof(dynamics::RI_ColArbiter) - 1);
+// Asks for every line of the `size` bytes from `start`.
+void fetchLines(const void* start, size_t size) {
+    const char* bytes = static_cast<const char*>(start);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + size - 1);
 }
 
 // The order of the contact sort, shared by the worlds (a step runs on one
@@ -307,7 +307,7 @@ void RI_Space::loadVelRows(bool warm) {
     // The arbiters are scattered records, and the loads read their first
     // contacts' solver records behind them: the record two arbiters ahead
     // of the walk's, its first contact's one arbiter ahead.
-    auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchWholeRecord(arb); };
+    auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchLines(arb, sizeof(*arb)); };
     auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
         if (const dynamics::RI_IContact* s = arb->c1) {
             util::ri_prefetch(s->r1x);
@@ -352,12 +352,7 @@ namespace {
 constexpr size_t kVelRowsAhead = 3;
 
 // Asks for the lines of a velocity row that a single point's iteration reads.
-void fetchHead(const dynamics::RI_VelPair& row) {
-    const char* bytes = reinterpret_cast<const char*>(&row);
-    constexpr size_t head = offsetof(dynamics::RI_VelPair, Ka);
-    for (size_t at = 0; at < head; at += 64) __builtin_prefetch(bytes + at);
-    __builtin_prefetch(bytes + head - 1);
-}
+void fetchHead(const dynamics::RI_VelPair& row) { fetchLines(&row, offsetof(dynamics::RI_VelPair, Ka)); }
 
 }  // namespace
 
