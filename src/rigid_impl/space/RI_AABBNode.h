@@ -126,10 +126,13 @@ public:
     static RI_AABBPair* tagPartner(RI_AABBPair* pair, bool asleep) noexcept {
         return reinterpret_cast<RI_AABBPair*>(reinterpret_cast<uintptr_t>(pair) | uintptr_t{asleep});
     }
+    // The marked pair, asleep or awake.
+    RI_AABBPair* markedPartner() const noexcept {
+        return reinterpret_cast<RI_AABBPair*>(reinterpret_cast<uintptr_t>(partnerPair) & ~uintptr_t{1});
+    }
     // The marked pair when it sleeps, else null.
     RI_AABBPair* sleepingPartner() const noexcept {
-        const auto link = reinterpret_cast<uintptr_t>(partnerPair);
-        return (link & 1) != 0 ? reinterpret_cast<RI_AABBPair*>(link & ~uintptr_t{1}) : nullptr;
+        return (reinterpret_cast<uintptr_t>(partnerPair) & 1) != 0 ? markedPartner() : nullptr;
     }
 
     // The line a walk reads.
@@ -146,8 +149,8 @@ public:
     // below it had; in a pass that searches for all leaves at once, in
     // which some leaf below it searched), and, while another leaf searches,
     // the pair that leaf already has with this one (`partnerPair`, tagged
-    // as `tagPartner` says, valid when `partnerMark` is that search's mark). 48 bits count passes for
-    // thousands of years.
+    // as `tagPartner` says, valid when `partnerMark` is that search's
+    // mark). 48 bits count passes for thousands of years.
     uint64_t searched : 48 = 0;
     // -1 for a leaf (and a new or freed node); an internal node is one above
     // its taller child, so a node over two leaves has height 0.

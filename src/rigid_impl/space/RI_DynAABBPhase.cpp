@@ -414,8 +414,7 @@ inline void RI_DynAABBPhase::meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint6
     }
     // Whether the pair sleeps comes with the mark: the pair itself is read
     // only to wake it.
-    assert(reinterpret_cast<RI_AABBPair*>(reinterpret_cast<uintptr_t>(leaf->partnerPair) & ~uintptr_t{1})->sleeping ==
-               (leaf->sleepingPartner() != nullptr) &&
+    assert(leaf->markedPartner()->sleeping == (leaf->sleepingPartner() != nullptr) &&
            "a partner mark knows whether its pair sleeps");
     if (RI_AABBPair* asleep = leaf->sleepingPartner()) wake(asleep);
 }
