@@ -18,18 +18,14 @@ Vec2::~Vec2() {
     if (ri_inner && ri_inner->outer == this) ri_inner->outer = nullptr;
 }
 
-core::Ref<Vec2> Vec2::get(double x, double y, bool weak) { return RI_Vec2::takePublic(x, y, weak); }
-
-void Vec2::requireLive(const Vec2* v, const char* what) {
+void Vec2::refuseArgument(const Vec2* v, const char* what) {
     if (!v) throw core::Error(std::string("Error: ") + what + " needs a Vec2, not null");
-    if (!v->ri_inner)
-        throw core::Error(std::string("Error: ") + what +
-                          " was given a Vec2 that was disposed; take a new one with Vec2.get");
+    throw core::Error(std::string("Error: ") + what +
+                      " was given a Vec2 that was disposed; take a new one with Vec2.get");
 }
 
-RI_Vec2& Vec2::twin() const {
-    if (!ri_inner) throw core::Error("Error: This Vec2 was disposed and cannot be used; take a new one with Vec2.get");
-    return *ri_inner;
+void Vec2::refuseDisposed() {
+    throw core::Error("Error: This Vec2 was disposed and cannot be used; take a new one with Vec2.get");
 }
 
 void Vec2::dispose() {
@@ -39,41 +35,6 @@ void Vec2::dispose() {
     // next vector taken.
     if (ri_inner->_inuse) throw core::Error("Error: This Vec2 belongs to a physics object and cannot be disposed");
     RI_Vec2::disposePublic(*this);
-}
-
-void Vec2::releaseWeak(const core::Ref<Vec2>& v) {
-    if (v->ri_inner && v->ri_inner->weak) RI_Vec2::disposePublic(*v);
-}
-
-double Vec2::readComponent(double RI_Vec2::*component) const {
-    RI_Vec2& t = twin();
-    t.validate();
-    return t.*component;
-}
-
-void Vec2::writeComponent(double RI_Vec2::*component, double value) {
-    RI_Vec2& t = twin();
-    t.validate();
-    if (t.*component == value) return;
-    t.*component = value;
-    t.invalidate();
-}
-
-double Vec2::readX() const { return readComponent(&RI_Vec2::x); }
-double Vec2::readY() const { return readComponent(&RI_Vec2::y); }
-void Vec2::writeX(double value) { writeComponent(&RI_Vec2::x, value); }
-void Vec2::writeY(double value) { writeComponent(&RI_Vec2::y, value); }
-
-void Vec2::writePair(double p, double q) {
-    RI_Vec2& t = twin();
-    t.validate();
-    if (t.x == p) {
-        t.validate();
-        if (t.y == q) return;
-    }
-    t.x = p;
-    t.y = q;
-    t.invalidate();
 }
 
 core::Ref<Vec2> Vec2::copy(bool weak) {

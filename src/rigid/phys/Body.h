@@ -203,8 +203,11 @@ private:
     void storeType(const core::Ref<BodyType>& type);
     // The body's axis, brought up to date.
     void freshAxis();
-    core::Ref<geom::Vec2> setView(core::Ref<geom::Vec2> (Body::*getView)(), const core::Ref<geom::Vec2>& value,
-                                  const char* what);
+    // Writes `value` into the view that GetView answers, which shows the
+    // twin's numbers X and Y, and releases `value`.
+    template <core::Ref<geom::Vec2> (Body::*GetView)(), double rigid_impl::phys::RI_Body::*X,
+              double rigid_impl::phys::RI_Body::*Y>
+    core::Ref<geom::Vec2> setView(const core::Ref<geom::Vec2>& value, const char* what);
     // The sum of `perArbiter` (called with this body) over the active
     // arbiters of the kinds in `kinds`, shared with `body` when given.
     template <class PerArbiter>

@@ -17,15 +17,21 @@ using rigid_impl::phys::RI_Body;
 // touches: such a value is refused before anything changes.
 using rigid_impl::util::ri_requireFinite;
 
-core::Ref<geom::Vec2> Body::setView(core::Ref<geom::Vec2> (Body::*getView)(), const core::Ref<geom::Vec2>& value,
-                                    const char* what) {
+template <core::Ref<geom::Vec2> (Body::*GetView)(), double RI_Body::*X, double RI_Body::*Y>
+core::Ref<geom::Vec2> Body::setView(const core::Ref<geom::Vec2>& value, const char* what) {
     // Checked before the view is made: making it may take a vector from the
     // pool, the disposed argument among them.
     geom::Vec2::requireLive(value.get(), what);
-    core::Ref<geom::Vec2> view = (this->*getView)();
+    core::Ref<geom::Vec2> view = (this->*GetView)();
     const double x = value->readX();
     const double y = value->readY();
-    view->writePair(x, y);
+    // The view's validate hook shows the body's numbers (X, Y), so the pair
+    // write would compare (x, y) with them and, when both are equal, change
+    // nothing and run no invalidate hook. A program that sets the same
+    // velocity every frame then skips the view's twin. The world body's views
+    // have no hooks and hold what they were made with: they take the write.
+    const RI_Body& b = *ri_inner;
+    if (b.world || !(x == b.*X && y == b.*Y)) view->writePair(x, y);
     geom::Vec2::releaseWeak(value);
     return view;
 }
@@ -36,7 +42,7 @@ core::Ref<geom::Vec2> Body::get_position() {
 }
 
 core::Ref<geom::Vec2> Body::set_position(const core::Ref<geom::Vec2>& position) {
-    return setView(&Body::get_position, position, "Body::position");
+    return setView<&Body::get_position, &RI_Body::posx, &RI_Body::posy>(position, "Body::position");
 }
 
 core::Ref<geom::Vec2> Body::get_velocity() {
@@ -45,7 +51,7 @@ core::Ref<geom::Vec2> Body::get_velocity() {
 }
 
 core::Ref<geom::Vec2> Body::set_velocity(const core::Ref<geom::Vec2>& velocity) {
-    return setView(&Body::get_velocity, velocity, "Body::velocity");
+    return setView<&Body::get_velocity, &RI_Body::velx, &RI_Body::vely>(velocity, "Body::velocity");
 }
 
 core::Ref<geom::Vec2> Body::get_kinematicVel() {
@@ -54,7 +60,7 @@ core::Ref<geom::Vec2> Body::get_kinematicVel() {
 }
 
 core::Ref<geom::Vec2> Body::set_kinematicVel(const core::Ref<geom::Vec2>& kinematicVel) {
-    return setView(&Body::get_kinematicVel, kinematicVel, "Body::kinematicVel");
+    return setView<&Body::get_kinematicVel, &RI_Body::kinvelx, &RI_Body::kinvely>(kinematicVel, "Body::kinematicVel");
 }
 
 core::Ref<geom::Vec2> Body::get_surfaceVel() {
@@ -63,7 +69,7 @@ core::Ref<geom::Vec2> Body::get_surfaceVel() {
 }
 
 core::Ref<geom::Vec2> Body::set_surfaceVel(const core::Ref<geom::Vec2>& surfaceVel) {
-    return setView(&Body::get_surfaceVel, surfaceVel, "Body::surfaceVel");
+    return setView<&Body::get_surfaceVel, &RI_Body::svelx, &RI_Body::svely>(surfaceVel, "Body::surfaceVel");
 }
 
 core::Ref<geom::Vec2> Body::get_force() {
@@ -72,7 +78,7 @@ core::Ref<geom::Vec2> Body::get_force() {
 }
 
 core::Ref<geom::Vec2> Body::set_force(const core::Ref<geom::Vec2>& force) {
-    return setView(&Body::get_force, force, "Body::force");
+    return setView<&Body::get_force, &RI_Body::forcex, &RI_Body::forcey>(force, "Body::force");
 }
 
 core::Ref<geom::Vec3> Body::get_constraintVelocity() {

@@ -55,12 +55,7 @@ core::Ref<rigid::geom::Vec2> RI_Vec2::takePublic(double x, double y, bool weak) 
     return v;
 }
 
-void RI_Vec2::disposePublic(rigid::geom::Vec2& v) {
-    core::Ref<RI_Vec2> t = std::move(v.ri_inner);
-    t->outer = nullptr;
-    rigid_impl::util::RI_PubPool::poolVec2.giveBack(&v);
-    giveBack(t);
-}
+void RI_Vec2::disposePublic(rigid::geom::Vec2& v) { rigid::geom::Vec2::giveBackBoth(v); }
 
 void RI_Vec2::detachHooks(const core::Ref<rigid::geom::Vec2>& view) {
     if (!view || !view->ri_inner) return;
@@ -72,9 +67,7 @@ core::Ref<RI_Vec2> RI_Vec2::copy() const { return get(x, y); }
 
 void RI_Vec2::free() {
     util::RI_Maker<rigid::geom::Vec2>::unbind(this);
-    _isimmutable = nullptr;
-    _validate = nullptr;
-    _invalidate = nullptr;
+    dropHooks();
 }
 
 core::Ref<rigid::geom::Vec2> RI_Vec2::wrapper() {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/Object.h"
 #include "rigid_impl/util/RI_Fn.h"
@@ -58,6 +59,19 @@ public:
     // new vector), and free then push.
     static core::Ref<RI_Vec2> take();
     static void giveBack(const core::Ref<RI_Vec2>& v);
+    // The same two steps on a vector whose public twin is detached already,
+    // written here so that the public vector's inlined steps can use them:
+    // popFree hands over the pool's head with the pool's count (the pool must
+    // not be empty), pushFree takes over the caller's count.
+    static RI_Vec2* popFree() noexcept {
+        RI_Vec2* v = ri_pool.detach();
+        ri_pool = core::Ref<RI_Vec2>::adopt(v->next.detach());
+        return v;
+    }
+    static void pushFree(core::Ref<RI_Vec2>&& v) noexcept {
+        v->next = std::move(ri_pool);
+        ri_pool = std::move(v);
+    }
     // Empties the pool, unlinking every vector it held.
     static void clearPool();
 
@@ -77,6 +91,11 @@ public:
     // Detaches the public twin and drops the hooks before the vector goes back
     // to the pool; the caller pushes it.
     void free();
+    void dropHooks() noexcept {
+        _isimmutable = nullptr;
+        _validate = nullptr;
+        _invalidate = nullptr;
+    }
 
     void validate() {
         if (_validate) _validate();

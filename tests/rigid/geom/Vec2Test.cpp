@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/Error.h"
 #include "rigid/geom/Vec2.h"
+#include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_PubPool.h"
 #include "support/FreshPhysics.h"
 #include "support/HookCounter.h"
@@ -52,6 +54,55 @@ TEST_F(Vec2Test, DisposeGivesTheVectorAndItsTwinBack) {
     EXPECT_EQ(again->ri_pool, nullptr);
     EXPECT_EQ(again->toString(), "{ x: 5 y: 6 }");
     EXPECT_NE(Vec2::get(1, 2), v);  // the pool is empty again
+}
+
+// The public get pairs a pooled vector with a pooled twin itself and leaves
+// every other state of the pools to the engine's own step: from the same
+// pools both must hand out the same objects in the same order, set alike.
+TEST_F(Vec2Test, GetHandsOutWhatTheEnginesOwnStepHandsOut) {
+    struct Taken {
+        long vector, twin;  // places among the vectors made first; -1 for new ones
+        bool weak;
+        bool operator==(const Taken&) const = default;
+    };
+    using Take = core::Ref<Vec2> (*)(double, double, bool);
+    const Take takes[] = {[](double x, double y, bool weak) { return Vec2::get(x, y, weak); },
+                          [](double x, double y, bool weak) { return RI_Vec2::takePublic(x, y, weak); }};
+    std::vector<Taken> runs[2];
+    for (int run = 0; run < 2; ++run) {
+        rigid_impl::util::RI_Context::reset();
+        std::vector<core::Ref<Vec2>> made;
+        std::vector<RI_Vec2*> twins;
+        for (int i = 0; i < 3; ++i) {
+            made.push_back(Vec2::get(i, i));
+            twins.push_back(made.back()->ri_inner.get());
+        }
+        for (const auto& v : made) v->dispose();
+        // The engine takes a twin for itself: the fourth take pairs a pooled
+        // vector with a new twin, the fifth makes both.
+        core::Ref<RI_Vec2> engineTwin = RI_Vec2::take();
+        const auto place = [](const auto& all, const void* p) -> long {
+            for (size_t i = 0; i < all.size(); ++i)
+                if (static_cast<const void*>(&*all[i]) == p) return static_cast<long>(i);
+            return -1;
+        };
+        std::vector<core::Ref<Vec2>> taken;
+        for (int i = 0; i < 5; ++i) {
+            taken.push_back(takes[run](i + 0.5, -0.0, i % 2 == 0));
+            const Vec2& v = *taken.back();
+            const RI_Vec2& t = *v.ri_inner;
+            EXPECT_EQ(t.outer, &v);
+            EXPECT_EQ(v.ri_pool, nullptr);
+            EXPECT_FALSE(t._immutable);
+            EXPECT_EQ(t.x, i + 0.5);
+            EXPECT_TRUE(std::signbit(t.y));
+            runs[run].push_back({place(made, &v), place(twins, &t), t.weak});
+        }
+        EXPECT_TRUE(RI_PubPool::poolVec2.empty());
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0][3].twin, -1);
+    EXPECT_EQ(runs[0][4].vector, -1);
 }
 
 TEST_F(Vec2Test, WeakMarkBelongsToTheTwin) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
+#include "core/Error.h"
 #include "rigid/callbacks/CbType.h"
 #include "rigid/callbacks/CbTypeList.h"
 #include "rigid/constraint/ConstraintList.h"
@@ -14,6 +17,7 @@
 #include "rigid/phys/Material.h"
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/ShapeList.h"
+#include "rigid/space/Space.h"
 #include "rigid_impl/util/RI_PubPool.h"
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
@@ -78,6 +82,76 @@ TEST_F(BodyTest, DisposedVectorsAreRefused) {
     EXPECT_THROW(body->applyImpulse(v), core::Error);
     EXPECT_THROW(body->localPointToWorld(v), core::Error);
     EXPECT_THROW(body->set_position(nullptr), core::Error);
+}
+
+// Setting a view through the body leaves the view alone when the body holds
+// the numbers already; every case must still end as the view's own pair
+// write ends, refusals included.
+TEST_F(BodyTest, SettingAViewEndsAsAPairWriteOnTheView) {
+    using Getter = core::Ref<Vec2> (Body::*)();
+    using Setter = core::Ref<Vec2> (Body::*)(const core::Ref<Vec2>&);
+    struct View {
+        Getter get;
+        Setter set;
+    };
+    const View views[] = {{&Body::get_position, &Body::set_position},
+                          {&Body::get_velocity, &Body::set_velocity},
+                          {&Body::get_kinematicVel, &Body::set_kinematicVel},
+                          {&Body::get_surfaceVel, &Body::set_surfaceVel},
+                          {&Body::get_force, &Body::set_force}};
+    struct Case {
+        double fromX, fromY, x, y;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {{1, 2, 1, 2}, {0, 0, -0.0, -0.0}, {-0.0, 1, 0, 1}, {1, 2, 3, 2},
+                          {1, 2, 1, 3}, {1, 2, nan, 2},     {1, 2, 1, kInf}};
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (const View& view : views) {
+        for (const Case& c : cases) {
+            auto set = core::make<Body>();
+            auto written = core::make<Body>();
+            (set.get()->*view.get)()->setxy(c.fromX, c.fromY);
+            (written.get()->*view.get)()->setxy(c.fromX, c.fromY);
+            bool setRefused = false;
+            bool writeRefused = false;
+            try {
+                (set.get()->*view.set)(Vec2::weak(c.x, c.y));
+            } catch (const core::Error&) {
+                setRefused = true;
+            }
+            try {
+                (written.get()->*view.get)()->setxy(c.x, c.y);
+            } catch (const core::Error&) {
+                writeRefused = true;
+            }
+            EXPECT_EQ(setRefused, writeRefused);
+            auto a = (set.get()->*view.get)();
+            auto b = (written.get()->*view.get)();
+            EXPECT_EQ(bits(a->get_x()), bits(b->get_x())) << c.fromX << " " << c.x;
+            EXPECT_EQ(bits(a->get_y()), bits(b->get_y())) << c.fromY << " " << c.y;
+        }
+    }
+}
+
+TEST_F(BodyTest, SettingTheSameVelocityNeitherWakesNorReachesTheWorldBodysView) {
+    auto space = core::make<rigid::space::Space>();
+    auto body = core::make<Body>();
+    body->get_shapes()->add(core::make<rigid::shape::Circle>(1.0));
+    space->get_bodies()->push(body);
+    for (int i = 0; i < 120 && !body->get_isSleeping(); ++i) space->step(1.0 / 60);
+    ASSERT_TRUE(body->get_isSleeping());
+    body->set_velocity(Vec2::weak(-0.0, 0));
+    EXPECT_TRUE(body->get_isSleeping()) << "-0 and +0 are the same velocity";
+    body->set_velocity(Vec2::weak(0, 1));
+    EXPECT_FALSE(body->get_isSleeping());
+
+    // The world body's views hold what was written last, whatever the body's
+    // own numbers are.
+    auto world = space->get_world();
+    world->set_velocity(Vec2::weak(1, 2));
+    world->set_velocity(Vec2::weak(0, 0));
+    EXPECT_EQ(world->get_velocity()->get_x(), 0);
+    EXPECT_EQ(world->get_velocity()->get_y(), 0);
 }
 
 TEST_F(BodyTest, MassInertiaAndGravityMass) {
