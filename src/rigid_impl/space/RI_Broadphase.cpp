@@ -23,6 +23,7 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_DynAABBPhase.h"
+#include "rigid_impl/space/RI_ShapeSync.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/space/RI_SweepPhase.h"
 #include "rigid_impl/util/RI_Flags.h"
@@ -47,25 +48,7 @@ void RI_Broadphase::remove(shape::RI_Shape* shape) {
         dynab->__remove(shape);
 }
 
-void RI_Broadphase::sync(shape::RI_Shape* shape) {
-    if (is_sweep) {
-        // The sweep keeps no boxes of its own: it re-sorts before every use.
-        if (!space->continuous) shape->validate_aabb();
-        return;
-    }
-    RI_AABBNode* leaf = shape->node;
-    // Already queued: the refresh will take the box as it then stands.
-    if (leaf->synced) return;
-    if (!space->continuous) shape->validate_aabb();
-    const phys::RI_Body* body = shape->body;
-    const bool dyn = body->type != RI_Flags::id_BodyType_STATIC && !body->component->sleeping;
-    // A leaf out of the sync list is in a tree, its `box` a copy of its fat
-    // box, on the line beside the one that holds the flags.
-    if (leaf->dyn == dyn && leaf->box.contains(*shape->aabb)) return;
-    leaf->synced = true;
-    leaf->snext = dynab->syncs;
-    dynab->syncs = leaf;
-}
+void RI_Broadphase::sync(shape::RI_Shape* shape) { ri_syncShape(*this, shape); }
 
 void RI_Broadphase::broadphase(RI_Space*, bool) {}
 

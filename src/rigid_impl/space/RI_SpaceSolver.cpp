@@ -31,6 +31,7 @@
 #include "rigid_impl/space/RI_Broadphase.h"
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_ContactOrder.h"
+#include "rigid_impl/space/RI_ShapeSync.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_WalkAhead.h"
@@ -382,21 +383,29 @@ void RI_Space::iterateVel(int32_t times) {
 namespace {
 
 // The shape's box at the body's present pose, written over its cached world
-// data without touching the validity flags.
+// data without touching the validity flags. A circle's is a few lines, kept
+// where the position update's walk can inline them.
+void posePolygonBox(const phys::RI_Body& o, shape::RI_Shape& s);
+
 void poseBox(const phys::RI_Body& o, shape::RI_Shape& s) {
-    geom::RI_AABB& box = *s.aabb;
-    if (s.isCircle()) {
-        const double x = o.posx + o.axisy * s.localCOMx - o.axisx * s.localCOMy;
-        const double y = o.posy + o.axisx * s.localCOMx + o.axisy * s.localCOMy;
-        s.worldCOMx = x;
-        s.worldCOMy = y;
-        const double r = s.circle->radius;
-        box.minx = x - r;
-        box.miny = y - r;
-        box.maxx = x + r;
-        box.maxy = y + r;
+    if (!s.isCircle()) {
+        posePolygonBox(o, s);
         return;
     }
+    geom::RI_AABB& box = *s.aabb;
+    const double x = o.posx + o.axisy * s.localCOMx - o.axisx * s.localCOMy;
+    const double y = o.posy + o.axisx * s.localCOMx + o.axisy * s.localCOMy;
+    s.worldCOMx = x;
+    s.worldCOMy = y;
+    const double r = s.circle->radius;
+    box.minx = x - r;
+    box.miny = y - r;
+    box.maxx = x + r;
+    box.maxy = y + r;
+}
+
+void posePolygonBox(const phys::RI_Body& o, shape::RI_Shape& s) {
+    geom::RI_AABB& box = *s.aabb;
     shape::RI_Polygon& p = *s.polygon;
     bool firstVertex = true;
     const auto vertex = [&o, &box, &firstVertex](const geom::RI_Vec2* l, geom::RI_Vec2* g) {
@@ -499,7 +508,7 @@ void RI_Space::updatePos(double dt) {
                 poseBox(o, shape);
                 growBox(*shape.aabb, gminx, gminy, gmaxx, gmaxy);
             }
-            bphase->sync(&shape);
+            ri_syncShape(*bphase, &shape);
         }
         o.sweepFrozen = false;
         const double bulletLinear = rigid::Config::bulletCCDLinearThreshold * o.sweepRadius;

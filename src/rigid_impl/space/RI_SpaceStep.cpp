@@ -31,6 +31,7 @@
 #include "rigid_impl/space/RI_CallbackSet.h"
 #include "rigid_impl/space/RI_CbSetManager.h"
 #include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_ShapeSync.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
@@ -159,7 +160,7 @@ private:
 };
 
 void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
-    for (auto* node = body->shapes->head; node; node = node->next) w.bphase->sync(node->elt.get());
+    for (auto* node = body->shapes->head; node; node = node->next) ri_syncShape(*w.bphase, node->elt.get());
 }
 
 // Whether an arbiter on the world's lists joins two sleeping bodies.
