@@ -525,8 +525,20 @@ void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
         anchor(B, lr2x, lr2y, p2x, p2y);
         double dx = p2x - p1x;
         double dy = p2y - p1y;
-        const double len = std::sqrt(dx * dx + dy * dy);
-        double err = len - (radius - slop);
+        const double reach = radius - slop;
+        const double dsq = dx * dx + dy * dy;
+        // Most such rows find their points far enough apart, which the
+        // squares tell without the root: a square above the rounded square
+        // of `reach` is at least the next double above it, which is above
+        // the exact square, so the root is at least `reach` and the error
+        // below is not negative. (A NaN, or a reach whose square overflows,
+        // fails the test and takes the root.)
+        if (dsq > reach * reach && !(dx * nx + dy * ny < 0)) {
+            idleAt = clock;
+            return;
+        }
+        const double len = std::sqrt(dsq);
+        double err = len - reach;
         // Centres that have passed each other along the normal: the
         // correction goes the other way, sized by the error of that side.
         if (dx * nx + dy * ny < 0) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <utility>
 
+#include "rigid/Config.h"
 #include "rigid/phys/BodyType.h"
 #include "rigid_impl/dynamics/RI_ColArbiterRows.h"
 #include "rigid_impl/phys/RI_Body.h"
@@ -227,6 +228,57 @@ TEST_F(RI_ColArbiterRowsTest, APackedRowSolvesAsTheArbiterDoes) {
     EXPECT_EQ(row.p1.jnAcc, a->c1->jnAcc);
     EXPECT_EQ(row.p2.jnAcc, a->c2->jnAcc);
     EXPECT_DOUBLE_EQ(a->c1->jnAcc, 0.5);
+}
+
+TEST_F(RI_ColArbiterRowsTest, APointRowIsIdleExactlyWhenItsRootedErrorIsNotNegative) {
+    // A point of the ground against the box's centre, the box a few units
+    // of the last place nearer or farther than the row's reach, along
+    // several directions and on either side of the normal: the row finds
+    // nothing to correct exactly where the error taken with the root would
+    // not be negative, as the row decides most of them from the squares.
+    RI_Body& g = *ground->body;
+    const double slop = rigid::Config::collisionSlop;
+    const double angles[] = {0.0, 0.5, 1.2345, 2.0, 3.0};
+    int idle = 0;
+    int pushed = 0;
+    for (const double radius : {1.0 + slop, 0.3 + slop, 1e-3 + slop, 2 * slop}) {
+        for (const double angle : angles) {
+            for (int units = -4; units <= 4; ++units) {
+                for (const double side : {1.0, -1.0}) {
+                    const double reach = radius - slop;
+                    const double length = reach * (1 + units * 0x1p-52);
+                    SCOPED_TRACE(testing::Message() << "radius " << radius << " angle " << angle << " units " << units
+                                                    << " side " << side);
+                    g.posx = 0.25;
+                    g.posy = -0.5;
+                    b.posx = g.posx + length * std::cos(angle);
+                    b.posy = g.posy + length * std::sin(angle);
+                    b.rot = 0;
+                    b.axisx = 0;
+                    b.axisy = 1;
+                    RI_PosRow row;
+                    row.a = &g;
+                    row.b = &b;
+                    row.ptype = 2;
+                    row.nx = side * std::cos(angle);
+                    row.ny = side * std::sin(angle);
+                    row.radius = radius;
+                    row.biasCoef = 0.5;
+                    const double dx = b.posx - g.posx;
+                    const double dy = b.posy - g.posy;
+                    double err = std::sqrt(dx * dx + dy * dy) - (radius - slop);
+                    if (dx * row.nx + dy * row.ny < 0) err -= radius;
+                    uint64_t clock = 5;
+                    row.applyImpulse(clock);
+                    EXPECT_EQ(row.idleAt != 0, err >= 0);
+                    EXPECT_EQ(clock, err >= 0 ? 5u : 6u);
+                    (err >= 0 ? idle : pushed) += 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(idle, 0);
+    EXPECT_GT(pushed, 0);
 }
 
 // A second box resting on a ground of its own, beside the fixture's: its
