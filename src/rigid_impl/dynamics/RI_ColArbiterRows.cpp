@@ -9,7 +9,9 @@
 
 #include <emmintrin.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "rigid/Config.h"
@@ -89,6 +91,11 @@ void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double 
     const bool largeB = turn(b, turnB);
     if (largeA || largeB) exactAxes(a, largeA, b, largeB);
 }
+
+// The sign bit where `negate` holds, else 0: a number xor-ed with it is
+// turned as its negation would turn it, without a branch on the flag, which
+// in a pile changes from row to row.
+double signBit(bool negate) { return std::bit_cast<double>(static_cast<uint64_t>(negate) << 63); }
 
 // The world point of a body's local anchor (lx, ly).
 void anchor(const RI_Body& body, double lx, double ly, double& px, double& py) {
@@ -691,7 +698,7 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
     }
     // The normal turned for a reversed row: a flip of the sign bit, as a
     // negation.
-    const V flip{first.rev ? -0.0 : 0.0, second.rev ? -0.0 : 0.0};
+    const V flip{signBit(first.rev), signBit(second.rev)};
     gx = _mm_xor_pd(gx, flip);
     gy = _mm_xor_pd(gy, flip);
 
