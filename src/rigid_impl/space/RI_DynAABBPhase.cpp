@@ -446,7 +446,8 @@ void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark)
     leaf->partnerPair = p;
 }
 
-void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first) {
+void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first,
+                                    bool markInternals) {
     // A tree that has not changed since it was numbered holds no leaf that
     // searches in this pass (a leaf searches after going into a tree).
     if (numbered == tree.changes || !tree.root) return;
@@ -467,7 +468,7 @@ void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint6
         if (c->isLeaf()) {
             c->walkIndex = next++;
         } else {
-            internals.push_back(c);
+            if (markInternals) internals.push_back(c);
             stack[top] = c->child1;
             stack[top + 1] = c->child2;
             top += 2;
@@ -480,47 +481,27 @@ void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint6
     }
 }
 
-void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
-    const uint64_t pass = passCount;
-    // A searching leaf's mark is the pass, and so is that of every node
-    // with such a leaf below it (marked by the walk that numbers the
-    // leaves): the descent passes over the rest.
-    for (size_t i = 0; i < order.size(); ++i) {
-        RI_AABBNode* n = order[i];
-        n->searchOrder = static_cast<uint32_t>(i);
-        n->searched = pass;
-    }
-    markAndNumber(*dtree, dtreeNumbered, pass, 0);
-    markAndNumber(*stree, streeNumbered, pass, kStaticWalkFirst);
-
-    // Every pair of leaves whose boxes meet and of which at least one
-    // searches: a node with itself stands for the pairs below it, two nodes
-    // for the pairs of a leaf below one and a leaf below the other.
-    //
-    // A pair is looked at only when it may hold such a pair: two nodes
-    // whose boxes meet, one of them with a searching leaf below it, or a
-    // node with itself that has two leaves below it and a searching one;
-    // a pair of two leaves goes straight to the finds instead. Each push
-    // writes both slots and then counts one of them or neither, without a
-    // branch.
-    //
-    // The descent goes level by level: the pairs one level pushes are the
-    // next level's, read in turn, so that where a pair is read never waits
-    // on the tests before it and the loads of many pairs' children are
-    // under way at once. Which pair is looked at first changes no find,
-    // and the finds' order is undone below.
+template <bool Prune>
+size_t RI_DynAABBPhase::descend(uint64_t pass) {
     if (leafPairs.size() < 64) leafPairs.resize(64);
     size_t levelCount = 0;
     if (descent.size() < 64) descent.resize(64);
     NodePair* out = descent.data();
     NodePair* met = leafPairs.data();
     size_t metCount = 0;
-    auto pushSelf = [&out, &levelCount, pass](RI_AABBNode* x) {
+    // Whether a node may have a searching leaf below it: always, when the
+    // descent does not prune (then no mark is read).
+    auto searching = [pass](const RI_AABBNode* x) { return !Prune || x->searched == pass; };
+    auto pushSelf = [&out, &levelCount, &searching](RI_AABBNode* x) {
         out[levelCount] = {x, x};
-        levelCount += (x->searched == pass) & !x->isLeaf();
+        levelCount += searching(x) & !x->isLeaf();
     };
-    auto pushPair = [&out, &levelCount, &met, &metCount, pass](RI_AABBNode* x, RI_AABBNode* y) {
-        const bool meets = ((x->searched == pass) | (y->searched == pass)) & RI_AABBNode::Probe(x->box).meets(y->box);
+    // `probe` is y's box: two children of one node are each tested against
+    // the node kept, whose probe they share. The test is the same either way
+    // round (negating is exact and turns each comparison round).
+    auto pushAgainst = [&out, &levelCount, &met, &metCount, &searching](const RI_AABBNode::Probe& probe, RI_AABBNode* x,
+                                                                        RI_AABBNode* y) {
+        const bool meets = (searching(x) | searching(y)) & probe.meets(x->box);
         const bool xLeaf = x->isLeaf();
         const bool yLeaf = y->isLeaf();
         const bool leaves = xLeaf & yLeaf;
@@ -529,6 +510,7 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         met[metCount] = {x, y};
         metCount += meets & leaves;
     };
+    auto pushPair = [&pushAgainst](RI_AABBNode* x, RI_AABBNode* y) { pushAgainst(RI_AABBNode::Probe(y->box), x, y); };
     if (dtree->root) pushSelf(dtree->root);
     if (stree->root) pushSelf(stree->root);
     if (dtree->root && stree->root) pushPair(dtree->root, stree->root);
@@ -559,16 +541,62 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
                 const bool openA = bLeaf | (!aLeaf & (a->perimeter >= b->perimeter));
                 RI_AABBNode* const opened = RI_AABBNode::pick(openA, a, b);
                 RI_AABBNode* const kept = RI_AABBNode::pick(openA, b, a);
-                pushPair(opened->child1, kept);
-                pushPair(opened->child2, kept);
+                const RI_AABBNode::Probe keptProbe(kept->box);
+                pushAgainst(keptProbe, opened->child1, kept);
+                pushAgainst(keptProbe, opened->child2, kept);
             }
         }
         descent.swap(nextLevel);
     }
 
+    return metCount;
+}
+
+void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
+    const uint64_t pass = passCount;
+    // A searching leaf's mark is the pass, and so is that of every node
+    // with such a leaf below it (marked by the walk that numbers the
+    // leaves): a descent that prunes passes over the rest.
+    for (size_t i = 0; i < order.size(); ++i) {
+        RI_AABBNode* n = order[i];
+        n->searchOrder = static_cast<uint32_t>(i);
+        n->searched = pass;
+    }
+    // When nearly every leaf searches, nearly every node has a searching
+    // leaf below it: the descent then does not prune by the marks, which
+    // the numbering walk leaves unmarked.
+    const bool prune = noPruneShare * (leafCount - order.size()) > leafCount;
+    markAndNumber(*dtree, dtreeNumbered, pass, 0, prune);
+    markAndNumber(*stree, streeNumbered, pass, kStaticWalkFirst, prune);
+
+    // Every pair of leaves whose boxes meet and of which at least one
+    // searches: a node with itself stands for the pairs below it, two nodes
+    // for the pairs of a leaf below one and a leaf below the other.
+    //
+    // A pair is looked at only when it may hold such a pair: two nodes
+    // whose boxes meet, one of them with a searching leaf below it, or a
+    // node with itself that has two leaves below it and a searching one
+    // (when it prunes; else any such pair whose boxes meet); a pair of two
+    // leaves goes straight to the finds instead. Each push
+    // writes both slots and then counts one of them or neither, without a
+    // branch.
+    //
+    // The descent goes level by level: the pairs one level pushes are the
+    // next level's, read in turn, so that where a pair is read never waits
+    // on the tests before it and the loads of many pairs' children are
+    // under way at once. Which pair is looked at first changes no find,
+    // and the finds' order is undone below.
+    const size_t metCount = prune ? descend<true>(pass) : descend<false>(pass);
+    const NodePair* met = leafPairs.data();
+
     // Each find goes to whichever of its leaves searches first (a leaf that
-    // does not search has no place, the largest number).
+    // does not search has no place, the largest number), and is counted in
+    // that leaf's run; a descent that does not prune also finds pairs of
+    // two leaves that do not search, which are passed over.
+    const size_t count = order.size();
+    runStart.assign(count + 2, 0);
     found.resize(metCount);
+    size_t owned = 0;
     for (size_t k = 0; k < metCount; ++k) {
         RI_AABBNode* a = met[k].a;
         RI_AABBNode* b = met[k].b;
@@ -577,14 +605,16 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         assert((a->searched == pass || oa == RI_AABBNode::kNoSearchOrder) &&
                (b->searched == pass || ob == RI_AABBNode::kNoSearchOrder) &&
                "only the pass's searching leaves have a place in its searches");
-        found[k] = oa < ob ? Found{oa, b} : Found{ob, a};
+        const Found f = oa < ob ? Found{oa, b} : Found{ob, a};
+        if (f.order == RI_AABBNode::kNoSearchOrder) continue;
+        found[owned++] = f;
+        ++runStart[f.order + 2];
     }
+    assert((!prune || owned == metCount) && "a pruned descent finds only pairs with a searching leaf");
+    found.resize(owned);
 
     // The finds by searching leaf (a counting sort): leaf i's run is
     // [runStart[i], runStart[i + 1]) once it is filled.
-    const size_t count = order.size();
-    runStart.assign(count + 2, 0);
-    for (const Found& f : found) ++runStart[f.order + 2];
     for (size_t i = 2; i < count + 2; ++i) runStart[i] += runStart[i - 1];
     metSorted.resize(found.size());
     for (const Found& f : found) metSorted[runStart[f.order + 1]++] = f.leaf;

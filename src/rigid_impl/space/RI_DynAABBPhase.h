@@ -64,6 +64,12 @@ public:
     // least one leaf in this many searches, and never when it is 0. Either
     // way makes the same pairs in the same order.
     size_t searchAllShare = 4;
+    // Such a pass's descent passes over the nodes without a searching leaf
+    // below them unless at most one leaf in this many does not search
+    // (never when 0): it then reads no node's mark, and passes over the
+    // pairs of two leaves that do not search once it has found them. Either
+    // way finds the same pairs.
+    size_t noPruneShare = 16;
     void broadphase(RI_Space* space, bool discrete) override;
     void clear() override;
 
@@ -147,9 +153,17 @@ private:
     // subtree's, so the descent passes over no pair a walk would meet).
     void searchAll(const std::vector<RI_AABBNode*>& order);
     // When `tree` changed since it was last numbered: numbers its leaves in
-    // walk order into `walkIndex`, from `first` on, and marks with `pass`
-    // every internal node with a leaf below it marked so.
-    void markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first);
+    // walk order into `walkIndex`, from `first` on, and (`markInternals`)
+    // marks with `pass` every internal node with a leaf below it marked so.
+    void markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first, bool markInternals);
+    // searchAll's descent: puts the pairs of leaves it finds at the front of
+    // `leafPairs` and answers how many. It passes over nodes without a
+    // searching leaf below them (`Prune`), or, when nearly every leaf
+    // searches, reads no node's mark and finds the pairs of leaves that do
+    // not search too.
+    template <bool Prune>
+    size_t descend(uint64_t pass);
+
     // Where the static tree's numbers start, after any the dynamic tree's
     // leaves could take: one comparison of numbers then puts leaves of
     // both trees in walk order.

@@ -431,7 +431,8 @@ TEST_F(RI_SpaceTest, OverlappingLeavesPairWhereverALeafWithANaNBoxSits) {
 
 // A pass that searches for all its leaves at once makes the pairs that one
 // search after another makes, in the same order, whether every leaf moves
-// (the arena in pixels), some do (the pool) or few (the pyramid).
+// (the arena in pixels), some do (the pool) or few (the pyramid), and
+// whether its descent passes over nodes without a searching leaf or not.
 TEST_F(RI_SpaceTest, SearchingForAllLeavesAtOnceMakesThePairsOfOneSearchAfterAnother) {
     using namespace testsupport::physics;
     auto broadphase = [](RigidScene& scene) -> rigid_impl::space::RI_DynAABBPhase& {
@@ -455,14 +456,22 @@ TEST_F(RI_SpaceTest, SearchingForAllLeavesAtOnceMakesThePairsOfOneSearchAfterAno
     for (const SceneDescription& d : {scaled(sensorArena(4, 60), 10), ballPool(60), pyramid(8)}) {
         RigidScene oneByOne(d);
         RigidScene allAtOnce(d);
+        RigidScene unpruned(d);
         broadphase(oneByOne).searchAllShare = 0;
         broadphase(allAtOnce).searchAllShare = size_t{1} << 20;
+        broadphase(allAtOnce).noPruneShare = size_t{1} << 20;
+        broadphase(unpruned).searchAllShare = size_t{1} << 20;
+        broadphase(unpruned).noPruneShare = 0;
         for (int i = 0; i < 90; ++i) {
             oneByOne.step();
             allAtOnce.step();
-            ASSERT_EQ(pairOrder(oneByOne), pairOrder(allAtOnce)) << d.name << " step " << i;
+            unpruned.step();
+            const auto expected = pairOrder(oneByOne);
+            ASSERT_EQ(expected, pairOrder(allAtOnce)) << d.name << " step " << i;
+            ASSERT_EQ(expected, pairOrder(unpruned)) << d.name << " step " << i << ", unpruned";
         }
         EXPECT_EQ(oneByOne.poseHash(), allAtOnce.poseHash()) << d.name;
+        EXPECT_EQ(oneByOne.poseHash(), unpruned.poseHash()) << d.name;
     }
 }
 
