@@ -170,9 +170,12 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
         runStart.reserve(2 * leafCount + 1);
         // A level of the descent can hold more node pairs than there are
         // leaves (half again as many in a crowded arena), and pushes up to
-        // three times as many.
+        // three times as many; a node paired with itself is internal, and
+        // pushes two more.
         descent.reserve(6 * leafCount);
         nextLevel.reserve(6 * leafCount);
+        selves.reserve(2 * leafCount);
+        nextSelves.reserve(2 * leafCount);
     }
     RI_AABBNode* node = RI_AABBNode::take();
     node->moved = false;
@@ -484,17 +487,22 @@ void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint6
 template <bool Prune>
 size_t RI_DynAABBPhase::descend(uint64_t pass) {
     if (leafPairs.size() < 64) leafPairs.resize(64);
-    size_t levelCount = 0;
     if (descent.size() < 64) descent.resize(64);
+    if (selves.size() < 64) selves.resize(64);
+    // A level's nodes with themselves and its pairs of two nodes are kept
+    // apart and read in two loops, which need not ask which kind each is.
+    size_t levelCount = 0;
+    size_t selfCount = 0;
     NodePair* out = descent.data();
+    RI_AABBNode** outSelf = selves.data();
     NodePair* met = leafPairs.data();
     size_t metCount = 0;
     // Whether a node may have a searching leaf below it: always, when the
     // descent does not prune (then no mark is read).
     auto searching = [pass](const RI_AABBNode* x) { return !Prune || x->searched == pass; };
-    auto pushSelf = [&out, &levelCount, &searching](RI_AABBNode* x) {
-        out[levelCount] = {x, x};
-        levelCount += searching(x) & !x->isLeaf();
+    auto pushSelf = [&outSelf, &selfCount, &searching](RI_AABBNode* x) {
+        outSelf[selfCount] = x;
+        selfCount += searching(x) & !x->isLeaf();
     };
     // `probe` is y's box: two children of one node are each tested against
     // the node kept, whose probe they share. The test is the same either way
@@ -514,41 +522,47 @@ size_t RI_DynAABBPhase::descend(uint64_t pass) {
     if (dtree->root) pushSelf(dtree->root);
     if (stree->root) pushSelf(stree->root);
     if (dtree->root && stree->root) pushPair(dtree->root, stree->root);
-    while (levelCount) {
-        // A pair pushes three pairs at most, each to one place or the other.
+    while (levelCount | selfCount) {
+        // A node with itself pushes one pair and two selves, a pair of two
+        // nodes two pairs, each pair to one place or the other.
         const size_t count = levelCount;
-        const size_t room = 3 * count;
+        const size_t selfs = selfCount;
+        const size_t room = 2 * count + selfs;
         if (nextLevel.size() < room) nextLevel.resize(withRoom(nextLevel, room));
+        if (nextSelves.size() < 2 * selfs) nextSelves.resize(withRoom(nextSelves, 2 * selfs));
         if (leafPairs.size() < metCount + room) leafPairs.resize(withRoom(leafPairs, metCount + room));
         const NodePair* level = descent.data();
+        RI_AABBNode* const* selfLevel = selves.data();
         out = nextLevel.data();
+        outSelf = nextSelves.data();
         met = leafPairs.data();
         levelCount = 0;
+        selfCount = 0;
+        for (size_t i = 0; i < selfs; ++i) {
+            RI_AABBNode* a = selfLevel[i];
+            pushPair(a->child1, a->child2);
+            pushSelf(a->child1);
+            pushSelf(a->child2);
+        }
         for (size_t i = 0; i < count; ++i) {
             RI_AABBNode* a = level[i].a;
             RI_AABBNode* b = level[i].b;
-            if (a == b) {
-                pushPair(a->child1, a->child2);
-                pushSelf(a->child1);
-                pushSelf(a->child2);
-            } else {
-                // One of the two is internal. The larger box is opened:
-                // its children part more of the other's box from it than
-                // the smaller's would. Chosen without a branch, which no
-                // predictor learns: the next pairs' loads need no guess.
-                const bool aLeaf = a->isLeaf();
-                const bool bLeaf = b->isLeaf();
-                const bool openA = bLeaf | (!aLeaf & (a->perimeter >= b->perimeter));
-                RI_AABBNode* const opened = RI_AABBNode::pick(openA, a, b);
-                RI_AABBNode* const kept = RI_AABBNode::pick(openA, b, a);
-                const RI_AABBNode::Probe keptProbe(kept->box);
-                pushAgainst(keptProbe, opened->child1, kept);
-                pushAgainst(keptProbe, opened->child2, kept);
-            }
+            // One of the two is internal. The larger box is opened: its
+            // children part more of the other's box from it than the
+            // smaller's would. Chosen without a branch, which no predictor
+            // learns: the next pairs' loads need no guess.
+            const bool aLeaf = a->isLeaf();
+            const bool bLeaf = b->isLeaf();
+            const bool openA = bLeaf | (!aLeaf & (a->perimeter >= b->perimeter));
+            RI_AABBNode* const opened = RI_AABBNode::pick(openA, a, b);
+            RI_AABBNode* const kept = RI_AABBNode::pick(openA, b, a);
+            const RI_AABBNode::Probe keptProbe(kept->box);
+            pushAgainst(keptProbe, opened->child1, kept);
+            pushAgainst(keptProbe, opened->child2, kept);
         }
         descent.swap(nextLevel);
+        selves.swap(nextSelves);
     }
-
     return metCount;
 }
 

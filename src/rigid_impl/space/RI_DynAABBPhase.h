@@ -171,7 +171,8 @@ private:
     uint64_t dtreeNumbered = ~uint64_t{0};
     uint64_t streeNumbered = ~uint64_t{0};
     // The pass's searching leaves in order, and the scratch of searchAll:
-    // the node pairs of its descent's level and of the next, the pairs of
+    // the node pairs of its descent's level and of the next (apart, the
+    // nodes paired with themselves, each two to a level's one), the pairs of
     // leaves it found, each then as the searching leaf's place and the met
     // leaf, and those sorted by searching leaf, with the bounds of each
     // leaf's run.
@@ -186,6 +187,8 @@ private:
     std::vector<RI_AABBNode*> searchers;
     std::vector<NodePair> descent;
     std::vector<NodePair> nextLevel;
+    std::vector<RI_AABBNode*> selves;
+    std::vector<RI_AABBNode*> nextSelves;
     std::vector<NodePair> leafPairs;
     std::vector<Found> found;
     std::vector<RI_AABBNode*> metSorted;
