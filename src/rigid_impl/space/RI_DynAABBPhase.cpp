@@ -502,14 +502,20 @@ size_t RI_DynAABBPhase::descend(uint64_t pass) {
     auto searching = [pass](const RI_AABBNode* x) { return !Prune || x->searched == pass; };
     auto pushSelf = [&outSelf, &selfCount, &searching](RI_AABBNode* x) {
         outSelf[selfCount] = x;
-        selfCount += searching(x) & !x->isLeaf();
+        // Bools read first, so that the count takes no branch.
+        const bool below = searching(x);
+        const bool inner = !x->isLeaf();
+        selfCount += below & inner;
     };
     // `probe` is y's box: two children of one node are each tested against
     // the node kept, whose probe they share. The test is the same either way
     // round (negating is exact and turns each comparison round).
     auto pushAgainst = [&out, &levelCount, &met, &metCount, &searching](const RI_AABBNode::Probe& probe, RI_AABBNode* x,
                                                                         RI_AABBNode* y) {
-        const bool meets = (searching(x) | searching(y)) & probe.meets(x->box);
+        const bool xBelow = searching(x);
+        const bool yBelow = searching(y);
+        const bool boxesMeet = probe.meets(x->box);
+        const bool meets = (xBelow | yBelow) & boxesMeet;
         const bool xLeaf = x->isLeaf();
         const bool yLeaf = y->isLeaf();
         const bool leaves = xLeaf & yLeaf;
