@@ -193,8 +193,7 @@ void RI_Body::validate_inertia() {
     }
 }
 
-void RI_Body::validate_localCOM() {
-    if (!zip_localCOM) return;
+void RI_Body::recomputeLocalCOM() {
     zip_localCOM = false;
     ++util::RI_Recomputes::bodyLocalCOM;
     double total = 0;
@@ -233,8 +232,7 @@ void RI_Body::validate_localCOM() {
     }
 }
 
-void RI_Body::validate_worldCOM() {
-    if (!zip_worldCOM) return;
+void RI_Body::recomputeWorldCOM() {
     zip_worldCOM = false;
     ++util::RI_Recomputes::bodyWorldCOM;
     validate_localCOM();
@@ -412,12 +410,6 @@ void RI_Body::invalidate_rot() {
     invalidate_pos();
 }
 
-void RI_Body::validate_axis() {
-    if (!zip_axis) return;
-    zip_axis = false;
-    quick_validate_axis();
-}
-
 void RI_Body::quick_validate_axis() { exactAxis(); }
 
 void RI_Body::exactAxis() {
@@ -452,20 +444,6 @@ void turnAxis(double& axisx, double& axisy, double dr) {
 }  // namespace
 
 void RI_Body::delta_rot(double dr) {
-    rot += dr;
-    if (dr * dr > 0.0001)
-        exactAxis();
-    else
-        turnAxis(axisx, axisy, dr);
-}
-
-void RI_Body::sweepBy(double dt) {
-    const double delta = dt - sweepTime;
-    sweepTime = dt;
-    posx += delta * velx;
-    posy += delta * vely;
-    if (angvel == 0) return;
-    const double dr = delta * sweep_angvel;
     rot += dr;
     if (dr * dr > 0.0001)
         exactAxis();

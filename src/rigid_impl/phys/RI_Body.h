@@ -50,17 +50,18 @@ class RI_Vec2;
 
 namespace rigid_impl::phys {
 
-class RI_Body : public RI_Interactor {
+class alignas(64) RI_Body : public RI_Interactor {
     RI_BLOCK_RECORD(RI_Body)
     CORE_CLASS(RI_Body)
 public:
     RI_Body();
     ~RI_Body() override;
 
-    // What the contact solver's iterations read and write, at the head of
-    // the record so that few cache lines serve them: the velocities and the
-    // inverse mass and inertia (velocity), then the pose and the solver's
-    // mass and inertia (position).
+    // The record starts on a cache line, so that the fields below fall on
+    // the same lines in every body. What the contact solver's iterations
+    // read and write, at the head of the record so that few cache lines
+    // serve them: the velocities and the inverse mass and inertia
+    // (velocity), then the pose and the solver's mass and inertia (position).
     double velx = 0;
     double vely = 0;
     double angvel = 0;
@@ -102,6 +103,7 @@ public:
     bool zip_inertia = false;
     bool zip_aabb = true;
     bool zip_worldCOM = false;
+    bool zip_localCOM = false;
     core::Ref<util::RIList_RI_Shape> shapes;
     core::Ref<space::RI_Component> component;
     core::Ref<util::RIList_RI_Arbiter> arbiters;
@@ -121,6 +123,8 @@ public:
     double worldCOMy = 0;
     double localCOMx = 0;
     double localCOMy = 0;
+    // The public view of the world centre, which its validation updates.
+    core::Ref<rigid::geom::Vec2> wrap_worldCOM;
     // The last rotation whose sine and cosine the body computed, and those:
     // the same rotation met again takes them instead of computing them anew
     // (`axisMemo` is false until the first).
@@ -154,9 +158,7 @@ public:
     double inertia = 0;
     double cinertia = 0;
     bool norotate = false;
-    bool zip_localCOM = false;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
-    core::Ref<rigid::geom::Vec2> wrap_worldCOM;
     // Last: the step reads neither.
     util::RINode_RI_Body* liveNode = nullptr;
     util::RI_NodeLink<util::RINode_RI_Body> ownerLink;
@@ -189,8 +191,15 @@ public:
     bool atRest(double dt);
     void refreshArbiters();
     // Advances the body to time dt of the current continuous-collision sweep.
+    // Kept inline: the position update moves every swept body, and most
+    // turn no further.
     void sweepIntegrate(double dt) {
-        if (dt - sweepTime != 0) sweepBy(dt);
+        if (dt - sweepTime == 0) return;
+        const double delta = dt - sweepTime;
+        sweepTime = dt;
+        posx += delta * velx;
+        posy += delta * vely;
+        if (angvel != 0) delta_rot(delta * sweep_angvel);
     }
     // Places a shape at the body's current swept pose.
     void sweepValidate(shape::RI_Shape* s);
@@ -223,7 +232,13 @@ public:
         else if (posx != pre_posx || posy != pre_posy)
             invalidate_pos();
     }
-    void validate_axis();
+    // Kept inline: every world-centre and box validation asks, and the axis
+    // is mostly up to date.
+    void validate_axis() {
+        if (!zip_axis) return;
+        zip_axis = false;
+        quick_validate_axis();
+    }
     void quick_validate_axis();
     // Sets the axis to the sine and cosine of the rotation.
     void exactAxis();
@@ -242,8 +257,13 @@ public:
     void invalidate_aabb() { zip_aabb = true; }
     void invalidate_localCOM();
     void invalidate_worldCOM() { zip_worldCOM = true; }
-    void validate_localCOM();
-    void validate_worldCOM();
+    // Kept inline, as validate_axis.
+    void validate_localCOM() {
+        if (zip_localCOM) recomputeLocalCOM();
+    }
+    void validate_worldCOM() {
+        if (zip_worldCOM) recomputeWorldCOM();
+    }
     // The hooks of the public centre views: brought up to date, then shown
     // (also after the program wrote into a view, which changes nothing).
     void getlocalCOM();
@@ -274,8 +294,9 @@ public:
     core::Ref<rigid::phys::Body> wrapper();
 
 private:
-    // sweepIntegrate when dt - sweepTime is not 0.
-    void sweepBy(double dt);
+    // validate_localCOM and validate_worldCOM when the flag is raised.
+    void recomputeLocalCOM();
+    void recomputeWorldCOM();
     void setupVector(core::Ref<rigid::geom::Vec2>& view, double x, double y, util::RI_Fn<void(geom::RI_Vec2*)> onWrite,
                      util::RI_Fn<void()> onRead);
     void showPair(rigid::geom::Vec2& view, double x, double y);

@@ -52,8 +52,7 @@ void RI_Shape::validate_sweepRadius() {
         polygon->__validate_sweepRadius();
 }
 
-void RI_Shape::validate_aabb() {
-    if (!zip_aabb || !body) return;
+void RI_Shape::recomputeAABB() {
     zip_aabb = false;
     ++util::RI_Recomputes::shapeAABB;
     if (isCircle())
@@ -97,8 +96,7 @@ void RI_Shape::validate_angDrag() {
         polygon->__validate_angDrag();
 }
 
-void RI_Shape::validate_localCOM() {
-    if (!zip_localCOM) return;
+void RI_Shape::recomputeLocalCOM() {
     zip_localCOM = false;
     ++util::RI_Recomputes::shapeLocalCOM;
     // A circle's centre is its data; only a polygon derives it.
@@ -110,8 +108,7 @@ void RI_Shape::validate_localCOM() {
     }
 }
 
-void RI_Shape::validate_worldCOM() {
-    if (!zip_worldCOM || !body) return;
+void RI_Shape::recomputeWorldCOM() {
     zip_worldCOM = false;
     ++util::RI_Recomputes::shapeWorldCOM;
     validate_localCOM();

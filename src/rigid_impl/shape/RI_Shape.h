@@ -75,7 +75,6 @@ public:
     double inertia = 0;
     double angDrag = 0;
     bool zip_angDrag = true;
-    bool zip_localCOM = true;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
     core::Ref<rigid::geom::Vec2> wrap_worldCOM;
     core::Ref<phys::RI_Material> refmaterial;
@@ -92,6 +91,7 @@ public:
     bool zip_sweepRadius = true;
     bool zip_aabb = false;
     bool zip_worldCOM = false;
+    bool zip_localCOM = true;
 
     // The public shape type of an id (CIRCLE 0, POLYGON 1), or null.
     static rigid::shape::ShapeType* types(int32_t id);
@@ -103,13 +103,22 @@ public:
     void invalidate_sweepRadius() { zip_sweepRadius = true; }
     void validate_sweepRadius();
     void clear() {}
-    void validate_aabb();
+    // Kept inline, as validate_worldCOM.
+    void validate_aabb() {
+        if (zip_aabb && body) recomputeAABB();
+    }
     void force_validate_aabb();
     void invalidate_aabb();
     void validate_area_inertia();
     void validate_angDrag();
-    void validate_localCOM();
-    void validate_worldCOM();
+    // Kept inline: the box validations of every moved shape ask, and the
+    // local centre is mostly up to date.
+    void validate_localCOM() {
+        if (zip_localCOM) recomputeLocalCOM();
+    }
+    void validate_worldCOM() {
+        if (zip_worldCOM && body) recomputeWorldCOM();
+    }
     void getworldCOM();
     void invalidate_area_inertia();
     void invalidate_angDrag() { zip_angDrag = true; }
@@ -140,6 +149,13 @@ public:
     // The public shape: the facade, or a new one of the shape's kind bound to
     // this record when the program let go of it.
     core::Ref<rigid::shape::Shape> wrapper();
+
+private:
+    // validate_aabb, validate_localCOM and validate_worldCOM when they have
+    // work.
+    void recomputeAABB();
+    void recomputeLocalCOM();
+    void recomputeWorldCOM();
 
 protected:
     // Run by the circle and polygon constructors with their type id.
