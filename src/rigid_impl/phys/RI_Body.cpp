@@ -264,8 +264,7 @@ void RI_Body::widenBox(const geom::RI_AABB& box) {
     if (box.maxy > b.maxy) b.maxy = box.maxy;
 }
 
-void RI_Body::validate_aabb() {
-    if (!zip_aabb) return;
+void RI_Body::recomputeAABB() {
     zip_aabb = false;
     ++util::RI_Recomputes::bodyAABB;
     geom::RI_AABB& b = *aabb;

@@ -253,7 +253,10 @@ public:
     void invalidate_inertia();
     void validate_inertia();
     void invalidate_wake() { wake(); }
-    void validate_aabb();
+    // Kept inline, as validate_axis.
+    void validate_aabb() {
+        if (zip_aabb) recomputeAABB();
+    }
     void invalidate_aabb() { zip_aabb = true; }
     void invalidate_localCOM();
     void invalidate_worldCOM() { zip_worldCOM = true; }
@@ -294,7 +297,9 @@ public:
     core::Ref<rigid::phys::Body> wrapper();
 
 private:
-    // validate_localCOM and validate_worldCOM when the flag is raised.
+    // validate_aabb, validate_localCOM and validate_worldCOM when the flag
+    // is raised.
+    void recomputeAABB();
     void recomputeLocalCOM();
     void recomputeWorldCOM();
     void setupVector(core::Ref<rigid::geom::Vec2>& view, double x, double y, util::RI_Fn<void(geom::RI_Vec2*)> onWrite,

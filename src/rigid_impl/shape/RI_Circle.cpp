@@ -51,18 +51,6 @@ void RI_Circle::setupLocalCOM() {
     t._invalidate = util::RI_Fn<void(geom::RI_Vec2*)>::bind<&RI_Circle::localCOM_invalidate>(this);
 }
 
-void RI_Circle::boxAround(double x, double y) {
-    aabb->minx = x - radius;
-    aabb->miny = y - radius;
-    aabb->maxx = x + radius;
-    aabb->maxy = y + radius;
-}
-
-void RI_Circle::__validate_aabb() {
-    validate_worldCOM();
-    boxAround(worldCOMx, worldCOMy);
-}
-
 void RI_Circle::_force_validate_aabb() {
     const phys::RI_Body& b = *body;
     worldCOMx = b.posx + (b.axisy * localCOMx - b.axisx * localCOMy);

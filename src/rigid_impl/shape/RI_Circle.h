@@ -34,7 +34,11 @@ public:
     void localCOM_validate();
     void localCOM_invalidate(geom::RI_Vec2* v);
     void setupLocalCOM();
-    void __validate_aabb();
+    // Kept inline where the shape's box validation dispatches to it.
+    void __validate_aabb() {
+        validate_worldCOM();
+        boxAround(worldCOMx, worldCOMy);
+    }
     // The box from the body's pose as it stands, without validating it.
     void _force_validate_aabb();
     void __validate_sweepRadius();
@@ -51,7 +55,12 @@ public:
     core::Ref<rigid::shape::Shape> wrapper();
 
 private:
-    void boxAround(double x, double y);
+    void boxAround(double x, double y) {
+        aabb->minx = x - radius;
+        aabb->miny = y - radius;
+        aabb->maxx = x + radius;
+        aabb->maxy = y + radius;
+    }
 };
 
 }  // namespace rigid_impl::shape
