@@ -118,13 +118,14 @@ public:
     double forcex = 0;
     double forcey = 0;
     double torque = 0;
-    double gravMass = 0;
+    // The public view of the world centre, which its validation updates,
+    // on the centres' line.
+    core::Ref<rigid::geom::Vec2> wrap_worldCOM;
     double worldCOMx = 0;
     double worldCOMy = 0;
     double localCOMx = 0;
     double localCOMy = 0;
-    // The public view of the world centre, which its validation updates.
-    core::Ref<rigid::geom::Vec2> wrap_worldCOM;
+    double gravMass = 0;
     // The last rotation whose sine and cosine the body computed, and those:
     // the same rotation met again takes them instead of computing them anew
     // (`axisMemo` is false until the first).

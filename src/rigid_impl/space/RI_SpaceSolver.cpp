@@ -444,13 +444,14 @@ void RI_Space::updatePos(double dt) {
     const double wrap = 2 * 3.141592653589793 / dt;
     const double linear = rigid::Config::staticCCDLinearThreshold;
     const double angular = rigid::Config::staticCCDAngularThreshold;
+    // A body starts on a cache line: one field names each line of it that
+    // the integration reads (velocity and pose, the axis, the type with the
+    // flags and lists, the sweep with the pose before the step).
     auto fetchBody = [](const phys::RI_Body* o) {
         util::ri_prefetch(o->velx);
-        util::ri_prefetch(o->posy);
+        util::ri_prefetch(o->axisy);
         util::ri_prefetch(o->type);
         util::ri_prefetch(o->sweepTime);
-        util::ri_prefetch(o->pre_posy);
-        util::ri_prefetch(o->pre_rot);
     };
     // Then, for a body that swept its shapes in the last step (it likely
     // does again), its list of shapes, the list's first node, the first shape

@@ -179,15 +179,15 @@ void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
 
 void RI_Space::validation() {
     cbsets->validate();
+    // A body starts on a cache line: one field names each line of it that
+    // the validation reads (the pose, the axis, the type with the flags and
+    // lists, the box and sweep, the centres).
     auto fetch = [](const phys::RI_Body* body) {
         util::ri_prefetch(body->posx);
         util::ri_prefetch(body->axisy);
         util::ri_prefetch(body->shapes);
         util::ri_prefetch(body->sweepRadius);
-        util::ri_prefetch(body->zip_axis);
-        util::ri_prefetch(body->zip_gravMass);
-        util::ri_prefetch(body->zip_aabb);
-        util::ri_prefetch(body->zip_worldCOM);
+        util::ri_prefetch(body->worldCOMx);
     };
     // Then the body's list of shapes, its first node and the first shape's
     // flags and, for a polygon, the line that holds its rings and flags.
@@ -317,7 +317,6 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     auto fetchPose = [](const phys::RI_Body* b) {
         util::ri_prefetch(b->posy);
         util::ri_prefetch(b->shapes);
-        util::ri_prefetch(b->pre_posy);
         util::ri_prefetch(b->pre_rot);
     };
     util::ri_walkAhead(kinematics->head, fetchPose, [](phys::RI_Body* b) { b->invalidateMotion(); });
