@@ -497,9 +497,13 @@ void RI_Space::updatePos(double dt) {
             shape::RI_Shape& shape = *sn->elt;
             const geom::RI_AABB& box = *shape.aabb;
             const double kminx = box.minx, kminy = box.miny, kmaxx = box.maxx, kmaxy = box.maxy;
-            // At most 8 samples; none for a NaN.
-            const double samples = shape.sweepCoef * s * dt * 0.008333333333333333;
-            const int32_t n = samples >= 8 ? 8 : samples >= 1 ? static_cast<int32_t>(samples) : 0;
+            // At most 8 samples; none for a NaN, and none where the body does
+            // not turn (the count would come to 0 or a NaN).
+            int32_t n = 0;
+            if (s != 0) {
+                const double samples = shape.sweepCoef * s * dt * 0.008333333333333333;
+                n = samples >= 8 ? 8 : samples >= 1 ? static_cast<int32_t>(samples) : 0;
+            }
             o.sweepIntegrate(dt);
             poseBox(o, shape);
             growBox(*shape.aabb, kminx, kminy, kmaxx, kmaxy);
