@@ -137,6 +137,9 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
     }
     const Bounds& leafBox = leaf->box;
     RI_AABBNode* node = root;
+    // The node the descent entered `node` from: its parent, known without
+    // a read of `node`'s first line, where the link lies.
+    RI_AABBNode* above = nullptr;
     RI_AABBNode* lastChild2 = nullptr;
     // The union with the child the descent enters is the union with the
     // next node, computed with the boxes the other way round: a minimum or
@@ -160,10 +163,6 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
     auto weigh = [&](const RI_AABBNode* at) {
         RI_AABBNode* child1 = at->child1;
         RI_AABBNode* child2 = at->child2;
-        // Either child may be the next level: its children's lines load
-        // while this level's costs are weighed.
-        fetchChildLines(child1);
-        fetchChildLines(child2);
         const double area = at->perimeter;
         const double combinedArea = carriedValid ? carried : unionPerimeter(at->box, leafBox);
         // Stopping here makes a new parent over `at`; every box above it
@@ -183,6 +182,7 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
     // children are on their way, so the next level can start on a guess
     // while this one is weighed.
     auto enterChosen = [&](const Level& l) {
+        above = node;
         if (l.cost1 < l.cost2) {
             node = l.child1;
             carried = l.unions[0];
@@ -197,12 +197,17 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
     // confirms the guess.
     bool stopped = false;
     while (guess[-1] && !node->isLeaf()) {
+        RI_AABBNode* hint = guess[-1];
+        // The removal's walk read the lines of the guess's nodes and of
+        // their children, and the removal asked for those of the last
+        // one's children: only the children of the child off the guess
+        // are asked for.
+        fetchChildLines(hint == node->child1 ? node->child2 : node->child1);
         const Level l = weigh(node);
         if (l.cost < l.cost1 && l.cost < l.cost2) {
             stopped = true;
             break;
         }
-        RI_AABBNode* hint = guess[-1];
         // The guess's side is known before the costs are: the choice need
         // only be compared with it.
         const bool hintFirst = hint == l.child1;
@@ -214,11 +219,20 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
         // The compiler must not take the chosen node for the hint.
         asm("" : "+r"(hint));
         --guess;
+        above = node;
         node = hint;
         carried = hintFirst ? l.unions[0] : l.unions[1];
         carriedValid = leafOrdered && !std::isnan(carried);
     }
     while (!stopped && !node->isLeaf()) {
+        // Either child may be the next level: its children's lines load
+        // while this level's costs are weighed. The walk up after the
+        // insert will read this node's parent link, which lies on the
+        // header's line, apart from what the descent reads; the guess's
+        // nodes have theirs at hand from the removal's walk.
+        fetchChildLines(node->child1);
+        fetchChildLines(node->child2);
+        __builtin_prefetch(node);
         const Level l = weigh(node);
         if (l.cost < l.cost1 && l.cost < l.cost2) break;
         enterChosen(l);
@@ -234,7 +248,8 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
     }
 
     RI_AABBNode* sibling = node;
-    RI_AABBNode* oldParent = sibling->parent;
+    RI_AABBNode* oldParent = above;
+    assert(oldParent == sibling->parent);
     RI_AABBNode* newParent = spare ? RI_AABBNode::retake(spare) : RI_AABBNode::take();
     newParent->parent = oldParent;
     // Its box is set by the walk up, which starts here.
@@ -275,6 +290,9 @@ RI_AABBNode* RI_AABBTree::detach(RI_AABBNode* leaf, RI_AABBNode** trail, size_t&
         sibling->parent = grandparent;
         // The walk takes no node: the parent may go to the free list after.
         if constexpr (Record) {
+            // The insert's descent likely ends at or below the sibling,
+            // whose children this walk does not read.
+            fetchChildLines(sibling);
             trail[0] = sibling;
             walked = refitUpFrom<true>(grandparent, trail + 1);
         } else {
