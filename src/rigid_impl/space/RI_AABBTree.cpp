@@ -57,12 +57,18 @@ void RI_AABBTree::clear() {
 }
 
 void RI_AABBTree::replaceChild(RI_AABBNode* parent, RI_AABBNode* old, RI_AABBNode* replacement) noexcept {
-    if (!parent)
+    if (!parent) {
         root = replacement;
-    else if (parent->child1 == old)
-        parent->child1 = replacement;
-    else
-        parent->child2 = replacement;
+        return;
+    }
+    // Which link holds the old child is even odds after an insert: both
+    // links are written, each chosen without a branch, so that the walk's
+    // reads of them need not wait for a choice of address.
+    RI_AABBNode* const child1 = parent->child1;
+    RI_AABBNode* const child2 = parent->child2;
+    const bool first = child1 == old;
+    parent->child1 = RI_AABBNode::pick(first, replacement, child1);
+    parent->child2 = RI_AABBNode::pick(first, child2, replacement);
 }
 
 namespace {
@@ -283,10 +289,12 @@ RI_AABBNode* RI_AABBTree::detach(RI_AABBNode* leaf, RI_AABBNode** trail, size_t&
     RI_AABBNode* grandparent = parent->parent;
     RI_AABBNode* sibling = parent->child1 == leaf ? parent->child2 : parent->child1;
     if (grandparent) {
-        if (grandparent->child1 == parent)
-            grandparent->child1 = sibling;
-        else
-            grandparent->child2 = sibling;
+        // As in replaceChild.
+        RI_AABBNode* const child1 = grandparent->child1;
+        RI_AABBNode* const child2 = grandparent->child2;
+        const bool first = child1 == parent;
+        grandparent->child1 = RI_AABBNode::pick(first, sibling, child1);
+        grandparent->child2 = RI_AABBNode::pick(first, child2, sibling);
         sibling->parent = grandparent;
         // The walk takes no node: the parent may go to the free list after.
         if constexpr (Record) {
