@@ -321,6 +321,12 @@ size_t RI_AABBTree::refitUpFrom(RI_AABBNode* node, RI_AABBNode** trail) {
     while (node) {
         RI_AABBNode* const before = node;
         node = balance(node);
+        RI_AABBNode* child1 = node->child1;
+        RI_AABBNode* child2 = node->child2;
+        node->height = 1 + std::max(child1->height, child2->height);
+        node->setCombine(*child1, *child2);
+        // Recorded after the refit, whose reads the compiler would
+        // otherwise repeat after the trail's writes.
         if constexpr (Record) {
             // A rotation puts the node it rotated at under the one that
             // rose, where it may stay above the nodes recorded so far.
@@ -329,10 +335,6 @@ size_t RI_AABBTree::refitUpFrom(RI_AABBNode* node, RI_AABBNode** trail) {
             below = node;
         }
         ++count;
-        RI_AABBNode* child1 = node->child1;
-        RI_AABBNode* child2 = node->child2;
-        node->height = 1 + std::max(child1->height, child2->height);
-        node->setCombine(*child1, *child2);
         node = node->parent;
     }
     return count;
