@@ -438,8 +438,6 @@ void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark)
     p->n2 = leaf;
     p->s1 = s;
     p->s2 = s2;
-    p->id = std::min(s->id, s2->id);
-    p->di = std::max(s->id, s2->id);
     p->next = pairs;
     pairs = p;
     pushedPairs.push_back(p);
