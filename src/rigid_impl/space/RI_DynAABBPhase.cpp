@@ -554,12 +554,16 @@ size_t RI_DynAABBPhase::descend(uint64_t pass) {
             // One of the two is internal. The larger box is opened: its
             // children part more of the other's box from it than the
             // smaller's would. Chosen without a branch, which no predictor
-            // learns: the next pairs' loads need no guess.
+            // learns: the next pairs' loads need no guess. The two links
+            // trade places under one mask of their bits, which takes fewer
+            // steps than a pick of each.
             const bool aLeaf = a->isLeaf();
             const bool bLeaf = b->isLeaf();
             const bool openA = bLeaf | (!aLeaf & (a->perimeter >= b->perimeter));
-            RI_AABBNode* const opened = RI_AABBNode::pick(openA, a, b);
-            RI_AABBNode* const kept = RI_AABBNode::pick(openA, b, a);
+            const uintptr_t flip = (reinterpret_cast<uintptr_t>(a) ^ reinterpret_cast<uintptr_t>(b)) &
+                                   (uintptr_t{0} - static_cast<uintptr_t>(openA));
+            RI_AABBNode* const opened = reinterpret_cast<RI_AABBNode*>(reinterpret_cast<uintptr_t>(b) ^ flip);
+            RI_AABBNode* const kept = reinterpret_cast<RI_AABBNode*>(reinterpret_cast<uintptr_t>(a) ^ flip);
             const RI_AABBNode::Probe keptProbe(kept->box);
             pushAgainst(keptProbe, opened->child1, kept);
             pushAgainst(keptProbe, opened->child2, kept);
