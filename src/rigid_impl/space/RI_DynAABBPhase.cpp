@@ -780,9 +780,23 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     pairOrder.clear();
     pairOrderKnown = true;
 
+    const size_t kept = discrete ? walkPairs<true>(world, list, keepSweeps) : walkPairs<false>(world, list, false);
+    list.resize(kept);
+    pairOrder.swap(list);
+    sweepPairsCurrent = keepSweeps;
+    refreshesAtDiscrete = refreshes;
+}
+
+template <bool Discrete>
+size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& list, bool keepSweeps) {
+    // The asks ahead read past the last pair, which they find there again
+    // (it stays on the list until the pass reaches it), so that they need
+    // no bounds.
+    const size_t count = list.size();
+    if (count == 0) return 0;
+    list.resize(count + kPairLineAhead, list.back());
     // The pairs that stay are moved down the array as the pass goes (never
     // past the pair it reads), which leaves there the order of the next pass.
-    const size_t count = list.size();
     size_t kept = 0;
     RI_AABBPair* pre = nullptr;
     for (size_t i = 0; i < count; ++i) {
@@ -790,13 +804,11 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         // beyond them half as far ahead, once those lines are in (only
         // hints: the narrow phase may still unlink those pairs). Asking as
         // well for the records behind the shapes and the arbiter costs more
-        // than the waits it saves.
-        if (i + kPairLineAhead < count) {
-            // Both lines: the arbiter link shares the header's.
-            __builtin_prefetch(&list[i + kPairLineAhead]->arb);
-            __builtin_prefetch(&list[i + kPairLineAhead]->n1);
-        }
-        if (i + kPairLineAhead / 2 < count) prefetchPair(list[i + kPairLineAhead / 2], discrete);
+        // than the waits it saves. Both lines of the pair ahead: the
+        // arbiter link shares the header's.
+        __builtin_prefetch(&list[i + kPairLineAhead]->arb);
+        __builtin_prefetch(&list[i + kPairLineAhead]->n1);
+        prefetchPair(list[i + kPairLineAhead / 2], Discrete);
         RI_AABBPair* p = list[i];
         // The next pair on the awake list, asked for only when this one
         // leaves it.
@@ -831,7 +843,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         // kinematic or a bullet, and only shapes that may collide or sense
         // each other: for any other its answer is the arbiter it is given,
         // which the pair already holds.
-        if (discrete) {
+        if constexpr (Discrete) {
             if (keepSweeps && sweptPair(b1, b2)) sweepPairs.push_back(p);
             if (overlap(*s1->aabb, *s2->aabb)) holdArbiter(p, p->arb, world->narrowPhaseOf(p, !bothDynamic(b1, b2)));
         } else if (sweptPair(b1, b2) && maySweep(s1, s2, b1, b2)) {
@@ -843,10 +855,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         pre = p;
         list[kept++] = p;
     }
-    list.resize(kept);
-    pairOrder.swap(list);
-    sweepPairsCurrent = keepSweeps;
-    refreshesAtDiscrete = refreshes;
+    return kept;
 }
 
 // After the discrete pass, until the continuous pass, no body falls asleep or
