@@ -42,20 +42,22 @@ inline void prefetchChildren(const RI_AABBNode* node) noexcept {
 
 // What the pair pass reads of a pair beyond its own line: both leaves'
 // boxes and both shapes' bodies and boxes, and in a pass that runs the
-// narrow phase (`narrow`) the base of the pair's arbiter (its stamps, flags
+// narrow phase (`Narrow`) the base of the pair's arbiter (its stamps, flags
 // and kind).
-inline void prefetchPair(const RI_AABBPair* p, bool narrow) noexcept {
+template <bool Narrow>
+inline void prefetchPair(const RI_AABBPair* p) noexcept {
     __builtin_prefetch(&p->n1->box);
     __builtin_prefetch(&p->n2->box);
     __builtin_prefetch(&p->s1->body);
     __builtin_prefetch(&p->s2->body);
     __builtin_prefetch(&p->s1->aabb);
     __builtin_prefetch(&p->s2->aabb);
-    if (!narrow) return;
-    if (const dynamics::RI_Arbiter* arb = p->arb) {
-        __builtin_prefetch(&arb->stamp);
-        __builtin_prefetch(&arb->immState);
-        __builtin_prefetch(&arb->colarb);
+    if constexpr (Narrow) {
+        if (const dynamics::RI_Arbiter* arb = p->arb) {
+            __builtin_prefetch(&arb->stamp);
+            __builtin_prefetch(&arb->immState);
+            __builtin_prefetch(&arb->colarb);
+        }
     }
 }
 
@@ -808,7 +810,7 @@ size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& li
         // arbiter link shares the header's.
         __builtin_prefetch(&list[i + kPairLineAhead]->arb);
         __builtin_prefetch(&list[i + kPairLineAhead]->n1);
-        prefetchPair(list[i + kPairLineAhead / 2], Discrete);
+        prefetchPair<Discrete>(list[i + kPairLineAhead / 2]);
         RI_AABBPair* p = list[i];
         // The next pair on the awake list, asked for only when this one
         // leaves it.
