@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/BodyList.h"
@@ -70,9 +73,19 @@ size_t withRoom(const std::vector<T>& v, size_t needed) noexcept {
 }
 
 // RI_AABB::intersect with its comparisons combined without branches: the
-// pair pass meets overlapping and parted shapes in no learnable order.
+// pair pass meets overlapping and parted shapes in no learnable order. Each
+// box's two minimums and two maximums go into one register each, so that
+// two comparisons of lanes make the four (a NaN fails either way).
 inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
+#if defined(__SSE2__)
+    const __m128d aMin = _mm_set_pd(a.miny, a.minx);
+    const __m128d aMax = _mm_set_pd(a.maxy, a.maxx);
+    const __m128d bMin = _mm_set_pd(b.miny, b.minx);
+    const __m128d bMax = _mm_set_pd(b.maxy, b.maxx);
+    return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(bMin, aMax), _mm_cmple_pd(aMin, bMax))) == 3;
+#else
     return (a.maxy >= b.miny) & (b.maxy >= a.miny) & (a.maxx >= b.minx) & (b.maxx >= a.minx);
+#endif
 }
 
 // Marks a searching leaf's pair on its other leaf, with the search's mark.
