@@ -809,7 +809,8 @@ size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& li
     // no bounds.
     const size_t count = list.size();
     if (count == 0) return 0;
-    list.resize(count + kPairLineAhead, list.back());
+    RI_AABBPair* const last = list.back();
+    list.resize(count + kPairLineAhead, last);
     // The pairs that stay are moved down the array as the pass goes (never
     // past the pair it reads), which leaves there the order of the next pass.
     size_t kept = 0;
