@@ -96,15 +96,14 @@ private:
 
 // Aligned to a cache line: what the pair pass reads of every pair (the
 // leaves, the shapes, the next awake pair and the flags) fills the line after
-// the object's header; the ids, the arbiter and the places in the shapes'
-// blocks share the header's. Pairs lie together in record blocks
-// (RI_RecordBlocks), as tree nodes do.
+// the object's header; the arbiter and the places in the shapes' blocks
+// share the header's. A pair keeps no copy of its shapes' ids: only the narrow
+// phase asks for them, from the shapes, so making a pair reads no line of a
+// shape but the one that points at its block. Pairs lie together in record
+// blocks (RI_RecordBlocks), as tree nodes do.
 class alignas(64) RI_AABBPair : public core::Object {
     RI_BLOCK_RECORD(RI_AABBPair)
 public:
-    // The smaller and the larger of the two shapes' ids.
-    int32_t id = 0;
-    int32_t di = 0;
     dynamics::RI_Arbiter* arb = nullptr;
     // The world's `looseMark` when the narrow phase last answered that the
     // shapes hold no arbiter but `arb` (0: not known). While it is the

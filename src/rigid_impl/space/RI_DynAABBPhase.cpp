@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/BodyList.h"
@@ -42,20 +45,22 @@ inline void prefetchChildren(const RI_AABBNode* node) noexcept {
 
 // What the pair pass reads of a pair beyond its own line: both leaves'
 // boxes and both shapes' bodies and boxes, and in a pass that runs the
-// narrow phase (`narrow`) the base of the pair's arbiter (its stamps, flags
+// narrow phase (`Narrow`) the base of the pair's arbiter (its stamps, flags
 // and kind).
-inline void prefetchPair(const RI_AABBPair* p, bool narrow) noexcept {
+template <bool Narrow>
+inline void prefetchPair(const RI_AABBPair* p) noexcept {
     __builtin_prefetch(&p->n1->box);
     __builtin_prefetch(&p->n2->box);
     __builtin_prefetch(&p->s1->body);
     __builtin_prefetch(&p->s2->body);
     __builtin_prefetch(&p->s1->aabb);
     __builtin_prefetch(&p->s2->aabb);
-    if (!narrow) return;
-    if (const dynamics::RI_Arbiter* arb = p->arb) {
-        __builtin_prefetch(&arb->stamp);
-        __builtin_prefetch(&arb->immState);
-        __builtin_prefetch(&arb->colarb);
+    if constexpr (Narrow) {
+        if (const dynamics::RI_Arbiter* arb = p->arb) {
+            __builtin_prefetch(&arb->stamp);
+            __builtin_prefetch(&arb->immState);
+            __builtin_prefetch(&arb->colarb);
+        }
     }
 }
 
@@ -68,9 +73,19 @@ size_t withRoom(const std::vector<T>& v, size_t needed) noexcept {
 }
 
 // RI_AABB::intersect with its comparisons combined without branches: the
-// pair pass meets overlapping and parted shapes in no learnable order.
+// pair pass meets overlapping and parted shapes in no learnable order. Each
+// box's two minimums and two maximums go into one register each, so that
+// two comparisons of lanes make the four (a NaN fails either way).
 inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
+#if defined(__SSE2__)
+    const __m128d aMin = _mm_set_pd(a.miny, a.minx);
+    const __m128d aMax = _mm_set_pd(a.maxy, a.maxx);
+    const __m128d bMin = _mm_set_pd(b.miny, b.minx);
+    const __m128d bMax = _mm_set_pd(b.maxy, b.maxx);
+    return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(bMin, aMax), _mm_cmple_pd(aMin, bMax))) == 3;
+#else
     return (a.maxy >= b.miny) & (b.maxy >= a.miny) & (a.maxx >= b.minx) & (b.maxx >= a.minx);
+#endif
 }
 
 // Marks a searching leaf's pair on its other leaf, with the search's mark.
@@ -438,8 +453,6 @@ void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark)
     p->n2 = leaf;
     p->s1 = s;
     p->s2 = s2;
-    p->id = std::min(s->id, s2->id);
-    p->di = std::max(s->id, s2->id);
     p->next = pairs;
     pairs = p;
     pushedPairs.push_back(p);
@@ -556,12 +569,16 @@ size_t RI_DynAABBPhase::descend(uint64_t pass) {
             // One of the two is internal. The larger box is opened: its
             // children part more of the other's box from it than the
             // smaller's would. Chosen without a branch, which no predictor
-            // learns: the next pairs' loads need no guess.
+            // learns: the next pairs' loads need no guess. The two links
+            // trade places under one mask of their bits, which takes fewer
+            // steps than a pick of each.
             const bool aLeaf = a->isLeaf();
             const bool bLeaf = b->isLeaf();
             const bool openA = bLeaf | (!aLeaf & (a->perimeter >= b->perimeter));
-            RI_AABBNode* const opened = RI_AABBNode::pick(openA, a, b);
-            RI_AABBNode* const kept = RI_AABBNode::pick(openA, b, a);
+            const uintptr_t flip = (reinterpret_cast<uintptr_t>(a) ^ reinterpret_cast<uintptr_t>(b)) &
+                                   (uintptr_t{0} - static_cast<uintptr_t>(openA));
+            RI_AABBNode* const opened = reinterpret_cast<RI_AABBNode*>(reinterpret_cast<uintptr_t>(b) ^ flip);
+            RI_AABBNode* const kept = reinterpret_cast<RI_AABBNode*>(reinterpret_cast<uintptr_t>(a) ^ flip);
             const RI_AABBNode::Probe keptProbe(kept->box);
             pushAgainst(keptProbe, opened->child1, kept);
             pushAgainst(keptProbe, opened->child2, kept);
@@ -778,9 +795,24 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     pairOrder.clear();
     pairOrderKnown = true;
 
+    const size_t kept = discrete ? walkPairs<true>(world, list, keepSweeps) : walkPairs<false>(world, list, false);
+    list.resize(kept);
+    pairOrder.swap(list);
+    sweepPairsCurrent = keepSweeps;
+    refreshesAtDiscrete = refreshes;
+}
+
+template <bool Discrete>
+size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& list, bool keepSweeps) {
+    // The asks ahead read past the last pair, which they find there again
+    // (it stays on the list until the pass reaches it), so that they need
+    // no bounds.
+    const size_t count = list.size();
+    if (count == 0) return 0;
+    RI_AABBPair* const last = list.back();
+    list.resize(count + kPairLineAhead, last);
     // The pairs that stay are moved down the array as the pass goes (never
     // past the pair it reads), which leaves there the order of the next pass.
-    const size_t count = list.size();
     size_t kept = 0;
     RI_AABBPair* pre = nullptr;
     for (size_t i = 0; i < count; ++i) {
@@ -788,13 +820,11 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         // beyond them half as far ahead, once those lines are in (only
         // hints: the narrow phase may still unlink those pairs). Asking as
         // well for the records behind the shapes and the arbiter costs more
-        // than the waits it saves.
-        if (i + kPairLineAhead < count) {
-            // Both lines: the arbiter link shares the header's.
-            __builtin_prefetch(&list[i + kPairLineAhead]->arb);
-            __builtin_prefetch(&list[i + kPairLineAhead]->n1);
-        }
-        if (i + kPairLineAhead / 2 < count) prefetchPair(list[i + kPairLineAhead / 2], discrete);
+        // than the waits it saves. Both lines of the pair ahead: the
+        // arbiter link shares the header's.
+        __builtin_prefetch(&list[i + kPairLineAhead]->arb);
+        __builtin_prefetch(&list[i + kPairLineAhead]->n1);
+        prefetchPair<Discrete>(list[i + kPairLineAhead / 2]);
         RI_AABBPair* p = list[i];
         // The next pair on the awake list, asked for only when this one
         // leaves it.
@@ -829,7 +859,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         // kinematic or a bullet, and only shapes that may collide or sense
         // each other: for any other its answer is the arbiter it is given,
         // which the pair already holds.
-        if (discrete) {
+        if constexpr (Discrete) {
             if (keepSweeps && sweptPair(b1, b2)) sweepPairs.push_back(p);
             if (overlap(*s1->aabb, *s2->aabb)) holdArbiter(p, p->arb, world->narrowPhaseOf(p, !bothDynamic(b1, b2)));
         } else if (sweptPair(b1, b2) && maySweep(s1, s2, b1, b2)) {
@@ -841,10 +871,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         pre = p;
         list[kept++] = p;
     }
-    list.resize(kept);
-    pairOrder.swap(list);
-    sweepPairsCurrent = keepSweeps;
-    refreshesAtDiscrete = refreshes;
+    return kept;
 }
 
 // After the discrete pass, until the continuous pass, no body falls asleep or

@@ -241,6 +241,13 @@ private:
     // How many places ahead the pair pass asks for a pair's line.
     static constexpr size_t kPairLineAhead = 8;
     bool sameAsAwakeList(const std::vector<RI_AABBPair*>& list) const noexcept;
+    // The pair walk over `list`, the awake list as an array, for the
+    // discrete pass or the continuous one: it closes the array up over the
+    // pairs that leave the list and answers how many stay, at its front.
+    // The discrete pass keeps the pairs the continuous pass may sweep when
+    // `keepSweeps`.
+    template <bool Discrete>
+    size_t walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& list, bool keepSweeps);
     // Takes a pair out of both shapes' blocks, cuts its arbiter link and pools it
     // (the caller unlinked it from the awake list when it was there).
     static void destroy(RI_AABBPair* pair);
