@@ -337,8 +337,9 @@ void RI_VelRowOf<V>::warmStart() noexcept {
 // The bodies' motion is held in locals while the iteration runs: the
 // compiler need not assume that a write to one body changes the other or the
 // row (the steps are inlined, so that the locals stay in registers). The
-// normal impulses' steps read the row anew (reread), where the friction
-// steps have left it. The choices within an iteration (the
+// second point's friction step and the normal impulses' steps read the row
+// anew (reread), where the step before has left it, instead of keeping what
+// it read on the stack. The choices within an iteration (the
 // clamps, the block solve's cases) are selections, so that each lane takes
 // its own; only the common cases, friction within its bounds, a lone
 // contact's normal impulse that stays positive and a block's two normal
@@ -370,8 +371,9 @@ void RI_VelRowOf<V>::iterate() noexcept {
         return Relative{(s.kx + B.velx - B.angvel * s.r2y) - (A.velx - A.angvel * s.r1y),
                         (s.ky + B.vely + B.angvel * s.r2x) - (A.vely + A.angvel * s.r1x)};
     };
-    // Friction at one contact, with its tangent arms.
-    auto friction = [&](RI_VelPointOf<V> & s) __attribute__((always_inline)) {
+    // Friction at one contact, with its tangent arms and the bodies' masses
+    // read from `row`.
+    auto friction = [&](const RI_VelRowOf& row, RI_VelPointOf<V>& s) __attribute__((always_inline)) {
         const Relative dv = relative(s);
         const V j = (dv.y * nx - dv.x * ny + surfacex) * s.tMass;
         const V old = s.jtAcc;
@@ -381,12 +383,12 @@ void RI_VelRowOf<V>::iterate() noexcept {
         const V d = now - old;
         const V jx = -ny * d;
         const V jy = nx * d;
-        B.velx += jx * imassB;
-        B.vely += jy * imassB;
-        A.velx -= jx * imassA;
-        A.vely -= jy * imassA;
-        B.angvel += s.rtb * d * iinertiaB;
-        A.angvel -= s.rta * d * iinertiaA;
+        B.velx += jx * row.imassB;
+        B.vely += jy * row.imassB;
+        A.velx -= jx * row.imassA;
+        A.vely -= jy * row.imassA;
+        B.angvel += s.rtb * d * row.iinertiaB;
+        A.angvel -= s.rta * d * row.iinertiaA;
     };
     // The normal relative velocity at one contact of the row (reread).
     auto normalSpeed = [&](const RI_VelRowOf& row, const RI_VelPointOf<V>& s) __attribute__((always_inline)) {
@@ -396,10 +398,10 @@ void RI_VelRowOf<V>::iterate() noexcept {
 
     RI_VelPointOf<V>& s1 = p1;
     if constexpr (Two) {
-        RI_VelPointOf<V>& s2 = p2;
-        friction(s1);
-        friction(s2);
-        RI_VelRowOf* r = reread(this);
+        friction(*this, s1);
+        RI_VelRowOf* f = reread(this);
+        friction(*f, f->p2);
+        RI_VelRowOf* r = reread(f);
         RI_VelPointOf<V>& t1 = r->p1;
         RI_VelPointOf<V>& t2 = r->p2;
         const V A1 = t1.jnAcc;
@@ -448,7 +450,7 @@ void RI_VelRowOf<V>::iterate() noexcept {
                 x2 - A2, [taken](V now, V was) __attribute__((always_inline)) { return pick(taken, now, was); });
         }
     } else {
-        friction(s1);
+        friction(*this, s1);
         RI_VelRowOf* r = reread(this);
         if (r->rolling) {
             const V j = (B.angvel - A.angvel) * r->rMass;
