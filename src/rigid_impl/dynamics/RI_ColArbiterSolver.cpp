@@ -105,13 +105,16 @@ struct PointPrep {
 };
 
 // A number of each of N records, in the lanes of V (N = 1: a double).
-template <class V, int N, class R>
-V laneGather(R* const (&r)[N], double R::*field) {
+template <class V, int N, class P, class R>
+V laneGather(P const (&r)[N], double R::*field) {
     if constexpr (N == 1)
         return r[0]->*field;
     else
         return V{r[0]->*field, r[1]->*field};
 }
+
+inline double laneAt(double x, int) { return x; }
+inline double laneAt(RI_Lanes x, int lane) { return x[lane]; }
 
 template <class V, int N, class R>
 void laneScatter(R* const (&r)[N], double R::*field, V value) {
@@ -183,6 +186,47 @@ template <class V, int N>
     laneScatter<V>(s, &RI_IContact::jtAcc, laneGather<V>(s, &RI_IContact::jtAcc) * ratio);
 }
 
+// A point's lever-arm products with the normal (rn = r x n, rt = r . n)
+// for the first (a) and second (b) body, and its relative kinematic
+// velocity (kx, ky); of one point (V a double) or two (V RI_Lanes).
+template <class V>
+struct PointArms {
+    V rna;
+    V rta;
+    V rnb;
+    V rtb;
+    V kx;
+    V ky;
+
+    template <int N>
+    static PointArms of(const RI_IContact* const (&s)[N], const RI_Body& a, const RI_Body& b, double nx_, double ny_) {
+        const V r1x = laneGather<V>(s, &RI_IContact::r1x);
+        const V r1y = laneGather<V>(s, &RI_IContact::r1y);
+        const V r2x = laneGather<V>(s, &RI_IContact::r2x);
+        const V r2y = laneGather<V>(s, &RI_IContact::r2y);
+        const V nx = laneSplat<V>(nx_);
+        const V ny = laneSplat<V>(ny_);
+        const V wa = laneSplat<V>(a.kinangvel);
+        const V wb = laneSplat<V>(b.kinangvel);
+        return {r1x * ny - r1y * nx,
+                r1x * nx + r1y * ny,
+                r2x * ny - r2y * nx,
+                r2x * nx + r2y * ny,
+                (laneSplat<V>(b.kinvelx) - wb * r2y) - (laneSplat<V>(a.kinvelx) - wa * r1y),
+                (laneSplat<V>(b.kinvely) + wb * r2x) - (laneSplat<V>(a.kinvely) + wa * r1x)};
+    }
+
+    // Lane `lane`'s numbers into the arbiter's fields of a point.
+    void put(int lane, double& rna_, double& rta_, double& rnb_, double& rtb_, double& kx_, double& ky_) const {
+        rna_ = laneAt(rna, lane);
+        rta_ = laneAt(rta, lane);
+        rnb_ = laneAt(rnb, lane);
+        rtb_ = laneAt(rtb, lane);
+        kx_ = laneAt(kx, lane);
+        ky_ = laneAt(ky, lane);
+    }
+};
+
 }  // namespace
 
 bool RI_ColArbiter::preStep(double dt) {
@@ -232,23 +276,16 @@ bool RI_ColArbiter::preStep(double dt) {
     }
     jrAcc *= ratio;
 
-    if (!none) {
-        const RI_IContact& s = *c1;
-        rn1a = s.r1x * ny - s.r1y * nx;
-        rt1a = s.r1x * nx + s.r1y * ny;
-        rn1b = s.r2x * ny - s.r2y * nx;
-        rt1b = s.r2x * nx + s.r2y * ny;
-        k1x = (b.kinvelx - b.kinangvel * s.r2y) - (a.kinvelx - a.kinangvel * s.r1y);
-        k1y = (b.kinvely + b.kinangvel * s.r2x) - (a.kinvely + a.kinangvel * s.r1x);
+    // The arms and kinematic terms of the points in use: of both at once,
+    // one in each lane, when the two are solved as a block.
+    if (hc2) {
+        const PointArms<RI_Lanes> arms = PointArms<RI_Lanes>::of<2>({c1, c2}, a, b, nx, ny);
+        arms.put(0, rn1a, rt1a, rn1b, rt1b, k1x, k1y);
+        arms.put(1, rn2a, rt2a, rn2b, rt2b, k2x, k2y);
+    } else if (!none) {
+        PointArms<double>::of<1>({c1}, a, b, nx, ny).put(0, rn1a, rt1a, rn1b, rt1b, k1x, k1y);
     }
     if (hc2) {
-        const RI_IContact& s = *c2;
-        rn2a = s.r1x * ny - s.r1y * nx;
-        rt2a = s.r1x * nx + s.r1y * ny;
-        rn2b = s.r2x * ny - s.r2y * nx;
-        rt2b = s.r2x * nx + s.r2y * ny;
-        k2x = (b.kinvelx - b.kinangvel * s.r2y) - (a.kinvelx - a.kinangvel * s.r1y);
-        k2y = (b.kinvely + b.kinangvel * s.r2x) - (a.kinvely + a.kinangvel * s.r1x);
         const auto [ka, kb, kc] = RI_BlockMass::of(m, a.sinertia, b.sinertia, rn1a, rn2a, rn1b, rn2b);
         kMassa = ka;
         kMassb = kb;
