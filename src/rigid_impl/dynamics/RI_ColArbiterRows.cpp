@@ -762,8 +762,11 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
         second.kMassc = kc[1];
         first.idleAt = 0;
         second.idleAt = 0;
-        a0.movedAt = b0.movedAt = clock++;
-        a1.movedAt = b1.movedAt = clock++;
+        // The clock read once: the bodies' stamps are not it.
+        const uint64_t now = clock;
+        clock = now + 2;
+        a0.movedAt = b0.movedAt = now;
+        a1.movedAt = b1.movedAt = now + 1;
         const V jx = gx * lin;
         const V jy = gy * lin;
         const V ima{a0.imass, a1.imass};

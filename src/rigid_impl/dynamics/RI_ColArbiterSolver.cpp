@@ -9,6 +9,7 @@
 // number goes into the world's determinism: the operations are evaluated in
 // the order written here and there, and nowhere else.
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "core/Number.h"
@@ -91,6 +92,143 @@ bool RI_ColArbiter::cleanupContacts() {
     return chooseContacts([](RI_Contact&, RI_IContact&) {});
 }
 
+namespace {
+
+// What the preparation of a contact point reads besides the point, the
+// pair's normal and materials: the bodies, their summed inverse masses and
+// the ratio of the step to the last.
+struct PointPrep {
+    const RI_Body& a;
+    const RI_Body& b;
+    double m;
+    double ratio;
+};
+
+// A number of each of N records, in the lanes of V (N = 1: a double).
+template <class V, int N, class P, class R>
+V laneGather(P const (&r)[N], double R::*field) {
+    if constexpr (N == 1)
+        return r[0]->*field;
+    else
+        return V{r[0]->*field, r[1]->*field};
+}
+
+inline double laneAt(double x, int) { return x; }
+inline double laneAt(RI_Lanes x, int lane) { return x[lane]; }
+
+template <class V, int N, class R>
+void laneScatter(R* const (&r)[N], double R::*field, V value) {
+    if constexpr (N == 1) {
+        r[0]->*field = value;
+    } else {
+        r[0]->*field = value[0];
+        r[1]->*field = value[1];
+    }
+}
+
+template <class V>
+V laneSplat(double x) {
+    if constexpr (std::is_same_v<V, double>)
+        return x;
+    else
+        return V{x, x};
+}
+
+// The step's numbers of N active contact points (their arms, masses,
+// restitution targets and friction, and the rescaled impulses), each lane
+// computing what the formulas give for its point alone.
+template <class V, int N>
+[[gnu::always_inline]] inline void preparePoints(const RI_ColArbiter& arb, RI_Contact* const (&c)[N],
+                                                 RI_IContact* const (&s)[N], const PointPrep& t) {
+    const RI_Body& a = t.a;
+    const RI_Body& b = t.b;
+    const V px = laneGather<V>(c, &RI_Contact::px);
+    const V py = laneGather<V>(c, &RI_Contact::py);
+    const V r2x = px - laneSplat<V>(b.posx);
+    const V r2y = py - laneSplat<V>(b.posy);
+    const V r1x = px - laneSplat<V>(a.posx);
+    const V r1y = py - laneSplat<V>(a.posy);
+    laneScatter<V>(s, &RI_IContact::r2x, r2x);
+    laneScatter<V>(s, &RI_IContact::r2y, r2y);
+    laneScatter<V>(s, &RI_IContact::r1x, r1x);
+    laneScatter<V>(s, &RI_IContact::r1y, r1y);
+    const V nx = laneSplat<V>(arb.nx);
+    const V ny = laneSplat<V>(arb.ny);
+    const V m = laneSplat<V>(t.m);
+    const V ia = laneSplat<V>(a.sinertia);
+    const V ib = laneSplat<V>(b.sinertia);
+    const V eps2 = laneSplat<V>(rigid::Config::epsilon * rigid::Config::epsilon);
+    const V zero = laneSplat<V>(0);
+    const V one = laneSplat<V>(1);
+    const V r2n = r2x * nx + r2y * ny;
+    const V r1n = r1x * nx + r1y * ny;
+    V k = m + ib * (r2n * r2n) + ia * (r1n * r1n);
+    laneScatter<V>(s, &RI_IContact::tMass, eps2 > k ? zero : one / k);
+    const V r2c = r2x * ny - r2y * nx;
+    const V r1c = r1x * ny - r1y * nx;
+    k = m + ib * (r2c * r2c) + ia * (r1c * r1c);
+    laneScatter<V>(s, &RI_IContact::nMass, eps2 > k ? zero : one / k);
+    const V wa = laneSplat<V>(a.angvel + a.kinangvel);
+    const V wb = laneSplat<V>(b.angvel + b.kinangvel);
+    const V dvx = (laneSplat<V>(b.velx + b.kinvelx) - wb * r2y) - (laneSplat<V>(a.velx + a.kinvelx) - wa * r1y);
+    const V dvy = (laneSplat<V>(b.vely + b.kinvely) + wb * r2x) - (laneSplat<V>(a.vely + a.kinvely) + wa * r1x);
+    for (RI_Contact* point : c) point->elasticity = arb.restitution;
+    const V bounce = (dvx * nx + dvy * ny) * laneSplat<V>(arb.restitution);
+    laneScatter<V>(s, &RI_IContact::bounce, bounce <= laneSplat<V>(-rigid::Config::elasticThreshold) ? bounce : zero);
+    const V vt = dvy * nx - dvx * ny;
+    laneScatter<V>(
+        s, &RI_IContact::friction,
+        vt * vt > laneSplat<V>(rigid::Config::staticFrictionThreshold * rigid::Config::staticFrictionThreshold)
+            ? laneSplat<V>(arb.dyn_fric)
+            : laneSplat<V>(arb.stat_fric));
+    const V ratio = laneSplat<V>(t.ratio);
+    laneScatter<V>(s, &RI_IContact::jnAcc, laneGather<V>(s, &RI_IContact::jnAcc) * ratio);
+    laneScatter<V>(s, &RI_IContact::jtAcc, laneGather<V>(s, &RI_IContact::jtAcc) * ratio);
+}
+
+// A point's lever-arm products with the normal (rn = r x n, rt = r . n)
+// for the first (a) and second (b) body, and its relative kinematic
+// velocity (kx, ky); of one point (V a double) or two (V RI_Lanes).
+template <class V>
+struct PointArms {
+    V rna;
+    V rta;
+    V rnb;
+    V rtb;
+    V kx;
+    V ky;
+
+    template <int N>
+    static PointArms of(const RI_IContact* const (&s)[N], const RI_Body& a, const RI_Body& b, double nx_, double ny_) {
+        const V r1x = laneGather<V>(s, &RI_IContact::r1x);
+        const V r1y = laneGather<V>(s, &RI_IContact::r1y);
+        const V r2x = laneGather<V>(s, &RI_IContact::r2x);
+        const V r2y = laneGather<V>(s, &RI_IContact::r2y);
+        const V nx = laneSplat<V>(nx_);
+        const V ny = laneSplat<V>(ny_);
+        const V wa = laneSplat<V>(a.kinangvel);
+        const V wb = laneSplat<V>(b.kinangvel);
+        return {r1x * ny - r1y * nx,
+                r1x * nx + r1y * ny,
+                r2x * ny - r2y * nx,
+                r2x * nx + r2y * ny,
+                (laneSplat<V>(b.kinvelx) - wb * r2y) - (laneSplat<V>(a.kinvelx) - wa * r1y),
+                (laneSplat<V>(b.kinvely) + wb * r2x) - (laneSplat<V>(a.kinvely) + wa * r1x)};
+    }
+
+    // Lane `lane`'s numbers into the arbiter's fields of a point.
+    void put(int lane, double& rna_, double& rta_, double& rnb_, double& rtb_, double& kx_, double& ky_) const {
+        rna_ = laneAt(rna, lane);
+        rta_ = laneAt(rta, lane);
+        rnb_ = laneAt(rnb, lane);
+        rtb_ = laneAt(rtb, lane);
+        kx_ = laneAt(kx, lane);
+        ky_ = laneAt(ky, lane);
+    }
+};
+
+}  // namespace
+
 bool RI_ColArbiter::preStep(double dt) {
     validate_props();
     if (pre_dt == -1) pre_dt = dt;
@@ -108,54 +246,46 @@ bool RI_ColArbiter::preStep(double dt) {
         biasCoef = continuous ? rigid::Config::contactContinuousStaticBiasCoef : rigid::Config::contactStaticBiasCoef;
     continuous = false;
 
-    const double eps2 = rigid::Config::epsilon * rigid::Config::epsilon;
-    const double elasticThreshold = rigid::Config::elasticThreshold;
-    const double staticThreshold = rigid::Config::staticFrictionThreshold;
-    const double wa = a.angvel + a.kinangvel;
-    const double wb = b.angvel + b.kinangvel;
-    const bool none = chooseContacts([&](RI_Contact& c, RI_IContact& s) {
-        s.r2x = c.px - b.posx;
-        s.r2y = c.py - b.posy;
-        s.r1x = c.px - a.posx;
-        s.r1y = c.py - a.posy;
-        const double r2n = s.r2x * nx + s.r2y * ny;
-        const double r1n = s.r1x * nx + s.r1y * ny;
-        double k = m + b.sinertia * (r2n * r2n) + a.sinertia * (r1n * r1n);
-        s.tMass = eps2 > k ? 0 : 1 / k;
-        const double r2c = s.r2x * ny - s.r2y * nx;
-        const double r1c = s.r1x * ny - s.r1y * nx;
-        k = m + b.sinertia * (r2c * r2c) + a.sinertia * (r1c * r1c);
-        s.nMass = eps2 > k ? 0 : 1 / k;
-        const double dvx = (b.velx + b.kinvelx - wb * s.r2y) - (a.velx + a.kinvelx - wa * s.r1y);
-        const double dvy = (b.vely + b.kinvely + wb * s.r2x) - (a.vely + a.kinvely + wa * s.r1x);
-        c.elasticity = restitution;
-        double bounce = (dvx * nx + dvy * ny) * restitution;
-        if (!(bounce <= -elasticThreshold)) bounce = 0;
-        s.bounce = bounce;
-        const double vt = dvy * nx - dvx * ny;
-        s.friction = vt * vt > staticThreshold * staticThreshold ? dyn_fric : stat_fric;
-        s.jnAcc *= ratio;
-        s.jtAcc *= ratio;
-    });
+    const PointPrep terms{a, b, m, ratio};
+    // A pair with one point (two circles) prepares it as the walk meets it.
+    // Otherwise the points are prepared once the walk has chosen them, two
+    // at a time, one in each lane (each point's numbers depend only on the
+    // point and the pair); a third active point is prepared alone as the walk
+    // meets it.
+    bool none;
+    if (contacts->length < 2) {
+        none = chooseContacts(
+            [this, &terms](RI_Contact& c, RI_IContact& s) { preparePoints<double, 1>(*this, {&c}, {&s}, terms); });
+    } else {
+        RI_Contact* pendingC[2] = {};
+        RI_IContact* pendingS[2] = {};
+        int pending = 0;
+        none = chooseContacts([&](RI_Contact& c, RI_IContact& s) {
+            if (pending == 2) {
+                preparePoints<double, 1>(*this, {&c}, {&s}, terms);
+                return;
+            }
+            pendingC[pending] = &c;
+            pendingS[pending] = &s;
+            ++pending;
+        });
+        if (pending == 2)
+            preparePoints<RI_Lanes, 2>(*this, {pendingC[0], pendingC[1]}, {pendingS[0], pendingS[1]}, terms);
+        else if (pending == 1)
+            preparePoints<double, 1>(*this, {pendingC[0]}, {pendingS[0]}, terms);
+    }
     jrAcc *= ratio;
 
-    if (!none) {
-        const RI_IContact& s = *c1;
-        rn1a = s.r1x * ny - s.r1y * nx;
-        rt1a = s.r1x * nx + s.r1y * ny;
-        rn1b = s.r2x * ny - s.r2y * nx;
-        rt1b = s.r2x * nx + s.r2y * ny;
-        k1x = (b.kinvelx - b.kinangvel * s.r2y) - (a.kinvelx - a.kinangvel * s.r1y);
-        k1y = (b.kinvely + b.kinangvel * s.r2x) - (a.kinvely + a.kinangvel * s.r1x);
+    // The arms and kinematic terms of the points in use: of both at once,
+    // one in each lane, when the two are solved as a block.
+    if (hc2) {
+        const PointArms<RI_Lanes> arms = PointArms<RI_Lanes>::of<2>({c1, c2}, a, b, nx, ny);
+        arms.put(0, rn1a, rt1a, rn1b, rt1b, k1x, k1y);
+        arms.put(1, rn2a, rt2a, rn2b, rt2b, k2x, k2y);
+    } else if (!none) {
+        PointArms<double>::of<1>({c1}, a, b, nx, ny).put(0, rn1a, rt1a, rn1b, rt1b, k1x, k1y);
     }
     if (hc2) {
-        const RI_IContact& s = *c2;
-        rn2a = s.r1x * ny - s.r1y * nx;
-        rt2a = s.r1x * nx + s.r1y * ny;
-        rn2b = s.r2x * ny - s.r2y * nx;
-        rt2b = s.r2x * nx + s.r2y * ny;
-        k2x = (b.kinvelx - b.kinangvel * s.r2y) - (a.kinvelx - a.kinangvel * s.r1y);
-        k2y = (b.kinvely + b.kinangvel * s.r2x) - (a.kinvely + a.kinangvel * s.r1x);
         const auto [ka, kb, kc] = RI_BlockMass::of(m, a.sinertia, b.sinertia, rn1a, rn2a, rn1b, rn2b);
         kMassa = ka;
         kMassb = kb;

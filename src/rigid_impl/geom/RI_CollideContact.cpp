@@ -40,10 +40,16 @@ void toLocal(const phys::RI_Body& b, double x, double y, double& lx, double& ly)
     ly = dy * b.axisy - dx * b.axisx;
 }
 
-// Points a reference of the arbiter at an edge; a pair that keeps touching
-// keeps its edges, and then nothing changes hands.
-void holdEdge(core::Ref<RI_Edge>& held, RI_Edge* e) noexcept {
-    if (held.get() != e) held = core::Ref<RI_Edge>(e);
+// The reference's change of hands, out of line: a pair that keeps touching
+// keeps its edges.
+[[gnu::noinline]] void passEdge(core::Ref<RI_Edge>& held, RI_Edge* e) noexcept { held = core::Ref<RI_Edge>(e); }
+
+// Points a reference of the arbiter at an edge; the test of whether it
+// already does is inline where the contacts are made, and then nothing
+// changes hands.
+[[gnu::always_inline]] inline void holdEdge(core::Ref<RI_Edge>& held, RI_Edge* e) noexcept {
+    if (held.get() != e) [[unlikely]]
+        passEdge(held, e);
 }
 
 // Two circles (or a circle and a polygon's vertex, of radius 0) as a point

@@ -70,6 +70,76 @@ TEST_F(RI_ColArbiterSolverTest, PreStepBuildsTheBlockOfTheTwoCorners) {
     EXPECT_DOUBLE_EQ(a->rMass, 1 / 1.5);
 }
 
+// The pre-step prepares the two corners together, one in each lane of a
+// vector register, and a lone point by itself: each corner must get, bit for
+// bit, the numbers it gets as the only point of an arbiter.
+TEST_F(RI_ColArbiterSolverTest, CornersPreparedTogetherGetTheNumbersOfEachPreparedAlone) {
+    b.posx = 0.125;
+    b.velx = 0.3;
+    b.vely = -1.7;
+    b.angvel = 0.9;
+    b.kinvelx = 0.05;
+    b.kinangvel = -0.2;
+    const auto setUp = [](RI_ColArbiter& arb) {
+        arb.restitution = 0.4;
+        arb.dyn_fric = 0.3;
+        arb.stat_fric = 0.7;
+        arb.pre_dt = kDt * 0.75;
+    };
+    const auto impulses = [](RI_Contact& c, double jn, double jt) {
+        c.inner->jnAcc = jn;
+        c.inner->jtAcc = jt;
+    };
+    setUp(*a);
+    impulses(*left, 0.3, -0.1);
+    impulses(*right, 0.2, 0.05);
+    EXPECT_FALSE(a->preStep(kDt));
+    ASSERT_TRUE(a->hc2);
+
+    struct Corner {
+        RI_Contact* together;
+        double x;
+        double lx;
+        double jn;
+        double jt;
+        // The arbiter's terms of the corner: c1's or c2's.
+        bool first;
+    };
+    for (const Corner& k : {Corner{right, 1, 1, 0.2, 0.05, true}, Corner{left, -1, -1, 0.3, -0.1, false}}) {
+        RI_ColArbiter* lone = scene.assigned<RI_ColArbiter>(ground, box);
+        lone->stamp = 1;
+        lone->ptype = 0;
+        lone->lnormx = 0;
+        lone->lnormy = 1;
+        lone->lproj = 1;
+        setUp(*lone);
+        RI_Contact* c = lone->injectContact(k.x, 0, 0, 1, 0, 1);
+        c->inner->lr1x = k.lx;
+        c->inner->lr1y = -1;
+        impulses(*c, k.jn, k.jt);
+        EXPECT_FALSE(lone->preStep(kDt));
+        const auto& t = *k.together->inner;
+        const auto& o = *c->inner;
+        for (auto field : {&rigid_impl::dynamics::RI_IContact::r1x, &rigid_impl::dynamics::RI_IContact::r1y,
+                           &rigid_impl::dynamics::RI_IContact::r2x, &rigid_impl::dynamics::RI_IContact::r2y,
+                           &rigid_impl::dynamics::RI_IContact::nMass, &rigid_impl::dynamics::RI_IContact::tMass,
+                           &rigid_impl::dynamics::RI_IContact::bounce, &rigid_impl::dynamics::RI_IContact::friction,
+                           &rigid_impl::dynamics::RI_IContact::jnAcc, &rigid_impl::dynamics::RI_IContact::jtAcc})
+            EXPECT_EQ(t.*field, o.*field);
+        EXPECT_EQ(k.together->elasticity, c->elasticity);
+        EXPECT_EQ(k.first ? a->rn1a : a->rn2a, lone->rn1a);
+        EXPECT_EQ(k.first ? a->rt1a : a->rt2a, lone->rt1a);
+        EXPECT_EQ(k.first ? a->rn1b : a->rn2b, lone->rn1b);
+        EXPECT_EQ(k.first ? a->rt1b : a->rt2b, lone->rt1b);
+        EXPECT_EQ(k.first ? a->k1x : a->k2x, lone->k1x);
+        EXPECT_EQ(k.first ? a->k1y : a->k2y, lone->k1y);
+    }
+    // The corners' numbers differ, so the lanes cannot have been mixed up
+    // unnoticed.
+    EXPECT_NE(left->inner->nMass, right->inner->nMass);
+    EXPECT_NE(a->k1y, a->k2y);
+}
+
 TEST_F(RI_ColArbiterSolverTest, BlockSolveStopsTheFallingBoxWithHalfTheImpulseAtEachCorner) {
     b.vely = -1;
     a->preStep(kDt);
