@@ -45,8 +45,10 @@ void Shape::takeRecordsAndTag(const core::Ref<phys::Material>& material,
         s.material = rigid_impl::phys::RI_Material::take();
     if (filter)
         set_filter(filter);
-    else
+    else {
         s.filter = rigid_impl::dynamics::RI_InteractionFilter::take();
+        s.filterPlain = s.filter->plain();
+    }
     s.insert_cbtype(rigid_impl::callbacks::RI_CbType::anyShape());
 }
 

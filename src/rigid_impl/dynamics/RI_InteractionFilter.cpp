@@ -39,8 +39,13 @@ void RI_InteractionFilter::free() { util::RI_Maker<rigid::dynamics::InteractionF
 
 void RI_InteractionFilter::feature_cons() { shapes = core::make<util::RIList_RI_Shape>(); }
 
-// The shape keeps its node while this is its filter.
-void RI_InteractionFilter::addShape(shape::RI_Shape* s) { shapes->addKept(s, s->filter.get() == this, s->filterNode); }
+// The shape keeps its node while this is its filter, and learns whether the
+// words are the defaults (they may have been written while it was out of
+// every world).
+void RI_InteractionFilter::addShape(shape::RI_Shape* s) {
+    shapes->addKept(s, s->filter.get() == this, s->filterNode);
+    if (s->filter.get() == this) s->filterPlain = plain();
+}
 
 void RI_InteractionFilter::remShape(shape::RI_Shape* s) {
     shapes->removeKept(s, s->filter.get() == this, s->filterNode);
@@ -57,8 +62,22 @@ core::Ref<RI_InteractionFilter> RI_InteractionFilter::copy() const {
     return made;
 }
 
+void RI_InteractionFilter::set(int32_t RI_InteractionFilter::*word, int32_t v) {
+    this->*word = v;
+    refreshShapes();
+}
+
+void RI_InteractionFilter::refreshShapes() {
+    const bool now = plain();
+    for (auto* node = shapes->head; node; node = node->next) node->elt->filterPlain = now;
+}
+
 void RI_InteractionFilter::invalidate() {
-    for (auto* node = shapes->head; node; node = node->next) node->elt->invalidate_filter();
+    const bool now = plain();
+    for (auto* node = shapes->head; node; node = node->next) {
+        node->elt->filterPlain = now;
+        node->elt->invalidate_filter();
+    }
 }
 
 }  // namespace rigid_impl::dynamics
@@ -71,12 +90,23 @@ CORE_DEFINE_CLASS(rigid_impl::dynamics::RI_InteractionFilter, "rigid_impl.dynami
                       c.field("outer", &T::outer);
                       c.field("shapes", &T::shapes);
                       c.field("wrap_shapes", &T::wrap_shapes);
-                      c.field("collisionGroup", &T::collisionGroup);
-                      c.field("collisionMask", &T::collisionMask);
-                      c.field("sensorGroup", &T::sensorGroup);
-                      c.field("sensorMask", &T::sensorMask);
-                      c.field("fluidGroup", &T::fluidGroup);
-                      c.field("fluidMask", &T::fluidMask);
+                      // A word written by name refreshes the shapes' flags.
+                      auto word = [&c](const char* name, int32_t T::*member) {
+                          c.property(
+                              name,
+                              [member](core::Object& o) {
+                                  return core::ValueConv<int32_t>::to(static_cast<T&>(o).*member);
+                              },
+                              [member](core::Object& o, const core::Value& v) {
+                                  static_cast<T&>(o).set(member, core::ValueConv<int32_t>::from(v));
+                              });
+                      };
+                      word("collisionGroup", &T::collisionGroup);
+                      word("collisionMask", &T::collisionMask);
+                      word("sensorGroup", &T::sensorGroup);
+                      word("sensorMask", &T::sensorMask);
+                      word("fluidGroup", &T::fluidGroup);
+                      word("fluidMask", &T::fluidMask);
                       c.property(
                           "ri_pool", [](core::Object&) { return core::Value(T::ri_pool); },
                           [](core::Object&, const core::Value& v) { T::ri_pool = v.as<T>(); });

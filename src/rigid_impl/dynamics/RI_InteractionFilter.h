@@ -8,7 +8,10 @@
 // be shared by any number of shapes. The record keeps the list of its shapes
 // that are in a world (the shapes keep it as they enter and leave), so that a
 // change of a word wakes their bodies and the world decides their pairs again
-// in its next step. The world's narrow phase repeats the three tests in place.
+// in its next step. The world's narrow phase repeats the three tests in place,
+// unless both shapes know that their filters hold the default words (a
+// shape's `filterPlain`): a write of a word goes through `set`, or is
+// followed by `refreshShapes`, so that the shapes' flags follow it.
 //
 // Ownership: records are recycled through `ri_pool`, threaded through `next`
 // (strong: shapes and public filters share records). Only records that no
@@ -47,6 +50,18 @@ public:
 
     static core::Ref<RI_InteractionFilter> ri_pool;
 
+    // Every word holds its default (group 1 and a full mask in each kind):
+    // two such filters pass every test.
+    bool plain() const noexcept {
+        return collisionGroup == 1 && collisionMask == -1 && sensorGroup == 1 && sensorMask == -1 && fluidGroup == 1 &&
+               fluidMask == -1;
+    }
+    // Writes a word and the flags of the shapes on the list; wakes nothing.
+    void set(int32_t RI_InteractionFilter::*word, int32_t v);
+    // Refreshes the flags of the shapes on the list after a write of the
+    // words in place.
+    void refreshShapes();
+
     // The free list's top record (its `next` cleared), or a new one.
     static core::Ref<RI_InteractionFilter> take();
     // `free`, then onto the free list.
@@ -74,7 +89,8 @@ public:
         return (x->fluidGroup & fluidMask) != 0 && (fluidGroup & x->fluidMask) != 0;
     }
 
-    // Tells every shape in `shapes` that its filter changed (wakes its body).
+    // Tells every shape in `shapes` that its filter changed (refreshes its
+    // flag and wakes its body).
     void invalidate();
 };
 

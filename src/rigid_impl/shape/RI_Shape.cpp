@@ -187,6 +187,7 @@ void RI_Shape::setFilter(dynamics::RI_InteractionFilter* f) {
     const bool inSpace = body && body->space;
     if (inSpace && filter) filter->remShape(this);
     filter = core::Ref<dynamics::RI_InteractionFilter>(f);
+    filterPlain = f->plain();
     if (inSpace) f->addShape(this);
     wake();
 }
@@ -254,6 +255,7 @@ core::Ref<rigid::shape::Shape> RI_Shape::copy() {
     dynamics::RI_InteractionFilter::giveBack(ret.filter);
     ret.material = material;
     ret.filter = filter;
+    ret.filterPlain = filterPlain;
     if (fluidProperties) ret.fluidProperties = fluidProperties;
     ret.fluidEnabled = fluidEnabled;
     ret.sensorEnabled = sensorEnabled;

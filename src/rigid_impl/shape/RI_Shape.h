@@ -57,6 +57,10 @@ public:
     int32_t type;
     bool fluidEnabled = false;
     bool sensorEnabled = false;
+    // Whether `filter` holds the default words (dynamics::RI_InteractionFilter::
+    // plain), which the narrow phase then need not read: current whenever
+    // the shape is in a world.
+    bool filterPlain = true;
     RI_Circle* circle = nullptr;
     RI_Polygon* polygon = nullptr;
     core::Ref<dynamics::RI_InteractionFilter> filter;

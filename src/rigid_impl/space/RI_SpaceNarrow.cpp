@@ -5,6 +5,7 @@
 // freshness, and the PRE pass, whose listeners decide whether the
 // interaction is solved in this step. Also the interactor chains of two
 // shapes below their most recent common compound.
+#include <cassert>
 #include <span>
 #include <utility>
 
@@ -88,12 +89,19 @@ bool groupsIgnore(const shape::RI_Shape* s1, const shape::RI_Shape* s2) {
 // the rare searches (constraints, groups) out of line.
 [[gnu::always_inline]] inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2,
                                                       const phys::RI_Body* b1, const phys::RI_Body* b2) {
+    // The shapes' flags follow every write of a word.
+    assert(s1->filterPlain == s1->filter->plain() && s2->filterPlain == s2->filter->plain());
     if (b1->constraints->head && constraintIgnores(b1, b2)) return kNone;
     if (!groupless(s1) && groupsIgnore(s1, s2)) return kNone;
     if (senses(s1, s2)) return kSensor;
+    const bool canMove = moveable(b1, b2);
+    // Two filters of default words pass every test: neither is read.
+    if (s1->filterPlain && s2->filterPlain) {
+        if (!canMove) return kNone;
+        return s1->fluidEnabled || s2->fluidEnabled ? kFluid : kCollision;
+    }
     const dynamics::RI_InteractionFilter& f1 = *s1->filter;
     const dynamics::RI_InteractionFilter& f2 = *s2->filter;
-    const bool canMove = moveable(b1, b2);
     if ((s1->fluidEnabled || s2->fluidEnabled) && (f2.fluidGroup & f1.fluidMask) != 0 &&
         (f1.fluidGroup & f2.fluidMask) != 0 && canMove)
         return kFluid;

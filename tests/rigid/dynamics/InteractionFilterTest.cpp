@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 
+#include "core/ClassInfo.h"
 #include "core/Error.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/phys/Body.h"
@@ -154,6 +156,98 @@ TEST_F(InteractionFilterTest, AChangedWordWakesTheBodiesOfItsShapesInAWorld) {
     }
     EXPECT_EQ(world.wakesOf(outside->ri_inner.get()), 0);
     leave(inWorld);
+}
+
+// The narrow phase passes over the filters of two shapes that know theirs
+// hold the default words: every way a word can be written, and every way a
+// shape can come to a filter, leaves that flag of a shape in a world true
+// exactly when its filter's words are the defaults.
+TEST_F(InteractionFilterTest, EveryWriteOfAWordReachesTheFlagsOfTheShapesInAWorld) {
+    using Word = int32_t RI_InteractionFilter::*;
+    struct Way {
+        const char* name;
+        void (*write)(InteractionFilter& f, Word word, const char* wordName, int32_t v);
+    };
+    const Way ways[] = {
+        {"public setter",
+         [](InteractionFilter& f, Word word, const char*, int32_t v) {
+             // Through the public view, which wakes the bodies too.
+             using Setter = int32_t (InteractionFilter::*)(int32_t);
+             const std::pair<Word, Setter> setters[] = {
+                 {&RI_InteractionFilter::collisionGroup, &InteractionFilter::set_collisionGroup},
+                 {&RI_InteractionFilter::collisionMask, &InteractionFilter::set_collisionMask},
+                 {&RI_InteractionFilter::sensorGroup, &InteractionFilter::set_sensorGroup},
+                 {&RI_InteractionFilter::sensorMask, &InteractionFilter::set_sensorMask},
+                 {&RI_InteractionFilter::fluidGroup, &InteractionFilter::set_fluidGroup},
+                 {&RI_InteractionFilter::fluidMask, &InteractionFilter::set_fluidMask},
+             };
+             for (const auto& [w, set] : setters)
+                 if (w == word) (f.*set)(v);
+         }},
+        {"record's set", [](InteractionFilter& f, Word word, const char*, int32_t v) { f.ri_inner->set(word, v); }},
+        {"by name", [](InteractionFilter& f, Word, const char* wordName,
+                       int32_t v) { core::setProperty(*f.ri_inner, wordName, core::Value(v)); }},
+        {"in place, then refreshed",
+         [](InteractionFilter& f, Word word, const char*, int32_t v) {
+             (*f.ri_inner).*word = v;
+             f.ri_inner->refreshShapes();
+         }},
+    };
+    struct WordCase {
+        Word word;
+        const char* name;
+        int32_t plain;
+    };
+    const WordCase words[] = {
+        {&RI_InteractionFilter::collisionGroup, "collisionGroup", 1},
+        {&RI_InteractionFilter::collisionMask, "collisionMask", -1},
+        {&RI_InteractionFilter::sensorGroup, "sensorGroup", 1},
+        {&RI_InteractionFilter::sensorMask, "sensorMask", -1},
+        {&RI_InteractionFilter::fluidGroup, "fluidGroup", 1},
+        {&RI_InteractionFilter::fluidMask, "fluidMask", -1},
+    };
+    auto f = core::make<InteractionFilter>();
+    auto shape = core::make<rigid::shape::Circle>(1.0);
+    shape->set_filter(f);
+    auto body = core::make<rigid::phys::Body>();
+    body->get_shapes()->add(shape);
+    enter(body);
+    const rigid_impl::shape::RI_Shape& s = *shape->ri_inner;
+    EXPECT_TRUE(s.filterPlain);
+    for (const Way& way : ways) {
+        for (const WordCase& w : words) {
+            // Away from the default and back.
+            way.write(*f, w.word, w.name, 6);
+            EXPECT_FALSE(s.filterPlain) << way.name << " " << w.name;
+            way.write(*f, w.word, w.name, w.plain);
+            EXPECT_TRUE(s.filterPlain) << way.name << " " << w.name;
+        }
+    }
+
+    // A word written in place while the shape is out of every world reaches
+    // the flag as the shape enters one.
+    leave(body);
+    f->ri_inner->sensorMask = 7;
+    enter(body);
+    EXPECT_FALSE(s.filterPlain);
+    f->set_sensorMask(-1);
+    EXPECT_TRUE(s.filterPlain);
+
+    // A shape given another filter, in a world or out of it, learns its words.
+    auto g = core::make<InteractionFilter>(3, 5, 7, 9, 11, 13);
+    shape->set_filter(g);
+    EXPECT_FALSE(s.filterPlain);
+    leave(body);
+    shape->set_filter(f);
+    EXPECT_TRUE(s.filterPlain);
+    shape->set_filter(g);
+    enter(body);
+    EXPECT_FALSE(s.filterPlain);
+
+    // A copy of a shape shares its filter and the flag.
+    auto twin = shape->copy();
+    EXPECT_FALSE(twin->ri_inner->filterPlain);
+    leave(body);
 }
 
 TEST_F(InteractionFilterTest, WrapperBindsTheShapesRecordAndGivesItsOwnBack) {
