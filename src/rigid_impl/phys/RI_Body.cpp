@@ -528,6 +528,8 @@ void RI_Body::addedToSpace() {
     component = core::Ref<space::RI_Component>::adopt(util::ri_takeFree(space::RI_Component::ri_pool));
     component->isBody = true;
     component->body = this;
+    // A record from the pool keeps the state it was given back in.
+    asleep = component->sleeping;
     __iaddedToSpace();
 }
 
@@ -546,6 +548,7 @@ void RI_Body::removedFromSpace() {
     }
     component->body = nullptr;
     component->constraint = nullptr;
+    asleep = false;
     util::ri_pushFree(space::RI_Component::ri_pool, component.detach());
     __iremovedFromSpace();
 }

@@ -104,6 +104,12 @@ public:
     bool zip_aabb = true;
     bool zip_worldCOM = false;
     bool zip_localCOM = false;
+    // Whether the body's component sleeps, copied beside the type for the
+    // broadphase's pair walks, which read this line of both bodies of every
+    // awake pair and would otherwise wait on the component's as well. The
+    // component writes it whenever it falls asleep or wakes
+    // (space::RI_Component::setSleeping); false out of a space.
+    bool asleep = false;
     core::Ref<util::RIList_RI_Shape> shapes;
     core::Ref<space::RI_Component> component;
     core::Ref<util::RIList_RI_Arbiter> arbiters;

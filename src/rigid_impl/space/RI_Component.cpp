@@ -1,5 +1,6 @@
 #include "rigid_impl/space/RI_Component.h"
 
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_FreeList.h"
@@ -15,10 +16,16 @@ RI_Component::RI_Component() : parent(this) {}
 RI_Component::~RI_Component() = default;
 
 void RI_Component::reset() {
-    sleeping = false;
+    // Mostly awake already: the body's line is written only when it wakes.
+    if (sleeping) setSleeping(false);
     island = nullptr;
     parent = this;
     rank = 0;
+}
+
+void RI_Component::setSleeping(bool asleep) noexcept {
+    sleeping = asleep;
+    if (body) body->asleep = asleep;
 }
 
 RI_Component* RI_Component::findFar() noexcept {

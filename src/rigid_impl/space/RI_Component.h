@@ -39,6 +39,7 @@ public:
     phys::RI_Body* body = nullptr;
     constraint::RI_Constraint* constraint = nullptr;
     core::Ref<RI_Island> island;
+    // Written only through setSleeping, which keeps the body's copy.
     bool sleeping = false;
     // The space's step stamp of the last time it moved or was woken.
     int32_t waket = 0;
@@ -54,6 +55,9 @@ public:
     void alloc() noexcept {}
     // Back to the awake state: its own root, out of any island.
     void reset();
+    // Falls asleep or wakes, and so does the copy of the state in its body's
+    // record (phys::RI_Body::asleep).
+    void setSleeping(bool asleep) noexcept;
 
     // The root of the component's set, pointing every component met on the
     // way straight at it.

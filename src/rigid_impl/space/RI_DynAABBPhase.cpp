@@ -122,8 +122,14 @@ bool bothDynamic(const phys::RI_Body* a, const phys::RI_Body* b) noexcept {
     return a->type == RI_Flags::id_BodyType_DYNAMIC && b->type == RI_Flags::id_BodyType_DYNAMIC;
 }
 
+// The body's copy of its component's sleep state, on the line of its type.
+bool asleep(const phys::RI_Body* b) noexcept {
+    assert(b->asleep == b->component->sleeping && "a body's copy of its sleep state follows its component");
+    return b->asleep;
+}
+
 // A body whose pairs may sleep: asleep, or static.
-bool inactive(const phys::RI_Body* b) noexcept { return b->component->sleeping || isStaticBody(b); }
+bool inactive(const phys::RI_Body* b) noexcept { return asleep(b) || isStaticBody(b); }
 
 // Whether the world's interaction test can answer "collision" or "sensor"
 // for the two shapes, which is all a continuous sweep starts from: shapes
@@ -167,7 +173,7 @@ RI_DynAABBPhase::~RI_DynAABBPhase() {
 
 bool RI_DynAABBPhase::dyn(const shape::RI_Shape* shape) noexcept {
     const phys::RI_Body* b = shape->body;
-    return !isStaticBody(b) && !b->component->sleeping;
+    return !isStaticBody(b) && !asleep(b);
 }
 
 void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
@@ -734,7 +740,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         refresh(n);
         syncs = n->snext;
         n->snext = nullptr;
-        if (n->moved || n->body->component->sleeping) continue;
+        if (n->moved || asleep(n->body)) continue;
         order.push_back(n);
     }
     // Every refresh is done: the trees hold still while the leaves search.
@@ -743,7 +749,7 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         moves = n->mnext;
         n->mnext = nullptr;
         n->moved = false;
-        if (n->body->component->sleeping) continue;
+        if (asleep(n->body)) continue;
         order.push_back(n);
     }
     if (nanLeaves == 0 && !order.empty() && order.size() * searchAllShare >= leafCount) {

@@ -5,6 +5,8 @@
 // body, and most syncs end at the first tests (a leaf queued already, a box
 // still inside its leaf's fat box). RI_Broadphase::sync is this function.
 
+#include <cassert>
+
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
@@ -35,7 +37,9 @@ inline void ri_syncShape(RI_Broadphase& phase, shape::RI_Shape* shape) {
     if (leaf->synced) return;
     freshen();
     const phys::RI_Body* body = shape->body;
-    const bool dyn = body->type != util::RI_Flags::id_BodyType_STATIC && !body->component->sleeping;
+    // The body's copy of its sleep state, on the line of its type.
+    assert(body->asleep == body->component->sleeping && "a body's copy of its sleep state follows its component");
+    const bool dyn = body->type != util::RI_Flags::id_BodyType_STATIC && !body->asleep;
     // A leaf out of the sync list is in a tree, its `box` a copy of its fat
     // box, on the line beside the one that holds the flags.
     if (leaf->dyn == dyn && leaf->box.contains(*shape->aabb)) return;

@@ -107,7 +107,7 @@ void RI_Space::really_wake(phys::RI_Body* o, bool fst) {
         wakeIsland(comp.island.get());
         return;
     }
-    comp.sleeping = false;
+    comp.setSleeping(false);
     if (o->isStatic() || o->isKinematic())
         staticsleep->add(o);
     else
@@ -173,7 +173,7 @@ bool RI_Space::wake_constraint(constraint::RI_Constraint* con, bool onlyconstrai
         wakeIsland(comp.island.get());
         return true;
     }
-    comp.sleeping = false;
+    comp.setSleeping(false);
     live_constraints->add(con);
     con->wake_connected();
     if (!onlyconstraint) constraintCbWake(con);
@@ -380,12 +380,12 @@ bool RI_Space::doForests(double dt) {
                     body->velx = 0;
                     body->vely = 0;
                     body->angvel = 0;
-                    c->sleeping = true;
+                    c->setSleeping(true);
                     for (auto* s = body->shapes->head; s; s = s->next) bphase->sync(s->elt.get());
                     bodyCbSleep(body);
                 } else {
                     constraintCbSleep(c->constraint);
-                    c->sleeping = true;
+                    c->setSleeping(true);
                 }
             }
         } else {

@@ -234,7 +234,7 @@ void RI_Space::addBody(phys::RI_Body* body, int32_t flag) {
     body->space = this;
     body->addedToSpace();
     RI_Component& comp = *body->component;
-    comp.sleeping = true;
+    comp.setSleeping(true);
     if (!body->world) {
         comp.waket = wakeStamp();
         if (body->isKinematic()) body->kinematicDelaySleep = true;
@@ -301,7 +301,7 @@ void RI_Space::transmitType(phys::RI_Body* p, int32_t new_type) {
     p->type = new_type;
     if (p->isKinematic()) kinematics->add(p);
     if (p->isStatic()) static_validation(p);
-    p->component->sleeping = true;
+    p->component->setSleeping(true);
     if (!p->world) {
         p->component->waket = wakeStamp();
         if (p->isKinematic()) p->kinematicDelaySleep = true;
@@ -403,7 +403,7 @@ void RI_Space::addConstraint(constraint::RI_Constraint* con) {
     con->space = this;
     con->addedToSpace();
     if (con->active) {
-        con->component->sleeping = true;
+        con->component->setSleeping(true);
         wake_constraint(con, true);
     }
 }

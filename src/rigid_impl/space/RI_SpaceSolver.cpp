@@ -101,7 +101,7 @@ bool RI_Space::eachLiveConstraint(Op op) {
         con->broken();
         constraintCbBreak(con);
         if (con->removeOnBreak) {
-            con->component->sleeping = true;
+            con->component->setSleeping(true);
             midstep = false;
             core::Ref<rigid::constraint::Constraint> shown(con->outer);
             if (con->compound)

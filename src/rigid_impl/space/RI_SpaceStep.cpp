@@ -340,7 +340,7 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
             pre = node;
             node = node->next;
         } else {
-            b->component->sleeping = true;
+            b->component->setSleeping(true);
             node = staticsleep->erase(pre);
             staticSlept = true;
         }

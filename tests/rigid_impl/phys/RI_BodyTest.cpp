@@ -301,7 +301,7 @@ TEST_F(RI_BodyTest, TheRestTest) {
 
     auto kinematic = testsupport::bodyWith(core::make<rigid::shape::Circle>(1.0), 0, 0, BodyType::get_KINEMATIC());
     enter(*kinematic);
-    kinematic->ri_inner->component->sleeping = true;
+    kinematic->ri_inner->component->setSleeping(true);
     EXPECT_TRUE(kinematic->ri_inner->atRest(1));
     leave(*kinematic);
     leave(*body);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -73,6 +74,15 @@ protected:
     static std::vector<rigid_impl::space::RI_ShapePairs::Entry> entriesOf(const rigid_impl::shape::RI_Shape* s) {
         if (!s->pairs) return {};
         return {s->pairs->entries(), s->pairs->entries() + s->pairs->count};
+    }
+    // Each body's copy of its sleep state is its component's, and false out
+    // of a space; every body of the space is checked besides those given.
+    void expectCopiesFollow(std::vector<core::Ref<Body>> bodies) {
+        for (auto* node = world.bodies->head; node; node = node->next) bodies.push_back(node->elt->wrapper());
+        for (const auto& body : bodies) {
+            const rigid_impl::phys::RI_Body& b = *body->ri_inner;
+            EXPECT_EQ(b.asleep, b.space && b.component->sleeping) << "body " << b.id;
+        }
     }
     // Every entry of the body's shapes' blocks is a live pair of the shape
     // that records the entry's place there, beside the pair's other leaf,
@@ -504,6 +514,74 @@ TEST_F(RI_SpaceTest, AnIslandOfTwoTouchingBodiesSleepsAsOne) {
     upper->set_velocity(Vec2::weak(0, 1));
     EXPECT_FALSE(lower->get_isSleeping());
     EXPECT_FALSE(lower->ri_inner->component->island);
+}
+
+// The broadphase reads a body's copy of its sleep state (RI_Body::asleep)
+// in place of its component's: the copy must follow every fall asleep and
+// every wake, whatever causes it, and read false out of a space.
+TEST_F(RI_SpaceTest, ABodysCopyOfItsSleepStateFollowsItsComponent) {
+    struct Scene {
+        core::Ref<Body> ground, floor, lower, upper, lone, kinematic;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> act;
+    };
+    const Case cases[] = {
+        {"a velocity write", [](Scene& s) { s.upper->set_velocity(Vec2::weak(0, 1)); }},
+        // A body dropped onto the lone box wakes it by touch; the two then
+        // fall asleep as one island.
+        {"a touch", [this](Scene&) { add(BodyType::get_DYNAMIC(), 1.1, 1.5); }},
+        // The lone box pushed against the stack joins its island.
+        {"a merge", [](Scene& s) { s.lone->set_velocity(Vec2::weak(-1, 0)); }},
+        // The lower box leaves its island (which wakes) and comes back.
+        {"a removal and re-adding",
+         [this](Scene& s) {
+             s.lower->set_space(nullptr);
+             step(30);
+             expectCopiesFollow({s.lower});
+             s.lower->set_space(space);
+         }},
+        {"a type change",
+         [this](Scene& s) {
+             s.lower->set_type(BodyType::get_KINEMATIC());
+             step(5);
+             expectCopiesFollow({s.lower, s.upper});
+             s.lower->set_type(BodyType::get_DYNAMIC());
+         }},
+        {"a kinematic that moves and stops",
+         [this](Scene& s) {
+             s.kinematic->set_velocity(Vec2::weak(1, 0));
+             step(5);
+             expectCopiesFollow({s.kinematic});
+             s.kinematic->set_velocity(Vec2::weak(0, 0));
+         }},
+        {"a shape added", [](Scene& s) { s.lone->get_shapes()->add(core::make<rigid::shape::Circle>(0.3)); }},
+        {"a clear", [this](Scene&) { space->clear(); }},
+    };
+    space->set_gravity(Vec2::weak(0, -10));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        space->clear();
+        // The lone box stands on its own floor, a little beside the stack.
+        Scene s{add(BodyType::get_STATIC(), 0, -1),      add(BodyType::get_STATIC(), 1.1, -1),
+                add(BodyType::get_DYNAMIC(), 0, 0.05),   add(BodyType::get_DYNAMIC(), 0, 1.1),
+                add(BodyType::get_DYNAMIC(), 1.1, 0.05), add(BodyType::get_KINEMATIC(), -3, 0)};
+        step(300);
+        ASSERT_TRUE(s.upper->get_isSleeping());
+        ASSERT_TRUE(s.lone->get_isSleeping());
+        ASSERT_TRUE(s.kinematic->get_isSleeping());
+        expectCopiesFollow({s.ground, s.floor, s.lower, s.upper, s.lone, s.kinematic});
+        c.act(s);
+        expectCopiesFollow({s.ground, s.floor, s.lower, s.upper, s.lone, s.kinematic});
+        bool sleptAgain = false;
+        for (int i = 0; i < 300 && !sleptAgain; ++i) {
+            step();
+            expectCopiesFollow({s.ground, s.floor, s.lower, s.upper, s.lone, s.kinematic});
+            sleptAgain = s.upper->get_isSleeping() && s.lone->get_isSleeping();
+        }
+        EXPECT_TRUE(sleptAgain || space->get_bodies()->empty());
+    }
 }
 
 TEST_F(RI_SpaceTest, TheIslandPassListsTheAwakeBodiesIslandByIsland) {
