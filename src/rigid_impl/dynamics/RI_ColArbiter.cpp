@@ -26,7 +26,7 @@ namespace rigid_impl::dynamics {
 
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_ColArbiter::clearPool>()))
 
-RI_ColArbiter::RI_ColArbiter() : contacts(core::make<RI_Contact>()), innards(core::make<RI_IContact>()) {
+RI_ColArbiter::RI_ColArbiter() : innards(core::make<RI_IContact>()), contacts(core::make<RI_Contact>()) {
     type = COL;
     colarb = this;
 }
@@ -92,6 +92,7 @@ void RI_ColArbiter::calcProperties() {
     jrAcc = 0;
     contacts->add(c);
     innards->add(c->inner.get());
+    listsChanged();
     return c;
 }
 
@@ -103,6 +104,7 @@ void RI_ColArbiter::retire() {
         RI_Contact::giveBack(c);
         innards->pop();
     }
+    listsChanged();
     // Nothing chosen points into the free list.
     c1 = nullptr;
     oc1 = nullptr;
@@ -166,6 +168,7 @@ void RI_ColArbiter::contacts_subber(rigid::dynamics::Contact* x) {
     core::Ref<RI_Contact> gone(c);
     contacts->erase(preC);
     innards->erase(preI);
+    listsChanged();
     gone->arbiter = nullptr;
     RI_Contact::giveBack(gone);
 }
@@ -209,6 +212,8 @@ CORE_DEFINE_CLASS(rigid_impl::dynamics::RI_ColArbiter, "rigid_impl.dynamics.RI_C
                       c.field("contacts", &T::contacts);
                       c.field("wrap_contacts", &T::wrap_contacts);
                       c.field("innards", &T::innards);
+                      c.field("firstInner", &T::firstInner);
+                      c.field("firstContact", &T::firstContact);
                       c.field("nx", &T::nx);
                       c.field("ny", &T::ny);
                       c.field("wrap_normal", &T::wrap_normal);

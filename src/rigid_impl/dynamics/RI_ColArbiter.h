@@ -21,12 +21,14 @@
 // Ownership: the record owns its two list heads (`contacts`, `innards`), the
 // public contact list and normal views (made on first request and kept
 // through every reuse, their hooks cleared when the record goes) and holds
-// its reference edges while it is assigned. `c1`, `oc1`, `c2`, `oc2` borrow
+// its reference edges while it is assigned. `firstContact` and `firstInner`
+// borrow the first records of its lists; `c1`, `oc1`, `c2`, `oc2` borrow
 // contacts of its own list, chosen anew by each pre-step or clean-up.
 // `outer_zn` is a back pointer to the public CollisionArbiter, cleared with
 // `outer`. The free list is threaded through the raw `next` (see
 // RI_Arbiter for the count it holds).
 
+#include <cassert>
 #include <cstdint>
 
 #include "rigid_impl/dynamics/RI_Arbiter.h"
@@ -57,9 +59,15 @@ public:
     // The two shapes as assigned (the base's ws1, ws2 until swap_features).
     shape::RI_Shape* s1 = nullptr;
     shape::RI_Shape* s2 = nullptr;
-    core::Ref<RI_Contact> contacts;
+    // The first contact and the first solver record (the `next` of the
+    // heads `contacts` and `innards`), where the head pointers would be: the
+    // narrow phase, the contact tests and the contact choice reach them
+    // without first waiting for the head records' lines. Every edit of the
+    // lists that may change their first records sets them anew
+    // (`listsChanged`).
+    RI_Contact* firstContact = nullptr;
     core::Ref<rigid::dynamics::ContactList> wrap_contacts;
-    core::Ref<RI_IContact> innards;
+    RI_IContact* firstInner = nullptr;
     // From the shapes to `stat` lies what the narrow phase reads and writes
     // of the record in every step, on as few cache lines as it takes.
     // The unit normal from the first body toward the second.
@@ -118,12 +126,16 @@ public:
     RI_Contact* oc2 = nullptr;
     bool hc2 = false;
     bool hpc2 = false;
-    RI_ColArbiter* next = nullptr;
     // The public normal and contact list are flagged mutable (recorded, not
     // enforced).
     bool mutable_ = false;
+    RI_ColArbiter* next = nullptr;
+    // The heads of the solver records and of the contacts, read only when
+    // the lists change (see `firstContact`).
+    core::Ref<RI_IContact> innards;
     // The step length of the previous pre-step; -1 when there was none.
     double pre_dt = -1;
+    core::Ref<RI_Contact> contacts;
 
     // The free list of the kind.
     static inline RI_ColArbiter* ri_pool = nullptr;
@@ -143,7 +155,8 @@ public:
     // as the contact tests renew far more often than they make.
     RI_Contact* injectContact(double px, double py, double nx_, double ny_, double dist, int32_t hash,
                               bool posOnly = false) {
-        RI_Contact* c = contacts->begin();
+        assert(firstContact == contacts->begin());
+        RI_Contact* c = firstContact;
         while (c && c->hash != hash) c = c->next.get();
         if (c) {
             // Renewed: the accumulated impulses stay, to warm-start the solver.
@@ -185,6 +198,13 @@ public:
 
     // Empties the free list.
     static void clearPool() noexcept;
+
+    // Takes the first records of `contacts` and `innards` again; every edit
+    // of the lists that may change their first records calls it.
+    void listsChanged() noexcept {
+        firstContact = contacts->begin();
+        firstInner = innards->begin();
+    }
 
 private:
     // A contact new to the record, its impulses and the record's rolling

@@ -8,6 +8,7 @@
 // multiplications, which run on the packed rows of RI_ColArbiterRows. Every
 // number goes into the world's determinism: the operations are evaluated in
 // the order written here and there, and nowhere else.
+#include <cassert>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -37,13 +38,19 @@ bool RI_ColArbiter::chooseContacts(OnActive&& onActive) {
     oc2 = nullptr;
     RI_Contact* preC = nullptr;
     RI_IContact* preI = nullptr;
-    RI_Contact* c = contacts->begin();
-    RI_IContact* s = innards->begin();
+    assert(firstContact == contacts->begin() && firstInner == innards->begin());
+    RI_Contact* c = firstContact;
+    RI_IContact* s = firstInner;
     while (c) {
         if (core::wrapAdd(c->stamp, delay) < stamp) {
             core::Ref<RI_Contact> gone(c);
             c = contacts->erase(preC);
             s = innards->erase(preI);
+            // The records after the first are now first.
+            if (!preC) {
+                firstContact = c;
+                firstInner = s;
+            }
             gone->arbiter = nullptr;
             RI_Contact::giveBack(gone);
             continue;

@@ -3,6 +3,7 @@
 // correction needs) written into the pair's collision arbiter. Points keep
 // their identity from step to step through their id, so the arbiter renews
 // them (`injectContact`) and the solver's accumulated impulses carry over.
+#include <cassert>
 #include <cmath>
 
 #include "rigid/Config.h"
@@ -207,7 +208,8 @@ bool scanAxes(const RI_Polygon& edges, const RI_Polygon& verts, double& h, RI_Ed
 // contacts made at the end of the test renew: the loads of the list's links
 // wait for their lines while the axis scans run.
 void fetchContacts(const RI_ColArbiter& arb) {
-    const RI_Contact* c = arb.contacts->begin();
+    assert(arb.firstContact == arb.contacts->begin());
+    const RI_Contact* c = arb.firstContact;
     for (int i = 0; i < 2 && c; ++i, c = c->next.get()) {
         __builtin_prefetch(&c->hash);
         __builtin_prefetch(&c->px);

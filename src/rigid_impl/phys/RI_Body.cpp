@@ -589,4 +589,5 @@ CORE_DEFINE_CLASS(rigid_impl::phys::RI_Body, "rigid_impl.phys.RI_Body", core::Ob
     c.field("inertia", &T::inertia);
     c.field("cinertia", &T::cinertia);
     c.field("world", &T::world);
+    c.field("hasConstraints", &T::hasConstraints);
 })

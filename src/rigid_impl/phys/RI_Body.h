@@ -92,6 +92,10 @@ public:
     // the forces and the centres of mass, together after the solver's.
     int32_t type = 0;
     bool world = false;
+    // Whether `constraints` holds any: the narrow phase asks it of every
+    // pair without reaching for the list. Every edit of the list calls
+    // `constraintsChanged`.
+    bool hasConstraints = false;
     bool sweepFrozen = false;
     bool bullet = false;
     bool bulletEnabled = false;
@@ -182,6 +186,8 @@ public:
     static inline int32_t cur_graph_depth = 0;
     static bool bodysetlt(RI_Body* a, RI_Body* b) noexcept { return a->id < b->id; }
 
+    // Takes `hasConstraints` anew from the list; after every edit of it.
+    void constraintsChanged() noexcept { hasConstraints = !constraints->empty(); }
     bool isStatic() const noexcept { return type == util::RI_Flags::id_BodyType_STATIC; }
     bool isDynamic() const noexcept { return type == util::RI_Flags::id_BodyType_DYNAMIC; }
     bool isKinematic() const noexcept { return type == util::RI_Flags::id_BodyType_KINEMATIC; }

@@ -91,7 +91,9 @@ bool groupsIgnore(const shape::RI_Shape* s1, const shape::RI_Shape* s2) {
                                                       const phys::RI_Body* b1, const phys::RI_Body* b2) {
     // The shapes' flags follow every write of a word.
     assert(s1->filterPlain == s1->filter->plain() && s2->filterPlain == s2->filter->plain());
-    if (b1->constraints->head && constraintIgnores(b1, b2)) return kNone;
+    // The body's flag follows every edit of its constraint list.
+    assert(b1->hasConstraints == !b1->constraints->empty());
+    if (b1->hasConstraints && constraintIgnores(b1, b2)) return kNone;
     if (!groupless(s1) && groupsIgnore(s1, s2)) return kNone;
     if (senses(s1, s2)) return kSensor;
     const bool canMove = moveable(b1, b2);
@@ -295,9 +297,14 @@ template <bool Paired>
     // for before the filters run.
     if (in_arb) {
         if (const dynamics::RI_ColArbiter* col = in_arb->colarb) {
-            __builtin_prefetch(&col->contacts->next);
+            // (By the arbiter's own pointers to its first records.)
+            assert(col->firstContact == col->contacts->begin() && col->firstInner == col->innards->begin());
+            if (const dynamics::RI_Contact* c = col->firstContact) {
+                __builtin_prefetch(&c->hash);
+                __builtin_prefetch(&c->next);
+            }
             // And the first solver record, which the pre-step here writes.
-            if (const dynamics::RI_IContact* s = col->innards->next.get()) {
+            if (const dynamics::RI_IContact* s = col->firstInner) {
                 __builtin_prefetch(&s->r1x);
                 __builtin_prefetch(&s->jnAcc);
                 __builtin_prefetch(&s->next);
@@ -475,9 +482,10 @@ namespace {
 // The pair pass meets its pairs in the order of its awake list and asks
 // ahead only for each pair's own lines and its arbiter's first ones. The
 // narrow phase reads more of a collision arbiter: its lines from the shapes
-// on, and through them its two list heads. So each call asks for those
-// lines of the arbiter two pairs on, and for the heads of the arbiter one
-// pair on, whose lines the call before asked for. (Only hints: a pair on
+// on, and through them its first contact and its first solver record. So
+// each call asks for those lines of the arbiter two pairs on, and for the
+// two records of the arbiter one pair on, whose lines the call before asked
+// for. (Only hints: a pair on
 // may not reach the narrow phase, and the pairs on are still linked, as the
 // pass unlinks a pair only when it reaches it.) Forced inline: a function
 // that only reads and asks for lines counts for the optimiser as one without
@@ -487,8 +495,8 @@ namespace {
     if (!near) return;
     if (const RI_Arbiter* arb = near->arb) {
         if (const dynamics::RI_ColArbiter* col = arb->colarb) {
-            __builtin_prefetch(&col->contacts->next);
-            __builtin_prefetch(&col->innards->next);
+            if (const dynamics::RI_Contact* c = col->firstContact) __builtin_prefetch(&c->hash);
+            if (const dynamics::RI_IContact* s = col->firstInner) __builtin_prefetch(&s->r1x);
         }
     }
     const RI_AABBPair* far = near->next;
@@ -496,7 +504,7 @@ namespace {
     if (const RI_Arbiter* arb = far->arb) {
         if (const dynamics::RI_ColArbiter* col = arb->colarb) {
             __builtin_prefetch(&col->s1);
-            __builtin_prefetch(&col->innards);
+            __builtin_prefetch(&col->firstInner);
             __builtin_prefetch(&col->stat);
         }
     }

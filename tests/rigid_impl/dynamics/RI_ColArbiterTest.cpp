@@ -45,6 +45,8 @@ protected:
             out.push_back(c);
         }
         EXPECT_EQ(s, nullptr);
+        EXPECT_EQ(a.firstContact, a.contacts->begin());
+        EXPECT_EQ(a.firstInner, a.innards->begin());
         EXPECT_EQ(a.contacts->length, static_cast<int32_t>(out.size()));
         EXPECT_EQ(a.innards->length, static_cast<int32_t>(out.size()));
         return out;
@@ -168,6 +170,39 @@ TEST_F(RI_ColArbiterTest, CleanupDropsContactsOlderThanTheDelayAndMarksTheRest) 
     EXPECT_FALSE(a->hc2);
     EXPECT_FALSE(a->hpc2);
     EXPECT_TRUE(a->contacts->modified);
+}
+
+// The arbiter's pointers to its first contact and solver record follow every change of
+// the list's head: new contacts in front, expired ones at the head, in the
+// middle, at the end or all of them, and release.
+TEST_F(RI_ColArbiterTest, TheFirstSolverRecordFollowsTheListsHead) {
+    const struct {
+        bool expired[3];  // from the head
+        int32_t left;
+    } cases[] = {
+        {{true, false, false}, 2}, {{true, true, false}, 1}, {{false, true, false}, 2},
+        {{false, false, true}, 2}, {{true, true, true}, 0},
+    };
+    for (const auto& c : cases) {
+        RI_ColArbiter* a = arbiter();
+        EXPECT_EQ(a->firstContact, nullptr);
+        EXPECT_EQ(a->firstInner, nullptr);
+        a->stamp = 10;
+        RI_Contact* made[3];
+        for (int i = 0; i < 3; ++i) {
+            made[i] = a->injectContact(0, 0, 0, 1, 0, i + 1);
+            EXPECT_EQ(a->firstContact, made[i]);
+            EXPECT_EQ(a->firstInner, made[i]->inner.get());
+        }
+        // The last made is the head.
+        for (int i = 0; i < 3; ++i)
+            if (c.expired[i]) made[2 - i]->stamp = 3;
+        a->cleanupContacts();
+        EXPECT_EQ(contactsOf(*a).size(), static_cast<size_t>(c.left));
+        scene.retire(a);
+        EXPECT_EQ(a->firstContact, nullptr);
+        EXPECT_EQ(a->firstInner, nullptr);
+    }
 }
 
 TEST_F(RI_ColArbiterTest, CleanupChoosesTheFirstAndTheLastActiveContacts) {

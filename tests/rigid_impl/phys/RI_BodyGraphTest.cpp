@@ -39,6 +39,7 @@ protected:
     ~RI_BodyGraphTest() override {
         for (auto& b : bodies) {
             b->ri_inner->constraints->clear();
+            b->ri_inner->constraintsChanged();
             b->ri_inner->arbiters->clear();
         }
         joints().clear();
@@ -56,6 +57,7 @@ protected:
         for (int i : {a, b}) {
             auto& list = *body(i).ri_inner->constraints;
             list.insert(list.iterator_at(list.length - 1), c.get());
+            body(i).ri_inner->constraintsChanged();
         }
         kept.push_back(c);
     }

@@ -209,6 +209,49 @@ TEST_F(RI_SpaceTest, PairsFormBetweenBodiesThatCanMeet) {
     EXPECT_EQ(pairsOf(s), 0);
 }
 
+// A joint that asks the two bodies it joins to ignore each other.
+class IgnoringJoint final : public rigid_impl::constraint::RI_Constraint {
+public:
+    IgnoringJoint(int32_t a, int32_t b) : a(a), b(b) { ignore = true; }
+    bool pair_exists(int32_t x, int32_t y) override { return (x == a && y == b) || (x == b && y == a); }
+    int32_t a, b;
+};
+
+// The narrow phase takes a body's constraints from the body's flag: listed
+// on both bodies (and the flag taken anew), a joint keeps two overlapping
+// bodies apart; unlisted, they collide again. A list edit without the flag
+// trips the narrow phase's assert in a Debug build.
+TEST_F(RI_SpaceTest, AnIgnoringJointListedOnTheBodiesKeepsThemFromColliding) {
+    auto a = add(BodyType::get_DYNAMIC());
+    auto b = add(BodyType::get_DYNAMIC(), 0.5);
+    add(BodyType::get_DYNAMIC(), -0.5);
+    auto joint = core::make<IgnoringJoint>(a->get_id(), b->get_id());
+    const auto list = [&](bool on) {
+        for (const auto& body : {a, b}) {
+            auto& inner = *body->ri_inner;
+            if (on)
+                inner.constraints->add(joint.get());
+            else
+                inner.constraints->remove(joint.get());
+            inner.constraintsChanged();
+            EXPECT_EQ(inner.hasConstraints, on);
+        }
+    };
+    const auto touching = [&] {
+        for (auto* node = a->ri_inner->arbiters->head; node; node = node->next)
+            if (node->elt->b1 == b->ri_inner.get() || node->elt->b2 == b->ri_inner.get()) return true;
+        return false;
+    };
+    list(true);
+    step();
+    EXPECT_FALSE(touching());
+    // The third body, which the joint does not name, still meets a.
+    EXPECT_FALSE(a->ri_inner->arbiters->empty());
+    list(false);
+    step();
+    EXPECT_TRUE(touching());
+}
+
 TEST_F(RI_SpaceTest, SleepingPairsWakeWhenTheirLeavesMeetAgain) {
     // a, b and c pair with each other and fall asleep with their pairs.
     // Moving a wakes its body and its pairs, which go back on the awake
