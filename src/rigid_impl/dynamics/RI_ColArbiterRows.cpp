@@ -12,7 +12,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 
 #include "rigid/Config.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
@@ -103,23 +102,6 @@ void anchor(const RI_Body& body, double lx, double ly, double& px, double& py) {
     py = body.posy + (body.axisx * lx + body.axisy * ly);
 }
 
-// Lane access: a double is its own lane 0.
-template <class V>
-void put(V& field, int lane, double value) {
-    if constexpr (std::is_same_v<V, double>)
-        field = value;
-    else
-        field[lane] = value;
-}
-
-template <class V>
-double at(const V& field, int lane) {
-    if constexpr (std::is_same_v<V, double>)
-        return field;
-    else
-        return field[lane];
-}
-
 // Comparisons and selections: of bools for doubles, of lane masks (all ones
 // or all zeros in each lane) for RI_Lanes. A selection copies one of its two
 // numbers, bit for bit.
@@ -207,22 +189,22 @@ struct PointTerms {
 
 template <class V>
 void loadPoint(RI_VelPointOf<V>& p, int lane, const RI_IContact& s, const PointTerms& t) {
-    put(p.kx, lane, t.kx);
-    put(p.ky, lane, t.ky);
-    put(p.rna, lane, t.rna);
-    put(p.rta, lane, t.rta);
-    put(p.rnb, lane, t.rnb);
-    put(p.rtb, lane, t.rtb);
-    put(p.r1x, lane, s.r1x);
-    put(p.r1y, lane, s.r1y);
-    put(p.r2x, lane, s.r2x);
-    put(p.r2y, lane, s.r2y);
-    put(p.nMass, lane, s.nMass);
-    put(p.tMass, lane, s.tMass);
-    put(p.bounce, lane, s.bounce);
-    put(p.friction, lane, s.friction);
-    put(p.jnAcc, lane, s.jnAcc);
-    put(p.jtAcc, lane, s.jtAcc);
+    lanePut(p.kx, lane, t.kx);
+    lanePut(p.ky, lane, t.ky);
+    lanePut(p.rna, lane, t.rna);
+    lanePut(p.rta, lane, t.rta);
+    lanePut(p.rnb, lane, t.rnb);
+    lanePut(p.rtb, lane, t.rtb);
+    lanePut(p.r1x, lane, s.r1x);
+    lanePut(p.r1y, lane, s.r1y);
+    lanePut(p.r2x, lane, s.r2x);
+    lanePut(p.r2y, lane, s.r2y);
+    lanePut(p.nMass, lane, s.nMass);
+    lanePut(p.tMass, lane, s.tMass);
+    lanePut(p.bounce, lane, s.bounce);
+    lanePut(p.friction, lane, s.friction);
+    lanePut(p.jnAcc, lane, s.jnAcc);
+    lanePut(p.jtAcc, lane, s.jtAcc);
 }
 
 }  // namespace
@@ -251,9 +233,9 @@ Motion<V> motionOf(RI_Body* const (&o)[N]) {
 template <class V, int N>
 void storeMotion(const Motion<V>& m, RI_Body* const (&o)[N]) {
     for (int lane = 0; lane < N; ++lane) {
-        o[lane]->velx = at(m.velx, lane);
-        o[lane]->vely = at(m.vely, lane);
-        o[lane]->angvel = at(m.angvel, lane);
+        o[lane]->velx = laneAt(m.velx, lane);
+        o[lane]->vely = laneAt(m.vely, lane);
+        o[lane]->angvel = laneAt(m.angvel, lane);
     }
 }
 
@@ -270,25 +252,25 @@ void RI_VelRowOf<V>::load(RI_ColArbiter& arb, int lane) noexcept {
     arbiter[lane] = &arb;
     two = arb.hc2;
     rolling = arb.radius != 0;
-    put(nx, lane, arb.nx);
-    put(ny, lane, arb.ny);
-    put(surfacex, lane, arb.surfacex);
-    put(surfacey, lane, arb.surfacey);
-    put(rMass, lane, arb.rMass);
-    put(rfric, lane, arb.rfric);
-    put(jrAcc, lane, arb.jrAcc);
+    lanePut(nx, lane, arb.nx);
+    lanePut(ny, lane, arb.ny);
+    lanePut(surfacex, lane, arb.surfacex);
+    lanePut(surfacey, lane, arb.surfacey);
+    lanePut(rMass, lane, arb.rMass);
+    lanePut(rfric, lane, arb.rfric);
+    lanePut(jrAcc, lane, arb.jrAcc);
     loadPoint(p1, lane, *arb.c1, {arb.k1x, arb.k1y, arb.rn1a, arb.rt1a, arb.rn1b, arb.rt1b});
-    put(imassA, lane, arb.b1->imass);
-    put(iinertiaA, lane, arb.b1->iinertia);
-    put(imassB, lane, arb.b2->imass);
-    put(iinertiaB, lane, arb.b2->iinertia);
+    lanePut(imassA, lane, arb.b1->imass);
+    lanePut(iinertiaA, lane, arb.b1->iinertia);
+    lanePut(imassB, lane, arb.b2->imass);
+    lanePut(iinertiaB, lane, arb.b2->iinertia);
     if (!two) return;
-    put(Ka, lane, arb.Ka);
-    put(Kb, lane, arb.Kb);
-    put(Kc, lane, arb.Kc);
-    put(kMassa, lane, arb.kMassa);
-    put(kMassb, lane, arb.kMassb);
-    put(kMassc, lane, arb.kMassc);
+    lanePut(Ka, lane, arb.Ka);
+    lanePut(Kb, lane, arb.Kb);
+    lanePut(Kc, lane, arb.Kc);
+    lanePut(kMassa, lane, arb.kMassa);
+    lanePut(kMassb, lane, arb.kMassb);
+    lanePut(kMassc, lane, arb.kMassc);
     loadPoint(p2, lane, *arb.c2, {arb.k2x, arb.k2y, arb.rn2a, arb.rt2a, arb.rn2b, arb.rt2b});
 }
 
@@ -303,12 +285,12 @@ template <class V>
 void RI_VelRowOf<V>::store() const noexcept {
     for (int lane = 0; lane < lanes; ++lane) {
         RI_ColArbiter& arb = *arbiter[lane];
-        if (rolling) arb.jrAcc = at(jrAcc, lane);
-        arb.c1->jnAcc = at(p1.jnAcc, lane);
-        arb.c1->jtAcc = at(p1.jtAcc, lane);
+        if (rolling) arb.jrAcc = laneAt(jrAcc, lane);
+        arb.c1->jnAcc = laneAt(p1.jnAcc, lane);
+        arb.c1->jtAcc = laneAt(p1.jtAcc, lane);
         if (!two) continue;
-        arb.c2->jnAcc = at(p2.jnAcc, lane);
-        arb.c2->jtAcc = at(p2.jtAcc, lane);
+        arb.c2->jnAcc = laneAt(p2.jnAcc, lane);
+        arb.c2->jtAcc = laneAt(p2.jtAcc, lane);
     }
 }
 

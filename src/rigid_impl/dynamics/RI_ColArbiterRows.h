@@ -23,6 +23,7 @@
 // constraint may have woken arbiters in the middle of its iterations.
 
 #include <cstdint>
+#include <type_traits>
 
 namespace rigid_impl::phys {
 class RI_Body;
@@ -56,6 +57,24 @@ using RI_BlockMass = RI_BlockMassOf<double>;
 // alone, exactly as it would on one double, so each lane's numbers are those
 // of a row solved by itself.
 using RI_Lanes = double __attribute__((vector_size(16)));
+
+// Lane access, for code written once for a double (one arbiter) and for
+// RI_Lanes (two): a double is its own lane 0.
+template <class V>
+inline double laneAt(const V& field, int lane) noexcept {
+    if constexpr (std::is_same_v<V, double>)
+        return field;
+    else
+        return field[lane];
+}
+
+template <class V>
+inline void lanePut(V& field, int lane, double value) noexcept {
+    if constexpr (std::is_same_v<V, double>)
+        field = value;
+    else
+        field[lane] = value;
+}
 
 // One contact point of a velocity row: its arms from the two bodies, its
 // kinematic term and lever-arm products, its masses and targets for the

@@ -120,9 +120,6 @@ V laneGather(P const (&r)[N], double R::*field) {
         return V{r[0]->*field, r[1]->*field};
 }
 
-inline double laneAt(double x, int) { return x; }
-inline double laneAt(RI_Lanes x, int lane) { return x[lane]; }
-
 template <class V, int N, class R>
 void laneScatter(R* const (&r)[N], double R::*field, V value) {
     if constexpr (N == 1) {
