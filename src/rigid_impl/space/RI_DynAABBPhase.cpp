@@ -194,6 +194,7 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
         groupStart.reserve(4 * (2 * kGridCellsPerLeaf * leafCount + kGridCellsFew) + 2);
         groupLeaves.reserve(2 * kGridPlacesPerLeaf * leafCount);
         gridFound.reserve(2 * kGridTestsPerLeaf * leafCount + 1);
+        gridOrders.reserve(2 * leafCount);
         internals.reserve(2 * leafCount);
         runStart.reserve(2 * leafCount + 1);
         // A level of the descent can hold more node pairs than there are
@@ -639,11 +640,13 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     // on the tests before it and the loads of many pairs' children are
     // under way at once. Which pair is looked at first changes no find,
     // and the finds' order is undone below.
-    size_t metCount = kNoGrid;
+    const size_t count = order.size();
+    runStart.assign(count + 2, 0);
+    size_t owned = kNoGrid;
     if (!prune && gridSearch) {
         if (gridRest == 0) {
-            metCount = gridPairs();
-            if (metCount == kNoGrid)
+            owned = gridFinds();
+            if (owned == kNoGrid)
                 gridRest = kGridRest;
             else
                 ++gridPasses;
@@ -651,31 +654,31 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
             --gridRest;
         }
     }
-    if (metCount == kNoGrid) metCount = prune ? descend<true>(pass) : descend<false>(pass);
-    const NodePair* met = leafPairs.data();
-
-    // Each find goes to whichever of its leaves searches first (a leaf that
-    // does not search has no place, the largest number), and is counted in
-    // that leaf's run; a descent that does not prune also finds pairs of
-    // two leaves that do not search, which are passed over.
-    const size_t count = order.size();
-    runStart.assign(count + 2, 0);
-    found.resize(metCount);
-    size_t owned = 0;
-    for (size_t k = 0; k < metCount; ++k) {
-        RI_AABBNode* a = met[k].a;
-        RI_AABBNode* b = met[k].b;
-        const uint32_t oa = a->searchOrder;
-        const uint32_t ob = b->searchOrder;
-        assert((a->searched == pass || oa == RI_AABBNode::kNoSearchOrder) &&
-               (b->searched == pass || ob == RI_AABBNode::kNoSearchOrder) &&
-               "only the pass's searching leaves have a place in its searches");
-        const Found f = oa < ob ? Found{oa, b} : Found{ob, a};
-        if (f.order == RI_AABBNode::kNoSearchOrder) continue;
-        found[owned++] = f;
-        ++runStart[f.order + 2];
+    if (owned == kNoGrid) {
+        const size_t metCount = prune ? descend<true>(pass) : descend<false>(pass);
+        const NodePair* met = leafPairs.data();
+        // Each find goes to whichever of its leaves searches first (a leaf
+        // that does not search has no place, the largest number), and is
+        // counted in that leaf's run; a descent that does not prune also
+        // finds pairs of two leaves that do not search, which are passed
+        // over.
+        found.resize(metCount);
+        owned = 0;
+        for (size_t k = 0; k < metCount; ++k) {
+            RI_AABBNode* a = met[k].a;
+            RI_AABBNode* b = met[k].b;
+            const uint32_t oa = a->searchOrder;
+            const uint32_t ob = b->searchOrder;
+            assert((a->searched == pass || oa == RI_AABBNode::kNoSearchOrder) &&
+                   (b->searched == pass || ob == RI_AABBNode::kNoSearchOrder) &&
+                   "only the pass's searching leaves have a place in its searches");
+            const Found f = oa < ob ? Found{oa, b} : Found{ob, a};
+            if (f.order == RI_AABBNode::kNoSearchOrder) continue;
+            found[owned++] = f;
+            ++runStart[f.order + 2];
+        }
+        assert((!prune || owned == metCount) && "a pruned descent finds only pairs with a searching leaf");
     }
-    assert((!prune || owned == metCount) && "a pruned descent finds only pairs with a searching leaf");
     found.resize(owned);
 
     // The finds by searching leaf (a counting sort): leaf i's run is

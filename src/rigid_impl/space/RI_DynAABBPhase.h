@@ -167,16 +167,17 @@ private:
                        std::vector<RI_AABBNode*>& leaves);
     // What the descent that does not prune finds, found instead through a
     // grid of cells laid over the leaves' boxes (RI_DynAABBPhaseGrid.cpp):
-    // puts every pair of leaves of either tree whose boxes meet at the
-    // front of `leafPairs`, each once, and answers how many, or kNoGrid
-    // when the boxes would make a poor grid (unbounded, spread thin over a
-    // large world, of very unequal sizes or crowded into a few cells); the
-    // descent then finds them, and the next kGridRest passes do not try the
-    // grid.
+    // every pair of leaves of either tree whose boxes meet, each once, goes
+    // to `found` as searchAll's own finds do (and is counted in
+    // `runStart`) unless neither leaf searches; answers how many went, or
+    // kNoGrid when the boxes would make a poor grid (unbounded, spread thin
+    // over a large world, of very unequal sizes or crowded into a few
+    // cells). The descent then finds them, and the next kGridRest passes do
+    // not try the grid.
     static constexpr size_t kNoGrid = ~size_t{0};
     static constexpr uint32_t kGridRest = 16;
     uint32_t gridRest = 0;
-    size_t gridPairs();
+    size_t gridFinds();
     // searchAll's descent: puts the pairs of leaves it finds at the front of
     // `leafPairs` and answers how many. It passes over nodes without a
     // searching leaf below them (`Prune`), or, when nearly every leaf
@@ -225,7 +226,8 @@ private:
     static constexpr size_t kGridPlacesPerLeaf = 6;
     static constexpr size_t kGridTestsPerLeaf = 12;
     // The grid's scratch: the leaves of both trees, a copy of each one's
-    // box and the groups of the (at most) four cells its box covers when
+    // box and its place in the pass's searches (read once here rather than
+    // at each pair), the groups of the (at most) four cells its box covers when
     // it covers at most two by two; each group's first place in
     // `groupLeaves` (a cell's four groups in turn, with one more group for
     // the cells a box does not cover), which lists each group's leaves by
@@ -239,6 +241,7 @@ private:
     };
     std::vector<RI_AABBNode*> gridLeaves;
     std::vector<RI_AABBNode::Bounds> gridBoxes;
+    std::vector<uint32_t> gridOrders;
     std::vector<LeafGroups> gridGroups;
     std::vector<uint32_t> groupStart;
     std::vector<uint32_t> groupLeaves;

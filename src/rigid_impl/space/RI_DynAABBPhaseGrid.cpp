@@ -41,7 +41,7 @@ constexpr uint32_t kNotFirstRow = 2;
 
 }  // namespace
 
-size_t RI_DynAABBPhase::gridPairs() {
+size_t RI_DynAABBPhase::gridFinds() {
     const size_t dynamicCount = dtreeLeaves.size();
     const size_t count = dynamicCount + streeLeaves.size();
     // Places among the leaves are 32 bits, with room to spare.
@@ -49,12 +49,15 @@ size_t RI_DynAABBPhase::gridPairs() {
     if (gridLeaves.size() < count) gridLeaves.resize(gridRoom(gridLeaves, count));
     if (gridBoxes.size() < count) gridBoxes.resize(gridRoom(gridBoxes, count));
     if (gridGroups.size() < count) gridGroups.resize(gridRoom(gridGroups, count));
+    if (gridOrders.size() < count) gridOrders.resize(gridRoom(gridOrders, count));
     RI_AABBNode** leaves = gridLeaves.data();
     Bounds* boxes = gridBoxes.data();
+    uint32_t* orders = gridOrders.data();
     LeafGroups* leafGroups = gridGroups.data();
 
-    // The leaves' boxes (the lines a walk reads), their union and the sum
-    // of their widths and heights.
+    // The leaves' boxes (the lines a walk reads) and places in the searches
+    // (on the line of the walk number the leaves were just given), the
+    // boxes' union and the sum of their widths and heights.
     Lanes negLow = {-HUGE_VAL, -HUGE_VAL};
     Lanes high = {-HUGE_VAL, -HUGE_VAL};
     Lanes extents = {0, 0};
@@ -63,6 +66,7 @@ size_t RI_DynAABBPhase::gridPairs() {
         const Bounds box = leaf->box;
         leaves[i] = leaf;
         boxes[i] = box;
+        orders[i] = leaf->searchOrder;
         negLow = Bounds::greater(negLow, box.negMin);
         high = Bounds::greater(high, box.max);
         extents += box.max + box.negMin;
@@ -101,7 +105,9 @@ size_t RI_DynAABBPhase::gridPairs() {
     auto column = [minX, perSide, columns](double x) {
         return std::min(static_cast<uint32_t>((x - minX) * perSide), columns - 1);
     };
-    auto row = [minY, perSide, rows](double y) { return std::min(static_cast<uint32_t>((y - minY) * perSide), rows - 1); };
+    auto row = [minY, perSide, rows](double y) {
+        return std::min(static_cast<uint32_t>((y - minY) * perSide), rows - 1);
+    };
     auto group = [columns](uint32_t x, uint32_t y, uint32_t x0, uint32_t y0) {
         return kGroups * (y * columns + x) + (x == x0 ? 0 : kNotFirstColumn) + (y == y0 ? 0 : kNotFirstRow);
     };
@@ -183,14 +189,14 @@ size_t RI_DynAABBPhase::gridPairs() {
     // Each test writes its pair and then counts it or not, without a
     // branch: which boxes meet follows no pattern a predictor learns.
     if (gridFound.size() < tests + 1) gridFound.resize(gridRoom(gridFound, tests + 1));
-    PlacePair* found = gridFound.data();
+    PlacePair* pairs = gridFound.data();
     size_t foundCount = 0;
-    auto testFrom = [listed, boxes, found, &foundCount](uint32_t a, uint32_t from, uint32_t to) {
+    auto testFrom = [listed, boxes, pairs, &foundCount](uint32_t a, uint32_t from, uint32_t to) {
         const uint32_t la = listed[a];
         const RI_AABBNode::Probe probe(boxes[la]);
         for (uint32_t b = from; b < to; ++b) {
             const uint32_t lb = listed[b];
-            found[foundCount] = {la, lb};
+            pairs[foundCount] = {la, lb};
             foundCount += probe.meets(boxes[lb]);
         }
     };
@@ -199,10 +205,22 @@ size_t RI_DynAABBPhase::gridPairs() {
         for (uint32_t a = g[0]; a < g[1]; ++a) testFrom(a, a + 1, g[kGroups]);
         for (uint32_t a = g[1]; a < g[2]; ++a) testFrom(a, g[2], g[3]);
     }
-    if (leafPairs.size() < foundCount) leafPairs.resize(gridRoom(leafPairs, foundCount));
-    NodePair* met = leafPairs.data();
-    for (size_t k = 0; k < foundCount; ++k) met[k] = {leaves[found[k].a], leaves[found[k].b]};
-    return foundCount;
+    // Each find goes to whichever of its leaves searches first, as the
+    // descent's do in searchAll.
+    found.resize(foundCount);
+    Found* owned = found.data();
+    uint32_t* runs = runStart.data();
+    size_t ownedCount = 0;
+    for (size_t k = 0; k < foundCount; ++k) {
+        const PlacePair p = pairs[k];
+        const uint32_t oa = orders[p.a];
+        const uint32_t ob = orders[p.b];
+        const Found f = oa < ob ? Found{oa, leaves[p.b]} : Found{ob, leaves[p.a]};
+        if (f.order == RI_AABBNode::kNoSearchOrder) continue;
+        owned[ownedCount++] = f;
+        ++runs[f.order + 2];
+    }
+    return ownedCount;
 }
 
 }  // namespace rigid_impl::space
