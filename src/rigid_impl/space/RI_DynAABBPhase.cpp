@@ -187,6 +187,14 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
     }
     if (searchers.capacity() < leafCount) {
         searchers.reserve(2 * leafCount);
+        for (std::vector<RI_AABBNode*>* v : {&dtreeLeaves, &streeLeaves, &gridLeaves}) v->reserve(2 * leafCount);
+        gridBoxes.reserve(2 * leafCount);
+        gridGroups.reserve(2 * leafCount);
+        // Four groups to a cell, and one group of the cells no box covers.
+        groupStart.reserve(4 * (2 * kGridCellsPerLeaf * leafCount + kGridCellsFew) + 2);
+        groupLeaves.reserve(2 * kGridPlacesPerLeaf * leafCount);
+        gridFound.reserve(2 * kGridTestsPerLeaf * leafCount + 1);
+        gridOrders.reserve(2 * leafCount);
         internals.reserve(2 * leafCount);
         runStart.reserve(2 * leafCount + 1);
         // A level of the descent can hold more node pairs than there are
@@ -469,11 +477,13 @@ void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark)
 }
 
 void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first,
-                                    bool markInternals) {
+                                    bool markInternals, std::vector<RI_AABBNode*>& leaves) {
     // A tree that has not changed since it was numbered holds no leaf that
     // searches in this pass (a leaf searches after going into a tree).
-    if (numbered == tree.changes || !tree.root) return;
+    if (numbered == tree.changes) return;
     numbered = tree.changes;
+    leaves.clear();
+    if (!tree.root) return;
     // The leaves in the walk's order, a node's second child's subtree
     // before its first's; the internal nodes in the order they are met,
     // which puts every node before its children. The stack holds at most
@@ -489,6 +499,7 @@ void RI_DynAABBPhase::markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint6
         RI_AABBNode* c = stack[--top];
         if (c->isLeaf()) {
             c->walkIndex = next++;
+            leaves.push_back(c);
         } else {
             if (markInternals) internals.push_back(c);
             stack[top] = c->child1;
@@ -609,8 +620,8 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     // leaf below it: the descent then does not prune by the marks, which
     // the numbering walk leaves unmarked.
     const bool prune = noPruneShare * (leafCount - order.size()) > leafCount;
-    markAndNumber(*dtree, dtreeNumbered, pass, 0, prune);
-    markAndNumber(*stree, streeNumbered, pass, kStaticWalkFirst, prune);
+    markAndNumber(*dtree, dtreeNumbered, pass, 0, prune, dtreeLeaves);
+    markAndNumber(*stree, streeNumbered, pass, kStaticWalkFirst, prune, streeLeaves);
 
     // Every pair of leaves whose boxes meet and of which at least one
     // searches: a node with itself stands for the pairs below it, two nodes
@@ -629,31 +640,45 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     // on the tests before it and the loads of many pairs' children are
     // under way at once. Which pair is looked at first changes no find,
     // and the finds' order is undone below.
-    const size_t metCount = prune ? descend<true>(pass) : descend<false>(pass);
-    const NodePair* met = leafPairs.data();
-
-    // Each find goes to whichever of its leaves searches first (a leaf that
-    // does not search has no place, the largest number), and is counted in
-    // that leaf's run; a descent that does not prune also finds pairs of
-    // two leaves that do not search, which are passed over.
     const size_t count = order.size();
     runStart.assign(count + 2, 0);
-    found.resize(metCount);
-    size_t owned = 0;
-    for (size_t k = 0; k < metCount; ++k) {
-        RI_AABBNode* a = met[k].a;
-        RI_AABBNode* b = met[k].b;
-        const uint32_t oa = a->searchOrder;
-        const uint32_t ob = b->searchOrder;
-        assert((a->searched == pass || oa == RI_AABBNode::kNoSearchOrder) &&
-               (b->searched == pass || ob == RI_AABBNode::kNoSearchOrder) &&
-               "only the pass's searching leaves have a place in its searches");
-        const Found f = oa < ob ? Found{oa, b} : Found{ob, a};
-        if (f.order == RI_AABBNode::kNoSearchOrder) continue;
-        found[owned++] = f;
-        ++runStart[f.order + 2];
+    size_t owned = kNoGrid;
+    if (!prune && gridSearch) {
+        if (gridRest == 0) {
+            owned = gridFinds();
+            if (owned == kNoGrid)
+                gridRest = kGridRest;
+            else
+                ++gridPasses;
+        } else {
+            --gridRest;
+        }
     }
-    assert((!prune || owned == metCount) && "a pruned descent finds only pairs with a searching leaf");
+    if (owned == kNoGrid) {
+        const size_t metCount = prune ? descend<true>(pass) : descend<false>(pass);
+        const NodePair* met = leafPairs.data();
+        // Each find goes to whichever of its leaves searches first (a leaf
+        // that does not search has no place, the largest number), and is
+        // counted in that leaf's run; a descent that does not prune also
+        // finds pairs of two leaves that do not search, which are passed
+        // over.
+        found.resize(metCount);
+        owned = 0;
+        for (size_t k = 0; k < metCount; ++k) {
+            RI_AABBNode* a = met[k].a;
+            RI_AABBNode* b = met[k].b;
+            const uint32_t oa = a->searchOrder;
+            const uint32_t ob = b->searchOrder;
+            assert((a->searched == pass || oa == RI_AABBNode::kNoSearchOrder) &&
+                   (b->searched == pass || ob == RI_AABBNode::kNoSearchOrder) &&
+                   "only the pass's searching leaves have a place in its searches");
+            const Found f = oa < ob ? Found{oa, b} : Found{ob, a};
+            if (f.order == RI_AABBNode::kNoSearchOrder) continue;
+            found[owned++] = f;
+            ++runStart[f.order + 2];
+        }
+        assert((!prune || owned == metCount) && "a pruned descent finds only pairs with a searching leaf");
+    }
     found.resize(owned);
 
     // The finds by searching leaf (a counting sort): leaf i's run is

@@ -70,6 +70,13 @@ public:
     // pairs of two leaves that do not search once it has found them. Either
     // way finds the same pairs.
     size_t noPruneShare = 16;
+    // Such a pass that does not prune finds the pairs of leaves through a
+    // grid of cells laid over their boxes when the boxes make a good grid
+    // (`gridSearch`; the descent otherwise), which tests fewer pairs and
+    // reads no internal node. Either way finds the same pairs. `gridPasses`
+    // counts the passes that used the grid.
+    bool gridSearch = true;
+    uint64_t gridPasses = 0;
     void broadphase(RI_Space* space, bool discrete) override;
     void clear() override;
 
@@ -153,9 +160,24 @@ private:
     // subtree's, so the descent passes over no pair a walk would meet).
     void searchAll(const std::vector<RI_AABBNode*>& order);
     // When `tree` changed since it was last numbered: numbers its leaves in
-    // walk order into `walkIndex`, from `first` on, and (`markInternals`)
-    // marks with `pass` every internal node with a leaf below it marked so.
-    void markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first, bool markInternals);
+    // walk order into `walkIndex`, from `first` on, lists them in that order
+    // in `leaves`, and (`markInternals`) marks with `pass` every internal
+    // node with a leaf below it marked so.
+    void markAndNumber(RI_AABBTree& tree, uint64_t& numbered, uint64_t pass, uint32_t first, bool markInternals,
+                       std::vector<RI_AABBNode*>& leaves);
+    // What the descent that does not prune finds, found instead through a
+    // grid of cells laid over the leaves' boxes (RI_DynAABBPhaseGrid.cpp):
+    // every pair of leaves of either tree whose boxes meet, each once, goes
+    // to `found` as searchAll's own finds do (and is counted in
+    // `runStart`) unless neither leaf searches; answers how many went, or
+    // kNoGrid when the boxes would make a poor grid (unbounded, spread thin
+    // over a large world, of very unequal sizes or crowded into a few
+    // cells). The descent then finds them, and the next kGridRest passes do
+    // not try the grid.
+    static constexpr size_t kNoGrid = ~size_t{0};
+    static constexpr uint32_t kGridRest = 16;
+    uint32_t gridRest = 0;
+    size_t gridFinds();
     // searchAll's descent: puts the pairs of leaves it finds at the front of
     // `leafPairs` and answers how many. It passes over nodes without a
     // searching leaf below them (`Prune`), or, when nearly every leaf
@@ -194,6 +216,36 @@ private:
     std::vector<RI_AABBNode*> metSorted;
     std::vector<RI_AABBNode*> internals;
     std::vector<uint32_t> runStart;
+    // Each tree's leaves in walk order, as its last numbering left them.
+    std::vector<RI_AABBNode*> dtreeLeaves;
+    std::vector<RI_AABBNode*> streeLeaves;
+    // The largest grid worth laying, per leaf: cells (a few more in a small
+    // world), places of leaves in cells, and pairs of leaves to test.
+    static constexpr size_t kGridCellsPerLeaf = 4;
+    static constexpr size_t kGridCellsFew = 64;
+    static constexpr size_t kGridPlacesPerLeaf = 6;
+    static constexpr size_t kGridTestsPerLeaf = 12;
+    // The grid's scratch: the leaves of both trees, a copy of each one's
+    // box and its place in the pass's searches (read once here rather than
+    // at each pair), the groups of the (at most) four cells its box covers when
+    // it covers at most two by two; each group's first place in
+    // `groupLeaves` (a cell's four groups in turn, with one more group for
+    // the cells a box does not cover), which lists each group's leaves by
+    // their places among the leaves; the pairs found, as two such places.
+    struct LeafGroups {
+        uint32_t group[4];
+    };
+    struct PlacePair {
+        uint32_t a;
+        uint32_t b;
+    };
+    std::vector<RI_AABBNode*> gridLeaves;
+    std::vector<RI_AABBNode::Bounds> gridBoxes;
+    std::vector<uint32_t> gridOrders;
+    std::vector<LeafGroups> gridGroups;
+    std::vector<uint32_t> groupStart;
+    std::vector<uint32_t> groupLeaves;
+    std::vector<PlacePair> gridFound;
 #ifndef NDEBUG
     // The leaves `n`'s own walk would meet, in order, for searchAll's check.
     std::vector<RI_AABBNode*> walkedMeets(RI_AABBNode* n) const;

@@ -107,6 +107,25 @@ protected:
         }
         return most;
     }
+    static rigid_impl::space::RI_DynAABBPhase& broadphaseOf(testsupport::physics::RigidScene& scene) {
+        return *scene.space().ri_inner->bphase->dynab;
+    }
+    // The scene's awake pairs in the list's order, by the bodies' places in
+    // the scene.
+    static std::vector<std::array<size_t, 2>> pairOrder(testsupport::physics::RigidScene& scene) {
+        std::vector<std::array<size_t, 2>> out;
+        const size_t n = scene.description().bodies.size();
+        for (const auto* p = broadphaseOf(scene).pairs; p; p = p->next) {
+            std::array<size_t, 2> bodies{n, n};
+            for (size_t i = 0; i < n; ++i) {
+                const rigid_impl::phys::RI_Body* b = scene.body(i).ri_inner.get();
+                if (b == p->s1->body) bodies[0] = i;
+                if (b == p->s2->body) bodies[1] = i;
+            }
+            out.push_back(bodies);
+        }
+        return out;
+    }
 };
 
 TEST_F(RI_SpaceTest, EachKindOfBodyEntersItsLists) {
@@ -485,47 +504,89 @@ TEST_F(RI_SpaceTest, OverlappingLeavesPairWhereverALeafWithANaNBoxSits) {
 // A pass that searches for all its leaves at once makes the pairs that one
 // search after another makes, in the same order, whether every leaf moves
 // (the arena in pixels), some do (the pool) or few (the pyramid), and
-// whether its descent passes over nodes without a searching leaf or not.
+// whether its descent passes over nodes without a searching leaf or not,
+// and when it does not, whether the grid or the descent finds the pairs.
 TEST_F(RI_SpaceTest, SearchingForAllLeavesAtOnceMakesThePairsOfOneSearchAfterAnother) {
     using namespace testsupport::physics;
-    auto broadphase = [](RigidScene& scene) -> rigid_impl::space::RI_DynAABBPhase& {
-        return *scene.space().ri_inner->bphase->dynab;
-    };
-    // The awake pairs in the list's order, by the bodies' places in the scene.
-    auto pairOrder = [&broadphase](RigidScene& scene) {
-        std::vector<std::array<size_t, 2>> out;
-        const size_t n = scene.description().bodies.size();
-        for (const auto* p = broadphase(scene).pairs; p; p = p->next) {
-            std::array<size_t, 2> bodies{n, n};
-            for (size_t i = 0; i < n; ++i) {
-                const rigid_impl::phys::RI_Body* b = scene.body(i).ri_inner.get();
-                if (b == p->s1->body) bodies[0] = i;
-                if (b == p->s2->body) bodies[1] = i;
-            }
-            out.push_back(bodies);
-        }
-        return out;
-    };
     for (const SceneDescription& d : {scaled(sensorArena(4, 60), 10), ballPool(60), pyramid(8)}) {
         RigidScene oneByOne(d);
         RigidScene allAtOnce(d);
         RigidScene unpruned(d);
-        broadphase(oneByOne).searchAllShare = 0;
-        broadphase(allAtOnce).searchAllShare = size_t{1} << 20;
-        broadphase(allAtOnce).noPruneShare = size_t{1} << 20;
-        broadphase(unpruned).searchAllShare = size_t{1} << 20;
-        broadphase(unpruned).noPruneShare = 0;
+        RigidScene unprunedDescent(d);
+        broadphaseOf(oneByOne).searchAllShare = 0;
+        broadphaseOf(allAtOnce).searchAllShare = size_t{1} << 20;
+        broadphaseOf(allAtOnce).noPruneShare = size_t{1} << 20;
+        for (RigidScene* scene : {&unpruned, &unprunedDescent}) {
+            broadphaseOf(*scene).searchAllShare = size_t{1} << 20;
+            broadphaseOf(*scene).noPruneShare = 0;
+        }
+        broadphaseOf(unprunedDescent).gridSearch = false;
         for (int i = 0; i < 90; ++i) {
             oneByOne.step();
             allAtOnce.step();
             unpruned.step();
+            unprunedDescent.step();
             const auto expected = pairOrder(oneByOne);
             ASSERT_EQ(expected, pairOrder(allAtOnce)) << d.name << " step " << i;
             ASSERT_EQ(expected, pairOrder(unpruned)) << d.name << " step " << i << ", unpruned";
+            ASSERT_EQ(expected, pairOrder(unprunedDescent)) << d.name << " step " << i << ", unpruned descent";
         }
+        EXPECT_GT(broadphaseOf(unpruned).gridPasses, 0u) << d.name;
         EXPECT_EQ(oneByOne.poseHash(), allAtOnce.poseHash()) << d.name;
         EXPECT_EQ(oneByOne.poseHash(), unpruned.poseHash()) << d.name;
+        EXPECT_EQ(oneByOne.poseHash(), unprunedDescent.poseHash()) << d.name;
     }
+}
+
+// The grid that finds the pairs of a pass in which nearly every leaf
+// searches finds those the trees' descent finds: boxes whose fat boxes
+// touch along edges and at corners (which meet) as the grid's cells split
+// them, boxes over many cells and boxes far smaller than a cell, static
+// boxes of the other tree, and rows that pass each other.
+TEST_F(RI_SpaceTest, TheGridFindsThePairsTheDescentFinds) {
+    using namespace testsupport::physics;
+    // Lengths in the world's pixels, and speeds, whose sums stay exact:
+    // each row moves 10 a step, left or right, and the lattice's 10-wide
+    // boxes stand 16 apart, so that their boxes grown by the margin of 3
+    // touch.
+    SceneDescription d;
+    d.name = "lattice";
+    d.gravityY = 0;
+    d.timeStep = 1.0 / 64;
+    d.scale = 10;
+    auto box = [&d](BodyKind kind, double x, double y, double width, double height, double vx) {
+        BodySpec b;
+        b.kind = kind;
+        b.x = x;
+        b.y = y;
+        b.width = width;
+        b.height = height;
+        b.vx = vx;
+        d.bodies.push_back(b);
+    };
+    for (int row = 0; row < 12; ++row)
+        for (int col = 0; col < 12; ++col)
+            box(BodyKind::Kinematic, 16 * col, 16 * row, 10, 10, row % 3 == 1 ? -640 : 640);
+    for (int i = 0; i < 4; ++i) {
+        box(BodyKind::Kinematic, 40 * i, 60 + 16 * i, 2, 2, 640);
+        box(BodyKind::Kinematic, 96, 24 * i, 200 - 40 * i, 4, i % 2 ? 640 : -640);
+    }
+    box(BodyKind::Static, 88, -13, 250, 10, 0);
+    box(BodyKind::Static, -13, 88, 10, 250, 0);
+    RigidScene grid(d);
+    RigidScene descent(d);
+    broadphaseOf(descent).gridSearch = false;
+    size_t most = 0;
+    for (int i = 0; i < 40; ++i) {
+        grid.step();
+        descent.step();
+        const auto pairs = pairOrder(descent);
+        ASSERT_EQ(pairs, pairOrder(grid)) << "step " << i;
+        most = std::max(most, pairs.size());
+    }
+    EXPECT_GT(most, 400u) << "the lattice's neighbours pair";
+    EXPECT_GT(broadphaseOf(grid).gridPasses, 30u);
+    EXPECT_EQ(broadphaseOf(descent).gridPasses, 0u);
 }
 
 TEST_F(RI_SpaceTest, UnionByRankWithFullPathCompression) {

@@ -1,0 +1,226 @@
+// The tree broadphase's grid: when nearly every leaf searches, the pairs of
+// leaves whose boxes meet are found by laying a grid of square cells over
+// all the leaves' boxes instead of descending the trees against themselves.
+// A leaf is listed in every cell its box covers, and two leaves are tested
+// only where they share a cell. The finds are the descent's, each pair once;
+// searchAll then puts them in the order the walks would make them, so which
+// way found them changes nothing after.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "rigid_impl/space/RI_AABBNode.h"
+#include "rigid_impl/space/RI_DynAABBPhase.h"
+
+namespace rigid_impl::space {
+
+namespace {
+
+using Bounds = RI_AABBNode::Bounds;
+using Lanes = RI_AABBNode::Lanes;
+
+// The size a scratch array takes when it must hold `needed` entries: all the
+// room it has reserved, or twice what is needed once that is too little.
+template <class T>
+size_t gridRoom(const std::vector<T>& v, size_t needed) noexcept {
+    return needed <= v.capacity() ? v.capacity() : 2 * needed;
+}
+
+// A cell's side against the mean of the boxes' widths and heights: about
+// the side that needs the fewest tests of pairs, in a crowd of boxes of one
+// size, and few cells under each box.
+constexpr double kCellPerMeanSide = 1.2;
+
+// Each cell lists its leaves in four groups, by whether the cell lies in
+// the first column and in the first row of the leaf's box: both (the box's
+// first cell), the first row only, the first column only, neither.
+constexpr uint32_t kGroups = 4;
+constexpr uint32_t kNotFirstColumn = 1;
+constexpr uint32_t kNotFirstRow = 2;
+
+}  // namespace
+
+size_t RI_DynAABBPhase::gridFinds() {
+    const size_t dynamicCount = dtreeLeaves.size();
+    const size_t count = dynamicCount + streeLeaves.size();
+    // Places among the leaves are 32 bits, with room to spare.
+    if (count < 2 || count >= (size_t{1} << 30)) return kNoGrid;
+    if (gridLeaves.size() < count) gridLeaves.resize(gridRoom(gridLeaves, count));
+    if (gridBoxes.size() < count) gridBoxes.resize(gridRoom(gridBoxes, count));
+    if (gridGroups.size() < count) gridGroups.resize(gridRoom(gridGroups, count));
+    if (gridOrders.size() < count) gridOrders.resize(gridRoom(gridOrders, count));
+    RI_AABBNode** leaves = gridLeaves.data();
+    Bounds* boxes = gridBoxes.data();
+    uint32_t* orders = gridOrders.data();
+    LeafGroups* leafGroups = gridGroups.data();
+
+    // The leaves' boxes (the lines a walk reads) and places in the searches
+    // (on the line of the walk number the leaves were just given), the
+    // boxes' union and the sum of their widths and heights.
+    Lanes negLow = {-HUGE_VAL, -HUGE_VAL};
+    Lanes high = {-HUGE_VAL, -HUGE_VAL};
+    Lanes extents = {0, 0};
+    for (size_t i = 0; i < count; ++i) {
+        RI_AABBNode* leaf = i < dynamicCount ? dtreeLeaves[i] : streeLeaves[i - dynamicCount];
+        const Bounds box = leaf->box;
+        leaves[i] = leaf;
+        boxes[i] = box;
+        orders[i] = leaf->searchOrder;
+        negLow = Bounds::greater(negLow, box.negMin);
+        high = Bounds::greater(high, box.max);
+        extents += box.max + box.negMin;
+    }
+    const double minX = -negLow[0];
+    const double minY = -negLow[1];
+    const double width = high[0] - minX;
+    const double height = high[1] - minY;
+    const double side = kCellPerMeanSide * (extents[0] + extents[1]) / static_cast<double>(2 * count);
+    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(side) || !(side > 0)) return kNoGrid;
+    const double mostCells = static_cast<double>(kGridCellsPerLeaf * count + kGridCellsFew);
+    double perSide = 1 / side;
+    if ((width * perSide + 1) * (height * perSide + 1) > mostCells) {
+        // A world wide for its leaves takes larger cells, as many as a grid
+        // may have: (width * u + 1) * (height * u + 1) = mostCells for u, the
+        // cells to a unit of length.
+        const double area = width * height;
+        const double span = width + height;
+        perSide = area > 0 ? (std::sqrt(span * span + 4 * area * (mostCells - 1)) - span) / (2 * area)
+                           : (mostCells - 1) / span;
+    }
+    const double columnsAcross = std::floor(width * perSide) + 1;
+    const double rowsAcross = std::floor(height * perSide) + 1;
+    if (!(perSide > 0) || !(columnsAcross * rowsAcross <= mostCells)) return kNoGrid;
+    const auto columns = static_cast<uint32_t>(columnsAcross);
+    const auto rows = static_cast<uint32_t>(rowsAcross);
+    // After every cell's groups, one group that stands for no cell: a box
+    // over fewer than two columns or rows counts there the cells it lacks,
+    // so that every box over at most two by two cells counts four places
+    // without a branch.
+    const uint32_t none = kGroups * columns * rows;
+
+    // A cell's column and row never fall as the coordinate grows (every
+    // coordinate is at least the grid's origin): the first column two
+    // boxes share is the later of their first columns, and so for rows.
+    auto column = [minX, perSide, columns](double x) {
+        return std::min(static_cast<uint32_t>((x - minX) * perSide), columns - 1);
+    };
+    auto row = [minY, perSide, rows](double y) {
+        return std::min(static_cast<uint32_t>((y - minY) * perSide), rows - 1);
+    };
+    auto group = [columns](uint32_t x, uint32_t y, uint32_t x0, uint32_t y0) {
+        return kGroups * (y * columns + x) + (x == x0 ? 0 : kNotFirstColumn) + (y == y0 ? 0 : kNotFirstRow);
+    };
+    if (groupStart.size() < none + 2) groupStart.resize(gridRoom(groupStart, none + 2));
+    uint32_t* start = groupStart.data();
+    std::fill(start, start + none + 2, 0);
+    size_t places = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Bounds& box = boxes[i];
+        const uint32_t x0 = column(box.minx());
+        const uint32_t y0 = row(box.miny());
+        const uint32_t x1 = column(box.maxx());
+        const uint32_t y1 = row(box.maxy());
+        if (x1 - x0 <= 1 && y1 - y0 <= 1) {
+            const uint32_t first = group(x0, y0, x0, y0);
+            const uint32_t down = kGroups * columns;
+            const bool wide = x1 > x0;
+            const bool tall = y1 > y0;
+            const bool both = wide & tall;
+            const LeafGroups g{{first, wide ? first + kGroups + kNotFirstColumn : none,
+                                tall ? first + down + kNotFirstRow : none,
+                                both ? first + down + kGroups + kNotFirstColumn + kNotFirstRow : none}};
+            leafGroups[i] = g;
+            for (uint32_t k : g.group) ++start[k];
+            places += kGroups;
+        } else {
+            // Counted again as it is listed below.
+            leafGroups[i].group[0] = none;
+            for (uint32_t y = y0; y <= y1; ++y)
+                for (uint32_t x = x0; x <= x1; ++x) ++start[group(x, y, x0, y0)];
+            places += static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
+        }
+    }
+    if (places > kGridPlacesPerLeaf * count) return kNoGrid;
+
+    // Two leaves whose boxes meet share every cell over the corner of their
+    // overlap nearest the grid's origin, and that is the one cell they
+    // share where one of them has its first column and one its first row:
+    // the pair is tested there only, as a leaf of the cell's first group
+    // with any listed after it, or a leaf of the second with one of the
+    // third.
+    size_t tests = 0;
+    uint32_t end = 0;
+    for (uint32_t c = 0; c < none; c += kGroups) {
+        const uint32_t firsts = start[c];
+        const uint32_t rowFirsts = start[c + 1];
+        const uint32_t columnFirsts = start[c + 2];
+        const uint32_t others = start[c + 3];
+        tests += size_t{firsts} * (firsts - 1) / 2 + size_t{firsts} * (rowFirsts + columnFirsts + others) +
+                 size_t{rowFirsts} * columnFirsts;
+        // Each count becomes its group's end; the leaves then go in from the
+        // end back, which leaves each group's start in its place.
+        start[c] = end += firsts;
+        start[c + 1] = end += rowFirsts;
+        start[c + 2] = end += columnFirsts;
+        start[c + 3] = end += others;
+    }
+    start[none] = end += start[none];
+    start[none + 1] = end;
+    if (tests > kGridTestsPerLeaf * count) return kNoGrid;
+    if (groupLeaves.size() < places) groupLeaves.resize(gridRoom(groupLeaves, places));
+    uint32_t* listed = groupLeaves.data();
+    for (size_t i = 0; i < count; ++i) {
+        const auto place = static_cast<uint32_t>(i);
+        const LeafGroups& g = leafGroups[i];
+        if (g.group[0] != none) {
+            for (uint32_t k : g.group) listed[--start[k]] = place;
+        } else {
+            const Bounds& box = boxes[i];
+            const uint32_t x0 = column(box.minx());
+            const uint32_t y0 = row(box.miny());
+            const uint32_t x1 = column(box.maxx());
+            const uint32_t y1 = row(box.maxy());
+            for (uint32_t y = y0; y <= y1; ++y)
+                for (uint32_t x = x0; x <= x1; ++x) listed[--start[group(x, y, x0, y0)]] = place;
+        }
+    }
+
+    // Each test writes its pair and then counts it or not, without a
+    // branch: which boxes meet follows no pattern a predictor learns.
+    if (gridFound.size() < tests + 1) gridFound.resize(gridRoom(gridFound, tests + 1));
+    PlacePair* pairs = gridFound.data();
+    size_t foundCount = 0;
+    auto testFrom = [listed, boxes, pairs, &foundCount](uint32_t a, uint32_t from, uint32_t to) {
+        const uint32_t la = listed[a];
+        const RI_AABBNode::Probe probe(boxes[la]);
+        for (uint32_t b = from; b < to; ++b) {
+            const uint32_t lb = listed[b];
+            pairs[foundCount] = {la, lb};
+            foundCount += probe.meets(boxes[lb]);
+        }
+    };
+    for (uint32_t c = 0; c < none; c += kGroups) {
+        const uint32_t* g = start + c;
+        for (uint32_t a = g[0]; a < g[1]; ++a) testFrom(a, a + 1, g[kGroups]);
+        for (uint32_t a = g[1]; a < g[2]; ++a) testFrom(a, g[2], g[3]);
+    }
+    // Each find goes to whichever of its leaves searches first, as the
+    // descent's do in searchAll.
+    found.resize(foundCount);
+    Found* owned = found.data();
+    uint32_t* runs = runStart.data();
+    size_t ownedCount = 0;
+    for (size_t k = 0; k < foundCount; ++k) {
+        const PlacePair p = pairs[k];
+        const uint32_t oa = orders[p.a];
+        const uint32_t ob = orders[p.b];
+        const Found f = oa < ob ? Found{oa, leaves[p.b]} : Found{ob, leaves[p.a]};
+        if (f.order == RI_AABBNode::kNoSearchOrder) continue;
+        owned[ownedCount++] = f;
+        ++runs[f.order + 2];
+    }
+    return ownedCount;
+}
+
+}  // namespace rigid_impl::space
