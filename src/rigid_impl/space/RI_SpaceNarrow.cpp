@@ -371,6 +371,12 @@ template <bool Paired>
         if (arb->stamp == stamp && !cont) return arb;
     } else {
         const bool replaces = arb != nullptr;
+        // Two circles that hold no arbiter and lie apart would have one
+        // taken, find no contact and give it back untouched but for its
+        // stamp and static flag, which a taker writes first.
+        if (!replaces && kind == RI_Arbiter::COL && lead->isCircle() && partner->isCircle() &&
+            geom::RI_Collide::circlesApart(lead, partner))
+            return nullptr;
         if (replaces) arb->lazyRetire(this, nullptr);
         if (kind == RI_Arbiter::COL) {
             dynamics::RI_ColArbiter* col = takeArbiter<dynamics::RI_ColArbiter>();
