@@ -69,6 +69,10 @@ public:
     // The contacts of a colliding pair, written into its arbiter in the
     // arbiter's order (`rev`: the arbiter holds s2 first); false when apart.
     static bool contactCollide(shape::RI_Shape* s1, shape::RI_Shape* s2, dynamics::RI_ColArbiter* arb, bool rev);
+    // Whether contactCollide finds two circles apart, told by its own first
+    // test without an arbiter: the narrow phase asks it before it takes one
+    // for a pair that has none.
+    static bool circlesApart(const shape::RI_Shape* s1, const shape::RI_Shape* s2) noexcept;
     // The region where a fluid pair overlaps (area and centroid), written
     // into its arbiter; false when apart.
     // Zero area (touching shapes, a circle of radius 0) counts as apart.

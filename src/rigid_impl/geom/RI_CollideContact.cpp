@@ -53,16 +53,26 @@ void toLocal(const phys::RI_Body& b, double x, double y, double& lx, double& ly)
         passEdge(held, e);
 }
 
+// Whether centres (ax, ay) and (bx, by) of radii ra and rb lie apart: the
+// sum of the radii, the offset and its square as the point contact reads
+// them.
+[[gnu::always_inline]] inline bool pointsApart(double ax, double ay, double ra, double bx, double by, double rb) {
+    const double R = ra + rb;
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    return dx * dx + dy * dy > R * R;
+}
+
 // Two circles (or a circle and a polygon's vertex, of radius 0) as a point
 // contact: centres (ax, ay) and (bx, by), radii ra and rb. False when apart.
 // Inline in both tests, which run for every touching pair of every step.
 [[gnu::always_inline]] inline bool pointContact(RI_ColArbiter* arb, double ax, double ay, double ra, double bx,
                                                 double by, double rb, bool rev, RI_Contact*& made) {
+    if (pointsApart(ax, ay, ra, bx, by, rb)) return false;
     const double R = ra + rb;
     const double dx = bx - ax;
     const double dy = by - ay;
     const double dsq = dx * dx + dy * dy;
-    if (dsq > R * R) return false;
     const double eps = rigid::Config::epsilon;
     if (eps * eps > dsq) {
         // Coinciding centres: any normal will do, the same every time.
@@ -297,6 +307,11 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
 }
 
 }  // namespace
+
+bool RI_Collide::circlesApart(const RI_Shape* s1, const RI_Shape* s2) noexcept {
+    return pointsApart(s1->worldCOMx, s1->worldCOMy, s1->circle->radius, s2->worldCOMx, s2->worldCOMy,
+                       s2->circle->radius);
+}
 
 bool RI_Collide::contactCollide(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     if (s2->type != util::RI_Flags::id_ShapeType_POLYGON) return circleCircle(s1, s2, arb, rev);

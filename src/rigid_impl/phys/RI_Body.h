@@ -114,6 +114,10 @@ public:
     // component writes it whenever it falls asleep or wakes
     // (space::RI_Component::setSleeping); false out of a space.
     bool asleep = false;
+    // Whether the body holds no group and belongs to no compound, which the
+    // narrow phase asks of every pair on this line instead of the fields'
+    // own; kept by groupsChanged after every write of either.
+    bool ungrouped = true;
     core::Ref<util::RIList_RI_Shape> shapes;
     core::Ref<space::RI_Component> component;
     core::Ref<util::RIList_RI_Arbiter> arbiters;
@@ -188,6 +192,12 @@ public:
 
     // Takes `hasConstraints` anew from the list; after every edit of it.
     void constraintsChanged() noexcept { hasConstraints = !constraints->empty(); }
+    // Takes `ungrouped` anew from the group and the compound.
+    void groupsChanged() noexcept { ungrouped = !group && !compound; }
+    void setCompound(RI_Compound* c) noexcept {
+        compound = c;
+        groupsChanged();
+    }
     bool isStatic() const noexcept { return type == util::RI_Flags::id_BodyType_STATIC; }
     bool isDynamic() const noexcept { return type == util::RI_Flags::id_BodyType_DYNAMIC; }
     bool isKinematic() const noexcept { return type == util::RI_Flags::id_BodyType_KINEMATIC; }

@@ -44,7 +44,7 @@ RI_Compound::~RI_Compound() {
     wrap_compounds->ri_inner->ri_detachHooks();
     // Members the program still holds no longer have this compound.
     for (auto* node = bodies->head; node; node = node->next) {
-        node->elt->compound = nullptr;
+        node->elt->setCompound(nullptr);
         node->elt->ownerLink = {};
     }
     for (auto* node = constraints->head; node; node = node->next) node->elt->compound = nullptr;
@@ -71,7 +71,7 @@ bool RI_Compound::bodies_adder(rigid::phys::Body* b) {
         x->compound->wrap_bodies->remove(core::Ref<rigid::phys::Body>(b));
     else if (x->space)
         RI_WorldSeam::wrap_bodies(x->space)->remove(core::Ref<rigid::phys::Body>(b));
-    x->compound = this;
+    x->setCompound(this);
     if (space) RI_WorldSeam::addBody(space, x);
     return true;
 }
@@ -79,7 +79,7 @@ bool RI_Compound::bodies_adder(rigid::phys::Body* b) {
 void RI_Compound::bodies_subber(rigid::phys::Body* b) {
     RI_Body* x = b->ri_inner.get();
     if (space) RI_WorldSeam::refuseMidstep(space, "remove a body from a compound in a space");
-    x->compound = nullptr;
+    x->setCompound(nullptr);
     if (space) RI_WorldSeam::remBody(space, x);
 }
 
@@ -142,7 +142,7 @@ void RI_Compound::breakApart() {
     while (!bodies->empty()) {
         core::Ref<RI_Body> b = bodies->pop_unsafe();
         b->ownerLink = {};
-        b->compound = compound;
+        b->setCompound(compound);
         util::RIList_RI_Body* into = compound ? compound->bodies.get() : space ? RI_WorldSeam::bodies(space) : nullptr;
         if (into) b->ownerLink = {into, into->addNode(b.get())};
         if (space) RI_WorldSeam::freshInteractorType(space, b.get(), nullptr);

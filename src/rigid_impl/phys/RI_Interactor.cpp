@@ -1,6 +1,7 @@
 #include "rigid_impl/phys/RI_Interactor.h"
 
 #include <cassert>
+#include <utility>
 
 #include "rigid/callbacks/CbType.h"
 #include "rigid/callbacks/CbTypeList.h"
@@ -132,16 +133,24 @@ void RI_Interactor::dealloc_cbSet() {
 void RI_Interactor::setGroup(dynamics::RI_InteractionGroup* g) {
     if (g == group.get()) return;
     if (!getSpace()) {
-        group = core::Ref<dynamics::RI_InteractionGroup>(g);
+        putGroup(core::Ref<dynamics::RI_InteractionGroup>(g));
         return;
     }
     if (group) group->remInteractor(this);
-    group = core::Ref<dynamics::RI_InteractionGroup>(g);
+    putGroup(core::Ref<dynamics::RI_InteractionGroup>(g));
     if (g) g->addInteractor(this);
     if (ishape)
         ishape->body->wake();
     else
         wake();
+}
+
+void RI_Interactor::putGroup(core::Ref<dynamics::RI_InteractionGroup> g) {
+    group = std::move(g);
+    if (ishape)
+        ishape->ungrouped = !group;
+    else if (ibody)
+        ibody->groupsChanged();
 }
 
 void RI_Interactor::immutable_midstep(const char*) {
@@ -164,7 +173,7 @@ dynamics::RI_InteractionGroup* RI_Interactor::lookup_group() const {
 }
 
 void RI_Interactor::copyto(rigid::phys::Interactor* ret) {
-    ret->ri_inner_i->group = group;
+    ret->ri_inner_i->putGroup(group);
     if (!wrap_cbTypes) setupcbTypes();
     core::Ref<rigid::callbacks::CbTypeList> target = ret->get_cbTypes();
     for (auto it = wrap_cbTypes->iterator(); it->hasNext();) target->add(it->next());

@@ -83,6 +83,10 @@ public:
     void alloc_cbSet();
     void dealloc_cbSet();
     void setGroup(dynamics::RI_InteractionGroup* g);
+    // Every write of `group` goes through here, which keeps the shape's or
+    // the body's flag of holding none (shape::RI_Shape::ungrouped,
+    // RI_Body::ungrouped) with it.
+    void putGroup(core::Ref<dynamics::RI_InteractionGroup> g);
     // The mid-step guard of public setters; it never refuses a change.
     void immutable_midstep(const char* name);
     dynamics::RI_InteractionGroup* lookup_group() const;

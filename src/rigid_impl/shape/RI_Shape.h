@@ -61,6 +61,10 @@ public:
     // plain), which the narrow phase then need not read: current whenever
     // the shape is in a world.
     bool filterPlain = true;
+    // Whether the shape holds no group (`group` is null), which the narrow
+    // phase asks of every pair on this line instead of the group's own;
+    // kept by phys::RI_Interactor::putGroup.
+    bool ungrouped = true;
     RI_Circle* circle = nullptr;
     RI_Polygon* polygon = nullptr;
     core::Ref<dynamics::RI_InteractionFilter> filter;

@@ -48,11 +48,16 @@ constexpr int32_t kFluid = 0;
 constexpr int32_t kCollision = 1;
 constexpr int32_t kSensor = 2;
 
-// The shape, its body and the body's compound (if any) hold no group: the
-// search for the shape's group then ends with none after those reads.
+// The shape and its body hold no group and the body belongs to no
+// compound: the search for the shape's group then ends with none. Told by
+// their flags, which lie on the lines the narrow phase reads of every pair
+// (the groups and the compound link lie on lines it would read for these
+// alone).
 bool groupless(const shape::RI_Shape* s) noexcept {
     const phys::RI_Body* b = s->body;
-    return !s->group && b && !b->group && !b->compound;
+    assert(s->ungrouped == !s->group && (!b || b->ungrouped == (!b->group && !b->compound)) &&
+           "the group flags follow the groups and the compound");
+    return s->ungrouped && b && b->ungrouped;
 }
 
 // A constraint between the two bodies that asks them to ignore each other;
@@ -366,6 +371,12 @@ template <bool Paired>
         if (arb->stamp == stamp && !cont) return arb;
     } else {
         const bool replaces = arb != nullptr;
+        // Two circles that hold no arbiter and lie apart would have one
+        // taken, find no contact and give it back untouched but for its
+        // stamp and static flag, which a taker writes first.
+        if (!replaces && kind == RI_Arbiter::COL && lead->isCircle() && partner->isCircle() &&
+            geom::RI_Collide::circlesApart(lead, partner))
+            return nullptr;
         if (replaces) arb->lazyRetire(this, nullptr);
         if (kind == RI_Arbiter::COL) {
             dynamics::RI_ColArbiter* col = takeArbiter<dynamics::RI_ColArbiter>();

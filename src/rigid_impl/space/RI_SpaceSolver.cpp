@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "rigid/Config.h"
@@ -53,11 +54,15 @@ void fetchRecord(const dynamics::RI_Arbiter* arb) {
     __builtin_prefetch(&arb->b1);
 }
 
-// Asks for every line of the `size` bytes from `start`.
-void fetchLines(const void* start, size_t size) {
+// Asks for every line of the `Size` bytes from `start`: one request every
+// 64 bytes and one for the last byte, written out when compiled (a loop
+// over a record of ten lines cost more instructions than its requests).
+template <size_t Size>
+void fetchLines(const void* start) {
     const char* bytes = static_cast<const char*>(start);
-    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
-    __builtin_prefetch(bytes + size - 1);
+    [bytes]<size_t... K>(std::index_sequence<K...>) { (__builtin_prefetch(bytes + K * 64), ...); }
+    (std::make_index_sequence<(Size + 63) / 64>());
+    __builtin_prefetch(bytes + Size - 1);
 }
 
 // The order of the contact sort, shared by the worlds (a step runs on one
@@ -308,7 +313,7 @@ void RI_Space::loadVelRows(bool warm) {
     // The arbiters are scattered records, and the loads read their first
     // contacts' solver records behind them: the record two arbiters ahead
     // of the walk's, its first contact's one arbiter ahead.
-    auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchLines(arb, sizeof(*arb)); };
+    auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchLines<sizeof(*arb)>(arb); };
     auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
         if (const dynamics::RI_IContact* s = arb->c1) {
             util::ri_prefetch(s->r1x);
@@ -353,7 +358,7 @@ namespace {
 constexpr size_t kVelRowsAhead = 3;
 
 // Asks for the lines of a velocity row that a single point's iteration reads.
-void fetchHead(const dynamics::RI_VelPair& row) { fetchLines(&row, offsetof(dynamics::RI_VelPair, Ka)); }
+void fetchHead(const dynamics::RI_VelPair& row) { fetchLines<offsetof(dynamics::RI_VelPair, Ka)>(&row); }
 
 }  // namespace
 

@@ -3,17 +3,26 @@
 #include "core/Error.h"
 #include "rigid/dynamics/InteractionGroup.h"
 #include "rigid/dynamics/InteractionGroupList.h"
+#include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/phys/Compound.h"
+#include "rigid/phys/CompoundList.h"
 #include "rigid/phys/InteractorList.h"
+#include "rigid/shape/Circle.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid/space/Space.h"
 #include "rigid_impl/dynamics/RI_InteractionGroup.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
+#include "support/RigidModel.h"
 
 namespace {
 
 using rigid::dynamics::InteractionGroup;
 using rigid::phys::Body;
+using rigid::phys::Compound;
 
 class InteractionGroupTest : public testsupport::FreshPhysics {
 protected:
@@ -156,6 +165,58 @@ TEST_F(InteractionGroupTest, MembersOutsideAWorldAreNotListed) {
     b->set_group(g);
     EXPECT_EQ(g->get_interactors()->get_length(), 0);
     EXPECT_EQ(b->get_group(), g);
+}
+
+// Two overlapping circles in a world without gravity, both members of an
+// ignoring group through their shapes, their bodies or the compound that
+// holds both, given before or after they join: the world leaves them where
+// they are until the group is taken away, and then pushes them apart.
+TEST_F(InteractionGroupTest, AnIgnoringGroupLetsItsMembersOverlapWhereverItIsHeld) {
+    enum class Holder { Shapes, Bodies, Compound };
+    for (const Holder holder : {Holder::Shapes, Holder::Bodies, Holder::Compound}) {
+        for (const bool afterJoining : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "holder " << static_cast<int>(holder) << ", after joining " << afterJoining);
+            auto space = core::make<rigid::space::Space>();
+            space->set_gravity(rigid::geom::Vec2::weak(0, 0));
+            auto a = testsupport::bodyWith(core::make<rigid::shape::Circle>(1), 0, 0);
+            auto b = testsupport::bodyWith(core::make<rigid::shape::Circle>(1), 1, 0);
+            auto compound = core::make<Compound>();
+            auto setGroup = [&](const core::Ref<InteractionGroup>& g) {
+                if (holder == Holder::Compound) {
+                    compound->set_group(g);
+                    return;
+                }
+                for (const auto& body : {a, b}) {
+                    if (holder == Holder::Bodies)
+                        body->set_group(g);
+                    else
+                        body->get_shapes()->at(0)->set_group(g);
+                }
+            };
+            auto join = [&] {
+                if (holder != Holder::Compound) {
+                    space->get_bodies()->push(a);
+                    space->get_bodies()->push(b);
+                    return;
+                }
+                compound->get_bodies()->push(a);
+                compound->get_bodies()->push(b);
+                space->get_compounds()->push(compound);
+            };
+            auto group = core::make<InteractionGroup>(true);
+            if (!afterJoining) setGroup(group);
+            join();
+            if (afterJoining) setGroup(group);
+            for (int i = 0; i < 3; ++i) space->step(1.0 / 60);
+            EXPECT_EQ(a->get_position()->get_x(), 0);
+            EXPECT_EQ(b->get_position()->get_x(), 1);
+            setGroup(nullptr);
+            space->step(1.0 / 60);
+            EXPECT_LT(a->get_position()->get_x(), 0);
+            EXPECT_GT(b->get_position()->get_x(), 1);
+        }
+    }
 }
 
 }  // namespace

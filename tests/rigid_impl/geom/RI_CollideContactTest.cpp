@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "rigid/geom/Vec2.h"
@@ -345,6 +346,36 @@ TEST_F(RI_CollideContactTest, ABoxWhoseVerticesChangedIsTestedAsAPolygonMadeWith
             }
         }
     }
+}
+
+TEST_F(RI_CollideContactTest, TwoCirclesApartAreToldAsTheContactTestTellsThem) {
+    // Circles of random radii at random offsets around the sum of their
+    // radii, at it now and then (rounding puts those on either side), in
+    // either order.
+    std::mt19937 random(11);
+    auto uniform = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    int apart = 0;
+    int touching = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(trial);
+        const double ra = uniform(0.1, 2);
+        const double rb = uniform(0.1, 2);
+        const double angle = uniform(-3.2, 3.2);
+        const double reach = trial % 10 == 0 ? ra + rb : (ra + rb) * uniform(0.5, 1.5);
+        RI_Shape* a = scene.circle(ra, uniform(-5, 5), uniform(-5, 5));
+        RI_Shape* b = scene.circle(rb, a->worldCOMx + reach * std::cos(angle), a->worldCOMy + reach * std::sin(angle));
+        for (const bool swapped : {false, true}) {
+            RI_Shape* first = swapped ? b : a;
+            RI_Shape* second = swapped ? a : b;
+            auto fresh = core::make<RI_ColArbiter>();
+            const bool contact = RI_Collide::contactCollide(first, second, fresh.get(), swapped);
+            EXPECT_EQ(RI_Collide::circlesApart(first, second), !contact) << "swapped " << swapped;
+            apart += !contact;
+            touching += contact;
+        }
+    }
+    EXPECT_GT(apart, 0);
+    EXPECT_GT(touching, 0);
 }
 
 }  // namespace
