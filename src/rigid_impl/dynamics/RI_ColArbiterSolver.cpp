@@ -294,7 +294,10 @@ bool RI_ColArbiter::preStep(double dt) {
     // point and the pair); a third active point is prepared alone as the walk
     // meets it.
     bool none;
-    if (contacts->length < 2) {
+    // Fewer than two contacts, told by the first record rather than by the
+    // list head's count, whose line the pre-step reads for nothing else.
+    assert((!firstContact || !firstContact->next) == (contacts->length < 2));
+    if (!firstContact || !firstContact->next) {
         none = chooseContacts(
             [this, &terms](RI_Contact& c, RI_IContact& s) { preparePoints<double, 1>(*this, {&c}, {&s}, terms); });
     } else {
