@@ -9,6 +9,7 @@
 // number goes into the world's determinism: the operations are evaluated in
 // the order written here and there, and nowhere else.
 #include <cassert>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -138,12 +139,28 @@ V laneSplat(double x) {
         return V{x, x};
 }
 
+// What the preparation of points computes on the way that the arms of the
+// points in use (PointArms) compute again from the same numbers: the arms
+// themselves and their products with the normal, in the preparation's lanes.
+template <class V>
+struct PreparedArms {
+    V r1x;
+    V r1y;
+    V r2x;
+    V r2y;
+    // r x n and r . n of the first (1) and second (2) body's arm.
+    V r1c;
+    V r1n;
+    V r2c;
+    V r2n;
+};
+
 // The step's numbers of N active contact points (their arms, masses,
 // restitution targets and friction, and the rescaled impulses), each lane
 // computing what the formulas give for its point alone.
 template <class V, int N>
-[[gnu::always_inline]] inline void preparePoints(const RI_ColArbiter& arb, RI_Contact* const (&c)[N],
-                                                 RI_IContact* const (&s)[N], const PointPrep& t) {
+[[gnu::always_inline]] inline PreparedArms<V> preparePoints(const RI_ColArbiter& arb, RI_Contact* const (&c)[N],
+                                                            RI_IContact* const (&s)[N], const PointPrep& t) {
     const RI_Body& a = t.a;
     const RI_Body& b = t.b;
     const V px = laneGather<V>(c, &RI_Contact::px);
@@ -188,6 +205,7 @@ template <class V, int N>
     const V ratio = laneSplat<V>(t.ratio);
     laneScatter<V>(s, &RI_IContact::jnAcc, laneGather<V>(s, &RI_IContact::jnAcc) * ratio);
     laneScatter<V>(s, &RI_IContact::jtAcc, laneGather<V>(s, &RI_IContact::jtAcc) * ratio);
+    return {r1x, r1y, r2x, r2y, r1c, r1n, r2c, r2n};
 }
 
 // A point's lever-arm products with the normal (rn = r x n, rt = r . n)
@@ -210,15 +228,32 @@ struct PointArms {
         const V r2y = laneGather<V>(s, &RI_IContact::r2y);
         const V nx = laneSplat<V>(nx_);
         const V ny = laneSplat<V>(ny_);
-        const V wa = laneSplat<V>(a.kinangvel);
-        const V wb = laneSplat<V>(b.kinangvel);
-        return {r1x * ny - r1y * nx,
-                r1x * nx + r1y * ny,
-                r2x * ny - r2y * nx,
-                r2x * nx + r2y * ny,
-                (laneSplat<V>(b.kinvelx) - wb * r2y) - (laneSplat<V>(a.kinvelx) - wa * r1y),
-                (laneSplat<V>(b.kinvely) + wb * r2x) - (laneSplat<V>(a.kinvely) + wa * r1x)};
+        const V rna = r1x * ny - r1y * nx;
+        const V rta = r1x * nx + r1y * ny;
+        const V rnb = r2x * ny - r2y * nx;
+        const V rtb = r2x * nx + r2y * ny;
+        return {rna, rta, rnb, rtb, kinematicX(a, b, r1y, r2y), kinematicY(a, b, r1x, r2x)};
     }
+
+    // The same from the numbers the preparation of the same points computed
+    // (the arms it stored and their products with the same normal), which
+    // `of` would only compute again.
+    static PointArms of(const PreparedArms<V>& p, const RI_Body& a, const RI_Body& b) {
+        return {p.r1c, p.r1n, p.r2c, p.r2n, kinematicX(a, b, p.r1y, p.r2y), kinematicY(a, b, p.r1x, p.r2x)};
+    }
+
+    // The relative kinematic velocity at the points, by component.
+    static V kinematicX(const RI_Body& a, const RI_Body& b, V r1y, V r2y) {
+        return (laneSplat<V>(b.kinvelx) - laneSplat<V>(b.kinangvel) * r2y) -
+               (laneSplat<V>(a.kinvelx) - laneSplat<V>(a.kinangvel) * r1y);
+    }
+    static V kinematicY(const RI_Body& a, const RI_Body& b, V r1x, V r2x) {
+        return (laneSplat<V>(b.kinvely) + laneSplat<V>(b.kinangvel) * r2x) -
+               (laneSplat<V>(a.kinvely) + laneSplat<V>(a.kinangvel) * r1x);
+    }
+
+    // Whether every lane of every number holds the same bits as in `o`.
+    bool sameBits(const PointArms& o) const noexcept { return std::memcmp(this, &o, sizeof(PointArms)) == 0; }
 
     // Lane `lane`'s numbers into the arbiter's fields of a point.
     void put(int lane, double& rna_, double& rta_, double& rnb_, double& rtb_, double& kx_, double& ky_) const {
@@ -251,13 +286,18 @@ bool RI_ColArbiter::preStep(double dt) {
     continuous = false;
 
     const PointPrep terms{a, b, m, ratio};
+    // Set when the arms of the two points in use came with their preparation.
+    bool armsDone = false;
     // A pair with one point (two circles) prepares it as the walk meets it.
     // Otherwise the points are prepared once the walk has chosen them, two
     // at a time, one in each lane (each point's numbers depend only on the
     // point and the pair); a third active point is prepared alone as the walk
     // meets it.
     bool none;
-    if (contacts->length < 2) {
+    // Fewer than two contacts, told by the first record rather than by the
+    // list head's count, whose line the pre-step reads for nothing else.
+    assert((!firstContact || !firstContact->next) == (contacts->length < 2));
+    if (!firstContact || !firstContact->next) {
         none = chooseContacts(
             [this, &terms](RI_Contact& c, RI_IContact& s) { preparePoints<double, 1>(*this, {&c}, {&s}, terms); });
     } else {
@@ -273,19 +313,33 @@ bool RI_ColArbiter::preStep(double dt) {
             pendingS[pending] = &s;
             ++pending;
         });
-        if (pending == 2)
-            preparePoints<RI_Lanes, 2>(*this, {pendingC[0], pendingC[1]}, {pendingS[0], pendingS[1]}, terms);
-        else if (pending == 1)
+        if (pending == 2) {
+            const PreparedArms<RI_Lanes> prepared =
+                preparePoints<RI_Lanes, 2>(*this, {pendingC[0], pendingC[1]}, {pendingS[0], pendingS[1]}, terms);
+            // The points prepared together are nearly always the two in use,
+            // in the same order (a third active point would be the second).
+            if (hc2 && c1 == pendingS[0] && c2 == pendingS[1]) {
+                const PointArms<RI_Lanes> arms = PointArms<RI_Lanes>::of(prepared, a, b);
+                assert(arms.sameBits(PointArms<RI_Lanes>::of<2>({c1, c2}, a, b, nx, ny)));
+                arms.put(0, rn1a, rt1a, rn1b, rt1b, k1x, k1y);
+                arms.put(1, rn2a, rt2a, rn2b, rt2b, k2x, k2y);
+                armsDone = true;
+            }
+        } else if (pending == 1) {
             preparePoints<double, 1>(*this, {pendingC[0]}, {pendingS[0]}, terms);
+        }
     }
     jrAcc *= ratio;
 
     // The arms and kinematic terms of the points in use: of both at once,
     // one in each lane, when the two are solved as a block.
+    // (Unless they came with the points' preparation.)
     if (hc2) {
-        const PointArms<RI_Lanes> arms = PointArms<RI_Lanes>::of<2>({c1, c2}, a, b, nx, ny);
-        arms.put(0, rn1a, rt1a, rn1b, rt1b, k1x, k1y);
-        arms.put(1, rn2a, rt2a, rn2b, rt2b, k2x, k2y);
+        if (!armsDone) {
+            const PointArms<RI_Lanes> arms = PointArms<RI_Lanes>::of<2>({c1, c2}, a, b, nx, ny);
+            arms.put(0, rn1a, rt1a, rn1b, rt1b, k1x, k1y);
+            arms.put(1, rn2a, rt2a, rn2b, rt2b, k2x, k2y);
+        }
     } else if (!none) {
         PointArms<double>::of<1>({c1}, a, b, nx, ny).put(0, rn1a, rt1a, rn1b, rt1b, k1x, k1y);
     }

@@ -61,7 +61,14 @@ public:
 
     // The root of the component's set, pointing every component met on the
     // way straight at it.
-    RI_Component* find() noexcept { return parent == this ? this : findFar(); }
+    RI_Component* find() noexcept {
+        RI_Component* up = parent;
+        if (up == this) return this;
+        // Just below the root, where the pointing changes nothing: most
+        // finds after the first union of a component end here.
+        if (up->parent == up) return up;
+        return findFar();
+    }
     // Unites two distinct roots by rank; on equal ranks `y` goes under `x`.
     static void unite(RI_Component* x, RI_Component* y) noexcept {
         if (x->rank < y->rank) {
@@ -75,7 +82,7 @@ public:
     static void clearPool() noexcept;
 
 private:
-    // find for a component that is not its own root.
+    // find for a component at least two steps below its root.
     RI_Component* findFar() noexcept;
 };
 

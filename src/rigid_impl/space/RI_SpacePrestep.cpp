@@ -28,9 +28,39 @@ namespace rigid_impl::space {
 using dynamics::RI_Arbiter;
 using util::RI_Flags;
 
+namespace {
+
+// An arbiter turned active or inactive: the lists that show it mark the
+// change for their views.
+void activityChanged(RI_Space& w, const RI_Arbiter* arb) {
+    arb->b1->arbiters->modified = true;
+    arb->b2->arbiters->modified = true;
+    w.c_arbiters_true->modified = true;
+    w.c_arbiters_false->modified = true;
+    w.f_arbiters->modified = true;
+    w.s_arbiters->modified = true;
+}
+
+}  // namespace
+
 bool RI_Space::presteparb(RI_Arbiter* arb, double dt, bool cont) {
-    // A pre-step the narrow phase ran (only in the broadphase, for an
-    // arbiter that one of its bodies kept awake) is taken once.
+    // Nearly every arbiter of a running world is a collision arbiter whose
+    // pre-step the narrow phase ran (only in the broadphase, for an arbiter
+    // that one of its bodies kept awake), renewed in an earlier step as well
+    // and still held: it starts and ends nothing, is not retired, and only
+    // takes the pre-step's answer. That case is settled first, with the
+    // steps below that it would take, before the work of the others.
+    if (arb->prestepped && !arb->cleared && !arb->fresh && !arb->intchange &&
+        !(core::wrapAdd(arb->up_stamp, rigid::Config::arbiterExpirationDelay) < stamp)) {
+        assert(!cont && arb->colarb && arb->up_stamp == stamp && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0);
+        arb->prestepped = false;
+        const bool wasActive = arb->active;
+        arb->active = arb->presentable = true;
+        if (arb->prestepNone) arb->active = false;
+        if (arb->active != wasActive) activityChanged(*this, arb);
+        return false;
+    }
+    // A pre-step the narrow phase ran is taken once.
     const bool early = arb->prestepped;
     if (early) {
         assert(!cont && arb->up_stamp == stamp && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0);
@@ -113,14 +143,7 @@ bool RI_Space::presteparb(RI_Arbiter* arb, double dt, bool cont) {
     } else if (dynamics::RI_ColArbiter* col = arb->colarb) {
         if (col->cleanupContacts()) arb->active = false;
     }
-    if (arb->active != wasActive) {
-        arb->b1->arbiters->modified = true;
-        arb->b2->arbiters->modified = true;
-        c_arbiters_true->modified = true;
-        c_arbiters_false->modified = true;
-        f_arbiters->modified = true;
-        s_arbiters->modified = true;
-    }
+    if (arb->active != wasActive) activityChanged(*this, arb);
     return false;
 }
 

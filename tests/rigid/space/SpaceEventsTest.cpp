@@ -56,15 +56,16 @@ protected:
 
     // A listener of the event between A and B that logs "<name>@<stamp>"
     // and then runs `then`.
-    core::Ref<rigid::callbacks::InteractionListener> listen(const core::Ref<CbEvent>& event, const std::string& name,
-                                                            std::function<void()> then = nullptr) {
+    core::Ref<rigid::callbacks::InteractionListener> listen(
+        const core::Ref<CbEvent>& event, const std::string& name, std::function<void()> then = nullptr,
+        core::Ref<InteractionType> kind = InteractionType::get_SENSOR()) {
         auto handler = core::make<core::Function>([this, name, then](std::span<const core::Value>) {
             log.push_back(name + "@" + std::to_string(space->get_timeStamp()));
             if (then) then();
             return core::Value();
         });
-        auto l = core::make<rigid::callbacks::InteractionListener>(event, InteractionType::get_SENSOR(),
-                                                                   core::Value(typeA), core::Value(typeB), handler);
+        auto l = core::make<rigid::callbacks::InteractionListener>(event, kind, core::Value(typeA), core::Value(typeB),
+                                                                   handler);
         space->get_listeners()->push(l);
         return l;
     }
@@ -98,6 +99,22 @@ TEST_F(SpaceEventsTest, BeginOngoingAndEndComeInTheirSteps) {
     part();
     step(2);
     EXPECT_EQ(log, (Log{"begin@2", "ongoing@2", "ongoing@3", "ongoing@4", "end@5"}));
+}
+
+// The same for two boxes that collide, whose contacts the narrow phase
+// prepares for the solver when no PRE listener is in the world.
+TEST_F(SpaceEventsTest, CollisionsBeginAndEndInTheirStepsAsWell) {
+    for (const auto& body : {a, b}) body->get_shapes()->at(0)->set_sensorEnabled(false);
+    const auto collision = InteractionType::get_COLLISION();
+    listen(CbEvent::get_BEGIN(), "begin", nullptr, collision);
+    listen(CbEvent::get_END(), "end", nullptr, collision);
+    step();
+    a->set_position(Vec2::weak(0, 0));
+    b->set_position(Vec2::weak(0.99, 0));
+    step(3);
+    part();
+    step(2);
+    EXPECT_EQ(log, (Log{"begin@2", "end@5"}));
 }
 
 TEST_F(SpaceEventsTest, APreListenerIsAskedInTheStepsItSpendsInTheSpace) {

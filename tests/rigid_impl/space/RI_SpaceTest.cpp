@@ -9,8 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
+#include "core/Record.h"
+#include "rigid/callbacks/CbType.h"
+#include "rigid/callbacks/InteractionType.h"
+#include "rigid/callbacks/ListenerList.h"
+#include "rigid/callbacks/PreListener.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
@@ -806,6 +812,42 @@ TEST_F(RI_SpaceTest, ContactRowsPassedOverAsUnchangedSolveAsEvaluatedEveryTime) 
             ASSERT_EQ(passing.poseHash(), plain.poseHash()) << "step " << i;
         }
         EXPECT_EQ(plain.bodiesAsleep(), 0);
+    }
+}
+
+// Without PRE listeners the narrow phase runs a collision arbiter's solver
+// pre-step, and the world's pre-step settles such an arbiter by a short way
+// of its own; a PRE listener anywhere in the world, even one that matches no
+// shape, sends every arbiter the whole way instead. Both ways must give the
+// same arbiters the same answers, bit for bit.
+TEST_F(RI_SpaceTest, ArbitersPreSteppedInTheNarrowPhaseEndAsTheWorldsOwnPreStep) {
+    const testsupport::physics::SceneDescription scenes[] = {testsupport::physics::pyramid(6),
+                                                             testsupport::physics::ballPool(150)};
+    for (const auto& scene : scenes) {
+        testsupport::physics::RigidScene early(scene);
+        testsupport::physics::RigidScene whole(scene);
+        auto unused = core::make<rigid::callbacks::CbType>();
+        whole.space().get_listeners()->add(core::make<rigid::callbacks::PreListener>(
+            rigid::callbacks::InteractionType::get_ANY(), core::Value(unused), core::Value(unused),
+            core::make<core::Function>([](std::span<const core::Value>) { return core::Value(); })));
+        int32_t preStepped = 0;
+        for (int i = 0; i < 100; ++i) {
+            early.step();
+            whole.step();
+            ASSERT_EQ(early.poseHash(), whole.poseHash()) << "step " << i;
+            // As many arbiters take part in the step, in the same states.
+            const RI_Space& a = *early.space().ri_inner;
+            const RI_Space& b = *whole.space().ri_inner;
+            auto* x = a.c_arbiters_false->head;
+            auto* y = b.c_arbiters_false->head;
+            for (; x && y; x = x->next, y = y->next) {
+                EXPECT_EQ(x->elt->active, y->elt->active) << "step " << i;
+                EXPECT_EQ(x->elt->presentable, y->elt->presentable) << "step " << i;
+                ++preStepped;
+            }
+            EXPECT_FALSE(x || y) << "step " << i;
+        }
+        EXPECT_GT(preStepped, 0);
     }
 }
 
