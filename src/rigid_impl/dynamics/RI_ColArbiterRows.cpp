@@ -23,6 +23,17 @@ using phys::RI_Body;
 
 namespace {
 
+// The same pointer, through which the compiler cannot see: a later step of
+// an iteration reads what it needs of the row where it needs it, as operands
+// of its instructions, instead of keeping in registers what an earlier step
+// read (more numbers than there are registers: they went to the stack and
+// back, and a step of a row waited for the stack).
+template <class T>
+T* reread(T* p) {
+    asm("" : "+r"(p));
+    return p;
+}
+
 // Turns a body by delta and, for a small turn, brings the sine and cosine of
 // its rotation up to date to second order; gives whether the turn was large,
 // for which the caller sets them exactly (exactAxes).
@@ -53,16 +64,31 @@ bool turn(RI_Body& b, double delta) {
     }
 }
 
+// The numbers of turnLanes, each in both lanes. The halving and the eighth
+// are exact, so that multiplying by them gives what dividing by 2 and 8 does,
+// bit for bit (and is what the compiler makes of a division by a power of
+// two).
+struct TurnNumbers {
+    RI_Lanes one;
+    RI_Lanes half;
+    RI_Lanes eighth;
+    RI_Lanes large;
+};
+
+alignas(16) constexpr TurnNumbers kTurnNumbers{{1, 1}, {0.5, 0.5}, {0.125, 0.125}, {0.0001, 0.0001}};
+
 // turn() of two bodies, one in each lane; gives the lanes of a large turn
-// (bit 0 the first body's, bit 1 the second's).
+// (bit 0 the first body's, bit 1 the second's). The numbers are read from
+// memory as whole vectors (a vector built from a number took two
+// instructions).
 int turnLanes(RI_Body& p, RI_Body& q, RI_Lanes delta) {
+    const TurnNumbers& k = *reread(&kTurnNumbers);
     const RI_Lanes rot = RI_Lanes{p.rot, q.rot} + delta;
     p.rot = rot[0];
     q.rot = rot[1];
     const RI_Lanes d2 = delta * delta;
-    const RI_Lanes one{1, 1};
-    const RI_Lanes c = one - d2 / 2;
-    const RI_Lanes f = one - d2 * d2 / 8;
+    const RI_Lanes c = k.one - d2 * k.half;
+    const RI_Lanes f = k.one - d2 * d2 * k.eighth;
     const RI_Lanes axisx{p.axisx, q.axisx};
     const RI_Lanes axisy{p.axisy, q.axisy};
     const RI_Lanes ax = f * (axisx * c + axisy * delta);
@@ -72,7 +98,7 @@ int turnLanes(RI_Body& p, RI_Body& q, RI_Lanes delta) {
     p.axisy = ay[0];
     q.axisx = ax[1];
     q.axisy = ay[1];
-    return _mm_movemask_pd(_mm_cmpgt_pd(d2, RI_Lanes{0.0001, 0.0001}));
+    return _mm_movemask_pd(_mm_cmpgt_pd(d2, k.large));
 }
 
 // Moves the two bodies apart along (ux, uy): the first back by `lin` and
@@ -164,17 +190,6 @@ RI_Lanes clampTo(RI_Lanes value, RI_Lanes bound) {
 double notBelowZero(double value) { return 0.0 > value ? 0.0 : value; }
 
 RI_Lanes notBelowZero(RI_Lanes value) { return _mm_max_pd(RI_Lanes{}, value); }
-
-// The same pointer, through which the compiler cannot see: a later step of
-// an iteration reads what it needs of the row where it needs it, as operands
-// of its instructions, instead of keeping in registers what an earlier step
-// read (more numbers than there are registers: they went to the stack and
-// back, and a step of a row waited for the stack).
-template <class T>
-T* reread(T* p) {
-    asm("" : "+r"(p));
-    return p;
-}
 
 // The arbiter's per-point terms of one point: the kinematic term (kx, ky)
 // and the lever-arm products.
@@ -635,6 +650,40 @@ void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
               clock++);
 }
 
+namespace {
+
+// The end of RI_PosRow::applyPair where a row is idle or does not push: in
+// row order, each row's record, matrix and push. Out of line, and reached by
+// a jump, so that the common case, where both push, calls nothing that
+// returns to it and keeps its numbers without saving registers.
+[[gnu::noinline]] void recordOrPush(RI_PosRow& first, RI_PosRow& second, uint64_t& clock, int idleLanes, int pushLanes,
+                                    RI_Lanes ka, RI_Lanes kb, RI_Lanes kc, RI_Lanes gx, RI_Lanes gy, RI_Lanes lin,
+                                    RI_Lanes turnA, RI_Lanes turnB) {
+    RI_PosRow* rows[2] = {&first, &second};
+    for (int lane = 0; lane < 2; ++lane) {
+        RI_PosRow& row = *rows[lane];
+        if (idleLanes & (1 << lane)) {
+            row.idleAt = clock;
+            continue;
+        }
+        row.kMassa = ka[lane];
+        row.kMassb = kb[lane];
+        row.kMassc = kc[lane];
+        if (!(pushLanes & (1 << lane))) continue;
+        row.idleAt = 0;
+        pushApart(*row.a, *row.b, gx[lane], gy[lane], lin[lane], turnA[lane], turnB[lane], clock++);
+    }
+}
+
+// exactAxes for the bodies of two rows pushed at once, the first row's
+// large turns in bit 0 of `largeA` and `largeB`, the second's in bit 1.
+[[gnu::noinline]] void exactAxesOfPair(RI_Body& a0, RI_Body& b0, RI_Body& a1, RI_Body& b1, int largeA, int largeB) {
+    exactAxes(a0, largeA & 1, b0, largeB & 1);
+    exactAxes(a1, largeA & 2, b1, largeB & 2);
+}
+
+}  // namespace
+
 void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) noexcept {
     using V = RI_Lanes;
     // Two doubles, one from each row or each row's body.
@@ -753,10 +802,17 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
         const V jy = gy * lin;
         const V ima{a0.imass, a1.imass};
         const V imb{b0.imass, b1.imass};
-        const V ax = apx - jx * ima;
-        const V ay = apy - jy * ima;
-        const V bx = bpx + jx * imb;
-        const V by = bpy + jy * imb;
+        // The positions read again, unchanged since the evaluation read
+        // them: fewer numbers held across the block solve, which has more
+        // of them than there are registers.
+        const RI_Body* const ra0 = reread(&a0);
+        const RI_Body* const ra1 = reread(&a1);
+        const RI_Body* const rb0 = reread(&b0);
+        const RI_Body* const rb1 = reread(&b1);
+        const V ax = V{ra0->posx, ra1->posx} - jx * ima;
+        const V ay = V{ra0->posy, ra1->posy} - jy * ima;
+        const V bx = V{rb0->posx, rb1->posx} + jx * imb;
+        const V by = V{rb0->posy, rb1->posy} + jy * imb;
         a0.posx = ax[0];
         a0.posy = ay[0];
         a1.posx = ax[1];
@@ -767,28 +823,12 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
         b1.posy = by[1];
         const int largeA = turnLanes(a0, a1, turnA);
         const int largeB = turnLanes(b0, b1, turnB);
-        if (largeA | largeB) {
-            exactAxes(a0, largeA & 1, b0, largeB & 1);
-            exactAxes(a1, largeA & 2, b1, largeB & 2);
-        }
+        if (largeA | largeB) exactAxesOfPair(a0, b0, a1, b1, largeA, largeB);
         return;
     }
 
     // In row order: each row's record, matrix and push.
-    RI_PosRow* rows[2] = {&first, &second};
-    for (int lane = 0; lane < 2; ++lane) {
-        RI_PosRow& row = *rows[lane];
-        if (idleLanes & (1 << lane)) {
-            row.idleAt = clock;
-            continue;
-        }
-        row.kMassa = ka[lane];
-        row.kMassb = kb[lane];
-        row.kMassc = kc[lane];
-        if (!(pushLanes & (1 << lane))) continue;
-        row.idleAt = 0;
-        pushApart(*row.a, *row.b, gx[lane], gy[lane], lin[lane], turnA[lane], turnB[lane], clock++);
-    }
+    return recordOrPush(first, second, clock, idleLanes, pushLanes, ka, kb, kc, gx, gy, lin, turnA, turnB);
 }
 
 }  // namespace rigid_impl::dynamics
