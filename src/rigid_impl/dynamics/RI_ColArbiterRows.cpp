@@ -432,6 +432,14 @@ void RI_VelRowOf<V>::iterate() noexcept {
             push(
                 both1 - A1, both2 - A2, [](V now, V) __attribute__((always_inline)) { return now; });
         } else {
+            // Both impulses computed again, as above, from the row read
+            // anew: the common case then holds them in registers only (kept
+            // for this case, they went to the stack, and the common case
+            // waited for the stack).
+            const RI_VelRowOf* q = reread(r);
+            const V both1 = -(q->kMassa * bx + q->kMassb * by);
+            const V both2 = -(q->kMassb * bx + q->kMassc * by);
+            const auto takeBoth = both(atLeast(both1, zero), atLeast(both2, zero));
             const V first = -t1.nMass * bx;
             const auto takeFirst = both(atLeast(first, zero), atLeast(r->Kb * first + by, zero));
             const V second = -t2.nMass * by;
