@@ -415,8 +415,11 @@ void RI_VelRowOf<V>::iterate() noexcept {
         // The bodies' motion after the changes (d1, d2) of the two normal
         // impulses, each new number passed through `keep` with the old.
         auto push = [&](V d1, V d2, auto keep) __attribute__((always_inline)) {
-            const V jx = r->nx * (d1 + d2);
-            const V jy = r->ny * (d1 + d2);
+            // The normal read anew (kept from the normal speeds, it went to
+            // the stack).
+            const RI_VelRowOf* n = reread(r);
+            const V jx = n->nx * (d1 + d2);
+            const V jy = n->ny * (d1 + d2);
             B.velx = keep(B.velx + jx * r->imassB, B.velx);
             B.vely = keep(B.vely + jy * r->imassB, B.vely);
             A.velx = keep(A.velx - jx * r->imassA, A.velx);
