@@ -191,37 +191,6 @@ double notBelowZero(double value) { return 0.0 > value ? 0.0 : value; }
 
 RI_Lanes notBelowZero(RI_Lanes value) { return _mm_max_pd(RI_Lanes{}, value); }
 
-// The arbiter's per-point terms of one point: the kinematic term (kx, ky)
-// and the lever-arm products.
-struct PointTerms {
-    double kx;
-    double ky;
-    double rna;
-    double rta;
-    double rnb;
-    double rtb;
-};
-
-template <class V>
-void loadPoint(RI_VelPointOf<V>& p, int lane, const RI_IContact& s, const PointTerms& t) {
-    lanePut(p.kx, lane, t.kx);
-    lanePut(p.ky, lane, t.ky);
-    lanePut(p.rna, lane, t.rna);
-    lanePut(p.rta, lane, t.rta);
-    lanePut(p.rnb, lane, t.rnb);
-    lanePut(p.rtb, lane, t.rtb);
-    lanePut(p.r1x, lane, s.r1x);
-    lanePut(p.r1y, lane, s.r1y);
-    lanePut(p.r2x, lane, s.r2x);
-    lanePut(p.r2y, lane, s.r2y);
-    lanePut(p.nMass, lane, s.nMass);
-    lanePut(p.tMass, lane, s.tMass);
-    lanePut(p.bounce, lane, s.bounce);
-    lanePut(p.friction, lane, s.friction);
-    lanePut(p.jnAcc, lane, s.jnAcc);
-    lanePut(p.jtAcc, lane, s.jtAcc);
-}
-
 }  // namespace
 
 // (A named namespace: the rows' lambdas hold this type.)
@@ -260,33 +229,92 @@ using rows::Motion;
 using rows::motionOf;
 using rows::storeMotion;
 
+namespace {
+
+// The fields of a velocity row's first point (Second false) or second, each
+// with where an arbiter keeps it: its own per-point terms and the point's
+// solver record.
+template <bool Second, class V, class Set>
+void fillPoint(RI_VelPointOf<V>& p, Set set) {
+    using A = const RI_ColArbiter&;
+    auto point = [](A a) -> const RI_IContact& { return Second ? *a.c2 : *a.c1; };
+    set(p.kx, [](A a) { return Second ? a.k2x : a.k1x; });
+    set(p.ky, [](A a) { return Second ? a.k2y : a.k1y; });
+    set(p.rna, [](A a) { return Second ? a.rn2a : a.rn1a; });
+    set(p.rta, [](A a) { return Second ? a.rt2a : a.rt1a; });
+    set(p.rnb, [](A a) { return Second ? a.rn2b : a.rn1b; });
+    set(p.rtb, [](A a) { return Second ? a.rt2b : a.rt1b; });
+    set(p.r1x, [point](A a) { return point(a).r1x; });
+    set(p.r1y, [point](A a) { return point(a).r1y; });
+    set(p.r2x, [point](A a) { return point(a).r2x; });
+    set(p.r2y, [point](A a) { return point(a).r2y; });
+    set(p.nMass, [point](A a) { return point(a).nMass; });
+    set(p.tMass, [point](A a) { return point(a).tMass; });
+    set(p.bounce, [point](A a) { return point(a).bounce; });
+    set(p.friction, [point](A a) { return point(a).friction; });
+    set(p.jnAcc, [point](A a) { return point(a).jnAcc; });
+    set(p.jtAcc, [point](A a) { return point(a).jtAcc; });
+}
+
+}  // namespace
+
+template <class V>
+template <class Set>
+void RI_VelRowOf<V>::fill(const RI_ColArbiter& arb, Set set) noexcept {
+    two = arb.hc2;
+    rolling = arb.radius != 0;
+    set(nx, [](const RI_ColArbiter& a) { return a.nx; });
+    set(ny, [](const RI_ColArbiter& a) { return a.ny; });
+    set(surfacex, [](const RI_ColArbiter& a) { return a.surfacex; });
+    set(surfacey, [](const RI_ColArbiter& a) { return a.surfacey; });
+    set(rMass, [](const RI_ColArbiter& a) { return a.rMass; });
+    set(rfric, [](const RI_ColArbiter& a) { return a.rfric; });
+    set(jrAcc, [](const RI_ColArbiter& a) { return a.jrAcc; });
+    fillPoint<false>(p1, set);
+    set(imassA, [](const RI_ColArbiter& a) { return a.b1->imass; });
+    set(iinertiaA, [](const RI_ColArbiter& a) { return a.b1->iinertia; });
+    set(imassB, [](const RI_ColArbiter& a) { return a.b2->imass; });
+    set(iinertiaB, [](const RI_ColArbiter& a) { return a.b2->iinertia; });
+    if (!two) return;
+    set(Ka, [](const RI_ColArbiter& a) { return a.Ka; });
+    set(Kb, [](const RI_ColArbiter& a) { return a.Kb; });
+    set(Kc, [](const RI_ColArbiter& a) { return a.Kc; });
+    set(kMassa, [](const RI_ColArbiter& a) { return a.kMassa; });
+    set(kMassb, [](const RI_ColArbiter& a) { return a.kMassb; });
+    set(kMassc, [](const RI_ColArbiter& a) { return a.kMassc; });
+    fillPoint<true>(p2, set);
+}
+
 template <class V>
 void RI_VelRowOf<V>::load(RI_ColArbiter& arb, int lane) noexcept {
     a[lane] = arb.b1;
     b[lane] = arb.b2;
     arbiter[lane] = &arb;
+    fill(
+        arb, [&arb, lane ](V & field, auto get) __attribute__((always_inline)) { lanePut(field, lane, get(arb)); });
+}
+
+template <class V>
+void RI_VelRowOf<V>::open(RI_ColArbiter& arb) noexcept {
+    a[0] = arb.b1;
+    b[0] = arb.b2;
+    arbiter[0] = &arb;
     two = arb.hc2;
     rolling = arb.radius != 0;
-    lanePut(nx, lane, arb.nx);
-    lanePut(ny, lane, arb.ny);
-    lanePut(surfacex, lane, arb.surfacex);
-    lanePut(surfacey, lane, arb.surfacey);
-    lanePut(rMass, lane, arb.rMass);
-    lanePut(rfric, lane, arb.rfric);
-    lanePut(jrAcc, lane, arb.jrAcc);
-    loadPoint(p1, lane, *arb.c1, {arb.k1x, arb.k1y, arb.rn1a, arb.rt1a, arb.rn1b, arb.rt1b});
-    lanePut(imassA, lane, arb.b1->imass);
-    lanePut(iinertiaA, lane, arb.b1->iinertia);
-    lanePut(imassB, lane, arb.b2->imass);
-    lanePut(iinertiaB, lane, arb.b2->iinertia);
-    if (!two) return;
-    lanePut(Ka, lane, arb.Ka);
-    lanePut(Kb, lane, arb.Kb);
-    lanePut(Kc, lane, arb.Kc);
-    lanePut(kMassa, lane, arb.kMassa);
-    lanePut(kMassb, lane, arb.kMassb);
-    lanePut(kMassc, lane, arb.kMassc);
-    loadPoint(p2, lane, *arb.c2, {arb.k2x, arb.k2y, arb.rn2a, arb.rt2a, arb.rn2b, arb.rt2b});
+}
+
+template <class V>
+void RI_VelRowOf<V>::load(RI_ColArbiter& first, RI_ColArbiter& second) noexcept requires(lanes == 2) {
+    a[0] = first.b1;
+    b[0] = first.b2;
+    arbiter[0] = &first;
+    a[1] = second.b1;
+    b[1] = second.b2;
+    arbiter[1] = &second;
+    fill(
+        first, [&first, &second ](V & field, auto get) __attribute__((always_inline)) {
+            field = V{get(first), get(second)};
+        });
 }
 
 template <class V>
