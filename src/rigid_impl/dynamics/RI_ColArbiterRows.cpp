@@ -150,21 +150,62 @@ bool every(__m128d p) { return _mm_movemask_pd(p) == 3; }
 bool any(bool p) { return p; }
 bool any(__m128d p) { return _mm_movemask_pd(p) != 0; }
 
+// The bits of the sign and of the magnitude of a double, in both lanes.
+alignas(16) constexpr uint64_t kSignBits[2] = {uint64_t{1} << 63, uint64_t{1} << 63};
+alignas(16) constexpr uint64_t kMagnitudeBits[2] = {~(uint64_t{1} << 63), ~(uint64_t{1} << 63)};
+
+// The bits as a vector; `FromMemory`, read where they are used, which the
+// iteration of two points needs: held in registers there, they pushed its
+// numbers to the stack, and the chain of operations from row to row waited
+// for the stack.
+template <bool FromMemory>
+__m128d bitsOf(const uint64_t (&bits)[2]) {
+    const auto* vector = reinterpret_cast<const __m128d*>(bits);
+    if constexpr (FromMemory) vector = reread(vector);
+    return *vector;
+}
+
+// The negation (its sign bit flipped) and the magnitude (its sign bit
+// cleared) of a number.
+template <bool FromMemory>
+double negated(double x) {
+    return -x;
+}
+
+template <bool FromMemory>
+double magnitude(double x) {
+    return std::fabs(x);
+}
+
+template <bool FromMemory>
+RI_Lanes negated(RI_Lanes x) {
+    return _mm_xor_pd(x, bitsOf<FromMemory>(kSignBits));
+}
+
+template <bool FromMemory>
+RI_Lanes magnitude(RI_Lanes x) {
+    return _mm_and_pd(x, bitsOf<FromMemory>(kMagnitudeBits));
+}
+
 // Clamps an accumulated impulse into [-bound, bound] by selection, which
 // adds nothing to the chain of dependent operations that runs from row to
 // row, guesses nothing, and gives what the tests give for every value and
 // bound, a NaN included.
-template <class V>
+template <bool FromMemory = false, class V>
 V clampBySelection(V value, V bound) {
-    return pick(greater(value, bound), bound, pick(less(value, -bound), -bound, value));
+    const V below = negated<FromMemory>(bound);
+    return pick(greater(value, bound), bound, pick(less(value, below), below, value));
 }
 
 // The same clamp where most values lie within their bounds: those pass
-// without waiting for the selections.
-template <class V>
+// without waiting for the selections. A value lies outside [-bound, bound]
+// (above `bound` or below `-bound`) exactly when its magnitude exceeds
+// `bound`, whatever the signs, and for a NaN value or bound neither holds:
+// one comparison tells it, without the negated bound.
+template <bool FromMemory, class V>
 V clampBlock(V value, V bound) {
-    if (!any(either(greater(value, bound), less(value, -bound)))) return value;
-    return clampBySelection(value, bound);
+    if (!any(greater(magnitude<FromMemory>(value), bound))) return value;
+    return clampBySelection<FromMemory>(value, bound);
 }
 
 // The same clamp as a minimum and a maximum where every bound is at least 0
@@ -403,7 +444,7 @@ void RI_VelRowOf<V>::iterate() noexcept {
         const V j = (dv.y * nx - dv.x * ny + surfacex) * s.tMass;
         const V old = s.jtAcc;
         const V bound = s.friction * s.jnAcc;
-        const V now = clampBlock(old - j, bound);
+        const V now = clampBlock<Two>(old - j, bound);
         s.jtAcc = now;
         const V d = now - old;
         const V jx = -ny * d;
