@@ -412,14 +412,6 @@ void RI_VelRowOf<V>::warmStart() noexcept {
 // impulses in every lane, are branches: a row takes the same case from one
 // iteration to the next, and its new impulses need not wait for the tests.
 template <class V>
-void RI_VelRowOf<V>::applyImpulse() noexcept {
-    if (two)
-        iterate<true>();
-    else
-        iterate<false>();
-}
-
-template <class V>
 template <bool Two>
 void RI_VelRowOf<V>::iterate() noexcept {
     Motion<V> A = motionOf<V>(a);
@@ -561,6 +553,10 @@ void RI_VelRowOf<V>::iterate() noexcept {
 
 template struct RI_VelRowOf<double>;
 template struct RI_VelRowOf<RI_Lanes>;
+template void RI_VelRowOf<double>::iterate<false>() noexcept;
+template void RI_VelRowOf<double>::iterate<true>() noexcept;
+template void RI_VelRowOf<RI_Lanes>::iterate<false>() noexcept;
+template void RI_VelRowOf<RI_Lanes>::iterate<true>() noexcept;
 void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
     idleAt = 0;
     pairsNext = false;

@@ -165,7 +165,14 @@ struct RI_VelRowOf {
     // kind whose iterations change it).
     void store() const noexcept;
     void warmStart() noexcept;
-    void applyImpulse() noexcept;
+    // In line, so that the world's walk over its rows reaches the iteration
+    // of a row's kind in one call.
+    void applyImpulse() noexcept {
+        if (two)
+            iterate<true>();
+        else
+            iterate<false>();
+    }
 
 private:
     // Sets `two` and `rolling` from `arb` and passes every number field of
@@ -185,6 +192,10 @@ using RI_VelPair = RI_VelRowOf<RI_Lanes>;
 
 extern template struct RI_VelRowOf<double>;
 extern template struct RI_VelRowOf<RI_Lanes>;
+extern template void RI_VelRowOf<double>::iterate<false>() noexcept;
+extern template void RI_VelRowOf<double>::iterate<true>() noexcept;
+extern template void RI_VelRowOf<RI_Lanes>::iterate<false>() noexcept;
+extern template void RI_VelRowOf<RI_Lanes>::iterate<true>() noexcept;
 
 // The position row of an arbiter: the contact geometry, the local anchors of
 // its first point (and the second's when `two`), and the two-point matrix
