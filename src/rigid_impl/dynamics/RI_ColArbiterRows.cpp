@@ -23,6 +23,17 @@ using phys::RI_Body;
 
 namespace {
 
+// The same pointer, through which the compiler cannot see: a later step of
+// an iteration reads what it needs of the row where it needs it, as operands
+// of its instructions, instead of keeping in registers what an earlier step
+// read (more numbers than there are registers: they went to the stack and
+// back, and a step of a row waited for the stack).
+template <class T>
+T* reread(T* p) {
+    asm("" : "+r"(p));
+    return p;
+}
+
 // Turns a body by delta and, for a small turn, brings the sine and cosine of
 // its rotation up to date to second order; gives whether the turn was large,
 // for which the caller sets them exactly (exactAxes).
@@ -53,16 +64,31 @@ bool turn(RI_Body& b, double delta) {
     }
 }
 
+// The numbers of turnLanes, each in both lanes. The halving and the eighth
+// are exact, so that multiplying by them gives what dividing by 2 and 8 does,
+// bit for bit (and is what the compiler makes of a division by a power of
+// two).
+struct TurnNumbers {
+    RI_Lanes one;
+    RI_Lanes half;
+    RI_Lanes eighth;
+    RI_Lanes large;
+};
+
+alignas(16) constexpr TurnNumbers kTurnNumbers{{1, 1}, {0.5, 0.5}, {0.125, 0.125}, {0.0001, 0.0001}};
+
 // turn() of two bodies, one in each lane; gives the lanes of a large turn
-// (bit 0 the first body's, bit 1 the second's).
+// (bit 0 the first body's, bit 1 the second's). The numbers are read from
+// memory as whole vectors (a vector built from a number took two
+// instructions).
 int turnLanes(RI_Body& p, RI_Body& q, RI_Lanes delta) {
+    const TurnNumbers& k = *reread(&kTurnNumbers);
     const RI_Lanes rot = RI_Lanes{p.rot, q.rot} + delta;
     p.rot = rot[0];
     q.rot = rot[1];
     const RI_Lanes d2 = delta * delta;
-    const RI_Lanes one{1, 1};
-    const RI_Lanes c = one - d2 / 2;
-    const RI_Lanes f = one - d2 * d2 / 8;
+    const RI_Lanes c = k.one - d2 * k.half;
+    const RI_Lanes f = k.one - d2 * d2 * k.eighth;
     const RI_Lanes axisx{p.axisx, q.axisx};
     const RI_Lanes axisy{p.axisy, q.axisy};
     const RI_Lanes ax = f * (axisx * c + axisy * delta);
@@ -72,7 +98,7 @@ int turnLanes(RI_Body& p, RI_Body& q, RI_Lanes delta) {
     p.axisy = ay[0];
     q.axisx = ax[1];
     q.axisy = ay[1];
-    return _mm_movemask_pd(_mm_cmpgt_pd(d2, RI_Lanes{0.0001, 0.0001}));
+    return _mm_movemask_pd(_mm_cmpgt_pd(d2, k.large));
 }
 
 // Moves the two bodies apart along (ux, uy): the first back by `lin` and
@@ -124,21 +150,62 @@ bool every(__m128d p) { return _mm_movemask_pd(p) == 3; }
 bool any(bool p) { return p; }
 bool any(__m128d p) { return _mm_movemask_pd(p) != 0; }
 
+// The bits of the sign and of the magnitude of a double, in both lanes.
+alignas(16) constexpr uint64_t kSignBits[2] = {uint64_t{1} << 63, uint64_t{1} << 63};
+alignas(16) constexpr uint64_t kMagnitudeBits[2] = {~(uint64_t{1} << 63), ~(uint64_t{1} << 63)};
+
+// The bits as a vector; `FromMemory`, read where they are used, which the
+// iteration of two points needs: held in registers there, they pushed its
+// numbers to the stack, and the chain of operations from row to row waited
+// for the stack.
+template <bool FromMemory>
+__m128d bitsOf(const uint64_t (&bits)[2]) {
+    const auto* vector = reinterpret_cast<const __m128d*>(bits);
+    if constexpr (FromMemory) vector = reread(vector);
+    return *vector;
+}
+
+// The negation (its sign bit flipped) and the magnitude (its sign bit
+// cleared) of a number.
+template <bool FromMemory>
+double negated(double x) {
+    return -x;
+}
+
+template <bool FromMemory>
+double magnitude(double x) {
+    return std::fabs(x);
+}
+
+template <bool FromMemory>
+RI_Lanes negated(RI_Lanes x) {
+    return _mm_xor_pd(x, bitsOf<FromMemory>(kSignBits));
+}
+
+template <bool FromMemory>
+RI_Lanes magnitude(RI_Lanes x) {
+    return _mm_and_pd(x, bitsOf<FromMemory>(kMagnitudeBits));
+}
+
 // Clamps an accumulated impulse into [-bound, bound] by selection, which
 // adds nothing to the chain of dependent operations that runs from row to
 // row, guesses nothing, and gives what the tests give for every value and
 // bound, a NaN included.
-template <class V>
+template <bool FromMemory = false, class V>
 V clampBySelection(V value, V bound) {
-    return pick(greater(value, bound), bound, pick(less(value, -bound), -bound, value));
+    const V below = negated<FromMemory>(bound);
+    return pick(greater(value, bound), bound, pick(less(value, below), below, value));
 }
 
 // The same clamp where most values lie within their bounds: those pass
-// without waiting for the selections.
-template <class V>
+// without waiting for the selections. A value lies outside [-bound, bound]
+// (above `bound` or below `-bound`) exactly when its magnitude exceeds
+// `bound`, whatever the signs, and for a NaN value or bound neither holds:
+// one comparison tells it, without the negated bound.
+template <bool FromMemory, class V>
 V clampBlock(V value, V bound) {
-    if (!any(either(greater(value, bound), less(value, -bound)))) return value;
-    return clampBySelection(value, bound);
+    if (!any(greater(magnitude<FromMemory>(value), bound))) return value;
+    return clampBySelection<FromMemory>(value, bound);
 }
 
 // The same clamp as a minimum and a maximum where every bound is at least 0
@@ -164,48 +231,6 @@ RI_Lanes clampTo(RI_Lanes value, RI_Lanes bound) {
 double notBelowZero(double value) { return 0.0 > value ? 0.0 : value; }
 
 RI_Lanes notBelowZero(RI_Lanes value) { return _mm_max_pd(RI_Lanes{}, value); }
-
-// The same pointer, through which the compiler cannot see: a later step of
-// an iteration reads what it needs of the row where it needs it, as operands
-// of its instructions, instead of keeping in registers what an earlier step
-// read (more numbers than there are registers: they went to the stack and
-// back, and a step of a row waited for the stack).
-template <class T>
-T* reread(T* p) {
-    asm("" : "+r"(p));
-    return p;
-}
-
-// The arbiter's per-point terms of one point: the kinematic term (kx, ky)
-// and the lever-arm products.
-struct PointTerms {
-    double kx;
-    double ky;
-    double rna;
-    double rta;
-    double rnb;
-    double rtb;
-};
-
-template <class V>
-void loadPoint(RI_VelPointOf<V>& p, int lane, const RI_IContact& s, const PointTerms& t) {
-    lanePut(p.kx, lane, t.kx);
-    lanePut(p.ky, lane, t.ky);
-    lanePut(p.rna, lane, t.rna);
-    lanePut(p.rta, lane, t.rta);
-    lanePut(p.rnb, lane, t.rnb);
-    lanePut(p.rtb, lane, t.rtb);
-    lanePut(p.r1x, lane, s.r1x);
-    lanePut(p.r1y, lane, s.r1y);
-    lanePut(p.r2x, lane, s.r2x);
-    lanePut(p.r2y, lane, s.r2y);
-    lanePut(p.nMass, lane, s.nMass);
-    lanePut(p.tMass, lane, s.tMass);
-    lanePut(p.bounce, lane, s.bounce);
-    lanePut(p.friction, lane, s.friction);
-    lanePut(p.jnAcc, lane, s.jnAcc);
-    lanePut(p.jtAcc, lane, s.jtAcc);
-}
 
 }  // namespace
 
@@ -245,33 +270,92 @@ using rows::Motion;
 using rows::motionOf;
 using rows::storeMotion;
 
+namespace {
+
+// The fields of a velocity row's first point (Second false) or second, each
+// with where an arbiter keeps it: its own per-point terms and the point's
+// solver record.
+template <bool Second, class V, class Set>
+void fillPoint(RI_VelPointOf<V>& p, Set set) {
+    using A = const RI_ColArbiter&;
+    auto point = [](A a) -> const RI_IContact& { return Second ? *a.c2 : *a.c1; };
+    set(p.kx, [](A a) { return Second ? a.k2x : a.k1x; });
+    set(p.ky, [](A a) { return Second ? a.k2y : a.k1y; });
+    set(p.rna, [](A a) { return Second ? a.rn2a : a.rn1a; });
+    set(p.rta, [](A a) { return Second ? a.rt2a : a.rt1a; });
+    set(p.rnb, [](A a) { return Second ? a.rn2b : a.rn1b; });
+    set(p.rtb, [](A a) { return Second ? a.rt2b : a.rt1b; });
+    set(p.r1x, [point](A a) { return point(a).r1x; });
+    set(p.r1y, [point](A a) { return point(a).r1y; });
+    set(p.r2x, [point](A a) { return point(a).r2x; });
+    set(p.r2y, [point](A a) { return point(a).r2y; });
+    set(p.nMass, [point](A a) { return point(a).nMass; });
+    set(p.tMass, [point](A a) { return point(a).tMass; });
+    set(p.bounce, [point](A a) { return point(a).bounce; });
+    set(p.friction, [point](A a) { return point(a).friction; });
+    set(p.jnAcc, [point](A a) { return point(a).jnAcc; });
+    set(p.jtAcc, [point](A a) { return point(a).jtAcc; });
+}
+
+}  // namespace
+
+template <class V>
+template <class Set>
+void RI_VelRowOf<V>::fill(const RI_ColArbiter& arb, Set set) noexcept {
+    two = arb.hc2;
+    rolling = arb.radius != 0;
+    set(nx, [](const RI_ColArbiter& a) { return a.nx; });
+    set(ny, [](const RI_ColArbiter& a) { return a.ny; });
+    set(surfacex, [](const RI_ColArbiter& a) { return a.surfacex; });
+    set(surfacey, [](const RI_ColArbiter& a) { return a.surfacey; });
+    set(rMass, [](const RI_ColArbiter& a) { return a.rMass; });
+    set(rfric, [](const RI_ColArbiter& a) { return a.rfric; });
+    set(jrAcc, [](const RI_ColArbiter& a) { return a.jrAcc; });
+    fillPoint<false>(p1, set);
+    set(imassA, [](const RI_ColArbiter& a) { return a.b1->imass; });
+    set(iinertiaA, [](const RI_ColArbiter& a) { return a.b1->iinertia; });
+    set(imassB, [](const RI_ColArbiter& a) { return a.b2->imass; });
+    set(iinertiaB, [](const RI_ColArbiter& a) { return a.b2->iinertia; });
+    if (!two) return;
+    set(Ka, [](const RI_ColArbiter& a) { return a.Ka; });
+    set(Kb, [](const RI_ColArbiter& a) { return a.Kb; });
+    set(Kc, [](const RI_ColArbiter& a) { return a.Kc; });
+    set(kMassa, [](const RI_ColArbiter& a) { return a.kMassa; });
+    set(kMassb, [](const RI_ColArbiter& a) { return a.kMassb; });
+    set(kMassc, [](const RI_ColArbiter& a) { return a.kMassc; });
+    fillPoint<true>(p2, set);
+}
+
 template <class V>
 void RI_VelRowOf<V>::load(RI_ColArbiter& arb, int lane) noexcept {
     a[lane] = arb.b1;
     b[lane] = arb.b2;
     arbiter[lane] = &arb;
+    fill(
+        arb, [&arb, lane ](V & field, auto get) __attribute__((always_inline)) { lanePut(field, lane, get(arb)); });
+}
+
+template <class V>
+void RI_VelRowOf<V>::open(RI_ColArbiter& arb) noexcept {
+    a[0] = arb.b1;
+    b[0] = arb.b2;
+    arbiter[0] = &arb;
     two = arb.hc2;
     rolling = arb.radius != 0;
-    lanePut(nx, lane, arb.nx);
-    lanePut(ny, lane, arb.ny);
-    lanePut(surfacex, lane, arb.surfacex);
-    lanePut(surfacey, lane, arb.surfacey);
-    lanePut(rMass, lane, arb.rMass);
-    lanePut(rfric, lane, arb.rfric);
-    lanePut(jrAcc, lane, arb.jrAcc);
-    loadPoint(p1, lane, *arb.c1, {arb.k1x, arb.k1y, arb.rn1a, arb.rt1a, arb.rn1b, arb.rt1b});
-    lanePut(imassA, lane, arb.b1->imass);
-    lanePut(iinertiaA, lane, arb.b1->iinertia);
-    lanePut(imassB, lane, arb.b2->imass);
-    lanePut(iinertiaB, lane, arb.b2->iinertia);
-    if (!two) return;
-    lanePut(Ka, lane, arb.Ka);
-    lanePut(Kb, lane, arb.Kb);
-    lanePut(Kc, lane, arb.Kc);
-    lanePut(kMassa, lane, arb.kMassa);
-    lanePut(kMassb, lane, arb.kMassb);
-    lanePut(kMassc, lane, arb.kMassc);
-    loadPoint(p2, lane, *arb.c2, {arb.k2x, arb.k2y, arb.rn2a, arb.rt2a, arb.rn2b, arb.rt2b});
+}
+
+template <class V>
+void RI_VelRowOf<V>::load(RI_ColArbiter& first, RI_ColArbiter& second) noexcept requires(lanes == 2) {
+    a[0] = first.b1;
+    b[0] = first.b2;
+    arbiter[0] = &first;
+    a[1] = second.b1;
+    b[1] = second.b2;
+    arbiter[1] = &second;
+    fill(
+        first, [&first, &second ](V & field, auto get) __attribute__((always_inline)) {
+            field = V{get(first), get(second)};
+        });
 }
 
 template <class V>
@@ -328,14 +412,6 @@ void RI_VelRowOf<V>::warmStart() noexcept {
 // impulses in every lane, are branches: a row takes the same case from one
 // iteration to the next, and its new impulses need not wait for the tests.
 template <class V>
-void RI_VelRowOf<V>::applyImpulse() noexcept {
-    if (two)
-        iterate<true>();
-    else
-        iterate<false>();
-}
-
-template <class V>
 template <bool Two>
 void RI_VelRowOf<V>::iterate() noexcept {
     Motion<V> A = motionOf<V>(a);
@@ -360,7 +436,7 @@ void RI_VelRowOf<V>::iterate() noexcept {
         const V j = (dv.y * nx - dv.x * ny + surfacex) * s.tMass;
         const V old = s.jtAcc;
         const V bound = s.friction * s.jnAcc;
-        const V now = clampBlock(old - j, bound);
+        const V now = clampBlock<Two>(old - j, bound);
         s.jtAcc = now;
         const V d = now - old;
         const V jx = -ny * d;
@@ -400,8 +476,11 @@ void RI_VelRowOf<V>::iterate() noexcept {
         // The bodies' motion after the changes (d1, d2) of the two normal
         // impulses, each new number passed through `keep` with the old.
         auto push = [&](V d1, V d2, auto keep) __attribute__((always_inline)) {
-            const V jx = r->nx * (d1 + d2);
-            const V jy = r->ny * (d1 + d2);
+            // The normal read anew (kept from the normal speeds, it went to
+            // the stack).
+            const RI_VelRowOf* n = reread(r);
+            const V jx = n->nx * (d1 + d2);
+            const V jy = n->ny * (d1 + d2);
             B.velx = keep(B.velx + jx * r->imassB, B.velx);
             B.vely = keep(B.vely + jy * r->imassB, B.vely);
             A.velx = keep(A.velx - jx * r->imassA, A.velx);
@@ -417,6 +496,14 @@ void RI_VelRowOf<V>::iterate() noexcept {
             push(
                 both1 - A1, both2 - A2, [](V now, V) __attribute__((always_inline)) { return now; });
         } else {
+            // Both impulses computed again, as above, from the row read
+            // anew: the common case then holds them in registers only (kept
+            // for this case, they went to the stack, and the common case
+            // waited for the stack).
+            const RI_VelRowOf* q = reread(r);
+            const V both1 = -(q->kMassa * bx + q->kMassb * by);
+            const V both2 = -(q->kMassb * bx + q->kMassc * by);
+            const auto takeBoth = both(atLeast(both1, zero), atLeast(both2, zero));
             const V first = -t1.nMass * bx;
             const auto takeFirst = both(atLeast(first, zero), atLeast(r->Kb * first + by, zero));
             const V second = -t2.nMass * by;
@@ -466,6 +553,10 @@ void RI_VelRowOf<V>::iterate() noexcept {
 
 template struct RI_VelRowOf<double>;
 template struct RI_VelRowOf<RI_Lanes>;
+template void RI_VelRowOf<double>::iterate<false>() noexcept;
+template void RI_VelRowOf<double>::iterate<true>() noexcept;
+template void RI_VelRowOf<RI_Lanes>::iterate<false>() noexcept;
+template void RI_VelRowOf<RI_Lanes>::iterate<true>() noexcept;
 void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
     idleAt = 0;
     pairsNext = false;
@@ -635,6 +726,40 @@ void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
               clock++);
 }
 
+namespace {
+
+// The end of RI_PosRow::applyPair where a row is idle or does not push: in
+// row order, each row's record, matrix and push. Out of line, and reached by
+// a jump, so that the common case, where both push, calls nothing that
+// returns to it and keeps its numbers without saving registers.
+[[gnu::noinline]] void recordOrPush(RI_PosRow& first, RI_PosRow& second, uint64_t& clock, int idleLanes, int pushLanes,
+                                    RI_Lanes ka, RI_Lanes kb, RI_Lanes kc, RI_Lanes gx, RI_Lanes gy, RI_Lanes lin,
+                                    RI_Lanes turnA, RI_Lanes turnB) {
+    RI_PosRow* rows[2] = {&first, &second};
+    for (int lane = 0; lane < 2; ++lane) {
+        RI_PosRow& row = *rows[lane];
+        if (idleLanes & (1 << lane)) {
+            row.idleAt = clock;
+            continue;
+        }
+        row.kMassa = ka[lane];
+        row.kMassb = kb[lane];
+        row.kMassc = kc[lane];
+        if (!(pushLanes & (1 << lane))) continue;
+        row.idleAt = 0;
+        pushApart(*row.a, *row.b, gx[lane], gy[lane], lin[lane], turnA[lane], turnB[lane], clock++);
+    }
+}
+
+// exactAxes for the bodies of two rows pushed at once, the first row's
+// large turns in bit 0 of `largeA` and `largeB`, the second's in bit 1.
+[[gnu::noinline]] void exactAxesOfPair(RI_Body& a0, RI_Body& b0, RI_Body& a1, RI_Body& b1, int largeA, int largeB) {
+    exactAxes(a0, largeA & 1, b0, largeB & 1);
+    exactAxes(a1, largeA & 2, b1, largeB & 2);
+}
+
+}  // namespace
+
 void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) noexcept {
     using V = RI_Lanes;
     // Two doubles, one from each row or each row's body.
@@ -753,10 +878,17 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
         const V jy = gy * lin;
         const V ima{a0.imass, a1.imass};
         const V imb{b0.imass, b1.imass};
-        const V ax = apx - jx * ima;
-        const V ay = apy - jy * ima;
-        const V bx = bpx + jx * imb;
-        const V by = bpy + jy * imb;
+        // The positions read again, unchanged since the evaluation read
+        // them: fewer numbers held across the block solve, which has more
+        // of them than there are registers.
+        const RI_Body* const ra0 = reread(&a0);
+        const RI_Body* const ra1 = reread(&a1);
+        const RI_Body* const rb0 = reread(&b0);
+        const RI_Body* const rb1 = reread(&b1);
+        const V ax = V{ra0->posx, ra1->posx} - jx * ima;
+        const V ay = V{ra0->posy, ra1->posy} - jy * ima;
+        const V bx = V{rb0->posx, rb1->posx} + jx * imb;
+        const V by = V{rb0->posy, rb1->posy} + jy * imb;
         a0.posx = ax[0];
         a0.posy = ay[0];
         a1.posx = ax[1];
@@ -767,28 +899,12 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
         b1.posy = by[1];
         const int largeA = turnLanes(a0, a1, turnA);
         const int largeB = turnLanes(b0, b1, turnB);
-        if (largeA | largeB) {
-            exactAxes(a0, largeA & 1, b0, largeB & 1);
-            exactAxes(a1, largeA & 2, b1, largeB & 2);
-        }
+        if (largeA | largeB) exactAxesOfPair(a0, b0, a1, b1, largeA, largeB);
         return;
     }
 
     // In row order: each row's record, matrix and push.
-    RI_PosRow* rows[2] = {&first, &second};
-    for (int lane = 0; lane < 2; ++lane) {
-        RI_PosRow& row = *rows[lane];
-        if (idleLanes & (1 << lane)) {
-            row.idleAt = clock;
-            continue;
-        }
-        row.kMassa = ka[lane];
-        row.kMassb = kb[lane];
-        row.kMassc = kc[lane];
-        if (!(pushLanes & (1 << lane))) continue;
-        row.idleAt = 0;
-        pushApart(*row.a, *row.b, gx[lane], gy[lane], lin[lane], turnA[lane], turnB[lane], clock++);
-    }
+    return recordOrPush(first, second, clock, idleLanes, pushLanes, ka, kb, kc, gx, gy, lin, turnA, turnB);
 }
 
 }  // namespace rigid_impl::dynamics

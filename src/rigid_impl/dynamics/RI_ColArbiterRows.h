@@ -150,6 +150,13 @@ struct RI_VelRowOf {
     // Copies the arbiter's prepared state into lane `lane`; it must have a
     // usable contact.
     void load(RI_ColArbiter& arb, int lane = 0) noexcept;
+    // What `load(first, 0)` and then `load(second, 1)` copy, each number of
+    // the two lanes written at once (a row of two lanes only; `second` may
+    // be `first`, for a row that holds one arbiter in both lanes).
+    void load(RI_ColArbiter& first, RI_ColArbiter& second) noexcept requires(lanes == 2);
+    // Takes what `pairs` reads of the arbiter that will fill lane 0, ahead
+    // of the load of both lanes.
+    void open(RI_ColArbiter& arb) noexcept;
     // Whether the arbiter can join the arbiter in lane 0 (same kind, no body
     // in common).
     bool pairs(const RI_ColArbiter& arb) const noexcept;
@@ -158,9 +165,21 @@ struct RI_VelRowOf {
     // kind whose iterations change it).
     void store() const noexcept;
     void warmStart() noexcept;
-    void applyImpulse() noexcept;
+    // In line, so that the world's walk over its rows reaches the iteration
+    // of a row's kind in one call.
+    void applyImpulse() noexcept {
+        if (two)
+            iterate<true>();
+        else
+            iterate<false>();
+    }
 
 private:
+    // Sets `two` and `rolling` from `arb` and passes every number field of
+    // the row to `set`, with a function that reads its number from an
+    // arbiter.
+    template <class Set>
+    void fill(const RI_ColArbiter& arb, Set set) noexcept;
     // One iteration of a row of two points (Two) or one, out of line so
     // that each is compiled as one straight sequence.
     template <bool Two>
@@ -173,6 +192,10 @@ using RI_VelPair = RI_VelRowOf<RI_Lanes>;
 
 extern template struct RI_VelRowOf<double>;
 extern template struct RI_VelRowOf<RI_Lanes>;
+extern template void RI_VelRowOf<double>::iterate<false>() noexcept;
+extern template void RI_VelRowOf<double>::iterate<true>() noexcept;
+extern template void RI_VelRowOf<RI_Lanes>::iterate<false>() noexcept;
+extern template void RI_VelRowOf<RI_Lanes>::iterate<true>() noexcept;
 
 // The position row of an arbiter: the contact geometry, the local anchors of
 // its first point (and the second's when `two`), and the two-point matrix

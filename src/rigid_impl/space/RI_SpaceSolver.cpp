@@ -284,7 +284,8 @@ private:
 
 // An arbiter joins the row of the arbiter before it when the two may be
 // solved together (dynamics::RI_VelPair), and else starts a row of its own;
-// a row left with one arbiter holds it in both lanes. The position rows are
+// a row left with one arbiter holds it in both lanes. A row is filled when
+// it is complete, both lanes at once. The position rows are
 // loaded in the same walk, while the arbiter and its contacts are at hand.
 // With `warm`, each row runs its warm start as soon as it is complete: the
 // loads read no velocity, so the impulses reach the bodies in row order as
@@ -294,7 +295,7 @@ void RI_Space::loadVelRows(bool warm) {
     PosRowsAdded added(posRows, posArbiters, posPairs);
     dynamics::RI_VelPair* open = nullptr;
     auto close = [warm, &open](dynamics::RI_ColArbiter& second) {
-        open->load(second, 1);
+        open->load(*open->arbiter[0], second);
         if (warm) open->warmStart();
         open = nullptr;
     };
@@ -308,7 +309,7 @@ void RI_Space::loadVelRows(bool warm) {
         }
         if (open) close(*open->arbiter[0]);
         open = &velRows.emplace_back();
-        open->load(arb, 0);
+        open->open(arb);
     };
     // The arbiters are scattered records, and the loads read their first
     // contacts' solver records behind them: the record two arbiters ahead

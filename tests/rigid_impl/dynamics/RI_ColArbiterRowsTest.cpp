@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <utility>
 
@@ -409,6 +410,43 @@ TEST_F(RI_VelPairTest, ArbitersShareARowOnlyWithNoBodyInCommonAndOfOneKind) {
     left2->stamp = a2->stamp - 1;
     ASSERT_FALSE(a2->preStep(kDt));
     EXPECT_FALSE(pair.pairs(*a2));
+}
+
+TEST_F(RI_VelPairTest, ARowFilledInBothLanesAtOnceHoldsWhatEachLaneFilledAloneHolds) {
+    // Rows of two points and of one, and a row holding one arbiter in both
+    // lanes; every contact with impulses of its own, so that a number taken
+    // from the wrong point, lane or field shows.
+    struct Case {
+        const char* name;
+        bool rightOnly;
+        bool same;
+    };
+    for (const Case& c : {Case{"two points", false, false}, Case{"one point", true, false},
+                          Case{"one arbiter in both lanes", false, true}}) {
+        SCOPED_TRACE(c.name);
+        double impulse = 0.25;
+        for (RI_ColArbiter* arb : {a, a2}) {
+            RI_Contact* l = arb == a ? left : left2;
+            RI_Contact* r = arb == a ? right : right2;
+            l->stamp = c.rightOnly ? arb->stamp - 1 : arb->stamp;
+            r->stamp = arb->stamp;
+            for (RI_Contact* k : {l, r}) {
+                k->inner->jnAcc = impulse += 0.5;
+                k->inner->jtAcc = impulse += 0.5;
+            }
+            ASSERT_FALSE(arb->preStep(kDt));
+        }
+        RI_ColArbiter& second = c.same ? *a : *a2;
+        RI_VelPair rows[2];
+        for (RI_VelPair& row : rows) std::memset(static_cast<void*>(&row), 0, sizeof row);
+        rows[0].load(*a, 0);
+        rows[0].load(second, 1);
+        rows[1].open(*a);
+        EXPECT_EQ(rows[1].pairs(*a2), rows[0].pairs(*a2));
+        rows[1].load(*a, second);
+        EXPECT_EQ(std::memcmp(&rows[0], &rows[1], sizeof rows[0]), 0);
+        EXPECT_EQ(rows[1].two, !c.rightOnly);
+    }
 }
 
 // A body's pose, its stamp and the fields the position rows read.
