@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 
 namespace rigid_impl::space {
@@ -28,8 +29,13 @@ void RI_ContactOrder::reserve(size_t count) {
 }
 
 void RI_ContactOrder::merge(size_t begin, size_t middle, size_t end) {
-    // Only the earlier run is copied aside: the merge writes in place, never
-    // past the later run's next key, and the later run's rest is in place.
+    // The earlier run's keys that come before the later run's first stay
+    // where they are: the merge takes them one by one without moving them.
+    const Key& first = out_[middle];
+    while (begin < middle && !takeQ(out_[begin], first)) ++begin;
+    // Only the rest of the earlier run is copied aside: the merge writes in
+    // place, never past the later run's next key, and the later run's rest
+    // is in place.
     std::copy(out_.begin() + static_cast<std::ptrdiff_t>(begin), out_.begin() + static_cast<std::ptrdiff_t>(middle),
               scratch_.begin() + static_cast<std::ptrdiff_t>(begin));
     const Key* p = scratch_.data() + begin;
@@ -171,9 +177,12 @@ bool RI_ContactOrder::settle() {
     if (rankedScratch_.size() < m) rankedScratch_.resize(m);
     const Ranked* const in = ranked_.data();
     Ranked* const out = rankedScratch_.data();
-    // The radix sort's order: by key, equal keys in falling list order.
+    // The radix sort's order: by key, equal keys in falling list order. The
+    // key inserted comes later in the list than every key before it, so it
+    // goes before each key it equals.
     auto before = [](const Ranked& p, const Ranked& q) {
-        return p.key < q.key || (p.key == q.key && p.index > q.index);
+        assert(p.index > q.index);
+        return p.key <= q.key;
     };
     size_t moves = kSettleMoves * m;
     out[0] = in[0];
