@@ -92,6 +92,7 @@ void RI_Body::refreshArbiters() {
 // Mass, inertia, centres of mass and box.
 
 void RI_Body::invalidate_shapes() {
+    firstShapePolygon = shapes->head && shapes->head->elt->isPolygon();
     zip_aabb = true;
     zip_localCOM = true;
     zip_worldCOM = true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cassert>
 #include <cmath>
 
 namespace rigid_impl::space {
@@ -12,23 +12,14 @@ namespace {
 // Below this many arbiters the merges cost less than the radix sort's counts.
 constexpr size_t kRadixMinimum = 64;
 
-// A depth as an unsigned number in the same order; both zeros give one key,
-// as the merges take them as equal.
-uint64_t depthKey(double dist) {
-    const auto bits = std::bit_cast<uint64_t>(dist + 0.0);
-    const uint64_t flip = (0 - (bits >> 63)) | (uint64_t{1} << 63);
-    return bits ^ flip;
-}
-
 }  // namespace
 
 void RI_ContactOrder::reserve(size_t count) {
-    keys_.reserve(count);
     out_.reserve(count);
     scratch_.reserve(count);
     ranked_.reserve(count);
     rankedScratch_.reserve(count);
-    badPlaces_.reserve(count);
+    odd_.reserve(count);
     badBefore_.reserve(count + 1);
     // A pass has at most half as many runs as the one before it.
     badRuns_.reserve(count + 64);
@@ -38,8 +29,13 @@ void RI_ContactOrder::reserve(size_t count) {
 }
 
 void RI_ContactOrder::merge(size_t begin, size_t middle, size_t end) {
-    // Only the earlier run is copied aside: the merge writes in place, never
-    // past the later run's next key, and the later run's rest is in place.
+    // The earlier run's keys that come before the later run's first stay
+    // where they are: the merge takes them one by one without moving them.
+    const Key& first = out_[middle];
+    while (begin < middle && !takeQ(out_[begin], first)) ++begin;
+    // Only the rest of the earlier run is copied aside: the merge writes in
+    // place, never past the later run's next key, and the later run's rest
+    // is in place.
     std::copy(out_.begin() + static_cast<std::ptrdiff_t>(begin), out_.begin() + static_cast<std::ptrdiff_t>(middle),
               scratch_.begin() + static_cast<std::ptrdiff_t>(begin));
     const Key* p = scratch_.data() + begin;
@@ -57,8 +53,10 @@ void RI_ContactOrder::merge(size_t begin, size_t middle, size_t end) {
 }
 
 void RI_ContactOrder::mergeAll() {
-    const size_t n = keys_.size();
-    out_.assign(keys_.begin(), keys_.end());
+    const size_t n = count_;
+    out_.resize(n);
+    for (const Ranked& r : ranked_) out_[r.index] = keyOf(r);
+    for (const Key& k : odd_) out_[k.index] = k;
     scratch_.resize(n);
     for (size_t k = 1; k < n; k *= 2)
         for (size_t start = 0; start + k < n; start += 2 * k) merge(start, start + k, std::min(start + 2 * k, n));
@@ -67,16 +65,18 @@ void RI_ContactOrder::mergeAll() {
 namespace {
 
 // Sorts `ranked[0, count)` by the key bytes [From, To), low byte first, equal
-// bytes keeping their order; `scratch` holds as many. The sorted keys end in
-// `ranked`.
-template <int From, int To, class Ranked>
-void sortBytes(Ranked* ranked, Ranked* scratch, size_t count) {
+// bytes keeping their order, or with `Reverse` in the reverse of their order;
+// `scratch` holds as many. Answers where the sorted keys are, `ranked` or
+// `scratch`.
+template <int From, int To, bool Reverse, class Ranked>
+Ranked* sortBytes(Ranked* ranked, Ranked* scratch, size_t count) {
     std::array<std::array<uint32_t, 256>, To - From> counts{};
     for (size_t i = 0; i < count; ++i)
         for (int b = From; b < To; ++b) ++counts[b - From][(ranked[i].key >> (8 * b)) & 255];
     const uint64_t first = ranked[0].key;
     Ranked* in = ranked;
     Ranked* out = scratch;
+    bool reverse = Reverse;
     for (int b = From; b < To; ++b) {
         std::array<uint32_t, 256>& place = counts[b - From];
         // A byte that every key shares leaves the order as it is.
@@ -87,15 +87,26 @@ void sortBytes(Ranked* ranked, Ranked* scratch, size_t count) {
             c = sum;
             sum += here;
         }
-        for (size_t i = 0; i < count; ++i) out[place[(in[i].key >> (8 * b)) & 255]++] = in[i];
+        // Reading the keys from the last turns their order within each
+        // byte; the passes after that keep it.
+        if (reverse) {
+            for (size_t i = count; i-- > 0;) out[place[(in[i].key >> (8 * b)) & 255]++] = in[i];
+            reverse = false;
+        } else {
+            for (size_t i = 0; i < count; ++i) out[place[(in[i].key >> (8 * b)) & 255]++] = in[i];
+        }
         std::swap(in, out);
     }
-    if (in != ranked) std::copy(in, in + count, ranked);
+    if (reverse) std::reverse(in, in + count);
+    return in;
 }
 
 // Runs of keys with equal upper halves at most this long are put in order by
 // insertion; longer ones by their lower bytes.
 constexpr size_t kInsertionRun = 16;
+// The moves per arbiter that one insertion over all the keys may take to
+// order those runs before they are ordered run by run.
+constexpr size_t kInsertionMoves = 2;
 
 // The moves per arbiter that the insertion of the keys as they arrive may
 // take before the radix sort does it instead (that sort costs about as much
@@ -112,19 +123,42 @@ constexpr uint32_t kSettleLastWait = 64;
 void RI_ContactOrder::radixSort() {
     const size_t m = ranked_.size();
     if (m < 2) return;
-    rankedScratch_.resize(m);
-    Ranked* const ranked = ranked_.data();
+    if (rankedScratch_.size() < m) rankedScratch_.resize(m);
     // By the upper halves (sign, exponent and leading digits), which nearly
-    // always tell two depths apart; then each run that shares its upper half
-    // by the lower one. Both sorts are stable, so equal keys keep their order.
-    sortBytes<4, 8>(ranked, rankedScratch_.data(), m);
+    // always tell two depths apart, equal upper halves in falling list order
+    // as the first pass reads the keys from the last.
+    if (sortBytes<4, 8, true>(ranked_.data(), rankedScratch_.data(), m) != ranked_.data()) {
+        ranked_.swap(rankedScratch_);
+        ranked_.resize(m);
+    }
+    // Then each run that shares its upper half by the lower one, keeping
+    // the order of equal keys: by insertion over the whole array, which
+    // only moves keys within such runs, or when that moves too many keys
+    // (long runs), run by run, the long ones by their lower bytes.
+    Ranked* const ranked = ranked_.data();
+    size_t moves = kInsertionMoves * m;
+    size_t next = 1;
+    for (; next < m; ++next) {
+        const Ranked r = ranked[next];
+        if (!(r.key < ranked[next - 1].key)) continue;
+        size_t to = next;
+        do {
+            ranked[to] = ranked[to - 1];
+            --to;
+        } while (to > 0 && ranked[to - 1].key > r.key);
+        ranked[to] = r;
+        if (next - to > moves) break;
+        moves -= next - to;
+    }
+    if (next >= m) return;
     size_t begin = 0;
     while (begin < m) {
         const uint64_t upper = ranked[begin].key >> 32;
         size_t end = begin + 1;
         while (end < m && ranked[end].key >> 32 == upper) ++end;
         if (end - begin > kInsertionRun) {
-            sortBytes<0, 4>(ranked + begin, rankedScratch_.data(), end - begin);
+            Ranked* const sorted = sortBytes<0, 4, false>(ranked + begin, rankedScratch_.data(), end - begin);
+            if (sorted != ranked + begin) std::copy(sorted, sorted + (end - begin), ranked + begin);
         } else {
             for (size_t at = begin + 1; at < end; ++at) {
                 const Ranked r = ranked[at];
@@ -137,59 +171,44 @@ void RI_ContactOrder::radixSort() {
     }
 }
 
-void RI_ContactOrder::gather(bool rising) {
-    const size_t n = keys_.size();
-    // Room for every key in both arrays, cut down to what each took.
-    ranked_.resize(n);
-    badPlaces_.resize(n);
-    Ranked* const ranked = ranked_.data();
-    uint32_t* const bad = badPlaces_.data();
-    size_t good = 0;
-    size_t left = 0;
-    // The stable radix sort leaves equal depths in the order gathered.
-    auto take = [&](size_t i) {
-        const Key& k = keys_[i];
-        if (k.active && !std::isnan(k.dist))
-            ranked[good++] = {depthKey(k.dist), static_cast<uint32_t>(i)};
-        else
-            bad[left++] = static_cast<uint32_t>(i);
-    };
-    if (rising) {
-        for (size_t i = 0; i < n; ++i) take(i);
-    } else {
-        for (size_t i = n; i-- > 0;) take(i);
-        std::reverse(bad, bad + left);
-    }
-    ranked_.resize(good);
-    badPlaces_.resize(left);
-}
-
 bool RI_ContactOrder::settle() {
     const size_t m = ranked_.size();
-    Ranked* const ranked = ranked_.data();
-    // The radix sort's order: by key, equal keys in falling list order.
+    if (m < 2) return true;
+    if (rankedScratch_.size() < m) rankedScratch_.resize(m);
+    const Ranked* const in = ranked_.data();
+    Ranked* const out = rankedScratch_.data();
+    // The radix sort's order: by key, equal keys in falling list order. The
+    // key inserted comes later in the list than every key before it, so it
+    // goes before each key it equals.
     auto before = [](const Ranked& p, const Ranked& q) {
-        return p.key < q.key || (p.key == q.key && p.index > q.index);
+        assert(p.index > q.index);
+        return p.key <= q.key;
     };
     size_t moves = kSettleMoves * m;
+    out[0] = in[0];
     for (size_t at = 1; at < m; ++at) {
-        const Ranked r = ranked[at];
-        if (!before(r, ranked[at - 1])) continue;
+        const Ranked r = in[at];
+        if (!before(r, out[at - 1])) {
+            out[at] = r;
+            continue;
+        }
         size_t to = at;
         do {
-            ranked[to] = ranked[to - 1];
+            out[to] = out[to - 1];
             --to;
-        } while (to > 0 && before(r, ranked[to - 1]));
-        ranked[to] = r;
+        } while (to > 0 && before(r, out[to - 1]));
+        out[to] = r;
         const size_t moved = at - to;
         if (moved > moves) return false;
         moves -= moved;
     }
+    ranked_.swap(rankedScratch_);
+    ranked_.resize(m);
     return true;
 }
 
 std::span<const uint32_t> RI_ContactOrder::sort() {
-    const size_t n = keys_.size();
+    const size_t n = count_;
     order_.resize(n);
     if (n < kRadixMinimum) {
         mergeAll();
@@ -201,23 +220,19 @@ std::span<const uint32_t> RI_ContactOrder::sort() {
     // the sorted runs leave out.
     bool settled = false;
     if (unsettled_ == 0) {
-        gather(true);
         settled = settle();
         wait_ = settled ? 0 : wait_ == 0 ? kSettleFirstWait : std::min(2 * wait_, kSettleLastWait);
         unsettled_ = wait_;
     } else {
         --unsettled_;
     }
-    if (!settled) {
-        gather(false);
-        radixSort();
-    }
-    if (badPlaces_.empty()) {
+    if (!settled) radixSort();
+    if (odd_.empty()) {
         for (size_t i = 0; i < n; ++i) order_[i] = ranked_[i].index;
         return order_;
     }
     badBefore_.assign(n + 1, 0);
-    for (const uint32_t p : badPlaces_) badBefore_[p + 1] = 1;
+    for (const Key& k : odd_) badBefore_[k.index + 1] = 1;
     for (size_t i = 0; i < n; ++i) badBefore_[i + 1] += badBefore_[i];
 
     // The runs of the merge tree that hold a leaf left out, pass by pass from
@@ -228,8 +243,8 @@ std::span<const uint32_t> RI_ContactOrder::sort() {
     while ((size_t{1} << levels) < n) ++levels;
     for (uint32_t level = 1; level <= levels; ++level) {
         uint32_t last = UINT32_MAX;
-        for (const uint32_t p : badPlaces_) {
-            const uint32_t number = p >> level;
+        for (const Key& k : odd_) {
+            const uint32_t number = k.index >> level;
             if (number == last) continue;
             last = number;
             badRuns_.push_back({level, number});
@@ -253,8 +268,8 @@ std::span<const uint32_t> RI_ContactOrder::sort() {
     }
     out_.resize(n);
     scratch_.resize(n);
-    for (const Ranked& r : ranked_) out_[cursor_[runOf_[r.index]]++] = keys_[r.index];
-    for (const uint32_t p : badPlaces_) out_[p] = keys_[p];
+    for (const Ranked& r : ranked_) out_[cursor_[runOf_[r.index]]++] = keyOf(r);
+    for (const Key& k : odd_) out_[k.index] = k;
     for (const Run& run : badRuns_) {
         const size_t begin = size_t{run.number} << run.level;
         const size_t middle = begin + (size_t{1} << (run.level - 1));

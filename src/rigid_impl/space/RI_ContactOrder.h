@@ -16,16 +16,21 @@
 // merges of runs that hold an inactive arbiter or a NaN depth are run.
 //
 // The world keeps one order and reuses its arrays from step to step; keys are
-// added in list order and `sort` answers each place's list index.
+// added in list order and `sort` answers each place's list index. `add`
+// already files each arbiter as a radix key or as one the merges must see,
+// so the sort starts without another pass over the list.
 //
 // The world's list keeps the order of its last sort, so from step to step
 // the keys arrive nearly sorted: the active arbiters are first put in order
 // by insertion, which moves only what is out of place, and the radix sort
 // runs only when that takes more moves than it is worth (both give the one
-// order of depth, then falling place). After such a failure the next few
-// sorts go straight to the radix sort, more of them after each failure in a
-// row.
+// order of depth, then falling place). The insertion writes a second array,
+// so after a failure the keys are still in list order for the radix sort.
+// After such a failure the next few sorts go straight to the radix sort,
+// more of them after each failure in a row.
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -35,12 +40,22 @@ namespace rigid_impl::space {
 class RI_ContactOrder {
 public:
     // Forgets the keys of the last sort (the arrays keep their capacity).
-    void clear() noexcept { keys_.clear(); }
+    void clear() noexcept {
+        count_ = 0;
+        ranked_.clear();
+        odd_.clear();
+    }
     // Makes room for `count` keys and their sort.
     void reserve(size_t count);
     // The next arbiter of the list: its first contact's depth and whether it
     // is active (an inactive arbiter's depth is never read).
-    void add(double dist, bool active) { keys_.push_back({dist, static_cast<uint32_t>(keys_.size()), active}); }
+    void add(double dist, bool active) {
+        const uint32_t index = count_++;
+        if (active && !std::isnan(dist))
+            ranked_.push_back({depthKey(dist), index});
+        else
+            odd_.push_back({dist, index, active});
+    }
 
     // The list index of the arbiter that goes to each place.
     std::span<const uint32_t> sort();
@@ -65,28 +80,44 @@ private:
     };
 
     static bool takeQ(const Key& p, const Key& q) { return p.active && q.active && !(q.dist > p.dist); }
+    // A depth as an unsigned number in the same order; both zeros give one
+    // key, as the merges take them as equal.
+    static uint64_t depthKey(double dist) {
+        const auto bits = std::bit_cast<uint64_t>(dist + 0.0);
+        const uint64_t flip = (0 - (bits >> 63)) | (uint64_t{1} << 63);
+        return bits ^ flip;
+    }
+    // The depth of a key (a zero comes back positive, which the merges
+    // take as equal to the negative one).
+    static double depthOf(uint64_t key) {
+        const uint64_t flip = ((key >> 63) - 1) | (uint64_t{1} << 63);
+        return std::bit_cast<double>(key ^ flip);
+    }
+    // An active arbiter with a numeric depth as the merges see it.
+    static Key keyOf(const Ranked& r) { return {depthOf(r.key), r.index, true}; }
     // Merges out_[begin, middle) with out_[middle, end) as one merge of a pass
     // does, in place.
     void merge(size_t begin, size_t middle, size_t end);
     // The whole bottom-up sort, merge by merge (short lists).
     void mergeAll();
-    // Sorts ranked_ by key, equal keys keeping their order.
+    // Sorts ranked_ (in rising list order) by key, equal keys in falling
+    // list order.
     void radixSort();
-    // Fills ranked_ with the active arbiters with numeric depths and
-    // badPlaces_ with the others' places (rising): ranked_ in rising list
-    // order for `settle`, in falling list order for `radixSort`.
-    void gather(bool rising);
-    // Puts ranked_ (gathered rising) in the order of `radixSort` by
-    // insertion; false, with ranked_ in no useful order, when that takes
-    // more moves than the radix sort is worth.
+    // Puts ranked_ (in rising list order) in the order of `radixSort` by
+    // insertion into rankedScratch_, then trades the two; false, with
+    // ranked_ as it was, when that takes more moves than the radix sort is
+    // worth.
     bool settle();
 
-    std::vector<Key> keys_;
+    // The keys added: their number, the active arbiters with numeric depths
+    // as radix keys and the others as the merges see them, both in rising
+    // list order.
+    uint32_t count_ = 0;
+    std::vector<Ranked> ranked_;
+    std::vector<Key> odd_;
     std::vector<Key> out_;
     std::vector<Key> scratch_;
-    std::vector<Ranked> ranked_;
     std::vector<Ranked> rankedScratch_;
-    std::vector<uint32_t> badPlaces_;
     std::vector<uint32_t> badBefore_;
     std::vector<Run> badRuns_;
     std::vector<uint32_t> runOf_;

@@ -7,6 +7,7 @@
 // constraints and whole islands back to the awake lists.
 //
 // The wake stamp is `stamp` + 1, or `stamp` while a step runs (wakeStamp).
+#include <cassert>
 #include <type_traits>
 #include <vector>
 
@@ -313,11 +314,17 @@ bool RI_Space::doForests(double dt) {
         __builtin_prefetch(&box->maxy);
     };
     auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
+    // The first shape's lines: its type (the invalidation tests it), its
+    // stale flags and a polygon's. The body's flag tells a polygon, so that
+    // the stage does not wait for the type line it asks for (a polygon is
+    // its own shape record).
     auto fetchShape = [](const phys::RI_Body* o) {
         if (const auto* node = o->shapes->head) {
             const shape::RI_Shape* s = node->elt.get();
+            __builtin_prefetch(&s->type);
             __builtin_prefetch(&s->zip_aabb, 1);
-            if (s->isPolygon()) __builtin_prefetch(&s->polygon->zip_gverts, 1);
+            assert(o->firstShapePolygon == s->isPolygon());
+            if (o->firstShapePolygon) __builtin_prefetch(&static_cast<const shape::RI_Polygon*>(s)->zip_gverts, 1);
         }
     };
     util::ri_walkStaged<3>(

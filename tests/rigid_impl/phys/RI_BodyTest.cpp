@@ -324,6 +324,51 @@ TEST_F(RI_BodyTest, ShapesMoveBetweenBodiesThroughTheirLists) {
     EXPECT_EQ(b->get_shapes()->get_length(), 1);
 }
 
+// The flag that the first shape is a polygon, which the island pass reads
+// instead of the shape, after every kind of change of the list: adding at
+// either end, removing the first, the last or one between, taking shapes
+// away to another body, clearing, a copy and the record's own clear.
+TEST_F(RI_BodyTest, TheFirstShapeFlagFollowsEveryChangeOfTheShapeList) {
+    auto body = core::make<Body>();
+    auto other = core::make<Body>();
+    auto circle = core::make<rigid::shape::Circle>(1.0);
+    auto box = testsupport::boxPolygon(1, 1);
+    auto ring = core::make<rigid::shape::Circle>(2.0);
+    auto expectFlag = [](const core::Ref<Body>& b, bool polygon, const char* after) {
+        const RI_Body& r = *b->ri_inner;
+        EXPECT_EQ(r.firstShapePolygon, polygon) << after;
+        EXPECT_EQ(r.firstShapePolygon, r.shapes->head && r.shapes->head->elt->isPolygon()) << after;
+    };
+    expectFlag(body, false, "nothing");
+    body->get_shapes()->push(circle);
+    expectFlag(body, false, "a circle");
+    body->get_shapes()->unshift(box);
+    expectFlag(body, true, "a polygon in front");
+    body->get_shapes()->push(ring);
+    expectFlag(body, true, "a circle at the end");
+    body->get_shapes()->shift();
+    expectFlag(body, false, "the polygon shifted off");
+    body->get_shapes()->push(box);
+    expectFlag(body, false, "the polygon at the end");
+    body->get_shapes()->remove(circle);
+    body->get_shapes()->remove(ring);
+    expectFlag(body, true, "the circles removed");
+    other->get_shapes()->push(box);
+    expectFlag(body, false, "the polygon taken by another body");
+    expectFlag(other, true, "the polygon taken from another body");
+    other->get_shapes()->add(circle);
+    expectFlag(other, false, "a circle added in front");
+    other->get_shapes()->pop();
+    expectFlag(other, false, "the polygon popped off");
+    other->get_shapes()->push(box);
+    auto copy = other->copy();
+    expectFlag(copy, true, "a copy, its shapes in reverse order");
+    other->get_shapes()->clear();
+    expectFlag(other, false, "cleared");
+    copy->ri_inner->clear();
+    expectFlag(copy, false, "the record cleared");
+}
+
 TEST_F(RI_BodyTest, AddingAShapeInASpaceWakesTheBodyAndEntersTheBroadphase) {
     auto body = core::make<Body>();
     enter(*body);

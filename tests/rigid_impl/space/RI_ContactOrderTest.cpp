@@ -2,7 +2,7 @@
 // equal depths, the places of inactive arbiters and NaN depths, both zeros),
 // and the order of long seeded lists of each kind against the merges that
 // define it, across the sizes where the radix sort takes over (depths that
-// differ only in their last digits included).
+// differ only in their last digits included, around several depths or one).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,12 +87,22 @@ TEST(RI_ContactOrderTest, SmallListsComeOutInTheMergesOrder) {
 // Long lists of each kind, short and long enough for the radix sort, the
 // same order object reused from list to list.
 TEST(RI_ContactOrderTest, SeededListsComeOutInTheMergesOrder) {
-    enum Kind { Distinct, FewDepths, CloseDepths, OneInactive, SomeInactive, ManyInactive, WithNaNs, SignedZeros };
+    enum Kind {
+        Distinct,
+        FewDepths,
+        CloseDepths,
+        OneCloseDepth,
+        OneInactive,
+        SomeInactive,
+        ManyInactive,
+        WithNaNs,
+        SignedZeros
+    };
     std::mt19937_64 random(17);
     RI_ContactOrder order;
     for (const size_t size : {2, 63, 64, 65, 200, 1000, 1500, 4097}) {
-        for (const Kind kind :
-             {Distinct, FewDepths, CloseDepths, OneInactive, SomeInactive, ManyInactive, WithNaNs, SignedZeros}) {
+        for (const Kind kind : {Distinct, FewDepths, CloseDepths, OneCloseDepth, OneInactive, SomeInactive,
+                                ManyInactive, WithNaNs, SignedZeros}) {
             for (int round = 0; round < 4; ++round) {
                 std::vector<Arbiter> list(size);
                 for (Arbiter& a : list) {
@@ -104,6 +114,9 @@ TEST(RI_ContactOrderTest, SeededListsComeOutInTheMergesOrder) {
                     if (kind == CloseDepths)
                         a.dist = static_cast<double>(random() % 4) * 0.01 - 0.025 +
                                  static_cast<double>(random() % 500) * 1e-15;
+                    // Depths that share their upper halves, so that no
+                    // byte of the radix sort's first pass tells them apart.
+                    if (kind == OneCloseDepth) a.dist = -0.025 + static_cast<double>(random() % 50) * 1e-17;
                     if (kind == SomeInactive) a.active = random() % 40 != 0;
                     if (kind == ManyInactive) a.active = random() % 2 != 0;
                     if (kind == WithNaNs && random() % 30 == 0) a.dist = kNaN;
