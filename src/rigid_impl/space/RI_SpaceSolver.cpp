@@ -524,8 +524,10 @@ void RI_Space::updatePos(double dt) {
         if (o.bullet) ++awakeBullets;
     };
     awakeBullets = 0;
-    for (auto* list : {live.get(), kinematics.get()})
-        util::ri_walkStaged<3>(list->head, integrate, fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
+    util::ri_walkStaged<3>(live->head, integrate, fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
+    assert(kinematicsListed() && "the kinematic bodies are listed as the step began");
+    util::ri_walkArrayStaged<3>(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), integrate,
+                                fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
 }
 
 void RI_Space::iteratePos(int32_t times) {

@@ -177,6 +177,23 @@ void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
 
 }  // namespace
 
+void RI_Space::listKinematics() {
+    if (!kinematics->modified) {
+        assert(kinematicsListed() && "every change of the list marks it modified");
+        return;
+    }
+    kinematics->modified = false;
+    kinematicBodies.clear();
+    for (auto* n = kinematics->head; n; n = n->next) kinematicBodies.push_back(n->elt.get());
+}
+
+bool RI_Space::kinematicsListed() const {
+    size_t i = 0;
+    for (auto* n = kinematics->head; n; n = n->next)
+        if (i == kinematicBodies.size() || kinematicBodies[i++] != n->elt.get()) return false;
+    return i == kinematicBodies.size();
+}
+
 void RI_Space::validation() {
     cbsets->validate();
     // A body starts on a cache line: one field names each line of it that
@@ -238,10 +255,12 @@ void RI_Space::validation() {
             syncBodyShapes(*this, body);
         },
         fetch, fetchList, fetchNode, fetchShape);
-    util::ri_walkAhead(kinematics->head, fetch, [this](phys::RI_Body* body) {
-        validateBody(*this, body);
-        syncBodyShapes(*this, body);
-    });
+    listKinematics();
+    util::ri_walkArrayAhead(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), fetch,
+                            [this](phys::RI_Body* body) {
+                                validateBody(*this, body);
+                                syncBodyShapes(*this, body);
+                            });
     for (auto* node = live_constraints->head; node; node = node->next) {
         constraint::RI_Constraint* con = node->elt.get();
         if (!con->active) continue;
@@ -319,7 +338,9 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
         util::ri_prefetch(b->shapes);
         util::ri_prefetch(b->pre_rot);
     };
-    util::ri_walkAhead(kinematics->head, fetchPose, [](phys::RI_Body* b) { b->invalidateMotion(); });
+    assert(kinematicsListed() && "the kinematic bodies are listed as the step began");
+    util::ri_walkArrayAhead(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), fetchPose,
+                            [](phys::RI_Body* b) { b->invalidateMotion(); });
     util::RINode_RI_Body* pre = nullptr;
     bool staticSlept = false;
     util::RINode_RI_Body* ahead = staticsleep->head;
