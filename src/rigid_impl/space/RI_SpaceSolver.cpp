@@ -475,7 +475,9 @@ void RI_Space::updatePos(double dt) {
         if (!sweeps(o)) return;
         if (const auto* node = o->shapes->head) __builtin_prefetch(node->elt->aabb.get());
     };
-    auto integrate = [&](phys::RI_Body* body) {
+    // Inlined into both walks below, as it was into the one walk over both
+    // lists.
+    auto integrate = [&](phys::RI_Body * body) __attribute__((always_inline)) {
         phys::RI_Body& o = *body;
         o.pre_posx = o.posx;
         o.pre_posy = o.posy;
