@@ -119,6 +119,11 @@ public:
     core::Ref<rigid::constraint::ConstraintList> wrap_livecon;
     // Awake static and kinematic bodies, waiting to be marked asleep.
     core::Ref<util::RIList_RI_Body> staticsleep;
+    // The nodes of `staticsleep` in its order, for the step's walk over it,
+    // listed again when the list has changed since (the walk clears its
+    // `modified`, which nothing else reads), and whether they are.
+    std::vector<util::RINode_RI_Body*> staticSleepNodes;
+    bool staticSleepListed() const;
     core::Ref<RI_Island> islands;
     core::Ref<util::RIList_RI_Listener> listeners;
     core::Ref<rigid::callbacks::ListenerList> wrap_listeners;

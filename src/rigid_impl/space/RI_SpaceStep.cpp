@@ -187,6 +187,13 @@ void RI_Space::listKinematics() {
     for (auto* n = kinematics->head; n; n = n->next) kinematicBodies.push_back(n->elt.get());
 }
 
+bool RI_Space::staticSleepListed() const {
+    size_t i = 0;
+    for (auto* n = staticsleep->head; n; n = n->next)
+        if (i == staticSleepNodes.size() || staticSleepNodes[i++] != n) return false;
+    return i == staticSleepNodes.size();
+}
+
 bool RI_Space::kinematicsListed() const {
     size_t i = 0;
     for (auto* n = kinematics->head; n; n = n->next)
@@ -341,31 +348,47 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     assert(kinematicsListed() && "the kinematic bodies are listed as the step began");
     util::ri_walkArrayAhead(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), fetchPose,
                             [](phys::RI_Body* b) { b->invalidateMotion(); });
+    // The list's nodes are walked through the array that lists them (a
+    // moving kinematic body stays on the list step after step, and its node
+    // lies anywhere in the pool), whose loads need not wait for the links;
+    // the body four places ahead is asked for. A node taken off leaves the
+    // nodes after it in place; the array is listed again at the next walk.
+    if (staticsleep->modified) {
+        staticsleep->modified = false;
+        staticSleepNodes.clear();
+        for (auto* n = staticsleep->head; n; n = n->next) staticSleepNodes.push_back(n);
+    }
+    assert(staticSleepListed() && "every change of the list marks it modified");
     util::RINode_RI_Body* pre = nullptr;
     bool staticSlept = false;
-    util::RINode_RI_Body* ahead = staticsleep->head;
-    for (int i = 0; i < 4 && ahead; ++i) ahead = ahead->next;
-    for (util::RINode_RI_Body* node = staticsleep->head; node;) {
-        if (ahead) {
-            util::ri_prefetch(ahead->elt->velx);
-            util::ri_prefetch(ahead->elt->type);
-            util::ri_prefetch(ahead->elt->kinematicDelaySleep);
-            ahead = ahead->next;
-        }
+    util::RINode_RI_Body* const* nodes = staticSleepNodes.data();
+    const size_t nodeCount = staticSleepNodes.size();
+    auto visit = [this, &pre, &staticSlept](util::RINode_RI_Body* node) {
         phys::RI_Body* b = node->elt.get();
         if (b->isKinematic() && (b->velx != 0 || b->vely != 0 || b->angvel != 0)) {
             pre = node;
-            node = node->next;
         } else if (b->kinematicDelaySleep) {
             b->kinematicDelaySleep = false;
             pre = node;
-            node = node->next;
         } else {
             b->component->setSleeping(true);
-            node = staticsleep->erase(pre);
+            staticsleep->erase(pre);
             staticSlept = true;
         }
+    };
+    constexpr size_t kAhead = 4;
+    util::RINode_RI_Body* const* at = nodes;
+    util::RINode_RI_Body* const* const end = nodes + nodeCount;
+    if (nodeCount > kAhead) {
+        for (util::RINode_RI_Body* const* const fetched = end - kAhead; at < fetched; ++at) {
+            const phys::RI_Body* ahead = at[kAhead]->elt.get();
+            util::ri_prefetch(ahead->velx);
+            util::ri_prefetch(ahead->type);
+            util::ri_prefetch(ahead->kinematicDelaySleep);
+            visit(*at);
+        }
     }
+    for (; at < end; ++at) visit(*at);
     // An arbiter on the world's lists joins two sleeping bodies only when a
     // body fell asleep in this step or the narrow phase listed one between
     // sleeping bodies: the sweep of such arbiters has nothing to do
