@@ -79,6 +79,17 @@ public:
     core::Ref<util::RIList_RI_Constraint> constraints;
     core::Ref<rigid::constraint::ConstraintList> wrap_constraints;
     core::Ref<util::RIList_RI_Body> kinematics;
+    // The bodies of `kinematics` in its order, which the step's walks over
+    // the kinematic bodies read instead of the list, whose pooled nodes lie
+    // scattered and would each be waited for in turn. `listKinematics`
+    // lists them again when the list has changed since (it clears the
+    // list's `modified`, which nothing else reads: no view shows the list);
+    // the list does not change in the middle of a step.
+    std::vector<phys::RI_Body*> kinematicBodies;
+    void listKinematics();
+    // Whether `kinematicBodies` lists the bodies of `kinematics` in order
+    // (for the walks' Debug checks and the tests).
+    bool kinematicsListed() const;
     core::Ref<RI_Broadphase> bphase;
     core::Ref<rigid::phys::Body> __static;
     double global_lin_drag = 0;
@@ -108,6 +119,11 @@ public:
     core::Ref<rigid::constraint::ConstraintList> wrap_livecon;
     // Awake static and kinematic bodies, waiting to be marked asleep.
     core::Ref<util::RIList_RI_Body> staticsleep;
+    // The nodes of `staticsleep` in its order, for the step's walk over it,
+    // listed again when the list has changed since (the walk clears its
+    // `modified`, which nothing else reads), and whether they are.
+    std::vector<util::RINode_RI_Body*> staticSleepNodes;
+    bool staticSleepListed() const;
     core::Ref<RI_Island> islands;
     core::Ref<util::RIList_RI_Listener> listeners;
     core::Ref<rigid::callbacks::ListenerList> wrap_listeners;

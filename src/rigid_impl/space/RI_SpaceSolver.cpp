@@ -481,7 +481,9 @@ void RI_Space::updatePos(double dt) {
         if (!sweeps(o)) return;
         if (const auto* node = o->shapes->head) __builtin_prefetch(node->elt->aabb.get());
     };
-    auto integrate = [&](phys::RI_Body* body) {
+    // Inlined into both walks below, as it was into the one walk over both
+    // lists.
+    auto integrate = [&](phys::RI_Body * body) __attribute__((always_inline)) {
         phys::RI_Body& o = *body;
         o.pre_posx = o.posx;
         o.pre_posy = o.posy;
@@ -530,8 +532,10 @@ void RI_Space::updatePos(double dt) {
         if (o.bullet) ++awakeBullets;
     };
     awakeBullets = 0;
-    for (auto* list : {live.get(), kinematics.get()})
-        util::ri_walkStaged<3>(list->head, integrate, fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
+    util::ri_walkStaged<3>(live->head, integrate, fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
+    assert(kinematicsListed() && "the kinematic bodies are listed as the step began");
+    util::ri_walkArrayStaged<3>(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), integrate,
+                                fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
 }
 
 void RI_Space::iteratePos(int32_t times) {

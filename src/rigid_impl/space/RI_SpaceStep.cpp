@@ -177,6 +177,30 @@ void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
 
 }  // namespace
 
+void RI_Space::listKinematics() {
+    if (!kinematics->modified) {
+        assert(kinematicsListed() && "every change of the list marks it modified");
+        return;
+    }
+    kinematics->modified = false;
+    kinematicBodies.clear();
+    for (auto* n = kinematics->head; n; n = n->next) kinematicBodies.push_back(n->elt.get());
+}
+
+bool RI_Space::staticSleepListed() const {
+    size_t i = 0;
+    for (auto* n = staticsleep->head; n; n = n->next)
+        if (i == staticSleepNodes.size() || staticSleepNodes[i++] != n) return false;
+    return i == staticSleepNodes.size();
+}
+
+bool RI_Space::kinematicsListed() const {
+    size_t i = 0;
+    for (auto* n = kinematics->head; n; n = n->next)
+        if (i == kinematicBodies.size() || kinematicBodies[i++] != n->elt.get()) return false;
+    return i == kinematicBodies.size();
+}
+
 void RI_Space::validation() {
     cbsets->validate();
     // A body starts on a cache line: one field names each line of it that
@@ -238,10 +262,12 @@ void RI_Space::validation() {
             syncBodyShapes(*this, body);
         },
         fetch, fetchList, fetchNode, fetchShape);
-    util::ri_walkAhead(kinematics->head, fetch, [this](phys::RI_Body* body) {
-        validateBody(*this, body);
-        syncBodyShapes(*this, body);
-    });
+    listKinematics();
+    util::ri_walkArrayAhead(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), fetch,
+                            [this](phys::RI_Body* body) {
+                                validateBody(*this, body);
+                                syncBodyShapes(*this, body);
+                            });
     for (auto* node = live_constraints->head; node; node = node->next) {
         constraint::RI_Constraint* con = node->elt.get();
         if (!con->active) continue;
@@ -319,32 +345,50 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
         util::ri_prefetch(b->shapes);
         util::ri_prefetch(b->pre_rot);
     };
-    util::ri_walkAhead(kinematics->head, fetchPose, [](phys::RI_Body* b) { b->invalidateMotion(); });
+    assert(kinematicsListed() && "the kinematic bodies are listed as the step began");
+    util::ri_walkArrayAhead(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), fetchPose,
+                            [](phys::RI_Body* b) { b->invalidateMotion(); });
+    // The list's nodes are walked through the array that lists them (a
+    // moving kinematic body stays on the list step after step, and its node
+    // lies anywhere in the pool), whose loads need not wait for the links;
+    // the body four places ahead is asked for. A node taken off leaves the
+    // nodes after it in place; the array is listed again at the next walk.
+    if (staticsleep->modified) {
+        staticsleep->modified = false;
+        staticSleepNodes.clear();
+        for (auto* n = staticsleep->head; n; n = n->next) staticSleepNodes.push_back(n);
+    }
+    assert(staticSleepListed() && "every change of the list marks it modified");
     util::RINode_RI_Body* pre = nullptr;
     bool staticSlept = false;
-    util::RINode_RI_Body* ahead = staticsleep->head;
-    for (int i = 0; i < 4 && ahead; ++i) ahead = ahead->next;
-    for (util::RINode_RI_Body* node = staticsleep->head; node;) {
-        if (ahead) {
-            util::ri_prefetch(ahead->elt->velx);
-            util::ri_prefetch(ahead->elt->type);
-            util::ri_prefetch(ahead->elt->kinematicDelaySleep);
-            ahead = ahead->next;
-        }
+    util::RINode_RI_Body* const* nodes = staticSleepNodes.data();
+    const size_t nodeCount = staticSleepNodes.size();
+    auto visit = [this, &pre, &staticSlept](util::RINode_RI_Body* node) {
         phys::RI_Body* b = node->elt.get();
         if (b->isKinematic() && (b->velx != 0 || b->vely != 0 || b->angvel != 0)) {
             pre = node;
-            node = node->next;
         } else if (b->kinematicDelaySleep) {
             b->kinematicDelaySleep = false;
             pre = node;
-            node = node->next;
         } else {
             b->component->setSleeping(true);
-            node = staticsleep->erase(pre);
+            staticsleep->erase(pre);
             staticSlept = true;
         }
+    };
+    constexpr size_t kAhead = 4;
+    util::RINode_RI_Body* const* at = nodes;
+    util::RINode_RI_Body* const* const end = nodes + nodeCount;
+    if (nodeCount > kAhead) {
+        for (util::RINode_RI_Body* const* const fetched = end - kAhead; at < fetched; ++at) {
+            const phys::RI_Body* ahead = at[kAhead]->elt.get();
+            util::ri_prefetch(ahead->velx);
+            util::ri_prefetch(ahead->type);
+            util::ri_prefetch(ahead->kinematicDelaySleep);
+            visit(*at);
+        }
     }
+    for (; at < end; ++at) visit(*at);
     // An arbiter on the world's lists joins two sleeping bodies only when a
     // body fell asleep in this step or the narrow phase listed one between
     // sleeping bodies: the sweep of such arbiters has nothing to do

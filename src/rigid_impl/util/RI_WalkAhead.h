@@ -52,6 +52,31 @@ void ri_walkStaged(Node* node, Visit&& visit, Fetch&&... fetch) {
     }
 }
 
+// The same two walks over an array of elements [begin, end), whose places
+// ahead need no link to be read.
+template <int Distance = 4, class T, class Fetch, class Visit>
+void ri_walkArrayAhead(T* const* begin, T* const* end, Fetch&& fetch, Visit&& visit) {
+    for (T* const* at = begin; at < end; ++at) {
+        if (end - at > Distance) fetch(at[Distance]);
+        visit(*at);
+    }
+}
+
+template <int Distance, class T, class Visit, class... Fetch>
+void ri_walkArrayStaged(T* const* begin, T* const* end, Visit&& visit, Fetch&&... fetch) {
+    constexpr int count = sizeof...(Fetch);
+    for (T* const* at = begin; at < end; ++at) {
+        int k = count;
+        (
+            [&] {
+                if (end - at > k * Distance) fetch(at[k * Distance]);
+                --k;
+            }(),
+            ...);
+        visit(*at);
+    }
+}
+
 // Asks for the cache line that holds `field`.
 template <class T>
 void ri_prefetch(const T& field) noexcept {

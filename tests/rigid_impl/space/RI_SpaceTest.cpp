@@ -181,6 +181,53 @@ TEST_F(RI_SpaceTest, ABodyChangingTypeMovesBetweenLists) {
     EXPECT_FALSE(world.kinematics->has(body->ri_inner.get()));
 }
 
+// The step walks the kinematic bodies through an array it lists again
+// whenever the list changed: after each way of changing the list between
+// steps, every kinematic body moves by its velocity over the step, and a
+// body that left the list is not moved as a kinematic one.
+TEST_F(RI_SpaceTest, EveryKinematicBodyMovesAfterTheListChanges) {
+    constexpr double dt = 1.0 / 60;
+    std::vector<core::Ref<Body>> bodies;
+    auto kinematic = [&](double x) {
+        auto body = add(BodyType::get_KINEMATIC(), x);
+        body->set_velocity(Vec2::weak(x + 1, -2 * x));
+        bodies.push_back(body);
+        return body;
+    };
+    for (double x : {0.0, 3.0, 6.0}) kinematic(x);
+    auto other = add(BodyType::get_DYNAMIC(), 20);
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] { kinematic(9); },
+        [&] { bodies[1]->set_type(BodyType::get_DYNAMIC()); },
+        [&] {
+            other->set_type(BodyType::get_KINEMATIC());
+            other->set_velocity(Vec2::weak(4, 5));
+            bodies.push_back(other);
+        },
+        [&] { space->get_bodies()->remove(bodies[0]); },
+        [&] { bodies[1]->set_type(BodyType::get_KINEMATIC()); },
+    };
+    for (size_t c = 0; c < changes.size(); ++c) {
+        changes[c]();
+        struct Start {
+            rigid_impl::phys::RI_Body* body;
+            double x, y;
+        };
+        std::vector<Start> starts;
+        for (auto* n = world.kinematics->head; n; n = n->next)
+            starts.push_back({n->elt.get(), n->elt->posx, n->elt->posy});
+        step();
+        EXPECT_TRUE(world.kinematicsListed()) << "change " << c;
+        ASSERT_EQ(starts.size(), static_cast<size_t>(world.kinematics->length)) << "change " << c;
+        for (const Start& s : starts) {
+            EXPECT_EQ(s.body->posx, s.x + dt * s.body->velx) << "change " << c << ", body " << s.body->id;
+            EXPECT_EQ(s.body->posy, s.y + dt * s.body->vely) << "change " << c << ", body " << s.body->id;
+        }
+    }
+    EXPECT_FALSE(world.kinematics->has(bodies[0]->ri_inner.get()));
+}
+
 TEST_F(RI_SpaceTest, ALeafStaysWhileItsShapeIsInsideItsFatBox) {
     auto body = add(BodyType::get_KINEMATIC());
     rigid_impl::shape::RI_Shape* shape = body->get_shapes()->at(0)->ri_inner.get();
