@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -345,17 +346,22 @@ void RI_VelRowOf<V>::open(RI_ColArbiter& arb) noexcept {
 }
 
 template <class V>
-void RI_VelRowOf<V>::load(RI_ColArbiter& first, RI_ColArbiter& second) noexcept requires(lanes == 2) {
-    a[0] = first.b1;
-    b[0] = first.b2;
-    arbiter[0] = &first;
-    a[1] = second.b1;
-    b[1] = second.b2;
-    arbiter[1] = &second;
-    fill(
-        first, [&first, &second ](V & field, auto get) __attribute__((always_inline)) {
-            field = V{get(first), get(second)};
-        });
+void RI_VelRowOf<V>::load(RI_ColArbiter& first, RI_ColArbiter& second) noexcept {
+    if constexpr (lanes == 1) {
+        assert(&first == &second && "a row of one lane holds one arbiter");
+        load(first);
+    } else {
+        a[0] = first.b1;
+        b[0] = first.b2;
+        arbiter[0] = &first;
+        a[1] = second.b1;
+        b[1] = second.b2;
+        arbiter[1] = &second;
+        fill(
+            first, [&first, &second ](V & field, auto get) __attribute__((always_inline)) {
+                field = V{get(first), get(second)};
+            });
+    }
 }
 
 template <class V>

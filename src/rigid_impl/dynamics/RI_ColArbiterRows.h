@@ -151,9 +151,10 @@ struct RI_VelRowOf {
     // usable contact.
     void load(RI_ColArbiter& arb, int lane = 0) noexcept;
     // What `load(first, 0)` and then `load(second, 1)` copy, each number of
-    // the two lanes written at once (a row of two lanes only; `second` may
-    // be `first`, for a row that holds one arbiter in both lanes).
-    void load(RI_ColArbiter& first, RI_ColArbiter& second) noexcept requires(lanes == 2);
+    // the two lanes written at once (`second` may be `first`, for a row that
+    // holds one arbiter in both lanes). A row of one lane takes `first`, which
+    // must then be `second`.
+    void load(RI_ColArbiter& first, RI_ColArbiter& second) noexcept;
     // Takes what `pairs` reads of the arbiter that will fill lane 0, ahead
     // of the load of both lanes.
     void open(RI_ColArbiter& arb) noexcept;
