@@ -361,34 +361,26 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     assert(staticSleepListed() && "every change of the list marks it modified");
     util::RINode_RI_Body* pre = nullptr;
     bool staticSlept = false;
-    util::RINode_RI_Body* const* nodes = staticSleepNodes.data();
-    const size_t nodeCount = staticSleepNodes.size();
-    auto visit = [this, &pre, &staticSlept](util::RINode_RI_Body* node) {
-        phys::RI_Body* b = node->elt.get();
-        if (b->isKinematic() && (b->velx != 0 || b->vely != 0 || b->angvel != 0)) {
-            pre = node;
-        } else if (b->kinematicDelaySleep) {
-            b->kinematicDelaySleep = false;
-            pre = node;
-        } else {
-            b->component->setSleeping(true);
-            staticsleep->erase(pre);
-            staticSlept = true;
-        }
+    auto fetch = [](const util::RINode_RI_Body* node) {
+        const phys::RI_Body* b = node->elt.get();
+        util::ri_prefetch(b->velx);
+        util::ri_prefetch(b->type);
+        util::ri_prefetch(b->kinematicDelaySleep);
     };
-    constexpr size_t kAhead = 4;
-    util::RINode_RI_Body* const* at = nodes;
-    util::RINode_RI_Body* const* const end = nodes + nodeCount;
-    if (nodeCount > kAhead) {
-        for (util::RINode_RI_Body* const* const fetched = end - kAhead; at < fetched; ++at) {
-            const phys::RI_Body* ahead = at[kAhead]->elt.get();
-            util::ri_prefetch(ahead->velx);
-            util::ri_prefetch(ahead->type);
-            util::ri_prefetch(ahead->kinematicDelaySleep);
-            visit(*at);
-        }
-    }
-    for (; at < end; ++at) visit(*at);
+    util::ri_walkArrayAhead(staticSleepNodes.data(), staticSleepNodes.data() + staticSleepNodes.size(), fetch,
+                            [this, &pre, &staticSlept](util::RINode_RI_Body* node) {
+                                phys::RI_Body* b = node->elt.get();
+                                if (b->isKinematic() && (b->velx != 0 || b->vely != 0 || b->angvel != 0)) {
+                                    pre = node;
+                                } else if (b->kinematicDelaySleep) {
+                                    b->kinematicDelaySleep = false;
+                                    pre = node;
+                                } else {
+                                    b->component->setSleeping(true);
+                                    staticsleep->erase(pre);
+                                    staticSlept = true;
+                                }
+                            });
     // An arbiter on the world's lists joins two sleeping bodies only when a
     // body fell asleep in this step or the narrow phase listed one between
     // sleeping bodies: the sweep of such arbiters has nothing to do

@@ -56,10 +56,15 @@ void ri_walkStaged(Node* node, Visit&& visit, Fetch&&... fetch) {
 // ahead need no link to be read.
 template <int Distance = 4, class T, class Fetch, class Visit>
 void ri_walkArrayAhead(T* const* begin, T* const* end, Fetch&& fetch, Visit&& visit) {
-    for (T* const* at = begin; at < end; ++at) {
-        if (end - at > Distance) fetch(at[Distance]);
-        visit(*at);
-    }
+    // The last `Distance` places have nothing ahead to ask for: the stretch
+    // before them tests no bound.
+    T* const* at = begin;
+    if (end - begin > Distance)
+        for (T* const* const fetched = end - Distance; at < fetched; ++at) {
+            fetch(at[Distance]);
+            visit(*at);
+        }
+    for (; at < end; ++at) visit(*at);
 }
 
 template <int Distance, class T, class Visit, class... Fetch>
