@@ -348,6 +348,85 @@ TEST_F(RI_CollideContactTest, ABoxWhoseVerticesChangedIsTestedAsAPolygonMadeWith
     }
 }
 
+TEST_F(RI_CollideContactTest, TwoListedBoxesMakeTheManifoldOfTheRingWalk) {
+    // Boxes of random sizes and angles at random offsets around touching,
+    // each pair tested through the boxes' listed records and again through
+    // their rings (the listing taken off one box or both): every number the
+    // arbiter takes must be the same, the edges it holds too.
+    struct Full {
+        bool touching;
+        double nx, ny, lnormx, lnormy, lproj;
+        int32_t ptype;
+        bool rev;
+        const rigid_impl::shape::RI_Edge* edge1;
+        const rigid_impl::shape::RI_Edge* edge2;
+        std::vector<double> numbers;
+    };
+    const auto test = [](RI_Shape* a, RI_Shape* b, bool rev) {
+        auto arb = core::make<RI_ColArbiter>();
+        Full f{RI_Collide::contactCollide(a, b, arb.get(), rev),
+               arb->nx,
+               arb->ny,
+               arb->lnormx,
+               arb->lnormy,
+               arb->lproj,
+               arb->ptype,
+               arb->rev,
+               arb->__ref_edge1.get(),
+               arb->__ref_edge2.get(),
+               {}};
+        for (RI_Contact* c = arb->contacts->begin(); c; c = c->next.get())
+            f.numbers.insert(f.numbers.end(), {c->px, c->py, c->dist, static_cast<double>(c->hash), c->inner->lr1x,
+                                               c->inner->lr1y, static_cast<double>(c->posOnly)});
+        return f;
+    };
+    std::mt19937 random(5);
+    auto uniform = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    int touching = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        const double w1 = uniform(0.5, 3), h1 = uniform(0.5, 3), w2 = uniform(0.5, 3), h2 = uniform(0.5, 3);
+        const double angle = uniform(-3.2, 3.2);
+        const double reach = uniform(0.3, 1.1) * (std::hypot(w1, h1) + std::hypot(w2, h2)) / 2;
+        RI_Shape* a = scene.box(w1, h1, uniform(-5, 5), uniform(-5, 5), uniform(-3.2, 3.2));
+        // A right angle now and then: faces parallel to the other's.
+        const double turn = trial % 4 == 0 ? 1.5707963267948966 : uniform(-3.2, 3.2);
+        RI_Shape* b =
+            scene.box(w2, h2, a->worldCOMx + reach * std::cos(angle), a->worldCOMy + reach * std::sin(angle), turn);
+        rigid_impl::shape::RI_Polygon& pa = *a->polygon;
+        rigid_impl::shape::RI_Polygon& pb = *b->polygon;
+        ASSERT_TRUE(pa.quadVerts[0] && pb.quadVerts[0]);
+        for (const bool rev : {false, true}) {
+            const Full listed = test(a, b, rev);
+            touching += listed.touching;
+            rigid_impl::geom::RI_Vec2* const firstA = pa.quadVerts[0];
+            rigid_impl::geom::RI_Vec2* const firstB = pb.quadVerts[0];
+            for (const int unlisted : {1, 3}) {
+                SCOPED_TRACE(unlisted);
+                pa.quadVerts[0] = nullptr;
+                if (unlisted == 3) pb.quadVerts[0] = nullptr;
+                const Full walked = test(a, b, rev);
+                pa.quadVerts[0] = firstA;
+                pb.quadVerts[0] = firstB;
+                ASSERT_EQ(listed.touching, walked.touching);
+                if (!listed.touching) continue;
+                EXPECT_EQ(listed.nx, walked.nx);
+                EXPECT_EQ(listed.ny, walked.ny);
+                EXPECT_EQ(listed.lnormx, walked.lnormx);
+                EXPECT_EQ(listed.lnormy, walked.lnormy);
+                EXPECT_EQ(listed.lproj, walked.lproj);
+                EXPECT_EQ(listed.ptype, walked.ptype);
+                EXPECT_EQ(listed.rev, walked.rev);
+                EXPECT_EQ(listed.edge1, walked.edge1);
+                EXPECT_EQ(listed.edge2, walked.edge2);
+                EXPECT_EQ(listed.numbers, walked.numbers);
+            }
+        }
+    }
+    EXPECT_GT(touching, 50);
+    EXPECT_LT(touching, 350);
+}
+
 TEST_F(RI_CollideContactTest, TwoCirclesApartAreToldAsTheContactTestTellsThem) {
     // Circles of random radii at random offsets around the sum of their
     // radii, at it now and then (rounding puts those on either side), in
