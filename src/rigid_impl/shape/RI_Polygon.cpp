@@ -1,5 +1,6 @@
 #include "rigid_impl/shape/RI_Polygon.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -37,6 +38,30 @@ void fetchAtStride(const void* first, const void* second, bool write) {
         __builtin_prefetch(third);
         __builtin_prefetch(fourth);
     }
+}
+
+// A local vertex (x, y) in the world at a pose: c and s the cosine and sine
+// of the body's angle, (px, py) its position. Every world vertex validation
+// computes it thus.
+inline void worldVertex(double c, double s, double px, double py, double x, double y, double& gx, double& gy) noexcept {
+    gx = (x * c - s * y) + px;
+    gy = (y * c + x * s) + py;
+}
+
+// An edge's world normal and projection at the same pose, and the
+// coordinates along it of its world end points (ux, uy) and (wx, wy).
+inline void worldEdge(RI_Edge& e, double c, double s, double px, double py, double ux, double uy, double wx,
+                      double wy) noexcept {
+    e.gnormx = c * e.lnormx - s * e.lnormy;
+    e.gnormy = e.lnormy * c + e.lnormx * s;
+    e.gprojection = (py * e.gnormy + px * e.gnormx) + e.lprojection;
+    if (e.wrap_gnorm) {
+        geom::RI_Vec2& t = *e.wrap_gnorm->ri_inner;
+        t.x = e.gnormx;
+        t.y = e.gnormy;
+    }
+    e.tp0 = uy * e.gnormx - ux * e.gnormy;
+    e.tp1 = wy * e.gnormx - wx * e.gnormy;
 }
 
 }  // namespace
@@ -238,11 +263,8 @@ void RI_Polygon::computeWorldVertices() {
     const double py = b.posy;
     if (quadVerts[0]) {
         for (int32_t k = 0; k < 4; ++k) {
-            const double x = quadLocal[k]->x;
-            const double y = quadLocal[k]->y;
             RI_Vec2& g = *quadVerts[k];
-            g.x = (x * c - s * y) + px;
-            g.y = (y * c + x * s) + py;
+            worldVertex(c, s, px, py, quadLocal[k]->x, quadLocal[k]->y, g.x, g.y);
         }
         return;
     }
@@ -252,12 +274,7 @@ void RI_Polygon::computeWorldVertices() {
         fetchAtStride(&l->x, &l->next->x, false);
         fetchAtStride(&g->x, &g->next->x, true);
     }
-    for (; l && g; l = l->next.get(), g = g->next.get()) {
-        const double x = l->x;
-        const double y = l->y;
-        g->x = (x * c - s * y) + px;
-        g->y = (y * c + x * s) + py;
-    }
+    for (; l && g; l = l->next.get(), g = g->next.get()) worldVertex(c, s, px, py, l->x, l->y, g->x, g->y);
 }
 
 void RI_Polygon::validate_gverts() {
@@ -275,44 +292,59 @@ void RI_Polygon::validate_gaxi() {
     ++util::RI_Recomputes::polygonGaxi;
     validate_laxi();
     body->validate_axis();
-    if (zip_gverts) {
+    const bool moved = zip_gverts;
+    if (moved) {
         zip_gverts = false;
         validate_lverts();
         body->validate_axis();
-        computeWorldVertices();
     }
-    // The body's pose is read once: the edges written below are not it.
+    // The body's pose is read once: the vertices and edges written below are
+    // not it.
     const phys::RI_Body& b = *body;
     const double c = b.axisy;
     const double s = b.axisx;
     const double px = b.posx;
     const double py = b.posy;
-    const auto side = [c, s, px, py](RI_Edge& e, RI_Vec2* u, RI_Vec2* w) {
-        // An edge keeps its vertices from step to step.
-        if (e.gp0.get() != u) e.gp0 = core::Ref<RI_Vec2>(u);
-        if (e.gp1.get() != w) e.gp1 = core::Ref<RI_Vec2>(w);
-        e.gnormx = c * e.lnormx - s * e.lnormy;
-        e.gnormy = e.lnormy * c + e.lnormx * s;
-        e.gprojection = (py * e.gnormy + px * e.gnormx) + e.lprojection;
-        if (e.wrap_gnorm) {
-            RI_Vec2& t = *e.wrap_gnorm->ri_inner;
-            t.x = e.gnormx;
-            t.y = e.gnormy;
-        }
-        e.tp0 = u->y * e.gnormx - u->x * e.gnormy;
-        e.tp1 = w->y * e.gnormx - w->x * e.gnormy;
-    };
     if (quadVerts[0]) {
-        for (int32_t k = 0; k < 4; ++k) side(*quadEdges[k], quadVerts[k], quadVerts[(k + 1) & 3]);
+        // A box computes its world vertices here when they are stale, and
+        // its edges take their ends' coordinates from registers. A listed
+        // edge keeps the ends it was listed with (every change of the rings
+        // unlists them).
+        double x[4];
+        double y[4];
+        for (int32_t k = 0; k < 4; ++k) {
+            RI_Vec2& g = *quadVerts[k];
+            if (moved) {
+                worldVertex(c, s, px, py, quadLocal[k]->x, quadLocal[k]->y, x[k], y[k]);
+                g.x = x[k];
+                g.y = y[k];
+            } else {
+                x[k] = g.x;
+                y[k] = g.y;
+            }
+        }
+        for (int32_t k = 0; k < 4; ++k) {
+            const int32_t n = (k + 1) & 3;
+            RI_Edge& e = *quadEdges[k];
+            assert(e.gp0.get() == quadVerts[k] && e.gp1.get() == quadVerts[n]);
+            worldEdge(e, c, s, px, py, x[k], y[k], x[n], y[n]);
+        }
         return;
     }
+    if (moved) computeWorldVertices();
     RI_Vec2* u = gverts->next.get();
     if (const util::RINode_RI_Edge* head = edges->head; head && head->next) {
         fetchAtStride(head, head->next, false);
         fetchAtStride(head->elt.get(), head->next->elt.get(), true);
     }
-    for (auto* node = edges->head; node && u; node = node->next, u = u->next.get())
-        side(*node->elt, u, following(*gverts, u));
+    for (auto* node = edges->head; node && u; node = node->next, u = u->next.get()) {
+        RI_Edge& e = *node->elt;
+        RI_Vec2* w = following(*gverts, u);
+        // An edge keeps its vertices from step to step.
+        if (e.gp0.get() != u) e.gp0 = core::Ref<RI_Vec2>(u);
+        if (e.gp1.get() != w) e.gp1 = core::Ref<RI_Vec2>(w);
+        worldEdge(e, c, s, px, py, u->x, u->y, w->x, w->y);
+    }
     if (edgeCnt == 4) listQuad();
 }
 

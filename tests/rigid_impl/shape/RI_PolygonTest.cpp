@@ -134,6 +134,45 @@ TEST_F(RI_PolygonTest, WorldDataFollowTheBodyAndStayStaleWithoutOne) {
     EXPECT_NEAR(first.gnormy, 0, 1e-12);
 }
 
+TEST_F(RI_PolygonTest, ABoxValidatesItsWorldDataAsTheRingWalkDoes) {
+    // A box validated through its listed records, at poses of any angle,
+    // against the same box validated again through its rings: with its
+    // world vertices stale too and with its edges alone stale.
+    auto poly = polygonOf({{-0.7, -0.4}, {0.7, -0.4}, {0.7, 0.4}, {-0.7, 0.4}});
+    RI_Polygon& p = *poly->ri_inner_zn;
+    auto body = testsupport::bodyWith(poly, 0, 0);
+    p.validate_gaxi();
+    ASSERT_TRUE(p.quadVerts[0]);
+    const auto numbers = [&p] {
+        std::vector<double> all;
+        for (RI_Vec2* v = p.gverts->next.get(); v; v = v->next.get()) all.insert(all.end(), {v->x, v->y});
+        for (auto* node = p.edges->head; node; node = node->next) {
+            const RI_Edge& e = *node->elt;
+            all.insert(all.end(), {e.gnormx, e.gnormy, e.gprojection, e.tp0, e.tp1});
+        }
+        return all;
+    };
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        body->set_position(Vec2::weak(3.7 * i - 50, 1e3 / (i + 1)));
+        body->set_rotation(0.61 * i - 12);
+        const bool edgesAlone = i % 2 == 1;
+        if (edgesAlone) p.validate_gverts();
+        ASSERT_TRUE(p.zip_gaxi);
+        ASSERT_EQ(p.zip_gverts, !edgesAlone);
+        p.validate_gaxi();
+        ASSERT_TRUE(p.quadVerts[0]);
+        const std::vector<double> listed = numbers();
+        p.quadVerts[0] = nullptr;
+        p.invalidate_gverts();
+        p.invalidate_gaxi();
+        if (edgesAlone) p.validate_gverts();
+        p.validate_gaxi();
+        EXPECT_TRUE(p.quadVerts[0]) << "the ring walk lists the box again";
+        EXPECT_EQ(listed, numbers());
+    }
+}
+
 TEST_F(RI_PolygonTest, TransformsChangeEveryLocalVertex) {
     auto poly = polygonOf({{1, 0}, {2, 0}, {2, 1}});
     RI_Polygon& p = *poly->ri_inner_zn;
