@@ -1,5 +1,6 @@
 #include "rigid_impl/shape/RI_Polygon.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -263,8 +264,9 @@ void RI_Polygon::computeWorldVertices() {
     const double py = b.posy;
     if (quadVerts[0]) {
         for (int32_t k = 0; k < 4; ++k) {
+            assert(localCopyHolds(k));
             RI_Vec2& g = *quadVerts[k];
-            worldVertex(c, s, px, py, quadLocal[k]->x, quadLocal[k]->y, g.x, g.y);
+            worldVertex(c, s, px, py, quadLocalX[k], quadLocalY[k], g.x, g.y);
         }
         return;
     }
@@ -315,7 +317,8 @@ void RI_Polygon::validate_gaxi() {
         for (int32_t k = 0; k < 4; ++k) {
             RI_Vec2& g = *quadVerts[k];
             if (moved) {
-                worldVertex(c, s, px, py, quadLocal[k]->x, quadLocal[k]->y, x[k], y[k]);
+                assert(localCopyHolds(k));
+                worldVertex(c, s, px, py, quadLocalX[k], quadLocalY[k], x[k], y[k]);
                 g.x = x[k];
                 g.y = y[k];
             } else {
@@ -348,6 +351,13 @@ void RI_Polygon::validate_gaxi() {
     if (edgeCnt == 4) listQuad();
 }
 
+bool RI_Polygon::localCopyHolds(int32_t k) const {
+    // Compared bit for bit, so that a copied NaN holds too.
+    const geom::RI_Vec2& l = *quadLocal[k];
+    return std::bit_cast<uint64_t>(quadLocalX[k]) == std::bit_cast<uint64_t>(l.x) &&
+           std::bit_cast<uint64_t>(quadLocalY[k]) == std::bit_cast<uint64_t>(l.y);
+}
+
 void RI_Polygon::listQuad() {
     RI_Vec2* v = gverts->next.get();
     RI_Vec2* l = lverts->next.get();
@@ -367,6 +377,8 @@ void RI_Polygon::listQuad() {
         quadVerts[i] = verts[i];
         quadLocal[i] = locals[i];
         quadEdges[i] = sides[i];
+        quadLocalX[i] = locals[i]->x;
+        quadLocalY[i] = locals[i]->y;
     }
 }
 

@@ -60,6 +60,12 @@ public:
     geom::RI_Vec2* quadVerts[4] = {};
     RI_Edge* quadEdges[4] = {};
     geom::RI_Vec2* quadLocal[4] = {};
+    // The listed local vertices' coordinates, copied as they are listed:
+    // every change of a local vertex unlists the box, so the copies hold
+    // while `quadVerts[0]` does, and the world vertex validation reads them
+    // here, beside the lists, instead of from four scattered records.
+    double quadLocalX[4] = {};
+    double quadLocalY[4] = {};
     int32_t edgeCnt = 0;
     bool reverse_flag = false;
     bool zip_lverts = false;
@@ -137,6 +143,8 @@ public:
 private:
     // Lists a polygon of four's world vertices and edges (see `quadVerts`).
     void listQuad();
+    // Whether the copy of listed local vertex k holds its record's numbers.
+    bool localCopyHolds(int32_t k) const;
     // The world vertex and the edge node just before the local vertex v (null
     // for "before the first"), found in one walk.
     void cursorsBefore(const geom::RI_Vec2* v, geom::RI_Vec2*& world, util::RINode_RI_Edge*& edge) const;
