@@ -51,21 +51,6 @@ public:
     core::Ref<geom::RI_Vec2> lverts;
     core::Ref<geom::RI_Vec2> gverts;
     core::Ref<util::RIList_RI_Edge> edges;
-    // A polygon of four vertices (every box) lists its world vertices, local
-    // vertices and edges here in ring order once its world edges were
-    // validated, so that the box test and the world data's refresh reach
-    // each with one load instead of a walk along the links. `quadVerts[0]`
-    // is null while the polygon has another count or its rings changed since
-    // (every change clears it).
-    geom::RI_Vec2* quadVerts[4] = {};
-    RI_Edge* quadEdges[4] = {};
-    geom::RI_Vec2* quadLocal[4] = {};
-    // The listed local vertices' coordinates, copied as they are listed:
-    // every change of a local vertex unlists the box, so the copies hold
-    // while `quadVerts[0]` does, and the world vertex validation reads them
-    // here, beside the lists, instead of from four scattered records.
-    double quadLocalX[4] = {};
-    double quadLocalY[4] = {};
     int32_t edgeCnt = 0;
     bool reverse_flag = false;
     bool zip_lverts = false;
@@ -75,6 +60,24 @@ public:
     bool zip_valid = false;
     bool zip_sanitation = false;
     rigid::shape::Polygon* outer_zn = nullptr;
+    // A polygon of four vertices (every box) lists its world vertices, local
+    // vertices and edges here in ring order once its world edges were
+    // validated, so that the box test and the world data's refresh reach
+    // each with one load instead of a walk along the links. `quadVerts[0]`
+    // is null while the polygon has another count or its rings changed since
+    // (every change clears it).
+    geom::RI_Vec2* quadLocal[4] = {};
+    // The listed local vertices' coordinates, copied as they are listed:
+    // every change of a local vertex unlists the box, so the copies hold
+    // while `quadVerts[0]` does, and the world vertex validation reads them
+    // here, on a line of their own after the stale flags' line, instead of
+    // from four scattered records.
+    alignas(64) double quadLocalX[4] = {};
+    double quadLocalY[4] = {};
+    // The world vertices' and edges' lists share the next line, the one
+    // line of the polygon's own that the box test reads.
+    alignas(64) geom::RI_Vec2* quadVerts[4] = {};
+    RI_Edge* quadEdges[4] = {};
     core::Ref<rigid::geom::Vec2List> wrap_lverts;
     core::Ref<rigid::geom::Vec2List> wrap_gverts;
     core::Ref<rigid::shape::EdgeList> wrap_edges;
