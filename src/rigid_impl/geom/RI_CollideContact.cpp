@@ -227,10 +227,61 @@ void fetchContacts(const RI_ColArbiter& arb) {
     }
 }
 
-bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
-    fetchContacts(*arb);
-    const RI_Polygon& p1 = *s1->polygon;
-    const RI_Polygon& p2 = *s2->polygon;
+// The reference edge, the incident edge and the incident edge's ends
+// clipped to the reference edge's extent, as the box test and the polygon
+// test find them.
+struct Clipped {
+    RI_Edge* ref = nullptr;
+    RI_Edge* inc = nullptr;
+    // The reference edge is the second polygon's.
+    bool onSecond = false;
+    double p1x = 0;
+    double p1y = 0;
+    double p2x = 0;
+    double p2y = 0;
+};
+
+// The box test: two boxes with listed records. Their vertices are read
+// once each and stay in registers for the clipping, which takes the
+// incident edge's ends by their places in the ring instead of through the
+// edge's links.
+bool clipBoxes(const RI_Polygon& p1, const RI_Polygon& p2, Clipped& out) {
+    Quad quad1;
+    Quad quad2;
+    quad1.gather(p1.quadVerts);
+    quad2.gather(p2.quadVerts);
+    double h = -RI_Const::LARGE;
+    RI_Edge* ref = nullptr;
+    if (!scanAxes(p1.quadEdges, quad2, h, ref)) return false;
+    RI_Edge* const ref1 = ref;
+    if (!scanAxes(p2.quadEdges, quad1, h, ref)) return false;
+    if (!ref) return false;
+    out.onSecond = ref != ref1;
+    const RI_Polygon& incident = out.onSecond ? p1 : p2;
+    const Quad& verts = out.onSecond ? quad1 : quad2;
+
+    // The incident edge faces the reference edge most directly.
+    int k = 0;
+    double least = RI_Const::LARGE;
+    for (int i = 0; i < 4; ++i) {
+        const RI_Edge& e = *incident.quadEdges[i];
+        const double d = ref->gnormx * e.gnormx + ref->gnormy * e.gnormy;
+        if (d < least) {
+            least = d;
+            k = i;
+        }
+    }
+    const int next = (k + 1) & 3;
+    out.ref = ref;
+    out.inc = incident.quadEdges[k];
+    assert(out.inc->gp0.get() == incident.quadVerts[k] && out.inc->gp1.get() == incident.quadVerts[next]);
+    clipToEdge(*ref, verts.x(k), verts.y(k), verts.x(next), verts.y(next), rigid::Config::epsilon, out.p1x, out.p1y,
+               out.p2x, out.p2y);
+    return true;
+}
+
+// The test of two polygons of which one at least has no listed records.
+bool clipPolygons(const RI_Polygon& p1, const RI_Polygon& p2, Clipped& out) {
     double h = -RI_Const::LARGE;
     RI_Edge* ref = nullptr;
     RI_Edge* ref1 = nullptr;
@@ -238,14 +289,7 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     // the other.
     Quad quad1;
     Quad quad2;
-    const bool listed = p1.quadVerts[0] && p2.quadVerts[0];
-    if (listed) {
-        quad1.gather(p1.quadVerts);
-        quad2.gather(p2.quadVerts);
-        if (!scanAxes(p1.quadEdges, quad2, h, ref)) return false;
-        ref1 = ref;
-        if (!scanAxes(p2.quadEdges, quad1, h, ref)) return false;
-    } else if (quad1.gather(p1) && quad2.gather(p2)) {
+    if (quad1.gather(p1) && quad2.gather(p2)) {
         if (!scanAxes(p1, quad2, h, ref)) return false;
         ref1 = ref;
         if (!scanAxes(p2, quad1, h, ref)) return false;
@@ -261,23 +305,37 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     // The incident edge faces the reference edge most directly.
     RI_Edge* inc = nullptr;
     double least = RI_Const::LARGE;
-    const auto face = [ref, &inc, &least](RI_Edge* e) {
+    for (auto* node = incident.edges->head; node; node = node->next) {
+        RI_Edge* e = node->elt.get();
         const double d = ref->gnormx * e->gnormx + ref->gnormy * e->gnormy;
         if (d < least) {
             least = d;
             inc = e;
         }
-    };
-    if (listed) {
-        for (RI_Edge* e : incident.quadEdges) face(e);
-    } else {
-        for (auto* node = incident.edges->head; node; node = node->next) face(node->elt.get());
     }
-    double p1x;
-    double p1y;
-    double p2x;
-    double p2y;
-    clipToEdge(*ref, *inc->gp0, *inc->gp1, rigid::Config::epsilon, p1x, p1y, p2x, p2y);
+    out.ref = ref;
+    out.inc = inc;
+    out.onSecond = onSecond;
+    clipToEdge(*ref, *inc->gp0, *inc->gp1, rigid::Config::epsilon, out.p1x, out.p1y, out.p2x, out.p2y);
+    return true;
+}
+
+bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
+    fetchContacts(*arb);
+    const RI_Polygon& p1 = *s1->polygon;
+    const RI_Polygon& p2 = *s2->polygon;
+    Clipped clipped;
+    if (p1.quadVerts[0] && p2.quadVerts[0]) {
+        if (!clipBoxes(p1, p2, clipped)) return false;
+    } else {
+        if (!clipPolygons(p1, p2, clipped)) return false;
+    }
+    const RI_Edge* ref = clipped.ref;
+    const bool onSecond = clipped.onSecond;
+    const double p1x = clipped.p1x;
+    const double p1y = clipped.p1y;
+    const double p2x = clipped.p2x;
+    const double p2y = clipped.p2y;
 
     const bool flipped = rev != onSecond;
     arb->lnormx = ref->lnormx;
@@ -301,8 +359,8 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     c = arb->injectContact(p2x - 0.5 * d2 * nx, p2y - 0.5 * d2 * ny, s * nx, s * ny, d2, 1 - id, d2 > 0);
     toLocal(body, p2x, p2y, c->inner->lr1x, c->inner->lr1y);
 
-    holdEdge(arb->__ref_edge1, onSecond ? inc : ref);
-    holdEdge(arb->__ref_edge2, onSecond ? ref : inc);
+    holdEdge(arb->__ref_edge1, onSecond ? clipped.inc : clipped.ref);
+    holdEdge(arb->__ref_edge2, onSecond ? clipped.ref : clipped.inc);
     return true;
 }
 

@@ -87,6 +87,10 @@ struct Quad {
         large = Lanes{RI_Const::LARGE, RI_Const::LARGE};
     }
 
+    // The coordinates of vertex k (0 to 3) in ring order.
+    double x(int k) const noexcept { return k < 2 ? x01[k] : x23[k - 2]; }
+    double y(int k) const noexcept { return k < 2 ? y01[k] : y23[k - 2]; }
+
     // The least projection of the vertices on the normal (nx, ny): the same
     // number as minProjection, but for the sign of a zero, which its callers
     // cannot tell apart (each subtracts a projection and compares).
@@ -134,27 +138,33 @@ inline shape::RI_Edge* deepestEdge(const shape::RI_Polygon& p, double qx, double
 // edge: each end is pulled back onto the reference edge's side lines when it
 // lies past them by more than `eps` in the segment's parameter, both
 // parameters taken on the unclipped segment. Answers the clipped ends.
-inline void clipToEdge(const shape::RI_Edge& ref, const RI_Vec2& a, const RI_Vec2& b, double eps, double& sx,
+// The segment's ends are given by their coordinates (ax, ay) and (bx, by).
+inline void clipToEdge(const shape::RI_Edge& ref, double ax, double ay, double bx, double by, double eps, double& sx,
                        double& sy, double& ex, double& ey) noexcept {
-    const double ta = tau(ref, a.x, a.y);
-    const double tb = tau(ref, b.x, b.y);
+    const double ta = tau(ref, ax, ay);
+    const double tb = tau(ref, bx, by);
     const double k = 1 / (tb - ta);
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    sx = a.x;
-    sy = a.y;
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    sx = ax;
+    sy = ay;
     const double f0 = (ref.tp1 - ta) * k;
     if (f0 > eps) {
-        sx = a.x + f0 * dx;
-        sy = a.y + f0 * dy;
+        sx = ax + f0 * dx;
+        sy = ay + f0 * dy;
     }
-    ex = b.x;
-    ey = b.y;
+    ex = bx;
+    ey = by;
     const double f1 = (ref.tp0 - tb) * k;
     if (f1 < -eps) {
-        ex = b.x + f1 * dx;
-        ey = b.y + f1 * dy;
+        ex = bx + f1 * dx;
+        ey = by + f1 * dy;
     }
+}
+
+inline void clipToEdge(const shape::RI_Edge& ref, const RI_Vec2& a, const RI_Vec2& b, double eps, double& sx,
+                       double& sy, double& ex, double& ey) noexcept {
+    clipToEdge(ref, a.x, a.y, b.x, b.y, eps, sx, sy, ex, ey);
 }
 
 }  // namespace rigid_impl::geom::collide
