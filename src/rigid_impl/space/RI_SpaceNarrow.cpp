@@ -436,11 +436,15 @@ template <bool Paired>
         if (preListening) prePass(arb, kind, cont);
     }
 
-    // Whether each body sleeps, read once: only a wake changes it here.
+    // Whether each body sleeps, read once: only a wake changes it here. Read
+    // from the bodies' copies, on the lines of their types, which the pair
+    // pass has just read; the components lie on lines of their own.
     phys::RI_Body* w1 = arb->b1;
     phys::RI_Body* w2 = arb->b2;
-    bool asleep1 = w1->component->sleeping;
-    bool asleep2 = w2->component->sleeping;
+    assert(w1->asleep == w1->component->sleeping && w2->asleep == w2->component->sleeping &&
+           "a body's copy of its sleep state follows its component");
+    bool asleep1 = w1->asleep;
+    bool asleep2 = w2->asleep;
     if ((asleep1 || asleep2) && kind != RI_Arbiter::SENSOR && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
         const auto wake = [this](phys::RI_Body* b) {
             if (!b->isDynamic() || !b->component->sleeping || b->world) return;
@@ -450,8 +454,8 @@ template <bool Paired>
         wake(w1);
         wake(w2);
         // Waking one may have woken the other's island too.
-        asleep1 = w1->component->sleeping;
-        asleep2 = w2->component->sleeping;
+        asleep1 = w1->asleep;
+        asleep2 = w2->asleep;
     }
 
     if (arb->sleeping) {
