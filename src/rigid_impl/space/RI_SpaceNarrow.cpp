@@ -307,12 +307,23 @@ template <bool Paired>
             if (const dynamics::RI_Contact* c = col->firstContact) {
                 __builtin_prefetch(&c->hash);
                 __builtin_prefetch(&c->next);
+                // The second, through the link that the call before asked
+                // for.
+                if (const dynamics::RI_Contact* d = c->next.get()) {
+                    __builtin_prefetch(&d->hash);
+                    __builtin_prefetch(&d->next);
+                }
             }
-            // And the first solver record, which the pre-step here writes.
+            // And the first solver records, which the pre-step here writes.
             if (const dynamics::RI_IContact* s = col->firstInner) {
                 __builtin_prefetch(&s->r1x);
                 __builtin_prefetch(&s->jnAcc);
                 __builtin_prefetch(&s->next);
+                if (const dynamics::RI_IContact* t = s->next.get()) {
+                    __builtin_prefetch(&t->r1x);
+                    __builtin_prefetch(&t->jnAcc);
+                    __builtin_prefetch(&t->next);
+                }
             }
         }
     }
@@ -497,10 +508,11 @@ namespace {
 // The pair pass meets its pairs in the order of its awake list and asks
 // ahead only for each pair's own lines and its arbiter's first ones. The
 // narrow phase reads more of a collision arbiter: its lines from the shapes
-// on, and through them its first contact and its first solver record. So
-// each call asks for those lines of the arbiter two pairs on, and for the
-// two records of the arbiter one pair on, whose lines the call before asked
-// for. (Only hints: a pair on
+// on and the one of its step length, and through them its contacts and
+// solver records. So each call asks for those lines of the arbiter two pairs
+// on, and for the first two records of the arbiter one pair on (with their
+// links to the second ones, which the call for that pair follows), whose
+// lines the call before asked for. (Only hints: a pair on
 // may not reach the narrow phase, and the pairs on are still linked, as the
 // pass unlinks a pair only when it reaches it.) Forced inline: a function
 // that only reads and asks for lines counts for the optimiser as one without
@@ -510,8 +522,14 @@ namespace {
     if (!near) return;
     if (const RI_Arbiter* arb = near->arb) {
         if (const dynamics::RI_ColArbiter* col = arb->colarb) {
-            if (const dynamics::RI_Contact* c = col->firstContact) __builtin_prefetch(&c->hash);
-            if (const dynamics::RI_IContact* s = col->firstInner) __builtin_prefetch(&s->r1x);
+            if (const dynamics::RI_Contact* c = col->firstContact) {
+                __builtin_prefetch(&c->hash);
+                __builtin_prefetch(&c->next);
+            }
+            if (const dynamics::RI_IContact* s = col->firstInner) {
+                __builtin_prefetch(&s->r1x);
+                __builtin_prefetch(&s->next);
+            }
         }
     }
     const RI_AABBPair* far = near->next;
@@ -521,6 +539,7 @@ namespace {
             __builtin_prefetch(&col->s1);
             __builtin_prefetch(&col->firstInner);
             __builtin_prefetch(&col->stat);
+            __builtin_prefetch(&col->pre_dt);
         }
     }
 }
