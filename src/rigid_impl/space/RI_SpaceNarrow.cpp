@@ -307,12 +307,23 @@ template <bool Paired>
             if (const dynamics::RI_Contact* c = col->firstContact) {
                 __builtin_prefetch(&c->hash);
                 __builtin_prefetch(&c->next);
+                // The second, through the link that the call before asked
+                // for.
+                if (const dynamics::RI_Contact* d = c->next.get()) {
+                    __builtin_prefetch(&d->hash);
+                    __builtin_prefetch(&d->next);
+                }
             }
-            // And the first solver record, which the pre-step here writes.
+            // And the first solver records, which the pre-step here writes.
             if (const dynamics::RI_IContact* s = col->firstInner) {
                 __builtin_prefetch(&s->r1x);
                 __builtin_prefetch(&s->jnAcc);
                 __builtin_prefetch(&s->next);
+                if (const dynamics::RI_IContact* t = s->next.get()) {
+                    __builtin_prefetch(&t->r1x);
+                    __builtin_prefetch(&t->jnAcc);
+                    __builtin_prefetch(&t->next);
+                }
             }
         }
     }
@@ -436,11 +447,15 @@ template <bool Paired>
         if (preListening) prePass(arb, kind, cont);
     }
 
-    // Whether each body sleeps, read once: only a wake changes it here.
+    // Whether each body sleeps, read once: only a wake changes it here. Read
+    // from the bodies' copies, on the lines of their types, which the pair
+    // pass has just read; the components lie on lines of their own.
     phys::RI_Body* w1 = arb->b1;
     phys::RI_Body* w2 = arb->b2;
-    bool asleep1 = w1->component->sleeping;
-    bool asleep2 = w2->component->sleeping;
+    assert(w1->asleep == w1->component->sleeping && w2->asleep == w2->component->sleeping &&
+           "a body's copy of its sleep state follows its component");
+    bool asleep1 = w1->asleep;
+    bool asleep2 = w2->asleep;
     if ((asleep1 || asleep2) && kind != RI_Arbiter::SENSOR && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
         const auto wake = [this](phys::RI_Body* b) {
             if (!b->isDynamic() || !b->component->sleeping || b->world) return;
@@ -450,8 +465,8 @@ template <bool Paired>
         wake(w1);
         wake(w2);
         // Waking one may have woken the other's island too.
-        asleep1 = w1->component->sleeping;
-        asleep2 = w2->component->sleeping;
+        asleep1 = w1->asleep;
+        asleep2 = w2->asleep;
     }
 
     if (arb->sleeping) {
@@ -493,10 +508,11 @@ namespace {
 // The pair pass meets its pairs in the order of its awake list and asks
 // ahead only for each pair's own lines and its arbiter's first ones. The
 // narrow phase reads more of a collision arbiter: its lines from the shapes
-// on, and through them its first contact and its first solver record. So
-// each call asks for those lines of the arbiter two pairs on, and for the
-// two records of the arbiter one pair on, whose lines the call before asked
-// for. (Only hints: a pair on
+// on and the one of its step length, and through them its contacts and
+// solver records. So each call asks for those lines of the arbiter two pairs
+// on, and for the first two records of the arbiter one pair on (with their
+// links to the second ones, which the call for that pair follows), whose
+// lines the call before asked for. (Only hints: a pair on
 // may not reach the narrow phase, and the pairs on are still linked, as the
 // pass unlinks a pair only when it reaches it.) Forced inline: a function
 // that only reads and asks for lines counts for the optimiser as one without
@@ -506,8 +522,14 @@ namespace {
     if (!near) return;
     if (const RI_Arbiter* arb = near->arb) {
         if (const dynamics::RI_ColArbiter* col = arb->colarb) {
-            if (const dynamics::RI_Contact* c = col->firstContact) __builtin_prefetch(&c->hash);
-            if (const dynamics::RI_IContact* s = col->firstInner) __builtin_prefetch(&s->r1x);
+            if (const dynamics::RI_Contact* c = col->firstContact) {
+                __builtin_prefetch(&c->hash);
+                __builtin_prefetch(&c->next);
+            }
+            if (const dynamics::RI_IContact* s = col->firstInner) {
+                __builtin_prefetch(&s->r1x);
+                __builtin_prefetch(&s->next);
+            }
         }
     }
     const RI_AABBPair* far = near->next;
@@ -517,6 +539,7 @@ namespace {
             __builtin_prefetch(&col->s1);
             __builtin_prefetch(&col->firstInner);
             __builtin_prefetch(&col->stat);
+            __builtin_prefetch(&col->pre_dt);
         }
     }
 }

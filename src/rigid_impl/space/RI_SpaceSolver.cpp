@@ -54,6 +54,14 @@ void fetchRecord(const dynamics::RI_Arbiter* arb) {
     __builtin_prefetch(&arb->b1);
 }
 
+// The fetch of a collision arbiter's stamps, flags and kept depth ahead of
+// the pre-step's walk: all that it reads of an arbiter that the narrow
+// phase pre-stepped.
+void fetchFlags(const dynamics::RI_Arbiter* arb) {
+    __builtin_prefetch(&arb->stamp);
+    __builtin_prefetch(reinterpret_cast<const char*>(&arb->prestepDepth) + sizeof(arb->prestepDepth) - 1);
+}
+
 // Asks for every line of the `Size` bytes from `start`: one request every
 // 64 bytes and one for the last byte, written out when compiled (a loop
 // over a record of ten lines cost more instructions than its requests).
@@ -131,17 +139,23 @@ void RI_Space::prestep(double dt) {
         Node* pre = nullptr;
         Node* node = list->head;
         using Arbiter = std::remove_pointer_t<decltype(node->elt.get())>;
-        // The walk holds the list's next eight nodes, which brings them in
-        // ahead of it, and asks for the record of the last of them, except
-        // in the collision arbiters' lists: there, fetches of the records,
-        // contacts and bodies ahead measured slower on piles of boxes.
+        // The walk holds the list's next eight nodes and asks for the record
+        // of the last of them. Of a collision arbiter it asks only for the
+        // lines that the pre-step of one the narrow phase pre-stepped reads
+        // (in a large pile they have left the cache since the narrow phase):
+        // fetches of whole records, contacts and bodies ahead measured
+        // slower on piles of boxes.
         constexpr int kAhead = 8;
         Node* ahead[kAhead];
         Node* at = node;
         for (Node*& a : ahead) a = at = at ? at->next : nullptr;
         while (node) {
-            if constexpr (!std::is_same_v<Arbiter, dynamics::RI_ColArbiter>)
-                if (Node* a = ahead[kAhead - 1]) fetchRecord(a->elt.get());
+            if (Node* a = ahead[kAhead - 1]) {
+                if constexpr (!std::is_same_v<Arbiter, dynamics::RI_ColArbiter>)
+                    fetchRecord(a->elt.get());
+                else
+                    fetchFlags(a->elt.get());
+            }
             for (Node*& a : ahead)
                 if (a) a = a->next;
             const bool early = node->elt->prestepped;
