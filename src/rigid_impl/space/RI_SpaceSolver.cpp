@@ -538,6 +538,25 @@ void RI_Space::updatePos(double dt) {
                                 fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
 }
 
+namespace {
+
+// The position iterations ask for the bodies of the row this many places
+// ahead: a large pile's rows and bodies outgrow the second-level cache, and
+// the bodies, met in the order of the arbiters, lie where no stream of
+// requests finds them.
+constexpr ptrdiff_t kPosRowsAhead = 6;
+
+// Asks for both lines a row reads of each of its bodies: the inverse masses
+// with the position, and the axis with the solver's masses and the stamp.
+void fetchBodies(const dynamics::RI_PosRow& row) {
+    util::ri_prefetch(row.a->imass);
+    util::ri_prefetch(row.a->movedAt);
+    util::ri_prefetch(row.b->imass);
+    util::ri_prefetch(row.b->movedAt);
+}
+
+}  // namespace
+
 void RI_Space::iteratePos(int32_t times) {
     // The rows loaded with the velocity rows hold, unless the continuous
     // pass renewed an arbiter since.
@@ -574,6 +593,12 @@ void RI_Space::iteratePos(int32_t times) {
             continue;
         }
         for (; row != end; ++row) {
+            // A pair asks for the places ahead of both its rows, so that
+            // each row's bodies are asked for once.
+            if (end - row > kPosRowsAhead + 1) {
+                fetchBodies(row[kPosRowsAhead]);
+                if (row->pairsNext) fetchBodies(row[kPosRowsAhead + 1]);
+            }
             const bool first = due(*row);
             if (!row->pairsNext) {
                 if (first) row->applyImpulse(clock);
