@@ -312,8 +312,10 @@ void RI_Space::loadVelRows(bool warm) {
         open->open(arb);
     };
     // The arbiters are scattered records, and the loads read their first
-    // contacts' solver records behind them: the record two arbiters ahead
-    // of the walk's, its first contact's one arbiter ahead.
+    // contacts' solver records behind them: the record four arbiters ahead
+    // of the walk's, its first contact's two arbiters ahead (one and two
+    // ahead left the position row's load waiting for the contact in a pile
+    // that outgrows the second-level cache).
     auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchLines<sizeof(*arb)>(arb); };
     auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
         if (const dynamics::RI_IContact* s = arb->c1) {
@@ -322,7 +324,7 @@ void RI_Space::loadVelRows(bool warm) {
         }
     };
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
-        util::ri_walkStaged<1>(list->head, add, fetchArbiter, fetchContact);
+        util::ri_walkStaged<2>(list->head, add, fetchArbiter, fetchContact);
     if (open) close(*open->arbiter[0]);
     posRowPairs = added.pairs;
     posRowsCurrent = true;
