@@ -594,17 +594,13 @@ void RI_Space::iteratePos(int32_t times) {
                 if (due(*row)) row->applyImpulse(clock);
             continue;
         }
-        for (; row != end; ++row) {
-            // A pair asks for the places ahead of both its rows, so that
-            // each row's bodies are asked for once.
-            if (end - row > kPosRowsAhead + 1) {
-                fetchBodies(row[kPosRowsAhead]);
-                if (row->pairsNext) fetchBodies(row[kPosRowsAhead + 1]);
-            }
+        // Evaluates the row at `row`, or the pair it starts, and gives the
+        // row after them.
+        auto evaluate = [&clock, &due ](dynamics::RI_PosRow * row) __attribute__((always_inline)) {
             const bool first = due(*row);
             if (!row->pairsNext) {
                 if (first) row->applyImpulse(clock);
-                continue;
+                return row + 1;
             }
             dynamics::RI_PosRow& next = row[1];
             const bool second = due(next);
@@ -614,8 +610,17 @@ void RI_Space::iteratePos(int32_t times) {
                 if (first) row->applyImpulse(clock);
                 if (second) next.applyImpulse(clock);
             }
-            ++row;
+            return row + 2;
+        };
+        // A pair asks for the places ahead of both its rows, so that each
+        // row's bodies are asked for once. The last places have nothing
+        // ahead to ask for: the stretch before them tests no bound.
+        while (end - row > kPosRowsAhead + 1) {
+            fetchBodies(row[kPosRowsAhead]);
+            if (row->pairsNext) fetchBodies(row[kPosRowsAhead + 1]);
+            row = evaluate(row);
         }
+        while (row != end) row = evaluate(row);
     }
     posClock = clock;
     storePosRows();
