@@ -9,7 +9,6 @@
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -117,11 +116,6 @@ void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, double 
     const bool largeB = turn(b, turnB);
     if (largeA || largeB) exactAxes(a, largeA, b, largeB);
 }
-
-// The sign bit where `negate` holds, else 0: a number xor-ed with it is
-// turned as its negation would turn it, without a branch on the flag, which
-// in a pile changes from row to row.
-double signBit(bool negate) { return std::bit_cast<double>(static_cast<uint64_t>(negate) << 63); }
 
 // The world point of a body's local anchor (lx, ly).
 void anchor(const RI_Body& body, double lx, double ly, double& px, double& py) {
@@ -568,8 +562,8 @@ void RI_PosRow::load(RI_ColArbiter& arb) noexcept {
     pairsNext = false;
     a = arb.b1;
     b = arb.b2;
-    ptype = arb.ptype;
-    rev = arb.rev;
+    ptype = static_cast<int8_t>(arb.ptype);
+    revSign = arb.rev ? kReversed : 0;
     two = arb.hpc2;
     lproj = arb.lproj;
     radius = arb.radius;
@@ -679,7 +673,7 @@ void RI_PosRow::applyImpulse(uint64_t& clock) noexcept {
         idleAt = clock;
         return;
     }
-    if (rev) {
+    if (revSign != 0) {
         gx = -gx;
         gy = -gy;
     }
@@ -812,8 +806,11 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
         return;
     }
     // The normal turned for a reversed row: a flip of the sign bit, as a
-    // negation.
-    const V flip{signBit(first.rev), signBit(second.rev)};
+    // negation, by a mask that holds each row's sign word in the top word of
+    // its lane (no branch on the flag, which in a pile changes from row to
+    // row).
+    const __m128i revWords = _mm_insert_epi16(_mm_setzero_si128(), first.revSign, 3);
+    const V flip = _mm_castsi128_pd(_mm_insert_epi16(revWords, second.revSign, 7));
     gx = _mm_xor_pd(gx, flip);
     gy = _mm_xor_pd(gy, flip);
 

@@ -225,12 +225,17 @@ struct alignas(64) RI_PosRow {
     uint64_t idleAt = 0;
     // As the arbiter's `ptype`: 0 a reference face on the first body, 1 on
     // the second, 2 a point against a point.
-    int32_t ptype = 0;
-    bool rev = false;
+    int8_t ptype = 0;
     bool two = false;
     // The world evaluates the row after this one together with it
     // (`applyPair`) when both are due.
     bool pairsNext = false;
+    // The arbiter's `rev` as the top 16 bits of a double: its sign bit
+    // (kReversed) where the row's normal is turned, else 0. Two rows
+    // evaluated at once place theirs in the top words of their lanes, which
+    // makes the mask that turns the normals in three instructions.
+    uint16_t revSign = 0;
+    static constexpr uint16_t kReversed = 0x8000;
     // The reference face's normal in its body's frame, or the contact
     // normal (a point against a point).
     union {

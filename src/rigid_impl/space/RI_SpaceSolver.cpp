@@ -326,8 +326,10 @@ void RI_Space::loadVelRows(bool warm) {
         open->open(arb);
     };
     // The arbiters are scattered records, and the loads read their first
-    // contacts' solver records behind them: the record two arbiters ahead
-    // of the walk's, its first contact's one arbiter ahead.
+    // contacts' solver records behind them: the record four arbiters ahead
+    // of the walk's, its first contact's two arbiters ahead (one and two
+    // ahead left the position row's load waiting for the contact in a pile
+    // that outgrows the second-level cache).
     auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchLines<sizeof(*arb)>(arb); };
     auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
         if (const dynamics::RI_IContact* s = arb->c1) {
@@ -336,7 +338,7 @@ void RI_Space::loadVelRows(bool warm) {
         }
     };
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
-        util::ri_walkStaged<1>(list->head, add, fetchArbiter, fetchContact);
+        util::ri_walkStaged<2>(list->head, add, fetchArbiter, fetchContact);
     if (open) close(*open->arbiter[0]);
     posRowPairs = added.pairs;
     posRowsCurrent = true;
@@ -552,6 +554,25 @@ void RI_Space::updatePos(double dt) {
                                 fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
 }
 
+namespace {
+
+// The position iterations ask for the bodies of the row this many places
+// ahead: a large pile's rows and bodies outgrow the second-level cache, and
+// the bodies, met in the order of the arbiters, lie where no stream of
+// requests finds them.
+constexpr ptrdiff_t kPosRowsAhead = 6;
+
+// Asks for both lines a row reads of each of its bodies: the inverse masses
+// with the position, and the axis with the solver's masses and the stamp.
+void fetchBodies(const dynamics::RI_PosRow& row) {
+    util::ri_prefetch(row.a->imass);
+    util::ri_prefetch(row.a->movedAt);
+    util::ri_prefetch(row.b->imass);
+    util::ri_prefetch(row.b->movedAt);
+}
+
+}  // namespace
+
 void RI_Space::iteratePos(int32_t times) {
     // The rows loaded with the velocity rows hold, unless the continuous
     // pass renewed an arbiter since.
@@ -587,11 +608,13 @@ void RI_Space::iteratePos(int32_t times) {
                 if (due(*row)) row->applyImpulse(clock);
             continue;
         }
-        for (; row != end; ++row) {
+        // Evaluates the row at `row`, or the pair it starts, and gives the
+        // row after them.
+        auto evaluate = [&clock, &due ](dynamics::RI_PosRow * row) __attribute__((always_inline)) {
             const bool first = due(*row);
             if (!row->pairsNext) {
                 if (first) row->applyImpulse(clock);
-                continue;
+                return row + 1;
             }
             dynamics::RI_PosRow& next = row[1];
             const bool second = due(next);
@@ -601,8 +624,17 @@ void RI_Space::iteratePos(int32_t times) {
                 if (first) row->applyImpulse(clock);
                 if (second) next.applyImpulse(clock);
             }
-            ++row;
+            return row + 2;
+        };
+        // A pair asks for the places ahead of both its rows, so that each
+        // row's bodies are asked for once. The last places have nothing
+        // ahead to ask for: the stretch before them tests no bound.
+        while (end - row > kPosRowsAhead + 1) {
+            fetchBodies(row[kPosRowsAhead]);
+            if (row->pairsNext) fetchBodies(row[kPosRowsAhead + 1]);
+            row = evaluate(row);
         }
+        while (row != end) row = evaluate(row);
     }
     posClock = clock;
     storePosRows();

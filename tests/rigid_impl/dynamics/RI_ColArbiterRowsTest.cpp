@@ -508,7 +508,7 @@ TEST_F(RI_VelPairTest, TwoPositionRowsEvaluatedAtOnceGiveWhatEachGivesAlone) {
         rows[1].load(*a2);
         for (RI_PosRow& row : rows) {
             row.biasCoef = uniform(0.1, 1);
-            row.rev = random() % 2 == 0;
+            row.revSign = random() % 2 == 0 ? RI_PosRow::kReversed : 0;
             if (random() % 2 == 0) {
                 // The reference face on the second body.
                 std::swap(row.a, row.b);
