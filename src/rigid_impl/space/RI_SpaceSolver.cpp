@@ -359,7 +359,7 @@ namespace {
 constexpr size_t kVelRowsAhead = 3;
 
 // Asks for the lines of a velocity row that a single point's iteration reads.
-void fetchHead(const dynamics::RI_VelPair& row) { fetchLines<offsetof(dynamics::RI_VelPair, Ka)>(&row); }
+void fetchHead(const dynamics::RI_VelPair& row) { fetchLines<offsetof(dynamics::RI_VelPair, Kc)>(&row); }
 
 }  // namespace
 
