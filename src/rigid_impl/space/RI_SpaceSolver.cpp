@@ -313,14 +313,18 @@ void RI_Space::loadVelRows(bool warm) {
         open->open(arb);
     };
     // The arbiters are scattered records, and the loads read their first
-    // contacts' solver records behind them: the record two arbiters ahead
-    // of the walk's, its first contact's one arbiter ahead.
+    // contacts' solver records and their bodies behind them: the record two
+    // arbiters ahead of the walk's, its first contact's and the line of each
+    // body's velocities and inverse masses (which the row takes and the warm
+    // start changes) one arbiter ahead.
     auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchLines<sizeof(*arb)>(arb); };
     auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
         if (const dynamics::RI_IContact* s = arb->c1) {
             util::ri_prefetch(s->r1x);
             util::ri_prefetch(s->lr2y);
         }
+        util::ri_prefetch(arb->b1->velx);
+        util::ri_prefetch(arb->b2->velx);
     };
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
         util::ri_walkStaged<1>(list->head, add, fetchArbiter, fetchContact);
