@@ -333,8 +333,18 @@ void RI_Space::loadVelRows(bool warm) {
     posRowsCurrent = true;
 }
 
+// The arbiters of the rows are scattered records, and each row's store reads
+// the links to its arbiters' solver records before it writes to them: the
+// store asks for the links' line of the arbiters eight rows ahead.
 void RI_Space::storeVelRows() {
-    for (const dynamics::RI_VelPair& row : velRows) row.store();
+    const dynamics::RI_VelPair* const rows = velRows.data();
+    const size_t count = velRows.size();
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count)
+            for (const dynamics::RI_ColArbiter* arb : rows[k + kAhead].arbiter) util::ri_prefetch(arb->c1);
+        rows[k].store();
+    }
 }
 
 void RI_Space::loadPosRows() {
