@@ -303,8 +303,13 @@ void RI_VelRowOf<V>::fill(const RI_ColArbiter& arb, Set set) noexcept {
     set(ny, [](const RI_ColArbiter& a) { return a.ny; });
     set(surfacex, [](const RI_ColArbiter& a) { return a.surfacex; });
     set(surfacey, [](const RI_ColArbiter& a) { return a.surfacey; });
-    set(rMass, [](const RI_ColArbiter& a) { return a.rMass; });
-    set(rfric, [](const RI_ColArbiter& a) { return a.rfric; });
+    if (two) {
+        set(Ka, [](const RI_ColArbiter& a) { return a.Ka; });
+        set(Kb, [](const RI_ColArbiter& a) { return a.Kb; });
+    } else {
+        set(rMass, [](const RI_ColArbiter& a) { return a.rMass; });
+        set(rfric, [](const RI_ColArbiter& a) { return a.rfric; });
+    }
     set(jrAcc, [](const RI_ColArbiter& a) { return a.jrAcc; });
     fillPoint<false>(p1, set);
     set(imassA, [](const RI_ColArbiter& a) { return a.b1->imass; });
@@ -312,8 +317,6 @@ void RI_VelRowOf<V>::fill(const RI_ColArbiter& arb, Set set) noexcept {
     set(imassB, [](const RI_ColArbiter& a) { return a.b2->imass; });
     set(iinertiaB, [](const RI_ColArbiter& a) { return a.b2->iinertia; });
     if (!two) return;
-    set(Ka, [](const RI_ColArbiter& a) { return a.Ka; });
-    set(Kb, [](const RI_ColArbiter& a) { return a.Kb; });
     set(Kc, [](const RI_ColArbiter& a) { return a.Kc; });
     set(kMassa, [](const RI_ColArbiter& a) { return a.kMassa; });
     set(kMassb, [](const RI_ColArbiter& a) { return a.kMassb; });

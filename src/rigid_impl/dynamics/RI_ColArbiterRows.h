@@ -124,8 +124,16 @@ struct RI_VelRowOf {
     V ny{};
     V surfacex{};
     V surfacey{};
-    V rMass{};
-    V rfric{};
+    // Rolling friction's mass and bound, of a single point only; a row of
+    // two points keeps the first two numbers of its block in their places.
+    union {
+        V rMass{};
+        V Ka;
+    };
+    union {
+        V rfric{};
+        V Kb;
+    };
     V jrAcc{};
     RI_VelPointOf<V> p1;
     // The inverse masses and inertias of the bodies: the iterations read
@@ -134,9 +142,7 @@ struct RI_VelRowOf {
     V iinertiaA{};
     V imassB{};
     V iinertiaB{};
-    // The two-point block and its inverse.
-    V Ka{};
-    V Kb{};
+    // The rest of the two-point block, and its inverse.
     V Kc{};
     V kMassa{};
     V kMassb{};

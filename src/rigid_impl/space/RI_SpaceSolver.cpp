@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <span>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "rigid/Config.h"
@@ -63,13 +62,15 @@ void fetchFlags(const dynamics::RI_Arbiter* arb) {
 }
 
 // Asks for every line of the `Size` bytes from `start`: one request every
-// 64 bytes and one for the last byte, written out when compiled (a loop
-// over a record of ten lines cost more instructions than its requests).
+// 64 bytes and one for the last byte, unrolled when compiled (a loop over a
+// record of ten lines cost more instructions than its requests). The
+// requests are issued one by one in the caller: written as a fold over a
+// pack of offsets, the optimiser dropped all of them.
 template <size_t Size>
 void fetchLines(const void* start) {
     const char* bytes = static_cast<const char*>(start);
-    [bytes]<size_t... K>(std::index_sequence<K...>) { (__builtin_prefetch(bytes + K * 64), ...); }
-    (std::make_index_sequence<(Size + 63) / 64>());
+#pragma GCC unroll 16
+    for (size_t k = 0; k < (Size + 63) / 64; ++k) __builtin_prefetch(bytes + k * 64);
     __builtin_prefetch(bytes + Size - 1);
 }
 
@@ -326,16 +327,20 @@ void RI_Space::loadVelRows(bool warm) {
         open->open(arb);
     };
     // The arbiters are scattered records, and the loads read their first
-    // contacts' solver records behind them: the record four arbiters ahead
-    // of the walk's, its first contact's two arbiters ahead (one and two
-    // ahead left the position row's load waiting for the contact in a pile
-    // that outgrows the second-level cache).
+    // contacts' solver records and their bodies behind them: the record four
+    // arbiters ahead of the walk's, its first contact's and the line of each
+    // body's velocities and inverse masses (which the row takes and the warm
+    // start changes) two arbiters ahead (one and two ahead left the position
+    // row's load waiting for the contact in a pile that outgrows the
+    // second-level cache).
     auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchLines<sizeof(*arb)>(arb); };
     auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
         if (const dynamics::RI_IContact* s = arb->c1) {
             util::ri_prefetch(s->r1x);
             util::ri_prefetch(s->lr2y);
         }
+        util::ri_prefetch(arb->b1->velx);
+        util::ri_prefetch(arb->b2->velx);
     };
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
         util::ri_walkStaged<2>(list->head, add, fetchArbiter, fetchContact);
@@ -344,8 +349,18 @@ void RI_Space::loadVelRows(bool warm) {
     posRowsCurrent = true;
 }
 
+// The arbiters of the rows are scattered records, and each row's store reads
+// the links to its arbiters' solver records before it writes to them: the
+// store asks for the links' line of the arbiters eight rows ahead.
 void RI_Space::storeVelRows() {
-    for (const dynamics::RI_VelPair& row : velRows) row.store();
+    const dynamics::RI_VelPair* const rows = velRows.data();
+    const size_t count = velRows.size();
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count)
+            for (const dynamics::RI_ColArbiter* arb : rows[k + kAhead].arbiter) util::ri_prefetch(arb->c1);
+        rows[k].store();
+    }
 }
 
 void RI_Space::loadPosRows() {
@@ -370,15 +385,6 @@ void RI_Space::warmStart() {
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->warmStart();
 }
 
-namespace {
-
-constexpr size_t kVelRowsAhead = 3;
-
-// Asks for the lines of a velocity row that a single point's iteration reads.
-void fetchHead(const dynamics::RI_VelPair& row) { fetchLines<offsetof(dynamics::RI_VelPair, Ka)>(&row); }
-
-}  // namespace
-
 void RI_Space::iterateVel(int32_t times) {
     for (int32_t i = 0; i < times; ++i) {
         for (auto* node = f_arbiters->head; node; node = node->next) {
@@ -389,15 +395,10 @@ void RI_Space::iterateVel(int32_t times) {
             storeVelRows();
             loadVelRows(false);
         }
-        // The rows a few places ahead are asked for: the array outgrows the
-        // first-level cache, and a row's iteration starts with the reads of
-        // its numbers. (Of a single point's row only its head is read.)
-        dynamics::RI_VelPair* const rows = velRows.data();
-        const size_t count = velRows.size();
-        for (size_t k = 0; k < count; ++k) {
-            if (k + kVelRowsAhead < count) fetchHead(rows[k + kVelRowsAhead]);
-            rows[k].applyImpulse();
-        }
+        // The rows are read in the order they lie in memory, which the
+        // hardware's own fetching follows: requests for the rows ahead cost
+        // more instructions than they saved.
+        for (dynamics::RI_VelPair& row : velRows) row.applyImpulse();
     }
     storeVelRows();
 }
