@@ -121,7 +121,9 @@ public:
 
 private:
     // The same for a box through its listed records, which its validation
-    // reads instead of the rings' heads and links.
+    // reads instead of the rings' heads and links. Its local vertices it
+    // reads from the polygon's copies, which the walk asks for with the
+    // shape.
     void passedBox(const shape::RI_Polygon& p) {
         const uintptr_t vertex = address(p.quadLocal[0]);
         const uintptr_t edge = address(p.quadEdges[0]);
@@ -129,7 +131,6 @@ private:
             const uintptr_t dv = (vertex - vertex_) * kAhead;
             const uintptr_t de = (edge - edge_) * kAhead;
             for (int k = 0; k < 4; ++k) {
-                fetch(&p.quadLocal[k]->x, dv, false);
                 fetch(&p.quadVerts[k]->x, dv, true);
                 fetchEdge(*p.quadEdges[k], de);
             }
@@ -229,7 +230,7 @@ void RI_Space::validation() {
             if (s->isPolygon()) {
                 util::ri_prefetch(s->polygon->zip_gaxi);
                 util::ri_prefetch(s->polygon->quadVerts);
-                util::ri_prefetch(s->polygon->quadLocal);
+                util::ri_prefetch(s->polygon->quadLocalX);
             }
             util::ri_prefetch(s->worldCOMy);
             const geom::RI_AABB* box = s->aabb.get();
