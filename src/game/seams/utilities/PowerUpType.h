@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the kinds of power-up (see src/seams/README.md): what the
+// Stand-in for the kinds of power-up (see src/game/seams/README.md): what the
 // developer commands name when they spawn one.
 
 namespace utilities {

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the engine's physics state (see src/seams/README.md): the
+// Stand-in for the engine's physics state (see src/game/seams/README.md): the
 // switch of its physics debug drawing.
 
 #include "orb/OrbState.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the multiplayer match (see src/seams/README.md): what the
+// Stand-in for the multiplayer match (see src/game/seams/README.md): what the
 // developer commands use of it.
 
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the knight (see src/seams/README.md): what the game's support
+// Stand-in for the knight (see src/game/seams/README.md): what the game's support
 // services read of it. Its velocity and position are those of the sprite.
 
 #include <cstdint>
