@@ -390,7 +390,7 @@ TEST_F(RI_BodyTest, AddingAShapeInASpaceWakesTheBodyAndEntersTheBroadphase) {
 }
 
 TEST_F(RI_BodyTest, AShapeOnTheWorldBodyEntersTheBroadphaseWithoutAWake) {
-    auto staticBody = RI_Body::__static();
+    auto staticBody = RI_Body::static_();
     staticBody->ri_inner->space = world.space();
     auto shape = core::make<rigid::shape::Circle>(1.0);
     staticBody->get_shapes()->add(shape);
@@ -484,7 +484,7 @@ TEST_F(RI_BodyTest, ClearResetsShapesMotionAndModes) {
 }
 
 TEST_F(RI_BodyTest, TheWorldBodyIsStaticMasslessAndUntagged) {
-    auto staticBody = RI_Body::__static();
+    auto staticBody = RI_Body::static_();
     RI_Body& w = *staticBody->ri_inner;
     EXPECT_TRUE(w.world);
     EXPECT_TRUE(w.isStatic());
