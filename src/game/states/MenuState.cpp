@@ -4,6 +4,7 @@
 #include "orb/effects/particles/OrbEmitter.h"
 #include "orb/effects/particles/OrbParticle.h"
 #include "states/menuSubStates/MenuSubState.h"
+#include "states/menuSubStates/Settings.h"
 #include "utilities/Globals.h"
 
 namespace states {
@@ -27,7 +28,12 @@ MenuState::MenuState(int32_t maxSize) : orb::OrbState(maxSize) {}
 
 MenuState::~MenuState() = default;
 
-void MenuState::create() { initBackgroundEmitter(); }
+void MenuState::create() {
+    initBackgroundEmitter();
+    // Each page adds its sprites while it is built: this order is the order
+    // of drawing, back to front.
+    settings = core::make<menuSubStates::Settings>(this);
+}
 
 void MenuState::initBackgroundEmitter() {
     using orb::effects::particles::OrbEmitter;
@@ -54,7 +60,9 @@ void MenuState::initBackgroundEmitter() {
 
 std::vector<menuSubStates::MenuSubState*> MenuState::pages() const {
     std::vector<menuSubStates::MenuSubState*> list;
-    for (menuSubStates::MenuSubState* page : {multiplayer.get(), singleplayer.get()})
+    for (menuSubStates::MenuSubState* page :
+         {static_cast<menuSubStates::MenuSubState*>(multiplayer.get()), singleplayer.get(),
+          static_cast<menuSubStates::MenuSubState*>(settings.get())})
         if (page) list.push_back(page);
     return list;
 }
@@ -73,6 +81,7 @@ void MenuState::destroy() {
         page->active = false;
     }
     multiplayer = nullptr;
+    settings = nullptr;
     singleplayer = nullptr;
     starfieldParticle = nullptr;
     starfieldEmitter = nullptr;

@@ -23,6 +23,7 @@ namespace states {
 
 namespace menuSubStates {
 class MenuSubState;
+class Settings;
 }  // namespace menuSubStates
 
 class MenuState : public orb::OrbState {
@@ -42,6 +43,7 @@ public:
     // and a switch to an empty page shows nothing.
     core::Ref<menuSubStates::MenuSubState> multiplayer;
     core::Ref<menuSubStates::MenuSubState> singleplayer;
+    core::Ref<menuSubStates::Settings> settings;
     // Set by the caller before the switch: which page enters first.
     bool startOnMultiplayerScreen = false;
     bool startOnSingleplayerScreen = false;

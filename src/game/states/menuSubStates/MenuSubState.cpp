@@ -165,8 +165,7 @@ void MenuSubState::switchTo(MenuSubState* target, PageOperation operation) {
 }
 
 void MenuSubState::shakeItem(const MenuSubStateItem* item) {
-    if (item && item->sprite)
-        utilities::plugins::Shake::shake(item->sprite.get(), SHAKE_INTENSITY, SHAKE_SECONDS);
+    if (item && item->sprite) utilities::plugins::Shake::shake(item->sprite.get(), SHAKE_INTENSITY, SHAKE_SECONDS);
 }
 
 void MenuSubState::update() {

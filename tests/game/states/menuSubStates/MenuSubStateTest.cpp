@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/states/MenuWorld.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "orb/OrbState.h"
@@ -15,7 +16,6 @@
 #include "states/menuSubStates/MenuSubState.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "support/TraceCapture.h"
-#include "game/states/MenuWorld.h"
 #include "utilities/Globals.h"
 #include "utilities/Sound.h"
 
@@ -141,7 +141,8 @@ TEST_F(MenuSubStateTest, EveryEntranceSlidesInAndActivatesAfterNineTenths) {
         }
         world.runUntil(start + 0.288);
         bool allHome = true;
-        for (const auto& item : p->spriteList) allHome &= item->sprite->x == item->baseX && item->sprite->y == item->baseY;
+        for (const auto& item : p->spriteList)
+            allHome &= item->sprite->x == item->baseX && item->sprite->y == item->baseY;
         EXPECT_FALSE(allHome) << "no slide has ended before 0.3 s";
         if (!e.delayed) {
             world.runUntil(start + 0.32);
