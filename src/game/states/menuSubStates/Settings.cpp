@@ -105,8 +105,8 @@ void Settings::createItems() {
     };
     auto choice = [this](const std::string& caption, std::vector<std::string> options, SettingsItem::Execution run,
                          int32_t defaultValue, int32_t spacing) {
-        auto row =
-            core::make<SettingsStateItem>(caption, true, 0, 0, std::move(options), std::move(run), defaultValue, spacing);
+        auto row = core::make<SettingsStateItem>(caption, true, 0, 0, std::move(options), std::move(run), defaultValue,
+                                                 spacing);
         items.push_back(row);
         return row;
     };
@@ -127,10 +127,13 @@ void Settings::createItems() {
         0, 40);
     choice(
         "AI DIFFICULTY", {"EASY   \u2603", "MEDIUM", "HARD"},
-        [](int32_t value) { writeFrom(Globals::multiplayerAISetting, std::array<int32_t, 3>{5, 15, 35}, value); }, 1,
-        75);
+        [](int32_t value) {
+            writeFrom(Globals::multiplayerAISetting, std::array<int32_t, 3>{5, 15, 35}, value);
+        },
+        1, 75);
     slider("GAME SPEED", 3, [](int32_t value) { writeFrom(Globals::gameSpeedBase, kSpeeds, value, 1); });
-    slider("POWERUP DURATION", 3, [](int32_t value) { writeFrom(Globals::powerupDurationModifier, kSpeeds, value, 1); });
+    slider("POWERUP DURATION", 3,
+           [](int32_t value) { writeFrom(Globals::powerupDurationModifier, kSpeeds, value, 1); });
     slider("POWERUP AMOUNT", 3, [](int32_t value) {
         writeFrom(Globals::powerupSpawnDelay, std::array<double, 5>{1000, 800, 500, 200, 50}, value, 1);
     });
@@ -139,7 +142,10 @@ void Settings::createItems() {
     slider("CHANCE TO AFFECT ALL", 2,
            [](int32_t value) { writeFrom(Globals::powerupChanceToAffectAll, kChances, value, 1); });
     choice(
-        "LANCE ONLY", {"ON ", "OFF"}, [](int32_t value) { writeFrom(Globals::lanceOnly, std::array<bool, 2>{true, false}, value); },
+        "LANCE ONLY", {"ON ", "OFF"},
+        [](int32_t value) {
+            writeFrom(Globals::lanceOnly, std::array<bool, 2>{true, false}, value);
+        },
         1, 65);
     heading("", 0, false);
     heading("POWER UPS", Globals::lazerColors[1], true);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/states/MenuWorld.h"
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/text/OrbText.h"
@@ -12,7 +13,6 @@
 #include "states/menuSubStates/SettingsSliderItem.h"
 #include "states/menuSubStates/SettingsStateItem.h"
 #include "states/menuSubStates/SettingsTitleItem.h"
-#include "game/states/MenuWorld.h"
 #include "utilities/Sound.h"
 
 namespace settings_rows_test {
@@ -38,7 +38,8 @@ protected:
     }
     static std::string lit(const SettingsSliderItem& row) {
         std::string s;  // left to right on screen
-        for (auto i = row.chunks.size(); i-- > 0;) s += row.chunks[i]->animation->get_name() == std::string("enabled") ? '#' : '-';
+        for (auto i = row.chunks.size(); i-- > 0;)
+            s += row.chunks[i]->animation->get_name() == std::string("enabled") ? '#' : '-';
         return s;
     }
 
@@ -162,8 +163,8 @@ TEST_F(SettingsRowsTest, HighlightGrowsAndBrightensTheCaption) {
 
 TEST_F(SettingsRowsTest, ExecuteHandsTheValueOverOnlyWhenThereIsAFunction) {
     std::vector<int32_t> handed;
-    auto choice = core::make<SettingsStateItem>("X", true, 0, 0, std::vector<std::string>{"A", "B", "C"},
-                                                [&](int32_t v) { handed.push_back(v); }, 2);
+    auto choice = core::make<SettingsStateItem>(
+        "X", true, 0, 0, std::vector<std::string>{"A", "B", "C"}, [&](int32_t v) { handed.push_back(v); }, 2);
     choice->setDefault();
     choice->execute();
     auto bar = core::make<SettingsSliderItem>("Y", true, 0, 0, 4, [&](int32_t v) { handed.push_back(v * 10); });

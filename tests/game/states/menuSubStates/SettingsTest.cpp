@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/states/MenuWorld.h"
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/text/OrbText.h"
@@ -16,7 +17,6 @@
 #include "states/menuSubStates/SettingsSliderItem.h"
 #include "states/menuSubStates/SettingsStateItem.h"
 #include "states/menuSubStates/SettingsTitleItem.h"
-#include "game/states/MenuWorld.h"
 #include "utilities/Globals.h"
 #include "utilities/Sound.h"
 

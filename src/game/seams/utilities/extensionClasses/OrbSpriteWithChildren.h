@@ -15,8 +15,7 @@ namespace utilities::extensionClasses {
 class OrbSpriteWithChildren : public orb::OrbSprite {
 public:
     explicit OrbSpriteWithChildren(double x = 0, double y = 0, const Graphic& simpleGraphic = nullptr,
-                                   bool autoVisibility_ = false, bool ignoreRotations_ = false,
-                                   bool autoAlpha_ = false)
+                                   bool autoVisibility_ = false, bool ignoreRotations_ = false, bool autoAlpha_ = false)
         : orb::OrbSprite(x, y, simpleGraphic),
           autoVisibility(autoVisibility_),
           ignoreRotations(ignoreRotations_),
