@@ -1,10 +1,16 @@
 #include "states/MenuState.h"
 
+#include <array>
+
 #include "orb/OrbG.h"
 #include "orb/effects/particles/OrbEmitter.h"
 #include "orb/effects/particles/OrbParticle.h"
+#include "states/menuSubStates/Credits.h"
+#include "states/menuSubStates/Instructions.h"
+#include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/MenuSubState.h"
 #include "states/menuSubStates/Settings.h"
+#include "states/menuSubStates/Splash.h"
 #include "utilities/Globals.h"
 
 namespace states {
@@ -29,10 +35,23 @@ MenuState::MenuState(int32_t maxSize) : orb::OrbState(maxSize) {}
 MenuState::~MenuState() = default;
 
 void MenuState::create() {
+    using namespace menuSubStates;
     initBackgroundEmitter();
     // Each page adds its sprites while it is built: this order is the order
     // of drawing, back to front.
-    settings = core::make<menuSubStates::Settings>(this);
+    splash = core::make<Splash>(this);
+    main = core::make<Mainmenu>(this);
+    credits = core::make<Credits>(this);
+    instructions = core::make<Instructions>(this);
+    settings = core::make<Settings>(this);
+
+    if (startOnMultiplayerScreen) {
+        if (multiplayer) multiplayer->appearFromUp();
+    } else if (startOnSingleplayerScreen) {
+        main->appearFromLeft();
+    } else {
+        splash->appearCustom();
+    }
 }
 
 void MenuState::initBackgroundEmitter() {
@@ -60,9 +79,10 @@ void MenuState::initBackgroundEmitter() {
 
 std::vector<menuSubStates::MenuSubState*> MenuState::pages() const {
     std::vector<menuSubStates::MenuSubState*> list;
-    for (menuSubStates::MenuSubState* page :
-         {static_cast<menuSubStates::MenuSubState*>(multiplayer.get()), singleplayer.get(),
-          static_cast<menuSubStates::MenuSubState*>(settings.get())})
+    const std::array<menuSubStates::MenuSubState*, 7> all{splash.get(),       main.get(),        credits.get(),
+                                                          instructions.get(), multiplayer.get(), singleplayer.get(),
+                                                          settings.get()};
+    for (menuSubStates::MenuSubState* page : all)
         if (page) list.push_back(page);
     return list;
 }
@@ -80,6 +100,10 @@ void MenuState::destroy() {
         page->parentMenuState = nullptr;
         page->active = false;
     }
+    splash = nullptr;
+    main = nullptr;
+    credits = nullptr;
+    instructions = nullptr;
     multiplayer = nullptr;
     settings = nullptr;
     singleplayer = nullptr;

@@ -23,6 +23,10 @@ namespace states {
 
 namespace menuSubStates {
 class MenuSubState;
+class Splash;
+class Mainmenu;
+class Credits;
+class Instructions;
 class Settings;
 }  // namespace menuSubStates
 
@@ -38,6 +42,10 @@ public:
     core::Ref<orb::effects::particles::OrbEmitter> starfieldEmitter;
     // The star made last while the field was filled.
     core::Ref<orb::effects::particles::OrbParticle> starfieldParticle;
+    core::Ref<menuSubStates::Splash> splash;
+    core::Ref<menuSubStates::Mainmenu> main;
+    core::Ref<menuSubStates::Credits> credits;
+    core::Ref<menuSubStates::Instructions> instructions;
     // The multiplayer set-up page and the single-player page are made by
     // their own classes, which are not in the game yet: these stay empty,
     // and a switch to an empty page shows nothing.
@@ -48,6 +56,7 @@ public:
     bool startOnMultiplayerScreen = false;
     bool startOnSingleplayerScreen = false;
 
+    // The star field, the pages, and the first page's entrance.
     void create() override;
     // The members, then every page in building order.
     void update() override;
