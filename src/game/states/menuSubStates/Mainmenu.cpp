@@ -151,7 +151,9 @@ void Mainmenu::accept() {
         hideUp();
         shakeItem(selection);
         MenuSubState* next = nullptr;
-        if (menu) next = selection == credits.get() ? static_cast<MenuSubState*>(menu->credits.get()) : menu->instructions.get();
+        if (menu)
+            next =
+                selection == credits.get() ? static_cast<MenuSubState*>(menu->credits.get()) : menu->instructions.get();
         switchTo(next, [](MenuSubState& page) { page.appearFromDown(); });
     } else if (isModePicture(selection)) {
         hideLeft();
@@ -175,9 +177,8 @@ void Mainmenu::update() {
         if (InputHelper::justPressedOnAny(ButtonTypes::A)) {
             hideRight();
             if (parentMenuState)
-                switchTo(parentMenuState->splash.get(), [](MenuSubState& page) {
-                    static_cast<Splash&>(page).appearCustom();
-                });
+                switchTo(parentMenuState->splash.get(),
+                         [](MenuSubState& page) { static_cast<Splash&>(page).appearCustom(); });
         } else if (InputHelper::justPressedOnAny(ButtonTypes::Accept)) {
             accept();
         } else {
