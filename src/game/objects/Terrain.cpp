@@ -41,14 +41,14 @@ void Terrain::CreateSpawnPoints() {
     const double w = orb::OrbG::width;
     const double h = orb::OrbG::height;
     const std::array<std::array<double, 2>, 9> made = {{{w - 100, h - 100},
-                                                         {w - 100, h * 0.5},
-                                                         {w - 100, 100},
-                                                         {w * 0.5, h - 100},
-                                                         {w * 0.5, h * 0.5},
-                                                         {w * 0.5, 100},
-                                                         {100, h - 100},
-                                                         {100, h * 0.5},
-                                                         {100, 100}}};
+                                                        {w - 100, h * 0.5},
+                                                        {w - 100, 100},
+                                                        {w * 0.5, h - 100},
+                                                        {w * 0.5, h * 0.5},
+                                                        {w * 0.5, 100},
+                                                        {100, h - 100},
+                                                        {100, h * 0.5},
+                                                        {100, 100}}};
     auto points = std::make_shared<SpawnPointList>();
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         if (!isOut((*it)[0], (*it)[1])) points->push_back(core::make<orb::util::OrbPoint>((*it)[0], (*it)[1]));

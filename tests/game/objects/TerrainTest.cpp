@@ -46,9 +46,9 @@ TEST_F(TerrainTest, TheBoundsAreStrictAndANumberThatIsNoneIsOut) {
         double x, y;
         bool out;
     } cases[] = {
-        {4, 180, false},   {636, 180, false}, {320, 4, false},  {320, 356, false}, {3.999, 180, true},
-        {636.5, 180, true}, {320, 3.9, true},  {320, 356.1, true}, {kNaN, 180, true}, {320, kNaN, true},
-        {kInf, 180, true},  {-kInf, 180, true},
+        {4, 180, false},    {636, 180, false},  {320, 4, false},   {320, 356, false},
+        {3.999, 180, true}, {636.5, 180, true}, {320, 3.9, true},  {320, 356.1, true},
+        {kNaN, 180, true},  {320, kNaN, true},  {kInf, 180, true}, {-kInf, 180, true},
     };
     for (const Case& c : cases) {
         OrbPoint point(c.x, c.y);
@@ -63,8 +63,8 @@ TEST_F(TerrainTest, AWrapLandsOnePixelInsideTheOtherThreshold) {
         bool moved;
         double landX, landY;
     } cases[] = {
-        {3.999, 180, true, 635, 180}, {636.5, 180, true, 5, 180}, {320, 2, true, 320, 355},
-        {320, 360, true, 320, 5},     {-10, 400, true, 635, 5},   {4, 356, false, 4, 356},
+        {3.999, 180, true, 635, 180}, {636.5, 180, true, 5, 180},  {320, 2, true, 320, 355},
+        {320, 360, true, 320, 5},     {-10, 400, true, 635, 5},    {4, 356, false, 4, 356},
         {kNaN, 180, true, 5, 180},    {-kInf, kInf, true, 635, 5},
     };
     for (const Case& c : cases) {

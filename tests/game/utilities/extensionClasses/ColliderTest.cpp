@@ -117,12 +117,9 @@ TEST_F(ColliderTest, TheBoxTurnsWithTheParentAndMirrorsTheSidewaysOffset) {
     struct Case {
         double angle, offsetX, offsetY, dx, dy, tolerance;
     } cases[] = {
-        {0, 5, 0, 5, 0, 1e-6},
-        {0, 4, -1, 4, 1, 1e-6},
-        {90, 250, 0, 0, 250, 1e-5},
-        {45, 5, 0, 3.539062, 3.539062, 1e-6},
-        {180, 5, 0, -5, 0, 1e-5},
-        {-90, 5, 2, -2, -5, 1e-5},
+        {0, 5, 0, 5, 0, 1e-6},      {0, 4, -1, 4, 1, 1e-6},
+        {90, 250, 0, 0, 250, 1e-5}, {45, 5, 0, 3.539062, 3.539062, 1e-6},
+        {180, 5, 0, -5, 0, 1e-5},   {-90, 5, 2, -2, -5, 1e-5},
     };
     for (const Case& c : cases) {
         auto parent = parentAt(c.angle);
@@ -226,9 +223,7 @@ TEST_F(ColliderTest, OutsideAMatchTheBoxIsInNoSpace) {
     EXPECT_TRUE(body->get_userData()->get("parent").isNull()) << "the parent is let go";
 }
 
-TEST_F(ColliderTest, ANullParentIsRefused) {
-    EXPECT_THROW(collider(nullptr), core::Error);
-}
+TEST_F(ColliderTest, ANullParentIsRefused) { EXPECT_THROW(collider(nullptr), core::Error); }
 
 TEST_F(ColliderTest, ADestroyedParentIsNoLongerFollowed) {
     auto parent = parentAt();
