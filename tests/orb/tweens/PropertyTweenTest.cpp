@@ -112,9 +112,10 @@ TEST_F(PropertyTweenTest, ATargetLetGoOfDuringTheDelayEndsTheTweenQuietly) {
     step(0.25);
     target = nullptr;
     ASSERT_FALSE(watched) << "the tween does not keep its target alive";
-    EXPECT_NO_THROW(step(0.5));
+    // The steps start at 0.25, 0.75 and 1.25 s: the last two past the delay,
+    // where the start values would be read.
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(step(0.5)) << "step " << i;
     EXPECT_TRUE(tween->_vars.empty()) << "nothing is read from a target that is gone";
-    EXPECT_NO_THROW(step(1));
     EXPECT_TRUE(manager->_tweens.empty()) << "ended at its time";
 }
 

@@ -281,17 +281,22 @@ struct DepthProbe : RI_Vec2 {
 };
 
 TEST_F(RI_Vec2Test, ALongPoolIsDroppedWithoutRecursion) {
-    std::vector<core::Ref<RI_Vec2>> many;
-    for (int i = 0; i < 200000; ++i) many.push_back(core::make<DepthProbe>());
-    for (auto& v : many) RI_Vec2::giveBack(v);
-    many.clear();
     // Dropping the chain's first record drops the whole chain, each record at
     // the same depth: a chain dropped by recursion would go one frame deeper
-    // per record.
-    core::Ref<RI_Vec2> first = std::move(RI_Vec2::ri_pool);
-    first.reset();
-    EXPECT_EQ(DepthProbe::alive, 0);
-    EXPECT_LT(DepthProbe::shallowest - DepthProbe::deepest, 4096u);
+    // per record, measurably on the short chain and past the stack's end on
+    // the long one.
+    for (const int length : {1000, 200000}) {
+        SCOPED_TRACE(length);
+        DepthProbe::shallowest = DepthProbe::deepest = 0;
+        std::vector<core::Ref<RI_Vec2>> many;
+        for (int i = 0; i < length; ++i) many.push_back(core::make<DepthProbe>());
+        for (auto& v : many) RI_Vec2::giveBack(v);
+        many.clear();
+        core::Ref<RI_Vec2> first = std::move(RI_Vec2::ri_pool);
+        first.reset();
+        EXPECT_EQ(DepthProbe::alive, 0);
+        ASSERT_LT(DepthProbe::shallowest - DepthProbe::deepest, 4096u);
+    }
 }
 
 }  // namespace ri_vec2_test
