@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/states/MenuWorld.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "orb/effects/particles/OrbEmitter.h"
@@ -21,7 +22,6 @@
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/Splash.h"
-#include "game/states/MenuWorld.h"
 #include "support/orb/SpriteScene.h"
 
 namespace menu_state_test {
@@ -75,10 +75,9 @@ TEST_F(MenuStateTest, AFreshMenuBuildsItsPagesBehindAStarFieldAndOpensOnTheTitle
     EXPECT_EQ(menu->starfieldEmitter->get_height(), 360);
     EXPECT_EQ(menu->starfieldEmitter->get_width(), 0);
     // Drawing order: title, main menu, credits, instructions, settings.
-    const std::vector<orb::OrbSprite*> firsts{menu->splash->zorp->sprite.get(), menu->main->single->sprite.get(),
-                                              menu->credits->credits->sprite.get(),
-                                              menu->instructions->instructions->sprite.get(),
-                                              menu->settings->back->sprite.get()};
+    const std::vector<orb::OrbSprite*> firsts{
+        menu->splash->zorp->sprite.get(), menu->main->single->sprite.get(), menu->credits->credits->sprite.get(),
+        menu->instructions->instructions->sprite.get(), menu->settings->back->sprite.get()};
     std::vector<size_t> at;
     for (orb::OrbSprite* s : firsts)
         for (size_t i = 0; i < menu->members.size(); ++i)

@@ -14,8 +14,8 @@
 #include "states/MenuState.h"
 #include "states/menuSubStates/Credits.h"
 #include "states/menuSubStates/Instructions.h"
+#include "states/menuSubStates/MenuLooks.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
-#include "states/menuSubStates/MenuText.h"
 #include "states/menuSubStates/Splash.h"
 #include "utilities/ButtonTypes.h"
 #include "utilities/Graphics.h"
@@ -45,14 +45,8 @@ constexpr double kPictureScale = 1.2;
 constexpr double kTextScale = 1.5;
 constexpr int32_t kTextSize = 16;
 
-void scaleTo(orb::OrbSprite& sprite, double s) {
-    motion::Animator::tween(
-        sprite.scale, kScaleSeconds,
-        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", s}, {"y", s}}));
-}
-
 void look(const MenuSubStateItem& item, double scale, double fromAlpha, double toAlpha) {
-    scaleTo(*item.sprite, scale);
+    tweenScale(*item.sprite, scale, kScaleSeconds);
     utilities::plugins::AlphaFade::tween(item.sprite.get(), fromAlpha, toAlpha, kFadeSeconds);
 }
 
@@ -151,7 +145,9 @@ void Mainmenu::accept() {
         hideUp();
         shakeItem(selection);
         MenuSubState* next = nullptr;
-        if (menu) next = selection == credits.get() ? static_cast<MenuSubState*>(menu->credits.get()) : menu->instructions.get();
+        if (menu)
+            next =
+                selection == credits.get() ? static_cast<MenuSubState*>(menu->credits.get()) : menu->instructions.get();
         switchTo(next, [](MenuSubState& page) { page.appearFromDown(); });
     } else if (isModePicture(selection)) {
         hideLeft();
@@ -175,9 +171,8 @@ void Mainmenu::update() {
         if (InputHelper::justPressedOnAny(ButtonTypes::A)) {
             hideRight();
             if (parentMenuState)
-                switchTo(parentMenuState->splash.get(), [](MenuSubState& page) {
-                    static_cast<Splash&>(page).appearCustom();
-                });
+                switchTo(parentMenuState->splash.get(),
+                         [](MenuSubState& page) { static_cast<Splash&>(page).appearCustom(); });
         } else if (InputHelper::justPressedOnAny(ButtonTypes::Accept)) {
             accept();
         } else {

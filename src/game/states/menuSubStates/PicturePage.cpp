@@ -23,10 +23,10 @@ PicturePage::~PicturePage() = default;
 void PicturePage::update() {
     using utilities::ButtonTypes;
     using utilities::InputHelper;
-    if (active && (InputHelper::justPressedOnAny(ButtonTypes::Accept) || InputHelper::justPressedOnAny(ButtonTypes::A))) {
+    if (active &&
+        (InputHelper::justPressedOnAny(ButtonTypes::Accept) || InputHelper::justPressedOnAny(ButtonTypes::A))) {
         hideDown();
-        if (parentMenuState)
-            switchTo(parentMenuState->main.get(), [](MenuSubState& page) { page.appearFromUp(); });
+        if (parentMenuState) switchTo(parentMenuState->main.get(), [](MenuSubState& page) { page.appearFromUp(); });
     }
     MenuSubState::update();
 }

@@ -9,7 +9,7 @@
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
-#include "states/menuSubStates/MenuText.h"
+#include "states/menuSubStates/MenuLooks.h"
 #include "utilities/Sound.h"
 #include "utilities/plugins/AlphaFade.h"
 
@@ -31,12 +31,6 @@ namespace {
 constexpr double kScaleSeconds = 0.2;
 constexpr double kFadeSeconds = 0.1;
 constexpr double kPlainAlpha = 0.5;
-
-void scaleTo(orb::OrbSprite& sprite, double s) {
-    motion::Animator::tween(
-        sprite.scale, kScaleSeconds,
-        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", s}, {"y", s}}));
-}
 
 }  // namespace
 
@@ -69,12 +63,12 @@ orb::OrbSprite& SettingsItem::addChild(const core::Ref<orb::OrbSprite>& child, d
 }
 
 void SettingsItem::select() {
-    scaleTo(*label, selectedScale);
+    tweenScale(*label, selectedScale, kScaleSeconds);
     utilities::plugins::AlphaFade::tween(label.get(), kPlainAlpha, 1, kFadeSeconds);
 }
 
 void SettingsItem::deselect() {
-    scaleTo(*label, 1);
+    tweenScale(*label, 1, kScaleSeconds);
     utilities::plugins::AlphaFade::tween(label.get(), 1, kPlainAlpha, kFadeSeconds);
 }
 

@@ -5,7 +5,7 @@
 
 #include "orb/OrbG.h"
 #include "orb/text/OrbText.h"
-#include "states/menuSubStates/MenuText.h"
+#include "states/menuSubStates/MenuLooks.h"
 
 namespace states::menuSubStates {
 

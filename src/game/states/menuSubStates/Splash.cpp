@@ -65,11 +65,10 @@ void Splash::appearCustom() {
         t += timeBetween;
         item->sprite->set_visible(true);
         slideToRest(*item, timeForEach, t);
-        motion::Animator::timer(t)->onComplete(
-            core::make<core::Function>([](std::span<const core::Value>) {
-                utilities::Sound::PlayRandomSound(utilities::Sound::MenuBlurpSounds);
-                return core::Value();
-            }));
+        motion::Animator::timer(t)->onComplete(core::make<core::Function>([](std::span<const core::Value>) {
+            utilities::Sound::PlayRandomSound(utilities::Sound::MenuBlurpSounds);
+            return core::Value();
+        }));
     }
     appearAfter(t + SETTLE_SECONDS);
 }
@@ -82,8 +81,7 @@ void Splash::update() {
     if (active &&
         (InputHelper::pressedOnAny(ButtonTypes::Accept) || InputHelper::justPressedOnAny(ButtonTypes::StartButton))) {
         hideLeft();
-        if (parentMenuState)
-            switchTo(parentMenuState->main.get(), [](MenuSubState& page) { page.appearFromRight(); });
+        if (parentMenuState) switchTo(parentMenuState->main.get(), [](MenuSubState& page) { page.appearFromRight(); });
         shakeItem(start.get());
     }
     MenuSubState::update();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/states/MenuWorld.h"
 #include "orb/OrbSprite.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
@@ -14,7 +15,6 @@
 #include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/Splash.h"
-#include "game/states/MenuWorld.h"
 #include "utilities/Sound.h"
 
 namespace mainmenu_test {
@@ -43,15 +43,17 @@ protected:
         world.run(0.25);
         std::string found;
         const std::pair<const char*, MenuSubStateItem*> entries[] = {{"single", main().single.get()},
-                                                                      {"multi", main().multi.get()},
-                                                                      {"instructions", main().instructions.get()},
-                                                                      {"credits", main().credits.get()},
-                                                                      {"quit", main().quit.get()}};
+                                                                     {"multi", main().multi.get()},
+                                                                     {"instructions", main().instructions.get()},
+                                                                     {"credits", main().credits.get()},
+                                                                     {"quit", main().quit.get()}};
         for (auto [name, item] : entries) {
             const orb::OrbSprite& s = *item->sprite;
             const bool picture = item == main().single.get() || item == main().multi.get();
-            if (s.alpha == 1 && s.scale->x == (picture ? 1.2 : 1.5)) found += found.empty() ? name : std::string("+") + name;
-            else if (s.alpha != 0.5 || s.scale->x != 1) found += std::string("?") + name;
+            if (s.alpha == 1 && s.scale->x == (picture ? 1.2 : 1.5))
+                found += found.empty() ? name : std::string("+") + name;
+            else if (s.alpha != 0.5 || s.scale->x != 1)
+                found += std::string("?") + name;
         }
         return found;
     }
@@ -86,10 +88,11 @@ TEST_F(MainmenuTest, MovesFollowTheRowsWithoutWrapping) {
         int32_t sounds;
     };
     const Move moves[] = {
-        {"RIGHT", "multi", 0},         {"LEFT", "single", 1},   {"LEFT", "single", 0},       {"UP", "single", 1},
-        {"DOWN", "instructions", 1},   {"LEFT", "instructions", 0}, {"RIGHT", "instructions", 0},
-        {"DOWN", "credits", 1},        {"DOWN", "quit", 1},     {"DOWN", "quit", 1},         {"UP", "credits", 1},
-        {"UP", "instructions", 1},     {"UP", "single", 1},     {"RIGHT", "multi", 1},       {"DOWN", "instructions", 1},
+        {"RIGHT", "multi", 0},        {"LEFT", "single", 1},       {"LEFT", "single", 0},
+        {"UP", "single", 1},          {"DOWN", "instructions", 1}, {"LEFT", "instructions", 0},
+        {"RIGHT", "instructions", 0}, {"DOWN", "credits", 1},      {"DOWN", "quit", 1},
+        {"DOWN", "quit", 1},          {"UP", "credits", 1},        {"UP", "instructions", 1},
+        {"UP", "single", 1},          {"RIGHT", "multi", 1},       {"DOWN", "instructions", 1},
         {"UP", "multi", 1},
     };
     for (const Move& m : moves) {

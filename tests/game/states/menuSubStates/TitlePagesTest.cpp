@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/states/MenuWorld.h"
 #include "orb/OrbSprite.h"
 #include "states/MenuState.h"
 #include "states/menuSubStates/Credits.h"
@@ -11,7 +12,6 @@
 #include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/Splash.h"
-#include "game/states/MenuWorld.h"
 #include "utilities/Sound.h"
 
 namespace title_pages_test {
@@ -45,10 +45,8 @@ TEST_F(TitlePagesTest, TheTitleArrivesPictureByPictureAndListensAtTwoSeconds) {
         double restX, restY, startX, startY;
     };
     const Place places[] = {
-        {title.zorp.get(), 320, 128, -640, 128},
-        {title.vroktz.get(), 287, 182, -640, 182},
-        {title.exclamation1.get(), 407, 182, 640, -180},
-        {title.exclamation2.get(), 441, 182, 640, -180},
+        {title.zorp.get(), 320, 128, -640, 128},         {title.vroktz.get(), 287, 182, -640, 182},
+        {title.exclamation1.get(), 407, 182, 640, -180}, {title.exclamation2.get(), 441, 182, 640, -180},
         {title.start.get(), 320, 234, 320, 720},
     };
     ASSERT_EQ(title.spriteList.size(), 5u);
@@ -139,7 +137,7 @@ TEST_F(TitlePagesTest, InstructionsAndCreditsLeaveOnAcceptOrAButNotStart) {
         SCOPED_TRACE(std::string(c.page) + " " + c.key);
         states::menuSubStates::PicturePage& page =
             std::string(c.page) == "credits" ? static_cast<states::menuSubStates::PicturePage&>(*menu->credits)
-                                              : *menu->instructions;
+                                             : *menu->instructions;
         ASSERT_EQ(page.spriteList.size(), 1u);
         EXPECT_EQ(page.spriteList[0]->baseX, 320);
         EXPECT_EQ(page.spriteList[0]->baseY, 180);

@@ -1,5 +1,5 @@
 #pragma once
-// Text helpers the menu's pages and rows share.
+// What the menu's pages and rows share about how their sprites look.
 
 #include <cstdint>
 #include <string>
@@ -23,5 +23,9 @@ void layOutText(orb::OrbSprite& sprite);
 // A text of the menu's embedded font at (0, 0) in a box of the width, laid
 // out.
 core::Ref<orb::text::OrbText> makeMenuText(double fieldWidth, const std::string& text, int32_t size);
+
+// Grows or shrinks the sprite to the scale (both axes) over the seconds with
+// the tween library's default ease.
+void tweenScale(orb::OrbSprite& sprite, double scale, double seconds);
 
 }  // namespace states::menuSubStates
