@@ -35,6 +35,22 @@
 
 namespace menu_world {
 
+// The game's pictures and sounds from the source tree, under their asset ids
+// ("assets/menu_ouya/mainMulti.png"), as the default asset library.
+inline void registerGameAssets() {
+    auto library = core::make<platform::assets::FileAssetLibrary>();
+    const std::filesystem::path root(ZV_SOURCE_DIR);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "assets")) {
+        const auto extension = entry.path().extension();
+        if (extension != ".png" && extension != ".ogg") continue;
+        const std::string id = entry.path().lexically_relative(root).generic_string();
+        library->add(id, entry.path().string(),
+                     extension == ".png" ? platform::assets::AssetType::IMAGE : platform::assets::AssetType::SOUND);
+    }
+    platform::assets::Assets::reset();
+    platform::assets::Assets::registerLibrary("default", library);
+}
+
 class MenuWorld {
 public:
     static constexpr uint64_t FRAME_MS = 16;
@@ -53,15 +69,7 @@ public:
         utilities::InputHelper::Init(false);
         orb::OrbG::debugger->visible = false;
 
-        auto library = core::make<platform::assets::FileAssetLibrary>();
-        const std::filesystem::path root(ZV_SOURCE_DIR);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "assets")) {
-            if (entry.path().extension() != ".png") continue;
-            const std::string id = entry.path().lexically_relative(root).generic_string();
-            library->add(id, entry.path().string(), platform::assets::AssetType::IMAGE);
-        }
-        platform::assets::Assets::reset();
-        platform::assets::Assets::registerLibrary("default", library);
+        registerGameAssets();
     }
     ~MenuWorld() {
         if (state) state->destroy();
