@@ -77,9 +77,7 @@ public:
         game->_state = nullptr;
         orb::OrbG::game = nullptr;
         orb::OrbG::inputs->list.clear();
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
+        forgetPendingWork();
         utilities::controllers::Controller::Reset();
         platform::assets::Assets::reset();
         orb::OrbG::keys = _keys;
@@ -113,6 +111,12 @@ public:
         while (static_cast<double>(_now) < seconds * 1000 - 0.5) frame();
     }
     void run(double seconds) { runUntil(now() + seconds); }
+    // Drops every tween, timer and effect still running.
+    static void forgetPendingWork() {
+        testsupport::TweenLibraryWorld::emptyLibrary();
+        utilities::plugins::Shake::resetForTests();
+        utilities::plugins::AlphaFade::resetForTests();
+    }
     double now() const { return static_cast<double>(_now) / 1000; }
 
     // The key goes down (or up); the next frame sees it.
