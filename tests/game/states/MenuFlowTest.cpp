@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/states/MenuWorld.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/input/keyboard/OrbKey.h"
@@ -19,7 +20,6 @@
 #include "states/menuSubStates/Splash.h"
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
-#include "game/states/MenuWorld.h"
 #include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
 #include "utilities/controllers/Controller.h"

@@ -15,6 +15,12 @@ class OrbText;
 
 namespace states::menuSubStates {
 
+// A menu entry that is not highlighted is drawn at this alpha.
+constexpr double PLAIN_ALPHA = 0.5;
+// Seconds a highlight takes to grow or shrink, and to fade.
+constexpr double LOOK_SCALE_SECONDS = 0.2;
+constexpr double LOOK_FADE_SECONDS = 0.1;
+
 // A text's size follows its text once it is laid out, which happens when it
 // is next drawn; pages that centre a text on its place need the size at once.
 // Other sprites are left alone.

@@ -26,13 +26,7 @@ CORE_DEFINE_CLASS(SettingsItem, "states.menuSubStates.SettingsItem", utilities::
                       c.field("defaultValue", &SettingsItem::defaultValue);
                   })
 
-namespace {
-
-constexpr double kScaleSeconds = 0.2;
-constexpr double kFadeSeconds = 0.1;
-constexpr double kPlainAlpha = 0.5;
-
-}  // namespace
+namespace {}  // namespace
 
 SettingsItem::SettingsItem(const std::string& caption, bool isSelectable, int32_t x, int32_t y, int32_t defaultTo,
                            double scaleWhenSelected)
@@ -63,13 +57,13 @@ orb::OrbSprite& SettingsItem::addChild(const core::Ref<orb::OrbSprite>& child, d
 }
 
 void SettingsItem::select() {
-    tweenScale(*label, selectedScale, kScaleSeconds);
-    utilities::plugins::AlphaFade::tween(label.get(), kPlainAlpha, 1, kFadeSeconds);
+    tweenScale(*label, selectedScale, LOOK_SCALE_SECONDS);
+    utilities::plugins::AlphaFade::tween(label.get(), PLAIN_ALPHA, 1, LOOK_FADE_SECONDS);
 }
 
 void SettingsItem::deselect() {
-    tweenScale(*label, 1, kScaleSeconds);
-    utilities::plugins::AlphaFade::tween(label.get(), 1, kPlainAlpha, kFadeSeconds);
+    tweenScale(*label, 1, LOOK_SCALE_SECONDS);
+    utilities::plugins::AlphaFade::tween(label.get(), 1, PLAIN_ALPHA, LOOK_FADE_SECONDS);
 }
 
 void SettingsItem::playSelectSound() {

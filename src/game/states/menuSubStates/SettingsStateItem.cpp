@@ -14,12 +14,6 @@ CORE_DEFINE_CLASS(SettingsStateItem, "states.menuSubStates.SettingsStateItem", S
     c.field("selection", &SettingsStateItem::selection);
 })
 
-namespace {
-
-constexpr double kPlainAlpha = 0.5;
-
-}  // namespace
-
 SettingsStateItem::SettingsStateItem(const std::string& caption, bool isSelectable, int32_t x, int32_t y,
                                      std::vector<std::string> options, Execution executeWith_, int32_t defaultTo,
                                      int32_t wordSpacing)
@@ -45,7 +39,7 @@ int32_t SettingsStateItem::indexOfSelection() const {
 }
 
 void SettingsStateItem::selectCurrent() {
-    for (const auto& word : states) word->set_alpha(kPlainAlpha);
+    for (const auto& word : states) word->set_alpha(PLAIN_ALPHA);
     if (selection) selection->set_alpha(1);
 }
 
