@@ -10,18 +10,17 @@
 #include "platform/text/TextField.h"
 #include "platform/text/TextFormat.h"
 #include "states/SplashQuentarlo.h"
+#include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
 #include "utilities/plugins/AlphaFade.h"
 #include "utilities/plugins/Shake.h"
-
-int32_t GameClass::elapsedTime = 0;
 
 GameClass::GameClass() : orb::OrbGame(640, 360, &states::SplashQuentarlo::staticClass(), 1.0, 60, 60, false, true) {
     useCustomFpsCounter = false;
     orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
     orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
     // The camera shake counts the platform clock between frames, as measured here.
-    utilities::plugins::Shake::frameMilliseconds = [] { return GameClass::elapsedTime; };
+    utilities::plugins::Shake::frameMilliseconds = [] { return utilities::Globals::elapsedTime; };
     utilities::InputHelper::Init(false);
 
     framecountertext = core::make<platform::text::TextField>();
@@ -47,7 +46,8 @@ GameClass::~GameClass() = default;
 
 void GameClass::frameRateUpdate(platform::events::Event*) {
     myticks = platform::system::getTimer();
-    elapsedTime = core::wrapSub(myticks, mytotal);
+    const int32_t elapsedTime = core::wrapSub(myticks, mytotal);
+    utilities::Globals::elapsedTime = elapsedTime;
     mytotal = myticks;
     timecounter = core::wrapAdd(timecounter, elapsedTime);
     const int32_t counted = framecounter++;

@@ -2,7 +2,9 @@
 // The game object of this game: the engine's game at 640 x 360 with 60
 // updates and draws per second, starting in full screen with the engine's
 // splash and then the first splash state; it installs the game's plugins and
-// input mapping. It carries an on-screen frame counter, switched off.
+// input mapping. It carries an on-screen frame counter, switched off, and
+// measures the real time between frames into utilities::Globals::elapsedTime,
+// where the game's objects read it.
 
 #include <cstdint>
 
@@ -27,8 +29,6 @@ public:
     int32_t timecounter = 0;
     int32_t framecounter = 0;
     core::Ref<platform::text::TextField> framecountertext;
-    // Milliseconds between the last two frame events.
-    static int32_t elapsedTime;
 
     virtual void frameRateUpdate(platform::events::Event* event);
 };

@@ -16,6 +16,7 @@
 #include "platform/text/TextField.h"
 #include "states/SplashQuentarlo.h"
 #include "support/HeadlessGame.h"
+#include "utilities/Globals.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST(ShellTest, TheFrameCounterShowsTheFramesOfTheLastSecondWhenSwitchedOn) {
     EXPECT_EQ(game->framecountertext->get_text(), "60 - 60");
     EXPECT_EQ(game->timecounter, 0);
     EXPECT_EQ(game->framecounter, 0);
-    EXPECT_EQ(GameClass::elapsedTime, 100);
+    EXPECT_EQ(utilities::Globals::elapsedTime, 100);
 
     game->useCustomFpsCounter = true;
     for (int i = 0; i < 10; ++i) world.frame(100);

@@ -34,6 +34,7 @@ bool Globals::analogSteering;
 bool Globals::hardcoreAI;
 bool Globals::debugMoveOnShoot;
 bool Globals::debugShowRigidDebug;
+int32_t Globals::elapsedTime;
 
 double Globals::initialPowerupDelay;
 double Globals::powerupSpawnDelay;
@@ -152,6 +153,7 @@ void applyStartValues() {
     G::hardcoreAI = true;
     G::debugMoveOnShoot = false;
     G::debugShowRigidDebug = false;
+    G::elapsedTime = 0;
 
     G::initialPowerupDelay = 200;
     G::powerupSpawnDelay = 500;

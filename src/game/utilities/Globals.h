@@ -95,6 +95,12 @@ public:
     static int32_t sniperDropRateDefault;
     static int32_t tripleShotDropRateDefault;
 
+    // Real milliseconds between the two latest frame events, measured by the
+    // shell's game object at each frame event before that frame's update
+    // steps; the knights, lances and shots correct their pace for late
+    // frames by it.
+    static int32_t elapsedTime;
+
     // Game speed.
     static double gameSpeedMultiplier;
     static double gameSpeedBase;

@@ -1,5 +1,7 @@
 #include "orb/util/OrbAngle.h"
 
+#include <cmath>
+
 namespace orb::util {
 
 std::vector<double> OrbAngle::sinTable;
@@ -12,20 +14,35 @@ double OrbAngle::fastSine(double r) {
 
 core::Ref<OrbPoint> OrbAngle::target(OrbPoint* point) { return point ? core::Ref<OrbPoint>(point) : OrbPoint::get(); }
 
-core::Ref<OrbPoint> OrbAngle::rotatePoint(double X, double Y, double pivotX, double pivotY, double angle,
-                                          OrbPoint* point) {
+double OrbAngle::negatedHalfTurnRadians(double angle) {
     double r = -(PI / 180 * angle);
-    while (r < -PI) r = 2 * PI + r;
-    while (r > PI) r = r - 2 * PI;
+    // Owners never wrap their angles (a knight turning for a whole match
+    // reaches thousands of degrees), so r may lie any number of turns out.
+    if (r < -PI) {
+        r = 2 * PI + r;
+        if (r < -PI) r = std::remainder(r, 2 * PI);
+    } else if (r > PI) {
+        r = r - 2 * PI;
+        if (r > PI) r = std::remainder(r, 2 * PI);
+    }
+    return r;
+}
+
+OrbAngle::Turned OrbAngle::rotateOffset(double dx, double dy, double pivotX, double pivotY, double angle) {
+    double r = negatedHalfTurnRadians(angle);
     double s = fastSine(r);
     r = r + PI / 2;
     if (r > PI) r = r - 2 * PI;
     double c = fastSine(r);
-    double dx = X - pivotX;
-    double dy = Y - pivotY;
+    return {(dx * c + pivotX) - dy * s, (pivotY - dx * s) - dy * c};
+}
+
+core::Ref<OrbPoint> OrbAngle::rotatePoint(double X, double Y, double pivotX, double pivotY, double angle,
+                                          OrbPoint* point) {
+    const Turned turned = rotateOffset(X - pivotX, Y - pivotY, pivotX, pivotY, angle);
     core::Ref<OrbPoint> result = target(point);
-    result->set_x((dx * c + pivotX) - dy * s);
-    result->set_y((pivotY - dx * s) - dy * c);
+    result->set_x(turned.x);
+    result->set_y(turned.y);
     return result;
 }
 

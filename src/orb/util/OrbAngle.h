@@ -31,6 +31,20 @@ public:
     // (X, 2 pivotY - Y). Writes into the point, or a new pooled one.
     static core::Ref<OrbPoint> rotatePoint(double X, double Y, double pivotX, double pivotY, double angle,
                                            OrbPoint* point = nullptr);
+    // A position turned by rotateOffset.
+    struct Turned {
+        double x = 0;
+        double y = 0;
+    };
+    // The rotation of rotatePoint, for the offset (dx, dy) of a point from
+    // the pivot, without a point object: the one rule that places a sprite's
+    // children and the hit boxes that follow a sprite, every update.
+    static Turned rotateOffset(double dx, double dy, double pivotX, double pivotY, double angle);
+    // -angle in radians, brought into [-pi, pi]. An angle within one turn of
+    // that range takes exactly one addition of a turn; one further out is
+    // reduced in one step, not turn by turn, so the cost does not grow with
+    // the angle and an infinite angle gives NaN instead of never ending.
+    static double negatedHalfTurnRadians(double angle);
     // Compass degrees from point1 to point2 (0 up, clockwise, -180 exclusive
     // to 180), approximated; gives back both points when weak.
     static double getAngle(OrbPoint& point1, OrbPoint& point2);

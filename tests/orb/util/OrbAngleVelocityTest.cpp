@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "orb/OrbG.h"
 #include "orb/util/OrbAngle.h"
@@ -32,6 +33,43 @@ TEST(OrbAngle, RotatePointUsesTheFastApproximation) {
     EXPECT_NEAR(p->y, -10 * 0.9999999895868142, 1e-12);
     OrbPoint target;
     EXPECT_EQ(OrbAngle::rotatePoint(1, 1, 0, 0, 0, &target).get(), &target);
+}
+
+// Whole turns reduced one at a time, as the rotation did before it reduced
+// in one step: the reference for finite angles.
+double halfTurnByLoop(double angle) {
+    double r = -(OrbAngle::PI / 180 * angle);
+    while (r < -OrbAngle::PI) r = 2 * OrbAngle::PI + r;
+    while (r > OrbAngle::PI) r = r - 2 * OrbAngle::PI;
+    return r;
+}
+
+TEST(OrbAngle, AnglesAreReducedWithoutALoopByWholeTurns) {
+    for (double angle : {0.0, 45.0, 180.0, -180.0, 359.0, 360.0, 540.0, -90.0, 725.0, -725.0, 3601.5, -98765.25}) {
+        const double r = OrbAngle::negatedHalfTurnRadians(angle);
+        EXPECT_NEAR(r, halfTurnByLoop(angle), 1e-9) << angle;
+        EXPECT_LE(std::fabs(r), OrbAngle::PI) << angle;
+    }
+    // Within one turn of the range the result is the loop's to the bit.
+    for (double angle : {200.0, 359.0, -300.0, 539.0})
+        EXPECT_EQ(OrbAngle::negatedHalfTurnRadians(angle), halfTurnByLoop(angle)) << angle;
+    // Far out (a knight that turned for an hour) and beyond: no loop to run.
+    EXPECT_NEAR(OrbAngle::negatedHalfTurnRadians(360.0 * 1e7 + 45), halfTurnByLoop(45), 1e-6);
+    for (double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_TRUE(std::isnan(OrbAngle::negatedHalfTurnRadians(bad)));
+        const OrbAngle::Turned turned = OrbAngle::rotateOffset(5, 0, 100, 50, bad);
+        EXPECT_TRUE(std::isnan(turned.x) && std::isnan(turned.y));
+    }
+}
+
+TEST(OrbAngle, RotateOffsetIsRotatePointWithoutAPoint) {
+    for (double angle : {0.0, 45.0, 90.0, 725.0, -30.0}) {
+        auto p = OrbAngle::rotatePoint(107, 46, 100, 50, angle);
+        const OrbAngle::Turned turned = OrbAngle::rotateOffset(7, -4, 100, 50, angle);
+        EXPECT_EQ(p->x, turned.x) << angle;
+        EXPECT_EQ(p->y, turned.y) << angle;
+    }
 }
 
 TEST(OrbAngle, GetAngleInCompassDegrees) {
