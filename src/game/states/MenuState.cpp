@@ -89,10 +89,13 @@ std::vector<menuSubStates::MenuSubState*> MenuState::pages() const {
 
 void MenuState::update() {
     orb::OrbState::update();
-    // A page may switch the state; the pages stay alive for this step.
-    std::vector<core::Ref<menuSubStates::MenuSubState>> held;
-    for (menuSubStates::MenuSubState* page : pages()) held.emplace_back(page);
-    for (const auto& page : held) page->update();
+    // A page may switch the state; the pages stay alive for this step. A
+    // fixed array, since the menu allocates nothing while it idles.
+    using menuSubStates::MenuSubState;
+    const std::array<core::Ref<MenuSubState>, 7> held{splash,      main,         credits, instructions,
+                                                      multiplayer, singleplayer, settings};
+    for (const core::Ref<MenuSubState>& page : held)
+        if (page) page->update();
 }
 
 void MenuState::destroy() {

@@ -35,6 +35,22 @@
 
 namespace menu_world {
 
+// The game's pictures and sounds from the source tree, under their asset ids
+// ("assets/menu_ouya/mainMulti.png"), as the default asset library.
+inline void registerGameAssets() {
+    auto library = core::make<platform::assets::FileAssetLibrary>();
+    const std::filesystem::path root(ZV_SOURCE_DIR);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "assets")) {
+        const auto extension = entry.path().extension();
+        if (extension != ".png" && extension != ".ogg") continue;
+        const std::string id = entry.path().lexically_relative(root).generic_string();
+        library->add(id, entry.path().string(),
+                     extension == ".png" ? platform::assets::AssetType::IMAGE : platform::assets::AssetType::SOUND);
+    }
+    platform::assets::Assets::reset();
+    platform::assets::Assets::registerLibrary("default", library);
+}
+
 class MenuWorld {
 public:
     static constexpr uint64_t FRAME_MS = 16;
@@ -53,15 +69,7 @@ public:
         utilities::InputHelper::Init(false);
         orb::OrbG::debugger->visible = false;
 
-        auto library = core::make<platform::assets::FileAssetLibrary>();
-        const std::filesystem::path root(ZV_SOURCE_DIR);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "assets")) {
-            if (entry.path().extension() != ".png") continue;
-            const std::string id = entry.path().lexically_relative(root).generic_string();
-            library->add(id, entry.path().string(), platform::assets::AssetType::IMAGE);
-        }
-        platform::assets::Assets::reset();
-        platform::assets::Assets::registerLibrary("default", library);
+        registerGameAssets();
     }
     ~MenuWorld() {
         if (state) state->destroy();
@@ -69,9 +77,7 @@ public:
         game->_state = nullptr;
         orb::OrbG::game = nullptr;
         orb::OrbG::inputs->list.clear();
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
+        forgetPendingWork();
         utilities::controllers::Controller::Reset();
         platform::assets::Assets::reset();
         orb::OrbG::keys = _keys;
@@ -105,6 +111,12 @@ public:
         while (static_cast<double>(_now) < seconds * 1000 - 0.5) frame();
     }
     void run(double seconds) { runUntil(now() + seconds); }
+    // Drops every tween, timer and effect still running.
+    static void forgetPendingWork() {
+        testsupport::TweenLibraryWorld::emptyLibrary();
+        utilities::plugins::Shake::resetForTests();
+        utilities::plugins::AlphaFade::resetForTests();
+    }
     double now() const { return static_cast<double>(_now) / 1000; }
 
     // The key goes down (or up); the next frame sees it.

@@ -14,8 +14,8 @@
 #include "states/MenuState.h"
 #include "states/menuSubStates/Credits.h"
 #include "states/menuSubStates/Instructions.h"
+#include "states/menuSubStates/MenuLooks.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
-#include "states/menuSubStates/MenuText.h"
 #include "states/menuSubStates/Splash.h"
 #include "utilities/ButtonTypes.h"
 #include "utilities/Graphics.h"
@@ -38,25 +38,16 @@ namespace {
 using utilities::ButtonTypes;
 using utilities::InputHelper;
 
-constexpr double kScaleSeconds = 0.2;
-constexpr double kFadeSeconds = 0.1;
-constexpr double kPlainAlpha = 0.5;
-constexpr double kPictureScale = 1.2;
-constexpr double kTextScale = 1.5;
-constexpr int32_t kTextSize = 16;
+constexpr double kModePictureScale = 1.2;
+constexpr double kMenuTextScale = 1.5;
+constexpr int32_t kMenuTextSize = 16;
 
-void scaleTo(orb::OrbSprite& sprite, double s) {
-    motion::Animator::tween(
-        sprite.scale, kScaleSeconds,
-        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", s}, {"y", s}}));
+void lookOf(const MenuSubStateItem& item, double scale, double fromAlpha, double toAlpha) {
+    tweenScale(*item.sprite, scale, LOOK_SCALE_SECONDS);
+    utilities::plugins::AlphaFade::tween(item.sprite.get(), fromAlpha, toAlpha, LOOK_FADE_SECONDS);
 }
 
-void look(const MenuSubStateItem& item, double scale, double fromAlpha, double toAlpha) {
-    scaleTo(*item.sprite, scale);
-    utilities::plugins::AlphaFade::tween(item.sprite.get(), fromAlpha, toAlpha, kFadeSeconds);
-}
-
-void playMoveSound(bool playSound) {
+void playMainMenuMove(bool playSound) {
     if (playSound && orb::OrbG::sound) orb::OrbG::sound->play(utilities::Sound::menuMoveSelection);
 }
 
@@ -67,7 +58,7 @@ core::Ref<MenuSubStateItem> modePicture(const std::string& picture, double x, do
 }
 
 core::Ref<MenuSubStateItem> textItem(const std::string& text, double x, double y) {
-    auto sprite = makeMenuText(orb::OrbG::width, text, kTextSize);
+    auto sprite = makeMenuText(orb::OrbG::width, text, kMenuTextSize);
     sprite->set_alignment("center");
     return core::make<MenuSubStateItem>(sprite, x, y);
 }
@@ -96,24 +87,24 @@ bool Mainmenu::isModePicture(const MenuSubStateItem* item) const {
 
 void Mainmenu::selectSingleMulti(MenuSubStateItem* item) {
     if (selectionSingleMulti) {
-        look(*selectionSingleMulti, 1, 1, kPlainAlpha);
+        lookOf(*selectionSingleMulti, 1, 1, PLAIN_ALPHA);
     } else {
-        look(*single, 1, 1, kPlainAlpha);
-        look(*multi, 1, 1, kPlainAlpha);
+        lookOf(*single, 1, 1, PLAIN_ALPHA);
+        lookOf(*multi, 1, 1, PLAIN_ALPHA);
     }
     if (!item) return;
     selectionSingleMulti = item;
     selection = item;
-    look(*item, kPictureScale, kPlainAlpha, 1);
+    lookOf(*item, kModePictureScale, PLAIN_ALPHA, 1);
 }
 
 void Mainmenu::selectMain(MenuSubStateItem* item) {
     if (isModePicture(selection)) selectSingleMulti(nullptr);
     for (MenuSubStateItem* text : {instructions.get(), credits.get(), quit.get()})
-        look(*text, 1, text->sprite->alpha, kPlainAlpha);
+        lookOf(*text, 1, text->sprite->alpha, PLAIN_ALPHA);
     selection = item;
     if (!isModePicture(item))
-        look(*item, kTextScale, kPlainAlpha, 1);
+        lookOf(*item, kMenuTextScale, PLAIN_ALPHA, 1);
     else
         selectSingleMulti(selectionSingleMulti);
 }
@@ -123,12 +114,12 @@ void Mainmenu::updateSelection(bool playSound) {
     const auto found = std::find(rows.begin(), rows.end(), selection);
     int32_t i = found == rows.end() ? 0 : static_cast<int32_t>(found - rows.begin());
     if (InputHelper::justPressedOnAny(ButtonTypes::Up)) {
-        playMoveSound(playSound);
+        playMainMenuMove(playSound);
         i = std::max(i - 1, 0);
         selectMain(rows[static_cast<size_t>(i)]);
     }
     if (InputHelper::justPressedOnAny(ButtonTypes::Down)) {
-        playMoveSound(playSound);
+        playMainMenuMove(playSound);
         selectMain(rows[static_cast<size_t>(std::min(i + 1, 3))]);
     }
 }
@@ -137,11 +128,11 @@ void Mainmenu::updateSingleMulti(bool playSound) {
     if (!isModePicture(selection)) return;
     if (InputHelper::justPressedOnAny(ButtonTypes::Left) && selectionSingleMulti == multi.get()) {
         selectSingleMulti(single.get());
-        playMoveSound(playSound);
+        playMainMenuMove(playSound);
     }
     if (InputHelper::justPressedOnAny(ButtonTypes::Right) && selectionSingleMulti == single.get()) {
         selectSingleMulti(multi.get());
-        playMoveSound(playSound);
+        playMainMenuMove(playSound);
     }
 }
 

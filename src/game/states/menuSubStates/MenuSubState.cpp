@@ -19,8 +19,8 @@
 #include "orb/util/OrbPoint.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
+#include "states/menuSubStates/MenuLooks.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
-#include "states/menuSubStates/MenuText.h"
 #include "utilities/Globals.h"
 #include "utilities/Sound.h"
 #include "utilities/plugins/Shake.h"
@@ -51,10 +51,8 @@ CORE_DEFINE_CLASS(MenuSubState, "states.menuSubStates.MenuSubState", core::Objec
 
 namespace {
 
-using Args = std::span<const core::Value>;
-
-core::Ref<core::Function> function(std::function<void()> body) {
-    return core::make<core::Function>([body = std::move(body)](Args) {
+core::Ref<core::Function> pageCallback(std::function<void()> body) {
+    return core::make<core::Function>([body = std::move(body)](std::span<const core::Value>) {
         body();
         return core::Value();
     });
@@ -65,11 +63,11 @@ core::Ref<core::Array> shakeArguments(orb::OrbSprite* sprite) {
         core::Value(sprite), MenuSubState::SHAKE_INTENSITY, MenuSubState::SHAKE_SECONDS});
 }
 
-core::Ref<core::Record> coordinates(std::initializer_list<std::pair<std::string, core::Value>> fields) {
+core::Ref<core::Record> pagePosition(std::initializer_list<std::pair<std::string, core::Value>> fields) {
     return core::make<core::Record>(fields);
 }
 
-double randomDelay(double bound) { return utilities::Globals::randomFloat() * bound; }
+double pageRandomDelay(double bound) { return utilities::Globals::randomFloat() * bound; }
 
 }  // namespace
 
@@ -102,14 +100,14 @@ void MenuSubState::appear() { active = true; }
 void MenuSubState::appearAfter(double seconds) {
     core::WeakRef<MenuSubState> page(this);
     const uint32_t hides = _hides;
-    motion::Animator::timer(seconds)->onComplete(function([page, hides] {
+    motion::Animator::timer(seconds)->onComplete(pageCallback([page, hides] {
         core::Ref<MenuSubState> self = page.lock();
         if (self && self->_hides == hides) self->appear();
     }));
 }
 
 void MenuSubState::slideToRest(const MenuSubStateItem& item, double duration, double delay) {
-    motion::Animator::tween(item.sprite, duration, coordinates({{"x", item.baseX}, {"y", item.baseY}}))
+    motion::Animator::tween(item.sprite, duration, pagePosition({{"x", item.baseX}, {"y", item.baseY}}))
         ->ease(motion::easing::Cubic::get_easeInOut())
         ->onComplete(utilities::plugins::Shake::shakeFunction(), shakeArguments(item.sprite.get()))
         ->delay(delay);
@@ -122,7 +120,7 @@ void MenuSubState::appearFrom(bool vertical, double edge, bool withRandomDelay) 
         sprite.set_x(vertical ? item->baseX : edge);
         sprite.set_y(vertical ? edge : item->baseY);
         sprite.set_visible(true);
-        slideToRest(*item, timeForEach, withRandomDelay ? randomDelay(timeMaxRandomDelay) : 0);
+        slideToRest(*item, timeForEach, withRandomDelay ? pageRandomDelay(timeMaxRandomDelay) : 0);
     }
 }
 
@@ -144,10 +142,10 @@ void MenuSubState::hide() {
 void MenuSubState::hideAlong(const char* coordinate, double target) {
     hide();
     for (const core::Ref<MenuSubStateItem>& item : spriteList) {
-        motion::Animator::tween(item->sprite, timeForEach, coordinates({{coordinate, target}}))
+        motion::Animator::tween(item->sprite, timeForEach, pagePosition({{coordinate, target}}))
             ->ease(motion::easing::Cubic::get_easeInOut())
             ->onComplete(utilities::plugins::Shake::shakeFunction(), shakeArguments(item->sprite.get()))
-            ->delay(randomDelay(timeMaxRandomDelay));
+            ->delay(pageRandomDelay(timeMaxRandomDelay));
     }
 }
 
@@ -159,7 +157,7 @@ void MenuSubState::hideRight() { hideAlong("x", 1.5 * orb::OrbG::width); }
 void MenuSubState::switchTo(MenuSubState* target, PageOperation operation) {
     if (!target) return;
     core::WeakRef<MenuSubState> page(target);
-    motion::Animator::timer(SWITCH_SECONDS)->onComplete(function([page, operation = std::move(operation)] {
+    motion::Animator::timer(SWITCH_SECONDS)->onComplete(pageCallback([page, operation = std::move(operation)] {
         if (core::Ref<MenuSubState> next = page.lock()) operation(*next);
     }));
 }

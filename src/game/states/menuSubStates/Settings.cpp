@@ -46,18 +46,18 @@ using utilities::ButtonTypes;
 using utilities::Globals;
 using utilities::InputHelper;
 
-constexpr int32_t kButtonWidth = 220;
-constexpr int32_t kButtonHeight = 40;
+constexpr int32_t kSettingsButtonWidth = 220;
+constexpr int32_t kSettingsButtonHeight = 40;
 constexpr double kScrollFactor = -0.1;
 
-void playSound(const std::string& id) {
+void playSettingsSound(const std::string& id) {
     if (orb::OrbG::sound) orb::OrbG::sound->play(id);
 }
 
-core::Ref<MenuSubStateItem> button(const std::string& picture, const std::vector<std::string>& animations, double x,
-                                   double y) {
+core::Ref<MenuSubStateItem> settingsButton(const std::string& picture, const std::vector<std::string>& animations,
+                                           double x, double y) {
     auto sprite = core::make<orb::OrbSprite>();
-    sprite->loadGraphic(picture, true, kButtonWidth, kButtonHeight);
+    sprite->loadGraphic(picture, true, kSettingsButtonWidth, kSettingsButtonHeight);
     for (size_t frame = 0; frame < animations.size(); ++frame)
         sprite->animation->add(animations[frame], {static_cast<int32_t>(frame)}, 0, true);
     sprite->animation->play(animations[0]);
@@ -86,8 +86,9 @@ constexpr std::array<double, 5> kChances{0, 0.1, 0.5, 0.8, 1.0};
 }  // namespace
 
 Settings::Settings(orb::OrbState* parent) : MenuSubState(parent) {
-    back = button(utilities::Graphics::settingsSave, {"back"}, middle->x - 180, middle->y + 130);
-    reset = button(utilities::Graphics::settingsReset, {"reset", "areyousure"}, middle->x + 180, middle->y + 130);
+    back = settingsButton(utilities::Graphics::settingsSave, {"back"}, middle->x - 180, middle->y + 130);
+    reset =
+        settingsButton(utilities::Graphics::settingsReset, {"reset", "areyousure"}, middle->x + 180, middle->y + 130);
     spriteList = {back, reset};
     createItems();
     initSprites();
@@ -196,7 +197,7 @@ void Settings::toggleResetConfirm() {
 void Settings::selectNext(bool withSound) {
     // Headings and the spacer are stepped over, each step with its sound.
     do {
-        if (withSound) playSound(utilities::Sound::menuMoveSelection);
+        if (withSound) playSettingsSound(utilities::Sound::menuMoveSelection);
         if (selection->selectable) selection->deselect();
         auto found = std::find(items.begin(), items.end(), selection);
         size_t i = found == items.end() ? 0 : static_cast<size_t>(found - items.begin()) + 1;
@@ -208,7 +209,7 @@ void Settings::selectNext(bool withSound) {
 
 void Settings::selectPrevious(bool withSound) {
     do {
-        if (withSound) playSound(utilities::Sound::menuMoveSelection);
+        if (withSound) playSettingsSound(utilities::Sound::menuMoveSelection);
         if (selection->selectable) selection->deselect();
         auto found = std::find(items.begin(), items.end(), selection);
         size_t i = found == items.end() ? 0 : static_cast<size_t>(found - items.begin());
@@ -263,9 +264,9 @@ void Settings::update() {
             shakeItem(reset.get());
             if (resetConfirm) {
                 resetToDefaults();
-                playSound(utilities::Sound::menuMoveSelection);
+                playSettingsSound(utilities::Sound::menuMoveSelection);
             } else {
-                playSound(utilities::Sound::menuFM1);
+                playSettingsSound(utilities::Sound::menuFM1);
             }
             toggleResetConfirm();
         }

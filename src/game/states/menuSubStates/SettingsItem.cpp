@@ -9,7 +9,7 @@
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
-#include "states/menuSubStates/MenuText.h"
+#include "states/menuSubStates/MenuLooks.h"
 #include "utilities/Sound.h"
 #include "utilities/plugins/AlphaFade.h"
 
@@ -26,19 +26,7 @@ CORE_DEFINE_CLASS(SettingsItem, "states.menuSubStates.SettingsItem", utilities::
                       c.field("defaultValue", &SettingsItem::defaultValue);
                   })
 
-namespace {
-
-constexpr double kScaleSeconds = 0.2;
-constexpr double kFadeSeconds = 0.1;
-constexpr double kPlainAlpha = 0.5;
-
-void scaleTo(orb::OrbSprite& sprite, double s) {
-    motion::Animator::tween(
-        sprite.scale, kScaleSeconds,
-        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", s}, {"y", s}}));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SettingsItem::SettingsItem(const std::string& caption, bool isSelectable, int32_t x, int32_t y, int32_t defaultTo,
                            double scaleWhenSelected)
@@ -69,13 +57,13 @@ orb::OrbSprite& SettingsItem::addChild(const core::Ref<orb::OrbSprite>& child, d
 }
 
 void SettingsItem::select() {
-    scaleTo(*label, selectedScale);
-    utilities::plugins::AlphaFade::tween(label.get(), kPlainAlpha, 1, kFadeSeconds);
+    tweenScale(*label, selectedScale, LOOK_SCALE_SECONDS);
+    utilities::plugins::AlphaFade::tween(label.get(), PLAIN_ALPHA, 1, LOOK_FADE_SECONDS);
 }
 
 void SettingsItem::deselect() {
-    scaleTo(*label, 1);
-    utilities::plugins::AlphaFade::tween(label.get(), 1, kPlainAlpha, kFadeSeconds);
+    tweenScale(*label, 1, LOOK_SCALE_SECONDS);
+    utilities::plugins::AlphaFade::tween(label.get(), 1, PLAIN_ALPHA, LOOK_FADE_SECONDS);
 }
 
 void SettingsItem::playSelectSound() {

@@ -5,7 +5,7 @@
 
 #include "orb/OrbG.h"
 #include "orb/text/OrbText.h"
-#include "states/menuSubStates/MenuText.h"
+#include "states/menuSubStates/MenuLooks.h"
 
 namespace states::menuSubStates {
 
@@ -13,12 +13,6 @@ CORE_DEFINE_CLASS(SettingsStateItem, "states.menuSubStates.SettingsStateItem", S
     c.field("spacing", &SettingsStateItem::spacing);
     c.field("selection", &SettingsStateItem::selection);
 })
-
-namespace {
-
-constexpr double kPlainAlpha = 0.5;
-
-}  // namespace
 
 SettingsStateItem::SettingsStateItem(const std::string& caption, bool isSelectable, int32_t x, int32_t y,
                                      std::vector<std::string> options, Execution executeWith_, int32_t defaultTo,
@@ -45,7 +39,7 @@ int32_t SettingsStateItem::indexOfSelection() const {
 }
 
 void SettingsStateItem::selectCurrent() {
-    for (const auto& word : states) word->set_alpha(kPlainAlpha);
+    for (const auto& word : states) word->set_alpha(PLAIN_ALPHA);
     if (selection) selection->set_alpha(1);
 }
 

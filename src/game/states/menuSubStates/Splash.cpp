@@ -28,7 +28,7 @@ CORE_DEFINE_CLASS(Splash, "states.menuSubStates.Splash", MenuSubState, [](core::
 
 namespace {
 
-core::Ref<MenuSubStateItem> picture(const std::string& id, double x, double y) {
+core::Ref<MenuSubStateItem> titlePicture(const std::string& id, double x, double y) {
     return core::make<MenuSubStateItem>(core::make<orb::OrbSprite>(0, 0, id), x, y);
 }
 
@@ -36,11 +36,11 @@ core::Ref<MenuSubStateItem> picture(const std::string& id, double x, double y) {
 
 Splash::Splash(orb::OrbState* parent) : MenuSubState(parent) {
     using utilities::Graphics;
-    zorp = picture(Graphics::splashZorp, middle->x, middle->y - 52);
-    vroktz = picture(Graphics::splashVroktz, middle->x - 33, middle->y + 2);
-    exclamation1 = picture(Graphics::splashExclamation, middle->x + 87, middle->y + 2);
-    exclamation2 = picture(Graphics::splashExclamation, middle->x + 121, middle->y + 2);
-    start = picture(Graphics::splashStart, middle->x, middle->y + 54);
+    zorp = titlePicture(Graphics::splashZorp, middle->x, middle->y - 52);
+    vroktz = titlePicture(Graphics::splashVroktz, middle->x - 33, middle->y + 2);
+    exclamation1 = titlePicture(Graphics::splashExclamation, middle->x + 87, middle->y + 2);
+    exclamation2 = titlePicture(Graphics::splashExclamation, middle->x + 121, middle->y + 2);
+    start = titlePicture(Graphics::splashStart, middle->x, middle->y + 54);
     spriteList = {zorp, vroktz, exclamation1, exclamation2, start};
     initSprites();
 }

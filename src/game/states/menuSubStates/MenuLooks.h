@@ -1,5 +1,5 @@
 #pragma once
-// Text helpers the menu's pages and rows share.
+// What the menu's pages and rows share about how their sprites look.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +15,12 @@ class OrbText;
 
 namespace states::menuSubStates {
 
+// A menu entry that is not highlighted is drawn at this alpha.
+constexpr double PLAIN_ALPHA = 0.5;
+// Seconds a highlight takes to grow or shrink, and to fade.
+constexpr double LOOK_SCALE_SECONDS = 0.2;
+constexpr double LOOK_FADE_SECONDS = 0.1;
+
 // A text's size follows its text once it is laid out, which happens when it
 // is next drawn; pages that centre a text on its place need the size at once.
 // Other sprites are left alone.
@@ -23,5 +29,9 @@ void layOutText(orb::OrbSprite& sprite);
 // A text of the menu's embedded font at (0, 0) in a box of the width, laid
 // out.
 core::Ref<orb::text::OrbText> makeMenuText(double fieldWidth, const std::string& text, int32_t size);
+
+// Grows or shrinks the sprite to the scale (both axes) over the seconds with
+// the tween library's default ease.
+void tweenScale(orb::OrbSprite& sprite, double scale, double seconds);
 
 }  // namespace states::menuSubStates

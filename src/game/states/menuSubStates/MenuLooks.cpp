@@ -1,7 +1,13 @@
-#include "states/menuSubStates/MenuText.h"
+#include "states/menuSubStates/MenuLooks.h"
 
+#include <string>
+#include <utility>
+
+#include "core/Record.h"
+#include "motion/Animator.h"
 #include "orb/OrbSprite.h"
 #include "orb/text/OrbText.h"
+#include "orb/util/OrbPoint.h"
 
 namespace states::menuSubStates {
 
@@ -14,6 +20,13 @@ core::Ref<orb::text::OrbText> makeMenuText(double fieldWidth, const std::string&
     auto made = core::make<orb::text::OrbText>(0, 0, fieldWidth, text, size, true);
     layOutText(*made);
     return made;
+}
+
+void tweenScale(orb::OrbSprite& sprite, double scale, double seconds) {
+    if (!sprite.scale) return;
+    motion::Animator::tween(sprite.scale, seconds,
+                            core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{
+                                {"x", scale}, {"y", scale}}));
 }
 
 }  // namespace states::menuSubStates

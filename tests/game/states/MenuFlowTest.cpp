@@ -1,0 +1,97 @@
+// The menu driven by the real game loop on a headless window: the engine's
+// steps, the tween library on the stage's frame event, the game's plugins and
+// keys pressed through the platform, from a fresh menu to QUIT.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "game/states/MenuWorld.h"
+#include "orb/OrbG.h"
+#include "orb/OrbGame.h"
+#include "orb/input/keyboard/OrbKey.h"
+#include "orb/system/frontEnds/PluginFrontEnd.h"
+#include "platform/assets/Assets.h"
+#include "platform/system/Application.h"
+#include "states/MenuState.h"
+#include "states/menuSubStates/Mainmenu.h"
+#include "states/menuSubStates/Splash.h"
+#include "support/HeadlessGame.h"
+#include "support/motion/TweenLibraryWorld.h"
+#include "utilities/Globals.h"
+#include "utilities/InputHelper.h"
+#include "utilities/controllers/Controller.h"
+#include "utilities/plugins/AlphaFade.h"
+#include "utilities/plugins/Shake.h"
+
+namespace menu_flow_test {
+
+using orb::input::keyboard::OrbKey;
+
+// The game object as the program makes it, opening on the menu.
+class MenuGame : public orb::OrbGame {
+public:
+    MenuGame() : orb::OrbGame(640, 360, &states::MenuState::staticClass(), 1.0, 60, 60, true, false) {
+        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
+        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
+        utilities::InputHelper::Init(false);
+    }
+};
+
+class MenuFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        utilities::Globals::resetForTests();
+        testsupport::TweenLibraryWorld::emptyLibrary();
+        menu_world::registerGameAssets();
+        world.backend->keepFrames(true);
+        game = world.start<MenuGame>();
+    }
+    void TearDown() override {
+        testsupport::TweenLibraryWorld::emptyLibrary();
+        orb::OrbG::plugins->list.clear();
+        utilities::plugins::Shake::resetForTests();
+        utilities::plugins::AlphaFade::resetForTests();
+        utilities::controllers::Controller::Reset();
+        platform::assets::Assets::reset();
+        utilities::Globals::resetForTests();
+    }
+
+    void frames(double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);
+    }
+    void tap(uint32_t key) {
+        world.backend->queueKey(world.backend->framesPumped(), true, key);
+        world.frame(16);
+        world.backend->queueKey(world.backend->framesPumped(), false, key);
+        world.frame(16);
+    }
+    states::MenuState& menu() { return dynamic_cast<states::MenuState&>(*game->_state); }
+    void save(const std::string& name) {
+        world.backend->saveLastFrame(
+            (std::filesystem::temp_directory_path() / ("zv-menu-flow-" + name + ".png")).string());
+    }
+
+    testsupport::HeadlessGame world;
+    core::Ref<MenuGame> game;
+};
+
+TEST_F(MenuFlowTest, FromTheTitleThroughTheMainMenuToQuit) {
+    frames(2.5);
+    ASSERT_TRUE(menu().splash->active);
+    save("title");
+    tap(OrbKey::ENTER);
+    frames(1.5);
+    ASSERT_TRUE(menu().main->active);
+    EXPECT_FALSE(menu().splash->active);
+    save("main");
+    for (int i = 0; i < 3; ++i) tap(OrbKey::DOWN);
+    EXPECT_EQ(menu().main->selection, menu().main->quit.get());
+    EXPECT_FALSE(platform::system::Application::quitting());
+    tap(OrbKey::ENTER);
+    EXPECT_TRUE(platform::system::Application::quitting()) << "the run loop ends with exit code 0";
+}
+
+}  // namespace menu_flow_test
