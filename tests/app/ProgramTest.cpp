@@ -262,7 +262,8 @@ TEST(EngineAssetsTest, TheJingleAndTheLogoBesideTheProgramDecode) {
         platform::media::Sound::fromBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(jingle);
     EXPECT_EQ(jingle->error(), "");
-    EXPECT_NEAR(jingle->get_length(), 2000, 1);
+    // It rings on while the splash fades its logo, 3 s from the last piece.
+    EXPECT_NEAR(jingle->get_length(), 3636, 1);
     core::Ref<platform::display::BitmapData> logo =
         platform::display::PngCodec::load((assets / "orb" / "GraphicLogo.png").string());
     ASSERT_TRUE(logo);
