@@ -198,8 +198,7 @@ Channels decode(const std::vector<uint8_t>& file, int32_t* rate) {
     if (rate) *rate = pcm->rate;
     Channels channels(static_cast<size_t>(pcm->channels), std::vector<float>(pcm->frames()));
     for (size_t i = 0; i < pcm->frames(); ++i)
-        for (size_t c = 0; c < channels.size(); ++c)
-            channels[c][i] = pcm->samples[i * channels.size() + c] / 32768.0f;
+        for (size_t c = 0; c < channels.size(); ++c) channels[c][i] = pcm->samples[i * channels.size() + c] / 32768.0f;
     return channels;
 }
 

@@ -11,8 +11,8 @@ WindowLayout WindowLayout::fit(int32_t drawableWidth, int32_t drawableHeight, in
     layout.drawableWidth = std::max(drawableWidth, 1);
     layout.drawableHeight = std::max(drawableHeight, 1);
     if (authoredWidth > 0 && authoredHeight > 0)
-        layout.factor = std::max(
-            1, std::min(layout.drawableWidth / authoredWidth, layout.drawableHeight / authoredHeight));
+        layout.factor =
+            std::max(1, std::min(layout.drawableWidth / authoredWidth, layout.drawableHeight / authoredHeight));
     layout.stageWidth = layout.drawableWidth / layout.factor;
     layout.stageHeight = layout.drawableHeight / layout.factor;
     return layout;

@@ -1,8 +1,8 @@
-#include "platform/system/WindowLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "platform/system/WindowLayout.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "common/SoundLevels.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "common/SoundLevels.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ TEST(SoundLevels, MasteringKeepsTheDecodedTruePeakUnderTheCeiling) {
 }
 
 TEST(SoundLevels, TheSoundsOfAGroupShareOneGain) {
-    const Mastered group = masterGroup({{{sine(440, 0.2, 0.5)}, {.quality = 0.0f}},
-                                        {{sine(440, 0.05, 0.5)}, {.quality = 0.0f}}});
+    const Mastered group =
+        masterGroup({{{sine(440, 0.2, 0.5)}, {.quality = 0.0f}}, {{sine(440, 0.05, 0.5)}, {.quality = 0.0f}}});
     ASSERT_EQ(group.files.size(), 2u);
     const double first = loudness(decode(group.files[0]), kRate), second = loudness(decode(group.files[1]), kRate);
     EXPECT_NEAR(first - second, 20 * std::log10(0.2 / 0.05), 0.3);

@@ -39,9 +39,8 @@ Size serverSize(SDL_Window* window) {
     ::Window root = 0;
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
-    const bool known =
-        getGeometry && getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
-                                   &border, &depth);
+    const bool known = getGeometry && getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width,
+                                                  &height, &border, &depth);
     ::dlclose(library);
     return known ? Size{int32_t(width), int32_t(height)} : Size{};
 }
