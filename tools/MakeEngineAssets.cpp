@@ -4,7 +4,7 @@
 //                               by our renderer into a 100 x 100 picture
 //   assets/sounds/orb.ogg       the start-up jingle: five chimes, one as each
 //                               piece of the splash's logo appears, ringing
-//                               out over a low note
+//                               out over a low note while the logo fades
 //
 // Usage: zv_make_engine_assets <root> [options the game's maker takes, which
 // this one ignores]    (scripts/make-engine-assets runs it)
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/OggVorbisWriter.h"
+#include "common/SoundLevels.h"
 #include "common/Synth.h"
 #include "orb/system/OrbAssets.h"
 #include "platform/display/BitmapData.h"
@@ -63,24 +64,33 @@ tools::synth::Buffer chime(double frequency, double ring) {
     return sound;
 }
 
+// The splash fades its logo out over 3 s from the last piece on (OrbSplash).
+constexpr double kLastPiece = 0.636;
+constexpr double kFadeEnd = kLastPiece + 3.0;
+
 std::vector<uint8_t> jingle() {
     using namespace tools::synth;
-    Buffer song = silence(2.0);
     // The splash draws its logo's pieces at these moments; each gets a note
     // of a rising pentatonic figure (E5 G5 A5 C6 E6).
-    const double times[] = {0.041, 0.184, 0.334, 0.495, 0.636};
+    const double times[] = {0.041, 0.184, 0.334, 0.495, kLastPiece};
     const double notes[] = {76, 79, 81, 84, 88};
+    Buffer song = silence(kFadeEnd);
     for (size_t i = 0; i < 5; ++i) mixInto(song, chime(midiFrequency(notes[i]), 0.30 + 0.08 * i), times[i], 0.32);
     // A low C under the last chime, ringing longer.
-    mixInto(song, chime(midiFrequency(60), 0.55), 0.636, 0.30);
-    song.resize(static_cast<size_t>(2.0 * kRate));
-    normalize(song, 0.8);
-    fadeOut(song, 0.05);
-    return tools::OggVorbisWriter::encode({song}, {.rate = kRate,
-                                                   .channels = 1,
-                                                   .quality = 0.4f,
-                                                   .serial = 0x0B0,
-                                                   .comments = {"TITLE=Orb", "ARTIST=ZORPVROKTZ"}});
+    mixInto(song, chime(midiFrequency(60), 0.55), kLastPiece, 0.30);
+    // The last chord rings out as the logo fades, and is gone with it.
+    song.resize(static_cast<size_t>(kFadeEnd * kRate));
+    fadeOut(song, 1.0);
+    tools::levels::Channels channels{song};
+    tools::levels::highPass(channels, kRate, false);
+    const tools::levels::Mastered mastered =
+        tools::levels::masterGroup({{channels,
+                                     {.rate = kRate,
+                                      .channels = 1,
+                                      .quality = 0.4f,
+                                      .serial = 0x0B0,
+                                      .comments = {"TITLE=Orb", "ARTIST=ZORPVROKTZ"}}}});
+    return mastered.files[0];
 }
 
 }  // namespace

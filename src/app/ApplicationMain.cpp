@@ -34,8 +34,10 @@ platform::system::ApplicationRecord ApplicationMain::record() {
     return {"QUENTARLO", "ZORPVROKTZ", "com.quentarlo.zorpvroktz", "1.0.2"};
 }
 
-void ApplicationMain::main() {
-    platform::assets::Assets::setDefaultLibraryFactory([] { return core::make<DefaultAssetLibrary>(); });
+void ApplicationMain::main(const std::string& gameFolder) {
+    const std::string manifest = gameFolder + "/manifest";
+    platform::assets::Assets::setDefaultLibraryFactory(
+        [manifest] { return core::make<DefaultAssetLibrary>(manifest); });
     platform::system::Application::setRecord(record());
     platform::system::Application::createWindow(windowRequest(), &ApplicationMain::create);
 }

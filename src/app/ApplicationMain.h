@@ -4,6 +4,8 @@
 // the application record and asks the platform for the one window, whose
 // start-up callback builds the root display object.
 
+#include <string>
+
 #include "platform/system/Application.h"
 
 class ApplicationMain {
@@ -13,8 +15,9 @@ public:
     // The program's company, file name, package name and version.
     static platform::system::ApplicationRecord record();
 
-    // Raises core::Error when no window can be had.
-    static void main();
+    // `gameFolder` holds the manifest and the assets folder. Raises
+    // core::Error when no window can be had.
+    static void main(const std::string& gameFolder);
     // Run once by the platform when the window and stage are ready.
     static void create();
 };

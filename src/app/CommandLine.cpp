@@ -85,12 +85,6 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args, const
         return result;
     };
 
-    if (framesVariable && *framesVariable) {
-        result.options.frames = parseFrameCount(framesVariable);
-        if (!result.options.frames)
-            return usageError("ZV_FRAMES must be a positive whole number of frames, not \"" +
-                              std::string(framesVariable) + "\"");
-    }
     bool screenshotGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -132,6 +126,14 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args, const
         } else {
             return usageError("unexpected argument \"" + name + "\"");
         }
+    }
+    // The variable is looked at only after the options: --help and --version
+    // answer whatever it holds, and a valid --frames makes it irrelevant.
+    if (!result.options.frames && framesVariable && *framesVariable) {
+        result.options.frames = parseFrameCount(framesVariable);
+        if (!result.options.frames)
+            return usageError("ZV_FRAMES must be a positive whole number of frames, not \"" +
+                              std::string(framesVariable) + "\"");
     }
     // Checked before the run, so that a long unattended run does not end
     // without its picture.

@@ -2,7 +2,14 @@
 // engine's registry and its front ends exist). The command line is read
 // first (CommandLine says what it takes); then ApplicationMain opens the
 // window and builds the game, and the frame loop runs until the window
-// closes or the frame limit is reached.
+// closes, the frame limit is reached or the process is asked to stop
+// (SIGINT, SIGTERM), which ends the run as closing the window does.
+//
+// The game's files (the manifest and the assets folder) are read from the
+// program's own folder, so the program runs the same from any working
+// folder.
+
+#include <signal.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +23,7 @@
 #include "core/Error.h"
 #include "platform/display/PngCodec.h"
 #include "platform/system/Application.h"
+#include "platform/system/FileSystem.h"
 
 namespace {
 
@@ -29,6 +37,47 @@ void countFrame(void* context, int32_t) {
     auto* limit = static_cast<FrameLimit*>(context);
     // The frame that brings the count to zero still runs to the end.
     if (--limit->remaining <= 0) Application::quit();
+}
+
+// Set by the signal handler, read by a frame hook: a handler may do little
+// more than store a flag.
+volatile sig_atomic_t stopRequested = 0;
+
+void requestStop(int) { stopRequested = 1; }
+
+void stopOnRequest(void*, int32_t) {
+    if (stopRequested) Application::quit();
+}
+
+// The run ends at the end of the frame in which the signal is seen: the
+// frame loop stops, the screenshot is saved and the program ends with 0.
+// SA_RESETHAND gives a second signal its usual effect, so a run that does
+// not stop can still be ended at once.
+void stopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = &requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+    Application::addFrameHook({&stopOnRequest, nullptr});
+}
+
+// The folder with the game's files: the program's own, or the working
+// folder where the system does not tell the program's.
+std::string gameFolder() {
+    return platform::system::FileSystem::programFolder().value_or(platform::system::FileSystem::fullPath("."));
+}
+
+// What is missing of the game's files in `folder`, or an empty text.
+std::string missingGameFiles(const std::string& folder) {
+    std::error_code error;
+    const bool manifest = std::filesystem::is_regular_file(std::filesystem::path(folder) / "manifest", error);
+    const bool assets = std::filesystem::is_directory(std::filesystem::path(folder) / "assets", error);
+    if (manifest && assets) return std::string();
+    return std::string(!manifest && !assets ? "the file \"manifest\" and the folder \"assets\" are"
+                       : !manifest          ? "the file \"manifest\" is"
+                                            : "the folder \"assets\" is") +
+           " missing from " + folder + ", the program's folder, where the build puts them";
 }
 
 // Saves the last frame; false after a message on stderr.
@@ -62,10 +111,19 @@ int main(int argc, char** argv) {
     const LaunchOptions& options = command.options;
     Application::setArguments(args);
 
+    const std::string folder = gameFolder();
+    if (const std::string missing = missingGameFiles(folder); !missing.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), missing.c_str());
+        return 1;
+    }
+    // Before the window opens: the start-up may take a while, and a signal
+    // then still ends the run at its first frame.
+    stopOnSignals();
+
     try {
-        ApplicationMain::main();
+        ApplicationMain::main(folder);
     } catch (const core::Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
         return 1;
     }
     FrameLimit limit{options.frames.value_or(0)};

@@ -99,7 +99,7 @@ TEST(CommandLineTest, UsageErrorsStopWithCodeTwoAndTheUsageOnStandardError) {
         {{"--screenshot", ""}, nullptr, "--screenshot needs a file name"},
         {{"--screenshot="}, nullptr, "--screenshot needs a file name"},
         {{}, "12abc", "ZV_FRAMES must be a positive whole number of frames, not \"12abc\""},
-        {{"--frames", "3"}, "-1", "ZV_FRAMES must be"},
+        {{"--headless"}, "0", "ZV_FRAMES must be"},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = parse(c.args, c.framesVariable);
@@ -113,8 +113,26 @@ TEST(CommandLineTest, UsageErrorsStopWithCodeTwoAndTheUsageOnStandardError) {
 
 TEST(CommandLineTest, TheFrameOptionWinsOverTheVariable) {
     EXPECT_EQ(parse({}, "12").options.frames, 12);
-    EXPECT_EQ(parse({"--frames", "5"}, "12").options.frames, 5);
     EXPECT_FALSE(parse({}, "").options.frames);
+    // A valid option makes any value of the variable irrelevant.
+    for (const char* variable : {"12", "0", "-1", "abc"}) {
+        const CommandLineResult result = parse({"--headless", "--frames", "5"}, variable);
+        EXPECT_TRUE(result.run) << variable << ": " << result.err;
+        EXPECT_EQ(result.options.frames, 5) << variable;
+    }
+    // A bad option is still refused, whatever the variable holds.
+    EXPECT_EQ(parse({"--frames", "0"}, "12").exitCode, 2);
+}
+
+TEST(CommandLineTest, HelpAndVersionAnswerWhateverTheVariableHolds) {
+    for (const char* variable : {"abc", "0", ""}) {
+        for (const char* option : {"--help", "--version"}) {
+            const CommandLineResult result = parse({option}, variable);
+            EXPECT_FALSE(result.run);
+            EXPECT_EQ(result.exitCode, 0) << option << " with ZV_FRAMES=" << variable;
+            EXPECT_EQ(result.err, "");
+        }
+    }
 }
 
 class ScreenshotPathTest : public ::testing::Test {

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,10 +51,13 @@ protected:
         fs::remove_all(folder, ignored);
     }
 
-    // Runs the program from its own folder with `args`, in an environment
-    // without a display, with `set` added ("NAME=value") and ZV_HEADLESS
-    // and ZV_FRAMES removed.
-    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& set = {}) const {
+    // Starts the program from its own folder (or `workingFolder`) with
+    // `args`, in an environment without a display, with `set` added
+    // ("NAME=value"; a bare "NAME" is removed) and ZV_HEADLESS and ZV_FRAMES
+    // removed.
+    pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& set = {},
+                const std::string& workingFolder = ZV_PROGRAM_DIR,
+                const std::string& program = std::string(ZV_PROGRAM_DIR) + "/zorpvroktz") const {
         const std::string outPath = (folder / "out.txt").string(), errPath = (folder / "err.txt").string();
         const pid_t child = ::fork();
         if (child == 0) {
@@ -59,24 +65,38 @@ protected:
                 ::unsetenv(name);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-            for (const std::string& pair : set) ::putenv(const_cast<char*>(pair.c_str()));
+            for (const std::string& pair : set) {
+                if (pair.find('=') == std::string::npos)
+                    ::unsetenv(pair.c_str());
+                else
+                    ::putenv(const_cast<char*>(pair.c_str()));
+            }
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(ZV_PROGRAM_DIR) != 0)
+            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(workingFolder.c_str()) != 0)
                 ::_exit(127);
-            std::vector<char*> argv{const_cast<char*>("./zorpvroktz")};
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
+        return child;
+    }
+
+    // Waits for a started program; a program killed by a signal answers -1.
+    Outcome finish(pid_t child) const {
         Outcome outcome;
         int status = 0;
         if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
             outcome.exitCode = WEXITSTATUS(status);
-        outcome.out = readText(outPath);
-        outcome.err = readText(errPath);
+        outcome.out = readText(folder / "out.txt");
+        outcome.err = readText(folder / "err.txt");
         return outcome;
+    }
+
+    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& set = {}) const {
+        return finish(start(args, set));
     }
 
     fs::path folder;
@@ -91,6 +111,17 @@ TEST_F(ProgramTest, HelpAndVersionPrintToStandardOutputAndSucceed) {
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "zorpvroktz 1.0.2\n");
+}
+
+TEST_F(ProgramTest, HelpVersionAndAValidFrameOptionDoNotLookAtTheFrameVariable) {
+    for (const char* variable : {"ZV_FRAMES=abc", "ZV_FRAMES=0"}) {
+        EXPECT_EQ(run({"--help"}, {variable}).exitCode, 0) << variable;
+        EXPECT_EQ(run({"--version"}, {variable}).exitCode, 0) << variable;
+        const Outcome outcome = run({"--headless", "--frames", "5"}, {variable});
+        EXPECT_EQ(outcome.exitCode, 0) << variable << ": " << outcome.err;
+    }
+    // Without the option the variable counts, and a bad one is refused.
+    EXPECT_EQ(run({"--headless"}, {"ZV_FRAMES=abc"}).exitCode, 2);
 }
 
 TEST_F(ProgramTest, AUsageErrorPrintsTheUsageToStandardErrorAndEndsWithCodeTwo) {
@@ -122,13 +153,73 @@ TEST_F(ProgramTest, AShortHeadlessRunSavesItsLastFrameOverAnOldFile) {
 }
 
 TEST_F(ProgramTest, WithoutADisplayTheWindowedProgramStopsAndSaysToRunHeadless) {
-    for (const char* driver : {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy"}) {
-        const Outcome outcome = run({"--frames", "2"}, {driver});
-        EXPECT_NE(outcome.exitCode, 0) << driver;
+    // Without XDG_RUNTIME_DIR, the probe for a Wayland display has its own
+    // say unless held back.
+    for (const char* driver : {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER"}) {
+        const Outcome outcome = run({"--frames", "2"}, {driver, "XDG_RUNTIME_DIR"});
+        EXPECT_EQ(outcome.exitCode, 1) << driver;
+        // One line, ours, which says what to do.
+        EXPECT_EQ(outcome.err.rfind("zorpvroktz: no display", 0), 0u) << driver << ": " << outcome.err;
         EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << driver << ": " << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << driver << ": " << outcome.err;
     }
     // The variable does the same as the option.
     EXPECT_EQ(run({"--frames", "2"}, {"SDL_VIDEODRIVER=dummy", "ZV_HEADLESS=1"}).exitCode, 0);
+}
+
+TEST_F(ProgramTest, TheGamesFilesAreFoundBesideTheProgramFromAnyWorkingFolder) {
+    // From another folder, and through a link to the program from there.
+    const fs::path link = folder / "zorpvroktz-link";
+    fs::create_symlink(fs::path(ZV_PROGRAM_DIR) / "zorpvroktz", link);
+    for (const std::string& program : {std::string(ZV_PROGRAM_DIR) + "/zorpvroktz", link.string()}) {
+        const Outcome outcome = finish(start({"--headless", "--frames", "60"}, {}, folder.string(), program));
+        EXPECT_EQ(outcome.exitCode, 0) << program << ": " << outcome.err;
+        EXPECT_EQ(outcome.err.find("manifest"), std::string::npos) << program << ": " << outcome.err;
+    }
+}
+
+TEST_F(ProgramTest, WithoutTheGamesFilesBesideItTheProgramSaysWhereItLookedAndEndsWithOne) {
+    // A second name for the program's file in a folder without the game's
+    // files (a copy where the file system has no hard links).
+    const fs::path lonely = folder / "bin";
+    fs::create_directories(lonely);
+    std::error_code error;
+    fs::create_hard_link(fs::path(ZV_PROGRAM_DIR) / "zorpvroktz", lonely / "zorpvroktz", error);
+    if (error) fs::copy_file(fs::path(ZV_PROGRAM_DIR) / "zorpvroktz", lonely / "zorpvroktz");
+    const Outcome outcome =
+        finish(start({"--headless", "--frames", "5"}, {}, ZV_PROGRAM_DIR, (lonely / "zorpvroktz").string()));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.err.find(lonely.string()), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("manifest"), std::string::npos) << outcome.err;
+    // Asking for help needs no game files.
+    EXPECT_EQ(finish(start({"--help"}, {}, ZV_PROGRAM_DIR, (lonely / "zorpvroktz").string())).exitCode, 0);
+}
+
+// Whether the process has a handler of its own for `signal`, from the
+// kernel's view of it.
+bool catches(pid_t process, int signal) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST_F(ProgramTest, ASignalEndsTheRunAsClosingTheWindowDoes) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const fs::path picture = folder / "stopped.png";
+        fs::remove(picture);
+        const pid_t child = start({"--headless", "--frames", "2000000000", "--screenshot", picture.string()});
+        ASSERT_GT(child, 0);
+        // Sent once the program listens for it, however slow its start.
+        for (int wait = 0; wait < 3000 && !catches(child, signal); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::kill(child, signal);
+        const Outcome outcome = finish(child);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(readText(picture).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    }
 }
 
 // The engine's splash as the program shows it headless, one frame per 1/60 s
@@ -171,7 +262,8 @@ TEST(EngineAssetsTest, TheJingleAndTheLogoBesideTheProgramDecode) {
         platform::media::Sound::fromBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(jingle);
     EXPECT_EQ(jingle->error(), "");
-    EXPECT_NEAR(jingle->get_length(), 2000, 1);
+    // It rings on while the splash fades its logo, 3 s from the last piece.
+    EXPECT_NEAR(jingle->get_length(), 3636, 1);
     core::Ref<platform::display::BitmapData> logo =
         platform::display::PngCodec::load((assets / "orb" / "GraphicLogo.png").string());
     ASSERT_TRUE(logo);

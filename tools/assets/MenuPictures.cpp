@@ -138,8 +138,9 @@ void makeInstructions(AssetWriter& out) {
     }
     c.text(16, 110, "GAMEPAD", 8, kSteelLight);
     c.text(130, 110, "STICK/HAT", 8, kWhite, TextAlign::Center);
-    c.text(210, 110, "A / LB", 8, kWhite, TextAlign::Center);
-    c.text(270, 110, "B X RB", 8, kWhite, TextAlign::Center);
+    // Every button that does it, one word each, as in the key rows above.
+    c.text(210, 110, "A/LB/LT", 8, kWhite, TextAlign::Center);
+    c.text(270, 110, "B/X/RB/RT", 8, kWhite, TextAlign::Center);
     const char* rules[] = {
         "YOUR KNIGHT RIDES ON BY ITSELF: YOU ONLY STEER.",   "TOUCH A KNIGHT WITH YOUR LANCE TIP AND IT IS GONE.",
         "SHOTS TAKE ONE OF THREE LIFE POINTS. WAIT FOR THE", "LANCE TO GLOW AND YOUR NEXT SHOT TAKES ALL THREE.",
@@ -175,11 +176,12 @@ void makeCredits(AssetWriter& out) {
         {"VOICE", "ESPEAK-NG SPEECH"},       {"FONT", "ORB PIXEL SMALL (MISAKI)"},
         {"PUBLISHED BY", "QUENTARLO"},
     };
-    int32_t y = 44;
+    // The lines end above the row of knights along the bottom.
+    int32_t y = 36;
     for (const Line& l : lines) {
         c.text(230, y, l.role, 8, kSteel, TextAlign::Center);
         c.text(230, y + 10, l.who, 16, kWhite, TextAlign::Center);
-        y += 30;
+        y += 28;
     }
     for (int32_t p = 0; p < 4; ++p) c.draw(knightIcon(p), 12 + p * 112, 236, false);
     out.png("assets/menu_ouya/mainCredits.png", c);
@@ -255,7 +257,7 @@ void makeSetupPictures(AssetWriter& out) {
     Canvas pad = panel(220, 80, kSteel);
     pad.text(110, 6, "CONTROLLERS", 16, kWhite, TextAlign::Center);
     pad.text(110, 28, "STICK OR HAT: STEER", 8, kSteelLight, TextAlign::Center);
-    pad.text(110, 40, "A OR LB: SHOOT   B X RB: SLIDE", 8, kSteelLight, TextAlign::Center);
+    pad.text(110, 40, "A/LB/LT: SHOOT   B/X/RB/RT: SLIDE", 8, kSteelLight, TextAlign::Center);
     pad.text(110, 52, "START: PLAY OR PAUSE   B: BACK", 8, kSteelLight, TextAlign::Center);
     pad.text(110, 64, "Y: SETTINGS   X: ADD CPU", 8, kSteelLight, TextAlign::Center);
     out.png("assets/menu_ouya/multiController.png", pad);

@@ -3,7 +3,9 @@
 // Bm G D A, with melodies on the D major pentatonic notes the laser shots
 // play, so that the shots sound like part of the tune.
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "Sounds.h"
 #include "common/Sequencer.h"
@@ -53,19 +55,10 @@ const char* kMelody[8] = {
     "F#5 . A5 . B5 . A5 . F#5 . E5 . D5 . E5 .", "E5 . . . . . . . - - - - - - - -",
 };
 
-void save(AssetWriter& out, const std::string& path, std::pair<synth::Buffer, synth::Buffer> stereo) {
-    // One gain for both channels keeps the balance.
-    float peak = 0;
-    for (float v : stereo.first) peak = std::max(peak, std::abs(v));
-    for (float v : stereo.second) peak = std::max(peak, std::abs(v));
-    if (peak > 0)
-        for (synth::Buffer* c : {&stereo.first, &stereo.second})
-            for (float& v : *c) v *= 0.85f / peak;
-    out.oggStereo(path, stereo.first, stereo.second, kQuality);
-}
+using Stereo = std::pair<synth::Buffer, synth::Buffer>;
 
 // The opening: pads and arpeggios, then the bass and the drums come in.
-void makeOpening(AssetWriter& out) {
+Stereo renderOpening() {
     Sequencer s(132);
     for (int32_t bar = 0; bar < 8; ++bar) {
         const Chord& c = kChords[bar % 4];
@@ -74,11 +67,11 @@ void makeOpening(AssetWriter& out) {
         if (bar >= 4) bassBar(s, bar, c, 0.45);
         drumBar(s, bar, bar >= 4, bar >= 6, bar >= 2, 0.6);
     }
-    save(out, "assets/sounds/MUSIC/soundtrack.ogg", s.render(8 * kBar, false));
+    return s.render(8 * kBar, false);
 }
 
 // The loop: the full groove with the melody, then a variation an octave down.
-void makeLoop(AssetWriter& out) {
+Stereo renderLoop() {
     Sequencer s(132);
     for (int32_t bar = 0; bar < 16; ++bar) {
         const Chord& c = kChords[bar % 4];
@@ -89,7 +82,36 @@ void makeLoop(AssetWriter& out) {
     }
     for (int32_t bar = 0; bar < 8; ++bar) s.track(Instrument::Lead, kMelody[bar], 0.28, 0.1, bar * kBar);
     for (int32_t bar = 0; bar < 8; ++bar) s.track(Instrument::Lead, kMelody[bar], 0.2, -0.1, (bar + 8) * kBar);
-    save(out, "assets/sounds/MUSIC/soundtrack-endloop.ogg", s.render(16 * kBar, true));
+    return s.render(16 * kBar, true);
+}
+
+// The game plays the loop as soon as the opening ends, so the opening ends
+// on the bar line, without the tail it would ring on with, and its last
+// moments turn into the loop's last moments: the join is then the same as
+// the loop's own join of its end to its start, which is seamless because
+// the loop's tail is rendered round into its start.
+constexpr double kHandOverSeconds = 0.03;
+
+void handOver(Stereo& opening, const Stereo& loop, size_t openingLength) {
+    const size_t fade = static_cast<size_t>(kHandOverSeconds * synth::kRate);
+    for (auto [from, to] : {std::pair{&opening.first, &loop.first}, std::pair{&opening.second, &loop.second}}) {
+        from->resize(openingLength);
+        for (size_t i = 0; i < fade; ++i) {
+            const double t = double(i + 1) / fade;
+            float& v = (*from)[openingLength - fade + i];
+            v = static_cast<float>((1 - t) * v + t * (*to)[to->size() - fade + i]);
+        }
+    }
+}
+
+void makeSoundtrack(AssetWriter& out) {
+    Stereo opening = renderOpening();
+    const Stereo loop = renderLoop();
+    // The length render gives 8 bars before their tail.
+    const size_t openingLength = static_cast<size_t>(8 * kBar * Sequencer(132).stepSeconds() * synth::kRate);
+    handOver(opening, loop, openingLength);
+    out.soundGroup({{"assets/sounds/MUSIC/soundtrack.ogg", {opening.first, opening.second}, kQuality, false},
+                    {"assets/sounds/MUSIC/soundtrack-endloop.ogg", {loop.first, loop.second}, kQuality, true}});
 }
 
 void makeMenuTune(AssetWriter& out) {
@@ -104,14 +126,14 @@ void makeMenuTune(AssetWriter& out) {
     }
     s.track(Instrument::Lead, "- - - - - - - - F#5 . . . E5 . D5 .", 0.15, 0, 3 * kBar);
     s.track(Instrument::Lead, "- - - - - - - - A5 . . . B5 . A5 .", 0.15, 0, 7 * kBar);
-    save(out, "assets/sounds/MUSIC/soundtrack-menu.ogg", s.render(8 * kBar, true));
+    const Stereo tune = s.render(8 * kBar, true);
+    out.soundGroup({{"assets/sounds/MUSIC/soundtrack-menu.ogg", {tune.first, tune.second}, kQuality, true}});
 }
 
 }  // namespace
 
 void makeMusic(AssetWriter& out) {
-    makeOpening(out);
-    makeLoop(out);
+    makeSoundtrack(out);
     makeMenuTune(out);
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/SoundLevels.h"
+#include "common/Synth.h"
 #include "platform/display/PngCodec.h"
 #include "platform/system/FileSystem.h"
 
@@ -30,12 +32,23 @@ void AssetWriter::png(const std::string& path, const Canvas& picture) {
 }
 
 void AssetWriter::ogg(const std::string& path, const std::vector<float>& mono, float quality) {
-    bytes(path, OggVorbisWriter::encode({mono}, {.quality = quality, .serial = serialFor(path)}));
+    soundGroup({{path, {mono}, quality}});
 }
 
 void AssetWriter::oggStereo(const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
                             float quality) {
-    bytes(path, OggVorbisWriter::encode({left, right}, {.quality = quality, .serial = serialFor(path)}));
+    soundGroup({{path, {left, right}, quality}});
+}
+
+void AssetWriter::soundGroup(std::vector<Sound> group) {
+    std::vector<levels::Piece> pieces;
+    for (Sound& sound : group) {
+        levels::highPass(sound.channels, synth::kRate, sound.loop);
+        pieces.push_back({std::move(sound.channels),
+                          {.rate = synth::kRate, .quality = sound.quality, .serial = serialFor(sound.path)}});
+    }
+    const levels::Mastered mastered = levels::masterGroup(pieces);
+    for (size_t i = 0; i < group.size(); ++i) bytes(group[i].path, mastered.files[i]);
 }
 
 void AssetWriter::text(const std::string& path, const std::string& content) {

@@ -20,11 +20,26 @@ public:
 
     // `path` is relative to the root, e.g. "assets/laser.png".
     void png(const std::string& path, const Canvas& picture);
+    // A sound to write: its samples, one array per channel (-1 to 1), and
+    // whether it is played as a loop (its end runs on into its start).
+    struct Sound {
+        std::string path;
+        std::vector<std::vector<float>> channels;
+        float quality = 0.1f;
+        bool loop = false;
+    };
+
     // Mono samples, -1 to 1. The stream's serial number comes from the path,
-    // so every file has its own and reruns give the same bytes.
+    // so every file has its own and reruns give the same bytes. Every sound
+    // is mastered (SoundLevels): its offset and rumble filtered out, brought
+    // to the target loudness and kept under the true-peak ceiling once
+    // encoded.
     void ogg(const std::string& path, const std::vector<float>& mono, float quality = 0.1f);
     void oggStereo(const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
                    float quality = 0.1f);
+    // Sounds that play one after another, mastered with one gain so that
+    // they keep their balance and meet without a jump.
+    void soundGroup(std::vector<Sound> group);
     void text(const std::string& path, const std::string& content);
     void bytes(const std::string& path, const std::vector<uint8_t>& content);
 

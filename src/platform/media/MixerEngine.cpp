@@ -13,6 +13,7 @@
 
 #include "core/Trace.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/LibraryMessages.h"
 #include "platform/events/Event.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/system/Application.h"
@@ -67,7 +68,11 @@ void MixerEngine::ensureOpen() {
 }
 
 void MixerEngine::openDevice() {
+    // Without a sound card the sound library says so in many lines of its
+    // own; the one line below says it for the player.
+    system::LibraryMessages deviceMessages(system::LibraryMessages::Library::Alsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        deviceMessages.finish(false);
         core::trace(std::string("Sound: no audio (") + SDL_GetError() + "); sounds play silently");
         return;
     }
@@ -82,10 +87,12 @@ void MixerEngine::openDevice() {
     // No changes allowed: SDL converts our stream to whatever the device wants.
     _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (_device == 0) {
+        deviceMessages.finish(false);
         core::trace(std::string("Sound: cannot open the audio device (") + SDL_GetError() + "); sounds play silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    deviceMessages.finish(true);
     _headless = false;
     SDL_PauseAudioDevice(_device, 0);
 }

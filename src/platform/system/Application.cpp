@@ -81,9 +81,9 @@ void Application::createWindow(const WindowAttributes& attributes, std::function
             s.backend = std::make_unique<SdlBackend>();
         s.lastTimer = 0;
     }
-    if (!s.backend->openWindow(attributes)) {
+    if (const std::string problem = s.backend->openWindow(attributes); !problem.empty()) {
         s.backend.reset();
-        throw core::Error("Application::createWindow: no window could be opened");
+        throw core::Error(problem);
     }
     s.quitting = false;
     s.stage = core::make<display::Stage>(attributes.width, attributes.height, attributes.background);

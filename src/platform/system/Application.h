@@ -65,7 +65,8 @@ public:
     static Backend* backend();
 
     // Opens the window; `onReady` runs once, on the main thread, when the
-    // stage exists. Raises core::Error when no window can be had.
+    // stage exists. Raises core::Error, with the backend's reason as its
+    // message, when no window can be had.
     static void createWindow(const WindowAttributes& attributes, std::function<void()> onReady);
 
     // The stage, and the root container (the stage's first child, made with

@@ -3,6 +3,7 @@
 // and the device events it turns into stage events.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
@@ -14,8 +15,10 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // Makes the window (or its headless stand-in); false when impossible.
-    virtual bool openWindow(const WindowAttributes& attributes) = 0;
+    // Makes the window (or its headless stand-in). Answers an empty text, or
+    // why no window could be opened, said to the person who started the
+    // program (with what to do about it, where there is something).
+    virtual std::string openWindow(const WindowAttributes& attributes) = 0;
     // Milliseconds since the backend started; never decreases.
     virtual uint64_t nowMs() = 0;
     // Reads pending device events and dispatches them to the stage

@@ -91,6 +91,13 @@ std::string FileSystem::fullPath(const std::string& path) {
     return error ? path : full.lexically_normal().string();
 }
 
+std::optional<std::string> FileSystem::programFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !program.is_absolute() || !program.has_parent_path()) return std::nullopt;
+    return program.parent_path().string();
+}
+
 std::string FileSystem::writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions) {
     std::string temporary = path + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

@@ -32,6 +32,10 @@ public:
     // The path made absolute against the current directory (unchanged when
     // that fails).
     static std::string fullPath(const std::string& path);
+    // The absolute folder of the running program's file (from
+    // /proc/self/exe, so the working folder does not matter), or nothing
+    // when the system does not tell it.
+    static std::optional<std::string> programFolder();
     // Writes the whole file so that a crash at any moment leaves either the
     // old or the new content under `path`: the bytes go to a fresh temporary
     // file in the same folder, which is synced and renamed over the target,

@@ -36,10 +36,12 @@ HeadlessBackend::HeadlessBackend(std::shared_ptr<HeadlessClock> clock)
 
 HeadlessBackend::~HeadlessBackend() = default;
 
-bool HeadlessBackend::openWindow(const WindowAttributes& attributes) {
+std::string HeadlessBackend::openWindow(const WindowAttributes& attributes) {
     _open = true;
+    _authoredWidth = attributes.width;
+    _authoredHeight = attributes.height;
     _fullScreen = attributes.fullscreen;
-    return true;
+    return std::string();
 }
 
 uint64_t HeadlessBackend::nowMs() { return _clock->nowMs(); }
@@ -57,11 +59,24 @@ bool HeadlessBackend::pumpEvents(display::Stage& stage) {
         _script.erase(_script.begin() + static_cast<std::ptrdiff_t>(i));
         if (!item.deliver(stage)) open = false;
     }
+    if (_drawableWidth > 0) {
+        const WindowLayout layout = WindowLayout::fit(_drawableWidth, _drawableHeight, _authoredWidth, _authoredHeight);
+        if (layout.stageWidth != stage.windowWidth() || layout.stageHeight != stage.windowHeight())
+            stage.setWindowSize(layout.stageWidth, layout.stageHeight);
+    }
     return open;
+}
+
+void HeadlessBackend::reportDrawableSize(int32_t width, int32_t height) {
+    _drawableWidth = std::max(width, 1);
+    _drawableHeight = std::max(height, 1);
 }
 
 void HeadlessBackend::present(const display::BitmapData& frame, const display::Stage&) {
     ++_framesPresented;
+    if (_drawableWidth > 0)
+        _lastPlacement = WindowLayout::fit(_drawableWidth, _drawableHeight, _authoredWidth, _authoredHeight)
+                             .place(frame.get_width(), frame.get_height());
     if (!_keepFrames) return;
     const int32_t w = frame.get_width(), h = frame.get_height();
     if (!_lastFrame || _lastFrame->get_width() != w || _lastFrame->get_height() != h)

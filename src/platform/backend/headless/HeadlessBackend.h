@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/system/Backend.h"
+#include "platform/system/WindowLayout.h"
 
 namespace platform::system {
 
@@ -66,7 +67,7 @@ public:
     explicit HeadlessBackend(std::shared_ptr<HeadlessClock> clock = nullptr);
     ~HeadlessBackend() override;
 
-    bool openWindow(const WindowAttributes& attributes) override;
+    std::string openWindow(const WindowAttributes& attributes) override;
     uint64_t nowMs() override;
     bool pumpEvents(display::Stage& stage) override;
     void present(const display::BitmapData& frame, const display::Stage& stage) override;
@@ -84,6 +85,14 @@ public:
     void queueResize(uint64_t frame, int32_t width, int32_t height);
     // The user closes the window at that frame (pumpEvents answers false).
     void queueClose(uint64_t frame);
+    // From the next frame on, the window has a drawable of this many pixels,
+    // whatever size was asked for (as a window system may decide): the stage
+    // is laid out for it as a real window is (WindowLayout), and each
+    // presented frame's place in it is kept for lastPlacement. Without it,
+    // the stage keeps the size it is given (queueResize).
+    void reportDrawableSize(int32_t width, int32_t height);
+    // Where the last presented frame went in the reported drawable.
+    WindowRect lastPlacement() const noexcept { return _lastPlacement; }
 
     // Frames pumped so far (the index of the next frame).
     uint64_t framesPumped() const noexcept { return _framesPumped; }
@@ -113,6 +122,10 @@ private:
     core::Ref<display::BitmapData> _lastFrame;
     uint64_t _framesPumped = 0;
     uint64_t _framesPresented = 0;
+    int32_t _authoredWidth = 0, _authoredHeight = 0;
+    // 0 until reportDrawableSize.
+    int32_t _drawableWidth = 0, _drawableHeight = 0;
+    WindowRect _lastPlacement;
     bool _open = false;
     bool _fullScreen = false;
     bool _keepFrames = false;

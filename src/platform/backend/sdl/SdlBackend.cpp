@@ -9,10 +9,13 @@
 #include <thread>
 
 #include "core/Trace.h"
+#include "platform/backend/sdl/LibraryMessages.h"
 #include "platform/backend/sdl/SdlKeyTranslation.h"
 #include "platform/backend/sdl/SdlPads.h"
+#include "platform/backend/sdl/WindowManagerCheck.h"
 #include "platform/events/Event.h"
 #include "platform/system/ProcessClock.h"
+#include "platform/system/WindowLayout.h"
 
 namespace platform::system {
 
@@ -24,10 +27,22 @@ struct SdlBackend::Impl {
     int32_t authoredWidth = 640, authoredHeight = 360;
     // The stage size last reported, in stage pixels.
     int32_t stageWidth = 0, stageHeight = 0;
+    // Full screen made by sizing the window ourselves (no window manager),
+    // and the window's place and size to go back to.
+    bool ownFullScreen = false;
+    SDL_Rect windowedRect{};
     bool videoStarted = false;
     bool padsStarted = false;
     SdlPads pads;
     std::chrono::steady_clock::time_point nextFrame{};
+
+    WindowLayout layout() const {
+        int32_t w = 0, h = 0;
+        outputSize(w, h);
+        return WindowLayout::fit(w, h, authoredWidth, authoredHeight);
+    }
+
+    void setOwnFullScreen(bool fullScreen);
 
     void outputSize(int32_t& w, int32_t& h) const {
         int ow = 0, oh = 0;
@@ -46,31 +61,30 @@ SdlBackend::SdlBackend() : _impl(std::make_unique<Impl>()) {}
 
 SdlBackend::~SdlBackend() { close(); }
 
-int32_t SdlBackend::pixelFactor(int32_t drawableWidth, int32_t drawableHeight, int32_t authoredWidth,
-                                int32_t authoredHeight) {
-    if (authoredWidth <= 0 || authoredHeight <= 0) return 1;
-    return std::max(1, std::min(drawableWidth / authoredWidth, drawableHeight / authoredHeight));
-}
-
-bool SdlBackend::openWindow(const WindowAttributes& attributes) {
+std::string SdlBackend::openWindow(const WindowAttributes& attributes) {
     Impl& m = *_impl;
-    if (m.window) return true;
+    if (m.window) return std::string();
+    const std::string headlessHint = "run with --headless, or set ZV_HEADLESS=1, to run without a window";
+    LibraryMessages probeMessages(LibraryMessages::Library::Wayland);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        core::trace(std::string("could not start the video system: ") + SDL_GetError() +
-                    " (run with --headless to run without a window)");
-        return false;
+        const std::string problem =
+            std::string("no display to open a window on (") + SDL_GetError() + "): " + headlessHint;
+        probeMessages.finish(false);
+        close();
+        return problem;
     }
     m.videoStarted = true;
     // Without a display SDL may still start, on a driver that shows nothing:
     // the program would then run invisibly until killed.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        core::trace(std::string("no display to open a window on (only SDL's \"") + driver +
-                    "\" video driver is available): run with --headless, or set ZV_HEADLESS=1, to run without a "
-                    "window");
+        const std::string problem = std::string("no display to open a window on (only SDL's \"") + driver +
+                                    "\" video driver is available): " + headlessHint;
+        probeMessages.finish(false);
         close();
-        return false;
+        return problem;
     }
+    probeMessages.finish(true);
     // Pads are optional: a machine without joystick support still plays.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0)
         m.padsStarted = true;
@@ -83,28 +97,30 @@ bool SdlBackend::openWindow(const WindowAttributes& attributes) {
     uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (attributes.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (attributes.borderless) flags |= SDL_WINDOW_BORDERLESS;
-    if (attributes.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string title = attributes.title.empty() ? Application::record().file : attributes.title;
     m.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.authoredWidth,
                                 m.authoredHeight, flags);
     if (!m.window) {
-        core::trace(std::string("could not open the window: ") + SDL_GetError());
+        const std::string problem = std::string("could not open the window: ") + SDL_GetError();
         close();
-        return false;
+        return problem;
     }
     uint32_t rendererFlags = attributes.hardware ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
     if (attributes.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     m.renderer = SDL_CreateRenderer(m.window, -1, rendererFlags);
     if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
     if (!m.renderer) {
-        core::trace(std::string("could not make a renderer for the window: ") + SDL_GetError());
+        const std::string problem = std::string("could not make a renderer for the window: ") + SDL_GetError();
         close();
-        return false;
+        return problem;
     }
+    // Asked for once the window exists, so that the window manager (or its
+    // absence) can be looked at first.
+    if (attributes.fullscreen) setFullScreen(true);
     // Key events only: text input would bring up an input method.
     SDL_StopTextInput();
     m.nextFrame = std::chrono::steady_clock::now();
-    return true;
+    return std::string();
 }
 
 uint64_t SdlBackend::nowMs() { return processMilliseconds(); }
@@ -154,12 +170,10 @@ bool SdlBackend::pumpEvents(display::Stage& stage) {
     }
     // The size is read every frame rather than from resize events: full-screen
     // switches and high-density displays change the drawable size without one.
-    int32_t ow = 0, oh = 0;
-    m.outputSize(ow, oh);
-    const int32_t k = pixelFactor(ow, oh, m.authoredWidth, m.authoredHeight);
-    if (ow / k != m.stageWidth || oh / k != m.stageHeight) {
-        m.stageWidth = ow / k;
-        m.stageHeight = oh / k;
+    const WindowLayout layout = m.layout();
+    if (layout.stageWidth != m.stageWidth || layout.stageHeight != m.stageHeight) {
+        m.stageWidth = layout.stageWidth;
+        m.stageHeight = layout.stageHeight;
         stage.setWindowSize(m.stageWidth, m.stageHeight);
     }
     return open;
@@ -181,19 +195,8 @@ void SdlBackend::present(const display::BitmapData& frame, const display::Stage&
             if (!m.texture) core::trace(std::string("could not make the frame texture: ") + SDL_GetError());
         }
         if (m.texture && SDL_UpdateTexture(m.texture, nullptr, frame.data(), fw * 4) == 0) {
-            int32_t ow = 0, oh = 0;
-            m.outputSize(ow, oh);
-            const int32_t k = pixelFactor(ow, oh, m.authoredWidth, m.authoredHeight);
-            SDL_Rect dest;
-            if (fw * k <= ow && fh * k <= oh && fw == ow / k && fh == oh / k) {
-                // The usual case: a whole number of window pixels per stage pixel.
-                dest = {(ow - fw * k) / 2, (oh - fh * k) / 2, fw * k, fh * k};
-            } else {
-                const double scale = std::min(double(ow) / fw, double(oh) / fh);
-                const int dw = std::max(1, int(std::lround(fw * scale)));
-                const int dh = std::max(1, int(std::lround(fh * scale)));
-                dest = {(ow - dw) / 2, (oh - dh) / 2, dw, dh};
-            }
+            const WindowRect place = m.layout().place(fw, fh);
+            const SDL_Rect dest{place.x, place.y, place.width, place.height};
             SDL_RenderCopy(m.renderer, m.texture, nullptr, &dest);
         }
     }
@@ -216,8 +219,35 @@ void SdlBackend::waitForNextFrame(double frameRate) {
 void SdlBackend::setFullScreen(bool fullScreen) {
     Impl& m = *_impl;
     if (!m.window) return;
+    // Asked each time: a window manager may have started since.
+    if (m.ownFullScreen || (fullScreen && !windowManagerPresent(m.window))) {
+        m.setOwnFullScreen(fullScreen);
+        return;
+    }
     if (SDL_SetWindowFullscreen(m.window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         core::trace(std::string("could not change the full-screen state: ") + SDL_GetError());
+}
+
+void SdlBackend::Impl::setOwnFullScreen(bool fullScreen) {
+    if (fullScreen == ownFullScreen) return;
+    if (fullScreen) {
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0 || display.w <= 0 ||
+            display.h <= 0) {
+            core::trace(std::string("could not find the display's size for full screen: ") + SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
+        SDL_GetWindowSize(window, &windowedRect.w, &windowedRect.h);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+    } else {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowedRect.w, windowedRect.h);
+        SDL_SetWindowPosition(window, windowedRect.x, windowedRect.y);
+    }
+    ownFullScreen = fullScreen;
 }
 
 void SdlBackend::close() {
@@ -231,6 +261,7 @@ void SdlBackend::close() {
     m.window = nullptr;
     m.textureWidth = m.textureHeight = 0;
     m.stageWidth = m.stageHeight = 0;
+    m.ownFullScreen = false;
     if (m.padsStarted) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     if (m.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     m.padsStarted = m.videoStarted = false;

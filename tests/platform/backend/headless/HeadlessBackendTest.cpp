@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/display/PngCodec.h"
+#include "platform/display/Sprite.h"
 #include "platform/system/Application.h"
 #include "support/TraceCapture.h"
 
@@ -75,6 +79,57 @@ TEST_F(HeadlessBackendTest, KeepsACopyOfTheLastPresentedFrameOnlyWhenAsked) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get_width(), 640);
     EXPECT_EQ(saved->getPixel(320, 180), 0x123456u);
+}
+
+// A window system may give the window another size than the one asked for:
+// full screen asked on a display without a window manager leaves it at the
+// asked 640 x 360; a tiling layout gives it whatever fits. The whole
+// authored picture must show in the window it really has.
+TEST_F(HeadlessBackendTest, TheStageIsLaidOutForTheSizeTheWindowReallyHas) {
+    auto owned = std::make_unique<HeadlessBackend>();
+    HeadlessBackend& backend = *owned;
+    Application::useBackend(std::move(owned));
+    platform::system::WindowAttributes asked;
+    asked.fullscreen = true;
+    Application::createWindow(asked, {});
+    auto picture = core::make<platform::display::Sprite>();
+    picture->get_graphics().beginFill(0xFF0000);
+    picture->get_graphics().drawRect(0, 0, 640, 360);
+    picture->get_graphics().endFill();
+    Application::root()->addChild(picture);
+    backend.keepFrames(true);
+
+    struct Case {
+        int32_t drawableWidth, drawableHeight;
+        int32_t frameWidth, frameHeight;
+        platform::system::WindowRect placement;
+    };
+    const Case cases[] = {
+        {640, 360, 640, 360, {0, 0, 640, 360}},
+        {1280, 720, 640, 360, {0, 0, 1280, 720}},
+        {1366, 768, 683, 384, {0, 0, 1366, 768}},
+        {800, 600, 800, 600, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.drawableWidth) + "x" + std::to_string(c.drawableHeight));
+        backend.reportDrawableSize(c.drawableWidth, c.drawableHeight);
+        Application::runFrame();
+        const auto& frame = backend.lastFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->get_width(), c.frameWidth);
+        EXPECT_EQ(frame->get_height(), c.frameHeight);
+        EXPECT_EQ(backend.lastPlacement(), c.placement);
+        // The authored picture, letterboxed: its corners are in the frame.
+        const double scale = std::min(c.frameWidth / 640.0, c.frameHeight / 360.0);
+        const int32_t left = int32_t((c.frameWidth - 640 * scale) / 2),
+                      top = int32_t((c.frameHeight - 360 * scale) / 2);
+        for (const auto& [x, y] :
+             {std::pair{left + 1, top + 1}, std::pair{c.frameWidth - left - 2, c.frameHeight - top - 2}})
+            EXPECT_EQ(frame->getPixel(x, y), 0xFF0000u) << x << "," << y;
+        if (top > 1) {
+            EXPECT_EQ(frame->getPixel(c.frameWidth / 2, 0), 0u);
+        }
+    }
 }
 
 TEST_F(HeadlessBackendTest, SavingWithoutAFrameFailsWithATraceLine) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/backend/sdl/PadInput.h"
-#include "platform/backend/sdl/SdlBackend.h"
 
 namespace {
 
@@ -106,16 +105,6 @@ TEST(PadInput, RawJoystickKeepsItsOwnNumbering) {
     EXPECT_EQ(got.events[3].id, 1);
     EXPECT_EQ(got.events[3].x, -1.0);
     EXPECT_EQ(got.events[3].y, 1.0);
-}
-
-TEST(SdlBackend, PixelFactorIsTheWholeScaleThatFitsTheAuthoredSize) {
-    struct Case {
-        int32_t w, h, k;
-    };
-    const Case cases[] = {{640, 360, 1},   {1280, 720, 2},  {1920, 1080, 3}, {1366, 768, 2}, {3840, 2160, 6},
-                          {2560, 1080, 3}, {1000, 1000, 1}, {320, 200, 1},   {0, 0, 1}};
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::system::SdlBackend::pixelFactor(c.w, c.h, 640, 360), c.k) << c.w << "x" << c.h;
 }
 
 }  // namespace

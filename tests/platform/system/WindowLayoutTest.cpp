@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/system/WindowLayout.h"
+
+namespace {
+
+using platform::system::WindowLayout;
+using platform::system::WindowRect;
+
+TEST(WindowLayout, TheFactorIsTheWholeScaleThatFitsTheAuthoredSize) {
+    struct Case {
+        int32_t w, h, k;
+    };
+    const Case cases[] = {{640, 360, 1},   {1280, 720, 2},  {1920, 1080, 3}, {1366, 768, 2}, {3840, 2160, 6},
+                          {2560, 1080, 3}, {1000, 1000, 1}, {320, 200, 1},   {0, 0, 1}};
+    for (const Case& c : cases) {
+        const WindowLayout layout = WindowLayout::fit(c.w, c.h, 640, 360);
+        EXPECT_EQ(layout.factor, c.k) << c.w << "x" << c.h;
+        EXPECT_EQ(layout.stageWidth, std::max(c.w, 1) / c.k) << c.w << "x" << c.h;
+        EXPECT_EQ(layout.stageHeight, std::max(c.h, 1) / c.k) << c.w << "x" << c.h;
+    }
+}
+
+TEST(WindowLayout, AFrameOfTheStageSizeIsScaledByTheFactorAndCentred) {
+    struct Case {
+        int32_t w, h;
+        WindowRect expected;
+    };
+    const Case cases[] = {
+        {640, 360, {0, 0, 640, 360}},
+        {1280, 720, {0, 0, 1280, 720}},
+        // Pixels the whole factor leaves over become even bars.
+        {1922, 1082, {1, 1, 1920, 1080}},
+        {1366, 768, {0, 0, 1366, 768}},
+    };
+    for (const Case& c : cases) {
+        const WindowLayout layout = WindowLayout::fit(c.w, c.h, 640, 360);
+        EXPECT_EQ(layout.place(layout.stageWidth, layout.stageHeight), c.expected) << c.w << "x" << c.h;
+    }
+}
+
+TEST(WindowLayout, AFrameOfAnotherSizeIsFittedWithItsAspectKept) {
+    // The one frame drawn before the stage heard of a resize: a 1280 x 720
+    // window showing a frame made for 640 x 360 at 1x, and the reverse.
+    EXPECT_EQ(WindowLayout::fit(1280, 720, 640, 360).place(320, 360), (WindowRect{320, 0, 640, 720}));
+    EXPECT_EQ(WindowLayout::fit(640, 360, 640, 360).place(1280, 720), (WindowRect{0, 0, 640, 360}));
+    EXPECT_EQ(WindowLayout::fit(640, 360, 640, 360).place(0, 10), WindowRect{});
+}
+
+}  // namespace
