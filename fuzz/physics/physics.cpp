@@ -10,6 +10,8 @@
 //     are refused, or have a meaning: a pinning mass, a bounding
 //     elasticity), no body in a space has a NaN in its pose or velocity
 //     after a step.
+// With ZV_FUZZ_TELL set, each call's number goes to stderr (to read a
+// finding's program).
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -17,6 +19,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <span>
 #include <vector>
@@ -67,9 +71,9 @@ public:
 
     void run() {
         for (auto& space : spaces) {
-            space = core::make<Space>(Vec2::weak(0, 100),
-                                      in.ConsumeBool() ? rigid::space::Broadphase::get_SWEEP_AND_PRUNE()
-                                                       : rigid::space::Broadphase::get_DYNAMIC_AABB_TREE());
+            space = core::make<Space>(Vec2::weak(0, 100), in.ConsumeBool()
+                                                              ? rigid::space::Broadphase::get_SWEEP_AND_PRUNE()
+                                                              : rigid::space::Broadphase::get_DYNAMIC_AABB_TREE());
         }
         for (int call = 0; call < kMaxCalls && in.remaining_bytes() > 0; ++call) {
             const bool stepped = attempt();
@@ -83,6 +87,7 @@ private:
     // to a bad call and end nothing.
     bool attempt() {
         const uint8_t op = in.ConsumeIntegralInRange<uint8_t>(0, 15);
+        if (std::getenv("ZV_FUZZ_TELL")) std::fprintf(stderr, "call %d\n", op);
         try {
             switch (op) {
                 case 0:
@@ -287,8 +292,8 @@ private:
                     b->set_surfaceVel(Vec2::weak(value(), value()));
                     break;
                 case 8:
-                    b->applyImpulse(Vec2::weak(value(), value()), in.ConsumeBool() ? Vec2::weak(value(), value()) : nullptr,
-                                    in.ConsumeBool());
+                    b->applyImpulse(Vec2::weak(value(), value()),
+                                    in.ConsumeBool() ? Vec2::weak(value(), value()) : nullptr, in.ConsumeBool());
                     break;
                 case 9:
                     b->applyAngularImpulse(value(), in.ConsumeBool());
@@ -436,8 +441,7 @@ private:
                     w.bodiesUnderPoint(Vec2::weak(value(), value()));
                     break;
                 case 1:
-                    w.bodiesInAABB(core::make<rigid::geom::AABB>(value(), value(), value(), value()),
-                                   in.ConsumeBool());
+                    w.bodiesInAABB(core::make<rigid::geom::AABB>(value(), value(), value(), value()), in.ConsumeBool());
                     break;
                 case 2:
                     w.bodiesInCircle(Vec2::weak(value(), value()), value(), in.ConsumeBool());
@@ -471,9 +475,9 @@ private:
             }
             return core::Value();
         });
-        const auto event = in.PickValueInArray(
-            {rigid::callbacks::CbEvent::get_BEGIN(), rigid::callbacks::CbEvent::get_ONGOING(),
-             rigid::callbacks::CbEvent::get_END()});
+        const auto event =
+            in.PickValueInArray({rigid::callbacks::CbEvent::get_BEGIN(), rigid::callbacks::CbEvent::get_ONGOING(),
+                                 rigid::callbacks::CbEvent::get_END()});
         auto anyBody = core::Value(rigid::callbacks::CbType::get_ANY_BODY());
         w.get_listeners()->add(core::make<rigid::callbacks::InteractionListener>(
             event, rigid::callbacks::InteractionType::get_ANY(), anyBody, anyBody, handler));

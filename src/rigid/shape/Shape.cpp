@@ -68,8 +68,15 @@ private:
     std::vector<double> _numbers;
 };
 
-// Runs a change of the shape's geometry. On a body the world simulates, a
-// change that leaves the body without mass or inertia is refused and the
+// A polygon of a body in a space must keep an area: the contact tests need
+// a convex, simple ring, and a linear map keeps one unless it flattens it.
+void refuseFlattening(const RI_Shape& shape, bool flattens) {
+    if (flattens && shape.isPolygon() && shape.body && shape.body->space)
+        throw core::Error("Error: A Polygon on a body in a space cannot be made invalid; check the change first");
+}
+
+// Runs a change of the shape's geometry. On a dynamic body in a space, a
+// change that leaves the body without mass or inertia is refused, and the
 // shape keeps its old geometry.
 template <class Change>
 void changeGeometry(RI_Shape& shape, Change change) {
@@ -264,6 +271,7 @@ core::Ref<Shape> Shape::translate(const core::Ref<geom::Vec2>& translation) {
 core::Ref<Shape> Shape::scale(double scaleX, double scaleY) {
     rigid_impl::util::ri_requireFinite(scaleX, "Shape::scale");
     rigid_impl::util::ri_requireFinite(scaleY, "Shape::scale");
+    refuseFlattening(*ri_inner, scaleX == 0 || scaleY == 0);
     changeGeometry(*ri_inner, [&] {
         if (isPolygon()) {
             ri_inner->polygon->__scale(scaleX, scaleY);
@@ -296,6 +304,7 @@ core::Ref<Shape> Shape::transform(const core::Ref<geom::Mat23>& matrix) {
     const rigid_impl::geom::RI_Mat23& m = *matrix->ri_inner;
     for (const double entry : {m.a, m.b, m.c, m.d, m.tx, m.ty})
         rigid_impl::util::ri_requireFinite(entry, "Shape::transform");
+    refuseFlattening(*ri_inner, m.a * m.d - m.b * m.c == 0);
     changeGeometry(*ri_inner, [&] {
         if (isPolygon())
             ri_inner->polygon->__transform(*matrix);

@@ -54,9 +54,9 @@ struct Scene {
     std::string state() {
         std::ostringstream out;
         Body& b = *body;
-        out << b.get_position()->toString() << b.get_rotation() << b.get_velocity()->toString()
-            << b.get_angularVel() << b.get_force()->toString() << b.get_torque() << b.get_mass() << b.get_inertia()
-            << b.get_gravMass() << b.get_gravMassScale() << b.get_bounds()->toString();
+        out << b.get_position()->toString() << b.get_rotation() << b.get_velocity()->toString() << b.get_angularVel()
+            << b.get_force()->toString() << b.get_torque() << b.get_mass() << b.get_inertia() << b.get_gravMass()
+            << b.get_gravMassScale() << b.get_bounds()->toString();
         for (rigid::shape::Shape* s : std::initializer_list<rigid::shape::Shape*>{circle.get(), box.get()})
             out << s->get_localCOM()->toString() << s->get_bounds()->toString();
         out << material->toString() << fluid->toString() << space->get_worldLinearDrag()

@@ -9,13 +9,16 @@
 #include <string>
 
 #include "core/Error.h"
+#include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
+#include "rigid/geom/Vec2List.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/phys/BodyType.h"
 #include "rigid/phys/MassMode.h"
 #include "rigid/phys/Material.h"
 #include "rigid/shape/Circle.h"
+#include "rigid/shape/Polygon.h"
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Broadphase.h"
 #include "rigid/space/Space.h"
@@ -35,9 +38,7 @@ using testsupport::boxPolygon;
 class SpaceLiveChangesTest : public testsupport::FreshPhysics,
                              public ::testing::WithParamInterface<core::Ref<Broadphase> (*)()> {
 protected:
-    core::Ref<Space> makeSpace(double gravity = 100) {
-        return core::make<Space>(Vec2::weak(0, gravity), GetParam()());
-    }
+    core::Ref<Space> makeSpace(double gravity = 100) { return core::make<Space>(Vec2::weak(0, gravity), GetParam()()); }
 };
 
 bool finitePose(Body& body) {
@@ -88,8 +89,7 @@ TEST_P(SpaceLiveChangesTest, ADynamicBodyInASpaceKeepsAMassAndAnInertia) {
         const char* error;
     };
     const char* const noMass = "Error: A dynamic body cannot be simulated with zero, negative or non-finite mass";
-    const char* const noInertia =
-        "Error: A dynamic body cannot be simulated with zero, negative or non-finite inertia";
+    const char* const noInertia = "Error: A dynamic body cannot be simulated with zero, negative or non-finite inertia";
     const Case cases[] = {
         {"its only shape taken off", [](Body& b, rigid::shape::Circle&) { b.get_shapes()->clear(); }, noMass},
         {"its only shape given no body", [](Body&, rigid::shape::Circle& c) { c.set_body(nullptr); }, noMass},
@@ -97,8 +97,7 @@ TEST_P(SpaceLiveChangesTest, ADynamicBodyInASpaceKeepsAMassAndAnInertia) {
         {"mass -1", [](Body& b, rigid::shape::Circle&) { b.set_mass(-1); }, noMass},
         {"inertia 0", [](Body& b, rigid::shape::Circle&) { b.set_inertia(0); }, noInertia},
         {"the circle's radius 0", [](Body&, rigid::shape::Circle& c) { c.set_radius(0); }, noMass},
-        {"the material's density 0",
-         [](Body&, rigid::shape::Circle& c) { c.get_material()->set_density(0); }, noMass},
+        {"the material's density 0", [](Body&, rigid::shape::Circle& c) { c.get_material()->set_density(0); }, noMass},
         {"the circle scaled to nothing", [](Body&, rigid::shape::Circle& c) { c.scale(0, 0); }, noMass},
     };
     for (const Case& c : cases) {
@@ -137,6 +136,36 @@ TEST_P(SpaceLiveChangesTest, MasslessChangesAreFreeOutsideTheSimulation) {
     space->get_bodies()->add(ground);
     ground->get_shapes()->clear();
     EXPECT_EQ(ground->get_shapes()->get_length(), 0);
+}
+
+// The contact tests need a convex, simple ring: a change that would leave a
+// polygon of a body in a space invalid is refused, whatever the body's type,
+// and the polygon keeps its vertices.
+TEST_P(SpaceLiveChangesTest, APolygonInASpaceCannotBeMadeInvalid) {
+    auto space = makeSpace();
+    auto box = boxPolygon(20, 10);
+    auto ground = bodyWith(box, 0, 50, BodyType::get_STATIC());
+    space->get_bodies()->add(ground);
+    const std::string before = box->get_localVerts()->toString();
+    const std::function<void()> changes[] = {
+        [&] { box->scale(0, 1); },
+        [&] { box->transform(core::make<rigid::geom::Mat23>(1, 2, 2, 4, 0, 0)); },
+        [&] { ground->scaleShapes(1, 0); },
+    };
+    for (const auto& change : changes) {
+        try {
+            change();
+            ADD_FAILURE() << "accepted";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Error: A Polygon on a body in a space cannot be made invalid; check the change first");
+        }
+        EXPECT_EQ(box->get_localVerts()->toString(), before);
+    }
+    // Out of the space the same change is the program's own business.
+    ground->set_space(nullptr);
+    box->scale(0, 1);
+    EXPECT_NE(box->get_localVerts()->toString(), before);
 }
 
 // An infinite mass pins the body where it is: its weight neither moves it
