@@ -96,6 +96,7 @@ public:
             of(s)->removed.push_back(reinterpret_cast<const void*>(shape));
         };
         Seam::transmitType = [](Space* s, rigid_impl::phys::RI_Body*, int32_t id) { of(s)->transmitted.push_back(id); };
+        Seam::revalidateStatic = [](Space* s, rigid_impl::phys::RI_Body*) { ++of(s)->staticRevalidations; };
         Seam::f_arbiters_modified = [](Space* s) { ++of(s)->fArbitersModified; };
         // The set hooks count and then do the manager's real work.
         Seam::cbsets_get = [](Space* s, rigid_impl::util::RIList_RI_CbType* types) -> CbSet* {
@@ -187,6 +188,7 @@ public:
     int pairInvalidations = 0;
     int fresh = 0;
     int nulled = 0;
+    int staticRevalidations = 0;
     std::vector<std::pair<CbSet*, CbSet*>> freshPairs;
     std::vector<std::pair<CbSet*, CbSet*>> nullPairs;
 
@@ -199,6 +201,7 @@ private:
         decltype(Seam::bphase_insert) insert;
         decltype(Seam::removed_shape) removed;
         decltype(Seam::transmitType) transmit;
+        decltype(Seam::revalidateStatic) revalidate;
         decltype(Seam::f_arbiters_modified) fArbiters;
         decltype(Seam::cbsets_get) get;
         decltype(Seam::cbset_validate) validate;
@@ -223,6 +226,7 @@ private:
                     Seam::bphase_insert,
                     Seam::removed_shape,
                     Seam::transmitType,
+                    Seam::revalidateStatic,
                     Seam::f_arbiters_modified,
                     Seam::cbsets_get,
                     Seam::cbset_validate,
@@ -247,6 +251,7 @@ private:
             Seam::bphase_insert = insert;
             Seam::removed_shape = removed;
             Seam::transmitType = transmit;
+            Seam::revalidateStatic = revalidate;
             Seam::f_arbiters_modified = fArbiters;
             Seam::cbsets_get = get;
             Seam::cbset_validate = validate;

@@ -1,7 +1,10 @@
 // The online leaderboard client of HighScoresHandler.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "core/Error.h"
 #include "core/Number.h"
@@ -80,7 +83,8 @@ core::Value member(const core::Value& object, const char* key) {
 }
 
 // A decimal integer at the start of the text (after white space, with one
-// sign); 0 when no digit comes first. Wraps like the game's 32-bit integers.
+// sign); 0 when no digit comes first. A number outside the 32-bit range is
+// refused rather than wrapped into another player's score.
 int32_t leadingInteger(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
@@ -88,10 +92,36 @@ int32_t leadingInteger(const std::string& text) {
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
+    const int64_t limit = negative ? int64_t(1) << 31 : (int64_t(1) << 31) - 1;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit) throw core::Error("a score is outside the 32-bit range");
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+// A score given as a number with a fraction: cut toward zero, refused when
+// that is not a 32-bit integer.
+int32_t wholeScore(double score) {
+    const double whole = std::trunc(score);
+    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) throw core::Error("a score is outside the 32-bit range");
+    return static_cast<int32_t>(whole);
+}
+
+// The trace must never show a key, even when a server echoes the request
+// (with its key) into a broken answer that the reader's error quotes.
+std::string withoutKeys(std::string text) {
+    const LeaderboardService* board = service();
+    if (!board) return text;
+    for (const std::string& key : {board->privateKey, board->publicKey}) {
+        for (const std::string& form : {key, LeaderboardService::encodePathSegment(key)}) {
+            if (form.empty()) continue;
+            for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at + 5))
+                text.replace(at, form.size(), "<key>");
+        }
+    }
+    return text;
 }
 
 void handleAnswer(const std::shared_ptr<Pending>& pending, const std::string& answer) {
@@ -111,7 +141,7 @@ void handleAnswer(const std::shared_ptr<Pending>& pending, const std::string& an
             HighScoresHandler::top5Online->push(HighScoresHandler::entryToRecord(entry));
         }
     } catch (const std::exception& e) {
-        core::trace(std::string("ERROR: Could not get or parse high scores: ") + e.what());
+        core::trace("ERROR: Could not get or parse high scores: " + withoutKeys(e.what()));
         fail(pending);
         return;
     }
@@ -143,7 +173,7 @@ core::Ref<HighScoreObject> HighScoresHandler::entryToRecord(const core::Value& e
     if (score.isInt())
         points = score.asInt();
     else if (score.isFloat())
-        points = core::floatToInt(score.asFloat());  // toward zero
+        points = wholeScore(score.asFloat());
     else if (score.isString())
         points = leadingInteger(*score.stringPtr());
     return core::make<HighScoreObject>(name.isNull() ? std::nullopt : std::optional(name.toString()), points);
@@ -166,7 +196,7 @@ void HighScoresHandler::pushScoreOnline(const std::string& name, int32_t score, 
         getTop5Online(pending->onDone, pending->onError);
     });
     loader->addEventListener(IOErrorEvent::IO_ERROR, [pending](Event& event) {
-        core::trace("ERROR: Could not send the high score: " + static_cast<IOErrorEvent&>(event).text);
+        core::trace("ERROR: Could not send the high score: " + withoutKeys(static_cast<IOErrorEvent&>(event).text));
         fail(pending);
     });
     loader->load(core::make<URLRequest>(board->addAddress(name, score)));
@@ -186,12 +216,12 @@ void HighScoresHandler::getTop5Online(DoneCallback onDone, ErrorCallback onError
             handleAnswer(pending, static_cast<URLLoader*>(event.target)->get_data());
         });
         loader->addEventListener(IOErrorEvent::IO_ERROR, [pending](Event& event) {
-            core::trace("ERROR: Could not get high scores: " + static_cast<IOErrorEvent&>(event).text);
+            core::trace("ERROR: Could not get high scores: " + withoutKeys(static_cast<IOErrorEvent&>(event).text));
             fail(pending);
         });
         loader->load(core::make<URLRequest>(board->listAddress(scoreOnlineAmount, r)));
     } catch (const std::exception& e) {
-        core::trace(std::string("ERROR: Could not get high scores: ") + e.what());
+        core::trace("ERROR: Could not get high scores: " + withoutKeys(e.what()));
         fail(pending);
     }
 }

@@ -23,6 +23,14 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// A '#' starts a comment at the start of a line or after white space; inside
+// a value (a key may hold one) it is part of the value.
+std::string_view withoutComment(std::string_view line) {
+    for (size_t at = line.find('#'); at != std::string_view::npos; at = line.find('#', at + 1))
+        if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') return line.substr(0, at);
+    return line;
+}
+
 struct Settings {
     std::string url, privateKey, publicKey;
 };
@@ -41,22 +49,28 @@ void readSettingsFile(const std::string& path, Settings& settings) {
     if (!bytes) return;
     const std::string text(bytes->begin(), bytes->end());
     size_t start = 0;
+    int lineNumber = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + start, end - start);
         start = end + 1;
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        ++lineNumber;
+        line = withoutComment(line);
+        if (trim(line).empty()) continue;
         const size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string key = trim(line.substr(0, equals));
-        std::string value = trim(line.substr(equals + 1));
-        if (key == "url")
+        const std::string key = trim(line.substr(0, equals == std::string_view::npos ? 0 : equals));
+        std::string value = equals == std::string_view::npos ? std::string() : trim(line.substr(equals + 1));
+        if (equals != std::string_view::npos && key == "url")
             settings.url = std::move(value);
-        else if (key == "private_key")
+        else if (equals != std::string_view::npos && key == "private_key")
             settings.privateKey = std::move(value);
-        else if (key == "public_key")
+        else if (equals != std::string_view::npos && key == "public_key")
             settings.publicKey = std::move(value);
+        else
+            // The line itself may hold a key: only its number is told.
+            core::trace("Online leaderboard: line " + std::to_string(lineNumber) + " of " + path +
+                        " is not \"url\", \"private_key\" or \"public_key\" = value; it is ignored");
     }
 }
 

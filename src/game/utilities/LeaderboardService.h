@@ -7,7 +7,8 @@
 //     ZV_LEADERBOARD_PUBLIC_KEY (each one overrides the file's value), or
 //   - the settings file $XDG_CONFIG_HOME/zorpvroktz/leaderboard.conf (else
 //     ~/.config/zorpvroktz/leaderboard.conf): lines "url = ...",
-//     "private_key = ...", "public_key = ...", '#' starts a comment.
+//     "private_key = ...", "public_key = ..."; a '#' at the start of a line
+//     or after white space starts a comment (inside a key it is part of it).
 // Without all three the service is not configured and the online board is
 // off. The keys are secrets: nothing here writes them, or an address that
 // holds them, to the trace.

@@ -95,12 +95,42 @@ uint64_t pictureDataBytes(std::span<const uint8_t> bytes) {
     return total;
 }
 
+// Whether every chunk before the picture data fits in the file: a length
+// that runs past the end is refused before libpng sees it, which would
+// otherwise allocate what the length claims before finding the bytes
+// missing. (Chunks after the first picture data may be damaged: the decoder
+// stops reading once the pixels are complete.)
+bool headerChunksFit(std::span<const uint8_t> bytes, uint32_t& badLength) {
+    for (size_t at = 8; bytes.size() - at >= 8;) {
+        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                                uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) return true;
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12) {
+            badLength = length;
+            return false;
+        }
+        at += 12 + size_t(length);
+    }
+    return true;
+}
+
+// The largest block libpng may allocate for one chunk. Only the header, the
+// palette and the transparency are read into memory (at most 1,024 bytes);
+// the ancillary chunks the game never uses are skipped unread.
+constexpr png_alloc_size_t kMaxChunkAllocation = 64 * 1024;
+constexpr char kSkippedChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+
 // Reads the header and sets the conversions to 8-bit ARGB in our byte order;
 // `pixelBytes` is how many bytes the pixels take as stored.
 bool readHeader(Session& s, MemoryInput& input, png_uint_32& width, png_uint_32& height, uint64_t& pixelBytes) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_read_fn(s.png, &input, readFromMemory);
     png_set_user_limits(s.png, BitmapData::kMaxSide, BitmapData::kMaxSide);
+    png_set_chunk_malloc_max(s.png, kMaxChunkAllocation);
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, reinterpret_cast<png_const_bytep>(kSkippedChunks),
+                                int(sizeof kSkippedChunks / 5));
     png_read_info(s.png, s.info);
     int bitDepth = 0, colorType = 0;
     png_get_IHDR(s.png, s.info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
@@ -155,6 +185,12 @@ bool writeImage(Session& s, std::vector<uint8_t>* out, png_bytepp rows, png_uint
 core::Ref<BitmapData> decodeBytes(std::span<const uint8_t> bytes, std::string& error) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         error = "not a PNG picture (" + std::to_string(bytes.size()) + " bytes)";
+        return nullptr;
+    }
+    uint32_t badLength = 0;
+    if (!headerChunksFit(bytes, badLength)) {
+        error = "a chunk of " + std::to_string(badLength) + " bytes runs past the end of the file (" +
+                std::to_string(bytes.size()) + " bytes)";
         return nullptr;
     }
     Session session;

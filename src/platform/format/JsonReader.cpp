@@ -102,6 +102,25 @@ private:
     size_t _values = 0;
 };
 
+// The parser's message quotes the text it stopped in, which is outside
+// data: every byte that is not printable ASCII is shown as \xNN, so that a
+// trace line never carries control characters or broken UTF-8.
+std::string printableOnly(std::string_view message) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(message.size());
+    for (const unsigned char c : message) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 core::Value JsonReader::parse(std::string_view text) {
@@ -113,7 +132,8 @@ core::Value JsonReader::parse(std::string_view text) {
         builder.error = e.what();
     }
     if (!ok)
-        throw core::Error("Invalid JSON: " + (builder.error.empty() ? std::string("parse failed") : builder.error));
+        throw core::Error("Invalid JSON: " +
+                          (builder.error.empty() ? std::string("parse failed") : printableOnly(builder.error)));
     return builder.result;
 }
 

@@ -1,6 +1,8 @@
 // A body's mass, gravitational mass and inertia (computed from its shapes or
 // fixed by the program), its centres of mass and its bounds.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/Error.h"
@@ -9,6 +11,7 @@
 #include "rigid/phys/InertiaMode.h"
 #include "rigid/phys/MassMode.h"
 #include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/util/RI_Checks.h"
 #include "rigid_impl/util/RI_Flags.h"
 
 namespace rigid::phys {
@@ -18,10 +21,35 @@ using rigid_impl::util::RI_Flags;
 
 namespace {
 
-// A NaN would reach every step of the body; an infinite mass or inertia is
-// the program's way of pinning a dynamic body and is kept.
-void requireNumber(double v, const char* what) {
-    if (std::isnan(v)) throw core::Error(std::string("Error: ") + what + " cannot be NaN");
+// A NaN would reach every step of the body; +infinity is the program's way
+// of pinning a dynamic body (no force moves or turns it) and is kept, while
+// -infinity has no such meaning.
+void requireNumberOrPin(double v, const char* what) {
+    if (std::isnan(v) || v == -std::numeric_limits<double>::infinity())
+        throw core::Error(std::string("Error: ") + what + " cannot be NaN or negative infinity");
+}
+
+// Runs a change of the body's mass or inertia. A body the world simulates
+// must keep a mass and an inertia it can integrate: when the change takes
+// them away, the body gets its old values back and the change is refused.
+template <class Change>
+void changeMass(RI_Body& b, Change change) {
+    const int32_t massMode = b.massMode;
+    const int32_t inertiaMode = b.inertiaMode;
+    const double cmass = b.cmass;
+    const double cinertia = b.cinertia;
+    change();
+    try {
+        b.ri_checkLiveMass();
+    } catch (const core::Error&) {
+        b.massMode = massMode;
+        b.inertiaMode = inertiaMode;
+        b.cmass = cmass;
+        b.cinertia = cinertia;
+        b.invalidate_mass();
+        b.invalidate_inertia();
+        throw;
+    }
 }
 
 // A read-only view of a centre of mass, refreshed by `onRead`.
@@ -50,8 +78,11 @@ core::Ref<MassMode> Body::get_massMode() {
 core::Ref<MassMode> Body::set_massMode(const core::Ref<MassMode>& mode) {
     RI_Body& b = *ri_inner;
     b.immutable_midstep("Body::massMode");
-    b.massMode = mode == MassMode::get_DEFAULT() ? RI_Flags::id_MassMode_DEFAULT : RI_Flags::id_MassMode_FIXED;
-    b.invalidate_mass();
+    const int32_t id = mode == MassMode::get_DEFAULT() ? RI_Flags::id_MassMode_DEFAULT : RI_Flags::id_MassMode_FIXED;
+    changeMass(b, [&] {
+        b.massMode = id;
+        b.invalidate_mass();
+    });
     return get_massMode();
 }
 
@@ -66,13 +97,15 @@ double Body::get_mass() {
 }
 
 double Body::set_mass(double mass) {
-    requireNumber(mass, "Body::mass");
+    requireNumberOrPin(mass, "Body::mass");
     RI_Body& b = *ri_inner;
     b.immutable_midstep("Body::mass");
-    b.massMode = RI_Flags::id_MassMode_FIXED;
-    b.cmass = mass;
-    b.invalidate_mass();
-    b.validate_mass();
+    changeMass(b, [&] {
+        b.massMode = RI_Flags::id_MassMode_FIXED;
+        b.cmass = mass;
+        b.invalidate_mass();
+        b.validate_mass();
+    });
     return b.cmass;
 }
 
@@ -108,7 +141,7 @@ double Body::get_gravMass() {
 }
 
 double Body::set_gravMass(double gravMass) {
-    requireNumber(gravMass, "Body::gravMass");
+    rigid_impl::util::ri_requireFinite(gravMass, "Body::gravMass");
     RI_Body& b = *ri_inner;
     b.immutable_midstep("Body::gravMass");
     b.gravMassMode = RI_Flags::id_GravMassMode_FIXED;
@@ -124,7 +157,7 @@ double Body::get_gravMassScale() {
 }
 
 double Body::set_gravMassScale(double gravMassScale) {
-    requireNumber(gravMassScale, "Body::gravMassScale");
+    rigid_impl::util::ri_requireFinite(gravMassScale, "Body::gravMassScale");
     RI_Body& b = *ri_inner;
     b.immutable_midstep("Body::gravMassScale");
     b.gravMassMode = RI_Flags::id_GravMassMode_SCALED;
@@ -148,9 +181,12 @@ core::Ref<InertiaMode> Body::get_inertiaMode() {
 core::Ref<InertiaMode> Body::set_inertiaMode(const core::Ref<InertiaMode>& mode) {
     RI_Body& b = *ri_inner;
     b.immutable_midstep("Body::inertiaMode");
-    b.inertiaMode =
+    const int32_t id =
         mode == InertiaMode::get_FIXED() ? RI_Flags::id_InertiaMode_FIXED : RI_Flags::id_InertiaMode_DEFAULT;
-    b.invalidate_inertia();
+    changeMass(b, [&] {
+        b.inertiaMode = id;
+        b.invalidate_inertia();
+    });
     return get_inertiaMode();
 }
 
@@ -165,13 +201,15 @@ double Body::get_inertia() {
 }
 
 double Body::set_inertia(double inertia) {
-    requireNumber(inertia, "Body::inertia");
+    requireNumberOrPin(inertia, "Body::inertia");
     RI_Body& b = *ri_inner;
     b.immutable_midstep("Body::inertia");
-    b.inertiaMode = RI_Flags::id_InertiaMode_FIXED;
-    b.cinertia = inertia;
-    b.invalidate_inertia();
-    b.validate_inertia();
+    changeMass(b, [&] {
+        b.inertiaMode = RI_Flags::id_InertiaMode_FIXED;
+        b.cinertia = inertia;
+        b.invalidate_inertia();
+        b.validate_inertia();
+    });
     return b.cinertia;
 }
 

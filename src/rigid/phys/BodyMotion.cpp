@@ -129,11 +129,29 @@ double Body::get_torque() const { return ri_inner->torque; }
 double Body::set_torque(double torque) {
     RI_Body& b = *ri_inner;
     if (torque != b.torque) {
+        ri_requireFinite(torque, "Body::torque");
         b.torque = torque;
         b.wake();
     }
     return b.torque;
 }
+
+namespace {
+
+// A body in a space that may move or turn again needs the mass or inertia to
+// do so: without it the switch goes back and the change is refused.
+void refuseMasslessMotion(RI_Body& b, bool& forbidden) {
+    try {
+        b.ri_checkLiveMass();
+    } catch (const core::Error&) {
+        forbidden = !forbidden;
+        b.invalidate_mass();
+        b.invalidate_inertia();
+        throw;
+    }
+}
+
+}  // namespace
 
 bool Body::get_allowMovement() const { return !ri_inner->nomove; }
 
@@ -142,6 +160,7 @@ bool Body::set_allowMovement(bool allowMovement) {
     if (allowMovement != !b.nomove) {
         b.nomove = !allowMovement;
         b.invalidate_mass();
+        refuseMasslessMotion(b, b.nomove);
     }
     return !b.nomove;
 }
@@ -153,6 +172,7 @@ bool Body::set_allowRotation(bool allowRotation) {
     if (allowRotation != !b.norotate) {
         b.norotate = !allowRotation;
         b.invalidate_inertia();
+        refuseMasslessMotion(b, b.norotate);
     }
     return !b.norotate;
 }

@@ -77,12 +77,21 @@ core::Ref<Body> Body::applyImpulse(const core::Ref<geom::Vec2>& impulse, const c
     }
     const double ix = impulse->readX();
     const double iy = impulse->readY();
+    const double px = pos ? pos->readX() : 0;
+    const double py = pos ? pos->readY() : 0;
+    // Refused before the velocities change: a NaN or infinite impulse would
+    // reach every body the body touches in the next step.
+    if (!std::isfinite(ix) || !std::isfinite(iy) || !std::isfinite(px) || !std::isfinite(py)) {
+        geom::Vec2::releaseWeak(impulse);
+        if (pos) geom::Vec2::releaseWeak(pos);
+        rigid_impl::util::ri_refuseNonFinite("Body::applyImpulse");
+    }
     b.validate_mass();
     b.velx += ix * b.imass;
     b.vely += iy * b.imass;
     if (pos) {
-        const double rx = pos->readX() - b.posx;
-        const double ry = pos->readY() - b.posy;
+        const double rx = px - b.posx;
+        const double ry = py - b.posy;
         b.validate_inertia();
         b.angvel += (rx * iy - ry * ix) * b.iinertia;
         geom::Vec2::releaseWeak(pos);
@@ -95,6 +104,7 @@ core::Ref<Body> Body::applyImpulse(const core::Ref<geom::Vec2>& impulse, const c
 core::Ref<Body> Body::applyAngularImpulse(double impulse, bool sleepable) {
     RI_Body& b = *ri_inner;
     if (sleepable && b.component && b.component->sleeping) return core::Ref<Body>(this);
+    rigid_impl::util::ri_requireFinite(impulse, "Body::applyAngularImpulse");
     b.validate_inertia();
     b.angvel += impulse * b.iinertia;
     if (!sleepable && b.isDynamic()) b.wake();
@@ -103,17 +113,25 @@ core::Ref<Body> Body::applyAngularImpulse(double impulse, bool sleepable) {
 
 core::Ref<Body> Body::translateShapes(const core::Ref<geom::Vec2>& translation) {
     geom::Vec2::requireLive(translation.get(), "Body::translateShapes");
+    // Checked once for all shapes, so that none moves when the value is refused.
+    if (!std::isfinite(translation->readX()) || !std::isfinite(translation->readY())) {
+        geom::Vec2::releaseWeak(translation);
+        rigid_impl::util::ri_refuseNonFinite("Body::translateShapes");
+    }
     LentVec2 lent(translation);
     for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->wrapper()->translate(translation);
     return core::Ref<Body>(this);
 }
 
 core::Ref<Body> Body::rotateShapes(double angle) {
+    rigid_impl::util::ri_requireFinite(angle, "Body::rotateShapes");
     for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->wrapper()->rotate(angle);
     return core::Ref<Body>(this);
 }
 
 core::Ref<Body> Body::scaleShapes(double scaleX, double scaleY) {
+    rigid_impl::util::ri_requireFinite(scaleX, "Body::scaleShapes");
+    rigid_impl::util::ri_requireFinite(scaleY, "Body::scaleShapes");
     for (auto* node = ri_inner->shapes->head; node; node = node->next) node->elt->wrapper()->scale(scaleX, scaleY);
     return core::Ref<Body>(this);
 }

@@ -63,6 +63,8 @@ double FluidProperties::set_density(double v) {
 double FluidProperties::get_viscosity() const { return ri_inner->viscosity; }
 
 double FluidProperties::set_viscosity(double v) {
+    // The drag of everything in the fluid would be NaN or infinite.
+    rigid_impl::util::ri_requireFinite(v, "FluidProperties::viscosity");
     RI_FluidProperties& f = *ri_inner;
     if (v != f.viscosity) {
         f.viscosity = v;

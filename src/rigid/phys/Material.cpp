@@ -5,7 +5,9 @@
 #include "core/Error.h"
 #include "core/Number.h"
 #include "rigid/shape/ShapeList.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Interactor.h"
+#include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/util/RI_Checks.h"
 #include "rigid_impl/util/RI_Facade.h"
 #include "rigid_impl/util/RI_ListView.h"
@@ -76,17 +78,23 @@ double Material::get_staticFriction() const { return ri_inner->staticFriction; }
 double Material::get_density() const { return ri_inner->density * 1000; }
 double Material::get_rollingFriction() const { return ri_inner->rollingFriction; }
 
+// An infinite elasticity is kept: the contacts read it as the bound of the
+// bounce (negative infinity none, positive infinity a full one); a NaN has no
+// such meaning.
 double Material::set_elasticity(double v) {
+    if (std::isnan(v)) throw core::Error("Error: Material::elasticity cannot be NaN");
     change(*ri_inner, &RI_Material::elasticity, v, kWake | kArbiters);
     return get_elasticity();
 }
 
 double Material::set_dynamicFriction(double v) {
+    rigid_impl::util::ri_requireFinite(v, "Material::dynamicFriction");
     change(*ri_inner, &RI_Material::dynamicFriction, v, kWake | kAngDrag | kArbiters);
     return get_dynamicFriction();
 }
 
 double Material::set_staticFriction(double v) {
+    rigid_impl::util::ri_requireFinite(v, "Material::staticFriction");
     change(*ri_inner, &RI_Material::staticFriction, v, kWake | kArbiters);
     return get_staticFriction();
 }
@@ -96,13 +104,25 @@ double Material::set_density(double v) {
     rigid_impl::util::ri_requireFinite(v, "Material::density");
     RI_Material& m = *ri_inner;
     if (v != m.density * 1000) {
+        const double old = m.density;
         m.density = v / 1000;
         m.invalidate(kWake | kProps);
+        // A density that leaves a simulated body without mass is refused,
+        // and every body gets its old mass back.
+        try {
+            for (auto* node = m.shapes->head; node; node = node->next)
+                if (node->elt->body) node->elt->body->ri_checkLiveMass();
+        } catch (const core::Error&) {
+            m.density = old;
+            m.invalidate(kWake | kProps);
+            throw;
+        }
     }
     return get_density();
 }
 
 double Material::set_rollingFriction(double v) {
+    rigid_impl::util::ri_requireFinite(v, "Material::rollingFriction");
     change(*ri_inner, &RI_Material::rollingFriction, v, kWake | kArbiters);
     return get_rollingFriction();
 }

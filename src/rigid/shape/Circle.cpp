@@ -6,6 +6,7 @@
 #include "rigid/callbacks/CbType.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/phys/Material.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/util/RI_Checks.h"
 #include "rigid_impl/util/RI_Facade.h"
 
@@ -22,9 +23,12 @@ Circle::Circle(double radius, const core::Ref<geom::Vec2>& localCOM, const core:
     bind(twin.get());
     set_radius(radius);
     if (localCOM) {
-        twin->localCOMx = localCOM->readX();
-        twin->localCOMy = localCOM->readY();
+        const double x = localCOM->readX();
+        const double y = localCOM->readY();
         geom::Vec2::releaseWeak(localCOM);
+        if (!std::isfinite(x) || !std::isfinite(y)) rigid_impl::util::ri_refuseNonFinite("Circle's localCOM");
+        twin->localCOMx = x;
+        twin->localCOMy = y;
     }
     takeRecordsAndTag(material, filter);
 }
@@ -43,12 +47,24 @@ double Circle::get_radius() const { return ri_inner_zn->radius; }
 double Circle::set_radius(double radius) {
     RI_Circle& c = *ri_inner_zn;
     c.immutable_midstep("Circle::radius");
-    // A NaN or infinite radius would make every derived value and the
-    // world's collisions meaningless.
+    // A NaN, infinite or negative radius would make every derived value and
+    // the world's collisions meaningless (a negative one turns the circle's
+    // box inside out).
     rigid_impl::util::ri_requireFinite(radius, "Circle::radius");
+    if (radius < 0) throw core::Error("Error: Circle::radius cannot be negative");
     if (radius != c.radius) {
+        const double old = c.radius;
         c.radius = radius;
         c.invalidate_radius();
+        // A radius of 0 leaves a body in a space without mass: refused, and
+        // the circle keeps its size.
+        try {
+            if (c.body) c.body->ri_checkLiveMass();
+        } catch (const core::Error&) {
+            c.radius = old;
+            c.invalidate_radius();
+            throw;
+        }
     }
     return c.radius;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/Number.h"
@@ -16,6 +17,8 @@
 #include "rigid/shape/ShapeType.h"
 #include "rigid_impl/RI_Const.h"
 #include "rigid_impl/callbacks/RI_CbType.h"
+#include "rigid_impl/geom/RI_Mat23.h"
+#include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Circle.h"
 #include "rigid_impl/shape/RI_Polygon.h"
@@ -24,6 +27,75 @@
 namespace rigid::shape {
 
 using rigid_impl::shape::RI_Shape;
+
+namespace {
+
+// A shape's local geometry (a circle's radius and centre, a polygon's local
+// vertices), kept while a change runs that would leave the shape's body
+// without mass, so that the shape can take it back.
+class LocalGeometry {
+public:
+    explicit LocalGeometry(RI_Shape& shape) : _shape(shape) {
+        if (shape.isCircle()) {
+            _numbers = {shape.circle->radius, shape.localCOMx, shape.localCOMy};
+            return;
+        }
+        for (rigid_impl::geom::RI_Vec2* v = shape.polygon->lverts->next.get(); v; v = v->next.get()) {
+            _numbers.push_back(v->x);
+            _numbers.push_back(v->y);
+        }
+    }
+    void restore() {
+        if (_shape.isCircle()) {
+            _shape.circle->radius = _numbers[0];
+            _shape.circle->invalidate_radius();
+            _shape.localCOMx = _numbers[1];
+            _shape.localCOMy = _numbers[2];
+            _shape.invalidate_localCOM();
+            return;
+        }
+        size_t i = 0;
+        for (rigid_impl::geom::RI_Vec2* v = _shape.polygon->lverts->next.get(); v && i + 1 < _numbers.size();
+             v = v->next.get(), i += 2) {
+            v->x = _numbers[i];
+            v->y = _numbers[i + 1];
+        }
+        _shape.polygon->invalidate_lverts();
+    }
+
+private:
+    RI_Shape& _shape;
+    std::vector<double> _numbers;
+};
+
+// A polygon of a body in a space must keep an area: the contact tests need
+// a convex, simple ring, and a linear map keeps one unless it flattens it.
+void refuseFlattening(const RI_Shape& shape, bool flattens) {
+    if (flattens && shape.isPolygon() && shape.body && shape.body->space)
+        throw core::Error("Error: A Polygon on a body in a space cannot be made invalid; check the change first");
+}
+
+// Runs a change of the shape's geometry. On a dynamic body in a space, a
+// change that leaves the body without mass or inertia is refused, and the
+// shape keeps its old geometry.
+template <class Change>
+void changeGeometry(RI_Shape& shape, Change change) {
+    rigid_impl::phys::RI_Body* body = shape.body;
+    if (!body || !body->space || !body->isDynamic()) {
+        change();
+        return;
+    }
+    LocalGeometry before(shape);
+    change();
+    try {
+        body->ri_checkLiveMass();
+    } catch (const core::Error&) {
+        before.restore();
+        throw;
+    }
+}
+
+}  // namespace
 
 Shape::~Shape() {
     if (ri_inner && ri_inner->outer == this) ri_inner->outer = nullptr;
@@ -180,6 +252,10 @@ core::Ref<geom::AABB> Shape::get_bounds() { return ri_inner->aabb->wrapper(); }
 
 core::Ref<Shape> Shape::translate(const core::Ref<geom::Vec2>& translation) {
     geom::Vec2::requireLive(translation.get(), "Shape::translate");
+    if (!std::isfinite(translation->readX()) || !std::isfinite(translation->readY())) {
+        geom::Vec2::releaseWeak(translation);
+        rigid_impl::util::ri_refuseNonFinite("Shape::translate");
+    }
     if (translation->lsq() > 0) {
         const double x = translation->readX();
         const double y = translation->readY();
@@ -193,18 +269,24 @@ core::Ref<Shape> Shape::translate(const core::Ref<geom::Vec2>& translation) {
 }
 
 core::Ref<Shape> Shape::scale(double scaleX, double scaleY) {
-    if (isPolygon()) {
-        ri_inner->polygon->scale_(scaleX, scaleY);
-    } else {
-        // A circle stays a circle: only a uniform scale (up to signs) reaches it.
-        const double d = scaleX * scaleX - scaleY * scaleY;
-        const double epsilon = Config::epsilon;
-        if (d * d < epsilon * epsilon) ri_inner->circle->scale_(scaleX, scaleY);
-    }
+    rigid_impl::util::ri_requireFinite(scaleX, "Shape::scale");
+    rigid_impl::util::ri_requireFinite(scaleY, "Shape::scale");
+    refuseFlattening(*ri_inner, scaleX == 0 || scaleY == 0);
+    changeGeometry(*ri_inner, [&] {
+        if (isPolygon()) {
+            ri_inner->polygon->scale_(scaleX, scaleY);
+        } else {
+            // A circle stays a circle: only a uniform scale (up to signs) reaches it.
+            const double d = scaleX * scaleX - scaleY * scaleY;
+            const double epsilon = Config::epsilon;
+            if (d * d < epsilon * epsilon) ri_inner->circle->scale_(scaleX, scaleY);
+        }
+    });
     return core::Ref<Shape>(this);
 }
 
 core::Ref<Shape> Shape::rotate(double angle) {
+    rigid_impl::util::ri_requireFinite(angle, "Shape::rotate");
     // A whole number of turns changes nothing.
     if (std::fmod(angle, rigid_impl::RI_Const::PI + rigid_impl::RI_Const::PI) != 0) {
         const double c = std::cos(angle);
@@ -219,10 +301,16 @@ core::Ref<Shape> Shape::rotate(double angle) {
 
 core::Ref<Shape> Shape::transform(const core::Ref<geom::Mat23>& matrix) {
     rigid_impl::util::ri_requireArgument(matrix, "Shape::transform");
-    if (isPolygon())
-        ri_inner->polygon->transform_(*matrix);
-    else if (matrix->equiorthogonal())
-        ri_inner->circle->transform_(*matrix);
+    const rigid_impl::geom::RI_Mat23& m = *matrix->ri_inner;
+    for (const double entry : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+        rigid_impl::util::ri_requireFinite(entry, "Shape::transform");
+    refuseFlattening(*ri_inner, m.a * m.d - m.b * m.c == 0);
+    changeGeometry(*ri_inner, [&] {
+        if (isPolygon())
+            ri_inner->polygon->transform_(*matrix);
+        else if (matrix->equiorthogonal())
+            ri_inner->circle->transform_(*matrix);
+    });
     return core::Ref<Shape>(this);
 }
 

@@ -23,6 +23,7 @@
 #include "rigid_impl/phys/RI_Compound.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_Broadphase.h"
+#include "rigid_impl/util/RI_Checks.h"
 #include "rigid_impl/util/RI_Facade.h"
 #include "rigid_impl/util/RI_WorldSeam.h"
 
@@ -68,9 +69,16 @@ core::Ref<Broadphase> Space::get_broadphase() {
 bool Space::get_sortContacts() { return ri_inner->sortcontacts; }
 bool Space::set_sortContacts(bool sortContacts) { return ri_inner->sortcontacts = sortContacts; }
 double Space::get_worldAngularDrag() { return ri_inner->global_ang_drag; }
-double Space::set_worldAngularDrag(double drag) { return ri_inner->global_ang_drag = drag; }
+// A drag that is not a number turns every live body's velocity into one.
+double Space::set_worldAngularDrag(double drag) {
+    rigid_impl::util::ri_requireFinite(drag, "Space::worldAngularDrag");
+    return ri_inner->global_ang_drag = drag;
+}
 double Space::get_worldLinearDrag() { return ri_inner->global_lin_drag; }
-double Space::set_worldLinearDrag(double drag) { return ri_inner->global_lin_drag = drag; }
+double Space::set_worldLinearDrag(double drag) {
+    rigid_impl::util::ri_requireFinite(drag, "Space::worldLinearDrag");
+    return ri_inner->global_lin_drag = drag;
+}
 core::Ref<phys::CompoundList> Space::get_compounds() { return ri_inner->wrap_compounds; }
 core::Ref<phys::BodyList> Space::get_bodies() { return ri_inner->wrap_bodies; }
 core::Ref<phys::BodyList> Space::get_liveBodies() { return ri_inner->wrap_live; }

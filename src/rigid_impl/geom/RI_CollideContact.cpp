@@ -313,6 +313,9 @@ bool clipPolygons(const RI_Polygon& p1, const RI_Polygon& p2, Clipped& out) {
             inc = e;
         }
     }
+    // Normals that are not numbers (a ring whose coordinates overflow when
+    // squared) face no edge: no contact rather than a null edge.
+    if (!inc) return false;
     out.ref = ref;
     out.inc = inc;
     out.onSecond = onSecond;

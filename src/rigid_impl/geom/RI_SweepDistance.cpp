@@ -147,6 +147,9 @@ double polygonPolygon(const RI_Polygon& a, const RI_Polygon& b, RI_Vec2* w1, RI_
             inc = &e;
         }
     }
+    // Normals that are not numbers (a ring whose coordinates overflow when
+    // squared) face no edge: no distance closer than the bound is known.
+    if (!inc) return bound;
     if (refIsA) {
         set(axis, nx, ny);
     } else {

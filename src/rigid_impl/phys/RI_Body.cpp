@@ -375,8 +375,7 @@ void RI_Body::svel_invalidate(RI_Vec2* v) {
 }
 
 void RI_Body::force_invalidate(RI_Vec2* v) {
-    forcex = v->x;
-    forcey = v->y;
+    takeFinite(v, forcex, forcey, "Body::force");
     wake();
 }
 
@@ -403,6 +402,10 @@ void RI_Body::invalidate_pos() {
         s.invalidate_worldCOM();
     }
     zip_worldCOM = true;
+    // The step never validates a static body: a static body moved by the
+    // program in a space is prepared again at once, and the next step and
+    // query find it where it was moved to.
+    if (space && isStatic() && !world) RI_WorldSeam::revalidateStatic(space, this);
 }
 
 void RI_Body::invalidate_rot() {
@@ -518,12 +521,19 @@ bool RI_Body::shapes_adder(rigid::shape::Shape* s) {
 
 void RI_Body::shapes_subber(rigid::shape::Shape* s) {
     shape::RI_Shape* x = s->ri_inner.get();
+    // Checked before anything changes: a refused shape stays on the body.
+    ri_checkLiveMass(x);
     if (space) RI_WorldSeam::removed_shape(space, x, false);
     x->body = nullptr;
     x->removedFromBody();
 }
 
-void RI_Body::shapes_invalidate(util::RI_ShapeList*) { invalidate_shapes(); }
+void RI_Body::shapes_invalidate(util::RI_ShapeList*) {
+    invalidate_shapes();
+    // A static body is prepared for the step once, when it joins: a shape
+    // that comes later (now in the list) needs the same.
+    if (space && isStatic()) RI_WorldSeam::revalidateStatic(space, this);
+}
 
 void RI_Body::addedToSpace() {
     component = core::Ref<space::RI_Component>::adopt(util::ri_takeFree(space::RI_Component::ri_pool));
@@ -563,10 +573,36 @@ void RI_Body::ri_checkSimulatable() {
     if (!isDynamic()) return;
     validate_mass();
     validate_inertia();
-    if (!nomove && !(cmass > 0 && std::isfinite(cmass)))
+    refuseMassless(cmass, cinertia);
+}
+
+void RI_Body::refuseMassless(double mass, double inertia) const {
+    // +infinity pins the body (its inverse is 0); NaN fails both tests.
+    if (!nomove && !(mass > 0))
         throw core::Error("Error: A dynamic body cannot be simulated with zero, negative or non-finite mass");
-    if (!norotate && !(cinertia > 0 && std::isfinite(cinertia)))
+    if (!norotate && !(inertia > 0))
         throw core::Error("Error: A dynamic body cannot be simulated with zero, negative or non-finite inertia");
+}
+
+void RI_Body::ri_checkLiveMass(const shape::RI_Shape* without) {
+    if (!space || world || !isDynamic()) return;
+    // The sums of validate_mass and validate_inertia, made here without
+    // settling the body's own values (they stay stale until next read).
+    const bool massSummed = massMode == RI_Flags::id_MassMode_DEFAULT;
+    const bool inertiaSummed = inertiaMode == RI_Flags::id_InertiaMode_DEFAULT;
+    double mass = massSummed ? 0 : cmass;
+    double inertia = inertiaSummed ? 0 : cinertia;
+    if (massSummed || inertiaSummed) {
+        for (auto* node = shapes->head; node; node = node->next) {
+            shape::RI_Shape& s = *node->elt;
+            if (&s == without) continue;
+            s.validate_area_inertia();
+            const double weight = s.area * s.material->density;
+            if (massSummed) mass += weight;
+            if (inertiaSummed) inertia += s.inertia * weight;
+        }
+    }
+    refuseMassless(mass, inertia);
 }
 
 core::Ref<rigid::phys::Body> RI_Body::wrapper() {

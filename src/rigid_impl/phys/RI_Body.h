@@ -320,6 +320,12 @@ public:
     // may not move) or inertia (unless it may not rotate), or a shape that is
     // not a valid polygon. The world calls it when a body enters a space.
     void ri_checkSimulatable();
+    // The mass half of that check, made again whenever the mass or inertia of
+    // a body the world simulates (dynamic, in a space) changes: the change is
+    // refused with the same error. `without` is a shape about to leave the
+    // body, left out of the sums (the check runs before it goes). An infinite
+    // mass or inertia pins the body and passes.
+    void ri_checkLiveMass(const shape::RI_Shape* without = nullptr);
 
     core::Ref<rigid::phys::Body> wrapper();
 
@@ -333,6 +339,9 @@ private:
                      util::RI_Fn<void()> onRead);
     void showPair(rigid::geom::Vec2& view, double x, double y);
     void widenBox(const geom::RI_AABB& box);
+    // Raises the error of a dynamic body that the world cannot simulate with
+    // this chosen mass and inertia (each only when the body may move or turn).
+    void refuseMassless(double mass, double inertia) const;
     void graphSearch(int32_t depth, int32_t typeMask, bool throughConstraints);
     void search(int32_t depth, int32_t typeMask, bool throughConstraints);
     core::Ref<rigid::phys::BodyList> collectFound(const core::Ref<rigid::phys::BodyList>& output);

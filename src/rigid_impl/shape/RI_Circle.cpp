@@ -9,6 +9,7 @@
 #include "rigid_impl/RI_Const.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/util/RI_Checks.h"
 #include "rigid_impl/util/RI_Flags.h"
 
 namespace rigid_impl::shape {
@@ -36,6 +37,12 @@ void RI_Circle::localCOM_validate() {
 }
 
 void RI_Circle::localCOM_invalidate(geom::RI_Vec2* v) {
+    if (!std::isfinite(v->x) || !std::isfinite(v->y)) {
+        // The view shows the circle's centre again.
+        v->x = localCOMx;
+        v->y = localCOMy;
+        util::ri_refuseNonFinite("Shape::localCOM");
+    }
     localCOMx = v->x;
     localCOMy = v->y;
     invalidate_localCOM();

@@ -13,6 +13,7 @@
 #include "rigid/shape/ValidationResult.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Edge.h"
+#include "rigid_impl/util/RI_Checks.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_MixVec2List.h"
 #include "rigid_impl/util/RI_Recomputes.h"
@@ -451,6 +452,12 @@ void RI_Polygon::localCOM_invalidate(RI_Vec2* v) {
     const double wantedx = v->x;
     const double wantedy = v->y;
     localCOM_validate();
+    if (!std::isfinite(wantedx) || !std::isfinite(wantedy)) {
+        // The view shows the centroid again.
+        v->x = localCOMx;
+        v->y = localCOMy;
+        util::ri_refuseNonFinite("Shape::localCOM");
+    }
     const double dx = wantedx - localCOMx;
     const double dy = wantedy - localCOMy;
     for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {

@@ -261,6 +261,10 @@ public:
 
     // Validation (RI_SpaceStep.cpp).
     void static_validation(phys::RI_Body* body);
+    // A static body in this space took a new shape or a new pose: validated
+    // again and its shapes' boxes handed to the broadphase, so that the next
+    // step and query see it where it now is.
+    void revalidateStatic(phys::RI_Body* body);
     void validation();
 
     // Solver phases (RI_SpaceSolver.cpp).

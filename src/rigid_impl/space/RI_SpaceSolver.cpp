@@ -252,8 +252,11 @@ void RI_Space::updateVel(double dt) {
             o.vely = t * (o.gravMass * gravityy + o.forcey) + o.vely * a;
         }
         if (o.sinertia != 0) {
+            // An infinite mass pins the body where it is: its weight (infinite
+            // too) turns it no more than it moves it.
+            const double weight = std::isfinite(o.gravMass) ? o.gravMass : 0;
             const double arm = (o.worldCOMx - o.posx) * gravityy - (o.worldCOMy - o.posy) * gravityx;
-            o.angvel = (arm * o.gravMass + o.torque) * dt * o.iinertia + o.angvel * b;
+            o.angvel = (arm * weight + o.torque) * dt * o.iinertia + o.angvel * b;
         }
     });
 }

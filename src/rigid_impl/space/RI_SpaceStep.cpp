@@ -303,6 +303,11 @@ void RI_Space::static_validation(phys::RI_Body* body) {
     body->sweepFrozen = true;
 }
 
+void RI_Space::revalidateStatic(phys::RI_Body* body) {
+    static_validation(body);
+    syncBodyShapes(*this, body);
+}
+
 void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positionIterations) {
     ri_refuseMidstep("step a space");
     // A handler may let go of the space's last owner; the step ends first.

@@ -64,6 +64,10 @@ public:
     static inline void (*bphase_insert)(Space*, Shape*) = nullptr;
     // (`removed_shape` also runs the shape's removedFromSpace.)
     static inline void (*removed_shape)(Space*, Shape*, bool flag) = nullptr;
+    // A static body in a space took a new shape or pose: the space prepares
+    // it again as it did when the body joined, and hands the broadphase its
+    // shapes' new boxes (static bodies are not validated by the step).
+    static inline void (*revalidateStatic)(Space*, Body*) = nullptr;
     // A body in a space changes type: the space files it anew and stores the id.
     static inline void (*transmitType)(Space*, Body*, int32_t typeId) = nullptr;
     // A body that left the space: the space's list of fluid arbiters is marked

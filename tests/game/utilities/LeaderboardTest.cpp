@@ -332,6 +332,103 @@ TEST_F(LeaderboardTest, BadAnswersEndInOnErrorOnly) {
     HighScoresHandler::requestTimeoutMs = 10000;
 }
 
+// A server that quotes the request (with its key, percent-encoded) and raw
+// bytes into a broken answer: the trace tells of the broken answer with
+// neither key in any form and nothing but printable text.
+TEST_F(LeaderboardTest, ABrokenAnswerThatEchoesTheRequestShowsNoKeyAndOnlyPrintableText) {
+    const std::string privateKey = "priv#key/1";
+    const std::string publicKey = "pub key/2";
+    for (const char* tail : {"\xff\xfe\x01 broken", "\x1b[31m", ""}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(tail)));
+        trace.lines.clear();
+        TestHttpServer server(
+            [&](const std::string& path) { return Reply(200, R"({"echo":")" + path + publicKey + tail); });
+        HighScoresHandler::useServiceForTests(LeaderboardService{server.url("/svc"), privateKey, publicKey});
+        auto outcome = fetch();
+        EXPECT_EQ(outcome->errors, 1);
+        ASSERT_TRUE(trace.contains("ERROR: Could not get or parse high scores"));
+        for (const std::string& line : trace.lines) {
+            for (const std::string& key : {privateKey, publicKey})
+                for (const std::string& form : {key, LeaderboardService::encodePathSegment(key)})
+                    EXPECT_EQ(line.find(form), std::string::npos) << line;
+            for (const unsigned char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+        }
+    }
+}
+
+// A score the game's 32-bit integers cannot hold is refused, not wrapped
+// into another number: the answer ends in onError like any other bad one.
+TEST_F(LeaderboardTest, ScoresOutsideThe32BitRangeAreRefused) {
+    struct Case {
+        const char* score;
+        std::optional<int32_t> taken;
+    };
+    const Case cases[] = {
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"\"2147483647\"", 2147483647},
+        {"\"-2147483648\"", -2147483647 - 1},
+        {"2147483647.9", 2147483647},
+        {"-2147483648.5", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"\"2147483648\"", std::nullopt},
+        {"\"-2147483649\"", std::nullopt},
+        {"\"99999999999999999999\"", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"1e300", std::nullopt},
+        {"2147483648.0", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        trace.lines.clear();
+        TestHttpServer server([&](const std::string&) {
+            return Reply(200, board(std::string(R"({"name":"BIG","score":)") + c.score + "}"));
+        });
+        useServer(server);
+        auto outcome = fetch();
+        if (c.taken) {
+            EXPECT_EQ(outcome->entries, (Entries{{"BIG", *c.taken}}));
+        } else {
+            EXPECT_EQ(outcome->errors, 1);
+            EXPECT_TRUE(trace.contains("outside the 32-bit range")) << testing::PrintToString(trace.lines);
+        }
+    }
+}
+
+// In the settings file a '#' starts a comment only at the start of a line or
+// after white space (a key may hold one), and a line that is not a setting is
+// told by its number alone: it may hold a key.
+TEST_F(LeaderboardTest, SettingsLinesKeepAHashInsideAValueAndTellOfMalformedLines) {
+    char pattern[] = "/tmp/zv-config-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string config = pattern;
+    env.set("XDG_CONFIG_HOME", config);
+    for (const char* name : {"ZV_LEADERBOARD_URL", "ZV_LEADERBOARD_PRIVATE_KEY", "ZV_LEADERBOARD_PUBLIC_KEY"})
+        env.unset(name);
+    std::filesystem::create_directories(config + "/zorpvroktz");
+    std::ofstream(LeaderboardService::settingsPath()) << "#comment\n   # indented comment\n"
+                                                      << "url = https://board.example # the board\n"
+                                                      << "private_key = ab#cd#\n"
+                                                      << "public_key = pub#1\t# read only\n"
+                                                      << "private_key ab#secret\n"
+                                                      << "= orphan\n"
+                                                      << "\n  \n";
+    auto service = LeaderboardService::fromSettings();
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->baseUrl, "https://board.example");
+    EXPECT_EQ(service->privateKey, "ab#cd#");
+    EXPECT_EQ(service->publicKey, "pub#1");
+    ASSERT_EQ(trace.lines.size(), 2u) << testing::PrintToString(trace.lines);
+    EXPECT_NE(trace.lines[0].find("line 6 of"), std::string::npos) << trace.lines[0];
+    EXPECT_NE(trace.lines[1].find("line 7 of"), std::string::npos) << trace.lines[1];
+    for (const std::string& line : trace.lines) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("orphan"), std::string::npos) << line;
+    }
+    std::filesystem::remove_all(config);
+}
+
 TEST_F(LeaderboardTest, AFailingAddAsksForNoListAndEndsInOnError) {
     TestHttpServer server([](const std::string&) { return Reply(503, "down"); });
     useServer(server);

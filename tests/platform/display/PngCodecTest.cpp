@@ -194,6 +194,49 @@ TEST(PngCodec, AHeaderIsCheckedAgainstTheDataBeforeItsPixelsAreMade) {
     EXPECT_EQ(decoded->get_width(), 1024);
 }
 
+TEST(PngCodec, AChunkLongerThanTheFileIsRefusedBeforeItIsRead) {
+    // The length of a chunk is read before its bytes: a few bytes that claim
+    // a chunk of gigabytes are refused for what they are, at once.
+    const auto cut = [](std::vector<uint8_t> bytes, size_t keep, uint32_t claimed, size_t at) {
+        bytes.resize(keep);
+        bytes[at] = uint8_t(claimed >> 24);
+        bytes[at + 1] = uint8_t(claimed >> 16);
+        bytes[at + 2] = uint8_t(claimed >> 8);
+        bytes[at + 3] = uint8_t(claimed);
+        return bytes;
+    };
+    const std::vector<uint8_t> withPalette =
+        PngBuilder(1, 1, 8, 0).chunk("sPLT", {'p', 0, 8, 1, 2, 3, 4, 0, 0}).idat({0, 0}).finish();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"a suggested palette of 1,649,100,612 bytes", cut(withPalette, 53, 1649100612u, 33)},
+        {"a header of 2 GB", cut(withPalette, 40, 0x7FFFFFFFu, 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TraceCapture trace;
+        EXPECT_FALSE(PngCodec::decode(c.bytes));
+        ASSERT_EQ(trace.lines.size(), 1u);
+        EXPECT_NE(trace.lines[0].find("runs past the end of the file"), std::string::npos) << trace.lines[0];
+    }
+}
+
+TEST(PngCodec, ChunksTheGameNeverUsesAreSkipped) {
+    // Text, a large colour profile and a suggested palette that fit the file
+    // cost nothing and change nothing.
+    std::vector<uint8_t> large(200 * 1024, 7);
+    for (const char* type : {"sPLT", "iCCP", "zTXt", "tEXt", "sRGB"}) {
+        SCOPED_TRACE(type);
+        testsupport::TraceCapture trace;
+        auto decoded = PngCodec::decode(PngBuilder(2, 1, 8, 0).chunk(type, large).idat({0, 10, 20}).finish());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->getPixel32(1, 0), 0xFF141414u);
+        EXPECT_TRUE(trace.lines.empty());
+    }
+}
+
 TEST(PngCodec, LoadFromBytesReplacesTheBitmapsPictureAndSize) {
     const auto original = sampleBitmap(true);
     const std::vector<uint8_t> png = PngCodec::encode(*original);

@@ -70,9 +70,12 @@ TEST_F(MaterialTest, ChangesReachTheShapesInASpaceWithTheirFlags) {
     EXPECT_EQ(world.wakeCount, wakes + 1);
     EXPECT_TRUE(shape->ri_inner->zip_angDrag);
     EXPECT_EQ(shape->ri_inner->refmaterial->dynamicFriction, 0.5);
-    m->set_staticFriction(std::nan(""));
-    m->set_staticFriction(std::nan(""));  // NaN is always a change
-    EXPECT_EQ(world.wakeCount, wakes + 3);
+    m->set_staticFriction(3);
+    m->set_staticFriction(3);  // no change
+    EXPECT_EQ(world.wakeCount, wakes + 2);
+    EXPECT_THROW(m->set_staticFriction(std::nan("")), core::Error);  // refused, not stored
+    EXPECT_EQ(world.wakeCount, wakes + 2);
+    EXPECT_EQ(m->get_staticFriction(), 3);
     EXPECT_THROW(m->set_density(std::nan("")), core::Error);
     EXPECT_THROW(m->set_density(std::numeric_limits<double>::infinity()), core::Error);
     EXPECT_EQ(m->get_density(), 1);

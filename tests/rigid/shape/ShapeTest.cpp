@@ -52,6 +52,19 @@ TEST_F(ShapeTest, ACircleTakesAWeakCentreAndRefusesANonFiniteRadius) {
     EXPECT_EQ(c->get_radius(), 1);
 }
 
+// A negative radius would turn the circle's box inside out (the broadphase's
+// grid cells and tree assume min <= max): refused like the other values a
+// circle cannot have, and 0 is still a radius.
+TEST_F(ShapeTest, ACircleRefusesANegativeRadius) {
+    EXPECT_THROW(core::make<Circle>(-10), core::Error);
+    EXPECT_THROW(core::make<Circle>(-std::numeric_limits<double>::denorm_min()), core::Error);
+    auto c = core::make<Circle>(3.0);
+    EXPECT_THROW(c->set_radius(-0.5), core::Error);
+    EXPECT_EQ(c->get_radius(), 3);
+    EXPECT_EQ(c->set_radius(0), 0);
+    EXPECT_EQ(c->set_radius(-0.0), 0);
+}
+
 TEST_F(ShapeTest, CirclesTakeOnlyUniformScalesAndConformalMatrices) {
     auto c = core::make<Circle>(1.0);
     c->scale(2, 3);
@@ -73,8 +86,9 @@ TEST_F(ShapeTest, WholeTurnsAndZeroTranslationsChangeNothing) {
     p->translate(zero);
     EXPECT_FALSE(zero->ri_inner);
     EXPECT_FALSE(p->ri_inner_zn->zip_lverts || p->ri_inner_zn->zip_laxi);
-    p->rotate(std::nan(""));
-    EXPECT_TRUE(std::isnan(p->get_localVerts()->at(0)->get_x()));
+    // An angle that is not a number is refused before any vertex turns.
+    EXPECT_THROW(p->rotate(std::nan("")), core::Error);
+    EXPECT_EQ(p->get_localVerts()->at(0)->get_x(), -1);
 }
 
 TEST_F(ShapeTest, WorldCentreOfAShapeOnNoBodyIsZeroAndWritesAreLost) {

@@ -405,6 +405,9 @@ TEST_F(RI_BodyTest, TheFirstShapeFlagFollowsEveryChangeOfTheShapeList) {
 
 TEST_F(RI_BodyTest, AddingAShapeInASpaceWakesTheBodyAndEntersTheBroadphase) {
     auto body = core::make<Body>();
+    // A mass and an inertia of its own, so that the body may lose its shape.
+    body->set_mass(1);
+    body->set_inertia(1);
     enter(*body);
     auto shape = core::make<rigid::shape::Circle>(1.0);
     const int wakes = world.wakesOf(body->ri_inner.get());

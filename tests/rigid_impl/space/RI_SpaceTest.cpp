@@ -248,6 +248,9 @@ TEST_F(RI_SpaceTest, ALeafStaysWhileItsShapeIsInsideItsFatBox) {
 
 TEST_F(RI_SpaceTest, AShapeRemovedBeforeItsFirstRefreshLeavesNothing) {
     auto body = add(BodyType::get_DYNAMIC());
+    // A mass and an inertia of its own, so that the body may lose its shape.
+    body->set_mass(1);
+    body->set_inertia(1);
     core::Ref<rigid::shape::Shape> shape = body->get_shapes()->at(0);
     body->get_shapes()->remove(shape);
     EXPECT_FALSE(shape->ri_inner->node);

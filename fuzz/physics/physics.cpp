@@ -1,0 +1,527 @@
+// The public physics interface driven by a program of calls read from the
+// bytes: two spaces (either broadphase), up to 40 bodies of the three types,
+// circles and polygons from any vertices (degenerate and concave ones
+// included), moderate, extreme and non-finite values for every setter,
+// listeners whose handlers change the world, steps, rays, queries and clear.
+// After every call:
+//   - nothing but core::Error leaves a call (anything else ends the run);
+//   - each body is in the space whose body list holds it, and only there;
+//   - while no huge or tiny finite value was taken (NaN and the infinities
+//     are refused, or have a meaning: a pinning mass, a bounding
+//     elasticity), no body in a space has a NaN in its pose or velocity
+//     after a step.
+// With ZV_FUZZ_TELL set, each call's number goes to stderr (to read a
+// finding's program).
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "../FuzzSupport.h"
+#include "core/Error.h"
+#include "core/Object.h"
+#include "core/Record.h"
+#include "core/Value.h"
+#include "rigid/callbacks/CbEvent.h"
+#include "rigid/callbacks/CbType.h"
+#include "rigid/callbacks/InteractionListener.h"
+#include "rigid/callbacks/InteractionType.h"
+#include "rigid/callbacks/ListenerList.h"
+#include "rigid/geom/AABB.h"
+#include "rigid/geom/Ray.h"
+#include "rigid/geom/RayResult.h"
+#include "rigid/geom/Vec2.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/phys/BodyType.h"
+#include "rigid/phys/FluidProperties.h"
+#include "rigid/phys/GravMassMode.h"
+#include "rigid/phys/InertiaMode.h"
+#include "rigid/phys/MassMode.h"
+#include "rigid/phys/Material.h"
+#include "rigid/shape/Circle.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/Shape.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid/space/Broadphase.h"
+#include "rigid/space/Space.h"
+#include "rigid_impl/util/RI_Context.h"
+
+namespace {
+
+using rigid::geom::Vec2;
+using rigid::phys::Body;
+using rigid::shape::Shape;
+using rigid::space::Space;
+
+constexpr size_t kMaxBodies = 40;
+constexpr int kMaxCalls = 200;
+
+class Program {
+public:
+    explicit Program(FuzzedDataProvider& in) : in(in) {}
+
+    void run() {
+        for (auto& space : spaces) {
+            space = core::make<Space>(Vec2::weak(0, 100), in.ConsumeBool()
+                                                              ? rigid::space::Broadphase::get_SWEEP_AND_PRUNE()
+                                                              : rigid::space::Broadphase::get_DYNAMIC_AABB_TREE());
+        }
+        for (int call = 0; call < kMaxCalls && in.remaining_bytes() > 0; ++call) {
+            const bool stepped = attempt();
+            checkMembership();
+            if (stepped) checkFinite();
+        }
+    }
+
+private:
+    // One call; true when it was a step. Refusals are the engine's answer
+    // to a bad call and end nothing.
+    bool attempt() {
+        const uint8_t op = in.ConsumeIntegralInRange<uint8_t>(0, 15);
+        if (std::getenv("ZV_FUZZ_TELL")) std::fprintf(stderr, "call %d\n", op);
+        try {
+            switch (op) {
+                case 0:
+                    newBody();
+                    break;
+                case 1:
+                    addShape(body());
+                    break;
+                case 2:
+                    removeShape();
+                    break;
+                case 3:
+                    moveToSpace();
+                    break;
+                case 4:
+                    if (Body* b = body()) b->set_type(bodyType());
+                    break;
+                case 5:
+                    setMotion();
+                    break;
+                case 6:
+                    setMass();
+                    break;
+                case 7:
+                    changeShape();
+                    break;
+                case 8:
+                    changeMaterial();
+                    break;
+                case 9:
+                    changeSpace();
+                    break;
+                case 10:
+                case 11:
+                case 12:
+                    space().step(in.PickValueInArray({1.0 / 60, 0.1, 0.5, 1e-4}),
+                                 in.ConsumeIntegralInRange<int32_t>(0, 12), in.ConsumeIntegralInRange<int32_t>(0, 12));
+                    return true;
+                case 13:
+                    query();
+                    break;
+                case 14:
+                    listen();
+                    break;
+                default:
+                    if (in.ConsumeIntegralInRange<int>(0, 7) == 0) space().clear();
+                    break;
+            }
+        } catch (const core::Error&) {
+        }
+        return false;
+    }
+
+    // A value for a setter: mostly moderate, sometimes extreme or not a
+    // number at all. Only moderate values keep the program "finite".
+    double value() {
+        switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+            // NaN and the infinities are either refused or have a meaning
+            // that must not make a NaN; only huge and tiny finite values
+            // may overflow honestly.
+            case 0:
+                return std::numeric_limits<double>::quiet_NaN();
+            case 1:
+                return std::numeric_limits<double>::infinity();
+            case 2:
+                return -std::numeric_limits<double>::infinity();
+            case 3:
+                return noteUnbounded(in.PickValueInArray({1e300, -1e300, 1e-300, 1e20, -1e20}));
+            case 4:
+                return 0;
+            default:
+                // Steps of 1/8 up to 1000: no product of a few of them leaves
+                // the range of a double.
+                return in.ConsumeIntegralInRange<int>(-8000, 8000) / 8.0;
+        }
+    }
+    // A scale factor: moderate ones near 1, so that repeated scales stay in
+    // range.
+    double factor() {
+        const double v = value();
+        return std::isfinite(v) && std::abs(v) <= 1000 ? v / 1000 * 4 : v;
+    }
+    double noteUnbounded(double v) {
+        pendingUnbounded = true;
+        return v;
+    }
+    // Runs a setter with values from value(): an unbounded value that the
+    // setter took leaves the program no longer finite.
+    template <class F>
+    void set(F&& f) {
+        pendingUnbounded = false;
+        f();
+        if (pendingUnbounded) unbounded = true;
+        pendingUnbounded = false;
+    }
+
+    Space& space() { return *spaces[in.ConsumeIntegralInRange<size_t>(0, 1)]; }
+    Body* body() {
+        if (bodies.empty()) return nullptr;
+        return bodies[in.ConsumeIntegralInRange<size_t>(0, bodies.size() - 1)].get();
+    }
+    // The public shape is held: a shape's facade lives only while the
+    // program holds it.
+    core::Ref<Shape> shapeOf(Body* b) {
+        if (!b || b->get_shapes()->get_length() == 0) return nullptr;
+        return b->get_shapes()->at(in.ConsumeIntegralInRange<int32_t>(0, b->get_shapes()->get_length() - 1));
+    }
+    core::Ref<rigid::phys::BodyType> bodyType() {
+        switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+            case 0:
+                return rigid::phys::BodyType::get_STATIC();
+            case 1:
+                return rigid::phys::BodyType::get_KINEMATIC();
+            default:
+                return rigid::phys::BodyType::get_DYNAMIC();
+        }
+    }
+
+    void newBody() {
+        if (bodies.size() >= kMaxBodies) return;
+        core::Ref<Body> b;
+        set([&] { b = core::make<Body>(bodyType(), Vec2::weak(value(), value())); });
+        bodies.push_back(b);
+        addShape(b.get());
+        if (in.ConsumeBool()) spaces[in.ConsumeIntegralInRange<size_t>(0, 1)]->get_bodies()->add(b);
+    }
+
+    void addShape(Body* b) {
+        if (!b) return;
+        core::Ref<Shape> shape;
+        if (in.ConsumeBool()) {
+            set([&] { shape = core::make<rigid::shape::Circle>(value(), Vec2::weak(value() / 10, value() / 10)); });
+        } else {
+            auto vertices = core::make<core::Array>();
+            const int n = in.ConsumeIntegralInRange<int>(3, 8);
+            set([&] {
+                for (int i = 0; i < n; ++i) {
+                    // Small integers give repeated, collinear and concave rings.
+                    if (in.ConsumeBool())
+                        vertices->push(Vec2::get(in.ConsumeIntegralInRange<int>(-3, 3) * 10.0,
+                                                 in.ConsumeIntegralInRange<int>(-3, 3) * 10.0));
+                    else
+                        vertices->push(Vec2::get(value(), value()));
+                }
+            });
+            if (in.ConsumeBool()) vertices = rigid::shape::Polygon::box(in.ConsumeIntegralInRange<int>(0, 60), 10);
+            shape = core::make<rigid::shape::Polygon>(core::Value(vertices));
+        }
+        b->get_shapes()->add(shape);
+    }
+
+    void removeShape() {
+        Body* b = body();
+        if (core::Ref<Shape> s = shapeOf(b)) {
+            if (in.ConsumeBool())
+                b->get_shapes()->remove(s);
+            else
+                s->set_body(core::Ref<Body>(body()));
+        }
+    }
+
+    void moveToSpace() {
+        Body* b = body();
+        if (!b) return;
+        switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+            case 0:
+                b->set_space(nullptr);
+                break;
+            default:
+                b->set_space(spaces[in.ConsumeIntegralInRange<size_t>(0, 1)]);
+                break;
+        }
+    }
+
+    void setMotion() {
+        Body* b = body();
+        if (!b) return;
+        set([&] {
+            switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+                case 0:
+                    b->set_position(Vec2::weak(value(), value()));
+                    break;
+                case 1:
+                    b->set_rotation(value());
+                    break;
+                case 2:
+                    b->set_velocity(Vec2::weak(value(), value()));
+                    break;
+                case 3:
+                    b->set_angularVel(value());
+                    break;
+                case 4:
+                    b->set_force(Vec2::weak(value(), value()));
+                    break;
+                case 5:
+                    b->set_torque(value());
+                    break;
+                case 6:
+                    b->set_kinematicVel(Vec2::weak(value(), value()));
+                    break;
+                case 7:
+                    b->set_surfaceVel(Vec2::weak(value(), value()));
+                    break;
+                case 8:
+                    b->applyImpulse(Vec2::weak(value(), value()),
+                                    in.ConsumeBool() ? Vec2::weak(value(), value()) : nullptr, in.ConsumeBool());
+                    break;
+                case 9:
+                    b->applyAngularImpulse(value(), in.ConsumeBool());
+                    break;
+                case 10:
+                    b->set_allowMovement(in.ConsumeBool());
+                    break;
+                default:
+                    b->set_allowRotation(in.ConsumeBool());
+                    break;
+            }
+        });
+    }
+
+    void setMass() {
+        Body* b = body();
+        if (!b) return;
+        set([&] {
+            switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+                case 0:
+                    b->set_mass(value());
+                    break;
+                case 1:
+                    b->set_inertia(value());
+                    break;
+                case 2:
+                    b->set_gravMass(value());
+                    break;
+                case 3:
+                    b->set_gravMassScale(value());
+                    break;
+                case 4:
+                    b->set_massMode(in.ConsumeBool() ? rigid::phys::MassMode::get_DEFAULT()
+                                                     : rigid::phys::MassMode::get_FIXED());
+                    break;
+                case 5:
+                    b->set_inertiaMode(in.ConsumeBool() ? rigid::phys::InertiaMode::get_DEFAULT()
+                                                        : rigid::phys::InertiaMode::get_FIXED());
+                    break;
+                case 6:
+                    b->set_gravMassMode(in.ConsumeBool() ? rigid::phys::GravMassMode::get_DEFAULT()
+                                                         : rigid::phys::GravMassMode::get_SCALED());
+                    break;
+                default:
+                    b->align();
+                    break;
+            }
+        });
+    }
+
+    void changeShape() {
+        Body* b = body();
+        core::Ref<Shape> s = shapeOf(b);
+        if (!s) return;
+        set([&] {
+            switch (in.ConsumeIntegralInRange<int>(0, 9)) {
+                case 0:
+                    s->translate(Vec2::weak(value(), value()));
+                    break;
+                case 1:
+                    s->rotate(value());
+                    break;
+                case 2:
+                    s->scale(factor(), factor());
+                    break;
+                case 3:
+                    s->set_localCOM(Vec2::weak(value(), value()));
+                    break;
+                case 4:
+                    if (s->isCircle()) static_cast<rigid::shape::Circle*>(s.get())->set_radius(value());
+                    break;
+                case 5:
+                    s->set_sensorEnabled(in.ConsumeBool());
+                    break;
+                case 6:
+                    s->set_fluidEnabled(in.ConsumeBool());
+                    break;
+                case 7:
+                    b->translateShapes(Vec2::weak(value(), value()));
+                    break;
+                case 8:
+                    b->rotateShapes(value());
+                    break;
+                default:
+                    b->scaleShapes(factor(), factor());
+                    break;
+            }
+        });
+    }
+
+    void changeMaterial() {
+        core::Ref<Shape> s = shapeOf(body());
+        if (!s) return;
+        set([&] {
+            const core::Ref<rigid::phys::Material> material = s->get_material();
+            rigid::phys::Material& m = *material;
+            switch (in.ConsumeIntegralInRange<int>(0, 6)) {
+                case 0:
+                    m.set_elasticity(value());
+                    break;
+                case 1:
+                    m.set_dynamicFriction(value());
+                    break;
+                case 2:
+                    m.set_staticFriction(value());
+                    break;
+                case 3:
+                    m.set_rollingFriction(value());
+                    break;
+                case 4:
+                    m.set_density(value());
+                    break;
+                case 5:
+                    s->get_fluidProperties()->set_viscosity(value());
+                    break;
+                default:
+                    s->get_fluidProperties()->set_density(value());
+                    break;
+            }
+        });
+    }
+
+    void changeSpace() {
+        Space& w = space();
+        set([&] {
+            switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+                case 0:
+                    w.set_gravity(Vec2::weak(value(), value()));
+                    break;
+                case 1:
+                    w.set_worldLinearDrag(value() / 1000);
+                    break;
+                default:
+                    w.set_worldAngularDrag(value() / 1000);
+                    break;
+            }
+        });
+    }
+
+    void query() {
+        Space& w = space();
+        set([&] {
+            switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+                case 0:
+                    w.bodiesUnderPoint(Vec2::weak(value(), value()));
+                    break;
+                case 1:
+                    w.bodiesInAABB(core::make<rigid::geom::AABB>(value(), value(), value(), value()), in.ConsumeBool());
+                    break;
+                case 2:
+                    w.bodiesInCircle(Vec2::weak(value(), value()), value(), in.ConsumeBool());
+                    break;
+                default:
+                    w.rayCast(core::make<rigid::geom::Ray>(Vec2::weak(value(), value()), Vec2::weak(value(), value())),
+                              in.ConsumeBool());
+                    break;
+            }
+        });
+    }
+
+    // A listener of contacts between any two bodies whose handler changes
+    // the world: moves a body out of its space, pushes one, or adds a body.
+    void listen() {
+        Space& w = space();
+        if (w.get_listeners()->get_length() >= 4) return;
+        const int effect = in.ConsumeIntegralInRange<int>(0, 2);
+        const size_t which = in.ConsumeIntegralInRange<size_t>(0, kMaxBodies - 1);
+        auto handler = core::make<core::Function>([this, effect, which](std::span<const core::Value>) {
+            if (bodies.empty()) return core::Value();
+            Body& b = *bodies[which % bodies.size()];
+            try {
+                if (effect == 0)
+                    b.set_space(nullptr);
+                else if (effect == 1)
+                    b.set_velocity(Vec2::weak(0, -50));
+                else if (bodies.size() < kMaxBodies)
+                    bodies.push_back(core::make<Body>(nullptr, Vec2::weak(0, 0)));
+            } catch (const core::Error&) {
+            }
+            return core::Value();
+        });
+        const auto event =
+            in.PickValueInArray({rigid::callbacks::CbEvent::get_BEGIN(), rigid::callbacks::CbEvent::get_ONGOING(),
+                                 rigid::callbacks::CbEvent::get_END()});
+        auto anyBody = core::Value(rigid::callbacks::CbType::get_ANY_BODY());
+        w.get_listeners()->add(core::make<rigid::callbacks::InteractionListener>(
+            event, rigid::callbacks::InteractionType::get_ANY(), anyBody, anyBody, handler));
+    }
+
+    void checkMembership() {
+        for (const auto& b : bodies) {
+            int lists = 0;
+            for (const auto& space : spaces) {
+                const bool listed = space->get_bodies()->has(b);
+                lists += listed ? 1 : 0;
+                if (listed != (b->get_space() == space)) fuzzsupport::broken("a body and its space disagree");
+            }
+            if (lists > 1) fuzzsupport::broken("a body is in two spaces");
+        }
+    }
+
+    void checkFinite() {
+        if (unbounded) return;
+        for (const auto& b : bodies) {
+            if (!b->get_space()) continue;
+            const double numbers[] = {b->get_position()->get_x(), b->get_position()->get_y(), b->get_rotation(),
+                                      b->get_velocity()->get_x(), b->get_velocity()->get_y(), b->get_angularVel()};
+            for (const double v : numbers)
+                if (std::isnan(v)) fuzzsupport::broken("finite input gave a NaN");
+        }
+    }
+
+    FuzzedDataProvider& in;
+    std::array<core::Ref<Space>, 2> spaces;
+    std::vector<core::Ref<Body>> bodies;
+    bool unbounded = false;
+    bool pendingUnbounded = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::quietTrace();
+    {
+        FuzzedDataProvider in(data, size);
+        Program(in).run();
+    }
+    // Each program starts from a fresh engine (pools, counters).
+    rigid_impl::util::RI_Context::reset();
+    return 0;
+}

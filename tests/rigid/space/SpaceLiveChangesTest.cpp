@@ -1,0 +1,208 @@
+// Changes a program makes to bodies that are already in a space: the world
+// must take them as it takes a body that joins (a static body's new shape or
+// pose, a dynamic body's mass), never step a body it could not simulate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "core/Error.h"
+#include "rigid/geom/Mat23.h"
+#include "rigid/geom/Vec2.h"
+#include "rigid/geom/Vec2List.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/phys/BodyType.h"
+#include "rigid/phys/MassMode.h"
+#include "rigid/phys/Material.h"
+#include "rigid/shape/Circle.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid/space/Broadphase.h"
+#include "rigid/space/Space.h"
+#include "support/FreshPhysics.h"
+#include "support/RigidModel.h"
+
+namespace spacelivechanges {
+
+using rigid::geom::Vec2;
+using rigid::phys::Body;
+using rigid::phys::BodyType;
+using rigid::space::Broadphase;
+using rigid::space::Space;
+using testsupport::bodyWith;
+using testsupport::boxPolygon;
+
+class SpaceLiveChangesTest : public testsupport::FreshPhysics,
+                             public ::testing::WithParamInterface<core::Ref<Broadphase> (*)()> {
+protected:
+    core::Ref<Space> makeSpace(double gravity = 100) { return core::make<Space>(Vec2::weak(0, gravity), GetParam()()); }
+};
+
+bool finitePose(Body& body) {
+    return std::isfinite(body.get_position()->get_x()) && std::isfinite(body.get_position()->get_y()) &&
+           std::isfinite(body.get_rotation());
+}
+
+// A polygon that joins a static body already in a space is prepared as the
+// body's own shapes were when it joined: a box falling onto it lands on it.
+TEST_P(SpaceLiveChangesTest, APolygonAddedToAStaticBodyInASpaceIsReadyForCollisions) {
+    auto space = makeSpace();
+    auto ground = core::make<Body>(BodyType::get_STATIC(), Vec2::weak(0, 50));
+    space->get_bodies()->add(ground);
+    ground->get_shapes()->add(boxPolygon(200, 10));
+    auto box = bodyWith(boxPolygon(10, 10), 0, 30);
+    space->get_bodies()->add(box);
+    for (int i = 0; i < 60; ++i) space->step(0.1);
+    ASSERT_TRUE(finitePose(*box));
+    EXPECT_NEAR(box->get_position()->get_y(), 40, 1);
+}
+
+// A static body moved in a space takes its new place from the next step on:
+// boxes land where it now is, as if it had been taken out, moved and put back.
+TEST_P(SpaceLiveChangesTest, AStaticBodyMovedInASpaceIsWhereItWasMovedTo) {
+    for (const bool reinsert : {false, true}) {
+        SCOPED_TRACE(reinsert ? "taken out and put back" : "moved in place");
+        auto space = makeSpace();
+        auto ground = bodyWith(boxPolygon(200, 10), 0, 35, BodyType::get_STATIC());
+        space->get_bodies()->add(ground);
+        auto box = bodyWith(boxPolygon(10, 10), 0, 0);
+        space->get_bodies()->add(box);
+        space->step(0.1);
+        if (reinsert) ground->set_space(nullptr);
+        ground->set_position(Vec2::weak(0, 55));
+        if (reinsert) ground->set_space(space);
+        for (int i = 0; i < 80; ++i) space->step(0.1);
+        EXPECT_NEAR(box->get_position()->get_y(), 45, 1);
+    }
+}
+
+// Every change that would leave a dynamic body in a space without mass or
+// inertia is refused with the error a body without mass gets when it joins,
+// and the body keeps what it had.
+TEST_P(SpaceLiveChangesTest, ADynamicBodyInASpaceKeepsAMassAndAnInertia) {
+    struct Case {
+        const char* name;
+        std::function<void(Body&, rigid::shape::Circle&)> change;
+        const char* error;
+    };
+    const char* const noMass = "Error: A dynamic body cannot be simulated with zero, negative or non-finite mass";
+    const char* const noInertia = "Error: A dynamic body cannot be simulated with zero, negative or non-finite inertia";
+    const Case cases[] = {
+        {"its only shape taken off", [](Body& b, rigid::shape::Circle&) { b.get_shapes()->clear(); }, noMass},
+        {"its only shape given no body", [](Body&, rigid::shape::Circle& c) { c.set_body(nullptr); }, noMass},
+        {"mass 0", [](Body& b, rigid::shape::Circle&) { b.set_mass(0); }, noMass},
+        {"mass -1", [](Body& b, rigid::shape::Circle&) { b.set_mass(-1); }, noMass},
+        {"inertia 0", [](Body& b, rigid::shape::Circle&) { b.set_inertia(0); }, noInertia},
+        {"the circle's radius 0", [](Body&, rigid::shape::Circle& c) { c.set_radius(0); }, noMass},
+        {"the material's density 0", [](Body&, rigid::shape::Circle& c) { c.get_material()->set_density(0); }, noMass},
+        {"the circle scaled to nothing", [](Body&, rigid::shape::Circle& c) { c.scale(0, 0); }, noMass},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto space = makeSpace();
+        auto circle = core::make<rigid::shape::Circle>(5);
+        auto body = bodyWith(circle, 0, 0);
+        space->get_bodies()->add(body);
+        const double mass = body->get_mass();
+        const double inertia = body->get_inertia();
+        try {
+            c.change(*body, *circle);
+            ADD_FAILURE() << "accepted";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_EQ(body->get_mass(), mass);
+        EXPECT_EQ(body->get_inertia(), inertia);
+        EXPECT_EQ(circle->get_body(), body);
+        EXPECT_EQ(circle->get_radius(), 5);
+        space->step(0.1);
+        EXPECT_TRUE(finitePose(*body));
+    }
+}
+
+// The same changes are free on a body in no space, and on a body that cannot
+// move: a body without mass is refused only when it would be simulated.
+TEST_P(SpaceLiveChangesTest, MasslessChangesAreFreeOutsideTheSimulation) {
+    auto circle = core::make<rigid::shape::Circle>(5);
+    auto body = bodyWith(circle, 0, 0);
+    body->set_mass(0);
+    body->set_massMode(rigid::phys::MassMode::get_DEFAULT());
+    circle->set_radius(0);
+    auto space = makeSpace();
+    auto ground = bodyWith(core::make<rigid::shape::Circle>(5), 0, 0, BodyType::get_STATIC());
+    space->get_bodies()->add(ground);
+    ground->get_shapes()->clear();
+    EXPECT_EQ(ground->get_shapes()->get_length(), 0);
+}
+
+// The contact tests need a convex, simple ring: a change that would leave a
+// polygon of a body in a space invalid is refused, whatever the body's type,
+// and the polygon keeps its vertices.
+TEST_P(SpaceLiveChangesTest, APolygonInASpaceCannotBeMadeInvalid) {
+    auto space = makeSpace();
+    auto box = boxPolygon(20, 10);
+    auto ground = bodyWith(box, 0, 50, BodyType::get_STATIC());
+    space->get_bodies()->add(ground);
+    const std::string before = box->get_localVerts()->toString();
+    const std::function<void()> changes[] = {
+        [&] { box->scale(0, 1); },
+        [&] { box->transform(core::make<rigid::geom::Mat23>(1, 2, 2, 4, 0, 0)); },
+        [&] { ground->scaleShapes(1, 0); },
+    };
+    for (const auto& change : changes) {
+        try {
+            change();
+            ADD_FAILURE() << "accepted";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Error: A Polygon on a body in a space cannot be made invalid; check the change first");
+        }
+        EXPECT_EQ(box->get_localVerts()->toString(), before);
+    }
+    // Out of the space the same change is the program's own business.
+    ground->set_space(nullptr);
+    box->scale(0, 1);
+    EXPECT_NE(box->get_localVerts()->toString(), before);
+}
+
+// An infinite mass pins the body where it is: its weight neither moves it
+// nor, with its centre of mass off its origin, turns it, with or without
+// gravity; a box dropped onto it comes to rest on it.
+TEST_P(SpaceLiveChangesTest, AnInfiniteMassPinsTheBody) {
+    for (const double gravity : {0.0, 100.0}) {
+        for (const double offset : {0.0, 20.0}) {
+            SCOPED_TRACE("gravity " + std::to_string(gravity) + ", centre at " + std::to_string(offset));
+            auto space = makeSpace(gravity);
+            auto pinned = bodyWith(boxPolygon(100, 10), 0, 50);
+            pinned->translateShapes(Vec2::weak(offset, 0));
+            space->get_bodies()->add(pinned);
+            pinned->set_mass(std::numeric_limits<double>::infinity());
+            for (int i = 0; i < 40; ++i) space->step(0.1);
+            ASSERT_TRUE(finitePose(*pinned));
+            EXPECT_EQ(pinned->get_position()->get_x(), 0);
+            EXPECT_EQ(pinned->get_position()->get_y(), 50);
+            EXPECT_EQ(pinned->get_rotation(), 0);
+        }
+    }
+    auto space = makeSpace(100);
+    auto pinned = bodyWith(boxPolygon(100, 10), 0, 50);
+    pinned->set_mass(std::numeric_limits<double>::infinity());
+    space->get_bodies()->add(pinned);
+    auto box = bodyWith(boxPolygon(10, 10), 0, 30);
+    space->get_bodies()->add(box);
+    for (int i = 0; i < 40; ++i) space->step(0.1);
+    ASSERT_TRUE(finitePose(*box));
+    EXPECT_EQ(pinned->get_position()->get_y(), 50);
+    EXPECT_NEAR(box->get_position()->get_y(), 40, 1);
+}
+
+core::Ref<Broadphase> tree() { return Broadphase::get_DYNAMIC_AABB_TREE(); }
+core::Ref<Broadphase> sweep() { return Broadphase::get_SWEEP_AND_PRUNE(); }
+
+INSTANTIATE_TEST_SUITE_P(Broadphases, SpaceLiveChangesTest, ::testing::Values(&tree, &sweep),
+                         [](const auto& info) { return info.param == &tree ? "Tree" : "Sweep"; });
+
+}  // namespace spacelivechanges
