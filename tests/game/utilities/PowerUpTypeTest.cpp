@@ -7,8 +7,8 @@ namespace power_up_type_test {
 using utilities::PowerUpType;
 
 TEST(PowerUpTypeTest, EveryKindPrintsItsNameInIndexOrder) {
-    const char* const expected[] = {"PowerUpType.random",  "PowerUpType.deathRay",   "PowerUpType.holdPosition",
-                                    "PowerUpType.haste",   "PowerUpType.reverse",    "PowerUpType.tripleShot",
+    const char* const expected[] = {"PowerUpType.random",    "PowerUpType.deathRay", "PowerUpType.holdPosition",
+                                    "PowerUpType.haste",     "PowerUpType.reverse",  "PowerUpType.tripleShot",
                                     "PowerUpType.rapidFire", "PowerUpType.heart"};
     for (int32_t i = 0; i < utilities::kPowerUpTypeCount; ++i) {
         EXPECT_EQ(utilities::toString(static_cast<PowerUpType>(i)), expected[i]);
