@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -20,6 +22,7 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/util/OrbPoint.h"
+#include "platform/display/PngCodec.h"
 #include "platform/system/Random.h"
 #include "support/game/KnightArena.h"
 #include "support/orb/SpriteScene.h"
@@ -468,6 +471,46 @@ TEST_F(PlayerTest, RandomRedStaysDark) {
         ASSERT_EQ(c & 0xFF00FFFFu, 0xFF000606u);
         ASSERT_GE((c >> 16) & 0xFF, 90u);
         ASSERT_LE((c >> 16) & 0xFF, 170u);
+    }
+}
+
+}  // namespace player_test
+
+namespace player_test {
+
+// Four knights at four headings, their lances out and one in haste, drawn
+// through the main camera from the real pictures. ZV_FRAME_DIR keeps the
+// frame as knights.png there, to look at.
+TEST_F(PlayerTest, KnightsDrawnAtTheirHeadingsCarryTheirLancesAhead) {
+    arena.reset();
+    arena = std::make_unique<testsupport::KnightArena>(ZV_SOURCE_DIR);
+    const double headings[] = {0, 45, 200, 270};
+    std::vector<core::Ref<Player>> knights;
+    for (int32_t id = 0; id < 4; ++id) {
+        knights.push_back(arena->knight(id));
+        knights.back()->reset(120 + 120 * id, 160);
+        knights.back()->set_angle(headings[id]);
+    }
+    knights[1]->EnableHaste();
+    step(20);
+    orbscene::drawState(*arena->world.state);
+    const auto frame = orbscene::renderCameras(640, 360);
+    if (const char* folder = std::getenv("ZV_FRAME_DIR"))
+        platform::display::PngCodec::save(*frame, std::string(folder) + "/knights.png");
+
+    for (const auto& knight : knights) {
+        SCOPED_TRACE(knight->playerID);
+        // The lance's middle, 13 + 22 pixels ahead of the rotation centre
+        // along the heading, is drawn.
+        const double a = knight->angle * std::numbers::pi / 180;
+        const double cx = knight->x + knight->origin->x;
+        const double cy = knight->y + knight->origin->y;
+        const auto px = static_cast<int32_t>(std::lround(cx + 30 * std::cos(a)));
+        const auto py = static_cast<int32_t>(std::lround(cy + 30 * std::sin(a)));
+        uint32_t strongest = 0;
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx) strongest = std::max(strongest, frame->getPixel32(px + dx, py + dy) >> 24);
+        EXPECT_GT(strongest, 0u);
     }
 }
 
