@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "objects/Player.h"
 #include "objects/Terrain.h"
 #include "orb/OrbG.h"
+#include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/effects/particles/OrbTypedEmitter.h"
 #include "orb/group/OrbGroup.h"
@@ -24,6 +27,13 @@
 #include "orb/util/OrbPoint.h"
 #include "platform/display/PngCodec.h"
 #include "platform/system/Random.h"
+#include "rigid/callbacks/CbEvent.h"
+#include "rigid/callbacks/InteractionCallback.h"
+#include "rigid/callbacks/InteractionListener.h"
+#include "rigid/callbacks/InteractionType.h"
+#include "rigid/callbacks/ListenerList.h"
+#include "rigid/phys/Interactor.h"
+#include "rigid/space/Space.h"
 #include "support/game/KnightArena.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
@@ -509,9 +519,66 @@ TEST_F(PlayerTest, KnightsDrawnAtTheirHeadingsCarryTheirLancesAhead) {
         const auto py = static_cast<int32_t>(std::lround(cy + 30 * std::sin(a)));
         uint32_t strongest = 0;
         for (int32_t dy = -2; dy <= 2; ++dy)
-            for (int32_t dx = -2; dx <= 2; ++dx) strongest = std::max(strongest, frame->getPixel32(px + dx, py + dy) >> 24);
+            for (int32_t dx = -2; dx <= 2; ++dx)
+                strongest = std::max(strongest, frame->getPixel32(px + dx, py + dy) >> 24);
         EXPECT_GT(strongest, 0u);
     }
+}
+
+}  // namespace player_test
+
+namespace player_test {
+
+// Every touch in the arena is one BEGIN of a sensor interaction: counted here
+// per weapon, attacker and victim, as the match's handlers would see them.
+class ArenaTouchesTest : public PlayerTest {
+protected:
+    static const Player* knightOf(const core::Ref<rigid::phys::Interactor>& box) {
+        const auto owner = box->get_userData()->get("parent").as<orb::OrbSprite>();
+        if (const auto* knight = dynamic_cast<const Player*>(owner.get())) return knight;
+        if (const auto* lance = dynamic_cast<const objects::Lance*>(owner.get())) return lance->_player.get();
+        return nullptr;
+    }
+    void countBegins(const core::Ref<rigid::callbacks::CbType>& weapon, const std::string& name) {
+        auto handler = core::make<core::Function>([this, name](std::span<const core::Value> args) {
+            const auto cb = args[0].as<rigid::callbacks::InteractionCallback>();
+            const Player* attacker = knightOf(cb->get_int1());
+            const Player* victim = knightOf(cb->get_int2());
+            begins[name + " " + std::to_string(attacker ? attacker->playerID : -1) + ">" +
+                   std::to_string(victim ? victim->playerID : -1)] += 1;
+            return core::Value();
+        });
+        orb::addons::rigid::OrbRigidState::space->get_listeners()->add(
+            core::make<rigid::callbacks::InteractionListener>(
+                rigid::callbacks::CbEvent::get_BEGIN(), rigid::callbacks::InteractionType::get_SENSOR(),
+                core::Value(weapon), core::Value(Globals::collisionTypeHorse), handler));
+    }
+    std::map<std::string, int> begins;
+};
+
+TEST_F(ArenaTouchesTest, ALanceThatRidesThroughAKnightBeginsOnceOnEachOfItsBoxes) {
+    countBegins(Globals::collisionTypeLance, "lance");
+    countBegins(Globals::collisionTypeLaser, "laser");
+    auto rider = arena->knight(0);
+    auto standing = arena->knight(1);
+    rider->reset(100, 170);
+    rider->set_angle(0);
+    // Across the lance's path, standing still.
+    standing->reset(300, 176);
+    standing->set_angle(90);
+    standing->allowMovement = false;
+    step();
+    // Made before they were placed, each lance first lies on its own
+    // knight's boxes: the match's rules ignore a knight touching itself.
+    const std::map<std::string, int> start{{"lance 0>0", 1}, {"lance 1>1", 1}};
+    EXPECT_EQ(begins, start);
+    step(40);
+    EXPECT_EQ(begins, start) << "still apart";
+    step(60);
+    std::map<std::string, int> passed = start;
+    passed["lance 0>1"] = 2;
+    EXPECT_EQ(begins, passed) << "one BEGIN for the body box and one for the face box, however long they overlap";
+    EXPECT_GT(rider->x, standing->x) << "the rider has passed";
 }
 
 }  // namespace player_test
