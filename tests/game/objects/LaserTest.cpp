@@ -76,8 +76,8 @@ protected:
         world.state->add(trigger);
         world.state->add(Globals::laserLayer);
         world.state->add(Globals::collisionLayer);
-        knight = core::make<objects::Player>(100, 100);
-        knight->lance = core::make<objects::Lance>(knight.get());
+        // In no layer that updates: the tests put its lance's marker.
+        knight = core::make<objects::Player>(0);
     }
     void TearDown() override {
         Globals::elapsedTime = 0;
@@ -335,7 +335,8 @@ TEST_F(LaserTest, ThePoolHoldsAsManyShotsAsWereEverOutAtOnce) {
 TEST_F(LaserTest, ShotsAreNeverMadeWithoutAnArmedKnight) {
     EXPECT_THROW(Laser::ShootNormalLaser(nullptr), core::Error);
     EXPECT_THROW(Laser::Recycle(0, 0, nullptr), core::Error);
-    auto unarmed = core::make<objects::Player>(0, 0);
+    auto unarmed = core::make<objects::Player>(1);
+    unarmed->lance = nullptr;
     EXPECT_THROW(Laser::ShootNormalLaser(unarmed.get()), core::Error);
     EXPECT_TRUE(Globals::laserLayer->members.empty());
 }
