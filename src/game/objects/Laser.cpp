@@ -71,8 +71,7 @@ core::Ref<Laser> Laser::ShootNormalLaser(Player* knight, int32_t power, double a
     core::Ref<Laser> shot = Recycle(marker.x, marker.y, knight, power, angleOffset);
     // Fixed for the shot's life: a later change of the game speed leaves
     // shots in flight alone.
-    shot->speed =
-        knight->speed * Globals::laserSpeedMultiplier * Globals::gameSpeedMultiplier * Globals::gameSpeedBase;
+    shot->speed = knight->speed * Globals::laserSpeedMultiplier * Globals::gameSpeedMultiplier * Globals::gameSpeedBase;
     utilities::Sound::PlaySound(power);
     return shot;
 }

@@ -148,7 +148,8 @@ TEST_F(LaserTest, AShotStartsWithItsHeadOnTheMarkerInItsKnightsColour) {
         int32_t power;
         int32_t frame;  // -1: the frame shown before
     } cases[] = {
-        {0, 1, 0}, {0, 3, 1}, {1, 1, 2}, {2, 1, 4}, {2, 3, 5}, {3, 3, 7}, {2, 2, -1}, {2, 0, -1}, {4, 1, -1}, {-1, 3, -1},
+        {0, 1, 0}, {0, 3, 1},  {1, 1, 2},  {2, 1, 4},  {2, 3, 5},
+        {3, 3, 7}, {2, 2, -1}, {2, 0, -1}, {4, 1, -1}, {-1, 3, -1},
     };
     for (const Case& c : cases) {
         knight->playerID = 1;
@@ -259,8 +260,8 @@ TEST_F(LaserTest, AShotWhoseHeadLeavesTheArenaIsMarkedThereAndStopsInTheNextUpda
         double x, y;
         bool out;
     } cases[] = {
-        {636, 180, false},  {636.5, 180, true}, {4, 180, false},    {3.999, 180, true},  {320, 356, false},
-        {320, 356.1, true}, {320, 4, false},    {320, 3.9, true},   {kNaN, 180, true},   {320, kNaN, true},
+        {636, 180, false},  {636.5, 180, true}, {4, 180, false},    {3.999, 180, true}, {320, 356, false},
+        {320, 356.1, true}, {320, 4, false},    {320, 3.9, true},   {kNaN, 180, true},  {320, kNaN, true},
         {kInf, 180, true},  {-kInf, 180, true}, {320, -kInf, true}, {kNaN, kNaN, true},
     };
     for (const Case& c : cases) {
@@ -364,8 +365,8 @@ protected:
     void SetUp() override {
         LaserTest::SetUp();
         target = core::make<orb::OrbSprite>(300, 200);
-        Globals::collisionLayer->add(core::make<Collider>(target.get(), Globals::collisionTypeHorse,
-                                                          core::make<orb::util::OrbPoint>(16, 8)));
+        Globals::collisionLayer->add(
+            core::make<Collider>(target.get(), Globals::collisionTypeHorse, core::make<orb::util::OrbPoint>(16, 8)));
         Globals::collisionLayer->add(core::make<Collider>(target.get(), Globals::collisionTypeHorse,
                                                           core::make<orb::util::OrbPoint>(27, 3),
                                                           core::make<orb::util::OrbPoint>(4, -1)));
