@@ -14,6 +14,7 @@
 #include "orb/util/OrbPoint.h"
 #include "platform/events/Event.h"
 #include "support/AllocationCounter.h"
+#include "support/game/KnightArena.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/BackgroundGenerator.h"
 #include "utilities/ButtonTypes.h"
@@ -100,9 +101,10 @@ void BM_StarFieldStep(benchmark::State& state) {
     orbscene::EngineSetup engine(640, 360);
     utilities::Globals::screenBorderLayer = core::make<orb::group::OrbGroup>();
     auto field = utilities::BackgroundGenerator::GenerateEmitterBackground();
+    testsupport::KnightArena arena;
     std::vector<core::Ref<objects::Player>> knights;
     for (int32_t p = 0; p < 4; ++p) {
-        knights.push_back(core::make<objects::Player>());
+        knights.push_back(arena.knight(p));
         knights.back()->velocity->set(150 - 100 * p, 40 * p);
     }
     utilities::BackgroundGenerator::SetPlayersForParticles(knights);

@@ -25,7 +25,7 @@
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/phys/Body.h"
 #include "rigid/space/Space.h"
-#include "support/game/ArenaWorld.h"
+#include "support/game/KnightArena.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 #include "utilities/extensionClasses/Collider.h"
@@ -43,14 +43,14 @@ protected:
         Globals::resetForTests();
         // Frames on time: the lance's rates are its base rates.
         Globals::elapsedTime = 16;
-        assets.addPicture("assets/p1lance.png", core::make<platform::display::BitmapData>(748, 7, true, 0xFFFFFFFF));
-        assets.addPicture("assets/powerups/p1deathray.png",
-                          core::make<platform::display::BitmapData>(6102, 18, true, 0xFFFFFFFF));
-        Globals::lanceLayer = core::make<orb::group::OrbGroup>();
-        Globals::collisionLayer = core::make<orb::group::OrbGroup>();
-        world.state->add(Globals::lanceLayer);
-        world.state->add(Globals::collisionLayer);
-        knight = core::make<objects::Player>(100, 100);
+        arena = std::make_unique<testsupport::KnightArena>();
+        // A knight that stands (it is in no layer that updates it), with its
+        // own lance and hit boxes out of the world: only the lance under
+        // test touches anything.
+        knight = core::make<objects::Player>(0);
+        knight->reset(100, 100);
+        for (Collider* box : {knight->colliderBody.get(), knight->colliderFace.get(), knight->lance->collider.get()})
+            box->set_physicsEnabled(false);
         lance = core::make<Lance>(knight.get());
         Globals::lanceLayer->add(lance);
     }
@@ -88,8 +88,7 @@ protected:
     }
 
     orbscene::EngineSetup engine{640, 360};
-    orbscene::TestAssets assets;
-    testsupport::ArenaWorld world;
+    std::unique_ptr<testsupport::KnightArena> arena;
     core::Ref<objects::Player> knight;
     core::Ref<Lance> lance;
     core::Ref<orb::OrbSprite> target;
@@ -126,7 +125,7 @@ TEST_F(LanceTest, ANewLanceShowsItsEmptyTipAndKeepsItsDeathRayOut) {
     EXPECT_FALSE(lance->colliderDeathray->physicsEnabled);
 
     int& begins = horseAhead();
-    for (int i = 0; i < 5; ++i) world.update();
+    for (int i = 0; i < 5; ++i) arena->update();
     EXPECT_EQ(begins, 0);
 }
 
@@ -189,24 +188,24 @@ TEST_F(LanceTest, TheDeathRayKillsFromTheUpdateAfterItsEntranceAndStopsAtOnce) {
     int updates = 0;
     while (!lance->colliderDeathray->body->get_space() && updates < 100) {
         EXPECT_EQ(ray(), "in");
-        world.update();
+        arena->update();
         ++updates;
     }
     ASSERT_LT(updates, 100);
     EXPECT_GT(updates, 10) << "two frames at 10 per second";
     EXPECT_EQ(ray(), "loop");
     EXPECT_EQ(begins, 0);
-    world.update();
+    arena->update();
     EXPECT_EQ(begins, 1);
 
     lance->SetTheTipPowerLevel(4);
-    world.update();
+    arena->update();
     EXPECT_EQ(tip(), "lowPowerLoop") << "the tip stays low while the ray is out";
 
     lance->DisableDeathray();
     EXPECT_FALSE(lance->colliderDeathray->body->get_space());
     EXPECT_EQ(ray(), "out");
-    for (int i = 0; i < 100 && lance->_deathRay->visible; ++i) world.update();
+    for (int i = 0; i < 100 && lance->_deathRay->visible; ++i) arena->update();
     EXPECT_FALSE(lance->_deathRay->visible);
     EXPECT_FALSE(member(Globals::lanceLayer, lance->_deathRay.get()));
     EXPECT_EQ(begins, 1);

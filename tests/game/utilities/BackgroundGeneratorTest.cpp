@@ -12,10 +12,12 @@
 #include "platform/display/BitmapData.h"
 #include "platform/system/Random.h"
 #include "support/TraceCapture.h"
+#include "support/game/KnightArena.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/BackgroundGenerator.h"
 #include "utilities/Globals.h"
+#include "utilities/extensionClasses/Collider.h"
 #include "utilities/extensionClasses/OrbParticleExt.h"
 
 namespace background_generator_test {
@@ -200,11 +202,12 @@ TEST_F(BackgroundGeneratorTest, StarsDriftAgainstTheKnightsMotion) {
         {"four the same way", {{150, 20}, {150, 20}, {150, 20}, {150, 20}}, -600, -80},
         {"two crossing", {{100, 0}, {0, -50}}, -100, 50},
     };
+    testsupport::KnightArena arena;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<core::Ref<objects::Player>> knights;
         for (const Knight& k : c.knights) {
-            knights.push_back(core::make<objects::Player>());
+            knights.push_back(arena.knight(0));
             knights.back()->velocity->set(k.vx, k.vy);
         }
         BackgroundGenerator::SetPlayersForParticles(knights);
@@ -221,11 +224,16 @@ TEST_F(BackgroundGeneratorTest, StarsDriftAgainstTheKnightsMotion) {
 }
 
 TEST_F(BackgroundGeneratorTest, StarsForgetKnightsThatAreGoneOrDestroyed) {
-    auto gone = core::make<objects::Player>();
-    auto destroyed = core::make<objects::Player>();
-    auto staying = core::make<objects::Player>();
+    testsupport::KnightArena arena;
+    // Out of every layer, so that only this test holds them.
+    auto gone = core::make<objects::Player>(0);
+    auto destroyed = core::make<objects::Player>(1);
+    auto staying = core::make<objects::Player>(2);
     for (auto* knight : {gone.get(), destroyed.get(), staying.get()}) knight->velocity->set(100, 0);
     BackgroundGenerator::SetPlayersForParticles({gone, nullptr, destroyed, staying});
+    // The hit boxes' bodies hold their knight until the boxes are destroyed.
+    gone->colliderBody->destroy();
+    gone->colliderFace->destroy();
     gone = nullptr;
     destroyed->destroy();
     auto star = core::make<OrbParticleExt>();

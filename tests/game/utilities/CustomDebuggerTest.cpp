@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/Player.h"
 #include "orb/OrbG.h"
 #include "orb/OrbState.h"
 #include "states/SinglePlayerPlayState.h"
@@ -52,13 +53,13 @@ protected:
         utilities::HighScoresHandler::resetForTests();
         game = world.start(640, 360, nullptr, 1.0, 60, 60, true, false);
         match = core::make<RecordingMatch>();
+        enter(match);
+        // Knights need the match's world; they stand in no layer.
         for (int32_t id : {2, 0}) {
-            auto knight = core::make<objects::Player>(0, 0);
-            knight->playerID = id;
+            auto knight = core::make<objects::Player>(id);
             knight->lives = 5;
             match->players.push_back(knight);
         }
-        enter(match);
     }
     void TearDown() override {
         Globals::resetForTests();

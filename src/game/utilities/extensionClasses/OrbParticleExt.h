@@ -25,6 +25,8 @@ public:
     OrbParticleExt();
 
     double velocityFactor = 0;
+    // Set to 1 on the knights' blood particles; the drift does not read it.
+    double ignoreVelocityCountdown = 0;
 
     // The knights the stars follow; empty until the first updatePlayers.
     static std::vector<core::WeakRef<objects::Player>> players;

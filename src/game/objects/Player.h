@@ -1,0 +1,182 @@
+#pragma once
+// The knight: the rider one player steers through the arena. It rides
+// forward at a fixed speed and turns at a fixed rate, can power-slide (keep
+// its course for a while as it turns), comes in on the far side when it
+// rides out, carries its lance ahead of it, fires shots from the lance's
+// tip, dies in a burst of blood, respawns far from the others, and holds the
+// state of the timed power-ups.
+//
+// Every update runs exactly one phase of a life: invulnerable (after a
+// respawn), respawning (the ring), dying, or alive. Counters, cooldowns and
+// durations count update steps. The computer knight replaces only update.
+//
+// The match makes one knight per occupied slot and puts it into the player
+// layer; the knight puts its lance into the lance layer, its haste flame
+// into the player layer, its respawn ring into the respawn layer, its two
+// hit boxes into the collision layer and its blood into the blood layers,
+// and the groups destroy them. The match's layers (Globals) and its physics
+// world (OrbRigidState::space) must exist when a knight is made.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "utilities/ButtonTypes.h"
+#include "utilities/PowerUpType.h"
+#include "utilities/extensionClasses/OrbSpriteWithChildren.h"
+
+namespace orb::animation {
+class OrbAnimation;
+}
+namespace orb::effects::particles {
+template <class T>
+class OrbTypedEmitter;
+class OrbParticle;
+}  // namespace orb::effects::particles
+namespace orb::util {
+class OrbPoint;
+}
+namespace utilities::extensionClasses {
+class Collider;
+}
+
+namespace objects {
+
+class Lance;
+
+class Player : public utilities::extensionClasses::OrbSpriteWithChildren {
+    CORE_CLASS(Player)
+public:
+    // The deactivation of a timed power-up, run on the knight it was given
+    // to. It may outlive the pick-up that registered it.
+    using DelayedAction = std::function<void(Player&)>;
+
+    // Slot 0 to 3. A slot outside the tables of names, colours and starting
+    // places gets their empty values (no name, colour 0, the top-left
+    // corner, angle 0) and the pictures of its number, which a missing
+    // picture replaces by the engine's fallback.
+    explicit Player(int32_t playerID);
+    ~Player() override;
+
+    bool haste = false;
+    bool rapidFire = false;
+    bool deathRay = false;
+    bool holdPosition = false;
+    bool splitShot = false;
+    bool reversePower = false;
+    // Pixels per second before the multipliers.
+    double speed = 0;
+    // Degrees per update before the frame-time correction.
+    double turnSpeed = 0;
+    // The velocity before the frame-time correction (SetVelocity).
+    core::Ref<orb::util::OrbPoint> internalVelocity;
+    core::Ref<Lance> lance;
+    // Steps until the next shot; counts down only while shooting is allowed.
+    double _laserCooldown = 10;
+    // The charge: up by one a step, back to 0 at every normal shot.
+    double _laserOverload = 0;
+    // Set by a press, cleared by a release of the turn buttons.
+    bool _isTurningLeft = false;
+    bool _isTurningRight = false;
+    double _powerSlideTimer = 0;
+    std::string _name;
+    bool allowMovement = true;
+    // The share of speed used while movement is not allowed; at or below 0
+    // the knight stands.
+    double speedProportion = -1;
+    bool allowShooting = false;
+    bool steerblock = false;
+    // The one pending deactivation, and the steps until it runs (-1: none).
+    DelayedAction _delayedAction;
+    double _delayedActionTimer = -1;
+    bool _actionsAllowed = true;
+    int32_t kills = 0;
+    int32_t deaths = 0;
+    int32_t lives = 0;
+    // One entry per kill. Weak: knights name each other both ways.
+    std::vector<core::WeakRef<Player>> killedBy;
+    std::vector<core::WeakRef<Player>> killedOther;
+    std::map<utilities::PowerUpType, int32_t> pickedUpPowerup;
+    int32_t lanceKills = 0;
+    int32_t laserKills = 0;
+    // Above 0 in the dying and the respawning phase; markers only.
+    double _deathAnimation = 0;
+    double _spawnAnimation = 0;
+    // From a kill until the first alive step: the hit rules ignore the knight.
+    bool isRespawning = false;
+    int32_t _invulnerable = 0;
+    // Made at the first death.
+    core::Ref<orb::effects::particles::OrbTypedEmitter<orb::effects::particles::OrbParticle>> _bloodEmitter;
+    core::Ref<utilities::extensionClasses::OrbSpriteWithChildren> hasteFlame;
+    double _hasteFlameOffsetX = -30;
+    double _hasteFlameOffsetY = 3;
+    // How late the last frame was, as a share of the step: 1 when it took
+    // twice the step; a frame time that gives no number counts as 1.
+    double slowDownFactor = 0;
+    core::Ref<orb::OrbSprite> _respawnSprite;
+    double lastKillCounter = 10000;
+    double lastKillCounter2 = 10000;
+    double subSequentKillCounter = 0;
+    // Where the last normal shot left (the rotation centre); null after a
+    // rapid-fire shot.
+    core::Ref<orb::util::OrbPoint> lastShotLocation;
+    int32_t playerID = 0;
+    bool stayDead = false;
+    core::Ref<utilities::extensionClasses::Collider> colliderBody;
+    core::Ref<utilities::extensionClasses::Collider> colliderFace;
+
+    // One phase of the life, then the motion and the children.
+    void update() override;
+    // The lance's kill, then the knight's; flame, ring and hit boxes stay.
+    void kill() override;
+
+    // Turns from the press and release events of the turn buttons.
+    virtual void Steer();
+    // internalVelocity from the angle, the speed and the state.
+    virtual void SetVelocity();
+    // The animation's rate becomes frameRate corrected for the frame time;
+    // nothing for a null animation.
+    virtual void FixAnimation(orb::animation::OrbAnimation* anim, int32_t frameRate);
+    // velocity = internalVelocity x (1 + slowDownFactor).
+    virtual void FixVelocity();
+    // dying: the kill (dying phase, blood). Otherwise back onto the best
+    // spawn point or the runner-up, chosen at random; with no spawn point
+    // the knight stays where it is.
+    virtual void Respawn(bool dying, double sprayX = 0, double sprayY = 0, int32_t colour = 0, bool burst = false,
+                         bool stayDead = false);
+    // Fires when the rules allow; the cooldown down and the charge up by one.
+    virtual void ShootCheck();
+    // 25 blood particles from the rotation centre: with burst in every
+    // direction, otherwise along the spray.
+    virtual void BloodExplosion(double sprayX, double sprayY, double colour, bool burst = false);
+    virtual void EnableHaste();
+    virtual void DisableHaste();
+    // Opaque, red 90 to 170, green and blue 6.
+    virtual int32_t randomRed();
+    // Ends the pending timed power-up at once, then holds the new one (null:
+    // none) to run after steps alive updates.
+    virtual void DelayPowerUpDeactivate(DelayedAction action, double steps);
+    virtual void ResetPowerUps();
+
+    // Releases the knight's own sprites and points; its children and hit
+    // boxes belong to their groups.
+    void destroy() override;
+
+private:
+    void updateInvulnerable();
+    void updateRespawning();
+    void updateDying();
+    // False when the update ends here (way out of the arena after a wrap).
+    bool updateAlive();
+    void showTipLevel();
+    void runDelayedAction();
+    // On the knight's own controls, or on any in the single-player match.
+    bool justPressed(utilities::ButtonTypes button) const;
+    bool justReleased(utilities::ButtonTypes button) const;
+    void placeOnSpawnPoint();
+};
+
+}  // namespace objects

@@ -1,0 +1,191 @@
+// The knight's fighting: its shots, its death with the blood burst, and the
+// respawn onto the spawn point farthest from the other knights.
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/Trace.h"
+#include "objects/Lance.h"
+#include "objects/Laser.h"
+#include "objects/Player.h"
+#include "objects/Terrain.h"
+#include "orb/OrbG.h"
+#include "orb/effects/particles/OrbTypedEmitter.h"
+#include "orb/group/OrbGroup.h"
+#include "orb/util/OrbPoint.h"
+#include "utilities/Globals.h"
+#include "utilities/InputHelper.h"
+#include "utilities/Sound.h"
+#include "utilities/extensionClasses/OrbParticleExt.h"
+
+namespace objects {
+
+using orb::util::OrbPoint;
+using utilities::ButtonTypes;
+using utilities::Globals;
+using utilities::extensionClasses::OrbParticleExt;
+
+namespace {
+
+constexpr int32_t kBloodParticles = 25;
+// The last five particles of a burst are in the dying knight's colour.
+constexpr int32_t kFirstColouredParticle = 20;
+
+}  // namespace
+
+void Player::ShootCheck() {
+    if (rapidFire) {
+        // Automatic fire, scattered; the charge goes on and the lance shows
+        // no shot.
+        lastShotLocation = nullptr;
+        if (_laserCooldown <= 0) {
+            Laser::ShootNormalLaser(this, 1, Globals::randomFloat(-Globals::rapidfireangle, Globals::rapidfireangle));
+            _laserCooldown = Globals::rapidFireCooldown;
+        }
+    } else if (_laserCooldown <= 0 && justPressed(ButtonTypes::Shoot)) {
+        lastShotLocation = nullptr;
+        if (holdPosition) {
+            Laser::ShootNormalLaser(this, 3, 0);
+        } else {
+            if (splitShot) {
+                const double a = Globals::splitShotAngle;
+                for (const double offset : {a, -a, 2 * a, -2 * a}) Laser::ShootNormalLaser(this, 1, offset);
+            }
+            Laser::ShootNormalLaser(this, _laserOverload >= Globals::laserOverloadLevel3 ? 3 : 1, 0);
+        }
+        lance->SetTheTipPowerLevel(-1);
+        lastShotLocation = core::make<OrbPoint>(x + origin->x, y + origin->y);
+        _laserCooldown = Globals::laserCooldown;
+        _laserOverload = 0;
+    }
+    _laserCooldown -= 1;
+    _laserOverload += 1;
+}
+
+void Player::Respawn(bool dying, double sprayX, double sprayY, int32_t colour, bool burst, bool stayDead) {
+    // The kill streak ends either way.
+    lastKillCounter = lastKillCounter2 = 10000;
+    subSequentKillCounter = 0;
+
+    if (dying) {
+        if (stayDead) this->stayDead = true;
+        isRespawning = true;
+        // Markers: the phase lasts as long as "death".
+        _deathAnimation = 30;
+        steerblock = true;
+        BloodExplosion(sprayX, sprayY, colour, burst);
+        return;
+    }
+
+    isRespawning = true;
+    utilities::Sound::PlayRespawnSound(playerID);
+    // A marker: the phase lasts as long as the ring's animations. Unseen
+    // until the ring shows "respawn".
+    _spawnAnimation = Globals::respawnTimeout;
+    set_alpha(0);
+    _isTurningLeft = _isTurningRight = false;
+    ResetPowerUps();
+    placeOnSpawnPoint();
+    health = Globals::playerLife;
+}
+
+void Player::placeOnSpawnPoint() {
+    // The runner-up is the point that was best before the last best took
+    // over (or the first point, when it stays best), not the second
+    // largest distance.
+    const OrbPoint* best = nullptr;
+    const OrbPoint* runnerUp = nullptr;
+    double bestDistance = 0;
+    const std::shared_ptr<const Terrain::SpawnPointList> points = Terrain::spawnPoints;
+    if (points) {
+        for (const core::Ref<OrbPoint>& point : *points) {
+            if (!point) continue;
+            double distance = static_cast<double>(orb::OrbG::width) * orb::OrbG::height;
+            bool nearerKnight = false;
+            if (Globals::playerLayer) {
+                for (const core::Ref<orb::OrbBasic>& member : Globals::playerLayer->members) {
+                    const auto* other = dynamic_cast<const Player*>(member.get());
+                    if (!other || other == this) continue;
+                    const double d = std::hypot(other->x - point->x, other->y - point->y);
+                    if (!nearerKnight || d < distance) distance = d;
+                    nearerKnight = true;
+                }
+            }
+            if (!best || distance > bestDistance) {
+                runnerUp = runnerUp ? best : point.get();
+                best = point.get();
+                bestDistance = distance;
+            }
+        }
+    }
+    const int32_t pick = Globals::randomInt(0, 2);
+    const OrbPoint* chosen = pick == 0 ? best : runnerUp;
+    if (chosen) {
+        reset(chosen->x, chosen->y);
+    } else {
+        // No spawn point: the knight comes back where it fell.
+        core::trace("Player " + std::to_string(playerID) + ": no spawn point, respawning in place");
+        reset(x, y);
+    }
+}
+
+void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool burst) {
+    (void)colour;
+    const double centreX = x + origin->x;
+    const double centreY = y + origin->y;
+    if (!_bloodEmitter) {
+        _bloodEmitter = core::make<orb::effects::particles::OrbTypedEmitter<orb::effects::particles::OrbParticle>>(
+            centreX, centreY, kBloodParticles);
+        _bloodEmitter->set_minRotation(0);
+        _bloodEmitter->set_maxRotation(0);
+        _bloodEmitter->set_width(5);
+        _bloodEmitter->set_height(5);
+        _bloodEmitter->set_particleClass(&OrbParticleExt::staticClass());
+    } else {
+        _bloodEmitter->set_x(centreX);
+        _bloodEmitter->set_y(centreY);
+    }
+    if (burst) {
+        _bloodEmitter->setXSpeed(-200, 200);
+        _bloodEmitter->setYSpeed(-200, 200);
+    } else {
+        // The blood flies on in the attacker's direction.
+        _bloodEmitter->setXSpeed(sprayX - 80, sprayX + 80);
+        _bloodEmitter->setYSpeed(sprayY - 80, sprayY + 80);
+    }
+    _bloodEmitter->clear();
+
+    // Particles are shared by every knight's bursts: a new burst takes over
+    // the oldest blood.
+    if (Globals::bloodParts) {
+        for (int32_t i = 0; i < kBloodParticles; ++i) {
+            const core::Ref<OrbParticleExt> particle =
+                core::ref_cast<OrbParticleExt>(Globals::bloodParts->recycle(&OrbParticleExt::staticClass(), {}, true));
+            if (!particle) continue;
+            particle->reset(0, 0);
+            particle->revive();
+            int32_t size = 0;
+            int32_t tint = 0;
+            if (i >= kFirstColouredParticle) {
+                size = Globals::randomInt(2, 6);
+                tint = Globals::lazerColors[playerID];
+            } else {
+                size = Globals::randomInt(1, 4);
+                tint = randomRed();
+            }
+            particle->makeGraphic(size, size, tint);
+            particle->set_visible(false);
+            particle->velocityFactor = 0.02;
+            particle->ignoreVelocityCountdown = 1;
+            _bloodEmitter->add(core::Ref<orb::effects::particles::OrbParticle>(particle.get()));
+        }
+    }
+    _bloodEmitter->particleDrag->x = 200;
+    _bloodEmitter->particleDrag->y = 200;
+    if (Globals::bloodLayer) Globals::bloodLayer->add(_bloodEmitter);
+    _bloodEmitter->start(true, 5, 0.1, kBloodParticles, 15);
+}
+
+}  // namespace objects

@@ -1,0 +1,584 @@
+// The knight: its making, steering, slide, wrap-around, charge shown on the
+// lance, the phases of a life, the spawn-point choice and the timed
+// power-ups, in a real arena with a real keyboard.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "objects/Lance.h"
+#include "objects/Player.h"
+#include "objects/Terrain.h"
+#include "orb/OrbG.h"
+#include "orb/addons/rigid/OrbRigidState.h"
+#include "orb/animation/OrbAnimationController.h"
+#include "orb/effects/particles/OrbTypedEmitter.h"
+#include "orb/group/OrbGroup.h"
+#include "orb/input/keyboard/OrbKeyboard.h"
+#include "orb/util/OrbPoint.h"
+#include "platform/display/PngCodec.h"
+#include "platform/system/Random.h"
+#include "rigid/callbacks/CbEvent.h"
+#include "rigid/callbacks/InteractionCallback.h"
+#include "rigid/callbacks/InteractionListener.h"
+#include "rigid/callbacks/InteractionType.h"
+#include "rigid/callbacks/ListenerList.h"
+#include "rigid/phys/Interactor.h"
+#include "rigid/space/Space.h"
+#include "support/game/KnightArena.h"
+#include "support/orb/SpriteScene.h"
+#include "utilities/Globals.h"
+#include "utilities/InputHelper.h"
+#include "utilities/extensionClasses/Collider.h"
+
+namespace player_test {
+
+using objects::Player;
+using utilities::Globals;
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Globals::resetForTests();
+        Globals::elapsedTime = 16;
+        _keys = orb::OrbG::keys;
+        orb::OrbG::keys = keyboard = core::make<orb::input::keyboard::OrbKeyboard>();
+        utilities::InputHelper::Init(false);
+        arena = std::make_unique<testsupport::KnightArena>();
+        platform::system::Random::seed(7);
+    }
+    void TearDown() override {
+        arena.reset();
+        orb::OrbG::keys = _keys;
+        Globals::elapsedTime = 0;
+        Globals::resetForTests();
+    }
+
+    void key(const std::string& name, bool down) { keyboard->updateKeyStates(keyboard->getKeyCode(name), down); }
+    // One update step of the arena, after the keyboard has been sampled.
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            keyboard->update();
+            arena->update();
+        }
+    }
+    static std::string playing(const orb::OrbSprite& sprite) { return sprite.animation->get_name().value_or(""); }
+    // Steps until the knight is alive again (or 1000 steps).
+    int stepsUntilAlive(Player& knight) {
+        int n = 0;
+        while (n < 1000 && (knight.isRespawning || knight._invulnerable > 0)) {
+            step();
+            ++n;
+        }
+        return n;
+    }
+
+    orbscene::EngineSetup engine{640, 360};
+    core::Ref<orb::input::keyboard::OrbKeyboard> keyboard;
+    std::unique_ptr<testsupport::KnightArena> arena;
+
+private:
+    core::Ref<orb::input::keyboard::OrbKeyboard> _keys;
+};
+
+TEST_F(PlayerTest, EachSlotStartsNearItsCornerWithItsLanceFlameAndHitBoxes) {
+    struct Case {
+        int32_t id;
+        double centreX, centreY, angle;
+        const char* name;
+    };
+    const Case cases[] = {{0, 128, 288, 0, nullptr},
+                          {1, 512, 288, 180, nullptr},
+                          {2, 128, 72, 0, nullptr},
+                          {3, 512, 72, 180, nullptr},
+                          // Outside the tables: their empty values, never a crash.
+                          {7, 0, 0, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto knight = arena->knight(c.id);
+        EXPECT_EQ(knight->x + knight->width / 2, c.centreX);
+        EXPECT_EQ(knight->y + knight->height / 2, c.centreY);
+        EXPECT_EQ(knight->angle, c.angle);
+        if (c.name) {
+            EXPECT_EQ(knight->_name, c.name);
+        } else {
+            EXPECT_EQ(knight->_name, Globals::playerNames[c.id]);
+        }
+        EXPECT_EQ(knight->origin->x, 14);
+        EXPECT_EQ(knight->origin->y, 9);
+        EXPECT_EQ(knight->health, 3);
+        EXPECT_EQ(knight->speed, 150);
+        EXPECT_EQ(knight->_laserCooldown, 10);
+        EXPECT_FALSE(knight->allowShooting);
+        ASSERT_EQ(knight->_children.size(), 2u);
+        EXPECT_EQ(knight->_children[0], knight->lance);
+        EXPECT_EQ(knight->_childrenOffset[0]->x, 13);
+        EXPECT_EQ(knight->_children[1], knight->hasteFlame);
+        EXPECT_EQ(knight->_childrenOffset[1]->x, -30);
+        EXPECT_EQ(knight->_childrenOffset[1]->y, 3);
+        EXPECT_FALSE(knight->hasteFlame->visible);
+        EXPECT_FALSE(knight->_respawnSprite->visible);
+        if (c.id < 4) {
+            EXPECT_EQ(playing(*knight->_respawnSprite), "empty");
+        }
+        EXPECT_EQ(knight->colliderBody->parentOffset->x, 0);
+        EXPECT_EQ(knight->colliderFace->parentOffset->x, 4);
+        EXPECT_EQ(knight->colliderFace->parentOffset->y, -1);
+    }
+}
+
+TEST_F(PlayerTest, AKnightWithoutPicturesStillDiesAndComesBack) {
+    auto knight = arena->knight(7);
+    knight->Respawn(true);
+    EXPECT_LT(stepsUntilAlive(*knight), 60);
+    EXPECT_FALSE(knight->isRespawning);
+    EXPECT_EQ(knight->alpha, 1);
+}
+
+TEST_F(PlayerTest, TurningScalesWithTheFrameTimeAndANaNCountsAsALateFrame) {
+    struct Case {
+        int32_t elapsedTime;
+        double stepSeconds;
+        double degreesPerStep;
+    };
+    // 16 ms on time; 32 ms twice the step; no game time and no real time
+    // gives no number, which counts as 1.
+    const Case cases[] = {{16, 0.016, 3}, {32, 0.016, 6}, {0, 0, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsedTime);
+        auto knight = arena->knight(0);
+        knight->_isTurningRight = true;
+        Globals::elapsedTime = c.elapsedTime;
+        orb::OrbG::elapsed = c.stepSeconds;
+        const double before = knight->angle;
+        for (int i = 0; i < 30; ++i) knight->update();
+        EXPECT_NEAR(knight->angle - before, 30 * c.degreesPerStep, 1e-9);
+        knight->kill();
+    }
+}
+
+TEST_F(PlayerTest, TurnLatchesFollowPressAndReleaseEvents) {
+    auto knight = arena->knight(0);
+    const double start = knight->angle;
+    key("LEFT", true);
+    step();
+    EXPECT_DOUBLE_EQ(knight->angle, start - 3);
+    key("RIGHT", true);
+    step(5);
+    EXPECT_DOUBLE_EQ(knight->angle, start - 3) << "both held: straight on";
+    key("LEFT", false);
+    step();
+    EXPECT_DOUBLE_EQ(knight->angle, start) << "right alone turns right";
+    key("RIGHT", false);
+    step(3);
+    EXPECT_DOUBLE_EQ(knight->angle, start);
+
+    // Pressed in the other order; a steer block holds the latches but not
+    // the turn.
+    key("RIGHT", true);
+    key("LEFT", true);
+    step();
+    EXPECT_DOUBLE_EQ(knight->angle, start);
+    knight->steerblock = true;
+    key("LEFT", false);
+    step(2);
+    EXPECT_DOUBLE_EQ(knight->angle, start);
+    knight->steerblock = false;
+    step();
+    EXPECT_DOUBLE_EQ(knight->angle, start + 3);
+}
+
+TEST_F(PlayerTest, ASlideKeepsItsVelocityFor45StepsWhileTheKnightTurns) {
+    auto knight = arena->knight(0);
+    key("RIGHT", true);
+    step(10);
+    key("DOWN", true);
+    step();  // step n: the slide starts with this step's velocity
+    const double slideX = knight->internalVelocity->x;
+    const double slideY = knight->internalVelocity->y;
+    EXPECT_EQ(knight->_powerSlideTimer, 45);
+    key("DOWN", false);
+    for (int i = 1; i <= 45; ++i) {
+        step();
+        ASSERT_EQ(knight->internalVelocity->x, slideX) << "step n + " << i;
+        ASSERT_EQ(knight->internalVelocity->y, slideY);
+    }
+    step();  // n + 46: along the new heading again
+    const double a = knight->angle * std::numbers::pi / 180;
+    EXPECT_NEAR(knight->internalVelocity->x, 150 * std::cos(a), 1e-9);
+    EXPECT_NEAR(knight->internalVelocity->y, 150 * std::sin(a), 1e-9);
+    EXPECT_EQ(knight->_powerSlideTimer, 0);
+}
+
+TEST_F(PlayerTest, LeavingOnTheLeftComesInOnTheRightWithTheLanceInTheSameUpdate) {
+    auto knight = arena->knight(0);
+    knight->set_angle(180);
+    knight->set_x(3 - knight->origin->x);  // centre at 3: out
+    step();
+    EXPECT_NEAR(knight->x + knight->origin->x, 635 - 2.4, 1e-9) << "landed on 635, then rode on";
+    EXPECT_GT(knight->lance->x, 580) << "the lance came along";
+    EXPECT_GT(knight->hasteFlame->x, 580);
+}
+
+TEST_F(PlayerTest, TheLanceTipShowsTheChargeByStepAfterAShot) {
+    struct Case {
+        bool holdPosition;
+        int stepsAfterShot;
+        const char* tip;
+    };
+    // Levels 2 and 3 leave the reloading loop running; level 4 swells.
+    const Case cases[] = {{false, 0, "lowPowerLoop"},  {false, 22, "lowPowerLoop"}, {false, 23, "lowPowerLoop"},
+                          {false, 94, "lowPowerLoop"}, {false, 95, "HighPowerIn"},  {true, 22, "lowPowerLoop"},
+                          {true, 23, "HighPowerIn"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.holdPosition) + " " + std::to_string(c.stepsAfterShot));
+        auto knight = arena->knight(0);
+        knight->allowShooting = true;
+        knight->holdPosition = c.holdPosition;
+        step(12);  // the start cooldown of 10 has run out
+        key("UP", true);
+        step();
+        key("UP", false);
+        ASSERT_TRUE(knight->lastShotLocation) << "a normal shot was fired";
+        EXPECT_EQ(knight->_laserCooldown, 23);
+        EXPECT_EQ(knight->_laserOverload, 1);
+        step(c.stepsAfterShot);
+        EXPECT_EQ(playing(*knight->lance), c.tip);
+        knight->kill();
+        Globals::playerLayer->remove(knight);
+    }
+}
+
+TEST_F(PlayerTest, ShootingNeedsANewPressAndRapidFireNeedsNone) {
+    auto knight = arena->knight(0);
+    knight->allowShooting = true;
+    step(12);
+    key("UP", true);
+    step();
+    ASSERT_TRUE(knight->lastShotLocation);
+    const double shotAt = knight->lastShotLocation->x;
+    step(40);  // held past the cooldown: no second shot
+    EXPECT_EQ(knight->_laserOverload, 41);
+    EXPECT_EQ(knight->lastShotLocation->x, shotAt);
+    key("UP", false);
+
+    knight->rapidFire = true;
+    std::vector<double> cooldowns;
+    for (int i = 0; i < 13; ++i) {
+        step();
+        cooldowns.push_back(knight->_laserCooldown);
+    }
+    EXPECT_FALSE(knight->lastShotLocation);
+    // Fires in the first step (the cooldown had run out), then every 6.
+    EXPECT_EQ(cooldowns, (std::vector<double>{5, 4, 3, 2, 1, 0, 5, 4, 3, 2, 1, 0, 5}));
+    EXPECT_EQ(knight->_laserOverload, 54) << "rapid fire does not spend the charge";
+}
+
+TEST_F(PlayerTest, ALifeRunsDyingRespawningAndFortyInvulnerableSteps) {
+    auto knight = arena->knight(0);
+    arena->knight(1);
+    knight->allowShooting = true;
+    knight->Respawn(true, 150, 0, 0);
+    EXPECT_TRUE(knight->isRespawning);
+    EXPECT_TRUE(knight->steerblock);
+    EXPECT_EQ(knight->_deathAnimation, 30);
+    ASSERT_TRUE(knight->_bloodEmitter);
+    EXPECT_EQ(knight->_bloodEmitter->length, 25);
+
+    int dying = 0;
+    while (knight->_deathAnimation > 0 && dying < 500) {
+        step();
+        ++dying;
+        if (knight->_deathAnimation > 0) {
+            ASSERT_EQ(knight->velocity->x, 0);
+        }
+    }
+    // 9 frames at 20 per second, checked once per 16 ms step.
+    EXPECT_GE(dying, 27);
+    EXPECT_LE(dying, 30);
+    EXPECT_EQ(knight->_spawnAnimation, 60);
+    EXPECT_EQ(knight->alpha, 0);
+
+    int respawning = 0;
+    while (knight->_spawnAnimation > 0 && respawning < 500) {
+        step();
+        ++respawning;
+    }
+    EXPECT_EQ(knight->alpha, 1);
+    EXPECT_FALSE(knight->steerblock);
+    EXPECT_EQ(knight->_laserOverload, 95);
+    EXPECT_EQ(knight->_invulnerable, 40);
+    EXPECT_DOUBLE_EQ(knight->speedProportion, 0.05);
+
+    for (int i = 1; i <= 39; ++i) {
+        step();
+        ASSERT_TRUE(knight->isRespawning);
+        ASSERT_EQ(knight->lance->visible, (40 - i) % 2 == 0) << "the lance blinks";
+    }
+    EXPECT_NEAR(knight->speedProportion, 1.22, 1e-9);
+    EXPECT_FALSE(knight->allowMovement);
+    step();
+    EXPECT_EQ(knight->_invulnerable, 0);
+    EXPECT_EQ(knight->speedProportion, -1);
+    EXPECT_TRUE(knight->allowMovement);
+    EXPECT_TRUE(knight->isRespawning) << "until the first alive step";
+    step();
+    EXPECT_FALSE(knight->isRespawning);
+}
+
+TEST_F(PlayerTest, ADyingKnightStaysDeadWhileTheGameIsOver) {
+    auto knight = arena->knight(0);
+    knight->Respawn(true);
+    Globals::gameOver = true;
+    step(200);
+    EXPECT_EQ(knight->_deathAnimation, 30);
+    EXPECT_EQ(playing(*knight), "death");
+    EXPECT_EQ(knight->_spawnAnimation, 0);
+}
+
+TEST_F(PlayerTest, NothingMovesOnceEverythingStops) {
+    auto knight = arena->knight(0);
+    step();
+    Globals::gameOverStopEverything = true;
+    const double x = knight->x;
+    const double counter = knight->lastKillCounter;
+    step(10);
+    EXPECT_EQ(knight->x, x);
+    EXPECT_EQ(knight->lastKillCounter, counter);
+}
+
+class SpawnChoiceTest : public PlayerTest {
+protected:
+    // Nine points on a line from a knight at (0, 0), at these distances.
+    void pointsAt(const std::vector<double>& distances) {
+        auto points = std::make_shared<objects::Terrain::SpawnPointList>();
+        for (double d : distances) points->push_back(core::make<orb::util::OrbPoint>(d, 0));
+        objects::Terrain::spawnPoints = points;
+    }
+    // What randomInt(0, 2) will draw next.
+    static int32_t nextPick(uint64_t seed) {
+        platform::system::Random::seed(seed);
+        const int32_t pick = Globals::randomInt(0, 2);
+        platform::system::Random::seed(seed);
+        return pick;
+    }
+};
+
+TEST_F(SpawnChoiceTest, TheBestPointOrTheOneItTookOverFrom) {
+    auto knight = arena->knight(0);
+    auto other = arena->knight(1);
+    other->reset(0, 0);
+    pointsAt({10, 50, 30, 40, 20, 60, 5, 5, 5});
+    bool sawBest = false;
+    bool sawRunnerUp = false;
+    for (uint64_t seed = 1; seed < 20; ++seed) {
+        const int32_t pick = nextPick(seed);
+        knight->Respawn(false);
+        EXPECT_EQ(knight->x, pick == 0 ? 60 : 50) << "seed " << seed;
+        EXPECT_EQ(knight->y, 0);
+        (pick == 0 ? sawBest : sawRunnerUp) = true;
+    }
+    EXPECT_TRUE(sawBest && sawRunnerUp);
+}
+
+TEST_F(SpawnChoiceTest, TiesKeepTheEarlierPointAndALoneKnightTakesTheFirst) {
+    auto knight = arena->knight(0);
+    auto other = arena->knight(1);
+    other->reset(0, 0);
+    pointsAt({30, 70, 70, 10});
+    for (uint64_t seed = 1; seed < 8; ++seed) {
+        const int32_t pick = nextPick(seed);
+        knight->Respawn(false);
+        EXPECT_EQ(knight->x, pick == 0 ? 70 : 30);
+    }
+    Globals::playerLayer->remove(other);
+    for (uint64_t seed = 1; seed < 8; ++seed) {
+        platform::system::Random::seed(seed);
+        knight->Respawn(false);
+        EXPECT_EQ(knight->x, 30) << "every point ties: best and runner-up are the first";
+    }
+}
+
+TEST_F(SpawnChoiceTest, WithNoSpawnPointTheKnightComesBackWhereItFell) {
+    auto knight = arena->knight(0);
+    knight->reset(200, 100);
+    objects::Terrain::spawnPoints = nullptr;
+    knight->kill();
+    knight->Respawn(false);
+    EXPECT_EQ(knight->x, 200);
+    EXPECT_EQ(knight->y, 100);
+    EXPECT_TRUE(knight->alive);
+    EXPECT_EQ(knight->health, 3);
+}
+
+TEST_F(PlayerTest, OnePendingDeactivationCountedOnlyWhileAlive) {
+    auto knight = arena->knight(0);
+    std::vector<std::string> ran;
+    auto action = [&ran](const char* name) { return [&ran, name](Player&) { ran.push_back(name); }; };
+    knight->DelayPowerUpDeactivate(action("haste"), 300);
+    step(100);
+    knight->DelayPowerUpDeactivate(action("reverse"), 600);
+    EXPECT_EQ(ran, (std::vector<std::string>{"haste"})) << "the first ends at once";
+    step(599);
+    EXPECT_EQ(ran.size(), 1u);
+    step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"haste", "reverse"}));
+    EXPECT_EQ(knight->_delayedActionTimer, -1);
+    step(10);
+    EXPECT_EQ(ran.size(), 2u) << "run once";
+
+    // Frozen while dying, then ended by the respawn.
+    knight->DelayPowerUpDeactivate(action("rapid"), 5);
+    knight->Respawn(true);
+    step(20);
+    EXPECT_EQ(ran.size(), 2u);
+    stepsUntilAlive(*knight);
+    EXPECT_EQ(ran.back(), "rapid");
+    EXPECT_EQ(ran.size(), 3u);
+    EXPECT_EQ(knight->_delayedActionTimer, -1);
+
+    // A deactivation that resets the power-ups runs once, not for ever.
+    int resets = 0;
+    knight->DelayPowerUpDeactivate(
+        [&resets](Player& k) {
+            ++resets;
+            k.ResetPowerUps();
+        },
+        50);
+    knight->ResetPowerUps();
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(PlayerTest, HasteDoublesTheSpeedAndItsFlameGoesOutAfterwards) {
+    auto knight = arena->knight(0);
+    knight->EnableHaste();
+    step();
+    EXPECT_TRUE(knight->hasteFlame->visible);
+    EXPECT_NEAR(knight->internalVelocity->x, 300, 1e-9);
+    knight->DisableHaste();
+    step();
+    EXPECT_NEAR(knight->internalVelocity->x, 150, 1e-9);
+    step(30);
+    EXPECT_FALSE(knight->hasteFlame->visible) << "hidden once \"out\" has ended";
+    knight->reversePower = true;
+    step();
+    EXPECT_NEAR(knight->internalVelocity->x, -150, 1e-9);
+}
+
+TEST_F(PlayerTest, RandomRedStaysDark) {
+    auto knight = arena->knight(0);
+    for (int i = 0; i < 200; ++i) {
+        const auto c = static_cast<uint32_t>(knight->randomRed());
+        ASSERT_EQ(c & 0xFF00FFFFu, 0xFF000606u);
+        ASSERT_GE((c >> 16) & 0xFF, 90u);
+        ASSERT_LE((c >> 16) & 0xFF, 170u);
+    }
+}
+
+}  // namespace player_test
+
+namespace player_test {
+
+// Four knights at four headings, their lances out and one in haste, drawn
+// through the main camera from the real pictures. ZV_FRAME_DIR keeps the
+// frame as knights.png there, to look at.
+TEST_F(PlayerTest, KnightsDrawnAtTheirHeadingsCarryTheirLancesAhead) {
+    arena.reset();
+    arena = std::make_unique<testsupport::KnightArena>(ZV_SOURCE_DIR);
+    const double headings[] = {0, 45, 200, 270};
+    std::vector<core::Ref<Player>> knights;
+    for (int32_t id = 0; id < 4; ++id) {
+        knights.push_back(arena->knight(id));
+        knights.back()->reset(120 + 120 * id, 160);
+        knights.back()->set_angle(headings[id]);
+    }
+    knights[1]->EnableHaste();
+    step(20);
+    orbscene::drawState(*arena->world.state);
+    const auto frame = orbscene::renderCameras(640, 360);
+    if (const char* folder = std::getenv("ZV_FRAME_DIR"))
+        platform::display::PngCodec::save(*frame, std::string(folder) + "/knights.png");
+
+    for (const auto& knight : knights) {
+        SCOPED_TRACE(knight->playerID);
+        // The lance's middle, 13 + 22 pixels ahead of the rotation centre
+        // along the heading, is drawn.
+        const double a = knight->angle * std::numbers::pi / 180;
+        const double cx = knight->x + knight->origin->x;
+        const double cy = knight->y + knight->origin->y;
+        const auto px = static_cast<int32_t>(std::lround(cx + 30 * std::cos(a)));
+        const auto py = static_cast<int32_t>(std::lround(cy + 30 * std::sin(a)));
+        uint32_t strongest = 0;
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx)
+                strongest = std::max(strongest, frame->getPixel32(px + dx, py + dy) >> 24);
+        EXPECT_GT(strongest, 0u);
+    }
+}
+
+}  // namespace player_test
+
+namespace player_test {
+
+// Every touch in the arena is one BEGIN of a sensor interaction: counted here
+// per weapon, attacker and victim, as the match's handlers would see them.
+class ArenaTouchesTest : public PlayerTest {
+protected:
+    static const Player* knightOf(const core::Ref<rigid::phys::Interactor>& box) {
+        const auto owner = box->get_userData()->get("parent").as<orb::OrbSprite>();
+        if (const auto* knight = dynamic_cast<const Player*>(owner.get())) return knight;
+        if (const auto* lance = dynamic_cast<const objects::Lance*>(owner.get())) return lance->_player.get();
+        return nullptr;
+    }
+    void countBegins(const core::Ref<rigid::callbacks::CbType>& weapon, const std::string& name) {
+        auto handler = core::make<core::Function>([this, name](std::span<const core::Value> args) {
+            const auto cb = args[0].as<rigid::callbacks::InteractionCallback>();
+            const Player* attacker = knightOf(cb->get_int1());
+            const Player* victim = knightOf(cb->get_int2());
+            begins[name + " " + std::to_string(attacker ? attacker->playerID : -1) + ">" +
+                   std::to_string(victim ? victim->playerID : -1)] += 1;
+            return core::Value();
+        });
+        orb::addons::rigid::OrbRigidState::space->get_listeners()->add(
+            core::make<rigid::callbacks::InteractionListener>(
+                rigid::callbacks::CbEvent::get_BEGIN(), rigid::callbacks::InteractionType::get_SENSOR(),
+                core::Value(weapon), core::Value(Globals::collisionTypeHorse), handler));
+    }
+    std::map<std::string, int> begins;
+};
+
+TEST_F(ArenaTouchesTest, ALanceThatRidesThroughAKnightBeginsOnceOnEachOfItsBoxes) {
+    countBegins(Globals::collisionTypeLance, "lance");
+    countBegins(Globals::collisionTypeLaser, "laser");
+    auto rider = arena->knight(0);
+    auto standing = arena->knight(1);
+    rider->reset(100, 170);
+    rider->set_angle(0);
+    // Across the lance's path, standing still.
+    standing->reset(300, 176);
+    standing->set_angle(90);
+    standing->allowMovement = false;
+    step();
+    // Made before they were placed, each lance first lies on its own
+    // knight's boxes: the match's rules ignore a knight touching itself.
+    const std::map<std::string, int> start{{"lance 0>0", 1}, {"lance 1>1", 1}};
+    EXPECT_EQ(begins, start);
+    step(40);
+    EXPECT_EQ(begins, start) << "still apart";
+    step(60);
+    std::map<std::string, int> passed = start;
+    passed["lance 0>1"] = 2;
+    EXPECT_EQ(begins, passed) << "one BEGIN for the body box and one for the face box, however long they overlap";
+    EXPECT_GT(rider->x, standing->x) << "the rider has passed";
+}
+
+}  // namespace player_test
