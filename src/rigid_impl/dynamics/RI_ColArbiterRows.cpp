@@ -7,8 +7,7 @@
 // methods run these rows).
 #include "rigid_impl/dynamics/RI_ColArbiterRows.h"
 
-#include <emmintrin.h>
-
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -16,10 +15,27 @@
 #include "rigid/Config.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/util/RI_Lanes.h"
+
+#if RI_SIMD_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace rigid_impl::dynamics {
 
 using phys::RI_Body;
+
+#if !RI_SIMD_SSE2
+// (A named namespace: the rows' lambdas hold this type.)
+namespace rows {
+
+// The lanes in which a comparison holds.
+struct LaneMask {
+    bool lane[2];
+};
+
+}  // namespace rows
+#endif
 
 namespace {
 
@@ -64,6 +80,59 @@ bool turn(RI_Body& b, double delta) {
     }
 }
 
+// Comparisons and selections: of bools for doubles, of lane masks for
+// RI_Lanes (with SSE2 all ones or all zeros in each lane, else a bool per
+// lane). A selection copies one of its two numbers, bit for bit.
+bool greater(double x, double y) { return x > y; }
+bool less(double x, double y) { return x < y; }
+bool atLeast(double x, double y) { return x >= y; }
+double pick(bool m, double x, double y) { return m ? x : y; }
+bool both(bool p, bool q) { return p && q; }
+bool either(bool p, bool q) { return p || q; }
+// Whether a condition holds in every lane, or in any.
+bool every(bool p) { return p; }
+bool any(bool p) { return p; }
+
+#if RI_SIMD_SSE2
+
+using LaneMask = __m128d;
+
+LaneMask greater(RI_Lanes x, RI_Lanes y) { return _mm_cmpgt_pd(x, y); }
+LaneMask less(RI_Lanes x, RI_Lanes y) { return _mm_cmplt_pd(x, y); }
+LaneMask atLeast(RI_Lanes x, RI_Lanes y) { return _mm_cmpge_pd(x, y); }
+LaneMask equal(RI_Lanes x, RI_Lanes y) { return _mm_cmpeq_pd(x, y); }
+// Unequal, a NaN included.
+LaneMask unequal(RI_Lanes x, RI_Lanes y) { return _mm_cmpneq_pd(x, y); }
+LaneMask isNaN(RI_Lanes x) { return _mm_cmpunord_pd(x, x); }
+RI_Lanes pick(LaneMask m, RI_Lanes x, RI_Lanes y) { return _mm_or_pd(_mm_and_pd(m, x), _mm_andnot_pd(m, y)); }
+LaneMask both(LaneMask p, LaneMask q) { return _mm_and_pd(p, q); }
+LaneMask either(LaneMask p, LaneMask q) { return _mm_or_pd(p, q); }
+// p, where q does not hold.
+LaneMask butNot(LaneMask p, LaneMask q) { return _mm_andnot_pd(q, p); }
+// The lanes where the condition holds: bit 0 the first, bit 1 the second.
+int laneBits(LaneMask p) { return _mm_movemask_pd(p); }
+
+#else
+
+using rows::LaneMask;
+
+LaneMask greater(RI_Lanes x, RI_Lanes y) { return {x[0] > y[0], x[1] > y[1]}; }
+LaneMask less(RI_Lanes x, RI_Lanes y) { return {x[0] < y[0], x[1] < y[1]}; }
+LaneMask atLeast(RI_Lanes x, RI_Lanes y) { return {x[0] >= y[0], x[1] >= y[1]}; }
+LaneMask equal(RI_Lanes x, RI_Lanes y) { return {x[0] == y[0], x[1] == y[1]}; }
+LaneMask unequal(RI_Lanes x, RI_Lanes y) { return {x[0] != y[0], x[1] != y[1]}; }
+LaneMask isNaN(RI_Lanes x) { return {std::isnan(x[0]), std::isnan(x[1])}; }
+RI_Lanes pick(LaneMask m, RI_Lanes x, RI_Lanes y) { return {m.lane[0] ? x[0] : y[0], m.lane[1] ? x[1] : y[1]}; }
+LaneMask both(LaneMask p, LaneMask q) { return {p.lane[0] && q.lane[0], p.lane[1] && q.lane[1]}; }
+LaneMask either(LaneMask p, LaneMask q) { return {p.lane[0] || q.lane[0], p.lane[1] || q.lane[1]}; }
+LaneMask butNot(LaneMask p, LaneMask q) { return {p.lane[0] && !q.lane[0], p.lane[1] && !q.lane[1]}; }
+int laneBits(LaneMask p) { return int{p.lane[0]} | int{p.lane[1]} << 1; }
+
+#endif
+
+bool every(LaneMask p) { return laneBits(p) == 3; }
+bool any(LaneMask p) { return laneBits(p) != 0; }
+
 // The numbers of turnLanes, each in both lanes. The halving and the eighth
 // are exact, so that multiplying by them gives what dividing by 2 and 8 does,
 // bit for bit (and is what the compiler makes of a division by a power of
@@ -98,7 +167,7 @@ int turnLanes(RI_Body& p, RI_Body& q, RI_Lanes delta) {
     p.axisy = ay[0];
     q.axisx = ax[1];
     q.axisy = ay[1];
-    return _mm_movemask_pd(_mm_cmpgt_pd(d2, k.large));
+    return laneBits(greater(d2, k.large));
 }
 
 // Moves the two bodies apart along (ux, uy): the first back by `lin` and
@@ -123,27 +192,19 @@ void anchor(const RI_Body& body, double lx, double ly, double& px, double& py) {
     py = body.posy + (body.axisx * lx + body.axisy * ly);
 }
 
-// Comparisons and selections: of bools for doubles, of lane masks (all ones
-// or all zeros in each lane) for RI_Lanes. A selection copies one of its two
-// numbers, bit for bit.
-bool greater(double x, double y) { return x > y; }
-bool less(double x, double y) { return x < y; }
-bool atLeast(double x, double y) { return x >= y; }
-double pick(bool m, double x, double y) { return m ? x : y; }
-bool both(bool p, bool q) { return p && q; }
-bool either(bool p, bool q) { return p || q; }
+// The negation (its sign bit flipped) and the magnitude (its sign bit
+// cleared) of a number.
+template <bool FromMemory>
+double negated(double x) {
+    return -x;
+}
 
-__m128d greater(RI_Lanes x, RI_Lanes y) { return _mm_cmpgt_pd(x, y); }
-__m128d less(RI_Lanes x, RI_Lanes y) { return _mm_cmplt_pd(x, y); }
-__m128d atLeast(RI_Lanes x, RI_Lanes y) { return _mm_cmpge_pd(x, y); }
-RI_Lanes pick(__m128d m, RI_Lanes x, RI_Lanes y) { return _mm_or_pd(_mm_and_pd(m, x), _mm_andnot_pd(m, y)); }
-__m128d both(__m128d p, __m128d q) { return _mm_and_pd(p, q); }
-__m128d either(__m128d p, __m128d q) { return _mm_or_pd(p, q); }
-// Whether a condition holds in every lane, or in any.
-bool every(bool p) { return p; }
-bool every(__m128d p) { return _mm_movemask_pd(p) == 3; }
-bool any(bool p) { return p; }
-bool any(__m128d p) { return _mm_movemask_pd(p) != 0; }
+template <bool FromMemory>
+double magnitude(double x) {
+    return std::fabs(x);
+}
+
+#if RI_SIMD_SSE2
 
 // The bits of the sign and of the magnitude of a double, in both lanes.
 alignas(16) constexpr uint64_t kSignBits[2] = {uint64_t{1} << 63, uint64_t{1} << 63};
@@ -160,18 +221,6 @@ __m128d bitsOf(const uint64_t (&bits)[2]) {
     return *vector;
 }
 
-// The negation (its sign bit flipped) and the magnitude (its sign bit
-// cleared) of a number.
-template <bool FromMemory>
-double negated(double x) {
-    return -x;
-}
-
-template <bool FromMemory>
-double magnitude(double x) {
-    return std::fabs(x);
-}
-
 template <bool FromMemory>
 RI_Lanes negated(RI_Lanes x) {
     return _mm_xor_pd(x, bitsOf<FromMemory>(kSignBits));
@@ -181,6 +230,20 @@ template <bool FromMemory>
 RI_Lanes magnitude(RI_Lanes x) {
     return _mm_and_pd(x, bitsOf<FromMemory>(kMagnitudeBits));
 }
+
+#else
+
+template <bool FromMemory>
+RI_Lanes negated(RI_Lanes x) {
+    return -x;
+}
+
+template <bool FromMemory>
+RI_Lanes magnitude(RI_Lanes x) {
+    return {std::fabs(x[0]), std::fabs(x[1])};
+}
+
+#endif
 
 // Clamps an accumulated impulse into [-bound, bound] by selection, which
 // adds nothing to the chain of dependent operations that runs from row to
@@ -216,8 +279,14 @@ double clampTo(double value, double bound) {
 }
 
 RI_Lanes clampTo(RI_Lanes value, RI_Lanes bound) {
-    if (_mm_movemask_pd(_mm_cmpge_pd(bound, RI_Lanes{})) != 3) return clampBySelection(value, bound);
+    if (!every(atLeast(bound, RI_Lanes{}))) return clampBySelection(value, bound);
+#if RI_SIMD_SSE2
     return _mm_max_pd(-bound, _mm_min_pd(bound, value));
+#else
+    // Each instruction gives its second operand on a tie or a NaN, as the
+    // selections of clampTo of a double do.
+    return {clampTo(value[0], bound[0]), clampTo(value[1], bound[1])};
+#endif
 }
 
 // `value` raised to 0 where it is below 0, as a selection would raise it:
@@ -225,7 +294,30 @@ RI_Lanes clampTo(RI_Lanes value, RI_Lanes bound) {
 // greater and its second otherwise (a NaN value and -0 included).
 double notBelowZero(double value) { return 0.0 > value ? 0.0 : value; }
 
-RI_Lanes notBelowZero(RI_Lanes value) { return _mm_max_pd(RI_Lanes{}, value); }
+RI_Lanes notBelowZero(RI_Lanes value) {
+#if RI_SIMD_SSE2
+    return _mm_max_pd(RI_Lanes{}, value);
+#else
+    return {notBelowZero(value[0]), notBelowZero(value[1])};
+#endif
+}
+
+// The two lanes' numbers turned where the rows' sign words (RI_PosRow's
+// `revSign`: 0, or the sign bit of a double's top 16 bits) say so: a flip of
+// the sign bit, as a negation (no branch on the flag, which in a pile
+// changes from row to row).
+RI_Lanes turnedBy(RI_Lanes g, uint16_t firstSign, uint16_t secondSign) {
+#if RI_SIMD_SSE2
+    // A mask that holds each row's sign word in the top word of its lane.
+    const __m128i words = _mm_insert_epi16(_mm_setzero_si128(), firstSign, 3);
+    return _mm_xor_pd(g, _mm_castsi128_pd(_mm_insert_epi16(words, secondSign, 7)));
+#else
+    auto turned = [](double x, uint16_t sign) {
+        return std::bit_cast<double>(std::bit_cast<uint64_t>(x) ^ uint64_t{sign} << 48);
+    };
+    return {turned(g[0], firstSign), turned(g[1], secondSign)};
+#endif
+}
 
 }  // namespace
 
@@ -801,21 +893,15 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
     const V p2x = opx + (oay * l2x - oax * l2y);
     const V p2y = opy + (oax * l2x + oay * l2y);
     const V e2 = gx * p2x + gy * p2y - gp - radius + slop;
-    const __m128d idle = both(atLeast(e1, zero), atLeast(e2, zero));
-    const int idleLanes = _mm_movemask_pd(idle);
+    const int idleLanes = laneBits(both(atLeast(e1, zero), atLeast(e2, zero)));
     if (idleLanes == 3) {
         first.idleAt = clock;
         second.idleAt = clock;
         return;
     }
-    // The normal turned for a reversed row: a flip of the sign bit, as a
-    // negation, by a mask that holds each row's sign word in the top word of
-    // its lane (no branch on the flag, which in a pile changes from row to
-    // row).
-    const __m128i revWords = _mm_insert_epi16(_mm_setzero_si128(), first.revSign, 3);
-    const V flip = _mm_castsi128_pd(_mm_insert_epi16(revWords, second.revSign, 7));
-    gx = _mm_xor_pd(gx, flip);
-    gy = _mm_xor_pd(gy, flip);
+    // The normal turned for a reversed row.
+    gx = turnedBy(gx, first.revSign, second.revSign);
+    gy = turnedBy(gy, first.revSign, second.revSign);
 
     const V apx{a0.posx, a1.posx};
     const V apy{a0.posy, a1.posy};
@@ -838,27 +924,28 @@ void RI_PosRow::applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) 
     // only where a lane needs them.
     const V s1 = (kb * E2 - kc * E1) / det;
     const V s2 = (kb * E1 - ka * E2) / det;
-    const __m128d nan = _mm_cmpunord_pd(det, det);
-    const __m128d solvable = _mm_cmpneq_pd(det, zero);
+    const LaneMask nan = isNaN(det);
+    const LaneMask solvable = unequal(det, zero);
     V x1 = s1;
     V x2 = s2;
-    if (!every(_mm_andnot_pd(nan, solvable))) {
-        x1 = pick(nan, zero, pick(solvable, s1, pick(_mm_cmpeq_pd(ka, zero), zero, -E1 / ka)));
-        x2 = pick(nan, zero, pick(solvable, s2, pick(_mm_cmpeq_pd(kc, zero), zero, -E2 / kc)));
+    if (!every(butNot(solvable, nan))) {
+        x1 = pick(nan, zero, pick(solvable, s1, pick(equal(ka, zero), zero, -E1 / ka)));
+        x2 = pick(nan, zero, pick(solvable, s2, pick(equal(kc, zero), zero, -E2 / kc)));
     }
-    const __m128d negative = either(less(x1, zero), less(x2, zero));
+    const LaneMask negative = either(less(x1, zero), less(x2, zero));
     V y1 = x1;
     V y2 = x2;
     int pushLanes = 3;
     if (any(negative)) {
         const V lone1 = -E1 / ka;
         const V lone2 = -E2 / kc;
-        const __m128d takeFirst = both(atLeast(lone1, zero), atLeast(E2 + kb * lone1, zero));
-        const __m128d takeSecond = both(atLeast(lone2, zero), atLeast(E1 + kb * lone2, zero));
+        const LaneMask takeFirst = both(atLeast(lone1, zero), atLeast(E2 + kb * lone1, zero));
+        const LaneMask takeSecond = both(atLeast(lone2, zero), atLeast(E1 + kb * lone2, zero));
         y1 = pick(negative, pick(takeFirst, lone1, zero), x1);
         y2 = pick(negative, pick(takeFirst, zero, lone2), x2);
-        pushLanes = _mm_movemask_pd(_mm_andnot_pd(negative, _mm_set1_pd(-0.0))) |
-                    _mm_movemask_pd(either(takeFirst, takeSecond));
+        // The lanes without a negative impulse push, and those that found
+        // a lone impulse.
+        pushLanes = (~laneBits(negative) & 3) | laneBits(either(takeFirst, takeSecond));
     }
     const V lin = y1 + y2;
     const V turnA = -((u11 * y1 + u12 * y2) * V{a0.iinertia, a1.iinertia});

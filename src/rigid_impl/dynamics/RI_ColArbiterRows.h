@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "rigid_impl/util/RI_Lanes.h"
+
 namespace rigid_impl::phys {
 class RI_Body;
 }  // namespace rigid_impl::phys
@@ -52,11 +54,11 @@ struct RI_BlockMassOf {
 
 using RI_BlockMass = RI_BlockMassOf<double>;
 
-// Two doubles side by side in one vector register: the velocity rows solve
-// two arbiters at once, one in each lane. Every operation acts on each lane
-// alone, exactly as it would on one double, so each lane's numbers are those
-// of a row solved by itself.
-using RI_Lanes = double __attribute__((vector_size(16)));
+// Two doubles side by side (in one vector register where the build has
+// SIMD): the velocity rows solve two arbiters at once, one in each lane.
+// Every operation acts on each lane alone, exactly as it would on one double,
+// so each lane's numbers are those of a row solved by itself.
+using RI_Lanes = util::RI_Lanes;
 
 // Lane access, for code written once for a double (one arbiter) and for
 // RI_Lanes (two): a double is its own lane 0.

@@ -20,6 +20,7 @@
 #include "rigid_impl/dynamics/RI_ColArbiterRows.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_Lanes.h"
 
 namespace rigid_impl::dynamics {
 
@@ -184,24 +185,25 @@ template <class V, int N>
     const V r2n = r2x * nx + r2y * ny;
     const V r1n = r1x * nx + r1y * ny;
     V k = m + ib * (r2n * r2n) + ia * (r1n * r1n);
-    laneScatter<V>(s, &RI_IContact::tMass, eps2 > k ? zero : one / k);
+    laneScatter<V>(s, &RI_IContact::tMass, util::ifGreater(eps2, k, zero, one / k));
     const V r2c = r2x * ny - r2y * nx;
     const V r1c = r1x * ny - r1y * nx;
     k = m + ib * (r2c * r2c) + ia * (r1c * r1c);
-    laneScatter<V>(s, &RI_IContact::nMass, eps2 > k ? zero : one / k);
+    laneScatter<V>(s, &RI_IContact::nMass, util::ifGreater(eps2, k, zero, one / k));
     const V wa = laneSplat<V>(a.angvel + a.kinangvel);
     const V wb = laneSplat<V>(b.angvel + b.kinangvel);
     const V dvx = (laneSplat<V>(b.velx + b.kinvelx) - wb * r2y) - (laneSplat<V>(a.velx + a.kinvelx) - wa * r1y);
     const V dvy = (laneSplat<V>(b.vely + b.kinvely) + wb * r2x) - (laneSplat<V>(a.vely + a.kinvely) + wa * r1x);
     for (RI_Contact* point : c) point->elasticity = arb.restitution;
     const V bounce = (dvx * nx + dvy * ny) * laneSplat<V>(arb.restitution);
-    laneScatter<V>(s, &RI_IContact::bounce, bounce <= laneSplat<V>(-rigid::Config::elasticThreshold) ? bounce : zero);
+    laneScatter<V>(s, &RI_IContact::bounce,
+                   util::ifAtMost(bounce, laneSplat<V>(-rigid::Config::elasticThreshold), bounce, zero));
     const V vt = dvy * nx - dvx * ny;
     laneScatter<V>(
         s, &RI_IContact::friction,
-        vt * vt > laneSplat<V>(rigid::Config::staticFrictionThreshold * rigid::Config::staticFrictionThreshold)
-            ? laneSplat<V>(arb.dyn_fric)
-            : laneSplat<V>(arb.stat_fric));
+        util::ifGreater(vt * vt,
+                        laneSplat<V>(rigid::Config::staticFrictionThreshold * rigid::Config::staticFrictionThreshold),
+                        laneSplat<V>(arb.dyn_fric), laneSplat<V>(arb.stat_fric)));
     const V ratio = laneSplat<V>(t.ratio);
     laneScatter<V>(s, &RI_IContact::jnAcc, laneGather<V>(s, &RI_IContact::jnAcc) * ratio);
     laneScatter<V>(s, &RI_IContact::jtAcc, laneGather<V>(s, &RI_IContact::jtAcc) * ratio);

@@ -11,6 +11,7 @@
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/shape/RI_Edge.h"
 #include "rigid_impl/shape/RI_Polygon.h"
+#include "rigid_impl/util/RI_Lanes.h"
 
 namespace rigid_impl::geom::collide {
 
@@ -49,10 +50,9 @@ inline double maxProjection(const shape::RI_Edge& e, const shape::RI_Polygon& p)
     return m;
 }
 
-// Two doubles worked on together: one register where the machine has such
-// registers, one after the other where it has not. Each lane rounds exactly
+// Two doubles worked on together (util::RI_Lanes): each lane rounds exactly
 // as the same operation on one double does.
-using Lanes = double __attribute__((vector_size(16)));
+using Lanes = util::RI_Lanes;
 
 // The world vertices of a polygon of four (every box), two to a lane, for
 // the scans that visit each of them once per edge of another polygon.
@@ -99,8 +99,8 @@ struct Quad {
         const Lanes ly = {ny, ny};
         const Lanes d01 = lx * x01 + ly * y01;
         const Lanes d23 = lx * x23 + ly * y23;
-        Lanes m = d01 < large ? d01 : large;
-        m = d23 < m ? d23 : m;
+        Lanes m = util::lesserOf(d01, large);
+        m = util::lesserOf(d23, m);
         return m[1] < m[0] ? m[1] : m[0];
     }
 };

@@ -20,13 +20,15 @@
 // free list, as `body` is then too.
 
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/Object.h"
 #include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/util/RI_Lanes.h"
 #include "rigid_impl/util/RI_RecordBlocks.h"
+
+#if RI_SIMD_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace rigid_impl::phys {
 class RI_Body;
@@ -65,8 +67,7 @@ public:
     // comparison round and leaves a NaN unordered, and a - b is a + (-b)
     // to the bit, so every union, perimeter and test is the one the plain
     // bounds give.
-    using Lanes = double __attribute__((vector_size(16)));
-    using Mask = int64_t __attribute__((vector_size(16)));
+    using Lanes = util::RI_Lanes;
     struct Bounds {
         // (-minx, -miny) and (maxx, maxy).
         Lanes negMin = {0, 0};
@@ -85,7 +86,7 @@ public:
         }
         // As RI_AABB::setCombine(a, b): each lane takes a's value when it
         // is the greater, else b's (so b's on a tie or a NaN).
-        static Lanes greater(Lanes a, Lanes b) noexcept { return a > b ? a : b; }
+        static Lanes greater(Lanes a, Lanes b) noexcept { return util::greaterOf(a, b); }
         static Bounds combine(const Bounds& a, const Bounds& b) noexcept {
             return Bounds{greater(a.negMin, b.negMin), greater(a.max, b.max)};
         }
@@ -103,11 +104,11 @@ public:
         explicit Probe(const Bounds& b) noexcept : min(-b.negMin), negMax(-b.max) {}
         // b.max >= min, and -b.min >= -max, in both lanes.
         bool meets(const Bounds& b) const noexcept {
-#if defined(__SSE2__)
+#if RI_SIMD_SSE2
             return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(b.max, min), _mm_cmpge_pd(b.negMin, negMax))) == 3;
 #else
-            const Mask m = (b.max >= min) & (b.negMin >= negMax);
-            return m[0] & m[1];
+            return (b.max[0] >= min[0]) & (b.max[1] >= min[1]) & (b.negMin[0] >= negMax[0]) &
+                   (b.negMin[1] >= negMax[1]);
 #endif
         }
     };

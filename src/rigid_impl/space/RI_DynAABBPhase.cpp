@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/BodyList.h"
@@ -22,7 +19,12 @@
 #include "rigid_impl/space/RI_InteractionTests.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_Lanes.h"
 #include "rigid_impl/util/RI_Startup.h"
+
+#if RI_SIMD_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace rigid_impl::space {
 
@@ -77,7 +79,7 @@ size_t withRoom(const std::vector<T>& v, size_t needed) noexcept {
 // box's two minimums and two maximums go into one register each, so that
 // two comparisons of lanes make the four (a NaN fails either way).
 inline bool overlap(const geom::RI_AABB& a, const geom::RI_AABB& b) noexcept {
-#if defined(__SSE2__)
+#if RI_SIMD_SSE2
     const __m128d aMin = _mm_set_pd(a.miny, a.minx);
     const __m128d aMax = _mm_set_pd(a.maxy, a.maxx);
     const __m128d bMin = _mm_set_pd(b.miny, b.minx);
