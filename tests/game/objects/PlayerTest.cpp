@@ -25,6 +25,7 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/util/OrbPoint.h"
+#include "orb/util/OrbRandom.h"
 #include "platform/display/PngCodec.h"
 #include "platform/system/Random.h"
 #include "rigid/callbacks/CbEvent.h"
@@ -150,9 +151,9 @@ TEST_F(PlayerTest, TurningScalesWithTheFrameTimeAndANaNCountsAsALateFrame) {
         double stepSeconds;
         double degreesPerStep;
     };
-    // 16 ms on time; 32 ms twice the step; no game time and no real time
-    // gives no number, which counts as 1.
-    const Case cases[] = {{16, 0.016, 3}, {32, 0.016, 6}, {0, 0, 6}};
+    // 16 ms on time; 32 ms twice the step; no game time gives no number or
+    // an infinite one, which count as 1.
+    const Case cases[] = {{16, 0.016, 3}, {32, 0.016, 6}, {0, 0, 6}, {16, 0, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsedTime);
         auto knight = arena->knight(0);
@@ -162,6 +163,7 @@ TEST_F(PlayerTest, TurningScalesWithTheFrameTimeAndANaNCountsAsALateFrame) {
         const double before = knight->angle;
         for (int i = 0; i < 30; ++i) knight->update();
         EXPECT_NEAR(knight->angle - before, 30 * c.degreesPerStep, 1e-9);
+        EXPECT_TRUE(std::isfinite(knight->x) && std::isfinite(knight->y));
         knight->kill();
     }
 }
@@ -472,6 +474,34 @@ TEST_F(PlayerTest, HasteDoublesTheSpeedAndItsFlameGoesOutAfterwards) {
     knight->reversePower = true;
     step();
     EXPECT_NEAR(knight->internalVelocity->x, -150, 1e-9);
+}
+
+// One seed sets every random draw of the knights (blood, spawn choice,
+// scatter): the same seed and input give the same arena.
+TEST_F(PlayerTest, TheSameSeedRepeatsTheSameFight) {
+    auto run = [this](uint64_t seed) {
+        arena.reset();
+        arena = std::make_unique<testsupport::KnightArena>();
+        platform::system::Random::seed(seed);
+        orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(seed));
+        std::vector<core::Ref<Player>> knights;
+        for (int32_t id = 0; id < 4; ++id) knights.push_back(arena->knight(id));
+        knights[2]->allowShooting = true;
+        knights[2]->rapidFire = true;
+        std::string trace;
+        for (int i = 0; i < 400; ++i) {
+            if (i % 90 == 5) knights[static_cast<size_t>(i / 90 % 4)]->Respawn(true, 100, -50);
+            step();
+            if (i % 20 == 0) {
+                for (const auto& k : knights) trace += std::to_string(k->x) + "," + std::to_string(k->y) + ";";
+                trace += std::to_string(knights[2]->_laserCooldown) + "|";
+            }
+        }
+        return trace;
+    };
+    const std::string first = run(11);
+    EXPECT_EQ(run(11), first);
+    EXPECT_NE(run(12), first);
 }
 
 TEST_F(PlayerTest, RandomRedStaysDark) {
