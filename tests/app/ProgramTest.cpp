@@ -149,8 +149,8 @@ TEST_F(ProgramTest, TheEngineSplashDrawsItsLogoPieceByPieceAndFades) {
             run({"--headless", "--frames=" + std::to_string(f.frames), "--screenshot=" + shot.string()});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         core::Ref<platform::display::BitmapData> actual = platform::display::PngCodec::load(shot.string());
-        core::Ref<platform::display::BitmapData> expected =
-            platform::display::PngCodec::load((fs::path(__FILE__).parent_path() / "data" / f.reference).string());
+        core::Ref<platform::display::BitmapData> expected = platform::display::PngCodec::load(
+            (fs::path(ZV_SOURCE_DIR) / "tests" / "app" / "data" / f.reference).string());
         ASSERT_TRUE(actual);
         ASSERT_TRUE(expected);
         ASSERT_EQ(actual->get_width(), expected->get_width());

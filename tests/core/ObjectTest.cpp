@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
+
 #include "core/Object.h"
 
 namespace {
@@ -22,8 +25,23 @@ struct Holder : core::Object {
     core::Ref<core::Object> held;
 };
 
+// Lives in static storage and only counts its deletions, so that a second
+// delete shows as a count instead of freeing the memory twice.
 struct TouchesSelfOnDestroy : core::Object {
-    ~TouchesSelfOnDestroy() override { core::Ref<TouchesSelfOnDestroy> again(this); }
+    static inline int destructions = 0;
+    static inline int deletions = 0;
+    alignas(std::max_align_t) static inline unsigned char storage[256];
+
+    static void* operator new(std::size_t size) {
+        if (size > sizeof storage) throw std::bad_alloc();
+        return storage;
+    }
+    static void operator delete(void*) noexcept { ++deletions; }
+
+    ~TouchesSelfOnDestroy() override {
+        // Only the first run retains: a second run is the fault being shown.
+        if (++destructions == 1) core::Ref<TouchesSelfOnDestroy> again(this);
+    }
 };
 
 TEST(Object, MakeAdoptsTheCreatorsCount) {
@@ -44,9 +62,12 @@ TEST(Object, ReferenceToThisInConstructorIsSafe) {
 }
 
 TEST(Object, DestructorThatRetainsItselfDoesNotDeleteTwice) {
+    TouchesSelfOnDestroy::destructions = 0;
+    TouchesSelfOnDestroy::deletions = 0;
     auto t = core::make<TouchesSelfOnDestroy>();
-    t.reset();  // ASan reports a double delete if this goes wrong
-    SUCCEED();
+    t.reset();
+    EXPECT_EQ(TouchesSelfOnDestroy::destructions, 1);
+    EXPECT_EQ(TouchesSelfOnDestroy::deletions, 1);
 }
 
 TEST(Object, MoveAndConversionKeepCounts) {

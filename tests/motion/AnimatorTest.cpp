@@ -51,6 +51,17 @@ TEST_F(AnimatorTest, ANewTweenStopsTheTargetsTweensOfTheSameNamesSilently) {
     EXPECT_FALSE(core::ref_cast<SimpleActuator>(first)->active);
 }
 
+TEST_F(AnimatorTest, AnOverwritingTweenLeavesTheTargetsTweensOfOtherNamesRunning) {
+    auto target = record({{"x", 0}, {"y", 0}});
+    auto yTween = logged(target, 1, record({{"y", 100}}), "y");
+    logged(target, 1, record({{"x", -100}}), "x");
+    world.frameAt(500);
+    EXPECT_EQ(number(target, "y"), 50);
+    EXPECT_EQ(number(target, "x"), -50);
+    EXPECT_EQ(log, (std::vector<std::string>{"y update", "x update"}));
+    EXPECT_TRUE(core::ref_cast<SimpleActuator>(yTween)->active);
+}
+
 TEST_F(AnimatorTest, WithoutOverwriteBothRunAndTheLaterWritesLast) {
     auto target = record({{"x", 0}});
     logged(target, 1, record({{"x", 100}}), "first");

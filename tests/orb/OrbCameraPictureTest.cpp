@@ -34,7 +34,7 @@ core::Ref<BitmapData> quadrants() {
 }
 
 std::string dataPath(const std::string& name) {
-    return (std::filesystem::path(__FILE__).parent_path() / "data" / name).string();
+    return (std::filesystem::path(ZV_SOURCE_DIR) / "tests" / "orb" / "data" / name).string();
 }
 
 // Pixel for pixel; on a difference the picture is saved beside the test

@@ -35,11 +35,11 @@ double CollisionArbiter::get_radius() const { return col().radius; }
 
 core::Ref<shape::Edge> CollisionArbiter::referenceEdge(const core::Ref<shape::Shape>& shape) const {
     const RI_ColArbiter& a = col();
-    if (!a.__ref_edge1) return nullptr;
+    if (!a.ref_edge1_) return nullptr;
     const rigid_impl::shape::RI_Shape& s = *shape->ri_inner;
-    if (s.type == rigid_impl::util::RI_Flags::id_ShapeType_POLYGON && a.__ref_edge1->polygon == s.polygon)
-        return a.__ref_edge1->wrapper();
-    return a.__ref_edge2 ? a.__ref_edge2->wrapper() : nullptr;
+    if (s.type == rigid_impl::util::RI_Flags::id_ShapeType_POLYGON && a.ref_edge1_->polygon == s.polygon)
+        return a.ref_edge1_->wrapper();
+    return a.ref_edge2_ ? a.ref_edge2_->wrapper() : nullptr;
 }
 
 core::Ref<shape::Edge> CollisionArbiter::get_referenceEdge1() const { return referenceEdge(get_shape1()); }
@@ -47,12 +47,12 @@ core::Ref<shape::Edge> CollisionArbiter::get_referenceEdge2() const { return ref
 
 bool CollisionArbiter::firstVertex() const {
     const RI_ColArbiter& a = col();
-    return (a.__ref_edge1 != nullptr) != (a.__ref_edge2 != nullptr) && a.__ref_vertex == -1;
+    return (a.ref_edge1_ != nullptr) != (a.ref_edge2_ != nullptr) && a.ref_vertex_ == -1;
 }
 
 bool CollisionArbiter::secondVertex() const {
     const RI_ColArbiter& a = col();
-    return (a.__ref_edge1 != nullptr) != (a.__ref_edge2 != nullptr) && a.__ref_vertex == 1;
+    return (a.ref_edge1_ != nullptr) != (a.ref_edge2_ != nullptr) && a.ref_vertex_ == 1;
 }
 
 template <class PerContact>

@@ -184,9 +184,9 @@ core::Ref<Shape> Shape::translate(const core::Ref<geom::Vec2>& translation) {
         const double x = translation->readX();
         const double y = translation->readY();
         if (isCircle())
-            ri_inner->circle->__translate(x, y);
+            ri_inner->circle->translate_(x, y);
         else
-            ri_inner->polygon->__translate(x, y);
+            ri_inner->polygon->translate_(x, y);
     }
     geom::Vec2::releaseWeak(translation);
     return core::Ref<Shape>(this);
@@ -194,12 +194,12 @@ core::Ref<Shape> Shape::translate(const core::Ref<geom::Vec2>& translation) {
 
 core::Ref<Shape> Shape::scale(double scaleX, double scaleY) {
     if (isPolygon()) {
-        ri_inner->polygon->__scale(scaleX, scaleY);
+        ri_inner->polygon->scale_(scaleX, scaleY);
     } else {
         // A circle stays a circle: only a uniform scale (up to signs) reaches it.
         const double d = scaleX * scaleX - scaleY * scaleY;
         const double epsilon = Config::epsilon;
-        if (d * d < epsilon * epsilon) ri_inner->circle->__scale(scaleX, scaleY);
+        if (d * d < epsilon * epsilon) ri_inner->circle->scale_(scaleX, scaleY);
     }
     return core::Ref<Shape>(this);
 }
@@ -210,9 +210,9 @@ core::Ref<Shape> Shape::rotate(double angle) {
         const double c = std::cos(angle);
         const double s = std::sin(angle);
         if (isCircle())
-            ri_inner->circle->__rotate(s, c);
+            ri_inner->circle->rotate_(s, c);
         else
-            ri_inner->polygon->__rotate(s, c);
+            ri_inner->polygon->rotate_(s, c);
     }
     return core::Ref<Shape>(this);
 }
@@ -220,9 +220,9 @@ core::Ref<Shape> Shape::rotate(double angle) {
 core::Ref<Shape> Shape::transform(const core::Ref<geom::Mat23>& matrix) {
     rigid_impl::util::ri_requireArgument(matrix, "Shape::transform");
     if (isPolygon())
-        ri_inner->polygon->__transform(*matrix);
+        ri_inner->polygon->transform_(*matrix);
     else if (matrix->equiorthogonal())
-        ri_inner->circle->__transform(*matrix);
+        ri_inner->circle->transform_(*matrix);
     return core::Ref<Shape>(this);
 }
 

@@ -76,7 +76,7 @@ core::Ref<phys::BodyList> Space::get_bodies() { return ri_inner->wrap_bodies; }
 core::Ref<phys::BodyList> Space::get_liveBodies() { return ri_inner->wrap_live; }
 core::Ref<constraint::ConstraintList> Space::get_constraints() { return ri_inner->wrap_constraints; }
 core::Ref<constraint::ConstraintList> Space::get_liveConstraints() { return ri_inner->wrap_livecon; }
-core::Ref<phys::Body> Space::get_world() { return ri_inner->__static; }
+core::Ref<phys::Body> Space::get_world() { return ri_inner->static_; }
 core::Ref<callbacks::ListenerList> Space::get_listeners() { return ri_inner->wrap_listeners; }
 core::Ref<dynamics::ArbiterList> Space::get_arbiters() {
     if (!ri_inner->wrap_arbiters)

@@ -29,10 +29,10 @@ bool RI_CbSetPair::compatible(const RI_InteractionListener* l) const { return RI
 void RI_CbSetPair::validate() {
     if (!zip_listeners) return;
     zip_listeners = false;
-    __validate();
+    validate_();
 }
 
-void RI_CbSetPair::__validate() {
+void RI_CbSetPair::validate_() {
     listeners->clear();
     // Both caches stand in listener order: a listener in both is met by the
     // two cursors at once, and the cursor behind moves on.
@@ -100,7 +100,7 @@ RI_CbSetPair* RI_CbSetPair::lookup(RI_CbSet* x, RI_CbSet* y) {
     }
     if (found->zip_listeners) {
         found->zip_listeners = false;
-        found->__validate();
+        found->validate_();
     }
     return found;
 }
@@ -119,6 +119,6 @@ CORE_DEFINE_CLASS(rigid_impl::callbacks::RI_CbSetPair, "rigid_impl.callbacks.RI_
                       c.function("alloc", &T::alloc);
                       c.function("invalidate", &T::invalidate);
                       c.function("validate", &T::validate);
-                      c.function("__validate", &T::__validate);
+                      c.function("validate_", &T::validate_);
                       c.function("empty_intersection", &T::empty_intersection);
                   })

@@ -58,7 +58,7 @@ public:
     void invalidate() noexcept { zip_listeners = true; }
     void validate();
     // Rebuilds `listeners` from the two sets' interaction caches.
-    void __validate();
+    void validate_();
     // The answers below read `listeners` as it stands (no rebuild).
     bool empty_intersection() const noexcept;
     bool single_intersection(const RI_InteractionListener* l) const noexcept;

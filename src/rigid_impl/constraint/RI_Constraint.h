@@ -40,7 +40,7 @@ public:
     space::RI_Space* space = nullptr;
     bool active = true;
     bool stiff = true;
-    bool __velocity = false;
+    bool velocity_ = false;
     bool removeOnBreak = true;
     // Keeps the joined bodies from interacting.
     bool ignore = false;

@@ -40,8 +40,8 @@ RI_ColArbiter::~RI_ColArbiter() {
 }
 
 void RI_ColArbiter::free() {
-    __ref_edge1 = nullptr;
-    __ref_edge2 = nullptr;
+    ref_edge1_ = nullptr;
+    ref_edge2_ = nullptr;
     userdef_dyn_fric = false;
     userdef_stat_fric = false;
     userdef_restitution = false;
@@ -246,9 +246,9 @@ CORE_DEFINE_CLASS(rigid_impl::dynamics::RI_ColArbiter, "rigid_impl.dynamics.RI_C
                       c.field("radius", &T::radius);
                       c.field("rev", &T::rev);
                       c.field("biasCoef", &T::biasCoef);
-                      c.field("__ref_edge1", &T::__ref_edge1);
-                      c.field("__ref_edge2", &T::__ref_edge2);
-                      c.field("__ref_vertex", &T::__ref_vertex);
+                      c.field("ref_edge1_", &T::ref_edge1_);
+                      c.field("ref_edge2_", &T::ref_edge2_);
+                      c.field("ref_vertex_", &T::ref_vertex_);
                       c.field("c1", &T::c1);
                       c.field("oc1", &T::oc1);
                       c.field("c2", &T::c2);

@@ -77,15 +77,15 @@ public:
     // contact generation: 0 a reference face on the first body's shape, 1 on
     // the second's, 2 a point against a point.
     int32_t ptype = 0;
-    int32_t __ref_vertex = 0;
+    int32_t ref_vertex_ = 0;
     double lnormx = 0;
     double lnormy = 0;
     double lproj = 0;
     // The sum of the rounding radii (circles); not 0 enables rolling friction.
     double radius = 0;
     double biasCoef = 0;
-    core::Ref<shape::RI_Edge> __ref_edge1;
-    core::Ref<shape::RI_Edge> __ref_edge2;
+    core::Ref<shape::RI_Edge> ref_edge1_;
+    core::Ref<shape::RI_Edge> ref_edge2_;
     bool rev = false;
     // At least one body is not dynamic: the world keeps the arbiter in its
     // list `c_arbiters_true`, else in `c_arbiters_false`.

@@ -136,8 +136,8 @@ bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
         arb->lnormy = e->lnormy;
         arb->lproj = e->lprojection;
         arb->radius = r;
-        holdEdge(arb->__ref_edge1, e);
-        arb->__ref_vertex = 0;
+        holdEdge(arb->ref_edge1_, e);
+        arb->ref_vertex_ = 0;
         c->inner->lr1x = s1->localCOMx;
         c->inner->lr1y = s1->localCOMy;
         return true;
@@ -146,8 +146,8 @@ bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     if (!pointContact(arb, qx, qy, r, v->x, v->y, 0, rev, c)) return false;
     arb->ptype = 2;
     arb->radius = r;
-    holdEdge(arb->__ref_edge1, e);
-    arb->__ref_vertex = vertex;
+    holdEdge(arb->ref_edge1_, e);
+    arb->ref_vertex_ = vertex;
     double vx;
     double vy;
     toLocal(*s2->body, v->x, v->y, vx, vy);
@@ -359,8 +359,8 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     c = arb->injectContact(p2x - 0.5 * d2 * nx, p2y - 0.5 * d2 * ny, s * nx, s * ny, d2, 1 - id, d2 > 0);
     toLocal(body, p2x, p2y, c->inner->lr1x, c->inner->lr1y);
 
-    holdEdge(arb->__ref_edge1, onSecond ? clipped.inc : clipped.ref);
-    holdEdge(arb->__ref_edge2, onSecond ? clipped.ref : clipped.inc);
+    holdEdge(arb->ref_edge1_, onSecond ? clipped.inc : clipped.ref);
+    holdEdge(arb->ref_edge2_, onSecond ? clipped.ref : clipped.inc);
     return true;
 }
 

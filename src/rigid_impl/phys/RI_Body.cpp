@@ -531,7 +531,7 @@ void RI_Body::addedToSpace() {
     component->body = this;
     // A record from the pool keeps the state it was given back in.
     asleep = component->sleeping;
-    __iaddedToSpace();
+    iaddedToSpace_();
 }
 
 void RI_Body::removedFromSpace() {
@@ -551,7 +551,7 @@ void RI_Body::removedFromSpace() {
     component->constraint = nullptr;
     asleep = false;
     util::ri_pushFree(space::RI_Component::ri_pool, component.detach());
-    __iremovedFromSpace();
+    iremovedFromSpace_();
 }
 
 void RI_Body::ri_checkSimulatable() {

@@ -299,7 +299,7 @@ public:
     void getlocalCOM();
     void getworldCOM();
     // The body's mid-step guard; it never refuses a change.
-    void __immutable_midstep(const char*) {}
+    void immutable_midstep_(const char*) {}
     // Resets shapes, motion and modes (the lists of arbiters and constraints,
     // the type and the space are left as they are).
     void clear();
@@ -313,7 +313,7 @@ public:
 
     // Makes the static world body that a space keeps: a public body of type
     // STATIC with zero mass terms and no callback types.
-    static core::Ref<rigid::phys::Body> __static();
+    static core::Ref<rigid::phys::Body> static_();
 
     // Raises core::Error when the world could not simulate the body as it
     // stands: a dynamic body with zero, negative or non-finite mass (unless it

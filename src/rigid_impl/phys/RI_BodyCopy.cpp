@@ -113,7 +113,7 @@ void RI_Body::clear() {
     norotate = nomove = false;
 }
 
-core::Ref<rigid::phys::Body> RI_Body::__static() {
+core::Ref<rigid::phys::Body> RI_Body::static_() {
     auto made = core::make<rigid::phys::Body>(rigid::phys::BodyType::get_STATIC());
     RI_Body& b = *made->ri_inner;
     b.world = true;

@@ -132,7 +132,7 @@ void RI_Compound::breakApart() {
     // The lists that held this compound may have been its last owners.
     core::Ref<RI_Compound> self(this);
     if (space) {
-        __iremovedFromSpace();
+        iremovedFromSpace_();
         RI_WorldSeam::nullInteractorType(space, this, nullptr);
     }
     if (compound)

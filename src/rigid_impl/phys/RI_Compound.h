@@ -52,9 +52,9 @@ public:
     space::RI_Space* space = nullptr;
 
     // The compound's mid-step guard; a compound may change at any time.
-    void __imutable_midstep(const char*) {}
-    void addedToSpace() { __iaddedToSpace(); }
-    void removedFromSpace() { __iremovedFromSpace(); }
+    void imutable_midstep_(const char*) {}
+    void addedToSpace() { iaddedToSpace_(); }
+    void removedFromSpace() { iremovedFromSpace_(); }
     // Hands every member to the parent compound, or to the space's top level
     // when there is none, and detaches this compound; the members stay in the
     // simulation.

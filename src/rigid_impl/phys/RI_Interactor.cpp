@@ -51,13 +51,13 @@ void RI_Interactor::wake() {
     }
 }
 
-void RI_Interactor::__iaddedToSpace() {
+void RI_Interactor::iaddedToSpace_() {
     if (group) group->addInteractor(this);
     for (auto* node = cbTypes->head; node; node = node->next) node->twin = node->elt->interactors->addNode(this);
     alloc_cbSet();
 }
 
-void RI_Interactor::__iremovedFromSpace() {
+void RI_Interactor::iremovedFromSpace_() {
     if (group) group->remInteractor(this);
     for (auto* node = cbTypes->head; node; node = node->next) node->elt->interactors->removeLinked(this, node->twin);
     dealloc_cbSet();

@@ -69,8 +69,8 @@ public:
     bool isCompound() const noexcept { return icompound != nullptr; }
 
     // Membership hooks, run by the kinds' own added/removed operations.
-    void __iaddedToSpace();
-    void __iremovedFromSpace();
+    void iaddedToSpace_();
+    void iremovedFromSpace_();
     // Wakes the interactor in its space; nothing out of a space.
     void wake();
     // The space of a shape's body, a body or a compound; null out of a space.

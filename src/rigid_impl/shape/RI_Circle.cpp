@@ -58,19 +58,19 @@ void RI_Circle::_force_validate_aabb() {
     boxAround(worldCOMx, worldCOMy);
 }
 
-void RI_Circle::__validate_sweepRadius() {
+void RI_Circle::validate_sweepRadius_() {
     // Rotation moves a circle's surface only through its centre.
     sweepCoef = std::sqrt(localCOMx * localCOMx + localCOMy * localCOMy);
     sweepRadius = sweepCoef + radius;
 }
 
-void RI_Circle::__validate_area_inertia() {
+void RI_Circle::validate_area_inertia_() {
     const double r2 = radius * radius;
     area = RI_Const::PI * r2;
     inertia = (localCOMx * localCOMx + localCOMy * localCOMy) + r2 / 2;
 }
 
-void RI_Circle::__validate_angDrag() {
+void RI_Circle::validate_angDrag_() {
     const double q = localCOMx * localCOMx + localCOMy * localCOMy;
     const double r2 = radius * radius;
     const double skin = material->dynamicFriction * rigid::Config::fluidAngularDragFriction;
@@ -78,7 +78,7 @@ void RI_Circle::__validate_angDrag() {
               (2 * (r2 / 2 + q));
 }
 
-void RI_Circle::__scale(double sx, double sy) {
+void RI_Circle::scale_(double sx, double sy) {
     radius *= (std::fabs(sx) + std::fabs(sy)) / 2;
     invalidate_radius();
     if (localCOMx * localCOMx + localCOMy * localCOMy > 0) {
@@ -88,13 +88,13 @@ void RI_Circle::__scale(double sx, double sy) {
     }
 }
 
-void RI_Circle::__translate(double dx, double dy) {
+void RI_Circle::translate_(double dx, double dy) {
     localCOMx += dx;
     localCOMy += dy;
     invalidate_localCOM();
 }
 
-void RI_Circle::__rotate(double sn, double cs) {
+void RI_Circle::rotate_(double sn, double cs) {
     // A circle centred on the body's origin is left as it is.
     if (!(localCOMx * localCOMx + localCOMy * localCOMy > 0)) return;
     const double x = localCOMx;
@@ -104,7 +104,7 @@ void RI_Circle::__rotate(double sn, double cs) {
     invalidate_localCOM();
 }
 
-void RI_Circle::__transform(const rigid::geom::Mat23& m) {
+void RI_Circle::transform_(const rigid::geom::Mat23& m) {
     const geom::RI_Mat23& t = *m.ri_inner;
     radius *= std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
     const double x = localCOMx;
@@ -115,7 +115,7 @@ void RI_Circle::__transform(const rigid::geom::Mat23& m) {
     invalidate_localCOM();
 }
 
-core::Ref<rigid::shape::Shape> RI_Circle::__copy() {
+core::Ref<rigid::shape::Shape> RI_Circle::copy_() {
     auto made = core::make<rigid::shape::Circle>(radius);
     RI_Circle& ret = *made->ri_inner_zn;
     ret.localCOMx = localCOMx;

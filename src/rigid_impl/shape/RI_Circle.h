@@ -25,7 +25,7 @@ public:
     rigid::shape::Circle* outer_zn = nullptr;
     double radius = 0;
 
-    void __clear() {}
+    void clear_() {}
     // After the radius changed: area, inertia, angular drag, sweep radius and
     // box stale, the body's box stale and the body woken.
     void invalidate_radius();
@@ -35,22 +35,22 @@ public:
     void localCOM_invalidate(geom::RI_Vec2* v);
     void setupLocalCOM();
     // Kept inline where the shape's box validation dispatches to it.
-    void __validate_aabb() {
+    void validate_aabb_() {
         validate_worldCOM();
         boxAround(worldCOMx, worldCOMy);
     }
     // The box from the body's pose as it stands, without validating it.
     void _force_validate_aabb();
-    void __validate_sweepRadius();
-    void __validate_area_inertia();
-    void __validate_angDrag();
-    void __scale(double sx, double sy);
-    void __translate(double dx, double dy);
+    void validate_sweepRadius_();
+    void validate_area_inertia_();
+    void validate_angDrag_();
+    void scale_(double sx, double sy);
+    void translate_(double dx, double dy);
     // sn and cs: the sine and cosine of the angle.
-    void __rotate(double sn, double cs);
-    void __transform(const rigid::geom::Mat23& m);
+    void rotate_(double sn, double cs);
+    void transform_(const rigid::geom::Mat23& m);
     // A new public circle of the same radius and centre (see RI_Shape::copy).
-    core::Ref<rigid::shape::Shape> __copy();
+    core::Ref<rigid::shape::Shape> copy_();
 
     core::Ref<rigid::shape::Shape> wrapper();
 

@@ -382,7 +382,7 @@ void RI_Polygon::listQuad() {
     }
 }
 
-void RI_Polygon::__validate_aabb() {
+void RI_Polygon::validate_aabb_() {
     validate_gverts();
     // A box's vertices are listed: their loads need not wait for the links.
     const bool listed = quadVerts[0] != nullptr;
@@ -437,7 +437,7 @@ void RI_Polygon::_force_validate_aabb() {
 void RI_Polygon::localCOM_validate() {
     if (!zip_localCOM) return;
     zip_localCOM = false;
-    __validate_localCOM();
+    validate_localCOM_();
     if (wrap_localCOM) {
         RI_Vec2& t = *wrap_localCOM->ri_inner;
         t.x = localCOMx;
@@ -469,7 +469,7 @@ void RI_Polygon::setupLocalCOM() {
     t._invalidate = util::RI_Fn<void(RI_Vec2*)>::bind<&RI_Polygon::localCOM_invalidate>(this);
 }
 
-void RI_Polygon::__translate(double dx, double dy) {
+void RI_Polygon::translate_(double dx, double dy) {
     for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {
         l->x += dx;
         l->y += dy;
@@ -477,7 +477,7 @@ void RI_Polygon::__translate(double dx, double dy) {
     invalidate_lverts();
 }
 
-void RI_Polygon::__scale(double sx, double sy) {
+void RI_Polygon::scale_(double sx, double sy) {
     for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {
         l->x *= sx;
         l->y *= sy;
@@ -485,7 +485,7 @@ void RI_Polygon::__scale(double sx, double sy) {
     invalidate_lverts();
 }
 
-void RI_Polygon::__rotate(double s, double c) {
+void RI_Polygon::rotate_(double s, double c) {
     for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {
         const double x = l->x;
         const double y = l->y;
@@ -495,7 +495,7 @@ void RI_Polygon::__rotate(double s, double c) {
     invalidate_lverts();
 }
 
-void RI_Polygon::__transform(const rigid::geom::Mat23& m) {
+void RI_Polygon::transform_(const rigid::geom::Mat23& m) {
     const geom::RI_Mat23& t = *m.ri_inner;
     for (RI_Vec2* l = lverts->next.get(); l; l = l->next.get()) {
         const double x = l->x;
@@ -506,7 +506,7 @@ void RI_Polygon::__transform(const rigid::geom::Mat23& m) {
     invalidate_lverts();
 }
 
-core::Ref<rigid::shape::Shape> RI_Polygon::__copy() {
+core::Ref<rigid::shape::Shape> RI_Polygon::copy_() {
     if (!wrap_lverts) getlverts();
     return core::make<rigid::shape::Polygon>(core::Value(wrap_lverts));
 }

@@ -83,7 +83,7 @@ public:
     core::Ref<rigid::shape::EdgeList> wrap_edges;
     core::Ref<rigid::shape::ValidationResult> validation;
 
-    void __clear() {}
+    void clear_() {}
     // The hooks of the vertex views and of the local vertices.
     void lverts_pa_invalidate(geom::RI_Vec2* v);
     void gverts_pa_validate() { validate_gverts(); }
@@ -116,25 +116,25 @@ public:
     void validate_laxi();
     void validate_gverts();
     void validate_gaxi();
-    void __validate_aabb();
+    void validate_aabb_();
     // The world vertices and box from the body's pose as it stands, without
     // validating it.
     void _force_validate_aabb();
-    void __validate_sweepRadius();
-    void __validate_area_inertia();
-    void __validate_angDrag();
-    void __validate_localCOM();
+    void validate_sweepRadius_();
+    void validate_area_inertia_();
+    void validate_angDrag_();
+    void validate_localCOM_();
     void localCOM_validate();
     // Moves the polygon so that its centroid lands on the vector's value.
     void localCOM_invalidate(geom::RI_Vec2* v);
     void setupLocalCOM();
-    void __translate(double dx, double dy);
-    void __scale(double sx, double sy);
+    void translate_(double dx, double dy);
+    void scale_(double sx, double sy);
     // s and c: the sine and cosine of the angle.
-    void __rotate(double s, double c);
-    void __transform(const rigid::geom::Mat23& m);
+    void rotate_(double s, double c);
+    void transform_(const rigid::geom::Mat23& m);
     // A new public polygon with copies of the local vertices (see RI_Shape::copy).
-    core::Ref<rigid::shape::Shape> __copy();
+    core::Ref<rigid::shape::Shape> copy_();
 
     core::Ref<rigid::shape::Shape> wrapper();
 

@@ -20,7 +20,7 @@ double cross(const RI_Vec2& p, const RI_Vec2& q) { return p.x * q.y - q.x * p.y;
 
 }  // namespace
 
-void RI_Polygon::__validate_area_inertia() {
+void RI_Polygon::validate_area_inertia_() {
     if (lverts->length < 3) {
         area = 0;
         inertia = 0;
@@ -46,7 +46,7 @@ void RI_Polygon::__validate_area_inertia() {
     }
 }
 
-void RI_Polygon::__validate_localCOM() {
+void RI_Polygon::validate_localCOM_() {
     RI_Vec2* first = lverts->next.get();
     if (!first) return;
     if (lverts->length == 1) {
@@ -76,7 +76,7 @@ void RI_Polygon::__validate_localCOM() {
     localCOMy = sy * r;
 }
 
-void RI_Polygon::__validate_sweepRadius() {
+void RI_Polygon::validate_sweepRadius_() {
     validate_laxi();
     double farthest = 0;
     for (RI_Vec2* p = lverts->next.get(); p; p = p->next.get())
@@ -86,7 +86,7 @@ void RI_Polygon::__validate_sweepRadius() {
     sweepCoef = sweepRadius;
 }
 
-void RI_Polygon::__validate_angDrag() {
+void RI_Polygon::validate_angDrag_() {
     validate_area_inertia();
     validate_laxi();
     const double friction = rigid::Config::fluidAngularDragFriction;

@@ -47,18 +47,18 @@ void RI_Shape::validate_sweepRadius() {
     zip_sweepRadius = false;
     ++util::RI_Recomputes::shapeSweepRadius;
     if (isCircle())
-        circle->__validate_sweepRadius();
+        circle->validate_sweepRadius_();
     else
-        polygon->__validate_sweepRadius();
+        polygon->validate_sweepRadius_();
 }
 
 void RI_Shape::recomputeAABB() {
     zip_aabb = false;
     ++util::RI_Recomputes::shapeAABB;
     if (isCircle())
-        circle->__validate_aabb();
+        circle->validate_aabb_();
     else
-        polygon->__validate_aabb();
+        polygon->validate_aabb_();
 }
 
 void RI_Shape::force_validate_aabb() {
@@ -78,9 +78,9 @@ void RI_Shape::validate_area_inertia() {
     zip_area_inertia = false;
     ++util::RI_Recomputes::shapeAreaInertia;
     if (isCircle())
-        circle->__validate_area_inertia();
+        circle->validate_area_inertia_();
     else
-        polygon->__validate_area_inertia();
+        polygon->validate_area_inertia_();
 }
 
 void RI_Shape::validate_angDrag() {
@@ -91,16 +91,16 @@ void RI_Shape::validate_angDrag() {
     ++util::RI_Recomputes::shapeAngDrag;
     refmaterial->dynamicFriction = material->dynamicFriction;
     if (isCircle())
-        circle->__validate_angDrag();
+        circle->validate_angDrag_();
     else
-        polygon->__validate_angDrag();
+        polygon->validate_angDrag_();
 }
 
 void RI_Shape::recomputeLocalCOM() {
     zip_localCOM = false;
     ++util::RI_Recomputes::shapeLocalCOM;
     // A circle's centre is its data; only a polygon derives it.
-    if (isPolygon()) polygon->__validate_localCOM();
+    if (isPolygon()) polygon->validate_localCOM_();
     if (wrap_localCOM) {
         geom::RI_Vec2& t = *wrap_localCOM->ri_inner;
         t.x = localCOMx;
@@ -208,21 +208,21 @@ void RI_Shape::addedToBody() {
 }
 
 void RI_Shape::addedToSpace() {
-    __iaddedToSpace();
+    iaddedToSpace_();
     material->addShape(this);
     filter->addShape(this);
     if (fluidProperties) fluidProperties->addShape(this);
 }
 
 void RI_Shape::removedFromSpace() {
-    __iremovedFromSpace();
+    iremovedFromSpace_();
     material->remShape(this);
     filter->remShape(this);
     if (fluidProperties) fluidProperties->remShape(this);
 }
 
 core::Ref<rigid::shape::Shape> RI_Shape::copy() {
-    core::Ref<rigid::shape::Shape> made = isCircle() ? circle->__copy() : polygon->__copy();
+    core::Ref<rigid::shape::Shape> made = isCircle() ? circle->copy_() : polygon->copy_();
     RI_Shape& ret = *made->ri_inner;
     if (zip_area_inertia) {
         ret.invalidate_area_inertia();

@@ -140,7 +140,7 @@ public:
     void setFilter(dynamics::RI_InteractionFilter* f);
     void setFluid(phys::RI_FluidProperties* p);
     // The shape's mid-step guard; it never refuses a change.
-    void __immutable_midstep(const char*) {}
+    void immutable_midstep_(const char*) {}
     void addedToBody();
     void removedFromBody() {}
     void addedToSpace();

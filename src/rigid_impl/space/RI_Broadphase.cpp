@@ -36,16 +36,16 @@ RI_Broadphase::~RI_Broadphase() = default;
 
 void RI_Broadphase::insert(shape::RI_Shape* shape) {
     if (is_sweep)
-        sweep->__insert(shape);
+        sweep->insert_(shape);
     else
-        dynab->__insert(shape);
+        dynab->insert_(shape);
 }
 
 void RI_Broadphase::remove(shape::RI_Shape* shape) {
     if (is_sweep)
-        sweep->__remove(shape);
+        sweep->remove_(shape);
     else
-        dynab->__remove(shape);
+        dynab->remove_(shape);
 }
 
 void RI_Broadphase::sync(shape::RI_Shape* shape) { ri_syncShape(*this, shape); }

@@ -57,7 +57,7 @@ public:
     core::Ref<rigid::phys::Body> circBody;
 
     // The shape joins or leaves the broadphase (the concrete broadphase's
-    // `__insert` and `__remove`).
+    // `insert_` and `remove_`).
     void insert(shape::RI_Shape* shape);
     void remove(shape::RI_Shape* shape);
     // Brings the shape's world box up to date (not while the world's

@@ -176,7 +176,7 @@ bool RI_DynAABBPhase::dyn(const shape::RI_Shape* shape) noexcept {
     return !isStaticBody(b) && !asleep(b);
 }
 
-void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
+void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
     // The pair arrays take their room as shapes join, not in a step.
     const size_t room = kPairsPerLeaf * ++leafCount;
     if (pairOrder.capacity() < room) {
@@ -216,7 +216,7 @@ void RI_DynAABBPhase::__insert(shape::RI_Shape* shape) {
     syncs = node;
 }
 
-void RI_DynAABBPhase::__remove(shape::RI_Shape* shape) {
+void RI_DynAABBPhase::remove_(shape::RI_Shape* shape) {
     --leafCount;
     RI_AABBNode* n = shape->node;
     if (!n->first_sync) {
@@ -275,7 +275,7 @@ void RI_DynAABBPhase::destroy(RI_AABBPair* p) {
     RI_AABBPair::giveBack(p);
 }
 
-void RI_DynAABBPhase::__sync(shape::RI_Shape* shape) { sync(shape); }
+void RI_DynAABBPhase::sync_(shape::RI_Shape* shape) { sync(shape); }
 
 void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     shape::RI_Shape* s = n->shape;

@@ -52,9 +52,9 @@ public:
 
     // Which tree the shape belongs in: false for a static or sleeping body.
     static bool dyn(const shape::RI_Shape* shape) noexcept;
-    void __insert(shape::RI_Shape* shape);
-    void __remove(shape::RI_Shape* shape);
-    void __sync(shape::RI_Shape* shape);
+    void insert_(shape::RI_Shape* shape);
+    void remove_(shape::RI_Shape* shape);
+    void sync_(shape::RI_Shape* shape);
     // Brings the trees up to date without looking for pairs.
     void sync_broadphase();
     // The step's continuous pass walks the whole awake list even when

@@ -137,8 +137,8 @@ RI_Space::RI_Space(geom::RI_Vec2* gravity, rigid::space::Broadphase* broadphase)
     live_constraints = core::make<util::RIList_RI_Constraint>();
     wrap_livecon = util::RI_ConstraintList::get(live_constraints, true);
 
-    __static = phys::RI_Body::__static();
-    __static->ri_inner->space = this;
+    static_ = phys::RI_Body::static_();
+    static_->ri_inner->space = this;
     callbacks = core::make<callbacks::RI_Callback>();
     midstep = false;
 
@@ -169,7 +169,7 @@ RI_Space::~RI_Space() {
     }
     midstep = false;
     clear();
-    __static->ri_inner->space = nullptr;
+    static_->ri_inner->space = nullptr;
 }
 
 void RI_Space::getgravity() {

@@ -19,7 +19,7 @@
 // (RI_SpaceEvents.cpp) and continuous collision (RI_SpaceContinuous.cpp).
 //
 // Ownership: the world owns its lists, head records, broadphase, callback-type
-// set manager, scratch lists and its world body (`__static`). The bodies,
+// set manager, scratch lists and its world body (`static_`). The bodies,
 // compounds, constraints, listeners and arbiters in its lists are shared with
 // their own records, which point back through their raw `space` field,
 // cleared where they leave (remBody, remConstraint, remCompound, remListener,
@@ -91,7 +91,7 @@ public:
     // (for the walks' Debug checks and the tests).
     bool kinematicsListed() const;
     core::Ref<RI_Broadphase> bphase;
-    core::Ref<rigid::phys::Body> __static;
+    core::Ref<rigid::phys::Body> static_;
     double global_lin_drag = 0;
     double global_ang_drag = 0;
     int32_t stamp = 0;

@@ -585,7 +585,7 @@ void RI_Space::iteratePos(int32_t times) {
     for (int32_t i = 0; i < times; ++i) {
         bool jointsMoved = false;
         if (eachLiveConstraint([&jointsMoved](constraint::RI_Constraint* con) {
-                if (con->__velocity || !con->stiff) return false;
+                if (con->velocity_ || !con->stiff) return false;
                 jointsMoved = true;
                 return con->applyImpulsePos();
             })) {

@@ -43,7 +43,7 @@ RI_SweepPhase::~RI_SweepPhase() {
     assert(!list && "a broadphase is cleared before it goes");
 }
 
-void RI_SweepPhase::__insert(shape::RI_Shape* shape) {
+void RI_SweepPhase::insert_(shape::RI_Shape* shape) {
     RI_SweepData* entry = util::ri_takeFree(RI_SweepData::ri_pool);
     shape->sweep = entry;
     entry->shape = shape;
@@ -54,7 +54,7 @@ void RI_SweepPhase::__insert(shape::RI_Shape* shape) {
     list = entry;
 }
 
-void RI_SweepPhase::__remove(shape::RI_Shape* shape) {
+void RI_SweepPhase::remove_(shape::RI_Shape* shape) {
     RI_SweepData* entry = shape->sweep;
     if (entry->prev)
         entry->prev->next = entry->next;
@@ -66,7 +66,7 @@ void RI_SweepPhase::__remove(shape::RI_Shape* shape) {
     util::ri_pushFree(RI_SweepData::ri_pool, entry);
 }
 
-void RI_SweepPhase::__sync(shape::RI_Shape* shape) {
+void RI_SweepPhase::sync_(shape::RI_Shape* shape) {
     if (!space->continuous) shape->validate_aabb();
 }
 
@@ -140,7 +140,7 @@ void RI_SweepPhase::clear() {
     while (list) {
         shape::RI_Shape* s = list->shape;
         s->removedFromSpace();
-        __remove(s);
+        remove_(s);
     }
 }
 

@@ -60,10 +60,10 @@ public:
     // Scratch of the body queries: bodies that failed a containment test.
     core::Ref<rigid::phys::BodyList> failed;
 
-    void __insert(shape::RI_Shape* shape);
-    void __remove(shape::RI_Shape* shape);
+    void insert_(shape::RI_Shape* shape);
+    void remove_(shape::RI_Shape* shape);
     // The shape's box update, outside the continuous pass.
-    void __sync(shape::RI_Shape* shape);
+    void sync_(shape::RI_Shape* shape);
     // The world's validation, then the re-sort.
     void sync_broadphase();
     // The re-sort alone, for a caller whose boxes are current.

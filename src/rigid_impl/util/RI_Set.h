@@ -94,8 +94,8 @@ public:
     void clear();
     void clear_with(Visit f);
     RI_Set* clear_node(RI_Set* n, Visit f);
-    void __fix_neg_red(RI_Set* n);
-    void __fix_dbl_red(RI_Set* x);
+    void fix_neg_red_(RI_Set* n);
+    void fix_dbl_red_(RI_Set* x);
     bool try_insert_bool(E* o);
     RI_Set* try_insert(E* o);
     RI_Set* insert(E* o);

@@ -261,13 +261,13 @@ void RI_Set<E>::remove_node(RI_Set* n) {
                 if (l->colour == 0) {
                     if (fixRedChild(l)) break;
                 } else if (l->colour == -1) {
-                    __fix_neg_red(l);
+                    fix_neg_red_(l);
                     break;
                 }
                 if (rWas == 1) {
                     if (fixRedChild(r)) break;
                 } else if (rWas == 0) {
-                    __fix_neg_red(r);
+                    fix_neg_red_(r);
                     break;
                 }
                 if (p->colour != 2) break;
@@ -324,18 +324,18 @@ RI_Set<E>* RI_Set<E>::clear_node(RI_Set* n, Visit f) {
 template <class E>
 bool RI_Set<E>::fixRedChild(RI_Set* x) {
     if (ri_set_detail::isRed(x->prev)) {
-        __fix_dbl_red(x->prev);
+        fix_dbl_red_(x->prev);
         return true;
     }
     if (ri_set_detail::isRed(x->next)) {
-        __fix_dbl_red(x->next);
+        fix_dbl_red_(x->next);
         return true;
     }
     return false;
 }
 
 template <class E>
-void RI_Set<E>::__fix_neg_red(RI_Set* n) {
+void RI_Set<E>::fix_neg_red_(RI_Set* n) {
     RI_Set* p = n->parent;
     // The inner child of n faces p's other child; the mirror case swaps sides.
     const bool right = n == p->next;
@@ -362,7 +362,7 @@ void RI_Set<E>::__fix_neg_red(RI_Set* n) {
 }
 
 template <class E>
-void RI_Set<E>::__fix_dbl_red(RI_Set* x) {
+void RI_Set<E>::fix_dbl_red_(RI_Set* x) {
     while (true) {
         RI_Set* p = x->parent;
         RI_Set* g = p->parent;
@@ -431,7 +431,7 @@ RI_Set<E>* RI_Set<E>::attachNew(E* o, RI_Set* at, bool onLeft) {
         at->next = record;
     record->parent = at;
     record->colour = 0;
-    if (at->colour == 0) __fix_dbl_red(record);
+    if (at->colour == 0) fix_dbl_red_(record);
     return record;
 }
 

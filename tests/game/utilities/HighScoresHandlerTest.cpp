@@ -172,10 +172,13 @@ TEST_F(HighScoresHandlerTest, StoredValuesThatAreNotScores) {
         std::initializer_list<std::pair<std::string, core::Value>>{{"name", "REC"}, {"score", 4}}));
     mixed->push(core::make<HighScoreObject>("OBJ", 6));
     mixed->push(core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 1}}));
+    // One of the two fields is not enough, whichever it is.
+    mixed->push(core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"name", "HALF"}}));
+    mixed->push(core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"score", 9}}));
     ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, mixed));
     store.restart();
     EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), (Entries{{"REC", 4}, {"OBJ", 6}}));
-    EXPECT_TRUE(trace.contains("left out 2 saved entries"));
+    EXPECT_TRUE(trace.contains("left out 4 saved entries"));
 }
 
 TEST(HighScoreObjectTest, WritesNameThenScoreAndReadsThemBack) {

@@ -60,6 +60,11 @@ TEST_F(SimpleActuatorTest, DelayRepeatReflectAndPause) {
          [](IGenericActuator& a) { a.repeat(1)->reflect(); },
          {500, 1000, 1250, 2000, 2500},
          {50, 100, 75, 0, 0}},
+        // Every repeat turns round again, not only the first.
+        {"reflect twice",
+         [](IGenericActuator& a) { a.repeat(2)->reflect(); },
+         {500, 1000, 1250, 2000, 2250, 3000, 3500},
+         {50, 100, 75, 0, 25, 100, 100}},
         // Each pass waits the delay again, from the frame that ended the last.
         {"repeat with delay",
          [](IGenericActuator& a) { a.delay(0.5)->repeat(1); },

@@ -105,6 +105,20 @@ TEST_F(PropertyTweenTest, AWholeRunInsideOneStepReadsAndWritesNothing) {
     EXPECT_TRUE(manager->_tweens.empty());
 }
 
+TEST_F(PropertyTweenTest, ATargetLetGoOfDuringTheDelayEndsTheTweenQuietly) {
+    auto target = values({{"x", 0}});
+    const core::WeakRef<core::Record> watched = target.get();
+    auto tween = OrbTween::tween(target, core::Value(values({{"x", 10}})), 1, delayed(0.5));
+    step(0.25);
+    target = nullptr;
+    ASSERT_FALSE(watched) << "the tween does not keep its target alive";
+    // The steps start at 0.25, 0.75 and 1.25 s: the last two past the delay,
+    // where the start values would be read.
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(step(0.5)) << "step " << i;
+    EXPECT_TRUE(tween->_vars.empty()) << "nothing is read from a target that is gone";
+    EXPECT_TRUE(manager->_tweens.empty()) << "ended at its time";
+}
+
 TEST_F(PropertyTweenTest, PropertiesAreWrittenLastToFirst) {
     auto target = core::make<WriteLog>();
     auto tween = OrbTween::tween(target, core::Value(values({{"a", 1}, {"b", 2}})), 1);

@@ -146,18 +146,18 @@ TEST_F(ArbiterTest, VertexQuestionsNeedExactlyOneReferenceEdge) {
         {false, true, 1, false, true},    {true, false, 0, false, false},
     };
     for (const auto& c : cases) {
-        a->__ref_edge1 = c.edge1 ? e1 : nullptr;
-        a->__ref_edge2 = c.edge2 ? e2 : nullptr;
-        a->__ref_vertex = c.vertex;
+        a->ref_edge1_ = c.edge1 ? e1 : nullptr;
+        a->ref_edge2_ = c.edge2 ? e2 : nullptr;
+        a->ref_vertex_ = c.vertex;
         EXPECT_EQ(p->firstVertex(), c.first);
         EXPECT_EQ(p->secondVertex(), c.second);
     }
     // The edge of the public first shape is found whichever slot holds it.
-    a->__ref_edge1 = e2;
-    a->__ref_edge2 = e1;
+    a->ref_edge1_ = e2;
+    a->ref_edge2_ = e1;
     EXPECT_EQ(p->get_referenceEdge1()->ri_inner.get(), e1.get());
     EXPECT_EQ(p->get_referenceEdge2()->ri_inner.get(), e2.get());
-    a->__ref_edge1 = nullptr;
+    a->ref_edge1_ = nullptr;
     EXPECT_EQ(p->get_referenceEdge1(), nullptr);
 }
 

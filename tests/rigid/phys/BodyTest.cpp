@@ -18,6 +18,8 @@
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/util/RI_PubPool.h"
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
@@ -152,6 +154,60 @@ TEST_F(BodyTest, SettingTheSameVelocityNeitherWakesNorReachesTheWorldBodysView) 
     world->set_velocity(Vec2::weak(0, 0));
     EXPECT_EQ(world->get_velocity()->get_x(), 0);
     EXPECT_EQ(world->get_velocity()->get_y(), 0);
+}
+
+// A flat box resting on static ground under gravity: a surface velocity of
+// either body, given along the contact's tangent, brings the box up to that
+// speed relative to the ground and keeps it there.
+TEST_F(BodyTest, ASurfaceVelocityCarriesWhatRestsOnItAlongTheContactTangent) {
+    const struct {
+        double ground;
+        double box;
+    } cases[] = {{40, 0}, {-40, 0}, {0, 40}, {25, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ground " << c.ground << ", box " << c.box);
+        auto space = core::make<rigid::space::Space>(Vec2::weak(0, -200));
+        space->set_worldLinearDrag(0);
+        space->set_worldAngularDrag(0);
+        auto ground = testsupport::bodyWith(testsupport::boxPolygon(400, 20), 0, 0, BodyType::get_STATIC());
+        auto box = testsupport::bodyWith(testsupport::boxPolygon(40, 10), 0, 15);
+        ground->set_surfaceVel(Vec2::weak(c.ground, 0));
+        box->set_surfaceVel(Vec2::weak(c.box, 0));
+        space->get_bodies()->push(ground);
+        space->get_bodies()->push(box);
+        for (int i = 0; i < 120; ++i) space->step(1.0 / 60);
+
+        EXPECT_NEAR(std::abs(box->get_velocity()->get_x()), std::abs(c.ground + c.box), 1e-6);
+        EXPECT_NEAR(box->get_velocity()->get_y(), 0, 1e-6);
+        // Which way: along t = (-ny, nx) of the arbiter, the second body
+        // moves relative to the first at the sum of the surface velocities.
+        ASSERT_FALSE(box->ri_inner->arbiters->empty());
+        const rigid_impl::dynamics::RI_Arbiter& arb = *box->ri_inner->arbiters->head->elt;
+        ASSERT_TRUE(arb.colarb);
+        const double tx = -arb.colarb->ny;
+        const double ty = arb.colarb->nx;
+        const double along = (arb.b2->velx - arb.b1->velx) * tx + (arb.b2->vely - arb.b1->vely) * ty;
+        EXPECT_NEAR(along, c.ground + c.box, 1e-6);
+    }
+}
+
+// A spinning body in a world without gravity keeps its spin; it falls asleep
+// only when its box's corners move slowly enough. For a circle of radius 10
+// (a box of diagonal sqrt(800)) and the threshold 0.4, that is an angular
+// velocity below sqrt(0.16 / 3200) = 0.0070711.
+TEST_F(BodyTest, ASlowSpinFallsAsleepAndAFasterOneStaysAwake) {
+    const struct {
+        double angvel;
+        bool sleeps;
+    } cases[] = {{0.0070, true}, {-0.0070, true}, {0.0072, false}, {-0.0072, false}};
+    for (const auto& c : cases) {
+        auto space = core::make<rigid::space::Space>();
+        auto body = testsupport::bodyWith(core::make<rigid::shape::Circle>(10.0));
+        body->set_angularVel(c.angvel);
+        space->get_bodies()->push(body);
+        for (int i = 0; i < 120; ++i) space->step(1.0 / 60);
+        EXPECT_EQ(body->get_isSleeping(), c.sleeps) << c.angvel;
+    }
 }
 
 TEST_F(BodyTest, MassInertiaAndGravityMass) {

@@ -137,10 +137,12 @@ protected:
         Seam::wrap_compounds = [](rigid_impl::space::RI_Space*) { return current->list.get(); };
     }
     ~CompoundSpaceTest() override {
-        Seam::wrap_compounds = nullptr;
+        // The world's own hook goes back: later tests run real spaces.
+        Seam::wrap_compounds = worldHook;
         list->ri_inner->ri_detachHooks();
     }
     using Seam = rigid_impl::util::RI_WorldSeam;
+    decltype(Seam::wrap_compounds) worldHook = Seam::wrap_compounds;
 
     static bool adder(Compound* c) {
         if (c->ri_inner->space == current->world.space()) return false;

@@ -20,6 +20,7 @@
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/phys/BodyType.h"
+#include "rigid/phys/Compound.h"
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
 #include "support/FreshPhysics.h"
@@ -143,6 +144,79 @@ TEST_F(SpaceEventsTest, HandlersRunInTheOrderTheirEventsArose) {
     step();
     // One BEGIN per pair of interactors: a-b and c-b.
     EXPECT_EQ(log, (Log{"begin@1", "begin@1"}));
+}
+
+// Two knights of two sensor boxes each, or two compounds of two one-box
+// bodies, overlapping box for box: four arbiters between one pair of
+// interactors, which begins once and ends once.
+TEST_F(SpaceEventsTest, APairBeginsAndEndsOnceHoweverManyOfItsShapesTouch) {
+    using testsupport::Points;
+    // The lower and upper box of a knight; they overlap each other, so each
+    // box of one knight overlaps both boxes of the other.
+    const Points lower{{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
+    const Points upper{{-0.5, 0}, {0.5, 0}, {0.5, 1}, {-0.5, 1}};
+    const auto sensorBody = [](std::initializer_list<Points> boxes, double x) {
+        auto body = core::make<Body>(nullptr, Vec2::weak(x, 0));
+        for (const Points& box : boxes) {
+            auto shape = testsupport::polygonOf(box);
+            shape->set_sensorEnabled(true);
+            body->get_shapes()->add(shape);
+        }
+        return body;
+    };
+    // Puts the two sides into the space, overlapping at x = 20; returns the
+    // bodies of the second side.
+    using Build = std::function<std::vector<core::Ref<Body>>()>;
+    const struct {
+        const char* name;
+        Build build;
+        // Four across the pair, and in compounds the two boxes of each side
+        // overlap each other as well.
+        int32_t arbiters;
+    } cases[] = {
+        {"bodies of two shapes",
+         [&] {
+             auto first = sensorBody({lower, upper}, 20);
+             auto second = sensorBody({lower, upper}, 20.5);
+             first->get_cbTypes()->add(typeA);
+             second->get_cbTypes()->add(typeB);
+             space->get_bodies()->push(first);
+             space->get_bodies()->push(second);
+             return std::vector<core::Ref<Body>>{second};
+         },
+         4},
+        {"compounds of two bodies",
+         [&] {
+             std::vector<core::Ref<Body>> second;
+             for (const auto& [type, x] : {std::pair{typeA, 20.0}, std::pair{typeB, 20.5}}) {
+                 auto compound = core::make<rigid::phys::Compound>();
+                 compound->get_cbTypes()->add(type);
+                 second.clear();
+                 for (const Points& box : {lower, upper}) {
+                     second.push_back(sensorBody({box}, x));
+                     compound->get_bodies()->add(second.back());
+                 }
+                 compound->set_space(space);
+             }
+             return second;
+         },
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        space = core::make<rigid::space::Space>();
+        log.clear();
+        listen(CbEvent::get_BEGIN(), "begin");
+        listen(CbEvent::get_END(), "end");
+        const std::vector<core::Ref<Body>> second = c.build();
+        step();
+        ASSERT_EQ(space->get_arbiters()->get_length(), c.arbiters);
+        step();
+        for (const auto& body : second) body->set_position(Vec2::weak(30, body->get_position()->get_y()));
+        step(2);
+        const int32_t stamp = space->get_timeStamp();
+        EXPECT_EQ(log, (Log{"begin@" + std::to_string(stamp - 3), "end@" + std::to_string(stamp - 1)}));
+    }
 }
 
 TEST_F(SpaceEventsTest, AListenerAddedDuringAnOverlapHearsItsEnd) {

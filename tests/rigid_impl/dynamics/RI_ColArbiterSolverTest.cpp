@@ -205,6 +205,47 @@ TEST_F(RI_ColArbiterSolverTest, StaticFrictionUpToTheThresholdSpeed) {
     EXPECT_EQ(left->inner->friction, 1);
 }
 
+// A surface velocity is given in the contact's own frame: its x along the
+// tangent t = (-ny, nx), its y along the normal. The solver drives the second
+// body's velocity relative to the first to the sum of the two, so the ground
+// carries what rests on it and a box's own surface walks it along the ground.
+TEST_F(RI_ColArbiterSolverTest, SurfaceVelocitiesCarryTheBoxAlongTheTangentAndTheNormal) {
+    struct Case {
+        double groundx, groundy, boxx, boxy;
+        double velx, vely;
+    };
+    // The normal points up from the ground, so the tangent points to -x.
+    const Case cases[] = {
+        {0.5, 0, 0, 0, -0.5, 0},
+        {-0.5, 0, 0, 0, 0.5, 0},
+        {0, 0, 0.5, 0, -0.5, 0},
+        {0.25, 0, 0.25, 0, -0.5, 0},
+        {0.25, 0, -0.25, 0, 0, 0},
+        {0, 0.3, 0, 0, 0, 0.3},
+        {0.5, 0.125, 0, 0.125, -0.5, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ground (" << c.groundx << ", " << c.groundy << "), box (" << c.boxx << ", "
+                                        << c.boxy << ")");
+        for (RI_Contact* k : {left, right}) k->inner->jnAcc = k->inner->jtAcc = 0;
+        g.svelx = c.groundx;
+        g.svely = c.groundy;
+        b.svelx = c.boxx;
+        b.svely = c.boxy;
+        b.velx = b.angvel = 0;
+        b.vely = -1;
+        a->pre_dt = -1;
+        ASSERT_FALSE(a->preStep(kDt));
+        ASSERT_EQ(a->nx, 0);
+        ASSERT_EQ(a->ny, 1);
+        for (int i = 0; i < 60; ++i) a->applyImpulseVel();
+        EXPECT_NEAR(b.velx, c.velx, 1e-9);
+        EXPECT_NEAR(b.vely, c.vely, 1e-9);
+        EXPECT_NEAR(b.angvel, 0, 1e-9);
+        EXPECT_EQ(g.velx, 0) << "the static ground stays";
+    }
+}
+
 TEST_F(RI_ColArbiterSolverTest, BiasDependsOnTheBodiesAndTheContinuousMark) {
     a->preStep(kDt);
     EXPECT_EQ(a->biasCoef, rigid::Config::contactStaticBiasCoef);

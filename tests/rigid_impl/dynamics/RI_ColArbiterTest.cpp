@@ -250,7 +250,7 @@ TEST_F(RI_ColArbiterTest, RetireGivesEveryContactBackAndResetsTheStepLength) {
     EXPECT_EQ(a->innards->length, 0);
     EXPECT_EQ(a->pre_dt, -1);
     EXPECT_EQ(a->oc1, nullptr);
-    EXPECT_EQ(a->__ref_edge1, nullptr);
+    EXPECT_EQ(a->ref_edge1_, nullptr);
     int pooled = 0;
     for (RI_Contact* c = RI_Contact::ri_pool.get(); c; c = c->next.get()) ++pooled;
     EXPECT_EQ(pooled, 2);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
+#include "rigid/Config.h"
 #include "rigid/dynamics/FluidArbiter.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/geom/Vec3.h"
@@ -44,6 +46,25 @@ protected:
         s->fluidProperties->density = density;
         s->fluidProperties->viscosity = viscosity;
     }
+
+    // The rate of the linear drag the pre-step set up, read back from its
+    // softness: lgamma = gamma / (gamma + 1) with gamma = 1 / ((2 + w) w) and
+    // w = 2 pi rate dt.
+    static double linearDragRate(const RI_FluidArbiter& a, double dt) {
+        const double gamma = a.lgamma / (1 - a.lgamma);
+        const double w = std::sqrt(1 + 1 / gamma) - 1;
+        return w / (2 * std::numbers::pi * dt);
+    }
+
+    // Restores a setting of the engine when the test ends, however it ends.
+    struct KeptSetting {
+        explicit KeptSetting(double& setting) : setting(setting), saved(setting) {}
+        ~KeptSetting() { setting = saved; }
+        KeptSetting(const KeptSetting&) = delete;
+        KeptSetting& operator=(const KeptSetting&) = delete;
+        double& setting;
+        double saved;
+    };
 };
 
 TEST_F(RI_FluidArbiterTest, AssignStartsWithAnUpwardFlowAndNoDragImpulse) {
@@ -124,6 +145,33 @@ TEST_F(RI_FluidArbiterTest, ViscosityTurnsTheDragOnAndItsImpulsesFollowTheStepLe
     const double damp = a->dampx;
     a->ri_preStep(0, 0, 0.25);
     EXPECT_EQ(a->dampx, damp / 2);
+}
+
+// The solid box (2 x 2, area 4) moves through the water, which overlaps a
+// quarter of it. Its edge facing the way it moves drags fully and the edge
+// behind it by the vacuum factor; the edges along the flow do not drag. Each
+// of the two counts linear drag 0.5 x viscosity 1 x overlap 1 / area 4 x
+// length 2, over the perimeter 8: 0.015625.
+TEST_F(RI_FluidArbiterTest, TrailingEdgesDragByTheVacuumFactor) {
+    makeFluid(water, 2, 1);
+    const KeptSetting keep(rigid::Config::fluidVacuumDrag);
+    const struct {
+        double vacuum;
+        double velx, vely;
+        double rate;
+    } cases[] = {
+        {0, 3, 0, 0.015625},     {0.5, 3, 0, 0.0234375}, {1, 3, 0, 0.03125},
+        {0.5, -3, 0, 0.0234375}, {0, 0, 3, 0.015625},    {0.25, 0, -3, 0.01953125},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vacuum " << c.vacuum << ", velocity (" << c.velx << ", " << c.vely << ")");
+        rigid::Config::fluidVacuumDrag = c.vacuum;
+        b1.velx = c.velx;
+        b1.vely = c.vely;
+        b2.velx = b2.vely = 0;
+        a->ri_preStep(0, 0, 0.5);
+        EXPECT_NEAR(linearDragRate(*a, 0.5), c.rate, 1e-12);
+    }
 }
 
 TEST_F(RI_FluidArbiterTest, ASlowFlowKeepsTheLastDirection) {

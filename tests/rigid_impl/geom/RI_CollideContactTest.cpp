@@ -153,7 +153,7 @@ TEST_F(RI_CollideContactTest, ReversingExchangesTheLocalPointsOfAPointContact) {
     RI_Shape* b = scene.box(2, 2, 0, 0);
     ASSERT_TRUE(RI_Collide::contactCollide(c, b, arb.get(), false));
     const rigid_impl::dynamics::RI_IContact& plain = *contacts()[0]->inner;
-    EXPECT_EQ(std::abs(arb->__ref_vertex), 1);
+    EXPECT_EQ(std::abs(arb->ref_vertex_), 1);
     // The corner (1, 1) in the box body's frame, the circle's centre in its.
     EXPECT_NEAR(plain.lr2x, 1, 1e-12);
     EXPECT_NEAR(plain.lr2y, 1, 1e-12);
@@ -372,8 +372,8 @@ TEST_F(RI_CollideContactTest, TwoListedBoxesMakeTheManifoldOfTheRingWalk) {
                arb->lproj,
                arb->ptype,
                arb->rev,
-               arb->__ref_edge1.get(),
-               arb->__ref_edge2.get(),
+               arb->ref_edge1_.get(),
+               arb->ref_edge2_.get(),
                {}};
         for (RI_Contact* c = arb->contacts->begin(); c; c = c->next.get())
             f.numbers.insert(f.numbers.end(), {c->px, c->py, c->dist, static_cast<double>(c->hash), c->inner->lr1x,

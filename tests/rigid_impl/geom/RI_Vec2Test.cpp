@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -262,15 +263,40 @@ TEST_F(RI_Vec2Test, MisuseOfAnEmptyRingRaises) {
     EXPECT_THROW(empty.head->splice(nullptr, 1), core::Error);
 }
 
+// A vector that notes how deep in the stack it is destroyed and how many of
+// its kind are still alive.
+struct DepthProbe : RI_Vec2 {
+    static inline std::uintptr_t shallowest = 0;
+    static inline std::uintptr_t deepest = 0;
+    static inline int alive = 0;
+
+    DepthProbe() { ++alive; }
+    ~DepthProbe() override {
+        --alive;
+        volatile char here = 0;
+        const auto at = reinterpret_cast<std::uintptr_t>(&here);
+        shallowest = shallowest == 0 ? at : std::max(shallowest, at);
+        deepest = deepest == 0 ? at : std::min(deepest, at);
+    }
+};
+
 TEST_F(RI_Vec2Test, ALongPoolIsDroppedWithoutRecursion) {
-    std::vector<core::Ref<RI_Vec2>> many;
-    for (int i = 0; i < 200000; ++i) many.push_back(core::make<RI_Vec2>());
-    for (auto& v : many) RI_Vec2::giveBack(v);
-    many.clear();
-    // Dropping the chain's first record drops the whole chain.
-    core::Ref<RI_Vec2> first = std::move(RI_Vec2::ri_pool);
-    first.reset();
-    SUCCEED();
+    // Dropping the chain's first record drops the whole chain, each record at
+    // the same depth: a chain dropped by recursion would go one frame deeper
+    // per record, measurably on the short chain and past the stack's end on
+    // the long one.
+    for (const int length : {1000, 200000}) {
+        SCOPED_TRACE(length);
+        DepthProbe::shallowest = DepthProbe::deepest = 0;
+        std::vector<core::Ref<RI_Vec2>> many;
+        for (int i = 0; i < length; ++i) many.push_back(core::make<DepthProbe>());
+        for (auto& v : many) RI_Vec2::giveBack(v);
+        many.clear();
+        core::Ref<RI_Vec2> first = std::move(RI_Vec2::ri_pool);
+        first.reset();
+        EXPECT_EQ(DepthProbe::alive, 0);
+        ASSERT_LT(DepthProbe::shallowest - DepthProbe::deepest, 4096u);
+    }
 }
 
 }  // namespace ri_vec2_test

@@ -307,6 +307,40 @@ TEST_F(RI_BodyTest, TheRestTest) {
     leave(*body);
 }
 
+// A turn keeps a body awake by the speed of its box's corners: the angular
+// velocity, or the turn of the last step, times the box's diagonal. A circle
+// of radius 1 has a diagonal of sqrt(8); with the threshold 0.4, it is moving
+// above an angular velocity of sqrt(0.005) = 0.070711 or a turn of
+// sqrt(0.02) = 0.141421 per unit of time.
+TEST_F(RI_BodyTest, TheRestTestTakesASlowSpinForRest) {
+    constexpr double kDt = 1.0 / 60;
+    const struct {
+        double angvel;
+        double turn;  // per unit of time
+        bool moving;
+    } cases[] = {
+        {0, 0, false},      {0.0707, 0, false}, {0.0708, 0, true},  {-0.0708, 0, true},
+        {0, 0.1414, false}, {0, 0.1415, true},  {0, -0.1415, true},
+    };
+    auto body = testsupport::bodyWith(core::make<rigid::shape::Circle>(1.0));
+    enter(*body);
+    RI_Body& b = *body->ri_inner;
+    b.validate_aabb();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angvel " << c.angvel << ", turn " << c.turn);
+        b.pre_posx = b.posx;
+        b.pre_posy = b.posy;
+        b.angvel = c.angvel;
+        b.pre_rot = 0.5;
+        b.rot = 0.5 + c.turn * kDt;
+        b.component->waket = 0;
+        world.stampValue = 100;
+        b.atRest(kDt);
+        EXPECT_EQ(b.component->waket, c.moving ? 100 : 0);
+    }
+    leave(*body);
+}
+
 TEST_F(RI_BodyTest, ShapesMoveBetweenBodiesThroughTheirLists) {
     auto shape = core::make<rigid::shape::Circle>(1.0);
     auto a = testsupport::bodyWith(shape);
@@ -390,7 +424,7 @@ TEST_F(RI_BodyTest, AddingAShapeInASpaceWakesTheBodyAndEntersTheBroadphase) {
 }
 
 TEST_F(RI_BodyTest, AShapeOnTheWorldBodyEntersTheBroadphaseWithoutAWake) {
-    auto staticBody = RI_Body::__static();
+    auto staticBody = RI_Body::static_();
     staticBody->ri_inner->space = world.space();
     auto shape = core::make<rigid::shape::Circle>(1.0);
     staticBody->get_shapes()->add(shape);
@@ -484,7 +518,7 @@ TEST_F(RI_BodyTest, ClearResetsShapesMotionAndModes) {
 }
 
 TEST_F(RI_BodyTest, TheWorldBodyIsStaticMasslessAndUntagged) {
-    auto staticBody = RI_Body::__static();
+    auto staticBody = RI_Body::static_();
     RI_Body& w = *staticBody->ri_inner;
     EXPECT_TRUE(w.world);
     EXPECT_TRUE(w.isStatic());

@@ -80,21 +80,21 @@ TEST_F(RI_CircleTest, BoxFollowsTheBodysPoseAndTheForcedBoxUsesItAsItStands) {
 TEST_F(RI_CircleTest, TransformsMoveTheCentreAndScaleTheRadius) {
     auto shape = circle(1, 1, 1);
     RI_Circle& t = *shape->ri_inner_zn;
-    t.__scale(2, -4);
+    t.scale_(2, -4);
     EXPECT_DOUBLE_EQ(t.radius, 3);
     EXPECT_DOUBLE_EQ(t.localCOMx, 2);
     EXPECT_DOUBLE_EQ(t.localCOMy, -4);
 
-    t.__translate(1, 1);
+    t.translate_(1, 1);
     EXPECT_DOUBLE_EQ(t.localCOMx, 3);
     EXPECT_DOUBLE_EQ(t.localCOMy, -3);
 
-    t.__rotate(1, 0);  // a quarter turn
+    t.rotate_(1, 0);  // a quarter turn
     EXPECT_DOUBLE_EQ(t.localCOMx, 3);
     EXPECT_DOUBLE_EQ(t.localCOMy, 3);
 
     auto reflection = core::make<rigid::geom::Mat23>(-1, 0, 0, 1, 5, 0);
-    t.__transform(*reflection);
+    t.transform_(*reflection);
     EXPECT_DOUBLE_EQ(t.radius, 3);
     EXPECT_DOUBLE_EQ(t.localCOMx, 2);
     EXPECT_DOUBLE_EQ(t.localCOMy, 3);
@@ -106,7 +106,7 @@ TEST_F(RI_CircleTest, RotatingACircleOnTheOriginChangesNothingAndMarksNothing) {
     t.validate_area_inertia();
     t.validate_sweepRadius();
     t.validate_angDrag();
-    t.__rotate(0.5, std::sqrt(0.75));
+    t.rotate_(0.5, std::sqrt(0.75));
     EXPECT_FALSE(t.zip_area_inertia || t.zip_sweepRadius || t.zip_angDrag || t.zip_localCOM);
     EXPECT_EQ(t.localCOMx, 0);
     EXPECT_EQ(t.localCOMy, 0);

@@ -176,13 +176,13 @@ TEST_F(RI_PolygonTest, ABoxValidatesItsWorldDataAsTheRingWalkDoes) {
 TEST_F(RI_PolygonTest, TransformsChangeEveryLocalVertex) {
     auto poly = polygonOf({{1, 0}, {2, 0}, {2, 1}});
     RI_Polygon& p = *poly->ri_inner_zn;
-    p.__rotate(1, 0);
+    p.rotate_(1, 0);
     EXPECT_EQ(ring(*p.lverts).front(), (std::pair<double, double>{0, 1}));
-    p.__translate(1, 1);
+    p.translate_(1, 1);
     EXPECT_EQ(ring(*p.lverts).front(), (std::pair<double, double>{1, 2}));
-    p.__scale(2, 3);
+    p.scale_(2, 3);
     EXPECT_EQ(ring(*p.lverts).front(), (std::pair<double, double>{2, 6}));
-    p.__transform(*core::make<rigid::geom::Mat23>(1, 2, 3, 4, 5, 6));
+    p.transform_(*core::make<rigid::geom::Mat23>(1, 2, 3, 4, 5, 6));
     EXPECT_EQ(ring(*p.lverts).front(), (std::pair<double, double>{2 + 12 + 5, 6 + 24 + 6}));
     EXPECT_TRUE(p.zip_lverts && p.zip_laxi && p.zip_gverts && p.zip_valid && p.zip_sanitation);
 }

@@ -39,6 +39,7 @@ public:
             picture(sourceFolder, Graphics::getLanceSprite(id), 17, 44, 7);
             picture(sourceFolder, Graphics::getDeathraySprite(id), 9, 678, 18);
         }
+        picture(sourceFolder, Graphics::laser, 11, 30, 6);
         for (core::Ref<orb::group::OrbGroup>* layer :
              {&Globals::bloodLayer, &Globals::bloodParts, &Globals::powerUpLayer, &Globals::powerUpShineLayer,
               &Globals::respawnLayer, &Globals::playerLayer, &Globals::lanceLayer, &Globals::laserLayer,
