@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "objects/Lance.h"
+#include "objects/Laser.h"
 #include "objects/Player.h"
 #include "objects/Terrain.h"
 #include "orb/OrbG.h"
@@ -609,6 +610,71 @@ TEST_F(ArenaTouchesTest, ALanceThatRidesThroughAKnightBeginsOnceOnEachOfItsBoxes
     passed["lance 0>1"] = 2;
     EXPECT_EQ(begins, passed) << "one BEGIN for the body box and one for the face box, however long they overlap";
     EXPECT_GT(rider->x, standing->x) << "the rider has passed";
+}
+
+}  // namespace player_test
+
+namespace player_test {
+
+// The shots a press fires, as the laser layer holds them: power and angle
+// offset from the lance, by charge and power-up.
+class ShotsTest : public PlayerTest {
+protected:
+    struct Shot {
+        int32_t power;
+        double offset;
+        bool operator==(const Shot&) const = default;
+    };
+    std::vector<Shot> shotsInFlight(const Player& knight) const {
+        std::vector<Shot> shots;
+        for (const auto& member : Globals::laserLayer->members) {
+            const auto* shot = dynamic_cast<const objects::Laser*>(member.get());
+            if (shot && shot->alive && !shot->destroyAfterAnimation)
+                shots.push_back({shot->powerlevel, std::round(shot->angle - knight.lance->angle)});
+        }
+        return shots;
+    }
+    // A knight that may shoot, its cooldown run out.
+    core::Ref<Player> readyKnight() {
+        auto knight = arena->knight(0);
+        knight->allowShooting = true;
+        step(12);
+        return knight;
+    }
+    void press() {
+        key("UP", true);
+        step();
+        key("UP", false);
+    }
+};
+
+TEST_F(ShotsTest, ChargeAndPowerUpsSetWhatOnePressFires) {
+    struct Case {
+        const char* name;
+        double charge;
+        bool splitShot, holdPosition;
+        std::vector<Shot> shots;
+    };
+    const Case cases[] = {
+        {"charge 94", 94, false, false, {{1, 0}}},
+        {"charge 95", 95, false, false, {{3, 0}}},
+        {"triple shot, full charge", 120, true, false, {{1, 10}, {1, -10}, {1, 20}, {1, -20}, {3, 0}}},
+        {"hold position and triple shot", 10, true, true, {{3, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto knight = readyKnight();
+        knight->splitShot = c.splitShot;
+        knight->holdPosition = c.holdPosition;
+        // What the press step's shooting reads.
+        knight->_laserOverload = c.charge;
+        press();
+        EXPECT_EQ(shotsInFlight(*knight), c.shots);
+        knight->kill();
+        Globals::playerLayer->remove(knight);
+        for (const auto& member : Globals::laserLayer->members)
+            if (member) member->kill();
+    }
 }
 
 }  // namespace player_test
