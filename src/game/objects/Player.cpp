@@ -122,7 +122,10 @@ void Player::update() {
 
     const double stepMilliseconds = orb::OrbG::elapsed * 1000;
     slowDownFactor = (Globals::elapsedTime - stepMilliseconds) / stepMilliseconds;
-    if (std::isnan(slowDownFactor)) slowDownFactor = 1;
+    // A step of no game time gives no number, or an infinite one when the
+    // frame took real time; either counts as one late frame, so that the
+    // turn (which is never wrapped) stays a number.
+    if (!std::isfinite(slowDownFactor)) slowDownFactor = 1;
 
     Steer();
     lastKillCounter += 1;

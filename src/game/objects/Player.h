@@ -114,7 +114,8 @@ public:
     double _hasteFlameOffsetX = -30;
     double _hasteFlameOffsetY = 3;
     // How late the last frame was, as a share of the step: 1 when it took
-    // twice the step; a frame time that gives no number counts as 1.
+    // twice the step; a frame time that gives no number or an infinite one
+    // counts as 1.
     double slowDownFactor = 0;
     core::Ref<orb::OrbSprite> _respawnSprite;
     double lastKillCounter = 10000;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "objects/Lance.h"
+#include "objects/Laser.h"
 #include "objects/Player.h"
 #include "objects/Terrain.h"
 #include "orb/OrbG.h"
@@ -25,6 +26,7 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/util/OrbPoint.h"
+#include "orb/util/OrbRandom.h"
 #include "platform/display/PngCodec.h"
 #include "platform/system/Random.h"
 #include "rigid/callbacks/CbEvent.h"
@@ -150,9 +152,9 @@ TEST_F(PlayerTest, TurningScalesWithTheFrameTimeAndANaNCountsAsALateFrame) {
         double stepSeconds;
         double degreesPerStep;
     };
-    // 16 ms on time; 32 ms twice the step; no game time and no real time
-    // gives no number, which counts as 1.
-    const Case cases[] = {{16, 0.016, 3}, {32, 0.016, 6}, {0, 0, 6}};
+    // 16 ms on time; 32 ms twice the step; no game time gives no number or
+    // an infinite one, which count as 1.
+    const Case cases[] = {{16, 0.016, 3}, {32, 0.016, 6}, {0, 0, 6}, {16, 0, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsedTime);
         auto knight = arena->knight(0);
@@ -162,6 +164,7 @@ TEST_F(PlayerTest, TurningScalesWithTheFrameTimeAndANaNCountsAsALateFrame) {
         const double before = knight->angle;
         for (int i = 0; i < 30; ++i) knight->update();
         EXPECT_NEAR(knight->angle - before, 30 * c.degreesPerStep, 1e-9);
+        EXPECT_TRUE(std::isfinite(knight->x) && std::isfinite(knight->y));
         knight->kill();
     }
 }
@@ -474,6 +477,34 @@ TEST_F(PlayerTest, HasteDoublesTheSpeedAndItsFlameGoesOutAfterwards) {
     EXPECT_NEAR(knight->internalVelocity->x, -150, 1e-9);
 }
 
+// One seed sets every random draw of the knights (blood, spawn choice,
+// scatter): the same seed and input give the same arena.
+TEST_F(PlayerTest, TheSameSeedRepeatsTheSameFight) {
+    auto run = [this](uint64_t seed) {
+        arena.reset();
+        arena = std::make_unique<testsupport::KnightArena>();
+        platform::system::Random::seed(seed);
+        orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(seed));
+        std::vector<core::Ref<Player>> knights;
+        for (int32_t id = 0; id < 4; ++id) knights.push_back(arena->knight(id));
+        knights[2]->allowShooting = true;
+        knights[2]->rapidFire = true;
+        std::string trace;
+        for (int i = 0; i < 400; ++i) {
+            if (i % 90 == 5) knights[static_cast<size_t>(i / 90 % 4)]->Respawn(true, 100, -50);
+            step();
+            if (i % 20 == 0) {
+                for (const auto& k : knights) trace += std::to_string(k->x) + "," + std::to_string(k->y) + ";";
+                trace += std::to_string(knights[2]->_laserCooldown) + "|";
+            }
+        }
+        return trace;
+    };
+    const std::string first = run(11);
+    EXPECT_EQ(run(11), first);
+    EXPECT_NE(run(12), first);
+}
+
 TEST_F(PlayerTest, RandomRedStaysDark) {
     auto knight = arena->knight(0);
     for (int i = 0; i < 200; ++i) {
@@ -579,6 +610,71 @@ TEST_F(ArenaTouchesTest, ALanceThatRidesThroughAKnightBeginsOnceOnEachOfItsBoxes
     passed["lance 0>1"] = 2;
     EXPECT_EQ(begins, passed) << "one BEGIN for the body box and one for the face box, however long they overlap";
     EXPECT_GT(rider->x, standing->x) << "the rider has passed";
+}
+
+}  // namespace player_test
+
+namespace player_test {
+
+// The shots a press fires, as the laser layer holds them: power and angle
+// offset from the lance, by charge and power-up.
+class ShotsTest : public PlayerTest {
+protected:
+    struct Shot {
+        int32_t power;
+        double offset;
+        bool operator==(const Shot&) const = default;
+    };
+    std::vector<Shot> shotsInFlight(const Player& knight) const {
+        std::vector<Shot> shots;
+        for (const auto& member : Globals::laserLayer->members) {
+            const auto* shot = dynamic_cast<const objects::Laser*>(member.get());
+            if (shot && shot->alive && !shot->destroyAfterAnimation)
+                shots.push_back({shot->powerlevel, std::round(shot->angle - knight.lance->angle)});
+        }
+        return shots;
+    }
+    // A knight that may shoot, its cooldown run out.
+    core::Ref<Player> readyKnight() {
+        auto knight = arena->knight(0);
+        knight->allowShooting = true;
+        step(12);
+        return knight;
+    }
+    void press() {
+        key("UP", true);
+        step();
+        key("UP", false);
+    }
+};
+
+TEST_F(ShotsTest, ChargeAndPowerUpsSetWhatOnePressFires) {
+    struct Case {
+        const char* name;
+        double charge;
+        bool splitShot, holdPosition;
+        std::vector<Shot> shots;
+    };
+    const Case cases[] = {
+        {"charge 94", 94, false, false, {{1, 0}}},
+        {"charge 95", 95, false, false, {{3, 0}}},
+        {"triple shot, full charge", 120, true, false, {{1, 10}, {1, -10}, {1, 20}, {1, -20}, {3, 0}}},
+        {"hold position and triple shot", 10, true, true, {{3, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto knight = readyKnight();
+        knight->splitShot = c.splitShot;
+        knight->holdPosition = c.holdPosition;
+        // What the press step's shooting reads.
+        knight->_laserOverload = c.charge;
+        press();
+        EXPECT_EQ(shotsInFlight(*knight), c.shots);
+        knight->kill();
+        Globals::playerLayer->remove(knight);
+        for (const auto& member : Globals::laserLayer->members)
+            if (member) member->kill();
+    }
 }
 
 }  // namespace player_test
