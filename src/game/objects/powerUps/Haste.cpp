@@ -1,0 +1,28 @@
+#include "objects/powerUps/Haste.h"
+
+#include "objects/Player.h"
+#include "utilities/Globals.h"
+#include "utilities/Graphics.h"
+#include "utilities/Sound.h"
+
+namespace objects::powerUps {
+
+using utilities::Globals;
+
+Haste::Haste(double X, double Y) : PowerUp(X, Y, utilities::Graphics::powerUpHaste, utilities::PowerUpType::haste) {}
+
+Haste::~Haste() = default;
+
+void Haste::Activate(Player* player) {
+    activateTimed(player, utilities::Sound::haste, Globals::hasteDuration,
+                  [](Player& knight) { knight.EnableHaste(); });
+}
+
+void Haste::Deactivate(Player* player) {
+    Player& knight = requireKnight(player);
+    knight.DisableHaste();
+}
+
+CORE_DEFINE_CLASS(Haste, "objects.powerUps.Haste", PowerUp)
+
+}  // namespace objects::powerUps

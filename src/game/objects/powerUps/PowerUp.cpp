@@ -1,0 +1,167 @@
+#include "objects/powerUps/PowerUp.h"
+
+#include <span>
+
+#include "core/Error.h"
+#include "core/Record.h"
+#include "motion/Animator.h"
+#include "motion/actuators/IGenericActuator.h"
+#include "objects/Player.h"
+#include "orb/OrbG.h"
+#include "orb/animation/OrbAnimationController.h"
+#include "orb/group/OrbGroup.h"
+#include "orb/system/frontEnds/SoundFrontEnd.h"
+#include "orb/util/OrbPoint.h"
+#include "utilities/Globals.h"
+#include "utilities/Graphics.h"
+#include "utilities/extensionClasses/Collider.h"
+
+namespace objects::powerUps {
+
+using utilities::Globals;
+using utilities::extensionClasses::Collider;
+
+namespace {
+
+constexpr int32_t kFrameSize = 17;
+// Update steps of the fade-out.
+constexpr int32_t kDespawnSteps = 100;
+// How long a taken pick-up's shine bursts where it was, in seconds of the
+// platform clock.
+constexpr double kPickedUpShineSeconds = 1;
+
+// The eight glint frames, then the first frame held until the loop comes
+// round again: 70 frames in all for the plain shine, 46 for the golden one.
+std::vector<int32_t> glint(int32_t frames) {
+    std::vector<int32_t> list{0, 1, 2, 3, 4, 5, 6, 7};
+    list.resize(static_cast<size_t>(frames), 0);
+    return list;
+}
+
+// Killed and destroyed once; a destroyed sprite has given back its
+// animation controller.
+void retireShine(orb::OrbSprite& shine) {
+    if (!shine.animation) return;
+    shine.kill();
+    shine.destroy();
+}
+
+}  // namespace
+
+std::vector<core::WeakRef<Player>> PowerUp::players;
+
+PowerUp::PowerUp(double X, double Y, const std::string& picture, utilities::PowerUpType kind)
+    : OrbSpriteWithChildren(X, Y, nullptr, false, false, false), type(kind) {
+    loadGraphic(picture, false, kFrameSize, kFrameSize);
+
+    _shineSprite = core::make<orb::OrbSprite>(0, 0);
+    _shineSprite->loadGraphic(utilities::Graphics::powerUpShine, true, kFrameSize, kFrameSize);
+    _shineSprite->animation->add("shine", glint(70), 17, true);
+    _shineSprite->animation->add("goldenShine", glint(46), 23, true);
+    _shineSprite->animation->add("pickedUp", {8, 9, 10, 11, 12, 13, 14, 0}, 33, false);
+    add(_shineSprite, 0, 0);
+    _shineSprite->animation->play("shine");
+    if (Globals::powerUpShineLayer) Globals::powerUpShineLayer->add(_shineSprite);
+
+    collider = core::make<Collider>(this, Globals::collisionTypePowerUp);
+    if (Globals::collisionLayer) Globals::collisionLayer->add(collider);
+    antialiasing = false;
+}
+
+PowerUp::~PowerUp() = default;
+
+void PowerUp::updatePlayers(const std::vector<core::Ref<Player>>& knights) {
+    players.assign(knights.begin(), knights.end());
+}
+
+Player& PowerUp::requireKnight(Player* player) {
+    if (!player) throw core::Error("A pick-up acts on a knight, not null");
+    return *player;
+}
+
+void PowerUp::playSound(const std::string& sound) {
+    if (orb::OrbG::sound) orb::OrbG::sound->play(sound);
+}
+
+void PowerUp::Activate(Player* player) {
+    requireKnight(player);
+    Remove(true);
+}
+
+void PowerUp::Deactivate(Player* player) { requireKnight(player); }
+
+void PowerUp::activateTimed(Player* player, const std::string& sound, double duration,
+                            const std::function<void(Player&)>& switchOn) {
+    Player& knight = requireKnight(player);
+    playSound(sound);
+    // Holds the pick-up: the deactivation runs long after it was destroyed,
+    // and touches only the knight.
+    core::Ref<PowerUp> self(this);
+    knight.DelayPowerUpDeactivate([self](Player& k) { self->Deactivate(&k); },
+                                  duration * Globals::powerupDurationModifier);
+    switchOn(knight);
+    PowerUp::Activate(player);
+}
+
+void PowerUp::Remove(bool pickedUp) {
+    core::Ref<PowerUp> keep(this);
+    const core::Ref<orb::OrbSprite> shine = _shineSprite;
+    if (shine && shine->animation) {
+        if (pickedUp) {
+            // Every further Remove of the same update starts one more timer;
+            // the first to end retires the shine, the rest find it gone.
+            motion::Animator::timer(kPickedUpShineSeconds)
+                ->onComplete(core::make<core::Function>([shine](std::span<const core::Value>) {
+                    retireShine(*shine);
+                    return core::Value();
+                }));
+            shine->animation->play("pickedUp");
+        } else {
+            retireShine(*shine);
+        }
+    }
+    kill();
+    if (collider) collider->kill();
+    destroy();
+}
+
+void PowerUp::Despawn() { isDespawning = true; }
+
+void PowerUp::setAffectAll() {
+    affectsAllPlayers = true;
+    if (_shineSprite && _shineSprite->animation) _shineSprite->animation->play("goldenShine");
+    if (animation) animation->set_frameIndex(1);
+}
+
+void PowerUp::update() {
+    OrbSpriteWithChildren::update();
+    if (isDespawning) {
+        // The velocity stays: a fading pick-up drifts on.
+        --despawnCounter;
+        set_alpha(static_cast<double>(despawnCounter) / kDespawnSteps);
+        if (despawnCounter <= 0) Remove();
+        return;
+    }
+    double sumX = 0;
+    double sumY = 0;
+    for (const core::WeakRef<Player>& weak : players) {
+        const Player* knight = weak.get();
+        if (!knight) continue;
+        sumX += knight->velocity->x;
+        sumY += knight->velocity->y;
+    }
+    velocity->set(-velocityFactor * sumX, -velocityFactor * sumY);
+}
+
+CORE_DEFINE_CLASS(PowerUp, "objects.powerUps.PowerUp", utilities::extensionClasses::OrbSpriteWithChildren,
+                  [](core::ClassInfo& c) {
+                      c.field("isDespawning", &PowerUp::isDespawning);
+                      c.field("despawnCounter", &PowerUp::despawnCounter);
+                      c.field("affectsAllPlayers", &PowerUp::affectsAllPlayers);
+                      c.field("isRandom", &PowerUp::isRandom);
+                      c.field("velocityFactor", &PowerUp::velocityFactor);
+                      c.function("Despawn", &PowerUp::Despawn);
+                      c.function("setAffectAll", &PowerUp::setAffectAll);
+                  })
+
+}  // namespace objects::powerUps
