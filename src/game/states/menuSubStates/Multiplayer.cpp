@@ -123,7 +123,8 @@ void Multiplayer::answerBack() {
             shakeButton(*back);
             Shake::stop(play->sprite.get());
             hideRight();
-            if (parentMenuState) switchTo(parentMenuState->main.get(), [](MenuSubState& page) { page.appearFromLeft(); });
+            if (parentMenuState)
+                switchTo(parentMenuState->main.get(), [](MenuSubState& page) { page.appearFromLeft(); });
             disableAll();
         } else {
             slot(i).disable();
@@ -216,9 +217,9 @@ void Multiplayer::updateEnablePlay() {
         AlphaFade::tween(sprite, kPlayDimAlpha, 1, LOOK_FADE_SECONDS);
     } else if (play->enabled && !enablePlaying) {
         tweenScale(*sprite, 1, LOOK_SCALE_SECONDS);
-        motion::Animator::tween(play->sprite, kPlayReturnSeconds,
-                                core::make<core::Record>(
-                                    std::initializer_list<std::pair<std::string, core::Value>>{{"x", play->baseX}}));
+        motion::Animator::tween(
+            play->sprite, kPlayReturnSeconds,
+            core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", play->baseX}}));
         Shake::stop(sprite);
         AlphaFade::tween(sprite, 1, kPlayDimAlpha, LOOK_FADE_SECONDS);
         play->enabled = false;

@@ -100,8 +100,11 @@ MultiplayerAvatarItem::MultiplayerAvatarItem(int32_t id, Multiplayer* page)
     MenuState* menu = parentState ? parentState->parentMenuState : nullptr;
     if (menu) menu->add(emitter);
     const std::pair<core::Ref<orb::OrbSprite>*, std::pair<double, double>> children[] = {
-        {&background, {0, -25}}, {&playerIndicator, {22, 110}}, {&playerTypeIndicator, {22, 100}},
-        {&face, {-5, 45}},       {&bot, {-5, 45}}};
+        {&background, {0, -25}},
+        {&playerIndicator, {22, 110}},
+        {&playerTypeIndicator, {22, 100}},
+        {&face, {-5, 45}},
+        {&bot, {-5, 45}}};
     for (const auto& [child, place] : children) {
         add(*child, place.first, place.second);
         if (menu) menu->add(*child);

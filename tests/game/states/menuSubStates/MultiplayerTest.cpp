@@ -14,6 +14,7 @@
 #include "states/menuSubStates/Multiplayer.h"
 #include "states/menuSubStates/MultiplayerAvatarItem.h"
 #include "states/menuSubStates/Settings.h"
+#include "states/menuSubStates/SettingsStateItem.h"
 #include "states/menuSubStates/Splash.h"
 #include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
@@ -149,6 +150,19 @@ TEST_F(MultiplayerTest, ChangingTheSharedPadModeEmptiesTheSlots) {
     EXPECT_TRUE(page().controllerShared);
     EXPECT_TRUE(utilities::InputHelper::twoPlayersPerGamepad);
     EXPECT_EQ(page().join->sprite->animation->get_name(), "shared");
+}
+
+TEST_F(MultiplayerTest, LeavingTheSettingsWithTheSharedPadRowChangedEmptiesTheSlots) {
+    press({kShoot[0]});
+    press({"Y"});
+    world.run(1.5);
+    ASSERT_TRUE(menu->settings->active);
+    menu->settings->sharedSingleItem->setValue(0);
+    press({"A"});
+    EXPECT_TRUE(page().controllerShared);
+    EXPECT_EQ(lineUp(), "----");
+    world.run(1.5);
+    EXPECT_TRUE(page().active);
 }
 
 TEST_F(MultiplayerTest, PendingWorkAfterTheMenuIsGoneTouchesNothing) {
