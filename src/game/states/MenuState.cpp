@@ -9,6 +9,7 @@
 #include "states/menuSubStates/Instructions.h"
 #include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/MenuSubState.h"
+#include "states/menuSubStates/Multiplayer.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/Splash.h"
 #include "utilities/Globals.h"
@@ -43,10 +44,11 @@ void MenuState::create() {
     main = core::make<Mainmenu>(this);
     credits = core::make<Credits>(this);
     instructions = core::make<Instructions>(this);
+    multiplayer = core::make<Multiplayer>(this);
     settings = core::make<Settings>(this);
 
     if (startOnMultiplayerScreen) {
-        if (multiplayer) multiplayer->appearFromUp();
+        multiplayer->appearFromUp();
     } else if (startOnSingleplayerScreen) {
         main->appearFromLeft();
     } else {

@@ -28,6 +28,7 @@ class Mainmenu;
 class Credits;
 class Instructions;
 class Settings;
+class Multiplayer;
 }  // namespace menuSubStates
 
 class MenuState : public orb::OrbState {
@@ -46,10 +47,9 @@ public:
     core::Ref<menuSubStates::Mainmenu> main;
     core::Ref<menuSubStates::Credits> credits;
     core::Ref<menuSubStates::Instructions> instructions;
-    // The multiplayer set-up page and the single-player page are made by
-    // their own classes, which are not in the game yet: these stay empty,
-    // and a switch to an empty page shows nothing.
-    core::Ref<menuSubStates::MenuSubState> multiplayer;
+    core::Ref<menuSubStates::Multiplayer> multiplayer;
+    // The single-player page is made by its own class, which is not in the
+    // game yet: this stays empty, and a switch to it shows nothing.
     core::Ref<menuSubStates::MenuSubState> singleplayer;
     core::Ref<menuSubStates::Settings> settings;
     // Set by the caller before the switch: which page enters first.

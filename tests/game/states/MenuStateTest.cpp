@@ -20,6 +20,7 @@
 #include "states/menuSubStates/Instructions.h"
 #include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
+#include "states/menuSubStates/Multiplayer.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/Splash.h"
 #include "support/orb/SpriteScene.h"
@@ -74,17 +75,18 @@ TEST_F(MenuStateTest, AFreshMenuBuildsItsPagesBehindAStarFieldAndOpensOnTheTitle
     EXPECT_EQ(menu->starfieldEmitter->xVelocity->max, 300);
     EXPECT_EQ(menu->starfieldEmitter->get_height(), 360);
     EXPECT_EQ(menu->starfieldEmitter->get_width(), 0);
-    // Drawing order: title, main menu, credits, instructions, settings.
+    // Drawing order: title, main menu, credits, instructions, set-up, settings.
     const std::vector<orb::OrbSprite*> firsts{
-        menu->splash->zorp->sprite.get(), menu->main->single->sprite.get(), menu->credits->credits->sprite.get(),
-        menu->instructions->instructions->sprite.get(), menu->settings->back->sprite.get()};
+        menu->splash->zorp->sprite.get(),      menu->main->single->sprite.get(),
+        menu->credits->credits->sprite.get(),  menu->instructions->instructions->sprite.get(),
+        menu->multiplayer->join->sprite.get(), menu->settings->back->sprite.get()};
     std::vector<size_t> at;
     for (orb::OrbSprite* s : firsts)
         for (size_t i = 0; i < menu->members.size(); ++i)
             if (menu->members[i].get() == s) at.push_back(i);
     ASSERT_EQ(at.size(), firsts.size());
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
-    EXPECT_EQ(menu->pages().size(), 5u) << "the set-up and single-player pages are not in the game yet";
+    EXPECT_EQ(menu->pages().size(), 6u) << "the single-player page is not in the game yet";
     for (auto* page : menu->pages()) EXPECT_FALSE(page->active);
     EXPECT_EQ(menu->splash->zorp->sprite->x, -640) << "the title's own entrance";
     world.runUntil(1.98);
@@ -148,6 +150,15 @@ TEST_F(MenuStateTest, ThePagesLookRight) {
     for (int i = 0; i < 30; ++i) world.frame();
     auto settings = snapshot(*menu, "settings");
     EXPECT_GT(litPixels(*settings, 75, 170, 300, 195), 30) << "the selected row's caption";
+    menu->settings->hideDown();
+    menu->multiplayer->appearFromUp();
+    world.run(1.0);
+    world.tap("UP");  // player 1 joins
+    world.tap("U");   // a computer takes slot 2
+    world.run(0.6);
+    auto setup = snapshot(*menu, "setup");
+    EXPECT_GT(litPixels(*setup, 60, 50, 200, 180), 500) << "player 1's portal";
+    EXPECT_GT(litPixels(*setup, 400, 220, 620, 300), 500) << "the buttons";
 }
 
 }  // namespace menu_state_test

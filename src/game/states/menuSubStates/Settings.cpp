@@ -12,6 +12,7 @@
 #include "orb/util/OrbPoint.h"
 #include "states/MenuState.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
+#include "states/menuSubStates/Multiplayer.h"
 #include "states/menuSubStates/SettingsItem.h"
 #include "states/menuSubStates/SettingsSliderItem.h"
 #include "states/menuSubStates/SettingsStateItem.h"
@@ -253,8 +254,10 @@ void Settings::update() {
                 toggleResetConfirm();
             } else {
                 hideDown();
-                if (parentMenuState)
+                if (parentMenuState && parentMenuState->multiplayer) {
                     switchTo(parentMenuState->multiplayer.get(), [](MenuSubState& page) { page.appearFromUp(); });
+                    parentMenuState->multiplayer->updateSharedSingle(sharedSingleItem->getValue() == 0);
+                }
                 shakeItem(back.get());
             }
             MenuSubState::update();
