@@ -284,7 +284,11 @@ void RI_Space::transmitType(phys::RI_Body* p, int32_t new_type) {
         try {
             p->ri_checkSimulatable();
         } catch (...) {
+            // The check settled the mass and inertia as a dynamic body's:
+            // the body that stays what it was settles them again as its own.
             p->type = old;
+            p->invalidate_mass();
+            p->invalidate_inertia();
             throw;
         }
         p->type = old;

@@ -148,6 +148,17 @@ protected:
         }
     }
 
+    // A new, empty configuration folder as XDG_CONFIG_HOME, with none of the
+    // leaderboard's variables set; empty when none could be made.
+    std::string freshConfigFolder() {
+        char pattern[] = "/tmp/zv-config-XXXXXX";
+        if (!::mkdtemp(pattern)) return {};
+        env.set("XDG_CONFIG_HOME", pattern);
+        for (const char* name : {"ZV_LEADERBOARD_URL", "ZV_LEADERBOARD_PRIVATE_KEY", "ZV_LEADERBOARD_PUBLIC_KEY"})
+            env.unset(name);
+        return pattern;
+    }
+
     void expectNoKeyInTheTrace() {
         for (const auto& line : trace.lines) {
             EXPECT_EQ(line.find(kPrivateKey), std::string::npos) << line;
@@ -181,12 +192,8 @@ TEST_F(LeaderboardTest, AddressesKeepOutsideInputInsideItsPathSegment) {
 }
 
 TEST_F(LeaderboardTest, TheServiceComesFromTheEnvironmentOrTheSettingsFile) {
-    char pattern[] = "/tmp/zv-config-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string config = pattern;
-    env.set("XDG_CONFIG_HOME", config);
-    for (const char* name : {"ZV_LEADERBOARD_URL", "ZV_LEADERBOARD_PRIVATE_KEY", "ZV_LEADERBOARD_PUBLIC_KEY"})
-        env.unset(name);
+    const std::string config = freshConfigFolder();
+    ASSERT_FALSE(config.empty());
 
     // Nothing configured: off, without a word.
     EXPECT_FALSE(LeaderboardService::fromSettings());
@@ -400,12 +407,8 @@ TEST_F(LeaderboardTest, ScoresOutsideThe32BitRangeAreRefused) {
 // after white space (a key may hold one), and a line that is not a setting is
 // told by its number alone: it may hold a key.
 TEST_F(LeaderboardTest, SettingsLinesKeepAHashInsideAValueAndTellOfMalformedLines) {
-    char pattern[] = "/tmp/zv-config-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string config = pattern;
-    env.set("XDG_CONFIG_HOME", config);
-    for (const char* name : {"ZV_LEADERBOARD_URL", "ZV_LEADERBOARD_PRIVATE_KEY", "ZV_LEADERBOARD_PUBLIC_KEY"})
-        env.unset(name);
+    const std::string config = freshConfigFolder();
+    ASSERT_FALSE(config.empty());
     std::filesystem::create_directories(config + "/zorpvroktz");
     std::ofstream(LeaderboardService::settingsPath()) << "#comment\n   # indented comment\n"
                                                       << "url = https://board.example # the board\n"

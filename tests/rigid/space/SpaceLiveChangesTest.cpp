@@ -138,6 +138,20 @@ TEST_P(SpaceLiveChangesTest, MasslessChangesAreFreeOutsideTheSimulation) {
     EXPECT_EQ(ground->get_shapes()->get_length(), 0);
 }
 
+// A body refused as a dynamic body stays what it was, with its own (zero)
+// inverse mass and inertia: the refused check must not leave it the
+// infinite ones of a massless dynamic body, which the contacts would apply.
+TEST_P(SpaceLiveChangesTest, ABodyRefusedAsDynamicKeepsItsOwnInverseMass) {
+    auto space = makeSpace();
+    auto body = bodyWith(core::make<rigid::shape::Circle>(5), 0, 0, BodyType::get_KINEMATIC());
+    body->set_mass(0);
+    space->get_bodies()->add(body);
+    EXPECT_THROW(body->set_type(BodyType::get_DYNAMIC()), core::Error);
+    EXPECT_EQ(body->get_type(), BodyType::get_KINEMATIC());
+    EXPECT_EQ(body->get_constraintMass(), 0);
+    EXPECT_EQ(body->get_constraintInertia(), 0);
+}
+
 // The contact tests need a convex, simple ring: a change that would leave a
 // polygon of a body in a space invalid is refused, whatever the body's type,
 // and the polygon keeps its vertices.
