@@ -42,13 +42,6 @@ void addTo(const core::Ref<orb::group::OrbGroup>& layer, const core::Ref<orb::Or
     if (layer) layer->add(member);
 }
 
-bool isPlaying(const OrbSprite& sprite, const char* name) {
-    const std::optional<std::string> current = sprite.animation->get_name();
-    return current && *current == name;
-}
-
-bool hasFinished(const OrbSprite& sprite) { return sprite.animation->get_finished(); }
-
 }  // namespace
 
 Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, false, false) {
@@ -116,6 +109,13 @@ Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, f
 }
 
 Player::~Player() = default;
+
+bool Player::isPlaying(const OrbSprite& sprite, const char* name) {
+    const std::optional<std::string> current = sprite.animation->get_name();
+    return current && *current == name;
+}
+
+bool Player::hasFinished(const OrbSprite& sprite) { return sprite.animation->get_finished(); }
 
 void Player::update() {
     if (Globals::gameOverStopEverything) return;
