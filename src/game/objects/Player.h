@@ -171,6 +171,9 @@ protected:
     // or 4 as the charge passes its levels.
     void showTipLevel();
     void runDelayedAction();
+    // The ring's sequence (in, loop, respawn) while the knight fades in;
+    // true in the step the ring has finished and the knight is back.
+    bool runRespawnRing();
     static bool isPlaying(const orb::OrbSprite& sprite, const char* name);
     static bool hasFinished(const orb::OrbSprite& sprite);
 

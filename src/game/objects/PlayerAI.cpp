@@ -98,37 +98,15 @@ void PlayerAI::updateInvulnerable() {
 }
 
 void PlayerAI::updateRespawning() {
-    OrbSprite& ring = *_respawnSprite;
-    if (isPlaying(ring, "empty")) {
-        ring.set_visible(true);
-        ring.set_x(x + origin->x - ring.width / 2);
-        ring.set_y(y + origin->y - ring.height / 2);
-        ring.animation->play("circleIn");
-    } else if (isPlaying(ring, "circleIn") && hasFinished(ring)) {
-        ring.animation->play("circleLoop");
-    } else if (isPlaying(ring, "circleLoop") && hasFinished(ring)) {
-        ring.animation->play("respawn");
-    }
-    // As for the human knight: a ring without frames cannot hold the
-    // knight back for ever.
-    const bool ringShown = ring.animation->get("empty") && ring.animation->get("circleIn") &&
-                           ring.animation->get("circleLoop") && ring.animation->get("respawn");
-    if (!ringShown || isPlaying(ring, "respawn")) {
-        animation->play("spawn");
-        set_alpha(1);
-        if (!ringShown || hasFinished(ring)) {
-            _spawnAnimation = 0;
-            ring.animation->play("empty");
-            ring.set_visible(false);
-            // The charge stays where it was; the tip starts reloading.
-            lance->SetTheTipPowerLevel(1);
-            speedProportion = 0.05;
-            SetVelocity();
-            _invulnerable = Globals::invulnerabilityTimeout;
-        }
+    if (runRespawnRing()) {
+        // The charge stays where it was; the tip starts reloading.
+        lance->SetTheTipPowerLevel(1);
+        speedProportion = 0.05;
+        SetVelocity();
+        _invulnerable = Globals::invulnerabilityTimeout;
     }
     FixAnimation(animation->get_curAnim(), kRingFrameRate);
-    FixAnimation(ring.animation->get_curAnim(), kRingFrameRate);
+    FixAnimation(_respawnSprite->animation->get_curAnim(), kRingFrameRate);
 }
 
 void PlayerAI::updateDying() {
@@ -263,8 +241,8 @@ OrbSprite* PlayerAI::chooseTarget() const {
 double PlayerAI::aimHeading(const OrbSprite* target) const {
     if (difficulty <= 1) return angle;
     if (difficulty >= 10 && target) {
-        double heading = std::atan2(centreY(*target) - centreY(*this), centreX(*target) - centreX(*this)) * 180 /
-                         std::numbers::pi;
+        double heading =
+            std::atan2(centreY(*target) - centreY(*this), centreX(*target) - centreX(*this)) * 180 / std::numbers::pi;
         if (difficulty <= 24)
             heading += (1 - difficulty / 25.0) * Globals::randomFloat(-kRandomHeading, kRandomHeading);
         return heading;

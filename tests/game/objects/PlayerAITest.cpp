@@ -86,7 +86,8 @@ TEST_F(PlayerAITest, DifficultyAboveThirtyFourIsHardcoreAndNoneFollowsTheGlobal)
         bool global;
         bool hardcore;
     };
-    const Case cases[] = {{34, true, false}, {35, false, true}, {0, true, false}, {666, true, true}, {666, false, false}};
+    const Case cases[] = {
+        {34, true, false}, {35, false, true}, {0, true, false}, {666, true, true}, {666, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.difficulty);
         Globals::hardcoreAI = c.global;
@@ -106,13 +107,12 @@ TEST_F(PlayerAITest, FiresOnlyWithinTheToleranceOfItsGradeAndSlot) {
     };
     // Exact aim from 25 on; hardcore from 35, with a tolerance per slot.
     const Case cases[] = {
-        {0, 30, 19, true},  {0, 30, -19.5, true}, {0, 30, 21, false}, {2, 30, 45, false},
-        {0, 40, 9, true},   {0, 40, 11, false},   {2, 40, 49, true},  {2, 40, 51, false},
-        {3, 40, 1.9, true}, {3, 40, 2.1, false},
+        {0, 30, 19, true},  {0, 30, -19.5, true}, {0, 30, 21, false}, {2, 30, 45, false}, {0, 40, 9, true},
+        {0, 40, 11, false}, {2, 40, 49, true},    {2, 40, 51, false}, {3, 40, 1.9, true}, {3, 40, 2.1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "slot " << c.playerID << " grade " << c.difficulty << " off "
-                                          << c.degreesOff);
+        SCOPED_TRACE(::testing::Message()
+                     << "slot " << c.playerID << " grade " << c.difficulty << " off " << c.degreesOff);
         auto shooter = computer(c.playerID, c.difficulty);
         shooter->set_x(100);
         shooter->set_y(200);
