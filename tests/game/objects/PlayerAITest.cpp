@@ -162,6 +162,36 @@ TEST_F(PlayerAITest, GradesBelowTwoKeepTheirHeadingAndNeverFire) {
     }
 }
 
+TEST_F(PlayerAITest, PowerUpsComeFirstUnlessHardcoreAndAKnightIsNearer) {
+    struct Case {
+        int32_t difficulty;
+        double powerUpBelow;  // the knight lies 300 to the right
+        bool turnsToPowerUp;
+    };
+    const Case cases[] = {{30, 400, true}, {40, 400, false}, {40, 100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.difficulty << " " << c.powerUpBelow);
+        auto knight = computer(1, c.difficulty);
+        knight->set_x(100);
+        knight->set_y(20);
+        auto target = targetRightOf(*knight);
+        auto powerUp = core::make<orb::OrbSprite>(0, 0);
+        powerUp->origin->x = knight->origin->x;
+        powerUp->origin->y = knight->origin->y;
+        powerUp->set_x(knight->x);
+        powerUp->set_y(knight->y + c.powerUpBelow);
+        Globals::powerUpLayer->add(powerUp);
+        knight->_laserCooldown = 100;
+        knight->set_angle(0);
+        knight->update();
+        EXPECT_EQ(knight->angle, c.turnsToPowerUp ? knight->turnSpeed : 0);
+        knight->kill();
+        target->kill();
+        Globals::playerLayer->clear();
+        Globals::powerUpLayer->clear();
+    }
+}
+
 TEST_F(PlayerAITest, TurnTheOtherWayWaitsForTheLatchToClear) {
     auto knight = computer(1, 30);
     knight->set_x(100);
