@@ -42,13 +42,6 @@ void addTo(const core::Ref<orb::group::OrbGroup>& layer, const core::Ref<orb::Or
     if (layer) layer->add(member);
 }
 
-bool isPlaying(const OrbSprite& sprite, const char* name) {
-    const std::optional<std::string> current = sprite.animation->get_name();
-    return current && *current == name;
-}
-
-bool hasFinished(const OrbSprite& sprite) { return sprite.animation->get_finished(); }
-
 }  // namespace
 
 Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, false, false) {
@@ -117,6 +110,13 @@ Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, f
 
 Player::~Player() = default;
 
+bool Player::isPlaying(const OrbSprite& sprite, const char* name) {
+    const std::optional<std::string> current = sprite.animation->get_name();
+    return current && *current == name;
+}
+
+bool Player::hasFinished(const OrbSprite& sprite) { return sprite.animation->get_finished(); }
+
 void Player::update() {
     if (Globals::gameOverStopEverything) return;
 
@@ -160,6 +160,19 @@ void Player::updateInvulnerable() {
 }
 
 void Player::updateRespawning() {
+    const bool back = runRespawnRing();
+    if (back || isPlaying(*_respawnSprite, "respawn")) steerblock = false;
+    if (back) {
+        _laserOverload = Globals::laserOverloadLevel3;
+        speedProportion = 0.05;
+        SetVelocity();
+        _invulnerable = Globals::invulnerabilityTimeout;
+    }
+    FixAnimation(animation->get_curAnim(), kRingFrameRate);
+    FixAnimation(_respawnSprite->animation->get_curAnim(), kRingFrameRate);
+}
+
+bool Player::runRespawnRing() {
     OrbSprite& ring = *_respawnSprite;
     if (isPlaying(ring, "empty")) {
         ring.set_visible(true);
@@ -175,22 +188,14 @@ void Player::updateRespawning() {
     // sequence: the knight comes back at once rather than wait for ever.
     const bool ringShown = ring.animation->get("empty") && ring.animation->get("circleIn") &&
                            ring.animation->get("circleLoop") && ring.animation->get("respawn");
-    if (!ringShown || isPlaying(ring, "respawn")) {
-        animation->play("spawn");
-        set_alpha(1);
-        steerblock = false;
-        if (!ringShown || hasFinished(ring)) {
-            _spawnAnimation = 0;
-            ring.animation->play("empty");
-            ring.set_visible(false);
-            _laserOverload = Globals::laserOverloadLevel3;
-            speedProportion = 0.05;
-            SetVelocity();
-            _invulnerable = Globals::invulnerabilityTimeout;
-        }
-    }
-    FixAnimation(animation->get_curAnim(), kRingFrameRate);
-    FixAnimation(ring.animation->get_curAnim(), kRingFrameRate);
+    if (ringShown && !isPlaying(ring, "respawn")) return false;
+    animation->play("spawn");
+    set_alpha(1);
+    if (ringShown && !hasFinished(ring)) return false;
+    _spawnAnimation = 0;
+    ring.animation->play("empty");
+    ring.set_visible(false);
+    return true;
 }
 
 void Player::updateDying() {

@@ -166,14 +166,23 @@ public:
     // boxes belong to their groups.
     void destroy() override;
 
+protected:
+    // The lance tip shows the charge: 1 while the cooldown runs, then 2, 3
+    // or 4 as the charge passes its levels.
+    void showTipLevel();
+    void runDelayedAction();
+    // The ring's sequence (in, loop, respawn) while the knight fades in;
+    // true in the step the ring has finished and the knight is back.
+    bool runRespawnRing();
+    static bool isPlaying(const orb::OrbSprite& sprite, const char* name);
+    static bool hasFinished(const orb::OrbSprite& sprite);
+
 private:
     void updateInvulnerable();
     void updateRespawning();
     void updateDying();
     // False when the update ends here (way out of the arena after a wrap).
     bool updateAlive();
-    void showTipLevel();
-    void runDelayedAction();
     // On the knight's own controls, or on any in the single-player match.
     bool justPressed(utilities::ButtonTypes button) const;
     bool justReleased(utilities::ButtonTypes button) const;
