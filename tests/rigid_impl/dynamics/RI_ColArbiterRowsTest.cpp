@@ -29,7 +29,7 @@ using rigid_impl::dynamics::RI_VelRow;
 using rigid_impl::phys::RI_Body;
 using rigid_impl::shape::RI_Shape;
 
-constexpr double kDt = 1.0 / 60;
+constexpr double kRowsDt = 1.0 / 60;
 
 class RI_ColArbiterRowsTest : public testsupport::FreshPhysics {
 protected:
@@ -81,7 +81,7 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         } else if (c.corners == Corners::RightOnly) {
             left->stamp = a->stamp - 1;
         }
-        ASSERT_FALSE(a->preStep(kDt));
+        ASSERT_FALSE(a->preStep(kRowsDt));
         left->inner->jnAcc = 0.25;
         right->inner->jnAcc = 0.75;
         left->inner->jtAcc = -0.125;
@@ -183,7 +183,7 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
             b.velx = c.velx;
             b.vely = 0;
             b.angvel = 0;
-            ASSERT_FALSE(a->preStep(kDt));
+            ASSERT_FALSE(a->preStep(kRowsDt));
             left->inner->jnAcc = right->inner->jnAcc = 0.5;
             left->inner->jtAcc = right->inner->jtAcc = 0;
         };
@@ -213,7 +213,7 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
 TEST_F(RI_ColArbiterRowsTest, APackedRowSolvesAsTheArbiterDoes) {
     // The same iterations on a row and through the arbiter leave the same
     // velocities and impulses.
-    a->preStep(kDt);
+    a->preStep(kRowsDt);
     RI_VelRow row;
     row.load(*a);
     row.warmStart();
@@ -354,8 +354,8 @@ TEST_F(RI_VelPairTest, TwoArbitersInOneRowSolveAsEachAlone) {
                 k->inner->jnAcc = 0.5;
                 k->inner->jtAcc = 0.125;
             }
-            ASSERT_FALSE(a->preStep(kDt));
-            ASSERT_FALSE(a2->preStep(kDt));
+            ASSERT_FALSE(a->preStep(kRowsDt));
+            ASSERT_FALSE(a2->preStep(kRowsDt));
         };
         start();
         RI_VelRow one;
@@ -394,8 +394,8 @@ TEST_F(RI_VelPairTest, TwoArbitersInOneRowSolveAsEachAlone) {
 
 TEST_F(RI_VelPairTest, ArbitersShareARowOnlyWithNoBodyInCommonAndOfOneKind) {
     for (RI_Contact* k : {left, right, left2, right2}) k->stamp = a->stamp;
-    ASSERT_FALSE(a->preStep(kDt));
-    ASSERT_FALSE(a2->preStep(kDt));
+    ASSERT_FALSE(a->preStep(kRowsDt));
+    ASSERT_FALSE(a2->preStep(kRowsDt));
     RI_VelPair pair;
     pair.load(*a, 0);
     EXPECT_TRUE(pair.pairs(*a2));
@@ -404,11 +404,11 @@ TEST_F(RI_VelPairTest, ArbitersShareARowOnlyWithNoBodyInCommonAndOfOneKind) {
     RI_Contact* l = nullptr;
     RI_Contact* r = nullptr;
     RI_ColArbiter* shared = scene.restingCorners(ground, box2, l, r);
-    ASSERT_FALSE(shared->preStep(kDt));
+    ASSERT_FALSE(shared->preStep(kRowsDt));
     EXPECT_FALSE(pair.pairs(*shared));
     // One point against two.
     left2->stamp = a2->stamp - 1;
-    ASSERT_FALSE(a2->preStep(kDt));
+    ASSERT_FALSE(a2->preStep(kRowsDt));
     EXPECT_FALSE(pair.pairs(*a2));
 }
 
@@ -434,7 +434,7 @@ TEST_F(RI_VelPairTest, ARowFilledInBothLanesAtOnceHoldsWhatEachLaneFilledAloneHo
                 k->inner->jnAcc = impulse += 0.5;
                 k->inner->jtAcc = impulse += 0.5;
             }
-            ASSERT_FALSE(arb->preStep(kDt));
+            ASSERT_FALSE(arb->preStep(kRowsDt));
         }
         RI_ColArbiter& second = c.same ? *a : *a2;
         RI_VelPair rows[2];
@@ -492,8 +492,8 @@ TEST_F(RI_VelPairTest, TwoPositionRowsEvaluatedAtOnceGiveWhatEachGivesAlone) {
     // singular block): the cases of the block solve, a push or nothing to
     // correct in each lane, compared bit for bit.
     for (RI_Contact* k : {left, right, left2, right2}) k->stamp = a->stamp;
-    ASSERT_FALSE(a->preStep(kDt));
-    ASSERT_FALSE(a2->preStep(kDt));
+    ASSERT_FALSE(a->preStep(kRowsDt));
+    ASSERT_FALSE(a2->preStep(kRowsDt));
     RI_Body* bodies[4] = {a->b1, a->b2, a2->b1, a2->b2};
     std::mt19937 random(17);
     auto uniform = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };

@@ -44,7 +44,7 @@ using rigid_impl::shape::RI_Shape;
 constexpr int kBodies = 8;
 
 template <class E>
-std::vector<const void*> contents(const rigid_impl::util::RIList<E>& list) {
+std::vector<const void*> leavingContents(const rigid_impl::util::RIList<E>& list) {
     std::vector<const void*> out;
     for (auto* n = list.head; n; n = n->next) out.push_back(n->elt.get());
     return out;
@@ -82,21 +82,21 @@ protected:
     std::vector<Named> lists() const {
         using rigid_impl::callbacks::RI_CbType;
         std::vector<Named> out = {
-            {"body type", contents(*RI_CbType::anyBody()->interactors)},
-            {"shape type", contents(*RI_CbType::anyShape()->interactors)},
-            {"tag", contents(*tag->ri_inner->interactors)},
-            {"group", contents(*group->ri_inner->interactors)},
-            {"material", contents(*material->ri_inner->shapes)},
-            {"filter", contents(*filter->ri_inner->shapes)},
-            {"fluid", contents(*fluid->ri_inner->shapes)},
-            {"space", contents(*space->ri_inner->bodies)},
-            {"awake", contents(*space->ri_inner->live)},
+            {"body type", leavingContents(*RI_CbType::anyBody()->interactors)},
+            {"shape type", leavingContents(*RI_CbType::anyShape()->interactors)},
+            {"tag", leavingContents(*tag->ri_inner->interactors)},
+            {"group", leavingContents(*group->ri_inner->interactors)},
+            {"material", leavingContents(*material->ri_inner->shapes)},
+            {"filter", leavingContents(*filter->ri_inner->shapes)},
+            {"fluid", leavingContents(*fluid->ri_inner->shapes)},
+            {"space", leavingContents(*space->ri_inner->bodies)},
+            {"awake", leavingContents(*space->ri_inner->live)},
         };
         // The bodies share one set and the shapes another.
         for (int i = 0; i < kBodies; ++i) {
             if (!body(i).cbSet) continue;
-            out.push_back({"body set", contents(*body(i).cbSet->interactors)});
-            out.push_back({"shape set", contents(*shape(i).cbSet->interactors)});
+            out.push_back({"body set", leavingContents(*body(i).cbSet->interactors)});
+            out.push_back({"shape set", leavingContents(*shape(i).cbSet->interactors)});
             break;
         }
         return out;
@@ -240,7 +240,7 @@ TEST_F(RI_SpaceLeavingTest, TheWorldsBodyListFollowsEveryChange) {
     std::vector<const void*> model;
     auto expectModel = [&](const char* after) {
         SCOPED_TRACE(after);
-        EXPECT_EQ(contents(*space->ri_inner->bodies), model);
+        EXPECT_EQ(leavingContents(*space->ri_inner->bodies), model);
         for (int i = 0; i < kBodies; ++i) expectOwnerLink(*bodies[static_cast<size_t>(i)]->ri_inner);
     };
     auto rb = [&](int i) -> const void* { return bodies[static_cast<size_t>(i)]->ri_inner.get(); };
