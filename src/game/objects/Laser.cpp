@@ -39,7 +39,7 @@ Player& requireArmedKnight(Player* player) {
     return *player;
 }
 
-bool isPlaying(const orb::animation::OrbAnimationController& animation, const char* name) {
+bool shotIsPlaying(const orb::animation::OrbAnimationController& animation, const char* name) {
     const std::optional<std::string> current = animation.get_name();
     return current && *current == name;
 }
@@ -140,14 +140,14 @@ void Laser::vanish() {
     // Out of the world from the first update after the marking; repeating
     // it is harmless.
     collider->kill();
-    if (isPlaying(*animation, kPoof)) {
+    if (shotIsPlaying(*animation, kPoof)) {
         if (animation->get_finished()) kill();
         return;
     }
     animation->play(kPoof);
     // Without its picture the shot has no poof to wait for; it must still
     // go back to the pool.
-    if (!isPlaying(*animation, kPoof)) kill();
+    if (!shotIsPlaying(*animation, kPoof)) kill();
 }
 
 CORE_DEFINE_CLASS(Laser, "objects.Laser", orb::OrbSprite, [](core::ClassInfo& c) {

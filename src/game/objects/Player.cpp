@@ -38,7 +38,7 @@ constexpr int32_t kRidingFrameRate = 15;
 constexpr int32_t kRingFrameRate = 20;
 
 // Into the layer, when a match has made it.
-void addTo(const core::Ref<orb::group::OrbGroup>& layer, const core::Ref<orb::OrbBasic>& member) {
+void addToLayer(const core::Ref<orb::group::OrbGroup>& layer, const core::Ref<orb::OrbBasic>& member) {
     if (layer) layer->add(member);
 }
 
@@ -61,7 +61,7 @@ Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, f
 
     lance = core::make<Lance>(this);
     add(lance, Globals::playerLanceOffsetX, Globals::playerLanceOffsetY);
-    addTo(Globals::lanceLayer, lance);
+    addToLayer(Globals::lanceLayer, lance);
 
     hasteFlame = core::make<OrbSpriteWithChildren>(x, y, nullptr, false, false, false);
     hasteFlame->loadGraphic(utilities::Graphics::getHasteSprite(playerID), true, 33, 10);
@@ -70,7 +70,7 @@ Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, f
     hasteFlame->animation->add("loop", {5, 6, 5, 6, 5, 7}, 20, false);
     hasteFlame->animation->add("out", {8, 9, 10, 11, 12}, 20, false);
     add(hasteFlame, _hasteFlameOffsetX, _hasteFlameOffsetY);
-    addTo(Globals::playerLayer, hasteFlame);
+    addToLayer(Globals::playerLayer, hasteFlame);
 
     speed = Globals::playerBaseSpeed;
     turnSpeed = Globals::playerBaseTurnSpeed;
@@ -96,16 +96,16 @@ Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, f
     _respawnSprite->animation->add("respawn", {7, 7, 7, 7, 7, 7, 7, 7, 2, 1, 0, 8}, 20, false);
     _respawnSprite->animation->play("empty");
     _respawnSprite->set_visible(false);
-    addTo(Globals::respawnLayer, _respawnSprite);
+    addToLayer(Globals::respawnLayer, _respawnSprite);
 
     _powerSlideTimer = 0;
 
     colliderBody = core::make<Collider>(this, Globals::collisionTypeHorse, core::make<OrbPoint>(16, 8),
                                         core::make<OrbPoint>(0, 0));
-    addTo(Globals::collisionLayer, colliderBody);
+    addToLayer(Globals::collisionLayer, colliderBody);
     colliderFace = core::make<Collider>(this, Globals::collisionTypeHorse, core::make<OrbPoint>(27, 3),
                                         core::make<OrbPoint>(4, -1));
-    addTo(Globals::collisionLayer, colliderFace);
+    addToLayer(Globals::collisionLayer, colliderFace);
 }
 
 Player::~Player() = default;

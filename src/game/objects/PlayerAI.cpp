@@ -21,8 +21,8 @@ using utilities::Globals;
 
 namespace {
 
-constexpr int32_t kRidingFrameRate = 15;
-constexpr int32_t kRingFrameRate = 20;
+constexpr int32_t kComputerRidingFrameRate = 15;
+constexpr int32_t kComputerRingFrameRate = 20;
 // Aim headings drawn at random lie this many degrees either side of 0.
 constexpr double kRandomHeading = 150;
 // Named, not linked: hearts heal, so a knight never rides for one.
@@ -94,7 +94,7 @@ void PlayerAI::updateInvulnerable() {
         SetVelocity();
         updateChildrenPosition();
     }
-    FixAnimation(animation->get_curAnim(), kRidingFrameRate);
+    FixAnimation(animation->get_curAnim(), kComputerRidingFrameRate);
 }
 
 void PlayerAI::updateRespawning() {
@@ -105,8 +105,8 @@ void PlayerAI::updateRespawning() {
         SetVelocity();
         _invulnerable = Globals::invulnerabilityTimeout;
     }
-    FixAnimation(animation->get_curAnim(), kRingFrameRate);
-    FixAnimation(_respawnSprite->animation->get_curAnim(), kRingFrameRate);
+    FixAnimation(animation->get_curAnim(), kComputerRingFrameRate);
+    FixAnimation(_respawnSprite->animation->get_curAnim(), kComputerRingFrameRate);
 }
 
 void PlayerAI::updateDying() {
@@ -127,8 +127,8 @@ void PlayerAI::updateDying() {
         allowMovement = false;
         SetVelocity();
     }
-    FixAnimation(animation->get_curAnim(), kRingFrameRate);
-    FixAnimation(hasteFlame->animation->get_curAnim(), kRingFrameRate);
+    FixAnimation(animation->get_curAnim(), kComputerRingFrameRate);
+    FixAnimation(hasteFlame->animation->get_curAnim(), kComputerRingFrameRate);
 }
 
 void PlayerAI::leaveForGood() {
@@ -161,8 +161,8 @@ bool PlayerAI::updateAlive() {
         lance->set_visible(true);
         animation->play("run");
     }
-    if (haste) FixAnimation(hasteFlame->animation->get_curAnim(), kRingFrameRate);
-    FixAnimation(animation->get_curAnim(), kRidingFrameRate);
+    if (haste) FixAnimation(hasteFlame->animation->get_curAnim(), kComputerRingFrameRate);
+    FixAnimation(animation->get_curAnim(), kComputerRidingFrameRate);
     runDelayedAction();
     if (_powerSlideTimer <= 0) {
         SetVelocity();
