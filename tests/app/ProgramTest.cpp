@@ -24,7 +24,7 @@
 
 #ifdef ZV_PROGRAM_DIR
 
-namespace {
+namespace program_test {
 
 namespace fs = std::filesystem;
 
@@ -271,6 +271,6 @@ TEST(EngineAssetsTest, TheJingleAndTheLogoBesideTheProgramDecode) {
     EXPECT_EQ(logo->get_height(), 100);
 }
 
-}  // namespace
+}  // namespace program_test
 
 #endif

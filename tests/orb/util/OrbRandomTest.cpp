@@ -6,7 +6,7 @@
 #include "core/Object.h"
 #include "orb/util/OrbRandom.h"
 
-namespace {
+namespace orb_random_test {
 
 using orb::util::OrbRandom;
 
@@ -132,4 +132,4 @@ TEST_F(OrbRandomTest, Colors) {
     EXPECT_EQ(OrbRandom::colorExt(300, 300, -4, -4, 7, 7, 20, 20), static_cast<int32_t>(0x14FF0007u));
 }
 
-}  // namespace
+}  // namespace orb_random_test
