@@ -256,7 +256,7 @@ TEST_F(PlayerAITest, GameOverStopEverythingLeavesTheFrameUntouched) {
     EXPECT_EQ(knight->x, x);
 }
 
-namespace {
+namespace player_ai_test {
 
 struct Snapshot {
     double x, y, angle, overload;
@@ -284,7 +284,7 @@ std::vector<Snapshot> fight(testsupport::KnightArena& arena, int32_t seedValue) 
     return seen;
 }
 
-}  // namespace
+}  // namespace player_ai_test
 
 TEST_F(PlayerAITest, AFightOfTwoComputerKnightsIsDecidedByTheSeed) {
     const std::vector<Snapshot> first = fight(*arena, 11);
