@@ -1,3 +1,22 @@
+# zv_unity(TARGET): with ZV_UNITY, TARGET's sources compile in unity batches
+# of 32. A batch parses the headers its sources share once: going from 16 to
+# 32 sources a batch took a fifth off the release build of the physics
+# library. A source that only instantiates templates (RI_Instances.cpp: every
+# container over every element type, half a minute at -O3) stays out of the
+# batches, so that it compiles beside them instead of making one batch the
+# last to finish.
+function(zv_unity target)
+  if(ZV_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+      if(source MATCHES "/RI_Instances\\.cpp$")
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # zv_add_headers(TARGET BASE_DIR HEADERS...): the headers become TARGET's
 # public header set, so that with ZV_CHECK_HEADERS each one is compiled on
 # its own (target all_verify_interface_header_sets) with only what TARGET
@@ -38,9 +57,7 @@ function(zv_add_library name dirs)
   target_include_directories(${name} PUBLIC ${ZV_ROOT}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE zv_warnings ${ARG_PRIVATE_DEPS})
   zv_add_headers(${name} ${ZV_ROOT}/src ${headers})
-  if(ZV_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  endif()
+  zv_unity(${name})
 endfunction()
 
 # zv_add_test(NAME DIR DEPS ...): one test program per layer, from tests/DIR.
@@ -51,9 +68,7 @@ function(zv_add_test name dir)
   # Tests find their data files from the source tree's root (never from
   # __FILE__, which a compiler cache may have made relative).
   target_compile_definitions(${name} PRIVATE ZV_SOURCE_DIR="${ZV_ROOT}")
-  if(ZV_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  endif()
+  zv_unity(${name})
   # The test program's own helper headers are checked like the libraries'.
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ZV_ROOT}/tests/${dir}/*.h)
   if(headers)
