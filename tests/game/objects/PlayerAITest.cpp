@@ -256,8 +256,6 @@ TEST_F(PlayerAITest, GameOverStopEverythingLeavesTheFrameUntouched) {
     EXPECT_EQ(knight->x, x);
 }
 
-namespace player_ai_test {
-
 struct Snapshot {
     double x, y, angle, overload;
     bool operator==(const Snapshot&) const = default;
@@ -283,8 +281,6 @@ std::vector<Snapshot> fight(testsupport::KnightArena& arena, int32_t seedValue) 
     for (const auto& k : knights) k->kill();
     return seen;
 }
-
-}  // namespace player_ai_test
 
 TEST_F(PlayerAITest, AFightOfTwoComputerKnightsIsDecidedByTheSeed) {
     const std::vector<Snapshot> first = fight(*arena, 11);
