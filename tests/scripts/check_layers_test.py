@@ -70,7 +70,7 @@ WRONG_INCLUDES = [
      "src/rigid_impl is private to layer rigid"),
     # A physics header that its users could not compile.
     ("src/rigid/space/Wrong.h", '#include "rigid_impl/space/RI_Space.h"\n',
-     "a header reaches src/rigid_impl by a path relative to itself"),
+     "a header must reach src/rigid_impl by a path relative to itself"),
     ("src/rigid_impl/space/Wrong.h", '#include "../../rigid/space/Space.h"\n',
      "an internal physics header may not include a public one"),
     ("src/core/Wrong.cpp", '#include "../../tests/support/Helper.h"\n', "a relative include may not leave src/"),
