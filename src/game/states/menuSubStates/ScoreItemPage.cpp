@@ -49,9 +49,9 @@ void ScoreItemPage::hide() {
 }
 
 void ScoreItemPage::slideTo(double target, double seconds) {
-    motion::Animator::tween(core::Ref<core::Object>(this), seconds,
-                            core::make<core::Record>(
-                                std::initializer_list<std::pair<std::string, core::Value>>{{"x", target}}));
+    motion::Animator::tween(
+        core::Ref<core::Object>(this), seconds,
+        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", target}}));
 }
 
 void ScoreItemPage::hideLeft() {
@@ -88,8 +88,8 @@ void ScoreItemPage::initSprites() {
     }
 }
 
-core::Ref<orb::text::OrbText> ScoreItemPage::addText(double fieldWidth, const std::string& text,
-                                                     const char* alignment, double x, double y) {
+core::Ref<orb::text::OrbText> ScoreItemPage::addText(double fieldWidth, const std::string& text, const char* alignment,
+                                                     double x, double y) {
     core::Ref<orb::text::OrbText> made = makeMenuText(fieldWidth, text, kStatisticsTextSize);
     made->set_alignment(std::string(alignment));
     add(made, x, y);

@@ -22,9 +22,9 @@ struct PickUpIcon {
 // The kinds in the order the page shows them, with their frames in the icon
 // strip; hearts are never counted here.
 constexpr PickUpIcon kPickUpIcons[] = {
-    {utilities::PowerUpType::deathRay, 0},   {utilities::PowerUpType::haste, 1},
+    {utilities::PowerUpType::deathRay, 0},     {utilities::PowerUpType::haste, 1},
     {utilities::PowerUpType::holdPosition, 2}, {utilities::PowerUpType::random, 3},
-    {utilities::PowerUpType::rapidFire, 4},  {utilities::PowerUpType::reverse, 5},
+    {utilities::PowerUpType::rapidFire, 4},    {utilities::PowerUpType::reverse, 5},
     {utilities::PowerUpType::tripleShot, 6},
 };
 constexpr int32_t kPickUpIconCount = 7;

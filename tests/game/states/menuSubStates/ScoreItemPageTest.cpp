@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/states/ResultsWorld.h"
@@ -96,7 +96,8 @@ TEST_F(ScoreItemPageTest, PickUpIconsStayCentredWhateverTheirNumber) {
         {"two kinds, in the page's order",
          {{PowerUpType::tripleShot, 1}, {PowerUpType::deathRay, 2}},
          {{"0", 93.5, -3}, {"2", 91.5, 11}, {"6", 108.5, -3}, {"1", 106.5, 11}}},
-        {"a count stored as 0 is missing", {{PowerUpType::reverse, 0}, {PowerUpType::random, 3}},
+        {"a count stored as 0 is missing",
+         {{PowerUpType::reverse, 0}, {PowerUpType::random, 3}},
          {{"3", 101, -3}, {"3", 99, 11}}},
         {"hearts only", {{PowerUpType::heart, 4}}, {}},
         {"nothing", {}, {}},
