@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "orb/util/OrbPoint.h"
 #include "orb/util/loaders/CachedGraphics.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
@@ -26,6 +29,7 @@
 #include "states/menuSubStates/ScoreItemPage3.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
+#include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 #include "utilities/PowerUpType.h"
 
@@ -203,7 +207,8 @@ struct Bars {
 };
 
 TEST_F(ScoresMultiTest, KillBarsFitTheFragLimit) {
-    const Bars cases[] = {{20, 3, 5, 320 - 45}, {21, 2, 3, 320 - 80}, {50, 2, 3, 320 + 7}, {1, 3, 5, 180}, {0, 0, 0, 0}};
+    const Bars cases[] = {
+        {20, 3, 5, 320 - 45}, {21, 2, 3, 320 - 80}, {50, 2, 3, 320 + 7}, {1, 3, 5, 180}, {0, 0, 0, 0}};
     for (const Bars& c : cases) {
         SCOPED_TRACE(c.fragLimit);
         Globals::fragLimit = c.fragLimit;
@@ -367,7 +372,9 @@ TEST_F(ScoresMultiTest, BackLeadsToTheMenuPageTheMatchCameFrom) {
         open();
         gameOver(lineUp("HC"));
         auto unrelated = core::make<orb::OrbSprite>();
-        motion::Animator::tween(unrelated, 5, core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 100.0}}));
+        motion::Animator::tween(
+            unrelated, 5,
+            core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 100.0}}));
         results.world.game->_requestedState = nullptr;
         press({"A"});
         EXPECT_FALSE(page->active);
@@ -430,6 +437,37 @@ TEST_F(ScoresMultiTest, NothingOfTheRowsRunsOnOnceTheMatchHasGone) {
         run(6.0);  // the sanitizers watch what would still fire
         EXPECT_EQ(results.world.game->_requestedState, nullptr) << "the way back died with its page";
     }
+}
+
+TEST_F(ScoresMultiTest, TheResultsAsDrawn) {
+    Globals::fragLimit = 10;
+    open();
+    auto ranked = lineUp("HCHC");
+    for (int32_t victim : {1, 3, 1, 2, 3, 1})
+        results_world::ResultsWorld::kill(*ranked[0], *ranked[static_cast<size_t>(victim)]);
+    for (int32_t victim : {0, 2, 0})
+        results_world::ResultsWorld::kill(*ranked[1], *ranked[static_cast<size_t>(victim)]);
+    ranked[0]->pickedUpPowerup = {{utilities::PowerUpType::haste, 2},
+                                  {utilities::PowerUpType::tripleShot, 1},
+                                  {utilities::PowerUpType::random, 4}};
+    ranked[2]->lanceKills = 3;
+    ranked[2]->laserKills = 11;
+    gameOver(ranked);
+    page->playerItems[1]->movePagesLeft();
+    page->playerItems[2]->movePagesRight();
+    run(1.0);
+    orbscene::drawState(*results.arena.world.state);
+    auto frame = orbscene::renderCameras(640, 360);
+    // Kept in the temporary folder, where whoever runs the test can look.
+    const auto bytes = platform::display::PngCodec::encode(*frame);
+    const auto path = std::filesystem::temp_directory_path() / "zv-results-multi.png";
+    if (std::FILE* file = std::fopen(path.string().c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    // The first row's lit bars in its knight's colour, its dimmed ones darker.
+    EXPECT_EQ(frame->getPixel32(180, 53) & 0xFFFFFF, 0x00C7FFu);
+    EXPECT_EQ(frame->getPixel32(180 + 5 * 6, 53) & 0xFFFFFF, 0x006A88u);
 }
 
 }  // namespace scores_multi_test
