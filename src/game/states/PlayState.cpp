@@ -27,7 +27,7 @@
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/space/Space.h"
 #include "states/SinglePlayerPlayState.h"
-#include "states/menuSubStates/MenuSubState.h"
+#include "states/menuSubStates/ScoresMulti.h"
 #include "utilities/BackgroundGenerator.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -346,6 +346,8 @@ void PlayState::destroy() {
     scorePlayerDashes.clear();
     scorePlayerNames.clear();
     scorePlayerNamesBig.clear();
+    // Its rows repeat their nudges and flips until told to stop.
+    if (scoreScreen) scoreScreen->destroy();
     scoreScreen = nullptr;
     inGameMessage = nullptr;
     overlay = nullptr;

@@ -66,7 +66,7 @@ namespace rigid::callbacks {
 class InteractionCallback;
 }
 namespace states::menuSubStates {
-class MenuSubState;
+class ScoresMulti;
 }
 
 namespace states {
@@ -98,7 +98,7 @@ public:
     // Black over the arena, hidden until game over.
     core::Ref<orb::OrbSprite> overlay;
     // The results page, made at set-up and shown at game over.
-    core::Ref<menuSubStates::MenuSubState> scoreScreen;
+    core::Ref<menuSubStates::ScoresMulti> scoreScreen;
     bool _gameOver = false;
     // The match is being left: countdown steps still due do nothing.
     bool killAllTweens = false;

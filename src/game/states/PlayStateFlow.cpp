@@ -37,7 +37,7 @@
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
-#include "states/menuSubStates/MenuSubState.h"
+#include "states/menuSubStates/ScoresMulti.h"
 #include "utilities/BackgroundGenerator.h"
 #include "utilities/ButtonTypes.h"
 #include "utilities/Globals.h"
@@ -394,10 +394,10 @@ void PlayState::stopPendingWork() {
         motion::Animator::stop(actuator, core::Value(), false, false);
 }
 
-void PlayState::makeScoreScreen() { scoreScreen = core::make<menuSubStates::MenuSubState>(this); }
+void PlayState::makeScoreScreen() { scoreScreen = core::make<menuSubStates::ScoresMulti>(this); }
 
 void PlayState::showScoreScreen(const std::vector<core::Ref<objects::Player>>& ranking) {
-    (void)ranking;
+    if (scoreScreen) scoreScreen->setPlayers(ranking);
     after(kResultsAfterSeconds, [](PlayState& match) {
         if (match.scoreScreen) match.scoreScreen->appearFromRight();
     });

@@ -22,7 +22,8 @@
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
-#include "states/menuSubStates/MenuSubState.h"
+#include "states/menuSubStates/ScoresMulti.h"
+#include "states/menuSubStates/ScoresMultiItem.h"
 #include "utilities/Globals.h"
 #include "utilities/Popup.h"
 #include "utilities/PowerUpType.h"
@@ -284,15 +285,23 @@ TEST_F(PlayStateFlowTest, RankingByKillsThenDeathsThenSlotWithEmptySlotsLeftOut)
 
 TEST_F(PlayStateFlowTest, GameOverSlowsDownThenShowsTheResults) {
     Globals::initialPowerupDelay = 1e9;
-    auto match = world.start("HC", 20);
+    auto match = world.start("-H-C", 20);
     world.runUntil(5.5);
     world.sounds.played.clear();
+    match->players[3]->kills = 2;
+    match->players[1]->kills = 1;
     match->GameOver();
     EXPECT_EQ(world.sounds.paths(), std::vector<std::string>{utilities::Sound::endScreenSound});
     EXPECT_TRUE(Globals::gameOver);
     EXPECT_TRUE(match->overlay->visible);
+    // The rows hold the knights best first; no row for an empty slot.
+    const auto& rows = match->scoreScreen->playerItems;
+    EXPECT_EQ(rows[0]->player.get(), match->players[3].get());
+    EXPECT_EQ(rows[1]->player.get(), match->players[1].get());
+    EXPECT_FALSE(rows[2]->player);
+    EXPECT_FALSE(rows[3]->player);
     const double end = world.now();
-    auto& name = *match->scorePlayerNames[0];
+    auto& name = *match->scorePlayerNames[1];
     world.run(1.5);
     EXPECT_LT(Globals::gameSpeedMultiplier, 1);
     EXPECT_GT(name.y, 360) << "bottom rows fly out at the bottom";
