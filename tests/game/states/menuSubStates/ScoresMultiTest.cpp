@@ -383,8 +383,10 @@ TEST_F(ScoresMultiTest, BackLeadsToTheMenuPageTheMatchCameFrom) {
             unrelated, 5,
             core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 100.0}}));
         results.world.game->_requestedState = nullptr;
+        results.world.sounds.played.clear();
         press({"A"});
         EXPECT_FALSE(page->active);
+        EXPECT_EQ(results.world.sounds.played.size(), 3u) << "one short sound for the page, one per filled row";
         EXPECT_EQ(results.world.game->_requestedState, nullptr);
         run(0.5);
         auto* menu = dynamic_cast<states::MenuState*>(results.world.game->_requestedState.get());
