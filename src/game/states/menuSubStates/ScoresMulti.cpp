@@ -6,7 +6,6 @@
 
 #include "core/Trace.h"
 #include "motion/Animator.h"
-#include "motion/actuators/IGenericActuator.h"
 #include "objects/Player.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -48,8 +47,8 @@ core::Ref<orb::OrbSprite> resultsButton(const std::string& graphic, const std::s
 ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     back = core::make<MenuSubStateItem>(resultsButton(utilities::Graphics::menuBack, "back"), middle->x - 180,
                                         middle->y + 130);
-    rematch = core::make<MenuSubStateItem>(resultsButton(utilities::Graphics::scoreRematch, "rematch"),
-                                           middle->x + 180, middle->y + 130);
+    rematch = core::make<MenuSubStateItem>(resultsButton(utilities::Graphics::scoreRematch, "rematch"), middle->x + 180,
+                                           middle->y + 130);
     for (int32_t i = 0; i < ROW_COUNT; ++i) {
         auto row = core::make<ScoresMultiItem>(state, middle->y + kRowOffsetsY[i], i);
         row->resultsPage = core::WeakRef<ScoresMulti>(this);
@@ -69,12 +68,8 @@ void ScoresMulti::setPlayers(const std::vector<core::Ref<objects::Player>>& play
             ++skipped;
             continue;
         }
-        ScoresMultiItem& row = *playerItems[i];
-        row.setPlayer(players[i], static_cast<int32_t>(i) - skipped);
-        core::WeakRef<ScoresMultiItem> weakRow(&row);
-        row.holdPending(motion::Animator::timer(ARROW_NUDGE_DELAY_SECONDS)->onComplete(pageCallback([weakRow] {
-            if (core::Ref<ScoresMultiItem> self = weakRow.lock()) self->nudgeArrows();
-        })));
+        playerItems[i]->setPlayer(players[i], static_cast<int32_t>(i) - skipped);
+        playerItems[i]->nudgeArrowsAfter(ARROW_NUDGE_DELAY_SECONDS);
     }
 }
 

@@ -143,10 +143,9 @@ void ScoresMultiItem::setPlayer(const core::Ref<Player>& knight, int32_t place) 
     head.set_alpha(1);
     if (computer) {
         core::WeakRef<ScoresMultiItem> row(this);
-        _pending.push_back(
-            motion::Animator::timer(AUTO_FLIP_DELAY_SECONDS)->onComplete(pageCallback([row] {
-                if (core::Ref<ScoresMultiItem> self = row.lock()) self->startAutoFlip();
-            })));
+        _pending.push_back(motion::Animator::timer(AUTO_FLIP_DELAY_SECONDS)->onComplete(pageCallback([row] {
+            if (core::Ref<ScoresMultiItem> self = row.lock()) self->startAutoFlip();
+        })));
     }
     medal->animation->play(std::to_string(place));
     name->set_text(Globals::playerNames.get(knight->playerID));
@@ -179,7 +178,7 @@ void ScoresMultiItem::addKillMarks() {
 }
 
 void ScoresMultiItem::repeatWhileRowLives(const core::Ref<motion::actuators::IGenericActuator>& actuator,
-                                         void (*eachCycle)(ScoresMultiItem&)) {
+                                          void (*eachCycle)(ScoresMultiItem&)) {
     core::WeakRef<ScoresMultiItem> row(this);
     core::WeakRef<motion::actuators::IGenericActuator> running(actuator.get());
     actuator->repeat(-1)->onRepeat(pageCallback([row, running, eachCycle] {
@@ -205,8 +204,11 @@ void ScoresMultiItem::nudgeArrows() {
         motion::Animator::tween(rightArrow, kArrowNudgeSeconds, rowCoordinate(rightArrow->x - kArrowNudge)), nullptr);
 }
 
-void ScoresMultiItem::holdPending(const core::Ref<motion::actuators::IGenericActuator>& actuator) {
-    _pending.push_back(actuator);
+void ScoresMultiItem::nudgeArrowsAfter(double seconds) {
+    core::WeakRef<ScoresMultiItem> row(this);
+    _pending.push_back(motion::Animator::timer(seconds)->onComplete(pageCallback([row] {
+        if (core::Ref<ScoresMultiItem> self = row.lock()) self->nudgeArrows();
+    })));
 }
 
 void ScoresMultiItem::movePagesLeft() {

@@ -79,8 +79,8 @@ public:
     virtual void movePagesRight();
     // From now on the arrows twitch towards the row's centre once a second.
     virtual void nudgeArrows();
-    // Keeps the timer that starts the nudge, so that destroy can stop it.
-    void holdPending(const core::Ref<motion::actuators::IGenericActuator>& actuator);
+    // nudgeArrows after the seconds, unless the row is destroyed or gone.
+    void nudgeArrowsAfter(double seconds);
     // Stops the row's timers and repeating tweens and forgets the knight.
     // Safe to call twice.
     virtual void destroy();

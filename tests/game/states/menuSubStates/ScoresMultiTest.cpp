@@ -31,6 +31,7 @@
 #include "states/menuSubStates/ScoresMultiItem.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
+#include "utilities/LenientArray.h"
 #include "utilities/PowerUpType.h"
 
 namespace scores_multi_test {
@@ -240,6 +241,7 @@ struct Victims {
     std::vector<int32_t> killed;  // victims' slots in the order of the kills
     int32_t fragLimit;
     std::vector<int32_t> strips;  // slots whose colours the strips show
+    int32_t colouredSlots = 4;    // slots beyond have no colour
 };
 
 TEST_F(ScoresMultiTest, VictimStripsGroupTheVictimsMostOftenKilledFirst) {
@@ -248,10 +250,15 @@ TEST_F(ScoresMultiTest, VictimStripsGroupTheVictimsMostOftenKilledFirst) {
         {"most first", {2, 1, 1}, 20, {1, 1, 2}},
         {"one each, higher slots first", {1, 2, 3}, 20, {3, 2, 1}},
         {"no more strips than bars", {1, 1, 2, 2, 2}, 3, {2, 2, 2}},
+        {"a slot without a colour: transparent", {3, 1, 3}, 20, {3, 3, 1}, 3},
     };
     for (const Victims& c : cases) {
         SCOPED_TRACE(c.name);
         Globals::fragLimit = c.fragLimit;
+        const std::vector<int32_t>& colours = Globals::lazerColors.items();
+        if (Globals::lazerColors.length() > c.colouredSlots)
+            Globals::lazerColors = utilities::LenientArray<int32_t>(
+                std::vector<int32_t>(colours.begin(), colours.begin() + c.colouredSlots));
         open();
         auto ranked = lineUp("HHHH");
         for (int32_t victim : c.killed)
@@ -376,8 +383,10 @@ TEST_F(ScoresMultiTest, BackLeadsToTheMenuPageTheMatchCameFrom) {
             unrelated, 5,
             core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 100.0}}));
         results.world.game->_requestedState = nullptr;
+        results.world.sounds.played.clear();
         press({"A"});
         EXPECT_FALSE(page->active);
+        EXPECT_EQ(results.world.sounds.played.size(), 3u) << "one short sound for the page, one per filled row";
         EXPECT_EQ(results.world.game->_requestedState, nullptr);
         run(0.5);
         auto* menu = dynamic_cast<states::MenuState*>(results.world.game->_requestedState.get());
