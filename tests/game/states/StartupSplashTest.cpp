@@ -16,9 +16,7 @@
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/input/keyboard/OrbKey.h"
-#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "orb/text/OrbText.h"
-#include "platform/assets/Assets.h"
 #include "states/EnterNameState.h"
 #include "states/MenuState.h"
 #include "states/SplashQuentarlo.h"
@@ -28,25 +26,13 @@
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/DataHandler.h"
 #include "utilities/Globals.h"
-#include "utilities/InputHelper.h"
 #include "utilities/Sound.h"
-#include "utilities/controllers/Controller.h"
-#include "utilities/plugins/AlphaFade.h"
-#include "utilities/plugins/Shake.h"
 
 namespace startup_splash_test {
 
 using orb::input::keyboard::OrbKey;
 
-// The game object as the program makes it, past the engine's own splash.
-class SplashGame : public orb::OrbGame {
-public:
-    SplashGame() : orb::OrbGame(640, 360, &states::SplashQuentarlo::staticClass(), 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
+using SplashGame = menu_world::ProgramGame<states::SplashQuentarlo>;
 
 // One run of the game from its first state, a frame of 16 ms at a time,
 // with the time of every state that came in.
@@ -66,15 +52,7 @@ public:
         game = world.start<SplashGame>();
         frame();
     }
-    ~StartupRun() {
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        orb::OrbG::plugins->list.clear();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
-        utilities::controllers::Controller::Reset();
-        platform::assets::Assets::reset();
-        utilities::Globals::resetForTests();
-    }
+    ~StartupRun() { menu_world::forgetGameRun(); }
     StartupRun(const StartupRun&) = delete;
     StartupRun& operator=(const StartupRun&) = delete;
 
