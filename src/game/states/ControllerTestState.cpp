@@ -62,8 +62,8 @@ void ControllerTestState::update() {
     using utilities::InputHelper;
     std::string text;
     for (int32_t i = 0; i < SHOWN_PLAYERS; ++i) {
-        text += "Controller" + core::formatInt(i) + " [O]:" +
-                (InputHelper::pressed(i, ButtonTypes::Shoot) ? "true" : "false") + "\n";
+        text += "Controller" + core::formatInt(i) +
+                " [O]:" + (InputHelper::pressed(i, ButtonTypes::Shoot) ? "true" : "false") + "\n";
         if (InputHelper::justPressed(i, ButtonTypes::Shoot)) ++justPressedCounter;
     }
     text += core::formatInt(justPressedCounter);

@@ -30,8 +30,8 @@ CORE_DEFINE_CLASS(EnterNameState, "states.EnterNameState", orb::OrbState, [](cor
 })
 
 const std::array<const char*, 37> EnterNameState::TYPING_KEYS{
-    "A",   "B",   "C",     "D",    "E",    "F",   "G",     "H",     "I",    "J",    "K",    "L",   "M",
-    "N",   "O",   "P",     "Q",    "R",    "S",   "T",     "U",     "V",    "W",    "X",    "Y",   "Z",
+    "A",   "B",   "C",     "D",    "E",    "F",   "G",     "H",     "I",    "J",    "K",    "L", "M",
+    "N",   "O",   "P",     "Q",    "R",    "S",   "T",     "U",     "V",    "W",    "X",    "Y", "Z",
     "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE", "ZERO", "SPACE"};
 
 namespace enter_name_state {
@@ -107,8 +107,9 @@ std::string EnterNameState::storedName() const {
     }
     for (char c : name) {
         if (!enter_name_state::typable(c)) {
-            core::trace("EnterNameState: the stored player name has characters that cannot be shown; asking for a "
-                        "name again");
+            core::trace(
+                "EnterNameState: the stored player name has characters that cannot be shown; asking for a "
+                "name again");
             return "";
         }
     }
