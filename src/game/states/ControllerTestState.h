@@ -9,6 +9,7 @@
 // it lives: its destroy lets go of it, and the reference is weak besides, so
 // pad events after the state has gone write nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
