@@ -31,14 +31,7 @@ namespace menu_flow_test {
 using orb::input::keyboard::OrbKey;
 
 // The game object as the program makes it, opening on the menu.
-class MenuGame : public orb::OrbGame {
-public:
-    MenuGame() : orb::OrbGame(640, 360, &states::MenuState::staticClass(), 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
+using MenuGame = menu_world::ProgramGame<states::MenuState>;
 
 class MenuFlowTest : public ::testing::Test {
 protected:
@@ -49,15 +42,7 @@ protected:
         world.backend->keepFrames(true);
         game = world.start<MenuGame>();
     }
-    void TearDown() override {
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        orb::OrbG::plugins->list.clear();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
-        utilities::controllers::Controller::Reset();
-        platform::assets::Assets::reset();
-        utilities::Globals::resetForTests();
-    }
+    void TearDown() override { menu_world::forgetGameRun(); }
 
     void frames(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);

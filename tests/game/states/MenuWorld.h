@@ -21,6 +21,7 @@
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/system/frontEnds/DebuggerFrontEnd.h"
 #include "orb/system/frontEnds/InputFrontEnd.h"
+#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/FileAssetLibrary.h"
 #include "platform/system/Random.h"
@@ -143,5 +144,29 @@ private:
     uint64_t _now = 0;
     core::Ref<orb::input::keyboard::OrbKeyboard> _keys;
 };
+
+// The game object as the program makes it, past the engine's own splash:
+// the game's fade and shake plugins and the input mapping, opening on
+// `First`. For tests that run the real game loop (testsupport::HeadlessGame).
+template <class First>
+class ProgramGame : public orb::OrbGame {
+public:
+    ProgramGame() : orb::OrbGame(640, 360, &First::staticClass(), 1.0, 60, 60, true, false) {
+        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
+        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
+        utilities::InputHelper::Init(false);
+    }
+};
+
+// Puts back the statics that a run of the real game loop leaves behind: the
+// tween library's work, the plugins and their effects, the pads, the asset
+// library and the game's tunables.
+inline void forgetGameRun() {
+    MenuWorld::forgetPendingWork();
+    orb::OrbG::plugins->list.clear();
+    utilities::controllers::Controller::Reset();
+    platform::assets::Assets::reset();
+    utilities::Globals::resetForTests();
+}
 
 }  // namespace menu_world
