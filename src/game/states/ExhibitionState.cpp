@@ -70,9 +70,9 @@ void ExhibitionState::create() {
     auto layout = core::make<OrbSprite>(chargeBar->x, chargeBar->y + chargeBar->get_height() + 5,
                                         Graphics::setupControllerLayoutNormal);
     add(layout);
-    countdownText = core::make<orb::text::OrbText>(look::kCountdownTextX, look::kCountdownTextY,
-                                                   look::kCountdownTextWidth, core::formatInt(look::kCountdownFrom),
-                                                   look::kCountdownTextSize);
+    countdownText =
+        core::make<orb::text::OrbText>(look::kCountdownTextX, look::kCountdownTextY, look::kCountdownTextWidth,
+                                       core::formatInt(look::kCountdownFrom), look::kCountdownTextSize);
     countdownProgress = core::make<OrbSprite>(chargeBar->x, chargeBar->y);
     countdownProgress->makeGraphic(static_cast<int32_t>(chargeBar->get_width()),
                                    static_cast<int32_t>(chargeBar->get_height()), -1);
@@ -156,8 +156,7 @@ void ExhibitionState::ProcessKeyCommands() {
     }
     if (countdownTimer > 0) {
         countdownTimer += 1;
-        const auto shown =
-            static_cast<int32_t>(look::kCountdownFrom - std::floor(countdownTimer / STEPS_PER_COUNT));
+        const auto shown = static_cast<int32_t>(look::kCountdownFrom - std::floor(countdownTimer / STEPS_PER_COUNT));
         countdownText->set_visible(true);
         countdownText->set_text(core::formatInt(shown));
         countdownText->set_color(utilities::Graphics::randomColor());

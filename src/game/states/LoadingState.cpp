@@ -96,9 +96,11 @@ void LoadingState::create() {
     if (core::Ref<orb::system::OrbSound> music = OrbG::sound->music) music->cleanup(music->autoDestroy);
     OrbG::sound->play(utilities::Sound::loadingVoveraviravi);
 
-    for (int32_t first = 0; first < KNIGHT_COUNT * loading_screen::kRideFramesPerKnight; first += loading_screen::kRideFramesPerKnight) {
+    for (int32_t first = 0; first < KNIGHT_COUNT * loading_screen::kRideFramesPerKnight;
+         first += loading_screen::kRideFramesPerKnight) {
         auto knight = core::make<OrbSprite>(w * 0.5 - 120, h * 0.5 - 30);
-        knight->loadGraphic(Graphics::loadingKnightRide, true, loading_screen::kRideFrameSize, loading_screen::kRideFrameSize);
+        knight->loadGraphic(Graphics::loadingKnightRide, true, loading_screen::kRideFrameSize,
+                            loading_screen::kRideFrameSize);
         std::vector<int32_t> frames;
         for (int32_t f = first; f < first + loading_screen::kRideFramesPerKnight; ++f) frames.push_back(f);
         knight->animation->add("ride", frames, loading_screen::kRideFrameRate, true);
@@ -148,16 +150,18 @@ void LoadingState::create() {
 
     loadingBarFill->scale->set_x(0);
     core::WeakRef<LoadingState> self(this);
-    motion::Animator::tween(loadingBarFill->scale, progressTimeMax,
-                            core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{
-                                {"x", 1.0}}))
+    motion::Animator::tween(
+        loadingBarFill->scale, progressTimeMax,
+        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 1.0}}))
         ->ease(motion::easing::Linear::get_easeNone())
         ->onComplete(loading_screen::loadingCallback([self] {
             if (core::Ref<LoadingState> state = self.lock()) state->barFilled();
         }));
-    advanceTween = motion::Animator::timer(loading_screen::kTitleRollSeconds)->repeat(-1)->onRepeat(loading_screen::loadingCallback([self] {
-        if (core::Ref<LoadingState> state = self.lock()) state->advance();
-    }));
+    advanceTween = motion::Animator::timer(loading_screen::kTitleRollSeconds)
+                       ->repeat(-1)
+                       ->onRepeat(loading_screen::loadingCallback([self] {
+                           if (core::Ref<LoadingState> state = self.lock()) state->advance();
+                       }));
 }
 
 void LoadingState::barFilled() {

@@ -4,29 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <filesystem>
-
 #include "game/states/MenuWorld.h"
-#include "orb/input/keyboard/OrbKey.h"
-#include "orb/system/frontEnds/PluginFrontEnd.h"
-#include "platform/assets/Assets.h"
-#include "states/PlayState.h"
-#include "support/HeadlessGame.h"
-#include "support/motion/TweenLibraryWorld.h"
-#include "utilities/InputHelper.h"
-#include "utilities/plugins/AlphaFade.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
+#include "orb/input/keyboard/OrbKey.h"
+#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
+#include "platform/assets/Assets.h"
 #include "platform/events/Event.h"
 #include "states/ExhibitionState.h"
 #include "states/LoadingState.h"
+#include "states/PlayState.h"
+#include "support/HeadlessGame.h"
+#include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
+#include "utilities/InputHelper.h"
 #include "utilities/controllers/Controller.h"
+#include "utilities/plugins/AlphaFade.h"
 #include "utilities/plugins/Shake.h"
 
 namespace exhibition_state_test {
@@ -83,9 +82,8 @@ TEST_F(ExhibitionStateTest, TheCountdownShowsFiveToZeroAndEndsOnItsHundredAndFif
         int32_t step;
         const char* shown;
     };
-    const Row rows[] = {{1, "5"},  {28, "5"},  {29, "4"},  {58, "4"},  {59, "3"},
-                        {88, "3"}, {89, "2"},  {119, "1"}, {148, "1"}, {149, "0"},
-                        {150, "0"}};
+    const Row rows[] = {{1, "5"},  {28, "5"},  {29, "4"},  {58, "4"},  {59, "3"}, {88, "3"},
+                        {89, "2"}, {119, "1"}, {148, "1"}, {149, "0"}, {150, "0"}};
     world.set(kShoot[0], true);
     int32_t step = 0;
     for (const Row& row : rows) {
@@ -168,15 +166,6 @@ TEST_F(ExhibitionStateTest, TheScreenForgetsThePadsItFound) {
 
 // The kiosk on the real game loop: a held key, the countdown, the loading
 // state, and a match of the lone player against three computers.
-class KioskGame : public orb::OrbGame {
-public:
-    KioskGame() : orb::OrbGame(640, 360, &ExhibitionState::staticClass(), 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
-
 class ExhibitionFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -186,21 +175,13 @@ protected:
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
     }
-    void TearDown() override {
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        orb::OrbG::plugins->list.clear();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
-        utilities::controllers::Controller::Reset();
-        platform::assets::Assets::reset();
-        Globals::resetForTests();
-    }
+    void TearDown() override { menu_world::forgetPluggedGame(); }
 
     testsupport::HeadlessGame world;
 };
 
 TEST_F(ExhibitionFlowTest, AHeldKeyLeadsThroughTheLoadingStateToAMatch) {
-    auto game = world.start<KioskGame>();
+    auto game = world.start<menu_world::PluggedGame>(ExhibitionState::staticClass());
     // With its character: a bare key code 87 is read as a function key.
     world.backend->queueKey(world.backend->framesPumped(), true, orb::input::keyboard::OrbKey::W, 'w');
     for (int i = 0; i < 100; ++i) world.frame(16);

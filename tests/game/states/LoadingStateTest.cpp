@@ -44,16 +44,6 @@ using utilities::Globals;
 
 constexpr double kFillWidth = 288;  // the fill picture's width
 
-// The game object as the program makes it, opening on a loading state.
-class LoadingGame : public orb::OrbGame {
-public:
-    LoadingGame() : orb::OrbGame(640, 360, &LoadingState::staticClass(), 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
-
 class LoadingStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,20 +53,12 @@ protected:
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
     }
-    void TearDown() override {
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        orb::OrbG::plugins->list.clear();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
-        utilities::controllers::Controller::Reset();
-        platform::assets::Assets::reset();
-        utilities::Globals::resetForTests();
-    }
+    void TearDown() override { menu_world::forgetPluggedGame(); }
     // The first time the game starts on a loading state; later a new one
     // comes in by a switch.
     void enterLoading() {
         if (!game) {
-            game = world.start<LoadingGame>();
+            game = world.start<menu_world::PluggedGame>(LoadingState::staticClass());
             return;
         }
         orb::OrbG::switchState(core::make<LoadingState>());
@@ -91,7 +73,7 @@ protected:
     double fillWidth() const { return loading()->loadingBarFill->scale->x * kFillWidth; }
 
     testsupport::HeadlessGame world;
-    core::Ref<LoadingGame> game;
+    core::Ref<menu_world::PluggedGame> game;
 };
 
 TEST_F(LoadingStateTest, TheBarFillsInFourSecondsThenTheScreenFadesAndTheMatchComesIn) {
@@ -162,8 +144,8 @@ TEST_F(LoadingStateTest, OneKnightRidesAndTheBarAndLabelTakeItsColour) {
     LoadingState& state = *loading();
     int32_t shown = -1;
     for (int32_t i = 0; i < LoadingState::KNIGHT_COUNT; ++i) {
-        const bool member = std::find(state.members.begin(), state.members.end(), state._vroktAnimations[i]) !=
-                            state.members.end();
+        const bool member =
+            std::find(state.members.begin(), state.members.end(), state._vroktAnimations[i]) != state.members.end();
         EXPECT_EQ(member, state._vroktAnimations[i]->visible) << "knight " << i;
         if (member) {
             EXPECT_EQ(shown, -1) << "a second knight is drawn";
@@ -202,9 +184,9 @@ TEST(LoadingHintFileTest, TheDrawPicksTheFileByItsBounds) {
         const std::string& file;
     };
     const Case cases[] = {
-        {0, LoadingState::UBERRARE_HINTS},  {1.99, LoadingState::UBERRARE_HINTS}, {2, LoadingState::RARE_HINTS},
-        {9.99, LoadingState::RARE_HINTS},   {10, LoadingState::MEDIUM_HINTS},     {34.99, LoadingState::MEDIUM_HINTS},
-        {35, LoadingState::COMMON_HINTS},   {99.99, LoadingState::COMMON_HINTS},
+        {0, LoadingState::UBERRARE_HINTS}, {1.99, LoadingState::UBERRARE_HINTS}, {2, LoadingState::RARE_HINTS},
+        {9.99, LoadingState::RARE_HINTS},  {10, LoadingState::MEDIUM_HINTS},     {34.99, LoadingState::MEDIUM_HINTS},
+        {35, LoadingState::COMMON_HINTS},  {99.99, LoadingState::COMMON_HINTS},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadingState::hintFileFor(c.draw), c.file) << c.draw;
 }
@@ -230,7 +212,8 @@ public:
     HintFiles& operator=(const HintFiles&) = delete;
 
 private:
-    void put(platform::assets::FileAssetLibrary& library, const std::string& id, const std::optional<std::string>& text) {
+    void put(platform::assets::FileAssetLibrary& library, const std::string& id,
+             const std::optional<std::string>& text) {
         if (!text) return;
         const auto path = _folder / std::filesystem::path(id).filename();
         std::ofstream(path, std::ios::binary) << *text;

@@ -30,16 +30,6 @@ namespace menu_flow_test {
 
 using orb::input::keyboard::OrbKey;
 
-// The game object as the program makes it, opening on the menu.
-class MenuGame : public orb::OrbGame {
-public:
-    MenuGame() : orb::OrbGame(640, 360, &states::MenuState::staticClass(), 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
-
 class MenuFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,17 +37,9 @@ protected:
         testsupport::TweenLibraryWorld::emptyLibrary();
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
-        game = world.start<MenuGame>();
+        game = world.start<menu_world::PluggedGame>(states::MenuState::staticClass());
     }
-    void TearDown() override {
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        orb::OrbG::plugins->list.clear();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
-        utilities::controllers::Controller::Reset();
-        platform::assets::Assets::reset();
-        utilities::Globals::resetForTests();
-    }
+    void TearDown() override { menu_world::forgetPluggedGame(); }
 
     void frames(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);
@@ -75,7 +57,7 @@ protected:
     }
 
     testsupport::HeadlessGame world;
-    core::Ref<MenuGame> game;
+    core::Ref<menu_world::PluggedGame> game;
 };
 
 TEST_F(MenuFlowTest, FromTheTitleThroughTheMainMenuToQuit) {
