@@ -19,7 +19,9 @@
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
+#include "orb/system/OrbSound.h"
 #include "orb/system/frontEnds/PluginFrontEnd.h"
+#include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
 #include "platform/assets/Assets.h"
@@ -33,6 +35,7 @@
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
+#include "utilities/Sound.h"
 #include "utilities/controllers/Controller.h"
 #include "utilities/plugins/AlphaFade.h"
 #include "utilities/plugins/Shake.h"
@@ -160,6 +163,20 @@ TEST_F(LoadingStateTest, OneKnightRidesAndTheBarAndLabelTakeItsColour) {
     runUntil(2);
     const auto png = std::filesystem::temp_directory_path() / "zv-loading-state.png";
     EXPECT_TRUE(world.backend->saveLastFrame(png.string()));
+}
+
+TEST_F(LoadingStateTest, TheMenusMusicStopsAndTheLoadingSoundPlays) {
+    enterLoading();
+    orb::OrbG::sound->playMusic(core::Value(utilities::Sound::soundtrack));
+    ASSERT_TRUE(orb::OrbG::sound->music->get_playing());
+    enterLoading();
+    EXPECT_FALSE(orb::OrbG::sound->music->get_playing());
+    bool loadingSound = false;
+    for (const auto& member : orb::OrbG::sound->list->members) {
+        auto* sound = dynamic_cast<orb::system::OrbSound*>(member.get());
+        loadingSound |= sound && sound != orb::OrbG::sound->music.get() && sound->get_playing();
+    }
+    EXPECT_TRUE(loadingSound);
 }
 
 TEST_F(LoadingStateTest, TheSameSeedGivesTheSameKnightAndHint) {
