@@ -12,10 +12,8 @@
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
 #include "orb/input/keyboard/OrbKey.h"
-#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
-#include "platform/assets/Assets.h"
 #include "platform/events/Event.h"
 #include "states/ExhibitionState.h"
 #include "states/LoadingState.h"
@@ -23,9 +21,7 @@
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
-#include "utilities/InputHelper.h"
 #include "utilities/controllers/Controller.h"
-#include "utilities/plugins/AlphaFade.h"
 #include "utilities/plugins/Shake.h"
 
 namespace exhibition_state_test {

@@ -20,7 +20,6 @@
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
 #include "orb/system/OrbSound.h"
-#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
@@ -34,11 +33,7 @@
 #include "support/TraceCapture.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
-#include "utilities/InputHelper.h"
 #include "utilities/Sound.h"
-#include "utilities/controllers/Controller.h"
-#include "utilities/plugins/AlphaFade.h"
-#include "utilities/plugins/Shake.h"
 
 namespace loading_state_test {
 

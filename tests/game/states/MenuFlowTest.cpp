@@ -13,7 +13,6 @@
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/input/keyboard/OrbKey.h"
-#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "platform/assets/Assets.h"
 #include "platform/system/Application.h"
 #include "states/LoadingState.h"
@@ -25,10 +24,6 @@
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
-#include "utilities/InputHelper.h"
-#include "utilities/controllers/Controller.h"
-#include "utilities/plugins/AlphaFade.h"
-#include "utilities/plugins/Shake.h"
 
 namespace menu_flow_test {
 
