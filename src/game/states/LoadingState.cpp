@@ -1,5 +1,6 @@
 #include "states/LoadingState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -189,7 +190,11 @@ void LoadingState::destroy() {
     if (hintBar) hintBar->destroy();
     loadingTitle = nullptr;
     hintBar = nullptr;
-    // The members are destroyed by the group; the fields only let go.
+    // The three knights that were never shown are not members: they give
+    // back their pictures here. The members are destroyed by the group; the
+    // fields only let go.
+    for (const core::Ref<orb::OrbSprite>& knight : _vroktAnimations)
+        if (std::find(members.begin(), members.end(), knight) == members.end()) knight->destroy();
     _vroktAnimations.clear();
     hint = nullptr;
     loadingBarPortalBack = nullptr;

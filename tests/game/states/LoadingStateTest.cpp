@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/states/MenuWorld.h"
 #include "motion/actuators/SimpleActuator.h"
@@ -129,11 +130,14 @@ TEST_F(LoadingStateTest, AStateDestroyedMidLoadLeavesNothingBehind) {
         enterLoading();
         runUntil(seconds() + leaveAt);
         ASSERT_NE(loading(), nullptr);
+        const std::vector<core::Ref<orb::OrbSprite>> knights = loading()->_vroktAnimations;
         auto elsewhere = core::make<orb::OrbState>();
         orb::OrbG::switchState(elsewhere);
         runUntil(seconds() + 5);
         EXPECT_EQ(game->_state, elsewhere);
         EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0);
+        for (const auto& knight : knights)
+            EXPECT_EQ(knight->animation, nullptr) << "every knight gave back its picture";
     }
 }
 
