@@ -147,6 +147,21 @@ TEST_F(ExhibitionStateTest, EachNewPressShakesHarderAndReadiesTheBox) {
     EXPECT_DOUBLE_EQ(state->playerBackgrounds[1]->alpha, 0.7) << "dim again";
 }
 
+TEST_F(ExhibitionStateTest, AKeyHeldBeforeTheScreenCameUpReadiesWithoutAPress) {
+    world.use(nullptr);
+    world.set(kShoot[2], true);
+    world.frame();
+    world.use(state);
+    runSteps(1, {});
+    EXPECT_TRUE(state->playerReady.get(2));
+    EXPECT_EQ(state->countdownTimer, 2) << "the countdown runs";
+    EXPECT_EQ(state->intensityTracker, 0);
+    EXPECT_TRUE(utilities::plugins::Shake::tweens.empty()) << "no shake without a press";
+    runSteps(1, {{1, 2, false}});
+    EXPECT_EQ(state->intensityTracker, -1) << "the release counts all the same";
+    EXPECT_EQ(state->countdownTimer, 0);
+}
+
 TEST_F(ExhibitionStateTest, TheScreenForgetsThePadsItFound) {
     platform::events::JoystickEvent press(platform::events::JoystickEvent::BUTTON_DOWN);
     press.device = 3;
