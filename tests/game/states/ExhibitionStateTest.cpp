@@ -206,4 +206,24 @@ TEST_F(ExhibitionFlowTest, AHeldKeyLeadsThroughTheLoadingStateToAMatch) {
     EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
 }
 
+TEST_F(ExhibitionFlowTest, PadsTakeThePlayersInTheOrderTheyNextReport) {
+    auto game = world.start<menu_world::PluggedGame>(orb::OrbState::staticClass());
+    using platform::events::JoystickEvent;
+    // A pad seen before the screen came up would be player 0 for good.
+    world.backend->queueJoystick(world.backend->framesPumped(), JoystickEvent::BUTTON_DOWN, 9, 1);
+    world.backend->queueJoystick(world.backend->framesPumped() + 1, JoystickEvent::BUTTON_UP, 9, 1);
+    for (int i = 0; i < 3; ++i) world.frame(16);
+    ASSERT_EQ(utilities::controllers::Controller::gamepadStack, std::vector<int32_t>{9});
+    orb::OrbG::switchState(core::make<ExhibitionState>());
+    world.frame(16);
+    // Devices 5 and 2 hold their Shoot button, 5 first: they become players
+    // 0 and 1 whatever their device numbers.
+    const uint64_t now = world.backend->framesPumped();
+    world.backend->queueJoystick(now, JoystickEvent::BUTTON_DOWN, 5, 0);
+    world.backend->queueJoystick(now + 1, JoystickEvent::BUTTON_DOWN, 2, 0);
+    for (int i = 0; i < 200 && !dynamic_cast<states::LoadingState*>(game->_state.get()); ++i) world.frame(16);
+    ASSERT_NE(dynamic_cast<states::LoadingState*>(game->_state.get()), nullptr);
+    EXPECT_EQ(ExhibitionStateTest::lineUp(), "HH--") << "two players, no computers";
+}
+
 }  // namespace exhibition_state_test
