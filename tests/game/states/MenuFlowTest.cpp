@@ -9,29 +9,25 @@
 #include <string>
 
 #include "game/states/MenuWorld.h"
+#include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/input/keyboard/OrbKey.h"
-#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "platform/assets/Assets.h"
 #include "platform/system/Application.h"
+#include "states/LoadingState.h"
 #include "states/MenuState.h"
+#include "states/PlayState.h"
 #include "states/menuSubStates/Mainmenu.h"
+#include "states/menuSubStates/Multiplayer.h"
 #include "states/menuSubStates/Splash.h"
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
-#include "utilities/InputHelper.h"
-#include "utilities/controllers/Controller.h"
-#include "utilities/plugins/AlphaFade.h"
-#include "utilities/plugins/Shake.h"
 
 namespace menu_flow_test {
 
 using orb::input::keyboard::OrbKey;
-
-// The game object as the program makes it, opening on the menu.
-using MenuGame = menu_world::ProgramGame<states::MenuState>;
 
 class MenuFlowTest : public ::testing::Test {
 protected:
@@ -40,17 +36,19 @@ protected:
         testsupport::TweenLibraryWorld::emptyLibrary();
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
-        game = world.start<MenuGame>();
+        game = world.start<menu_world::PluggedGame>(states::MenuState::staticClass());
     }
-    void TearDown() override { menu_world::forgetGameRun(); }
+    void TearDown() override { menu_world::forgetPluggedGame(); }
 
     void frames(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);
     }
-    void tap(uint32_t key) {
-        world.backend->queueKey(world.backend->framesPumped(), true, key);
+    // A letter key goes with its character: a bare code of 80 to 90 reads
+    // as a function key.
+    void tap(uint32_t key, uint32_t character = 0) {
+        world.backend->queueKey(world.backend->framesPumped(), true, key, character);
         world.frame(16);
-        world.backend->queueKey(world.backend->framesPumped(), false, key);
+        world.backend->queueKey(world.backend->framesPumped(), false, key, character);
         world.frame(16);
     }
     states::MenuState& menu() { return dynamic_cast<states::MenuState&>(*game->_state); }
@@ -60,7 +58,7 @@ protected:
     }
 
     testsupport::HeadlessGame world;
-    core::Ref<MenuGame> game;
+    core::Ref<menu_world::PluggedGame> game;
 };
 
 TEST_F(MenuFlowTest, FromTheTitleThroughTheMainMenuToQuit) {
@@ -77,6 +75,28 @@ TEST_F(MenuFlowTest, FromTheTitleThroughTheMainMenuToQuit) {
     EXPECT_FALSE(platform::system::Application::quitting());
     tap(OrbKey::ENTER);
     EXPECT_TRUE(platform::system::Application::quitting()) << "the run loop ends with exit code 0";
+}
+
+TEST_F(MenuFlowTest, FromTheSetUpPageThroughTheLoadingStateToAMatch) {
+    frames(2.5);
+    tap(OrbKey::ENTER);
+    frames(1.5);
+    ASSERT_TRUE(menu().main->active);
+    tap(OrbKey::ENTER);
+    frames(1.5);
+    ASSERT_TRUE(menu().multiplayer->active);
+    tap(OrbKey::UP);
+    tap(OrbKey::U, 'u');
+    tap(OrbKey::R, 'r');
+    frames(1.0);
+    auto* loading = dynamic_cast<states::LoadingState*>(game->_state.get());
+    ASSERT_NE(loading, nullptr);
+    save("loading");
+    EXPECT_EQ(utilities::Globals::setupPlayerIsHuman.get(0), true);
+    EXPECT_EQ(utilities::Globals::setupPlayerIsAI.get(1), true);
+    frames(4.5);
+    EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
+    EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "nothing of the menu or the load is left";
 }
 
 }  // namespace menu_flow_test

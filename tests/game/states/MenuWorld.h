@@ -36,20 +36,53 @@
 
 namespace menu_world {
 
-// The game's pictures and sounds from the source tree, under their asset ids
-// ("assets/menu_ouya/mainMulti.png"), as the default asset library.
+// The game's pictures, sounds and texts from the source tree, under their
+// asset ids ("assets/menu_ouya/mainMulti.png"), as the default asset library.
 inline void registerGameAssets() {
     auto library = core::make<platform::assets::FileAssetLibrary>();
     const std::filesystem::path root(ZV_SOURCE_DIR);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "assets")) {
+        using platform::assets::AssetType;
         const auto extension = entry.path().extension();
-        if (extension != ".png" && extension != ".ogg") continue;
+        AssetType type;
+        if (extension == ".png")
+            type = AssetType::IMAGE;
+        else if (extension == ".ogg")
+            type = AssetType::SOUND;
+        else if (extension == ".txt")
+            type = AssetType::TEXT;
+        else
+            continue;
         const std::string id = entry.path().lexically_relative(root).generic_string();
-        library->add(id, entry.path().string(),
-                     extension == ".png" ? platform::assets::AssetType::IMAGE : platform::assets::AssetType::SOUND);
+        library->add(id, entry.path().string(), type);
     }
     platform::assets::Assets::reset();
     platform::assets::Assets::registerLibrary("default", library);
+}
+
+// The game object as the program makes it (the game's plugins and input
+// mapping), opening on the given state, for tests on the real game loop.
+class PluggedGame : public orb::OrbGame {
+public:
+    explicit PluggedGame(const core::ClassInfo& firstState)
+        : orb::OrbGame(640, 360, &firstState, 1.0, 60, 60, true, false) {
+        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
+        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
+        utilities::InputHelper::Init(false);
+    }
+};
+
+// Puts back what a game on the real loop leaves in the class-wide state: the
+// tween library, the plugins and their effects, the pads, the assets and the
+// tunables.
+inline void forgetPluggedGame() {
+    testsupport::TweenLibraryWorld::emptyLibrary();
+    orb::OrbG::plugins->list.clear();
+    utilities::plugins::Shake::resetForTests();
+    utilities::plugins::AlphaFade::resetForTests();
+    utilities::controllers::Controller::Reset();
+    platform::assets::Assets::reset();
+    utilities::Globals::resetForTests();
 }
 
 class MenuWorld {
@@ -144,29 +177,5 @@ private:
     uint64_t _now = 0;
     core::Ref<orb::input::keyboard::OrbKeyboard> _keys;
 };
-
-// The game object as the program makes it, past the engine's own splash:
-// the game's fade and shake plugins and the input mapping, opening on
-// `First`. For tests that run the real game loop (testsupport::HeadlessGame).
-template <class First>
-class ProgramGame : public orb::OrbGame {
-public:
-    ProgramGame() : orb::OrbGame(640, 360, &First::staticClass(), 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
-
-// Puts back the statics that a run of the real game loop leaves behind: the
-// tween library's work, the plugins and their effects, the pads, the asset
-// library and the game's tunables.
-inline void forgetGameRun() {
-    MenuWorld::forgetPendingWork();
-    orb::OrbG::plugins->list.clear();
-    utilities::controllers::Controller::Reset();
-    platform::assets::Assets::reset();
-    utilities::Globals::resetForTests();
-}
 
 }  // namespace menu_world

@@ -32,7 +32,7 @@ namespace startup_splash_test {
 
 using orb::input::keyboard::OrbKey;
 
-using SplashGame = menu_world::ProgramGame<states::SplashQuentarlo>;
+using SplashGame = menu_world::PluggedGame;
 
 // One run of the game from its first state, a frame of 16 ms at a time,
 // with the time of every state that came in.
@@ -49,10 +49,10 @@ public:
         menu_world::registerGameAssets();
         if (storedName) utilities::DataHandler::save(states::EnterNameState::NAME_SLOT, core::Value(*storedName));
         world.backend->keepFrames(true);
-        game = world.start<SplashGame>();
+        game = world.start<SplashGame>(states::SplashQuentarlo::staticClass());
         frame();
     }
-    ~StartupRun() { menu_world::forgetGameRun(); }
+    ~StartupRun() { menu_world::forgetPluggedGame(); }
     StartupRun(const StartupRun&) = delete;
     StartupRun& operator=(const StartupRun&) = delete;
 
