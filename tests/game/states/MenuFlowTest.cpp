@@ -8,12 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/input/keyboard/OrbKey.h"
-#include "orb/system/frontEnds/PluginFrontEnd.h"
-#include "platform/assets/Assets.h"
 #include "platform/system/Application.h"
 #include "states/MenuState.h"
 #include "states/menuSubStates/Mainmenu.h"
@@ -21,24 +20,12 @@
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
-#include "utilities/InputHelper.h"
-#include "utilities/controllers/Controller.h"
-#include "utilities/plugins/AlphaFade.h"
-#include "utilities/plugins/Shake.h"
 
 namespace menu_flow_test {
 
 using orb::input::keyboard::OrbKey;
 
-// The game object as the program makes it, opening on the menu.
-class MenuGame : public orb::OrbGame {
-public:
-    MenuGame() : orb::OrbGame(640, 360, &states::MenuState::staticClass(), 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
+using MenuGame = game_on_the_loop::GameOf<states::MenuState>;
 
 class MenuFlowTest : public ::testing::Test {
 protected:
@@ -49,15 +36,7 @@ protected:
         world.backend->keepFrames(true);
         game = world.start<MenuGame>();
     }
-    void TearDown() override {
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        orb::OrbG::plugins->list.clear();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
-        utilities::controllers::Controller::Reset();
-        platform::assets::Assets::reset();
-        utilities::Globals::resetForTests();
-    }
+    void TearDown() override { game_on_the_loop::leaveTheLoop(); }
 
     void frames(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);
