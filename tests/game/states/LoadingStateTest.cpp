@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbCamera.h"
@@ -52,12 +53,12 @@ protected:
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
     }
-    void TearDown() override { menu_world::forgetPluggedGame(); }
+    void TearDown() override { game_on_the_loop::leaveTheLoop(); }
     // The first time the game starts on a loading state; later a new one
     // comes in by a switch.
     void enterLoading() {
         if (!game) {
-            game = world.start<menu_world::PluggedGame>(LoadingState::staticClass());
+            game = world.start<game_on_the_loop::PluggedGame>(LoadingState::staticClass());
             return;
         }
         orb::OrbG::switchState(core::make<LoadingState>());
@@ -72,7 +73,7 @@ protected:
     double fillWidth() const { return loading()->loadingBarFill->scale->x * kFillWidth; }
 
     testsupport::HeadlessGame world;
-    core::Ref<menu_world::PluggedGame> game;
+    core::Ref<game_on_the_loop::PluggedGame> game;
 };
 
 TEST_F(LoadingStateTest, TheBarFillsInFourSecondsThenTheScreenFadesAndTheMatchComesIn) {

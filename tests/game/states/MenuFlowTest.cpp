@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbG.h"
@@ -36,9 +37,9 @@ protected:
         testsupport::TweenLibraryWorld::emptyLibrary();
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
-        game = world.start<menu_world::PluggedGame>(states::MenuState::staticClass());
+        game = world.start<game_on_the_loop::PluggedGame>(states::MenuState::staticClass());
     }
-    void TearDown() override { menu_world::forgetPluggedGame(); }
+    void TearDown() override { game_on_the_loop::leaveTheLoop(); }
 
     void frames(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);
@@ -58,7 +59,7 @@ protected:
     }
 
     testsupport::HeadlessGame world;
-    core::Ref<menu_world::PluggedGame> game;
+    core::Ref<game_on_the_loop::PluggedGame> game;
 };
 
 TEST_F(MenuFlowTest, FromTheTitleThroughTheMainMenuToQuit) {
