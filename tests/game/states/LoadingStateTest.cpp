@@ -120,6 +120,9 @@ TEST_F(LoadingStateTest, TheTitleRollsWhileLoadingAndTheLibraryIsEmptyOnceTheMat
     EXPECT_NE((title + title).find(rolled), std::string::npos) << "the same characters, turned round";
     runUntil(5);
     ASSERT_EQ(loading(), nullptr);
+    // The match runs its own countdown; once it is gone too, nothing is left.
+    orb::OrbG::switchState(core::make<orb::OrbState>());
+    runUntil(seconds() + 0.1);
     EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "the endless timer is stopped";
 }
 

@@ -13,6 +13,7 @@
 #include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
+#include "orb/OrbState.h"
 #include "orb/input/keyboard/OrbKey.h"
 #include "platform/assets/Assets.h"
 #include "platform/system/Application.h"
@@ -97,7 +98,11 @@ TEST_F(MenuFlowTest, FromTheSetUpPageThroughTheLoadingStateToAMatch) {
     EXPECT_EQ(utilities::Globals::setupPlayerIsAI.get(1), true);
     frames(4.5);
     EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
-    EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "nothing of the menu or the load is left";
+    // The match runs its own countdown; once it is gone too, nothing is left.
+    orb::OrbG::switchState(core::make<orb::OrbState>());
+    frames(0.1);
+    EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0)
+        << "nothing of the menu, the load or the match is left";
 }
 
 }  // namespace menu_flow_test
