@@ -21,6 +21,7 @@
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
+#include "orb/OrbState.h"
 #include "orb/system/OrbSound.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/text/OrbText.h"
