@@ -157,14 +157,18 @@ void PlayState::create() {
 
 bool PlayState::isSinglePlayerMatch() const { return dynamic_cast<const SinglePlayerPlayState*>(this) != nullptr; }
 
-void PlayState::makeLayers() {
+void PlayState::makeLayers(bool respawnRingsOverKnights) {
     for (core::Ref<orb::group::OrbGroup>* layer : kLayersBelowOverlay) *layer = core::make<orb::group::OrbGroup>();
     overlay = core::make<orb::OrbSprite>(0, 0);
     overlay->makeGraphic(orb::OrbG::width, orb::OrbG::height, static_cast<int32_t>(0xFF000000));
     overlay->set_visible(false);
     for (core::Ref<orb::group::OrbGroup>* layer : kLayersAboveOverlay) *layer = core::make<orb::group::OrbGroup>();
 
-    for (core::Ref<orb::group::OrbGroup>* layer : kLayersBelowOverlay) add(*layer);
+    for (core::Ref<orb::group::OrbGroup>* layer : kLayersBelowOverlay) {
+        if (respawnRingsOverKnights && layer == &Globals::respawnLayer) continue;
+        add(*layer);
+        if (respawnRingsOverKnights && layer == &Globals::laserLayer) add(Globals::respawnLayer);
+    }
     add(overlay);
     for (core::Ref<orb::group::OrbGroup>* layer : kLayersAboveOverlay) add(*layer);
 }

@@ -27,6 +27,7 @@
 // The single-player match derives from it and replaces the set-up, the
 // update and a few operations (all virtual here).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -177,6 +178,18 @@ protected:
     void after(double seconds, std::function<void(PlayState&)> then);
     // Every kind repeated by its weight, in the draw order.
     std::vector<utilities::PowerUpType> weightedKinds() const;
+    // The draw layers of Globals, made anew and added in draw order; the
+    // single-player match draws the respawn rings over the knights.
+    void makeLayers(bool respawnRingsOverKnights = false);
+    void registerHitListeners();
+    // What every end of a match does first: the music stops, the end sound
+    // plays, the flags are set, the game slows to a standstill over three
+    // seconds (and stops then), the camera shakes and the arena darkens.
+    void beginGameOver();
+
+    // The knights' share of speed at the countdown's first four steps ("0",
+    // "3", "2", "1"): they creep forward faster with each.
+    std::array<double, 4> countDownSpeeds{0, 0, 0, 0.1};
 
 private:
     // The single-player match does its own set-up and update.
@@ -185,8 +198,6 @@ private:
     void makeScoreScreen();
     void showScoreScreen(const std::vector<core::Ref<objects::Player>>& ranking);
     void updateScoreScreen();
-    void registerHitListeners();
-    void makeLayers();
     void releaseLayers();
     void stopPendingWork();
 
