@@ -186,8 +186,8 @@ void SinglePlayerPlayState::initPlayerUI(int32_t pos, double x, double y, int32_
         playerHearts.push_back(heart);
     }
 
-    auto name = core::make<orb::text::OrbText>(x, y, 300,
-                                               single_player_rules::trimmed(menuSubStates::ScoresSingle::storedPlayerName()));
+    auto name = core::make<orb::text::OrbText>(
+        x, y, 300, single_player_rules::trimmed(menuSubStates::ScoresSingle::storedPlayerName()));
     name->set_color(Globals::lazerColors[pos]);
     name->set_size(16);
     if (dirX < 0) {
@@ -289,8 +289,7 @@ void SinglePlayerPlayState::scheduleEnemy(double seconds) {
 
 void SinglePlayerPlayState::addNextAI() {
     if (!orb::OrbG::game || orb::OrbG::game->_state.get() != this || !Globals::playerLayer) return;
-    auto enemy =
-        core::make<objects::PlayerAI>(enemyIndex % 3 + 1, true, Globals::JoinMode, enemyDifficultyIndex);
+    auto enemy = core::make<objects::PlayerAI>(enemyIndex % 3 + 1, true, Globals::JoinMode, enemyDifficultyIndex);
     if (enemy->lance) enemy->lance->set_visible(false);
     Globals::playerLayer->add(enemy);
     const auto slot = static_cast<size_t>(enemyIndex) + 1;

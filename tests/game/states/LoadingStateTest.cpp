@@ -20,6 +20,7 @@
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
+#include "orb/OrbState.h"
 #include "orb/system/OrbSound.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/text/OrbText.h"
@@ -119,6 +120,13 @@ TEST_F(LoadingStateTest, TheTitleRollsWhileLoadingAndTheLibraryIsEmptyOnceTheMat
     EXPECT_NE((title + title).find(rolled), std::string::npos) << "the same characters, turned round";
     runUntil(5);
     ASSERT_EQ(loading(), nullptr);
+    // The match's countdown is still running: leaving it takes its own work
+    // with it, and whatever is left was the load's.
+    // The library lets the stopped timers go in its next pass, which runs
+    // before the engine's step in a frame: two frames.
+    orb::OrbG::switchState(core::make<orb::OrbState>());
+    world.frame(16);
+    world.frame(16);
     EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "the endless timer is stopped";
 }
 

@@ -12,6 +12,7 @@
 #include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
+#include "orb/OrbState.h"
 #include "orb/input/keyboard/OrbKey.h"
 #include "platform/assets/Assets.h"
 #include "platform/system/Application.h"
@@ -95,7 +96,14 @@ TEST_F(MenuFlowTest, FromTheSetUpPageThroughTheLoadingStateToAMatch) {
     EXPECT_EQ(utilities::Globals::setupPlayerIsHuman.get(0), true);
     EXPECT_EQ(utilities::Globals::setupPlayerIsAI.get(1), true);
     frames(4.5);
-    EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
+    ASSERT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
+    // The match's countdown is still running: leaving it takes its own work
+    // with it, and whatever is left was the menu's or the load's.
+    // The library lets the stopped timers go in its next pass, which runs
+    // before the engine's step in a frame: two frames.
+    orb::OrbG::switchState(core::make<orb::OrbState>());
+    world.frame(16);
+    world.frame(16);
     EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "nothing of the menu or the load is left";
 }
 

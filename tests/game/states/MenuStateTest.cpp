@@ -78,13 +78,11 @@ TEST_F(MenuStateTest, AFreshMenuBuildsItsPagesBehindAStarFieldAndOpensOnTheTitle
     EXPECT_EQ(menu->starfieldEmitter->get_width(), 0);
     // Drawing order: title, main menu, credits, instructions, set-up, the
     // single-player page, settings.
-    const std::vector<orb::OrbSprite*> firsts{menu->splash->zorp->sprite.get(),
-                                              menu->main->single->sprite.get(),
-                                              menu->credits->credits->sprite.get(),
-                                              menu->instructions->instructions->sprite.get(),
-                                              menu->multiplayer->join->sprite.get(),
-                                              menu->singleplayer->rematch->sprite.get(),
-                                              menu->settings->back->sprite.get()};
+    const std::vector<orb::OrbSprite*> firsts{
+        menu->splash->zorp->sprite.get(),      menu->main->single->sprite.get(),
+        menu->credits->credits->sprite.get(),  menu->instructions->instructions->sprite.get(),
+        menu->multiplayer->join->sprite.get(), menu->singleplayer->rematch->sprite.get(),
+        menu->settings->back->sprite.get()};
     std::vector<size_t> at;
     for (orb::OrbSprite* s : firsts)
         for (size_t i = 0; i < menu->members.size(); ++i)

@@ -69,12 +69,8 @@ protected:
         k.reset(centre.first - k.origin->x, centre.second - k.origin->y);
         k.set_angle(0);
     }
-    static std::pair<double, double> lanceTipOf(const Player& k) {
-        return {k.x + k.origin->x + 30, k.y + k.origin->y};
-    }
-    std::string heartShown(size_t i) const {
-        return single->playerHearts[i]->animation->get_name().value_or("");
-    }
+    static std::pair<double, double> lanceTipOf(const Player& k) { return {k.x + k.origin->x + 30, k.y + k.origin->y}; }
+    std::string heartShown(size_t i) const { return single->playerHearts[i]->animation->get_name().value_or(""); }
 
     testsupport::TemporaryStore store;
     match_world::MatchWorld world;
@@ -152,10 +148,9 @@ TEST_F(SinglePlayerPlayStateTest, WavesOfOneTwoAndThree) {
         int32_t alreadyScheduled;
         std::vector<double> arrivals;  // seconds after the call
     } cases[] = {
-        {0, 0, 0, {1.5}},      {4, 0, 0, {1.5}},      {4, 1, 0, {}},         {4, 0, 1, {}},
-        {5, 0, 0, {1.5, 5.5}}, {5, 1, 0, {1.5}},      {14, 2, 0, {}},        {14, 0, 1, {5.5}},
-        {15, 0, 0, {1.5, 5.5}}, {15, 1, 0, {1.5, 5.5}}, {15, 2, 0, {5.5}},     {15, 3, 0, {}},
-        {15, 1, 1, {5.5}},     {15, 0, 2, {}},
+        {0, 0, 0, {1.5}},  {4, 0, 0, {1.5}}, {4, 1, 0, {}},     {4, 0, 1, {}},          {5, 0, 0, {1.5, 5.5}},
+        {5, 1, 0, {1.5}},  {14, 2, 0, {}},   {14, 0, 1, {5.5}}, {15, 0, 0, {1.5, 5.5}}, {15, 1, 0, {1.5, 5.5}},
+        {15, 2, 0, {5.5}}, {15, 3, 0, {}},   {15, 1, 1, {5.5}}, {15, 0, 2, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.difficulty) + " with " + std::to_string(c.enemiesAlive) + " alive, " +

@@ -290,8 +290,7 @@ void ScoresSingle::goBack() {
     hideRight();
     shakeItem(back.get());
     if (showingInMenu) {
-        if (parentMenuState)
-            switchTo(parentMenuState->main.get(), [](MenuSubState& page) { page.appearFromLeft(); });
+        if (parentMenuState) switchTo(parentMenuState->main.get(), [](MenuSubState& page) { page.appearFromLeft(); });
         return;
     }
     auto menu = core::make<MenuState>();
