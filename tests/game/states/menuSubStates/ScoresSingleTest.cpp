@@ -181,8 +181,12 @@ TEST_F(ScoresSingleTest, ARunThatEntersTheLocalTopFiveFlickersThere) {
 TEST_F(ScoresSingleTest, TheOnlineTableFromTheBoard) {
     TestHttpServer server([](const std::string& path) {
         if (path.find("/add/") != std::string::npos) return Reply(200, "OK");
-        return Reply(200, board({{"ACE", 90}, {" red fox", 30}, {"SOMEONE WITH A LONG NAME", 20}, {"RED FOX ", 12},
-                                 {"X", 5}, {"RED FOX", 1}}));
+        return Reply(200, board({{"ACE", 90},
+                                 {" red fox", 30},
+                                 {"SOMEONE WITH A LONG NAME", 20},
+                                 {"RED FOX ", 12},
+                                 {"X", 5},
+                                 {"RED FOX", 1}}));
     });
     useServer(server);
     ScoresSingle& p = results(12);
