@@ -305,6 +305,28 @@ void SinglePlayerPlayState::addNextAI() {
     spawningEnemies -= 1;
 }
 
+void SinglePlayerPlayState::countKill(objects::Player& a, objects::Player& v, double sprayX, double sprayY) {
+    const int32_t colour = Globals::lazerColors[a.playerID];
+    a.kills += 1;
+    const bool burst = a.kills >= Globals::fragLimit;
+    if (!isHuman(a)) {
+        if (isHuman(v)) {
+            v.lives -= 1;
+            updateHearts();
+        }
+        v.Respawn(true, sprayX, sprayY, colour, burst, false);
+        v.deaths += 1;
+        utilities::Sound::PlayDeathSound(v.playerID);
+    } else {
+        // The human's victims stay dead, sprayed along his own ride.
+        utilities::Sound::PlayDeathSound(v.playerID);
+        v.Respawn(true, a.velocity->x, a.velocity->y, colour, burst, true);
+        v.deaths += 1;
+    }
+    single_player_rules::bookKill(a, v);
+    updateScore();
+}
+
 void SinglePlayerPlayState::collisionDetectedLanceHorse(rigid::callbacks::InteractionCallback* cb) {
     using namespace single_player_rules;
     auto lance = hitBoxOwner<objects::Lance>(cb->get_int1());
@@ -314,25 +336,8 @@ void SinglePlayerPlayState::collisionDetectedLanceHorse(rigid::callbacks::Intera
         !_gameOver) {
         Player& a = *attacker;
         Player& v = *victim;
-        const bool burst = a.kills + 1 >= Globals::fragLimit;
-        if (!isHuman(a)) {
-            if (isHuman(v)) {
-                v.lives -= 1;
-                updateHearts();
-            }
-            a.kills += 1;
-            v.Respawn(true, a.velocity->x, a.velocity->y, Globals::lazerColors[a.playerID], burst, false);
-            v.deaths += 1;
-            utilities::Sound::PlayDeathSound(v.playerID);
-        } else {
-            a.kills += 1;
-            utilities::Sound::PlayDeathSound(v.playerID);
-            v.Respawn(true, a.velocity->x, a.velocity->y, Globals::lazerColors[a.playerID], burst, true);
-            v.deaths += 1;
-        }
         a.lanceKills += 1;
-        bookKill(a, v);
-        updateScore();
+        countKill(a, v, a.velocity->x, a.velocity->y);
         // A computer's lance kill leaves the game's speed alone.
         if (isHuman(a)) updateMinSpeedAbuse();
         CheckAnnouncements(&a, nullptr);
@@ -352,26 +357,8 @@ void SinglePlayerPlayState::collisionDetectedLaserHorse(rigid::callbacks::Intera
         Player& v = *victim;
         v.health -= shot->powerlevel;
         if (v.health <= 0) {
-            const bool burst = a.kills + 1 >= Globals::fragLimit;
-            if (!isHuman(a)) {
-                if (isHuman(v)) {
-                    v.lives -= 1;
-                    updateHearts();
-                }
-                a.kills += 1;
-                v.Respawn(true, shot->velocity->x * 0.5, shot->velocity->y * 0.5, Globals::lazerColors[a.playerID],
-                          burst, false);
-                v.deaths += 1;
-                utilities::Sound::PlayDeathSound(v.playerID);
-            } else {
-                a.kills += 1;
-                utilities::Sound::PlayDeathSound(v.playerID);
-                v.Respawn(true, a.velocity->x, a.velocity->y, Globals::lazerColors[a.playerID], burst, true);
-                v.deaths += 1;
-            }
             a.laserKills += 1;
-            bookKill(a, v);
-            updateScore();
+            countKill(a, v, shot->velocity->x * 0.5, shot->velocity->y * 0.5);
             updateMinSpeedAbuse();
             // The human's shots never earn the sniper's announcement.
             CheckAnnouncements(&a, isHuman(a) ? nullptr : &v);

@@ -22,6 +22,9 @@
 #include "core/ClassInfo.h"
 #include "states/PlayState.h"
 
+namespace objects {
+class Player;
+}
 namespace states::menuSubStates {
 class ScoresSingle;
 }
@@ -89,6 +92,10 @@ private:
     // Camera flash and game over once the human has no lives left.
     void checkLives();
     void showKills();
+    // The kill's books: a computer's spray comes from its weapon (given),
+    // the human's from his ride; only a computer's kill costs the human a
+    // life, and only the human's victims stay dead.
+    void countKill(objects::Player& attacker, objects::Player& victim, double sprayX, double sprayY);
 };
 
 }  // namespace states
