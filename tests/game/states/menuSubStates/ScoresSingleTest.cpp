@@ -30,6 +30,8 @@
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/ScoreItemPage.h"
 #include "states/menuSubStates/ScoresSingle.h"
+#include "states/menuSubStates/Settings.h"
+#include "states/menuSubStates/SettingsItem.h"
 #include "support/TestHttpServer.h"
 #include "support/game/TemporaryStore.h"
 #include "support/orb/SpriteScene.h"
@@ -305,6 +307,33 @@ TEST_F(ScoresSingleTest, RetryAndBackFromTheResults) {
     page->destroy();
     run(2);
     EXPECT_FALSE(game._requestedState);
+}
+
+TEST_F(ScoresSingleTest, PlayFromTheMenuStartsWithTheDefaultSettings) {
+    auto menu = core::make<states::MenuState>();
+    world.world.use(menu);
+    menu->create();
+    ScoresSingle& p = *menu->singleplayer;
+    EXPECT_TRUE(p.showingInMenu);
+    EXPECT_FALSE(p.player);
+    std::vector<int32_t> defaults;
+    for (const auto& row : menu->settings->items) {
+        row->setDefault();
+        defaults.push_back(row->getValue());
+        row->setValue(row->getValue() + 1);
+    }
+    Globals::settingsSharedSingle = true;
+    world.world.game->_requestedState = nullptr;
+    p.startGame();
+    EXPECT_TRUE(Globals::singlePlayerGameStarted);
+    EXPECT_FALSE(Globals::settingsSharedSingle);
+    for (size_t i = 0; i < defaults.size(); ++i) EXPECT_EQ(menu->settings->items[i]->getValue(), defaults[i]) << i;
+    ASSERT_TRUE(Globals::settingsValues);
+    for (size_t i = 0; i < defaults.size(); ++i)
+        EXPECT_EQ((*Globals::settingsValues)[static_cast<int32_t>(i)], defaults[i]);
+    world.world.run(0.85);
+    EXPECT_TRUE(dynamic_cast<states::LoadingState*>(world.world.game->_requestedState.get()));
+    world.world.use(nullptr);
 }
 
 TEST_F(ScoresSingleTest, TheResultsAsDrawn) {
