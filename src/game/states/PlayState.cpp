@@ -323,11 +323,15 @@ void PlayState::update() {
 }
 
 void PlayState::checkFragLimit() {
+    endForFirstKnight([](const objects::Player& knight) { return knight.kills >= Globals::fragLimit; });
+}
+
+void PlayState::endForFirstKnight(bool (*ends)(const objects::Player&)) {
     if (!Globals::playerLayer) return;
     // Members added by a knight (its haste flame) are not knights.
     for (const core::Ref<orb::OrbBasic>& member : Globals::playerLayer->members) {
         auto* knight = dynamic_cast<objects::Player*>(member.get());
-        if (!knight || knight->kills < Globals::fragLimit) continue;
+        if (!knight || !ends(*knight)) continue;
         if (orb::OrbG::camera) orb::OrbG::camera->flash(Globals::lazerColors[knight->playerID], 0.6);
         GameOver();
         return;

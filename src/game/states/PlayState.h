@@ -165,6 +165,9 @@ protected:
     // Camera flash and game over for the first knight of the player layer at
     // the frag limit.
     void checkFragLimit();
+    // Camera flash in its colour and game over for the first knight of the
+    // player layer that ends the match.
+    void endForFirstKnight(bool (*ends)(const objects::Player&));
     // Start opens the pause pop-up.
     void checkPause();
     // The pop-up's two options.

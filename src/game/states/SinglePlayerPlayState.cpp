@@ -255,14 +255,9 @@ void SinglePlayerPlayState::update() {
 }
 
 void SinglePlayerPlayState::checkLives() {
-    if (!Globals::playerLayer) return;
-    for (const core::Ref<orb::OrbBasic>& member : Globals::playerLayer->members) {
-        auto* knight = dynamic_cast<objects::Player*>(member.get());
-        if (!knight || dynamic_cast<objects::PlayerAI*>(knight) || knight->lives > 0) continue;
-        if (orb::OrbG::camera) orb::OrbG::camera->flash(Globals::lazerColors[knight->playerID], 0.6);
-        GameOver();
-        return;
-    }
+    endForFirstKnight([](const objects::Player& knight) {
+        return !dynamic_cast<const objects::PlayerAI*>(&knight) && knight.lives <= 0;
+    });
 }
 
 void SinglePlayerPlayState::CreateNextEnemyLogic() {
