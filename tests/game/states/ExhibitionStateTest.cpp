@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
@@ -186,13 +187,13 @@ protected:
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
     }
-    void TearDown() override { menu_world::forgetPluggedGame(); }
+    void TearDown() override { game_on_the_loop::leaveTheLoop(); }
 
     testsupport::HeadlessGame world;
 };
 
 TEST_F(ExhibitionFlowTest, AHeldKeyLeadsThroughTheLoadingStateToAMatch) {
-    auto game = world.start<menu_world::PluggedGame>(ExhibitionState::staticClass());
+    auto game = world.start<game_on_the_loop::PluggedGame>(ExhibitionState::staticClass());
     // With its character: a bare key code 87 is read as a function key.
     world.backend->queueKey(world.backend->framesPumped(), true, orb::input::keyboard::OrbKey::W, 'w');
     for (int i = 0; i < 100; ++i) world.frame(16);
@@ -207,7 +208,7 @@ TEST_F(ExhibitionFlowTest, AHeldKeyLeadsThroughTheLoadingStateToAMatch) {
 }
 
 TEST_F(ExhibitionFlowTest, PadsTakeThePlayersInTheOrderTheyNextReport) {
-    auto game = world.start<menu_world::PluggedGame>(orb::OrbState::staticClass());
+    auto game = world.start<game_on_the_loop::PluggedGame>(orb::OrbState::staticClass());
     using platform::events::JoystickEvent;
     // A pad seen before the screen came up would be player 0 for good.
     world.backend->queueJoystick(world.backend->framesPumped(), JoystickEvent::BUTTON_DOWN, 9, 1);

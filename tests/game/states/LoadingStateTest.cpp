@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbCamera.h"
@@ -53,12 +54,12 @@ protected:
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
     }
-    void TearDown() override { menu_world::forgetPluggedGame(); }
+    void TearDown() override { game_on_the_loop::leaveTheLoop(); }
     // The first time the game starts on a loading state; later a new one
     // comes in by a switch.
     void enterLoading() {
         if (!game) {
-            game = world.start<menu_world::PluggedGame>(LoadingState::staticClass());
+            game = world.start<game_on_the_loop::PluggedGame>(LoadingState::staticClass());
             return;
         }
         orb::OrbG::switchState(core::make<LoadingState>());
@@ -73,7 +74,7 @@ protected:
     double fillWidth() const { return loading()->loadingBarFill->scale->x * kFillWidth; }
 
     testsupport::HeadlessGame world;
-    core::Ref<menu_world::PluggedGame> game;
+    core::Ref<game_on_the_loop::PluggedGame> game;
 };
 
 TEST_F(LoadingStateTest, TheBarFillsInFourSecondsThenTheScreenFadesAndTheMatchComesIn) {
@@ -120,13 +121,9 @@ TEST_F(LoadingStateTest, TheTitleRollsWhileLoadingAndTheLibraryIsEmptyOnceTheMat
     EXPECT_NE((title + title).find(rolled), std::string::npos) << "the same characters, turned round";
     runUntil(5);
     ASSERT_EQ(loading(), nullptr);
-    // The match's countdown is still running: leaving it takes its own work
-    // with it, and whatever is left was the load's.
-    // The library lets the stopped timers go in its next pass, which runs
-    // before the engine's step in a frame: two frames.
+    // The match runs its own countdown; once it is gone too, nothing is left.
     orb::OrbG::switchState(core::make<orb::OrbState>());
-    world.frame(16);
-    world.frame(16);
+    runUntil(seconds() + 0.1);
     EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "the endless timer is stopped";
 }
 

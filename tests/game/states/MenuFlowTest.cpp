@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "objects/Player.h"
@@ -40,9 +41,9 @@ protected:
         testsupport::TweenLibraryWorld::emptyLibrary();
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
-        game = world.start<menu_world::PluggedGame>(states::MenuState::staticClass());
+        game = world.start<game_on_the_loop::PluggedGame>(states::MenuState::staticClass());
     }
-    void TearDown() override { menu_world::forgetPluggedGame(); }
+    void TearDown() override { game_on_the_loop::leaveTheLoop(); }
 
     void frames(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);
@@ -62,7 +63,7 @@ protected:
     }
 
     testsupport::HeadlessGame world;
-    core::Ref<menu_world::PluggedGame> game;
+    core::Ref<game_on_the_loop::PluggedGame> game;
 };
 
 TEST_F(MenuFlowTest, FromTheTitleThroughTheMainMenuToQuit) {
@@ -99,15 +100,12 @@ TEST_F(MenuFlowTest, FromTheSetUpPageThroughTheLoadingStateToAMatch) {
     EXPECT_EQ(utilities::Globals::setupPlayerIsHuman.get(0), true);
     EXPECT_EQ(utilities::Globals::setupPlayerIsAI.get(1), true);
     frames(4.5);
-    ASSERT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
-    // The match's countdown is still running: leaving it takes its own work
-    // with it, and whatever is left was the menu's or the load's.
-    // The library lets the stopped timers go in its next pass, which runs
-    // before the engine's step in a frame: two frames.
+    EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
+    // The match runs its own countdown; once it is gone too, nothing is left.
     orb::OrbG::switchState(core::make<orb::OrbState>());
-    world.frame(16);
-    world.frame(16);
-    EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "nothing of the menu or the load is left";
+    frames(0.1);
+    EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0)
+        << "nothing of the menu, the load or the match is left";
 }
 
 TEST_F(MenuFlowTest, FromTheSinglePlayerPageToAMatchItsResultsAndBack) {

@@ -60,31 +60,6 @@ inline void registerGameAssets() {
     platform::assets::Assets::registerLibrary("default", library);
 }
 
-// The game object as the program makes it (the game's plugins and input
-// mapping), opening on the given state, for tests on the real game loop.
-class PluggedGame : public orb::OrbGame {
-public:
-    explicit PluggedGame(const core::ClassInfo& firstState)
-        : orb::OrbGame(640, 360, &firstState, 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
-
-// Puts back what a game on the real loop leaves in the class-wide state: the
-// tween library, the plugins and their effects, the pads, the assets and the
-// tunables.
-inline void forgetPluggedGame() {
-    testsupport::TweenLibraryWorld::emptyLibrary();
-    orb::OrbG::plugins->list.clear();
-    utilities::plugins::Shake::resetForTests();
-    utilities::plugins::AlphaFade::resetForTests();
-    utilities::controllers::Controller::Reset();
-    platform::assets::Assets::reset();
-    utilities::Globals::resetForTests();
-}
-
 class MenuWorld {
 public:
     static constexpr uint64_t FRAME_MS = 16;

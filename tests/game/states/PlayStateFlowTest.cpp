@@ -83,6 +83,26 @@ TEST_F(PlayStateFlowTest, TheCountdownHoldsTheKnightsForFourSeconds) {
                                                          utilities::Sound::menuFmffa7}));
 }
 
+TEST_F(PlayStateFlowTest, NoShotLeavesBeforeGo) {
+    Globals::initialPowerupDelay = 1e9;
+    world.start("HH", 5);
+    auto shotsOut = [] {
+        int32_t out = 0;
+        for (const auto& shot : Globals::laserLayer->members) out += shot && shot->alive;
+        return out;
+    };
+    // Player 0 presses Shoot every quarter second from the start.
+    while (world.now() < 3.95) {
+        world.tap(Globals::keyShoot[0]);
+        world.run(0.2);
+        EXPECT_EQ(shotsOut(), 0) << world.now();
+    }
+    // The cooldown counts only while shooting is allowed: ten updates.
+    world.runUntil(4.3);
+    world.tap(Globals::keyShoot[0]);
+    EXPECT_EQ(shotsOut(), 1) << "a press after GO fires";
+}
+
 TEST_F(PlayStateFlowTest, APauseHoldsBothClocks) {
     world.start("HC", 5);
     world.runUntil(2.5);

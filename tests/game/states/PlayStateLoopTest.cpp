@@ -9,36 +9,22 @@
 #include <filesystem>
 #include <string>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MatchWorld.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
-#include "orb/addons/rigid/OrbRigidState.h"
-#include "orb/system/frontEnds/PluginFrontEnd.h"
-#include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
-#include "utilities/InputHelper.h"
-#include "utilities/controllers/Controller.h"
-#include "utilities/plugins/AlphaFade.h"
-#include "utilities/plugins/Shake.h"
 
 namespace play_state_loop_test {
 
 using utilities::Globals;
 
-// The game object as the program makes it, opening on a match.
-class MatchGame : public orb::OrbGame {
-public:
-    MatchGame() : orb::OrbGame(640, 360, &states::PlayState::staticClass(), 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
+using MatchGame = game_on_the_loop::GameOf<states::PlayState>;
 
 class PlayStateLoopTest : public ::testing::Test {
 protected:
@@ -57,13 +43,7 @@ protected:
         // The match goes first, while the window and the library are there.
         if (game->_state) game->_state->destroy();
         game->_state = nullptr;
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        orb::OrbG::plugins->list.clear();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
-        utilities::controllers::Controller::Reset();
-        platform::assets::Assets::reset();
-        Globals::resetForTests();
+        game_on_the_loop::leaveTheLoop();
         Globals::elapsedTime = 0;
     }
 

@@ -161,6 +161,14 @@ TEST_F(PlayStateTest, AFragLimitOfZeroEndsTheMatchInItsFirstUpdate) {
     EXPECT_TRUE(Globals::gameOver);
 }
 
+TEST_F(PlayStateTest, AMatchWithoutKnightsRunsAndNeverEnds) {
+    auto match = world.start("----", 0);
+    EXPECT_TRUE(match->players.empty());
+    world.run(10);
+    EXPECT_FALSE(match->_gameOver) << "nobody reaches even a limit of 0";
+    EXPECT_EQ(match->powerups.size(), 1u) << "the drops go on";
+}
+
 TEST_F(PlayStateTest, TheFirstKnightOfThePlayerLayerAtTheLimitGetsTheFlash) {
     auto match = world.start("HHCH", 3);
     world.frame();

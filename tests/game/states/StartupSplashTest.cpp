@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbCamera.h"
@@ -32,7 +33,7 @@ namespace startup_splash_test {
 
 using orb::input::keyboard::OrbKey;
 
-using SplashGame = menu_world::PluggedGame;
+using SplashGame = game_on_the_loop::PluggedGame;
 
 // One run of the game from its first state, a frame of 16 ms at a time,
 // with the time of every state that came in.
@@ -52,7 +53,7 @@ public:
         game = world.start<SplashGame>(states::SplashQuentarlo::staticClass());
         frame();
     }
-    ~StartupRun() { menu_world::forgetPluggedGame(); }
+    ~StartupRun() { game_on_the_loop::leaveTheLoop(); }
     StartupRun(const StartupRun&) = delete;
     StartupRun& operator=(const StartupRun&) = delete;
 
