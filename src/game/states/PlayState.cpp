@@ -114,20 +114,7 @@ void PlayState::create() {
     Globals::singlePlayerGameStarted = false;
     orb::addons::rigid::OrbRigidState::create();
     if (isSinglePlayerMatch()) return;
-
-    Globals::gameOver = false;
-    Globals::gameOverStopEverything = false;
-    Globals::gameSpeedMultiplier = Globals::gameSpeedBase;
-    _powerupCounter = Globals::initialPowerupDelay;
-    _gameOver = false;
-
-    InitializeSoundtrack();
-    objects::Terrain::CreateBoundingBoxTerrain();
-    makeLayers();
-    Globals::bloodLayer->add(utilities::BackgroundGenerator::GenerateEmitterBackground());
-
-    inGameMessage = core::make<objects::InGameMessage>(*this);
-    add(inGameMessage);
+    setUpArena(false);
 
     if (Globals::fragLimit == 0 && Globals::UseExhibitionScreen)
         Globals::fragLimit = Globals::fragLimitDefaults[Globals::getActivePlayerCount() - 1];
@@ -153,6 +140,22 @@ void PlayState::create() {
     doCountDown();
     if (orb::OrbG::camera) orb::OrbG::camera->fade(static_cast<int32_t>(0xFF000000), 0.3, true);
     powerups.clear();
+}
+
+void PlayState::setUpArena(bool respawnRingsOverKnights) {
+    Globals::gameOver = false;
+    Globals::gameOverStopEverything = false;
+    Globals::gameSpeedMultiplier = Globals::gameSpeedBase;
+    _powerupCounter = Globals::initialPowerupDelay;
+    _gameOver = false;
+
+    InitializeSoundtrack();
+    objects::Terrain::CreateBoundingBoxTerrain();
+    makeLayers(respawnRingsOverKnights);
+    Globals::bloodLayer->add(utilities::BackgroundGenerator::GenerateEmitterBackground());
+
+    inGameMessage = core::make<objects::InGameMessage>(*this);
+    add(inGameMessage);
 }
 
 bool PlayState::isSinglePlayerMatch() const { return dynamic_cast<const SinglePlayerPlayState*>(this) != nullptr; }

@@ -185,6 +185,10 @@ protected:
     // single-player match draws the respawn rings over the knights.
     void makeLayers(bool respawnRingsOverKnights = false);
     void registerHitListeners();
+    // The start of every match's set-up: the flags and the game's speed
+    // reset, the soundtrack, the arena's bounds, the draw layers with the
+    // star field, and the in-game message.
+    void setUpArena(bool respawnRingsOverKnights);
     // What every end of a match does first: the music stops, the end sound
     // plays, the flags are set, the game slows to a standstill over three
     // seconds (and stops then), the camera shakes and the arena darkens.

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "core/Record.h"
-#include "objects/InGameMessage.h"
 #include "objects/Lance.h"
 #include "objects/Laser.h"
 #include "objects/Player.h"
 #include "objects/PlayerAI.h"
-#include "objects/Terrain.h"
 #include "objects/powerUps/PowerUp.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
@@ -124,18 +122,8 @@ SinglePlayerPlayState::~SinglePlayerPlayState() = default;
 void SinglePlayerPlayState::create() {
     PlayState::create();
     Globals::singlePlayerGameStarted = true;
-    Globals::gameOver = false;
-    Globals::gameOverStopEverything = false;
-    Globals::gameSpeedMultiplier = Globals::gameSpeedBase;
-    _powerupCounter = Globals::initialPowerupDelay;
-    _gameOver = false;
-
-    InitializeSoundtrack();
-    objects::Terrain::CreateBoundingBoxTerrain();
-    makeLayers(true);
-    Globals::bloodLayer->add(utilities::BackgroundGenerator::GenerateEmitterBackground());
-    inGameMessage = core::make<objects::InGameMessage>(*this);
-    add(inGameMessage);
+    // The respawn rings are drawn over the knights here.
+    setUpArena(true);
 
     Globals::fragLimit = 1;
     scorePlayerDashes.clear();
