@@ -10,6 +10,7 @@
 #include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/MenuSubState.h"
 #include "states/menuSubStates/Multiplayer.h"
+#include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/Splash.h"
 #include "utilities/Globals.h"
@@ -45,6 +46,7 @@ void MenuState::create() {
     credits = core::make<Credits>(this);
     instructions = core::make<Instructions>(this);
     multiplayer = core::make<Multiplayer>(this);
+    singleplayer = core::make<ScoresSingle>(this);
     settings = core::make<Settings>(this);
 
     if (startOnMultiplayerScreen) {
@@ -105,6 +107,8 @@ void MenuState::destroy() {
         page->parentMenuState = nullptr;
         page->active = false;
     }
+    // Its online answer may still come: it finds a page that let go.
+    if (singleplayer) singleplayer->destroy();
     splash = nullptr;
     main = nullptr;
     credits = nullptr;

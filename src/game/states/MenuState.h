@@ -29,6 +29,7 @@ class Credits;
 class Instructions;
 class Settings;
 class Multiplayer;
+class ScoresSingle;
 }  // namespace menuSubStates
 
 class MenuState : public orb::OrbState {
@@ -48,9 +49,7 @@ public:
     core::Ref<menuSubStates::Credits> credits;
     core::Ref<menuSubStates::Instructions> instructions;
     core::Ref<menuSubStates::Multiplayer> multiplayer;
-    // The single-player page is made by its own class, which is not in the
-    // game yet: this stays empty, and a switch to it shows nothing.
-    core::Ref<menuSubStates::MenuSubState> singleplayer;
+    core::Ref<menuSubStates::ScoresSingle> singleplayer;
     core::Ref<menuSubStates::Settings> settings;
     // Set by the caller before the switch: which page enters first.
     bool startOnMultiplayerScreen = false;

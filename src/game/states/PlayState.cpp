@@ -114,20 +114,7 @@ void PlayState::create() {
     Globals::singlePlayerGameStarted = false;
     orb::addons::rigid::OrbRigidState::create();
     if (isSinglePlayerMatch()) return;
-
-    Globals::gameOver = false;
-    Globals::gameOverStopEverything = false;
-    Globals::gameSpeedMultiplier = Globals::gameSpeedBase;
-    _powerupCounter = Globals::initialPowerupDelay;
-    _gameOver = false;
-
-    InitializeSoundtrack();
-    objects::Terrain::CreateBoundingBoxTerrain();
-    makeLayers();
-    Globals::bloodLayer->add(utilities::BackgroundGenerator::GenerateEmitterBackground());
-
-    inGameMessage = core::make<objects::InGameMessage>(*this);
-    add(inGameMessage);
+    setUpArena(false);
 
     if (Globals::fragLimit == 0 && Globals::UseExhibitionScreen)
         Globals::fragLimit = Globals::fragLimitDefaults[Globals::getActivePlayerCount() - 1];
@@ -155,16 +142,36 @@ void PlayState::create() {
     powerups.clear();
 }
 
+void PlayState::setUpArena(bool respawnRingsOverKnights) {
+    Globals::gameOver = false;
+    Globals::gameOverStopEverything = false;
+    Globals::gameSpeedMultiplier = Globals::gameSpeedBase;
+    _powerupCounter = Globals::initialPowerupDelay;
+    _gameOver = false;
+
+    InitializeSoundtrack();
+    objects::Terrain::CreateBoundingBoxTerrain();
+    makeLayers(respawnRingsOverKnights);
+    Globals::bloodLayer->add(utilities::BackgroundGenerator::GenerateEmitterBackground());
+
+    inGameMessage = core::make<objects::InGameMessage>(*this);
+    add(inGameMessage);
+}
+
 bool PlayState::isSinglePlayerMatch() const { return dynamic_cast<const SinglePlayerPlayState*>(this) != nullptr; }
 
-void PlayState::makeLayers() {
+void PlayState::makeLayers(bool respawnRingsOverKnights) {
     for (core::Ref<orb::group::OrbGroup>* layer : kLayersBelowOverlay) *layer = core::make<orb::group::OrbGroup>();
     overlay = core::make<orb::OrbSprite>(0, 0);
     overlay->makeGraphic(orb::OrbG::width, orb::OrbG::height, static_cast<int32_t>(0xFF000000));
     overlay->set_visible(false);
     for (core::Ref<orb::group::OrbGroup>* layer : kLayersAboveOverlay) *layer = core::make<orb::group::OrbGroup>();
 
-    for (core::Ref<orb::group::OrbGroup>* layer : kLayersBelowOverlay) add(*layer);
+    for (core::Ref<orb::group::OrbGroup>* layer : kLayersBelowOverlay) {
+        if (respawnRingsOverKnights && layer == &Globals::respawnLayer) continue;
+        add(*layer);
+        if (respawnRingsOverKnights && layer == &Globals::laserLayer) add(Globals::respawnLayer);
+    }
     add(overlay);
     for (core::Ref<orb::group::OrbGroup>* layer : kLayersAboveOverlay) add(*layer);
 }
@@ -319,11 +326,15 @@ void PlayState::update() {
 }
 
 void PlayState::checkFragLimit() {
+    endForFirstKnight([](const objects::Player& knight) { return knight.kills >= Globals::fragLimit; });
+}
+
+void PlayState::endForFirstKnight(bool (*ends)(const objects::Player&)) {
     if (!Globals::playerLayer) return;
     // Members added by a knight (its haste flame) are not knights.
     for (const core::Ref<orb::OrbBasic>& member : Globals::playerLayer->members) {
         auto* knight = dynamic_cast<objects::Player*>(member.get());
-        if (!knight || knight->kills < Globals::fragLimit) continue;
+        if (!knight || !ends(*knight)) continue;
         if (orb::OrbG::camera) orb::OrbG::camera->flash(Globals::lazerColors[knight->playerID], 0.6);
         GameOver();
         return;

@@ -27,6 +27,7 @@
 // The single-player match derives from it and replaces the set-up, the
 // update and a few operations (all virtual here).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -164,6 +165,9 @@ protected:
     // Camera flash and game over for the first knight of the player layer at
     // the frag limit.
     void checkFragLimit();
+    // Camera flash in its colour and game over for the first knight of the
+    // player layer that ends the match.
+    void endForFirstKnight(bool (*ends)(const objects::Player&));
     // Start opens the pause pop-up.
     void checkPause();
     // The pop-up's two options.
@@ -177,6 +181,22 @@ protected:
     void after(double seconds, std::function<void(PlayState&)> then);
     // Every kind repeated by its weight, in the draw order.
     std::vector<utilities::PowerUpType> weightedKinds() const;
+    // The draw layers of Globals, made anew and added in draw order; the
+    // single-player match draws the respawn rings over the knights.
+    void makeLayers(bool respawnRingsOverKnights = false);
+    void registerHitListeners();
+    // The start of every match's set-up: the flags and the game's speed
+    // reset, the soundtrack, the arena's bounds, the draw layers with the
+    // star field, and the in-game message.
+    void setUpArena(bool respawnRingsOverKnights);
+    // What every end of a match does first: the music stops, the end sound
+    // plays, the flags are set, the game slows to a standstill over three
+    // seconds (and stops then), the camera shakes and the arena darkens.
+    void beginGameOver();
+
+    // The knights' share of speed at the countdown's first four steps ("0",
+    // "3", "2", "1"): they creep forward faster with each.
+    std::array<double, 4> countDownSpeeds{0, 0, 0, 0.1};
 
 private:
     // The single-player match does its own set-up and update.
@@ -185,8 +205,6 @@ private:
     void makeScoreScreen();
     void showScoreScreen(const std::vector<core::Ref<objects::Player>>& ranking);
     void updateScoreScreen();
-    void registerHitListeners();
-    void makeLayers();
     void releaseLayers();
     void stopPendingWork();
 

@@ -59,20 +59,20 @@ struct CountDownStep {
     const char* text;
     int32_t colour;
     const std::string* sound;
-    // What the knights do from this step on.
-    enum { Hold, Creep, Go, None } knights;
+    // What the knights do from this step on: creep (at the match's speed
+    // for the step), ride, or nothing new.
+    enum { Creep, Go, None } knights;
 };
 
 const CountDownStep kCountDown[] = {
-    {0, "0", static_cast<int32_t>(0x55000000), &utilities::Sound::menuFmffa3, CountDownStep::Hold},
-    {1, "3", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa4, CountDownStep::Hold},
-    {2, "2", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa5, CountDownStep::Hold},
+    {0, "0", static_cast<int32_t>(0x55000000), &utilities::Sound::menuFmffa3, CountDownStep::Creep},
+    {1, "3", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa4, CountDownStep::Creep},
+    {2, "2", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa5, CountDownStep::Creep},
     {3, "1", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa6, CountDownStep::Creep},
     {4, "GO", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa7, CountDownStep::Go},
     {5, "", 0x00FFFFFF, nullptr, CountDownStep::None},
 };
 constexpr int32_t kCountDownMessageSize = 128;
-constexpr double kCreepingSpeed = 0.1;
 
 // Places closer than this to a pick-up or a knight are taken.
 constexpr double kFreeDistance = 30;
@@ -183,11 +183,8 @@ void PlayState::countDownStep(int32_t index) {
     for (const core::Ref<objects::Player>& knight : players) {
         if (!knight) continue;
         switch (step.knights) {
-            case CountDownStep::Hold:
-                knight->speedProportion = 0;
-                break;
             case CountDownStep::Creep:
-                knight->speedProportion = kCreepingSpeed;
+                knight->speedProportion = countDownSpeeds[static_cast<size_t>(index)];
                 break;
             case CountDownStep::Go:
                 knight->allowMovement = true;
@@ -296,29 +293,8 @@ void PlayState::leaveFromPause() {
 }
 
 void PlayState::GameOver() {
-    stopSoundtrack();
-    orb::OrbG::sound->play(utilities::Sound::endScreenSound);
-    _gameOver = true;
-    Globals::gameOver = true;
-
-    // The game slows to a standstill: the speed multiplier, eased to 0.
-    auto setGameSpeed = core::make<core::Function>([](std::span<const core::Value> args) {
-        if (!args.empty() && args[0].isNumber()) Globals::gameSpeedMultiplier = args[0].asFloat();
-        return core::Value();
-    });
-    _pending.push_back(motion::Animator::update(
-        setGameSpeed, kSlowDownSeconds,
-        core::make<core::Array>(std::initializer_list<core::Value>{Globals::gameSpeedMultiplier}),
-        core::make<core::Array>(std::initializer_list<core::Value>{0.0})));
-    after(kSlowDownSeconds, [](PlayState&) { Globals::gameOverStopEverything = true; });
-    if (orb::OrbG::camera) orb::OrbG::camera->shake(0.02, 1.5);
-
+    beginGameOver();
     const std::vector<core::Ref<objects::Player>> ranking = rankPlayers(players);
-
-    if (overlay) {
-        overlay->set_visible(true);
-        utilities::plugins::AlphaFade::tween(overlay.get(), 0, 0.8, 3, 0.2);
-    }
     if (Globals::uiLayer) {
         const double h = orb::OrbG::height;
         for (const core::Ref<orb::OrbBasic>& member : Globals::uiLayer->members) {
@@ -337,6 +313,29 @@ void PlayState::GameOver() {
         }
     }
     showScoreScreen(ranking);
+}
+
+void PlayState::beginGameOver() {
+    stopSoundtrack();
+    orb::OrbG::sound->play(utilities::Sound::endScreenSound);
+    _gameOver = true;
+    Globals::gameOver = true;
+
+    // The game slows to a standstill: the speed multiplier, eased to 0.
+    auto setGameSpeed = core::make<core::Function>([](std::span<const core::Value> args) {
+        if (!args.empty() && args[0].isNumber()) Globals::gameSpeedMultiplier = args[0].asFloat();
+        return core::Value();
+    });
+    _pending.push_back(motion::Animator::update(
+        setGameSpeed, kSlowDownSeconds,
+        core::make<core::Array>(std::initializer_list<core::Value>{Globals::gameSpeedMultiplier}),
+        core::make<core::Array>(std::initializer_list<core::Value>{0.0})));
+    after(kSlowDownSeconds, [](PlayState&) { Globals::gameOverStopEverything = true; });
+    if (orb::OrbG::camera) orb::OrbG::camera->shake(0.02, 1.5);
+    if (overlay) {
+        overlay->set_visible(true);
+        utilities::plugins::AlphaFade::tween(overlay.get(), 0, 0.8, 3, 0.2);
+    }
 }
 
 int32_t PlayState::playerSortHandler(orb::OrbBasic* a, orb::OrbBasic* b) {

@@ -11,6 +11,7 @@
 #include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
 #include "motion/actuators/SimpleActuator.h"
+#include "objects/Player.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbState.h"
@@ -20,8 +21,10 @@
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
+#include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/Multiplayer.h"
+#include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Splash.h"
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
@@ -103,6 +106,36 @@ TEST_F(MenuFlowTest, FromTheSetUpPageThroughTheLoadingStateToAMatch) {
     frames(0.1);
     EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0)
         << "nothing of the menu, the load or the match is left";
+}
+
+TEST_F(MenuFlowTest, FromTheSinglePlayerPageToAMatchItsResultsAndBack) {
+    frames(2.5);
+    tap(OrbKey::ENTER);
+    frames(1.5);
+    tap(OrbKey::LEFT);
+    tap(OrbKey::ENTER);
+    frames(1.5);
+    ASSERT_TRUE(menu().singleplayer->active);
+    save("single");
+    tap(OrbKey::ENTER);
+    frames(2.0);
+    ASSERT_NE(dynamic_cast<states::LoadingState*>(game->_state.get()), nullptr) << "1.8 s after the press";
+    EXPECT_TRUE(utilities::Globals::singlePlayerGameStarted);
+    frames(4.5);
+    auto* match = dynamic_cast<states::SinglePlayerPlayState*>(game->_state.get());
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(utilities::Globals::fragLimit, 1);
+    frames(6);
+    EXPECT_GE(match->enemyIndex, 1) << "the first enemy came";
+    match->players[0]->lives = 0;
+    frames(3.2);
+    ASSERT_TRUE(match->scoreScreenSingle->active);
+    save("single-results");
+    tap(OrbKey::A, 'a');
+    frames(1.6);
+    auto* back = dynamic_cast<states::MenuState*>(game->_state.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->main->active) << "the main menu, from the left";
 }
 
 }  // namespace menu_flow_test

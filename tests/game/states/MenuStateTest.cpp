@@ -21,6 +21,7 @@
 #include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/Multiplayer.h"
+#include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/Splash.h"
 #include "support/orb/SpriteScene.h"
@@ -75,18 +76,20 @@ TEST_F(MenuStateTest, AFreshMenuBuildsItsPagesBehindAStarFieldAndOpensOnTheTitle
     EXPECT_EQ(menu->starfieldEmitter->xVelocity->max, 300);
     EXPECT_EQ(menu->starfieldEmitter->get_height(), 360);
     EXPECT_EQ(menu->starfieldEmitter->get_width(), 0);
-    // Drawing order: title, main menu, credits, instructions, set-up, settings.
+    // Drawing order: title, main menu, credits, instructions, set-up, the
+    // single-player page, settings.
     const std::vector<orb::OrbSprite*> firsts{
         menu->splash->zorp->sprite.get(),      menu->main->single->sprite.get(),
         menu->credits->credits->sprite.get(),  menu->instructions->instructions->sprite.get(),
-        menu->multiplayer->join->sprite.get(), menu->settings->back->sprite.get()};
+        menu->multiplayer->join->sprite.get(), menu->singleplayer->rematch->sprite.get(),
+        menu->settings->back->sprite.get()};
     std::vector<size_t> at;
     for (orb::OrbSprite* s : firsts)
         for (size_t i = 0; i < menu->members.size(); ++i)
             if (menu->members[i].get() == s) at.push_back(i);
     ASSERT_EQ(at.size(), firsts.size());
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
-    EXPECT_EQ(menu->pages().size(), 6u) << "the single-player page is not in the game yet";
+    EXPECT_EQ(menu->pages().size(), 7u);
     for (auto* page : menu->pages()) EXPECT_FALSE(page->active);
     EXPECT_EQ(menu->splash->zorp->sprite->x, -640) << "the title's own entrance";
     world.runUntil(1.98);

@@ -200,8 +200,16 @@ TEST_F(PlayStateTest, DestroyLetsGoOfTheLayersTheWorldAndTheKnights) {
     EXPECT_FALSE(Globals::gameOverStopEverything);
 }
 
+// The single-player match with only what it inherits of the set-up and the
+// update.
+class InheritedStepsOnly : public states::SinglePlayerPlayState {
+public:
+    void create() override { PlayState::create(); }
+    void update() override { PlayState::update(); }
+};
+
 TEST_F(PlayStateTest, TheSinglePlayerMatchRunsOnlyTheFirstStepsHere) {
-    auto match = world.start<states::SinglePlayerPlayState>("H", 1);
+    auto match = world.start<InheritedStepsOnly>("H", 1);
     EXPECT_FALSE(Globals::singlePlayerGameStarted);
     EXPECT_TRUE(OrbRigidState::space);
     EXPECT_FALSE(Globals::playerLayer);

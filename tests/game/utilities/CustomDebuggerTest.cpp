@@ -110,14 +110,13 @@ TEST_F(CustomDebuggerTest, KillingTakesALifeOfTheFirstKnightOfASinglePlayerMatch
     CustomDebugger::KILLPLAYER();
     EXPECT_TRUE(trace.contains("KILLPLAYER: the running state is not a match")) << "a multiplayer match has no lives";
     auto single = world.start<HeartCountingMatch>("H", 1);
-    for (int32_t id : {2, 0}) {
-        auto knight = core::make<objects::Player>(id);
-        knight->lives = 5;
-        single->players.push_back(knight);
-    }
+    // The human comes first, with six lives; an enemy behind him keeps his.
+    auto enemy = core::make<objects::Player>(2);
+    enemy->lives = 5;
+    single->players.push_back(enemy);
     CustomDebugger::KILLPLAYER();
     CustomDebugger::KILLPLAYER();
-    EXPECT_EQ(single->players[0]->lives, 3);
+    EXPECT_EQ(single->players[0]->lives, 4);
     EXPECT_EQ(single->players[1]->lives, 5);
     EXPECT_EQ(single->heartsDrawn, 2);
 }

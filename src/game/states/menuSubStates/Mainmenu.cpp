@@ -17,6 +17,7 @@
 #include "states/menuSubStates/MenuLooks.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/Multiplayer.h"
+#include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Splash.h"
 #include "utilities/ButtonTypes.h"
 #include "utilities/Graphics.h"

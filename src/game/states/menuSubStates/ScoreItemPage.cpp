@@ -1,5 +1,6 @@
 #include "states/menuSubStates/ScoreItemPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -78,6 +79,21 @@ void ScoreItemPage::appearFromRight() {
     slideTo(middle->x, APPEAR_SLIDE_SECONDS);
     utilities::plugins::AlphaFade::tween(this, 0, 1, APPEAR_FADE_SECONDS, APPEAR_FADE_DELAY);
     activePage = true;
+}
+
+core::Ref<ScoreItemPage> ScoreItemPage::nextOf(const std::vector<core::Ref<ScoreItemPage>>& pages,
+                                               const core::Ref<ScoreItemPage>& current) {
+    const auto at = std::find(pages.begin(), pages.end(), current);
+    const size_t next = at == pages.end() || at + 1 == pages.end() ? 0 : static_cast<size_t>(at - pages.begin()) + 1;
+    return pages[next];
+}
+
+core::Ref<ScoreItemPage> ScoreItemPage::previousOf(const std::vector<core::Ref<ScoreItemPage>>& pages,
+                                                   const core::Ref<ScoreItemPage>& current) {
+    const auto at = std::find(pages.begin(), pages.end(), current);
+    size_t i = at == pages.end() ? 0 : static_cast<size_t>(at - pages.begin());
+    if (i < 1) i = pages.size();
+    return pages[i - 1];
 }
 
 void ScoreItemPage::initSprites() {

@@ -61,6 +61,13 @@ public:
     // results layer.
     virtual void initSprites();
 
+    // The page after `current` in a non-empty list of pages, and the one
+    // before it, both cyclic; a page not in the list counts as the first.
+    static core::Ref<ScoreItemPage> nextOf(const std::vector<core::Ref<ScoreItemPage>>& pages,
+                                           const core::Ref<ScoreItemPage>& current);
+    static core::Ref<ScoreItemPage> previousOf(const std::vector<core::Ref<ScoreItemPage>>& pages,
+                                               const core::Ref<ScoreItemPage>& current);
+
 protected:
     // A text of the page's size at the offset; "center" or "left".
     core::Ref<orb::text::OrbText> addText(double fieldWidth, const std::string& text, const char* alignment, double x,

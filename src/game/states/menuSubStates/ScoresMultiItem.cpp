@@ -214,19 +214,14 @@ void ScoresMultiItem::nudgeArrowsAfter(double seconds) {
 void ScoresMultiItem::movePagesLeft() {
     if (pages.empty()) return;
     currentPage->hideLeft();
-    const auto at = std::find(pages.begin(), pages.end(), currentPage);
-    const size_t next = at == pages.end() || at + 1 == pages.end() ? 0 : static_cast<size_t>(at - pages.begin()) + 1;
-    currentPage = pages[next];
+    currentPage = ScoreItemPage::nextOf(pages, currentPage);
     currentPage->appearFromRight();
 }
 
 void ScoresMultiItem::movePagesRight() {
     if (pages.empty()) return;
     currentPage->hideRight();
-    const auto at = std::find(pages.begin(), pages.end(), currentPage);
-    size_t i = at == pages.end() ? 0 : static_cast<size_t>(at - pages.begin());
-    if (i < 1) i = pages.size();
-    currentPage = pages[i - 1];
+    currentPage = ScoreItemPage::previousOf(pages, currentPage);
     currentPage->appearFromLeft();
 }
 

@@ -1,0 +1,101 @@
+#pragma once
+// The single-player match: one human knight (player 0) against an endless
+// stream of computer knights that come one, then two, then three at a time
+// and grow stronger with every one made. The human's lives stand in a
+// column of hearts; a computer knight he kills is gone for good, one killed
+// by another computer comes back. The match ends when his lives are gone,
+// and his kills are his score, which the results page (ScoresSingle) enters
+// into the top fives.
+//
+// It is the multiplayer match with its own set-up, update, countdown, hit
+// rules and end; the drops, announcements, soundtrack, pause pop-up and way
+// out are inherited. Enemies are scheduled on the tween library's clock
+// (held by the pause pop-up); each scheduled arrival holds the state weakly,
+// is stopped by its destroy and makes nothing once another state runs.
+//
+// The engine owns the state; the state owns its hearts, texts and results
+// page as the multiplayer match owns its rows.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "states/PlayState.h"
+
+namespace objects {
+class Player;
+}
+namespace states::menuSubStates {
+class ScoresSingle;
+}
+
+namespace states {
+
+class SinglePlayerPlayState : public PlayState {
+    CORE_CLASS(SinglePlayerPlayState)
+public:
+    explicit SinglePlayerPlayState(int32_t maxSize = 0);
+    ~SinglePlayerPlayState() override;
+
+    // Bottom heart first; the lower half are the starting lives, the upper
+    // half (red) fill up as hearts are picked up.
+    std::vector<core::Ref<orb::OrbSprite>> playerHearts;
+    // The human's kills, top right.
+    core::Ref<orb::text::OrbText> scoreText;
+    core::Ref<menuSubStates::ScoresSingle> scoreScreenSingle;
+    // Set by "GO": enemies may be scheduled.
+    bool spawnEnemies = false;
+    // The difficulty of the next enemy.
+    int32_t enemyDifficultyIndex = 0;
+    // Enemies made so far.
+    int32_t enemyIndex = 0;
+    // Enemies scheduled but not made yet.
+    int32_t spawningEnemies = 0;
+    // Seconds before the first scheduled enemy of a call arrives, and before
+    // a further one does.
+    double spawnEnemyDelay = 1.5;
+    double spawnTimeBetweenEnemies = 5.5;
+
+    void create() override;
+    void update() override;
+    // Stops the scheduled arrivals (with the rest of the match's timers) and
+    // lets the results page go.
+    void destroy() override;
+
+    // Hearts at the right edge, the stored player name and the kill count.
+    void initPlayerUI(int32_t pos, double x, double y, int32_t dirX, int32_t dirY) override;
+    // The human knight at its start, with half the most hearts as lives.
+    virtual void createSinglePlayer();
+    // Makes the next enemy now, if this state is still the running one.
+    virtual void addNextAI();
+    // Schedules enemies for the waves: one at a time below five made, two
+    // below fifteen, three from then on.
+    virtual void CreateNextEnemyLogic();
+    // Brings the hearts in line with the human's lives.
+    virtual void updateHearts();
+
+    // The knights creep forward faster with each step; "GO" also lets the
+    // enemies come.
+    void doCountDown() override;
+    // Only computer kills cost lives; the human's victims stay dead and
+    // his shots never earn "SNIPER SHOT"; a computer's lance kill leaves
+    // the speed alone.
+    void collisionDetectedLanceHorse(rigid::callbacks::InteractionCallback* cb) override;
+    void collisionDetectedLaserHorse(rigid::callbacks::InteractionCallback* cb) override;
+    void collisionDetectedPowerupHorse(rigid::callbacks::InteractionCallback* cb) override;
+    // The slow-down, then the results page with the human's score.
+    void GameOver() override;
+
+private:
+    // One more enemy after the seconds.
+    void scheduleEnemy(double seconds);
+    // Camera flash and game over once the human has no lives left.
+    void checkLives();
+    void showKills();
+    // The kill's books: a computer's spray comes from its weapon (given),
+    // the human's from his ride; only a computer's kill costs the human a
+    // life, and only the human's victims stay dead.
+    void countKill(objects::Player& attacker, objects::Player& victim, double sprayX, double sprayY);
+};
+
+}  // namespace states

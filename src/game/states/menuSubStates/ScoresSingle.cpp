@@ -1,0 +1,374 @@
+#include "states/menuSubStates/ScoresSingle.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "core/Record.h"
+#include "core/Trace.h"
+#include "motion/Animator.h"
+#include "objects/Player.h"
+#include "orb/OrbG.h"
+#include "orb/OrbSprite.h"
+#include "orb/animation/OrbAnimationController.h"
+#include "orb/text/OrbText.h"
+#include "orb/util/OrbPoint.h"
+#include "states/LoadingState.h"
+#include "states/MenuState.h"
+#include "states/menuSubStates/Mainmenu.h"
+#include "states/menuSubStates/MenuLooks.h"
+#include "states/menuSubStates/MenuSubStateItem.h"
+#include "states/menuSubStates/ScoreItemPage.h"
+#include "states/menuSubStates/ScoreItemPage1.h"
+#include "states/menuSubStates/ScoreItemPage3.h"
+#include "states/menuSubStates/Settings.h"
+#include "states/menuSubStates/SettingsItem.h"
+#include "utilities/ButtonTypes.h"
+#include "utilities/DataHandler.h"
+#include "utilities/Globals.h"
+#include "utilities/Graphics.h"
+#include "utilities/HighScoreObject.h"
+#include "utilities/HighScoresHandler.h"
+#include "utilities/InputHelper.h"
+
+namespace states::menuSubStates {
+
+CORE_DEFINE_CLASS(ScoresSingle, "states.menuSubStates.ScoresSingle", MenuSubState, [](core::ClassInfo& c) {
+    c.field("rematch", &ScoresSingle::rematch);
+    c.field("back", &ScoresSingle::back);
+    c.field("player", &ScoresSingle::player);
+    c.field("pageFlipCooldown", &ScoresSingle::pageFlipCooldown);
+    c.field("topMargin", &ScoresSingle::topMargin);
+    c.field("leftMargin", &ScoresSingle::leftMargin);
+    c.field("_playerName", &ScoresSingle::_playerName);
+    c.field("showingInMenu", &ScoresSingle::showingInMenu);
+    c.field("nameCutOff", &ScoresSingle::nameCutOff);
+    c.function("update", &ScoresSingle::update);
+    c.function("doRematch", &ScoresSingle::doRematch);
+    c.function("startGame", &ScoresSingle::startGame);
+    c.function("save", &ScoresSingle::save);
+    c.function("movePagesLeft", &ScoresSingle::movePagesLeft);
+    c.function("movePagesRight", &ScoresSingle::movePagesRight);
+})
+
+namespace single_scores {
+
+using utilities::Globals;
+
+constexpr int32_t kRowTextWidth = 200;
+constexpr int32_t kHeaderSize = 16;
+constexpr int32_t kMarkWidth = 2;
+constexpr int32_t kMarkHeight = 30;
+constexpr double kUnlitMarkAlpha = 0.3;
+
+core::Ref<orb::OrbSprite> buttonStrip(const std::string& graphic, const std::string& animation) {
+    auto sprite = core::make<orb::OrbSprite>();
+    sprite->loadGraphic(graphic, true, 220, 40);
+    sprite->animation->add(animation, std::vector<int32_t>{0}, 0, true);
+    sprite->animation->play(animation);
+    return sprite;
+}
+
+// Upper case, without the blanks around it: how the board's names are
+// matched with the player's.
+std::string comparable(const std::string& name) {
+    const size_t first = name.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos) return "";
+    const size_t last = name.find_last_not_of(" \t\r\n\f\v");
+    std::string out = name.substr(first, last - first + 1);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace single_scores
+
+using single_scores::Globals;
+
+ScoresSingle::ScoresSingle(orb::OrbState* state) : MenuSubState(state) {
+    using utilities::Graphics;
+    showingInMenu = dynamic_cast<MenuState*>(state) != nullptr;
+    const double t = topMargin;
+    back = core::make<MenuSubStateItem>(single_scores::buttonStrip(Graphics::menuBack, "back"), middle->x - 180,
+                                        middle->y + 130);
+    core::Ref<orb::OrbSprite> play;
+    if (showingInMenu)
+        play = core::make<orb::OrbSprite>(0, 0, Graphics::singlePlay);
+    else
+        play = single_scores::buttonStrip(Graphics::scoreRetry, "rematch");
+    rematch = core::make<MenuSubStateItem>(play, middle->x + 180, middle->y + 130);
+    spriteList = {rematch, back};
+
+    background = core::make<orb::OrbSprite>(
+        0, 0, showingInMenu ? Graphics::scoreBackgroundSingleMenu : Graphics::scoreBackgroundSingle);
+    addElement(background, middle->x, middle->y - 25);
+    face = core::make<orb::OrbSprite>();
+    face->loadGraphic(Graphics::multiKnightHeads, true, 47, 53);
+    for (int32_t i = 0; i < 4; ++i) face->animation->add(std::to_string(i), std::vector<int32_t>{i}, 0, true);
+    face->animation->play(std::string("0"));
+    face->set_alpha(0);
+    addElement(face, middle->x - 175, t - 16);
+    name = core::make<orb::text::OrbText>(0, 0, 200, "", 8);
+    addElement(name, middle->x - 60, t - 41);
+    nameBig = core::make<orb::text::OrbText>(0, 0, 350, "", 24);
+    addElement(nameBig, middle->x + 40, t - 17);
+    if (!showingInMenu) {
+        leftArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowLeft);
+        addElement(leftArrow, middle->x + 35, t);
+        rightArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowRight);
+        addElement(rightArrow, middle->x + 170, t);
+        scoreText = core::make<orb::text::OrbText>(0, 0, 200, "0", 32);
+        addElement(scoreText, middle->x - 45, t);
+    }
+    initSprites();
+    flickerThis.clear();
+    if (showingInMenu) setPlayer(nullptr, storedPlayerName());
+}
+
+ScoresSingle::~ScoresSingle() = default;
+
+std::string ScoresSingle::storedPlayerName() {
+    core::Value stored;
+    try {
+        stored = utilities::DataHandler::load("playername");
+    } catch (const std::exception& e) {
+        core::trace(std::string("ScoresSingle: the stored player name cannot be read (") + e.what() + ")");
+        return "";
+    }
+    if (stored.isNull()) return "";
+    if (!stored.isString()) {
+        core::trace("ScoresSingle: the stored player name is not a text");
+        return "";
+    }
+    return *stored.stringPtr();
+}
+
+std::string ScoresSingle::shortened(const std::string& text, int32_t cutOff) {
+    if (static_cast<int32_t>(text.size()) <= cutOff) return text;
+    return text.substr(0, static_cast<size_t>(std::max(cutOff, 0))) + "...";
+}
+
+void ScoresSingle::addElement(const core::Ref<orb::OrbSprite>& sprite, double x, double y) {
+    spriteList.push_back(core::make<MenuSubStateItem>(sprite, x, y));
+}
+
+core::Ref<orb::text::OrbText> ScoresSingle::addRowText(const std::string& text, double x, double y) {
+    auto made = core::make<orb::text::OrbText>(0, 0, single_scores::kRowTextWidth, text, 8);
+    addElement(made, x, y);
+    return made;
+}
+
+void ScoresSingle::setPlayer(const core::Ref<objects::Player>& knight, const std::string& playerName) {
+    player = knight;
+    face->animation->play(std::string("0"));
+    _playerName = playerName;
+    orb::text::OrbText& shown = knight ? *name : *nameBig;
+    shown.set_text(playerName);
+    shown.set_color(Globals::lazerColors[0]);
+    face->set_alpha(1);
+    pages.clear();
+    int32_t rank = -1;
+    if (knight) {
+        scoreText->set_text(std::to_string(knight->kills));
+        addKillMarks(knight->kills);
+        pages = {core::make<ScoreItemPage1>(*knight), core::make<ScoreItemPage3>(*knight)};
+        for (const core::Ref<ScoreItemPage>& page : pages) addElement(page, middle->x, topMargin);
+        currentPage = pages.front();
+        currentPage->appearFromRight();
+        rank = utilities::HighScoresHandler::pushScoreLocal(playerName, knight->kills);
+    }
+    addLocalTable(rank);
+    // The rows are made before the request goes out: a board that is not
+    // configured answers at once.
+    addOnlineTable();
+    initSprites();
+    requestOnlineTable();
+}
+
+void ScoresSingle::addKillMarks(int32_t kills) {
+    for (int32_t k = 0; k < MARK_COUNT; ++k) {
+        auto mark = core::make<orb::OrbSprite>();
+        mark->makeGraphic(single_scores::kMarkWidth, single_scores::kMarkHeight, Globals::lazerColors[0]);
+        if (k >= kills) mark->set_alpha(single_scores::kUnlitMarkAlpha);
+        addElement(mark, middle->x - 90 + 3 * k, middle->y - 73);
+    }
+}
+
+void ScoresSingle::addLocalTable(int32_t rank) {
+    const double t = topMargin;
+    addRowText("PERSONAL BEST", middle->x - 60, t + 45)->set_size(single_scores::kHeaderSize);
+    const core::Ref<core::Array> list = utilities::HighScoresHandler::getTop5Local();
+    for (int32_t i = 0; list && i < list->length(); ++i) {
+        auto entry = list->get(i).as<utilities::HighScoreObject>();
+        const std::string entryName = entry && entry->name ? *entry->name : "";
+        const int32_t entryScore = entry ? entry->score : 0;
+        const double y = t + 60 + 10 * i;
+        auto place = addRowText(std::to_string(i + 1) + ".", middle->x - 60, y);
+        auto rowName = addRowText(shortened(entryName, nameCutOff), middle->x - 45, y);
+        auto score = addRowText(std::to_string(entryScore), middle->x + 65, y);
+        if (i == rank) flickerThis.insert(flickerThis.end(), {score, rowName, place});
+    }
+}
+
+void ScoresSingle::addOnlineTable() {
+    const double t = topMargin;
+    const double l = leftMargin;
+    addRowText("ONLINE SCORES", l + middle->x - 60, t + 45)->set_size(single_scores::kHeaderSize);
+    scoreOnlineNames.clear();
+    scoreOnlineScores.clear();
+    for (int32_t i = 0; i < utilities::HighScoresHandler::scoreOnlineAmount; ++i) {
+        const double y = t + 60 + 10 * i;
+        addRowText(std::to_string(i + 1) + ".", l + middle->x - 60, y);
+        scoreOnlineNames.push_back(addRowText("...", l + middle->x - 45, y));
+        scoreOnlineScores.push_back(addRowText(" ", l + middle->x + 65, y));
+    }
+}
+
+void ScoresSingle::requestOnlineTable() {
+    core::WeakRef<ScoresSingle> page(this);
+    auto onDone = [page](const core::Ref<core::Array>& list) {
+        if (core::Ref<ScoresSingle> self = page.lock()) self->showOnline(list);
+    };
+    auto onError = [page] {
+        if (core::Ref<ScoresSingle> self = page.lock()) self->showConnectionError();
+    };
+    if (player)
+        utilities::HighScoresHandler::pushScoreOnline(_playerName, player->kills, onDone, onError);
+    else
+        utilities::HighScoresHandler::getTop5Online(onDone, onError);
+}
+
+void ScoresSingle::showOnline(const core::Ref<core::Array>& list) {
+    if (_destroyed || !list) return;
+    const std::string me = single_scores::comparable(_playerName);
+    const size_t rows = std::min(scoreOnlineNames.size(), scoreOnlineScores.size());
+    for (size_t i = 0; i < rows && i < static_cast<size_t>(list->length()); ++i) {
+        auto entry = list->get(static_cast<int32_t>(i)).as<utilities::HighScoreObject>();
+        if (!entry) continue;
+        const std::string entryName = entry->name.value_or("");
+        scoreOnlineNames[i]->set_text(shortened(entryName, nameCutOff));
+        scoreOnlineScores[i]->set_text(std::to_string(entry->score));
+        if (single_scores::comparable(entryName) == me)
+            flickerThis.insert(flickerThis.end(), {scoreOnlineNames[i], scoreOnlineScores[i]});
+    }
+}
+
+void ScoresSingle::showConnectionError() {
+    if (_destroyed || scoreOnlineNames.empty()) return;
+    scoreOnlineNames.front()->set_text(CONNECTION_ERROR);
+}
+
+void ScoresSingle::update() {
+    using utilities::ButtonTypes;
+    using utilities::InputHelper;
+    if (!active) return;
+    // Each button leaves the page, which ends its activity: one step leaves
+    // once.
+    if (InputHelper::justPressedOnAny(ButtonTypes::O) || InputHelper::justPressedOnAny(ButtonTypes::StartButton) ||
+        InputHelper::justPressedOnAny(ButtonTypes::Accept))
+        doRematch();
+    if (active && InputHelper::justPressedOnAny(ButtonTypes::A)) goBack();
+    if (!active) return;
+    if (!showingInMenu && player && pageFlipCooldown) {
+        const int32_t id = player->playerID;
+        if (InputHelper::pressed(id, ButtonTypes::Left) || InputHelper::justPressed(id, ButtonTypes::Left)) {
+            movePagesRight();
+            startFlipCooldown();
+        }
+        if (InputHelper::pressed(id, ButtonTypes::Right) || InputHelper::justPressed(id, ButtonTypes::Right)) {
+            movePagesLeft();
+            startFlipCooldown();
+        }
+    }
+    const int32_t colour = Globals::lazerColors[Globals::randomInt(0, 4)];
+    for (const core::Ref<orb::text::OrbText>& text : flickerThis) text->set_color(colour);
+    MenuSubState::update();
+}
+
+void ScoresSingle::goBack() {
+    hideRight();
+    shakeItem(back.get());
+    if (showingInMenu) {
+        if (parentMenuState) switchTo(parentMenuState->main.get(), [](MenuSubState& page) { page.appearFromLeft(); });
+        return;
+    }
+    auto menu = core::make<MenuState>();
+    menu->startOnSingleplayerScreen = true;
+    core::WeakRef<ScoresSingle> page(this);
+    motion::Animator::timer(SWITCH_SECONDS)->onComplete(pageCallback([page, menu] {
+        core::Ref<ScoresSingle> self = page.lock();
+        if (self && !self->_destroyed) orb::OrbG::switchState(menu);
+    }));
+}
+
+void ScoresSingle::doRematch() {
+    hideLeft();
+    core::WeakRef<ScoresSingle> page(this);
+    motion::Animator::timer(RETRY_HIDE_SECONDS)->onComplete(pageCallback([page] {
+        core::Ref<ScoresSingle> self = page.lock();
+        if (self && !self->_destroyed) self->startGame();
+    }));
+}
+
+void ScoresSingle::startGame() {
+    shakeItem(rematch.get());
+    Globals::singlePlayerGameStarted = true;
+    if (parentMenuState) {
+        if (parentMenuState->settings) {
+            parentMenuState->settings->resetToDefaults();
+            parentMenuState->settings->save();
+        }
+        save();
+    }
+    core::WeakRef<ScoresSingle> page(this);
+    motion::Animator::timer(START_SECONDS)->onComplete(pageCallback([page] {
+        core::Ref<ScoresSingle> self = page.lock();
+        if (self && !self->_destroyed) orb::OrbG::switchState(core::make<LoadingState>());
+    }));
+}
+
+void ScoresSingle::save() {
+    Globals::settingsSharedSingle = false;
+    if (!parentMenuState || !parentMenuState->settings) return;
+    // A copy: nothing here should rely on a row leaving the list alone.
+    const std::vector<core::Ref<SettingsItem>> rows = parentMenuState->settings->items;
+    for (const core::Ref<SettingsItem>& row : rows) row->execute();
+}
+
+void ScoresSingle::movePagesLeft() {
+    if (pages.empty()) return;
+    currentPage->hideLeft();
+    currentPage = ScoreItemPage::nextOf(pages, currentPage);
+    currentPage->appearFromRight();
+}
+
+void ScoresSingle::movePagesRight() {
+    if (pages.empty()) return;
+    currentPage->hideRight();
+    currentPage = ScoreItemPage::previousOf(pages, currentPage);
+    currentPage->appearFromLeft();
+}
+
+void ScoresSingle::startFlipCooldown() {
+    pageFlipCooldown = false;
+    core::WeakRef<ScoresSingle> page(this);
+    motion::Animator::timer(FLIP_COOLDOWN_SECONDS)->onComplete(pageCallback([page] {
+        if (core::Ref<ScoresSingle> self = page.lock()) self->pageFlipCooldown = true;
+    }));
+}
+
+void ScoresSingle::destroy() {
+    _destroyed = true;
+    active = false;
+    parentMenuState = nullptr;
+    parentPlayState = nullptr;
+    flickerThis.clear();
+    scoreOnlineNames.clear();
+    scoreOnlineScores.clear();
+    player = nullptr;
+    currentPage = nullptr;
+    pages.clear();
+}
+
+}  // namespace states::menuSubStates
