@@ -72,7 +72,7 @@ private:
 // a convex, simple ring, and a linear map keeps one unless it flattens it.
 void refuseFlattening(const RI_Shape& shape, bool flattens) {
     if (flattens && shape.isPolygon() && shape.body && shape.body->space)
-        throw core::Error("Error: A Polygon on a body in a space cannot be made invalid; check the change first");
+        rigid_impl::shape::RI_Polygon::refuseInvalidInSpace();
 }
 
 // Runs a change of the shape's geometry. On a dynamic body in a space, a
