@@ -19,7 +19,6 @@
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_MixVec2List.h"
 #include "rigid_impl/util/RI_Recomputes.h"
-#include "rigid_impl/util/RI_WorldSeam.h"
 
 namespace rigid_impl::shape {
 
@@ -133,7 +132,7 @@ void RI_Polygon::lverts_post_adder(rigid::geom::Vec2* v) {
         invalidate_lverts();
         refuseInvalidInSpace();
     }
-    liveEditTaken();
+    ri_geometryChanged();
 }
 
 void RI_Polygon::lverts_subber(rigid::geom::Vec2* v) {
@@ -152,7 +151,7 @@ void RI_Polygon::lverts_invalidate(util::RI_Vec2List*) {
     // not yet (its vertex gets its world twin and edge after this).
     if (removingInSpace) {
         removingInSpace = false;
-        liveEditTaken();
+        ri_geometryChanged();
     }
 }
 
@@ -174,7 +173,7 @@ void RI_Polygon::lverts_pa_invalidate(RI_Vec2* v) {
         }
         refuseInvalidInSpace();
     }
-    liveEditTaken();
+    ri_geometryChanged();
 }
 
 void RI_Polygon::refuseInvalidInSpace() {
@@ -189,10 +188,6 @@ bool RI_Polygon::ringValidWithout(const RI_Vec2* without) const {
         if (v != without) points->push(rigid::geom::Vec2::get(v->x, v->y, true));
     auto copy = core::make<rigid::shape::Polygon>(core::Value(points));
     return copy->validity() == rigid::shape::ValidationResult::get_VALID();
-}
-
-void RI_Polygon::liveEditTaken() {
-    if (body->isStatic()) util::RI_WorldSeam::revalidateStatic(body->space, body);
 }
 
 void RI_Polygon::cleanup_lvert(RI_Vec2* v) {
@@ -533,6 +528,7 @@ void RI_Polygon::localCOM_invalidate(RI_Vec2* v) {
         l->y += dy;
     }
     invalidate_lverts();
+    ri_geometryChanged();
 }
 
 void RI_Polygon::setupLocalCOM() {

@@ -166,13 +166,11 @@ private:
     // The edits of the local vertices made through the public list and its
     // vectors on a body in a space: one that would leave the ring invalid is
     // refused (taken back first when it is made already), one that is taken
-    // is brought to the world at once when the body is static (the step
-    // prepares only the bodies that move).
+    // reaches the world at once (ri_geometryChanged).
     bool inSpace() const;
     // Whether the local ring less `without` (when given) makes a valid
     // polygon; tested on a copy, since the test cleans the ring it tests.
     bool ringValidWithout(const geom::RI_Vec2* without) const;
-    void liveEditTaken();
     // Set between a removal's check and the list's report that it is done.
     bool removingInSpace = false;
 

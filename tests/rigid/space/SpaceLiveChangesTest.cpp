@@ -222,6 +222,50 @@ TEST_P(SpaceLiveChangesTest, AStaticPolygonEditedInASpaceIsWhereItsVerticesNowAr
     }
 }
 
+// The shapes of a static body changed in a space (moved, scaled, centred
+// anew, given a new radius) are where they now are from the next step and
+// query on: a box dropped onto each comes to rest on its new top. They used
+// to keep their old place, or a half-updated one the box fell through.
+TEST_P(SpaceLiveChangesTest, AStaticBodysShapesChangedInASpaceAreWhereTheyNowAre) {
+    using rigid::shape::Circle;
+    using rigid::shape::Polygon;
+    struct Case {
+        const char* name;
+        std::function<void(Body&, Polygon&, Circle&)> change;
+        double restingAt;  // the y of the box that falls onto the changed shape
+    };
+    // The ground: a box of 200 by 10 at y 50 (top at 45) and a circle of
+    // radius 5 under x 60 with its centre on the ground's (top at 45 too).
+    const Case cases[] = {
+        {"the box moved", [](Body&, Polygon& p, Circle&) { p.translate(Vec2::weak(0, -20)); }, 20},
+        {"the box scaled", [](Body&, Polygon& p, Circle&) { p.scale(1, 5); }, 20},
+        {"the box transformed",
+         [](Body&, Polygon& p, Circle&) { p.transform(core::make<rigid::geom::Mat23>(1, 0, 0, 1, 0, -20)); }, 20},
+        {"the box's centre set", [](Body&, Polygon& p, Circle&) { p.get_localCOM()->set_y(-20); }, 20},
+        {"every shape moved", [](Body& b, Polygon&, Circle&) { b.translateShapes(Vec2::weak(0, -20)); }, 20},
+        {"the circle moved", [](Body&, Polygon&, Circle& c) { c.translate(Vec2::weak(0, -15)); }, 25},
+        {"the circle's centre set", [](Body&, Polygon&, Circle& c) { c.set_localCOM(Vec2::weak(60, -15)); }, 25},
+        {"the circle's radius set", [](Body&, Polygon&, Circle& c) { c.set_radius(30); }, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto space = makeSpace();
+        auto top = boxPolygon(200, 10);
+        auto ground = bodyWith(top, 0, 50, BodyType::get_STATIC());
+        auto circle = core::make<Circle>(5, Vec2::weak(60, 0));
+        ground->get_shapes()->add(circle);
+        space->get_bodies()->add(ground);
+        const bool onCircle = c.restingAt != 20;
+        auto box = bodyWith(boxPolygon(10, 10), onCircle ? 60 : 0, 0);
+        space->get_bodies()->add(box);
+        c.change(*ground, *top, *circle);
+        EXPECT_EQ(space->bodiesUnderPoint(Vec2::weak(onCircle ? 60 : 0, c.restingAt + 6))->get_length(), 1);
+        for (int i = 0; i < 80; ++i) space->step(0.1);
+        ASSERT_TRUE(finitePose(*box));
+        EXPECT_NEAR(box->get_position()->get_y(), c.restingAt, 1);
+    }
+}
+
 TEST_P(SpaceLiveChangesTest, VertexEditsThatLeaveAPolygonInASpaceInvalidAreRefused) {
     struct Case {
         const char* name;
