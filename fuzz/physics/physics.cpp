@@ -1,8 +1,9 @@
 // The public physics interface driven by a program of calls read from the
 // bytes: two spaces (either broadphase), up to 40 bodies of the three types,
 // circles and polygons from any vertices (degenerate and concave ones
-// included), moderate, extreme and non-finite values for every setter,
-// listeners whose handlers change the world, steps, rays, queries and clear.
+// included) and edits of those vertices, moderate, extreme and non-finite
+// values for every setter, listeners whose handlers change the world, steps,
+// rays, queries and clear.
 // After every call:
 //   - nothing but core::Error leaves a call (anything else ends the run);
 //   - each body is in the space whose body list holds it, and only there;
@@ -40,6 +41,7 @@
 #include "rigid/geom/Ray.h"
 #include "rigid/geom/RayResult.h"
 #include "rigid/geom/Vec2.h"
+#include "rigid/geom/Vec2List.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/phys/BodyType.h"
@@ -459,8 +461,12 @@ private:
                     s->set_localCOM(Vec2::weak(value(), value()));
                     break;
                 case 4:
-                    tell("set_radius");
-                    if (s->isCircle()) static_cast<rigid::shape::Circle*>(s.get())->set_radius(value());
+                    if (s->isCircle()) {
+                        tell("set_radius");
+                        static_cast<rigid::shape::Circle*>(s.get())->set_radius(value());
+                    } else {
+                        editVertices(*static_cast<rigid::shape::Polygon*>(s.get())->get_localVerts());
+                    }
                     break;
                 case 5:
                     tell("set_sensorEnabled");
@@ -484,6 +490,33 @@ private:
                     break;
             }
         });
+    }
+
+    // A polygon's own vertices: one written, added or taken away.
+    void editVertices(rigid::geom::Vec2List& verts) {
+        const int32_t length = verts.get_length();
+        switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0: {
+                if (length == 0) break;
+                const auto i = in.ConsumeIntegralInRange<int32_t>(0, length - 1);
+                tellIndex("setxy vertex", static_cast<size_t>(i));
+                const core::Ref<Vec2> vertex = verts.at(i);
+                vertex->setxy(value(), value());
+                break;
+            }
+            case 1:
+                tell("push");
+                verts.push(Vec2::get(value(), value()));
+                break;
+            case 2:
+                tell("pop");
+                if (length > 0) verts.pop();
+                break;
+            default:
+                tell("shift");
+                if (length > 0) verts.shift();
+                break;
+        }
     }
 
     void changeMaterial() {
