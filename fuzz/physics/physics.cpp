@@ -1,8 +1,9 @@
 // The public physics interface driven by a program of calls read from the
 // bytes: two spaces (either broadphase), up to 40 bodies of the three types,
 // circles and polygons from any vertices (degenerate and concave ones
-// included), moderate, extreme and non-finite values for every setter,
-// listeners whose handlers change the world, steps, rays, queries and clear.
+// included) and edits of those vertices, moderate, extreme and non-finite
+// values for every setter, listeners whose handlers change the world, steps,
+// rays, queries and clear.
 // After every call:
 //   - nothing but core::Error leaves a call (anything else ends the run);
 //   - each body is in the space whose body list holds it, and only there;
@@ -10,8 +11,9 @@
 //     are refused, or have a meaning: a pinning mass, a bounding
 //     elasticity), no body in a space has a NaN in its pose or velocity
 //     after a step.
-// With ZV_FUZZ_TELL set, each call's number goes to stderr (to read a
-// finding's program).
+// With ZV_FUZZ_TELL set, each call goes to stderr as a line (its number,
+// what it did to which body or shape, the values it drew in the order drawn,
+// and a refusal's message), to read a finding's program.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -39,6 +41,7 @@
 #include "rigid/geom/Ray.h"
 #include "rigid/geom/RayResult.h"
 #include "rigid/geom/Vec2.h"
+#include "rigid/geom/Vec2List.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/phys/BodyType.h"
@@ -87,56 +90,85 @@ private:
     // to a bad call and end nothing.
     bool attempt() {
         const uint8_t op = in.ConsumeIntegralInRange<uint8_t>(0, 15);
-        if (std::getenv("ZV_FUZZ_TELL")) std::fprintf(stderr, "call %d\n", op);
+        if (telling) std::fprintf(stderr, "call %d:", op);
+        // The line ends however the call does.
+        struct EndLine {
+            bool on;
+            ~EndLine() {
+                if (on) std::fputc('\n', stderr);
+            }
+        } endLine{telling};
         try {
             switch (op) {
                 case 0:
+                    tell("newBody");
                     newBody();
                     break;
                 case 1:
+                    tell("addShape");
                     addShape(body());
                     break;
                 case 2:
+                    tell("removeShape");
                     removeShape();
                     break;
                 case 3:
+                    tell("moveToSpace");
                     moveToSpace();
                     break;
                 case 4:
+                    tell("set_type");
                     if (Body* b = body()) b->set_type(bodyType());
                     break;
                 case 5:
+                    tell("setMotion");
                     setMotion();
                     break;
                 case 6:
+                    tell("setMass");
                     setMass();
                     break;
                 case 7:
+                    tell("changeShape");
                     changeShape();
                     break;
                 case 8:
+                    tell("changeMaterial");
                     changeMaterial();
                     break;
                 case 9:
+                    tell("changeSpace");
                     changeSpace();
                     break;
                 case 10:
                 case 11:
-                case 12:
-                    space().step(in.PickValueInArray({1.0 / 60, 0.1, 0.5, 1e-4}),
-                                 in.ConsumeIntegralInRange<int32_t>(0, 12), in.ConsumeIntegralInRange<int32_t>(0, 12));
+                case 12: {
+                    tell("step");
+                    Space& w = space();
+                    const double dt = in.PickValueInArray({1.0 / 60, 0.1, 0.5, 1e-4});
+                    const int32_t velocityIterations = in.ConsumeIntegralInRange<int32_t>(0, 12);
+                    const int32_t positionIterations = in.ConsumeIntegralInRange<int32_t>(0, 12);
+                    if (telling) std::fprintf(stderr, " %.17g %d %d", dt, velocityIterations, positionIterations);
+                    w.step(dt, velocityIterations, positionIterations);
                     return true;
+                }
                 case 13:
+                    tell("query");
                     query();
                     break;
                 case 14:
+                    tell("listen");
                     listen();
                     break;
                 default:
-                    if (in.ConsumeIntegralInRange<int>(0, 7) == 0) space().clear();
+                    if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+                        tell("clear");
+                        space().clear();
+                    }
                     break;
             }
-        } catch (const core::Error&) {
+        } catch (const core::Error& e) {
+            if (telling) std::fprintf(stderr, " -> refused: %s", e.what());
         }
         return false;
     }
@@ -144,6 +176,11 @@ private:
     // A value for a setter: mostly moderate, sometimes extreme or not a
     // number at all. Only moderate values keep the program "finite".
     double value() {
+        const double v = drawValue();
+        if (telling) std::fprintf(stderr, " %.17g", v);
+        return v;
+    }
+    double drawValue() {
         switch (in.ConsumeIntegralInRange<int>(0, 15)) {
             // NaN and the infinities are either refused or have a meaning
             // that must not make a NaN; only huge and tiny finite values
@@ -170,6 +207,14 @@ private:
         const double v = value();
         return std::isfinite(v) && std::abs(v) <= 1000 ? v / 1000 * 4 : v;
     }
+    // With ZV_FUZZ_TELL, names a call, a body or a choice on the call's line.
+    void tell(const char* what) {
+        if (telling) std::fprintf(stderr, " %s", what);
+    }
+    void tellIndex(const char* what, size_t index) {
+        if (telling) std::fprintf(stderr, " %s#%zu", what, index);
+    }
+
     double noteUnbounded(double v) {
         pendingUnbounded = true;
         return v;
@@ -184,24 +229,36 @@ private:
         pendingUnbounded = false;
     }
 
-    Space& space() { return *spaces[in.ConsumeIntegralInRange<size_t>(0, 1)]; }
+    Space& space() { return *spaces[spaceIndex()]; }
+    size_t spaceIndex() {
+        const size_t i = in.ConsumeIntegralInRange<size_t>(0, 1);
+        tellIndex("space", i);
+        return i;
+    }
     Body* body() {
         if (bodies.empty()) return nullptr;
-        return bodies[in.ConsumeIntegralInRange<size_t>(0, bodies.size() - 1)].get();
+        const size_t i = in.ConsumeIntegralInRange<size_t>(0, bodies.size() - 1);
+        tellIndex("body", i);
+        return bodies[i].get();
     }
     // The public shape is held: a shape's facade lives only while the
     // program holds it.
     core::Ref<Shape> shapeOf(Body* b) {
         if (!b || b->get_shapes()->get_length() == 0) return nullptr;
-        return b->get_shapes()->at(in.ConsumeIntegralInRange<int32_t>(0, b->get_shapes()->get_length() - 1));
+        const int32_t i = in.ConsumeIntegralInRange<int32_t>(0, b->get_shapes()->get_length() - 1);
+        tellIndex("shape", static_cast<size_t>(i));
+        return b->get_shapes()->at(i);
     }
     core::Ref<rigid::phys::BodyType> bodyType() {
         switch (in.ConsumeIntegralInRange<int>(0, 2)) {
             case 0:
+                tell("STATIC");
                 return rigid::phys::BodyType::get_STATIC();
             case 1:
+                tell("KINEMATIC");
                 return rigid::phys::BodyType::get_KINEMATIC();
             default:
+                tell("DYNAMIC");
                 return rigid::phys::BodyType::get_DYNAMIC();
         }
     }
@@ -212,28 +269,40 @@ private:
         set([&] { b = core::make<Body>(bodyType(), Vec2::weak(value(), value())); });
         bodies.push_back(b);
         addShape(b.get());
-        if (in.ConsumeBool()) spaces[in.ConsumeIntegralInRange<size_t>(0, 1)]->get_bodies()->add(b);
+        if (in.ConsumeBool()) {
+            tell("into");
+            spaces[spaceIndex()]->get_bodies()->add(b);
+        }
     }
 
     void addShape(Body* b) {
         if (!b) return;
         core::Ref<Shape> shape;
         if (in.ConsumeBool()) {
+            tell("circle");
             set([&] { shape = core::make<rigid::shape::Circle>(value(), Vec2::weak(value() / 10, value() / 10)); });
         } else {
+            tell("polygon");
             auto vertices = core::make<core::Array>();
             const int n = in.ConsumeIntegralInRange<int>(3, 8);
             set([&] {
                 for (int i = 0; i < n; ++i) {
                     // Small integers give repeated, collinear and concave rings.
-                    if (in.ConsumeBool())
-                        vertices->push(Vec2::get(in.ConsumeIntegralInRange<int>(-3, 3) * 10.0,
-                                                 in.ConsumeIntegralInRange<int>(-3, 3) * 10.0));
-                    else
+                    if (in.ConsumeBool()) {
+                        const double x = in.ConsumeIntegralInRange<int>(-3, 3) * 10.0;
+                        const double y = in.ConsumeIntegralInRange<int>(-3, 3) * 10.0;
+                        if (telling) std::fprintf(stderr, " %g %g", x, y);
+                        vertices->push(Vec2::get(x, y));
+                    } else {
                         vertices->push(Vec2::get(value(), value()));
+                    }
                 }
             });
-            if (in.ConsumeBool()) vertices = rigid::shape::Polygon::box(in.ConsumeIntegralInRange<int>(0, 60), 10);
+            if (in.ConsumeBool()) {
+                const int width = in.ConsumeIntegralInRange<int>(0, 60);
+                if (telling) std::fprintf(stderr, " instead box %d 10", width);
+                vertices = rigid::shape::Polygon::box(width, 10);
+            }
             shape = core::make<rigid::shape::Polygon>(core::Value(vertices));
         }
         b->get_shapes()->add(shape);
@@ -242,10 +311,13 @@ private:
     void removeShape() {
         Body* b = body();
         if (core::Ref<Shape> s = shapeOf(b)) {
-            if (in.ConsumeBool())
+            if (in.ConsumeBool()) {
+                tell("remove");
                 b->get_shapes()->remove(s);
-            else
+            } else {
+                tell("set_body");
                 s->set_body(core::Ref<Body>(body()));
+            }
         }
     }
 
@@ -254,10 +326,12 @@ private:
         if (!b) return;
         switch (in.ConsumeIntegralInRange<int>(0, 2)) {
             case 0:
+                tell("set_space null");
                 b->set_space(nullptr);
                 break;
             default:
-                b->set_space(spaces[in.ConsumeIntegralInRange<size_t>(0, 1)]);
+                tell("set_space");
+                b->set_space(spaces[spaceIndex()]);
                 break;
         }
     }
@@ -268,40 +342,52 @@ private:
         set([&] {
             switch (in.ConsumeIntegralInRange<int>(0, 11)) {
                 case 0:
+                    tell("set_position");
                     b->set_position(Vec2::weak(value(), value()));
                     break;
                 case 1:
+                    tell("set_rotation");
                     b->set_rotation(value());
                     break;
                 case 2:
+                    tell("set_velocity");
                     b->set_velocity(Vec2::weak(value(), value()));
                     break;
                 case 3:
+                    tell("set_angularVel");
                     b->set_angularVel(value());
                     break;
                 case 4:
+                    tell("set_force");
                     b->set_force(Vec2::weak(value(), value()));
                     break;
                 case 5:
+                    tell("set_torque");
                     b->set_torque(value());
                     break;
                 case 6:
+                    tell("set_kinematicVel");
                     b->set_kinematicVel(Vec2::weak(value(), value()));
                     break;
                 case 7:
+                    tell("set_surfaceVel");
                     b->set_surfaceVel(Vec2::weak(value(), value()));
                     break;
                 case 8:
+                    tell("applyImpulse");
                     b->applyImpulse(Vec2::weak(value(), value()),
                                     in.ConsumeBool() ? Vec2::weak(value(), value()) : nullptr, in.ConsumeBool());
                     break;
                 case 9:
+                    tell("applyAngularImpulse");
                     b->applyAngularImpulse(value(), in.ConsumeBool());
                     break;
                 case 10:
+                    tell("set_allowMovement");
                     b->set_allowMovement(in.ConsumeBool());
                     break;
                 default:
+                    tell("set_allowRotation");
                     b->set_allowRotation(in.ConsumeBool());
                     break;
             }
@@ -314,30 +400,38 @@ private:
         set([&] {
             switch (in.ConsumeIntegralInRange<int>(0, 7)) {
                 case 0:
+                    tell("set_mass");
                     b->set_mass(value());
                     break;
                 case 1:
+                    tell("set_inertia");
                     b->set_inertia(value());
                     break;
                 case 2:
+                    tell("set_gravMass");
                     b->set_gravMass(value());
                     break;
                 case 3:
+                    tell("set_gravMassScale");
                     b->set_gravMassScale(value());
                     break;
                 case 4:
+                    tell("set_massMode");
                     b->set_massMode(in.ConsumeBool() ? rigid::phys::MassMode::get_DEFAULT()
                                                      : rigid::phys::MassMode::get_FIXED());
                     break;
                 case 5:
+                    tell("set_inertiaMode");
                     b->set_inertiaMode(in.ConsumeBool() ? rigid::phys::InertiaMode::get_DEFAULT()
                                                         : rigid::phys::InertiaMode::get_FIXED());
                     break;
                 case 6:
+                    tell("set_gravMassMode");
                     b->set_gravMassMode(in.ConsumeBool() ? rigid::phys::GravMassMode::get_DEFAULT()
                                                          : rigid::phys::GravMassMode::get_SCALED());
                     break;
                 default:
+                    tell("align");
                     b->align();
                     break;
             }
@@ -351,37 +445,78 @@ private:
         set([&] {
             switch (in.ConsumeIntegralInRange<int>(0, 9)) {
                 case 0:
+                    tell("translate");
                     s->translate(Vec2::weak(value(), value()));
                     break;
                 case 1:
+                    tell("rotate");
                     s->rotate(value());
                     break;
                 case 2:
+                    tell("scale");
                     s->scale(factor(), factor());
                     break;
                 case 3:
+                    tell("set_localCOM");
                     s->set_localCOM(Vec2::weak(value(), value()));
                     break;
                 case 4:
-                    if (s->isCircle()) static_cast<rigid::shape::Circle*>(s.get())->set_radius(value());
+                    if (s->isCircle()) {
+                        tell("set_radius");
+                        static_cast<rigid::shape::Circle*>(s.get())->set_radius(value());
+                    } else {
+                        editVertices(*static_cast<rigid::shape::Polygon*>(s.get())->get_localVerts());
+                    }
                     break;
                 case 5:
+                    tell("set_sensorEnabled");
                     s->set_sensorEnabled(in.ConsumeBool());
                     break;
                 case 6:
+                    tell("set_fluidEnabled");
                     s->set_fluidEnabled(in.ConsumeBool());
                     break;
                 case 7:
+                    tell("translateShapes");
                     b->translateShapes(Vec2::weak(value(), value()));
                     break;
                 case 8:
+                    tell("rotateShapes");
                     b->rotateShapes(value());
                     break;
                 default:
+                    tell("scaleShapes");
                     b->scaleShapes(factor(), factor());
                     break;
             }
         });
+    }
+
+    // A polygon's own vertices: one written, added or taken away.
+    void editVertices(rigid::geom::Vec2List& verts) {
+        const int32_t length = verts.get_length();
+        switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0: {
+                if (length == 0) break;
+                const auto i = in.ConsumeIntegralInRange<int32_t>(0, length - 1);
+                tellIndex("setxy vertex", static_cast<size_t>(i));
+                const core::Ref<Vec2> vertex = verts.at(i);
+                vertex->setxy(value(), value());
+                break;
+            }
+            case 1:
+                tell("push");
+                verts.push(Vec2::get(value(), value()));
+                break;
+            case 2:
+                tell("pop");
+                if (length > 0) verts.pop();
+                break;
+            default:
+                tell("shift");
+                if (length > 0) verts.shift();
+                break;
+        }
     }
 
     void changeMaterial() {
@@ -392,24 +527,31 @@ private:
             rigid::phys::Material& m = *material;
             switch (in.ConsumeIntegralInRange<int>(0, 6)) {
                 case 0:
+                    tell("set_elasticity");
                     m.set_elasticity(value());
                     break;
                 case 1:
+                    tell("set_dynamicFriction");
                     m.set_dynamicFriction(value());
                     break;
                 case 2:
+                    tell("set_staticFriction");
                     m.set_staticFriction(value());
                     break;
                 case 3:
+                    tell("set_rollingFriction");
                     m.set_rollingFriction(value());
                     break;
                 case 4:
+                    tell("set_density");
                     m.set_density(value());
                     break;
                 case 5:
+                    tell("get_fluidProperties");
                     s->get_fluidProperties()->set_viscosity(value());
                     break;
                 default:
+                    tell("get_fluidProperties");
                     s->get_fluidProperties()->set_density(value());
                     break;
             }
@@ -421,12 +563,15 @@ private:
         set([&] {
             switch (in.ConsumeIntegralInRange<int>(0, 2)) {
                 case 0:
+                    tell("set_gravity");
                     w.set_gravity(Vec2::weak(value(), value()));
                     break;
                 case 1:
+                    tell("set_worldLinearDrag");
                     w.set_worldLinearDrag(value() / 1000);
                     break;
                 default:
+                    tell("set_worldAngularDrag");
                     w.set_worldAngularDrag(value() / 1000);
                     break;
             }
@@ -438,15 +583,19 @@ private:
         set([&] {
             switch (in.ConsumeIntegralInRange<int>(0, 3)) {
                 case 0:
+                    tell("bodiesUnderPoint");
                     w.bodiesUnderPoint(Vec2::weak(value(), value()));
                     break;
                 case 1:
+                    tell("bodiesInAABB");
                     w.bodiesInAABB(core::make<rigid::geom::AABB>(value(), value(), value(), value()), in.ConsumeBool());
                     break;
                 case 2:
+                    tell("bodiesInCircle");
                     w.bodiesInCircle(Vec2::weak(value(), value()), value(), in.ConsumeBool());
                     break;
                 default:
+                    tell("rayCast");
                     w.rayCast(core::make<rigid::geom::Ray>(Vec2::weak(value(), value()), Vec2::weak(value(), value())),
                               in.ConsumeBool());
                     break;
@@ -507,6 +656,7 @@ private:
     }
 
     FuzzedDataProvider& in;
+    const bool telling = std::getenv("ZV_FUZZ_TELL") != nullptr;
     std::array<core::Ref<Space>, 2> spaces;
     std::vector<core::Ref<Body>> bodies;
     bool unbounded = false;

@@ -1,6 +1,7 @@
 // A body's coordinate conversions, impulses, operations on all its shapes,
 // re-centring and turning about a point, and the point test.
 #include <cmath>
+#include <string>
 
 #include "core/Error.h"
 #include "rigid/dynamics/InteractionFilter.h"
@@ -19,6 +20,19 @@ namespace rigid::phys {
 using rigid_impl::phys::RI_Body;
 
 using LentVec2 = geom::LentVec2;
+
+namespace {
+
+// A dynamic body without mass or inertia (one in no space may have none)
+// has an infinite inverse: any impulse, even a zero one, would leave its
+// velocity NaN or infinite, which it would carry into a space.
+[[noreturn]] void refuseUnboundedImpulse(const char* what) {
+    throw core::Error(std::string("Error: ") + what +
+                      " would leave the body's velocity NaN or infinite; give a dynamic body a mass and an "
+                      "inertia before an impulse");
+}
+
+}  // namespace
 
 void Body::freshAxis() { ri_inner->validate_axis(); }
 
@@ -87,17 +101,23 @@ core::Ref<Body> Body::applyImpulse(const core::Ref<geom::Vec2>& impulse, const c
         rigid_impl::util::ri_refuseNonFinite("Body::applyImpulse");
     }
     b.validate_mass();
-    b.velx += ix * b.imass;
-    b.vely += iy * b.imass;
+    const double velx = b.velx + ix * b.imass;
+    const double vely = b.vely + iy * b.imass;
+    double angvel = b.angvel;
     if (pos) {
         const double rx = px - b.posx;
         const double ry = py - b.posy;
         b.validate_inertia();
-        b.angvel += (rx * iy - ry * ix) * b.iinertia;
-        geom::Vec2::releaseWeak(pos);
+        angvel += (rx * iy - ry * ix) * b.iinertia;
     }
-    if (!sleepable && b.isDynamic()) b.wake();
+    if (pos) geom::Vec2::releaseWeak(pos);
     geom::Vec2::releaseWeak(impulse);
+    if (!std::isfinite(velx) || !std::isfinite(vely) || !std::isfinite(angvel))
+        refuseUnboundedImpulse("Body::applyImpulse");
+    b.velx = velx;
+    b.vely = vely;
+    b.angvel = angvel;
+    if (!sleepable && b.isDynamic()) b.wake();
     return core::Ref<Body>(this);
 }
 
@@ -106,7 +126,9 @@ core::Ref<Body> Body::applyAngularImpulse(double impulse, bool sleepable) {
     if (sleepable && b.component && b.component->sleeping) return core::Ref<Body>(this);
     rigid_impl::util::ri_requireFinite(impulse, "Body::applyAngularImpulse");
     b.validate_inertia();
-    b.angvel += impulse * b.iinertia;
+    const double angvel = b.angvel + impulse * b.iinertia;
+    if (!std::isfinite(angvel)) refuseUnboundedImpulse("Body::applyAngularImpulse");
+    b.angvel = angvel;
     if (!sleepable && b.isDynamic()) b.wake();
     return core::Ref<Body>(this);
 }

@@ -65,6 +65,7 @@ double Circle::set_radius(double radius) {
             c.invalidate_radius();
             throw;
         }
+        c.ri_geometryChanged();
     }
     return c.radius;
 }

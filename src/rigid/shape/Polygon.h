@@ -10,7 +10,12 @@
 //
 // A polygon of any vertex count can be made; `validity` tells whether it is a
 // usable convex polygon (and cleans coincident and collinear vertices away
-// first). A body in a space refuses an invalid polygon.
+// first). A vertex that is not a finite point makes it DEGENERATE. A body in
+// a space refuses an invalid polygon, and the polygon of a body in a space
+// refuses an edit of its `localVerts` (a vertex written, added or taken
+// away) that would leave it invalid, with core::Error and its vertices as
+// they were: make such changes with the body out of its space. An edit it
+// takes reaches the world at once, a static body's data included.
 
 #include <cstdint>
 

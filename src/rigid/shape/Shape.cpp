@@ -72,7 +72,7 @@ private:
 // a convex, simple ring, and a linear map keeps one unless it flattens it.
 void refuseFlattening(const RI_Shape& shape, bool flattens) {
     if (flattens && shape.isPolygon() && shape.body && shape.body->space)
-        throw core::Error("Error: A Polygon on a body in a space cannot be made invalid; check the change first");
+        rigid_impl::shape::RI_Polygon::refuseInvalidInSpace();
 }
 
 // Runs a change of the shape's geometry. On a dynamic body in a space, a
@@ -263,6 +263,7 @@ core::Ref<Shape> Shape::translate(const core::Ref<geom::Vec2>& translation) {
             ri_inner->circle->translate_(x, y);
         else
             ri_inner->polygon->translate_(x, y);
+        ri_inner->ri_geometryChanged();
     }
     geom::Vec2::releaseWeak(translation);
     return core::Ref<Shape>(this);
@@ -282,6 +283,7 @@ core::Ref<Shape> Shape::scale(double scaleX, double scaleY) {
             if (d * d < epsilon * epsilon) ri_inner->circle->scale_(scaleX, scaleY);
         }
     });
+    ri_inner->ri_geometryChanged();
     return core::Ref<Shape>(this);
 }
 
@@ -295,6 +297,7 @@ core::Ref<Shape> Shape::rotate(double angle) {
             ri_inner->circle->rotate_(s, c);
         else
             ri_inner->polygon->rotate_(s, c);
+        ri_inner->ri_geometryChanged();
     }
     return core::Ref<Shape>(this);
 }
@@ -311,6 +314,7 @@ core::Ref<Shape> Shape::transform(const core::Ref<geom::Mat23>& matrix) {
         else if (matrix->equiorthogonal())
             ri_inner->circle->transform_(*matrix);
     });
+    ri_inner->ri_geometryChanged();
     return core::Ref<Shape>(this);
 }
 

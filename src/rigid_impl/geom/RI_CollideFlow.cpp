@@ -474,8 +474,11 @@ bool flowCirclePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
     // E: the edges the circle reaches across.
     std::vector<char>& E = flowEdgeFlags;
     E.assign(n, 0);
+    // The search for the deepest edge starts below every number, not at
+    // -LARGE: a circle whose radius passes LARGE puts every edge's depth
+    // below -LARGE, and the corner test needs an edge.
     int32_t deepest = -1;
-    double most = -RI_Const::LARGE;
+    double most = RI_Const::NEGINF();
     for (int32_t k = 0; k < n; ++k) {
         const RI_Edge& e = *P.edges[k];
         const double nq = e.gnormx * qx + e.gnormy * qy;
@@ -488,6 +491,9 @@ bool flowCirclePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
         }
     }
     if (std::find(E.begin(), E.end(), 1) == E.end()) return report(arb, s1->area, qx, qy);
+    // An edge the circle reaches has a depth that is a number, unless its
+    // sums overflowed to infinities: no overlap is measured then.
+    if (deepest < 0) return false;
 
     // The centre beyond a corner of the deepest edge, farther than r from it.
     {

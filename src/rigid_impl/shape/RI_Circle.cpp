@@ -47,6 +47,7 @@ void RI_Circle::localCOM_invalidate(geom::RI_Vec2* v) {
     localCOMy = v->y;
     invalidate_localCOM();
     if (body) body->wake();
+    ri_geometryChanged();
 }
 
 void RI_Circle::setupLocalCOM() {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Error.h"
+#include "core/Record.h"
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/geom/Vec2List.h"
@@ -84,7 +86,7 @@ RI_Polygon::~RI_Polygon() {
     if (wrap_lverts) wrap_lverts->ri_inner->ri_detachHooks();
     if (wrap_gverts) wrap_gverts->ri_inner->ri_detachHooks();
     if (wrap_edges) wrap_edges->ri_inner->ri_detachHooks();
-    for (RI_Vec2* v = lverts->next.get(); v; v = v->next.get()) v->_invalidate = nullptr;
+    for (RI_Vec2* v = lverts->next.get(); v; v = v->next.get()) v->dropHooks();
     for (RI_Vec2* g = gverts->next.get(); g; g = g->next.get()) g->_validate = nullptr;
     for (auto* node = edges->head; node; node = node->next) node->elt->polygon = nullptr;
 }
@@ -102,6 +104,7 @@ void RI_Polygon::lverts_post_adder(rigid::geom::Vec2* v) {
     quadVerts[0] = nullptr;
     RI_Vec2* added = v->ri_inner.get();
     added->_invalidate = util::RI_Fn<void(RI_Vec2*)>::bind<&RI_Polygon::lverts_pa_invalidate>(this);
+    added->_validate = util::RI_Fn<void()>(&RI_Polygon::lverts_pa_validate, added);
     RI_Vec2* worldBefore;
     util::RINode_RI_Edge* edgeBefore;
     cursorsBefore(added, worldBefore, edgeBefore);
@@ -122,16 +125,76 @@ void RI_Polygon::lverts_post_adder(rigid::geom::Vec2* v) {
         edgeCnt += 1;
     }
     world->_validate = util::RI_Fn<void()>::bind<&RI_Polygon::gverts_pa_validate>(this);
+    if (!inSpace()) return;
+    if (!ringValidWithout(nullptr)) {
+        cleanup_lvert(added);
+        lverts->remove(added);
+        invalidate_lverts();
+        refuseInvalidInSpace();
+    }
+    ri_geometryChanged();
 }
 
-void RI_Polygon::lverts_subber(rigid::geom::Vec2* v) { cleanup_lvert(v->ri_inner.get()); }
+void RI_Polygon::lverts_subber(rigid::geom::Vec2* v) {
+    RI_Vec2* leaving = v->ri_inner.get();
+    // Checked before anything changes: a refused vertex stays in the ring.
+    if (inSpace()) {
+        if (!ringValidWithout(leaving)) refuseInvalidInSpace();
+        removingInSpace = true;
+    }
+    cleanup_lvert(leaving);
+}
 
-void RI_Polygon::lverts_invalidate(util::RI_Vec2List*) { invalidate_lverts(); }
+void RI_Polygon::lverts_invalidate(util::RI_Vec2List*) {
+    invalidate_lverts();
+    // The list reports every change: a removal is done by now, an addition
+    // not yet (its vertex gets its world twin and edge after this).
+    if (removingInSpace) {
+        removingInSpace = false;
+        ri_geometryChanged();
+    }
+}
 
-void RI_Polygon::lverts_pa_invalidate(RI_Vec2*) { invalidate_lverts(); }
+void RI_Polygon::lverts_pa_validate(void* vertex) {
+    const auto* v = static_cast<const RI_Vec2*>(vertex);
+    pendingWrite = {v, v->x, v->y};
+}
+
+void RI_Polygon::lverts_pa_invalidate(RI_Vec2* v) {
+    invalidate_lverts();
+    if (!inSpace()) return;
+    const PendingWrite before = pendingWrite;
+    if (!ringValidWithout(nullptr)) {
+        assert(before.vertex == v && "a public write validates its vector first");
+        if (before.vertex == v) {
+            v->x = before.x;
+            v->y = before.y;
+            invalidate_lverts();
+        }
+        refuseInvalidInSpace();
+    }
+    ri_geometryChanged();
+}
+
+void RI_Polygon::refuseInvalidInSpace() {
+    throw core::Error("Error: A Polygon on a body in a space cannot be made invalid; check the change first");
+}
+
+bool RI_Polygon::inSpace() const { return body && body->space; }
+
+bool RI_Polygon::ringValidWithout(const RI_Vec2* without) const {
+    auto points = core::make<core::Array>();
+    for (RI_Vec2* v = lverts->next.get(); v; v = v->next.get())
+        if (v != without) points->push(rigid::geom::Vec2::get(v->x, v->y, true));
+    auto copy = core::make<rigid::shape::Polygon>(core::Value(points));
+    return copy->validity() == rigid::shape::ValidationResult::get_VALID();
+}
 
 void RI_Polygon::cleanup_lvert(RI_Vec2* v) {
     quadVerts[0] = nullptr;
+    // The vertex is no longer this polygon's: a later write to its public
+    // vector (which the program may keep) reaches nothing here.
+    v->dropHooks();
     RI_Vec2* worldBefore;
     util::RINode_RI_Edge* edgeBefore;
     cursorsBefore(v, worldBefore, edgeBefore);
@@ -465,6 +528,7 @@ void RI_Polygon::localCOM_invalidate(RI_Vec2* v) {
         l->y += dy;
     }
     invalidate_lverts();
+    ri_geometryChanged();
 }
 
 void RI_Polygon::setupLocalCOM() {

@@ -83,9 +83,24 @@ public:
     core::Ref<rigid::shape::EdgeList> wrap_edges;
     core::Ref<rigid::shape::ValidationResult> validation;
 
+    // The local vertex that a public write is about to change, with its
+    // coordinates before the write. Every write through a public vector runs
+    // the vector's validate hook first (rigid::geom::Vec2), and a local
+    // vertex's hook notes it here, so that a write which would leave the
+    // polygon of a body in a space invalid can be taken back. One write is
+    // in flight at a time.
+    struct PendingWrite {
+        const geom::RI_Vec2* vertex;
+        double x;
+        double y;
+    };
+    static inline PendingWrite pendingWrite{nullptr, 0, 0};
+
     void clear_() {}
     // The hooks of the vertex views and of the local vertices.
     void lverts_pa_invalidate(geom::RI_Vec2* v);
+    // A local vertex's validate hook (its context is the vertex).
+    static void lverts_pa_validate(void* vertex);
     void gverts_pa_validate() { validate_gverts(); }
     void lverts_post_adder(rigid::geom::Vec2* v);
     void lverts_subber(rigid::geom::Vec2* v);
@@ -96,6 +111,10 @@ public:
     void getlverts();
     void getgverts();
     void getedges();
+
+    // Raises the error of an edit that would leave the polygon of a body in
+    // a space invalid: the contact tests need a convex, simple ring.
+    [[noreturn]] static void refuseInvalidInSpace();
 
     void invalidate_lverts();
     void invalidate_laxi();
@@ -144,6 +163,17 @@ public:
     }
 
 private:
+    // The edits of the local vertices made through the public list and its
+    // vectors on a body in a space: one that would leave the ring invalid is
+    // refused (taken back first when it is made already), one that is taken
+    // reaches the world at once (ri_geometryChanged).
+    bool inSpace() const;
+    // Whether the local ring less `without` (when given) makes a valid
+    // polygon; tested on a copy, since the test cleans the ring it tests.
+    bool ringValidWithout(const geom::RI_Vec2* without) const;
+    // Set between a removal's check and the list's report that it is done.
+    bool removingInSpace = false;
+
     // Lists a polygon of four's world vertices and edges (see `quadVerts`).
     void listQuad();
     // Whether the copy of listed local vertex k holds its record's numbers.

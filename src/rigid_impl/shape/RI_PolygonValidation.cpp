@@ -1,5 +1,7 @@
 // A polygon's validity test and the clean-up of its ring that comes first.
 // Every tolerance is the engine-wide epsilon (rigid::Config), read at each use.
+#include <cmath>
+
 #include "rigid/Config.h"
 #include "rigid/shape/ValidationResult.h"
 #include "rigid_impl/shape/RI_Polygon.h"
@@ -60,21 +62,38 @@ bool sidesCross(const RI_Vec2& ring, double epsilon) {
     return false;
 }
 
+// Whether every coordinate of the ring is a number other than an infinity.
+bool finiteRing(const RI_Vec2& ring) {
+    for (RI_Vec2* v = ring.next.get(); v; v = v->next.get())
+        if (!std::isfinite(v->x) || !std::isfinite(v->y)) return false;
+    return true;
+}
+
 }  // namespace
 
 rigid::shape::ValidationResult* RI_Polygon::valid() {
     if (!zip_valid) return validation.get();
     zip_valid = false;
     ++util::RI_Recomputes::polygonValidity;
+    util::RI_SharedSlot<rigid::shape::ValidationResult>* result = &RI_Flags::ValidationResult_VALID;
+    // A vertex that is not a finite point makes no polygon the world can
+    // integrate, and its comparisons fail every test below (its area is no
+    // number or infinite, its turns and crossings are never beyond
+    // epsilon): it is degenerate, tested before the clean-up, which would
+    // drop such a vertex as collinear and the program's ring with it.
+    if (!finiteRing(*lverts)) {
+        validation = core::Ref<rigid::shape::ValidationResult>(RI_Flags::obtain(RI_Flags::ValidationResult_DEGENERATE));
+        return validation.get();
+    }
     splice_collinear();
     const double epsilon = rigid::Config::epsilon;
-    util::RI_SharedSlot<rigid::shape::ValidationResult>* result = &RI_Flags::ValidationResult_VALID;
     if (lverts->length <= 2) {
         result = &RI_Flags::ValidationResult_DEGENERATE;
     } else {
         validate_lverts();
         validate_area_inertia();
-        if (epsilon > area)
+        // An area that overflowed is no more use than none.
+        if (!(area >= epsilon) || !std::isfinite(area))
             result = &RI_Flags::ValidationResult_DEGENERATE;
         else if (turnsBothWays(*lverts, epsilon))
             result = &RI_Flags::ValidationResult_CONCAVE;

@@ -15,6 +15,7 @@
 #include "rigid_impl/space/RI_AABBPair.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_Recomputes.h"
+#include "rigid_impl/util/RI_WorldSeam.h"
 
 namespace rigid_impl::shape {
 
@@ -205,6 +206,10 @@ void RI_Shape::addedToBody() {
     invalidate_worldCOM();
     zip_aabb = true;
     body->zip_aabb = true;
+}
+
+void RI_Shape::ri_geometryChanged() {
+    if (body && body->space && body->isStatic()) util::RI_WorldSeam::revalidateStatic(body->space, body);
 }
 
 void RI_Shape::addedToSpace() {

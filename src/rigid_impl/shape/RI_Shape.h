@@ -143,6 +143,12 @@ public:
     void immutable_midstep_(const char*) {}
     void addedToBody();
     void removedFromBody() {}
+    // The shape's own geometry was changed by the program (moved, scaled,
+    // turned, its centre or radius set, its polygon's vertices edited): a
+    // static body in a space is prepared again at once and its boxes handed
+    // to the broadphase, as for a new shape, since the step prepares only
+    // the bodies that move.
+    void ri_geometryChanged();
     void addedToSpace();
     void removedFromSpace();
     // An unowned twin sharing this shape's material, filter and fluid

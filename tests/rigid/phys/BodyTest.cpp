@@ -331,6 +331,35 @@ TEST_F(BodyTest, Impulses) {
     EXPECT_EQ(fixed->get_angularVel(), 0);
 }
 
+// A dynamic body without mass or inertia (allowed in no space) has infinite
+// inverses: an impulse, even a zero one, is refused and the velocities kept.
+// It used to leave them NaN, and the body carried them into a space as a
+// static body.
+TEST_F(BodyTest, ABodyWithoutMassRefusesImpulses) {
+    auto body = core::make<Body>();
+    body->set_velocity(Vec2::weak(1, 2));
+    for (const double y : {-463.625, 0.0}) {
+        EXPECT_THROW(body->applyImpulse(Vec2::weak(0, y)), core::Error);
+        EXPECT_THROW(body->applyImpulse(Vec2::weak(0, y), Vec2::weak(1, 0)), core::Error);
+        EXPECT_THROW(body->applyAngularImpulse(y), core::Error);
+    }
+    EXPECT_EQ(body->get_velocity()->get_x(), 1);
+    EXPECT_EQ(body->get_velocity()->get_y(), 2);
+    EXPECT_EQ(body->get_angularVel(), 0);
+    body->set_type(BodyType::get_STATIC());
+    auto space = core::make<rigid::space::Space>();
+    body->set_space(space);
+    space->step(1.0 / 60);
+    EXPECT_EQ(body->get_velocity()->get_y(), 2);
+    // A body that cannot move or turn takes any impulse as nothing.
+    auto pinned = core::make<Body>();
+    pinned->set_allowMovement(false);
+    pinned->set_allowRotation(false);
+    pinned->applyImpulse(Vec2::weak(3, 4), Vec2::weak(1, 0));
+    EXPECT_EQ(pinned->get_velocity()->get_y(), 0);
+    EXPECT_EQ(pinned->get_angularVel(), 0);
+}
+
 TEST_F(BodyTest, OperationsOnAllShapesTakeAWeakVectorOnce) {
     auto body = testsupport::bodyWith(core::make<rigid::shape::Circle>(1.0));
     body->get_shapes()->add(core::make<rigid::shape::Circle>(1.0));

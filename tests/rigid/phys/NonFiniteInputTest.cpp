@@ -18,11 +18,13 @@
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
+#include "rigid/phys/BodyList.h"
 #include "rigid/phys/FluidProperties.h"
 #include "rigid/phys/Material.h"
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/Polygon.h"
 #include "rigid/shape/ShapeList.h"
+#include "rigid/shape/ValidationResult.h"
 #include "rigid/space/Space.h"
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
@@ -142,6 +144,24 @@ TEST_F(NonFiniteInputTest, FiniteValuesStillChangeTheState) {
         const std::string before = scene.state();
         setter.set(scene, 0.5);
         EXPECT_NE(scene.state(), before);
+    }
+}
+
+// A polygon with a vertex that is not a finite point is degenerate, so a
+// body in a space refuses it; it used to pass as valid, and a dynamic body
+// that took it had a NaN pose after one step.
+TEST_F(NonFiniteInputTest, ABodyInASpaceRefusesAPolygonWithANonFiniteVertex) {
+    for (const double v : {std::nan(""), kInf, -kInf}) {
+        SCOPED_TRACE(v);
+        Scene scene;
+        scene.space->get_bodies()->add(scene.body);
+        auto polygon = testsupport::polygonOf({{10, 10}, {v, 0}, {-30, -30}});
+        EXPECT_EQ(polygon->validity(), rigid::shape::ValidationResult::get_DEGENERATE());
+        EXPECT_THROW(scene.body->get_shapes()->add(polygon), core::Error);
+        EXPECT_EQ(scene.body->get_shapes()->get_length(), 2);
+        scene.space->step(1.0 / 60);
+        EXPECT_TRUE(std::isfinite(scene.body->get_position()->get_y()));
+        EXPECT_TRUE(std::isfinite(scene.body->get_rotation()));
     }
 }
 

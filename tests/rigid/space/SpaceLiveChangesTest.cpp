@@ -20,6 +20,7 @@
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/Polygon.h"
 #include "rigid/shape/ShapeList.h"
+#include "rigid/shape/ValidationResult.h"
 #include "rigid/space/Broadphase.h"
 #include "rigid/space/Space.h"
 #include "support/FreshPhysics.h"
@@ -180,6 +181,141 @@ TEST_P(SpaceLiveChangesTest, APolygonInASpaceCannotBeMadeInvalid) {
     ground->set_space(nullptr);
     box->scale(0, 1);
     EXPECT_NE(box->get_localVerts()->toString(), before);
+}
+
+// A polygon's own vertices edited through its `localVerts` while its body is
+// in a space: the edits the world can take are taken (a static body's data
+// brought up to date at once, as for a new shape), the others refused with
+// the polygon's vertices as they were.
+TEST_P(SpaceLiveChangesTest, AStaticPolygonEditedInASpaceIsWhereItsVerticesNowAre) {
+    struct Case {
+        const char* name;
+        std::function<void(rigid::geom::Vec2List&)> edit;
+    };
+    // The ground's top side (local y -5, world 45) raised to local y -25.
+    const Case cases[] = {
+        {"two vertices written",
+         [](rigid::geom::Vec2List& verts) {
+             verts.at(0)->set_y(-25);
+             verts.at(1)->set_y(-25);
+         }},
+        {"a vertex taken away, one added, one written",
+         [](rigid::geom::Vec2List& verts) {
+             verts.shift();
+             verts.unshift(Vec2::get(-100, -25));
+             verts.at(1)->setxy(100, -25);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto space = makeSpace();
+        auto top = boxPolygon(200, 10);
+        auto ground = bodyWith(top, 0, 50, BodyType::get_STATIC());
+        space->get_bodies()->add(ground);
+        auto box = bodyWith(boxPolygon(10, 10), 0, 0);
+        space->get_bodies()->add(box);
+        c.edit(*top->get_localVerts());
+        EXPECT_EQ(space->bodiesUnderPoint(Vec2::weak(0, 30))->get_length(), 1);
+        for (int i = 0; i < 80; ++i) space->step(0.1);
+        ASSERT_TRUE(finitePose(*box));
+        EXPECT_NEAR(box->get_position()->get_y(), 20, 1);
+    }
+}
+
+// The shapes of a static body changed in a space (moved, scaled, centred
+// anew, given a new radius) are where they now are from the next step and
+// query on: a box dropped onto each comes to rest on its new top. They used
+// to keep their old place, or a half-updated one the box fell through.
+TEST_P(SpaceLiveChangesTest, AStaticBodysShapesChangedInASpaceAreWhereTheyNowAre) {
+    using rigid::shape::Circle;
+    using rigid::shape::Polygon;
+    struct Case {
+        const char* name;
+        std::function<void(Body&, Polygon&, Circle&)> change;
+        double restingAt;  // the y of the box that falls onto the changed shape
+    };
+    // The ground: a box of 200 by 10 at y 50 (top at 45) and a circle of
+    // radius 5 under x 60 with its centre on the ground's (top at 45 too).
+    const Case cases[] = {
+        {"the box moved", [](Body&, Polygon& p, Circle&) { p.translate(Vec2::weak(0, -20)); }, 20},
+        {"the box scaled", [](Body&, Polygon& p, Circle&) { p.scale(1, 5); }, 20},
+        {"the box transformed",
+         [](Body&, Polygon& p, Circle&) { p.transform(core::make<rigid::geom::Mat23>(1, 0, 0, 1, 0, -20)); }, 20},
+        {"the box's centre set", [](Body&, Polygon& p, Circle&) { p.get_localCOM()->set_y(-20); }, 20},
+        {"every shape moved", [](Body& b, Polygon&, Circle&) { b.translateShapes(Vec2::weak(0, -20)); }, 20},
+        {"the circle moved", [](Body&, Polygon&, Circle& c) { c.translate(Vec2::weak(0, -15)); }, 25},
+        {"the circle's centre set", [](Body&, Polygon&, Circle& c) { c.set_localCOM(Vec2::weak(60, -15)); }, 25},
+        {"the circle's radius set", [](Body&, Polygon&, Circle& c) { c.set_radius(30); }, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto space = makeSpace();
+        auto top = boxPolygon(200, 10);
+        auto ground = bodyWith(top, 0, 50, BodyType::get_STATIC());
+        auto circle = core::make<Circle>(5, Vec2::weak(60, 0));
+        ground->get_shapes()->add(circle);
+        space->get_bodies()->add(ground);
+        const bool onCircle = c.restingAt != 20;
+        auto box = bodyWith(boxPolygon(10, 10), onCircle ? 60 : 0, 0);
+        space->get_bodies()->add(box);
+        c.change(*ground, *top, *circle);
+        EXPECT_EQ(space->bodiesUnderPoint(Vec2::weak(onCircle ? 60 : 0, c.restingAt + 6))->get_length(), 1);
+        for (int i = 0; i < 80; ++i) space->step(0.1);
+        ASSERT_TRUE(finitePose(*box));
+        EXPECT_NEAR(box->get_position()->get_y(), c.restingAt, 1);
+    }
+}
+
+TEST_P(SpaceLiveChangesTest, VertexEditsThatLeaveAPolygonInASpaceInvalidAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(rigid::geom::Vec2List&)> edit;
+        bool triangle = false;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // A box of 20 by 10, (-10, -5) (10, -5) (10, 5) (-10, 5), or a triangle
+    // of its first three corners.
+    const Case cases[] = {
+        {"a corner pushed in", [](rigid::geom::Vec2List& v) { v.at(2)->setxy(0, -4); }},
+        {"a corner pulled across", [](rigid::geom::Vec2List& v) { v.at(2)->set_x(-20); }},
+        {"a corner at infinity", [inf](rigid::geom::Vec2List& v) { v.at(2)->set_x(inf); }},
+        {"a corner that is no number", [nan](rigid::geom::Vec2List& v) { v.at(2)->set_y(nan); }},
+        {"a vertex added inside", [](rigid::geom::Vec2List& v) { v.push(Vec2::get(0, 0)); }},
+        {"a vertex added at the front, inside", [](rigid::geom::Vec2List& v) { v.unshift(Vec2::get(0, 1)); }},
+        {"a triangle's last vertex taken away", [](rigid::geom::Vec2List& v) { v.pop(); }, true},
+        {"a triangle's first vertex taken away", [](rigid::geom::Vec2List& v) { v.shift(); }, true},
+        {"a triangle's vertex removed", [](rigid::geom::Vec2List& v) { v.remove(v.at(1)); }, true},
+    };
+    for (const auto& type : {BodyType::get_STATIC(), BodyType::get_DYNAMIC(), BodyType::get_KINEMATIC()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on a " + type->toString() + " body");
+            auto space = makeSpace();
+            auto polygon = c.triangle ? testsupport::polygonOf({{-10, -5}, {10, -5}, {10, 5}}) : boxPolygon(20, 10);
+            auto body = bodyWith(polygon, 0, 50, type);
+            space->get_bodies()->add(body);
+            auto other = bodyWith(boxPolygon(10, 10), 0, 30);
+            space->get_bodies()->add(other);
+            auto verts = polygon->get_localVerts();
+            const std::string before = verts->toString();
+            try {
+                c.edit(*verts);
+                ADD_FAILURE() << "accepted";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Error: A Polygon on a body in a space cannot be made invalid; check the change first");
+            }
+            EXPECT_EQ(verts->toString(), before);
+            EXPECT_EQ(polygon->validity(), rigid::shape::ValidationResult::get_VALID());
+            for (int i = 0; i < 10; ++i) space->step(0.1);
+            EXPECT_TRUE(finitePose(*body));
+            EXPECT_TRUE(finitePose(*other));
+            // Out of the space the same edit is the program's own business.
+            body->set_space(nullptr);
+            c.edit(*verts);
+            EXPECT_NE(verts->toString(), before);
+        }
+    }
 }
 
 // An infinite mass pins the body where it is: its weight neither moves it

@@ -171,6 +171,9 @@ TEST_F(RI_CollideFlowTest, EachCaseGivesTheSharedAreaAndCentroid) {
         {"circle through a turned face", circleAt(0.7, 1.1, 0.3), boxAt(2, 2, 0, 0, 0.3), true, {}},
         {"circle inside a box", circleAt(0.5, 0.3, -0.2), boxAt(4, 4, 0, 0), true, Region{kPi / 4, 0.3, -0.2}},
         {"box inside a circle", circleAt(5, 0, 0), boxAt(2, 2, 0.5, 0.5), true, Region{4, 0.5, 0.5}},
+        // Every side lies deeper than the running extremes' start (1e100).
+        {"box inside a circle of radius 1e300", circleAt(1e300, 0, 0), boxAt(2, 2, 0.5, 0.5), true,
+         Region{4, 0.5, 0.5}},
         {"circle touching a face", circleAt(1, 0, 2), boxAt(2, 2, 0, 0), false, {}},
         {"circle beside a corner", circleAt(0.5, 1.4, 1.4), boxAt(2, 2, 0, 0), false, {}},
         {"circle apart", circleAt(0.5, 3, 0), boxAt(2, 2, 0, 0), false, {}},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "rigid/geom/Vec2List.h"
@@ -28,6 +29,7 @@ class RI_PolygonValidationTest : public testsupport::FreshPhysics {};
 
 TEST_F(RI_PolygonValidationTest, ClassifiesAfterCleaningTheRing) {
     const double pi = 3.141592653589793;
+    const double inf = std::numeric_limits<double>::infinity();
     auto star = [&](int k) {
         return std::pair<double, double>{std::cos(pi / 2 + k * 4 * pi / 5), std::sin(pi / 2 + k * 4 * pi / 5)};
     };
@@ -43,6 +45,11 @@ TEST_F(RI_PolygonValidationTest, ClassifiesAfterCleaningTheRing) {
         {"arrowhead", {{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, "CONCAVE", 5},
         {"crossed quadrilateral", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, "DEGENERATE", 4},
         {"five-pointed star", {star(0), star(1), star(2), star(3), star(4)}, "SELF_INTERSECTING", 5},
+        // Not finite points: degenerate, the ring kept as given.
+        {"a vertex at infinity", {{10, 10}, {inf, 0}, {-30, -30}}, "DEGENERATE", 3},
+        {"a vertex at minus infinity", {{0, 0}, {1, 0}, {1, -inf}, {0, 1}}, "DEGENERATE", 4},
+        {"a vertex that is no number", {{0, 0}, {1, 0}, {1, 1}, {std::nan(""), 1}}, "DEGENERATE", 4},
+        {"an area that overflows", {{0, 0}, {1e200, 0}, {0, 1e200}}, "DEGENERATE", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
