@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "core/Error.h"
 #include "core/Number.h"
+#include "platform/system/Random.h"
 
 namespace orb::util {
 
@@ -21,13 +21,6 @@ int32_t OrbRandom::_blue = 0;
 int32_t OrbRandom::_alpha = 0;
 
 namespace {
-
-// The platform's uniform random number in [0, 1): not reproducible, only
-// used to pick a seed.
-double platformUniform() {
-    static std::mt19937 engine{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
-}
 
 template <class T>
 bool contains(const std::vector<T>* values, T value) {
@@ -62,7 +55,14 @@ int32_t OrbRandom::set_globalSeed(int32_t seed) {
     return seed;
 }
 
-int32_t OrbRandom::resetGlobalSeed() { return set_globalSeed(core::floatToInt(platformUniform() * 2147483647)); }
+int32_t OrbRandom::resetGlobalSeed() {
+    return set_globalSeed(core::floatToInt(platform::system::Random::uniform() * 2147483647));
+}
+
+int32_t OrbRandom::seedAll(uint64_t seed) {
+    platform::system::Random::seed(seed);
+    return resetGlobalSeed();
+}
 
 int32_t OrbRandom::int_() { return step(); }
 

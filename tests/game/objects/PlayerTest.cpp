@@ -56,7 +56,7 @@ protected:
         orb::OrbG::keys = keyboard = core::make<orb::input::keyboard::OrbKeyboard>();
         utilities::InputHelper::Init(false);
         arena = std::make_unique<testsupport::KnightArena>();
-        platform::system::Random::seed(7);
+        orb::util::OrbRandom::seedAll(7);
     }
     void TearDown() override {
         arena.reset();
@@ -483,8 +483,7 @@ TEST_F(PlayerTest, TheSameSeedRepeatsTheSameFight) {
     auto run = [this](uint64_t seed) {
         arena.reset();
         arena = std::make_unique<testsupport::KnightArena>();
-        platform::system::Random::seed(seed);
-        orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(seed));
+        orb::util::OrbRandom::seedAll(seed);
         std::vector<core::Ref<Player>> knights;
         for (int32_t id = 0; id < 4; ++id) knights.push_back(arena->knight(id));
         knights[2]->allowShooting = true;
@@ -496,6 +495,10 @@ TEST_F(PlayerTest, TheSameSeedRepeatsTheSameFight) {
             if (i % 20 == 0) {
                 for (const auto& k : knights) trace += std::to_string(k->x) + "," + std::to_string(k->y) + ";";
                 trace += std::to_string(knights[2]->_laserCooldown) + "|";
+                // The blood flies where the engine's generator sends it.
+                for (const auto& drop : Globals::bloodParts->members)
+                    if (const auto* sprite = dynamic_cast<const orb::OrbSprite*>(drop.get()))
+                        trace += std::to_string(sprite->x) + "," + std::to_string(sprite->y) + ";";
             }
         }
         return trace;

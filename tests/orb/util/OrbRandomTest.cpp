@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/Object.h"
 #include "orb/util/OrbRandom.h"
+#include "platform/system/Random.h"
 
-namespace {
+namespace orb_random_test {
 
 using orb::util::OrbRandom;
 
@@ -43,6 +46,45 @@ TEST_F(OrbRandomTest, Seeding) {
     EXPECT_GE(seed, 1);
     EXPECT_EQ(OrbRandom::globalSeed, seed);
     EXPECT_EQ(OrbRandom::_internalSeed, seed);
+}
+
+// What one seed gives: the platform's draws, this generator's draws, and the
+// seed an engine reset draws after them.
+struct SeededDraws {
+    std::vector<double> platform;
+    std::vector<int32_t> engine;
+    int32_t engineSeed = 0;
+    int32_t seedAfterReset = 0;
+    bool operator==(const SeededDraws&) const = default;
+};
+
+SeededDraws drawsFrom(uint64_t seed) {
+    SeededDraws d;
+    d.engineSeed = OrbRandom::seedAll(seed);
+    // Interleaved, as the game draws: neither generator moves the other.
+    for (int i = 0; i < 20; ++i) {
+        d.platform.push_back(platform::system::Random::uniform());
+        d.engine.push_back(OrbRandom::int_());
+    }
+    d.seedAfterReset = OrbRandom::resetGlobalSeed();
+    return d;
+}
+
+TEST_F(OrbRandomTest, OneSeedSetsEveryGenerator) {
+    const SeededDraws first = drawsFrom(0x5EED);
+    // Draws in between leave nothing behind once the same seed is given again.
+    for (int i = 0; i < 7; ++i) {
+        platform::system::Random::uniform();
+        OrbRandom::int_();
+    }
+    EXPECT_EQ(drawsFrom(0x5EED), first);
+    EXPECT_EQ(OrbRandom::globalSeed, first.seedAfterReset);
+    EXPECT_GE(first.engineSeed, 1);
+
+    const SeededDraws other = drawsFrom(0x5EEE);
+    EXPECT_NE(other.platform, first.platform);
+    EXPECT_NE(other.engine, first.engine);
+    EXPECT_NE(other.seedAfterReset, first.seedAfterReset);
 }
 
 TEST_F(OrbRandomTest, IntRanged) {
@@ -132,4 +174,4 @@ TEST_F(OrbRandomTest, Colors) {
     EXPECT_EQ(OrbRandom::colorExt(300, 300, -4, -4, 7, 7, 20, 20), static_cast<int32_t>(0x14FF0007u));
 }
 
-}  // namespace
+}  // namespace orb_random_test
