@@ -25,8 +25,10 @@
 #include "orb/effects/particles/OrbTypedEmitter.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
+#include "orb/system/frontEnds/BitmapFrontEnd.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbRandom.h"
+#include "orb/util/loaders/CachedGraphics.h"
 #include "platform/display/PngCodec.h"
 #include "platform/system/Random.h"
 #include "rigid/callbacks/CbEvent.h"
@@ -284,6 +286,40 @@ TEST_F(PlayerTest, ShootingNeedsANewPressAndRapidFireNeedsNone) {
     // Fires in the first step (the cooldown had run out), then every 6.
     EXPECT_EQ(cooldowns, (std::vector<double>{5, 4, 3, 2, 1, 0, 5, 4, 3, 2, 1, 0, 5}));
     EXPECT_EQ(knight->_laserOverload, 54) << "rapid fire does not spend the charge";
+}
+
+TEST_F(PlayerTest, EachShotMovesTheMarkerUnlessSomeoneHoldsTheLastOne) {
+    auto knight = arena->knight(0);
+    knight->allowShooting = true;
+    auto shoot = [&] {
+        step(30);  // past the cooldown
+        key("UP", true);
+        step();
+        key("UP", false);
+        EXPECT_NEAR(knight->lastShotLocation->x, knight->x - knight->velocity->x * 0.016 + knight->origin->x, 1e-9)
+            << "where the knight was as it fired";
+        return knight->lastShotLocation.get();
+    };
+    const orb::util::OrbPoint* first = shoot();
+    EXPECT_EQ(shoot(), first) << "one point, moved";
+    const core::Ref<orb::util::OrbPoint> held = knight->lastShotLocation;
+    const double heldX = held->x;
+    EXPECT_NE(shoot(), held.get());
+    EXPECT_EQ(held->x, heldX) << "a point someone holds stays where it was";
+}
+
+TEST_F(PlayerTest, BloodGraphicsStayCachedUntilTheCacheIsCleared) {
+    auto knight = arena->knight(0);
+    knight->BloodExplosion(0, 0, 0, true);
+    ASSERT_GT(Globals::bloodParts->length, 0);
+    auto drop = core::ref_cast<orb::OrbSprite>(Globals::bloodParts->members[0]);
+    const std::string key = drop->cachedGraphics->key.value_or("");
+    // Every particle that showed it now shows something else.
+    for (const auto& member : Globals::bloodParts->members)
+        core::ref_cast<orb::OrbSprite>(member)->makeGraphic(7, 7, 0xFF123456);
+    EXPECT_TRUE(orb::OrbG::bitmap->checkCache(key)) << "the next burst finds it";
+    orb::OrbG::bitmap->clearCache();
+    EXPECT_FALSE(orb::OrbG::bitmap->checkCache(key)) << "gone with the state";
 }
 
 TEST_F(PlayerTest, ALifeRunsDyingRespawningAndFortyInvulnerableSteps) {

@@ -156,11 +156,12 @@ public:
     // "powerUp".
     std::map<std::string, int64_t> begins;
 
-    void addHitRules() {
+    // Without pick-ups, knights ride through them and they stay.
+    void addHitRules(bool pickUps = true) {
         using utilities::Globals;
         listen(Globals::collisionTypeLance, "lance", &KnightArena::lanceHit);
         listen(Globals::collisionTypeLaser, "laser", &KnightArena::laserHit);
-        listen(Globals::collisionTypePowerUp, "powerUp", &KnightArena::powerUpTaken);
+        if (pickUps) listen(Globals::collisionTypePowerUp, "powerUp", &KnightArena::powerUpTaken);
     }
 
     orbscene::TestAssets assets;
