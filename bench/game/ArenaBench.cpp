@@ -127,8 +127,8 @@ void BM_ArenaUpdate(benchmark::State& state) {
     const int64_t before = benchsupport::allocationCount();
     for (auto _ : state) busy.arena.update();
     benchsupport::reportAllocations(state, before, state.iterations());
-    state.counters["deaths/op"] = benchmark::Counter(static_cast<double>(busy.deaths() - deathsBefore) /
-                                                     static_cast<double>(state.iterations()));
+    state.counters["deaths/op"] =
+        benchmark::Counter(static_cast<double>(busy.deaths() - deathsBefore) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ArenaUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -163,4 +163,3 @@ void BM_ArenaColliderPlacement(benchmark::State& state) {
 BENCHMARK(BM_ArenaColliderPlacement)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

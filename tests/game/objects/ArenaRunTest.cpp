@@ -3,7 +3,8 @@
 // scripted keys and three computer knights of different grades, pick-ups
 // dropped at random and the hit rules of the match. A minute of play
 // (3,600 update steps) must run clean under the sanitizers, and the seed
-// alone must decide it: the same seed gives the same arena, bit for bit.
+// alone must decide it: the same seed gives the same arena, bit for bit,
+// down to where the blood flew.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "objects/powerUps/PowerUp.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
+#include "orb/OrbSprite.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/util/OrbRandom.h"
@@ -120,6 +122,9 @@ protected:
         // Frames on time: the shell would measure 16 ms between them.
         Globals::elapsedTime = kFrameMs;
         objects::powerUps::PowerUp::players.clear();
+        // Before the game starts: its start-up reset seeds the engine's
+        // generator again, from the platform's.
+        orb::util::OrbRandom::seedAll(seed);
         auto game = headless.start(640, 360, nullptr, 1.0, 60, 60, true, false);
         // The engine still draws the arena into its camera every frame; only
         // the window's copy of it, which no test reads, is left out.
@@ -134,8 +139,6 @@ protected:
         headless.frame(kFrameMs);
         EXPECT_EQ(orb::OrbG::get_state(), arena->world.state.get());
 
-        // Seeded after the game's own start-up, which seeds the engine anew.
-        orb::util::OrbRandom::seedAll(seed);
         std::vector<core::Ref<Player>> knights{arena->knight(0), arena->computer(1, 40), arena->computer(2, 20),
                                                arena->computer(3, 9)};
         knights[0]->allowShooting = true;
@@ -177,6 +180,13 @@ protected:
             hash.add(shot->angle);
             hash.add(static_cast<int64_t>(shot->powerlevel));
             hash.add(shot->lifespan);
+        }
+        // The blood flies where the engine's generator sends it.
+        for (const auto& member : Globals::bloodParts->members) {
+            const auto* drop = dynamic_cast<const orb::OrbSprite*>(member.get());
+            if (!drop || !drop->alive) continue;
+            hash.add(drop->x);
+            hash.add(drop->y);
         }
         for (const auto& member : Globals::powerUpLayer->members) {
             const auto* pickUp = dynamic_cast<const objects::powerUps::PowerUp*>(member.get());
