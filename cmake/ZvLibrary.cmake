@@ -1,3 +1,22 @@
+# zv_unity(TARGET): with ZV_UNITY, TARGET's sources compile in unity batches
+# of 32. A batch parses the headers its sources share once: going from 16 to
+# 32 sources a batch took a fifth off the release build of the physics
+# library. A source that only instantiates templates (RI_Instances.cpp: every
+# container over every element type, half a minute at -O3) stays out of the
+# batches, so that it compiles beside them instead of making one batch the
+# last to finish.
+function(zv_unity target)
+  if(ZV_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+      if(source MATCHES "/RI_Instances\\.cpp$")
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # zv_add_headers(TARGET BASE_DIR HEADERS...): the headers become TARGET's
 # public header set, so that with ZV_CHECK_HEADERS each one is compiled on
 # its own (target all_verify_interface_header_sets) with only what TARGET
@@ -13,34 +32,83 @@ function(zv_add_headers target base_dir)
   endif()
 endfunction()
 
-# zv_add_library(NAME DIRS [DEPS ...] [PRIVATE_DEPS ...])
-# One static library per layer: every .cpp below src/DIR, for each DIR of the
-# list DIRS, belongs to it.
-function(zv_add_library name dirs)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  set(sources "")
-  set(headers "")
-  foreach(dir ${dirs})
-    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${ZV_ROOT}/src/${dir}/*.cpp)
-    file(GLOB_RECURSE dir_headers CONFIGURE_DEPENDS ${ZV_ROOT}/src/${dir}/*.h)
-    list(APPEND sources ${dir_sources})
-    list(APPEND headers ${dir_headers})
+# zv_include_root(OUT NAME DIRS...): the include root of one layer, a folder
+# of the build tree (layers/NAME) holding a symbolic link to each folder of
+# DIRS (paths below src/), under the folder's own name. A layer puts only its
+# own root on its include path and gets the roots of the layers below through
+# its target links, so an include of a layer it does not link finds no file.
+# OUT receives the root.
+function(zv_include_root out name)
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${root})
+  # Links of folders that left the layer would keep their headers reachable.
+  file(GLOB old_links LIST_DIRECTORIES true ${root}/*)
+  foreach(link ${old_links})
+    if(IS_SYMLINK ${link})
+      file(REMOVE ${link})
+    endif()
   endforeach()
+  foreach(dir ${ARGN})
+    get_filename_component(leaf ${dir} NAME)
+    file(CREATE_LINK ${ZV_ROOT}/src/${dir} ${root}/${leaf} SYMBOLIC)
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# zv_rooted_headers(OUT ROOT DIRS...): the headers below src/DIR, for each DIR
+# of DIRS, named through the links of ROOT (made by zv_include_root), so that
+# a header set over them has ROOT, not src/, as its base directory.
+function(zv_rooted_headers out root)
+  set(headers "")
+  foreach(dir ${ARGN})
+    get_filename_component(leaf ${dir} NAME)
+    file(GLOB_RECURSE dir_headers CONFIGURE_DEPENDS ${ZV_ROOT}/src/${dir}/*.h)
+    foreach(header ${dir_headers})
+      file(RELATIVE_PATH rel ${ZV_ROOT}/src/${dir} ${header})
+      list(APPEND headers ${root}/${leaf}/${rel})
+    endforeach()
+  endforeach()
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+# zv_add_library(NAME DIRS [DEPS ...] [PRIVATE_DEPS ...] [INTERNAL_DIRS ...])
+# One static library per layer: every .cpp below src/DIR, for each DIR of the
+# list DIRS (and of INTERNAL_DIRS), belongs to it. Its include root (see
+# zv_include_root) holds DIRS, and its users see it.
+# INTERNAL_DIRS are folders private to the library: they sit on a second root
+# that only the library's own sources see, so its headers reach them by paths
+# relative to themselves. Their headers form the header set of the interface
+# library NAME_internals, which a test of the internals links.
+function(zv_add_library name dirs)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;INTERNAL_DIRS" ${ARGN})
+  set(sources "")
+  foreach(dir ${dirs} ${ARG_INTERNAL_DIRS})
+    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${ZV_ROOT}/src/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  zv_include_root(root ${name} ${dirs})
+  zv_rooted_headers(headers ${root} ${dirs})
   if(NOT sources)
     # A layer that has no sources yet is an interface library over its deps.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${ZV_ROOT}/src)
+    target_include_directories(${name} INTERFACE ${root})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-    zv_add_headers(${name} ${ZV_ROOT}/src ${headers})
+    zv_add_headers(${name} ${root} ${headers})
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${ZV_ROOT}/src)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE zv_warnings ${ARG_PRIVATE_DEPS})
-  zv_add_headers(${name} ${ZV_ROOT}/src ${headers})
-  if(ZV_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  zv_add_headers(${name} ${root} ${headers})
+  if(ARG_INTERNAL_DIRS)
+    zv_include_root(internal_root ${name}_internals ${ARG_INTERNAL_DIRS})
+    zv_rooted_headers(internal_headers ${internal_root} ${ARG_INTERNAL_DIRS})
+    target_include_directories(${name} PRIVATE ${internal_root})
+    add_library(${name}_internals INTERFACE)
+    target_include_directories(${name}_internals INTERFACE ${internal_root})
+    zv_add_headers(${name}_internals ${internal_root} ${internal_headers})
   endif()
+  zv_unity(${name})
 endfunction()
 
 # zv_add_test(NAME DIR DEPS ...): one test program per layer, from tests/DIR.
@@ -51,9 +119,7 @@ function(zv_add_test name dir)
   # Tests find their data files from the source tree's root (never from
   # __FILE__, which a compiler cache may have made relative).
   target_compile_definitions(${name} PRIVATE ZV_SOURCE_DIR="${ZV_ROOT}")
-  if(ZV_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  endif()
+  zv_unity(${name})
   # The test program's own helper headers are checked like the libraries'.
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ZV_ROOT}/tests/${dir}/*.h)
   if(headers)

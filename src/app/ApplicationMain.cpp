@@ -40,8 +40,7 @@ platform::system::ApplicationRecord ApplicationMain::record() {
 
 void ApplicationMain::main(const std::string& gameFolder) {
     // The run's one seed, from the system's entropy: every random source of
-    // the game follows it (the engine draws its own seed from it again at
-    // each game reset).
+    // the game follows it, the engine's seeds at each game reset too.
     std::random_device entropy;
     orb::util::OrbRandom::seedAll((static_cast<uint64_t>(entropy()) << 32) ^ entropy());
     const std::string manifest = gameFolder + "/manifest";

@@ -9,7 +9,7 @@
 
 #include "app/CommandLine.h"
 
-namespace {
+namespace command_line_test {
 
 namespace fs = std::filesystem;
 
@@ -195,4 +195,4 @@ TEST_F(ScreenshotPathTest, AFolderWithoutWritePermissionIsRefused) {
               std::string::npos);
 }
 
-}  // namespace
+}  // namespace command_line_test

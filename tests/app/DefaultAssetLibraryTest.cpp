@@ -14,7 +14,7 @@
 #include "support/HeadlessGame.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace default_asset_library_test {
 
 namespace fs = std::filesystem;
 using platform::assets::AssetType;
@@ -233,4 +233,4 @@ TEST(DefaultAssetLibraryTest, TheBuiltManifestNamesTheCopiedAssets) {
 }
 #endif
 
-}  // namespace
+}  // namespace default_asset_library_test

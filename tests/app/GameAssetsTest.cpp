@@ -22,7 +22,7 @@
 
 #ifdef ZV_PROGRAM_DIR
 
-namespace {
+namespace game_assets_test {
 
 using platform::assets::AssetType;
 using utilities::Graphics;
@@ -166,6 +166,6 @@ TEST_F(GameAssetsTest, HintFilesHoldOneHintPerLine) {
     }
 }
 
-}  // namespace
+}  // namespace game_assets_test
 
 #endif

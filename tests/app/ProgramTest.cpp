@@ -24,7 +24,7 @@
 
 #ifdef ZV_PROGRAM_DIR
 
-namespace {
+namespace program_test {
 
 namespace fs = std::filesystem;
 
@@ -255,6 +255,56 @@ TEST_F(ProgramTest, TheEngineSplashDrawsItsLogoPieceByPieceAndFades) {
     }
 }
 
+// After the engine's splash, the game's two splash pictures fill the frame
+// exactly as they are drawn (between their fades), then the name entry asks
+// for a name; with a name stored, the entry is passed by and the menu
+// follows.
+TEST_F(ProgramTest, TheGameSplashesShowTheirPicturesThenTheNameEntryAsksOnce) {
+    const auto frameAt = [this](int frames, const std::string& name) {
+        const fs::path shot = folder / (name + ".png");
+        const Outcome outcome =
+            run({"--headless", "--frames=" + std::to_string(frames), "--screenshot=" + shot.string()});
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        return platform::display::PngCodec::load(shot.string());
+    };
+    const auto differences = [](const platform::display::BitmapData& a, const platform::display::BitmapData& b) {
+        if (a.get_width() != b.get_width() || a.get_height() != b.get_height()) return -1;
+        int n = 0;
+        for (int32_t y = 0; y < a.get_height(); ++y)
+            for (int32_t x = 0; x < a.get_width(); ++x)
+                n += (a.getPixel32(x, y) & 0xFFFFFF) != (b.getPixel32(x, y) & 0xFFFFFF);
+        return n;
+    };
+    const struct {
+        int frames;
+        const char* picture;
+    } splashes[] = {{300, "splashQuentarlo.png"}, {440, "yavSplash.png"}};
+    for (const auto& s : splashes) {
+        SCOPED_TRACE(s.picture);
+        auto frame = frameAt(s.frames, "splash");
+        auto picture =
+            platform::display::PngCodec::load((fs::path(ZV_PROGRAM_DIR) / "assets" / "menu_ouya" / s.picture).string());
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(differences(*frame, *picture), 0);
+    }
+
+    auto entry = frameAt(600, "entry");
+    ASSERT_TRUE(entry);
+    int lit = 0;  // the heading "ENTER NAME:", white, left in its 300-pixel box
+    for (int32_t y = 100; y < 132; ++y)
+        for (int32_t x = 170; x < 470; ++x) lit += entry->getPixel32(x, y) == 0xFFFFFFFFu;
+    EXPECT_GT(lit, 500);
+
+    // A name kept from an earlier run: the same frame is the menu's.
+    fs::create_directories(folder / "data" / "zorpvroktz");
+    std::ofstream(folder / "data" / "zorpvroktz" / "playername.sav") << "oy4:datay3:ZEDg";
+    auto menu = frameAt(600, "menu");
+    ASSERT_TRUE(menu);
+    EXPECT_GT(differences(*menu, *entry), 1000);
+    EXPECT_EQ(readText(folder / "data" / "zorpvroktz" / "playername.sav"), "oy4:datay3:ZEDg");
+}
+
 TEST(EngineAssetsTest, TheJingleAndTheLogoBesideTheProgramDecode) {
     const fs::path assets = fs::path(ZV_PROGRAM_DIR) / "assets";
     const std::string bytes = readText(assets / "sounds" / "orb.ogg");
@@ -271,6 +321,6 @@ TEST(EngineAssetsTest, TheJingleAndTheLogoBesideTheProgramDecode) {
     EXPECT_EQ(logo->get_height(), 100);
 }
 
-}  // namespace
+}  // namespace program_test
 
 #endif

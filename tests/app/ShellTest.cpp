@@ -18,7 +18,7 @@
 #include "support/HeadlessGame.h"
 #include "utilities/Globals.h"
 
-namespace {
+namespace shell_test {
 
 using orb::OrbG;
 using platform::display::StageScaleMode;
@@ -101,4 +101,4 @@ TEST(ShellTest, TheFrameCounterShowsTheFramesOfTheLastSecondWhenSwitchedOn) {
     EXPECT_EQ(game->framecountertext->get_text(), "10 / 60");
 }
 
-}  // namespace
+}  // namespace shell_test

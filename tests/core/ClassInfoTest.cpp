@@ -48,7 +48,7 @@ CORE_DEFINE_CLASS(NeedsArgs, "test.reflect.NeedsArgs", core::Object)
 
 }  // namespace reflect_test
 
-namespace {
+namespace class_info_test {
 
 using reflect_test::Base;
 using reflect_test::Derived;
@@ -129,4 +129,4 @@ TEST(Trace, GuardedTurnsEscapingErrorsIntoOneTraceLine) {
     EXPECT_TRUE(core::guarded("x", [] {}));
 }
 
-}  // namespace
+}  // namespace class_info_test

@@ -5,7 +5,7 @@
 
 #include "core/Number.h"
 
-namespace {
+namespace number_test {
 
 TEST(Number, FloatTextFollowsTenSignificantDigits) {
     struct Case {
@@ -86,4 +86,4 @@ TEST(Number, ParsingReportsUnreadableText) {
     EXPECT_FALSE(ok);
 }
 
-}  // namespace
+}  // namespace number_test

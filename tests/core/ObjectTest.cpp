@@ -5,7 +5,7 @@
 
 #include "core/Object.h"
 
-namespace {
+namespace object_test {
 
 struct Counted : core::Object {
     explicit Counted(int* alive) : alive(alive) { ++*alive; }
@@ -117,4 +117,4 @@ TEST(WeakRef, OutlivedByTargetFreesItsBlock) {
     EXPECT_EQ(alive, 0);  // LeakSanitizer checks the block went with it
 }
 
-}  // namespace
+}  // namespace object_test

@@ -5,7 +5,7 @@
 
 #include "core/Utf8.h"
 
-namespace {
+namespace utf8_test {
 
 TEST(Utf8, EncodesEachLengthAndDecodesItBack) {
     for (char32_t c : {U'A', U'é', U'☃', U'\U0001F600'}) {
@@ -68,4 +68,4 @@ TEST(Utf8, MalformedBytesDecodeToTheReplacementAndMoveByOne) {
     }
 }
 
-}  // namespace
+}  // namespace utf8_test

@@ -7,7 +7,7 @@
 #include "core/Record.h"
 #include "core/Value.h"
 
-namespace {
+namespace value_test {
 
 TEST(Value, TextOfEachKind) {
     struct Case {
@@ -113,4 +113,4 @@ TEST(Array, GrowsWithNullsAndReadsNullOutside) {
     EXPECT_THROW(a.set(-1, 1), core::Error);
 }
 
-}  // namespace
+}  // namespace value_test

@@ -13,7 +13,7 @@
 #include "motion/easing/Linear.h"
 #include "support/motion/TweenLibraryWorld.h"
 
-namespace {
+namespace animator_test {
 
 using motion::Animator;
 using motion::actuators::GenericActuator;
@@ -234,4 +234,4 @@ TEST_F(AnimatorTest, AHandlerMayStopOrReplaceItsOwnTween) {
     EXPECT_EQ(number(target, "x"), 3);
 }
 
-}  // namespace
+}  // namespace animator_test

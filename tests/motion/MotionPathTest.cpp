@@ -12,7 +12,7 @@
 #include "motion/easing/Linear.h"
 #include "support/motion/TweenLibraryWorld.h"
 
-namespace {
+namespace motion_path_test {
 
 using motion::Animator;
 using motion::ComponentPath;
@@ -110,4 +110,4 @@ TEST_F(MotionPathActuatorTest, AFieldThatIsNoComponentRaises) {
     EXPECT_THROW(world.passAt(500), core::Error);
 }
 
-}  // namespace
+}  // namespace motion_path_test

@@ -20,7 +20,7 @@
 #include "platform/display/Sprite.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_camera_draw_stack_test {
 
 using orb::OrbCamera;
 using orb::OrbG;
@@ -291,4 +291,4 @@ TEST_F(CameraDrawStackTest, ConstructionTakesTheGameSizeTheDefaultZoomAndTheMain
     made->destroy();
 }
 
-}  // namespace
+}  // namespace orb_camera_draw_stack_test

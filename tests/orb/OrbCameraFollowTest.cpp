@@ -17,7 +17,7 @@
 #include "platform/display/Sprite.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_camera_follow_test {
 
 using orb::OrbCamera;
 using orb::OrbG;
@@ -311,4 +311,4 @@ TEST_F(CameraFollowTest, FocusOnCentresTheViewWithoutMovingTheScrollTarget) {
     EXPECT_EQ(camera._scrollTarget->x, 0);
 }
 
-}  // namespace
+}  // namespace orb_camera_follow_test

@@ -16,7 +16,7 @@
 #include "platform/display/PngCodec.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_camera_picture_test {
 
 using orb::OrbCamera;
 using orb::OrbG;
@@ -116,4 +116,4 @@ TEST_F(CameraPictureTest, TwoCamerasShowOneSpriteEachTheirWay) {
     expectPicture(*orbscene::renderCameras(32, 12), "two_cameras.png");
 }
 
-}  // namespace
+}  // namespace orb_camera_picture_test

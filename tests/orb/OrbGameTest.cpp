@@ -24,7 +24,7 @@
 #include "platform/system/Browser.h"
 #include "support/HeadlessGame.h"
 
-namespace {
+namespace orb_game_test {
 
 using orb::OrbG;
 using orb::OrbGame;
@@ -520,4 +520,4 @@ TEST_F(OrbGameTest, OpenUrlAddsTheSchemeWhenTheAddressHasNone) {
                                                 "https://example.com/a", "http://HTTP://example.com"}));
 }
 
-}  // namespace
+}  // namespace orb_game_test

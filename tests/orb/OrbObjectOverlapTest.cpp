@@ -13,7 +13,7 @@
 #include "orb/util/OrbPoint.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_object_overlap_test {
 
 using orb::OrbObject;
 using orb::util::OrbPoint;
@@ -226,4 +226,4 @@ TEST(OrbObjectOverlapTest, InScreenSpaceObjectsArePlacedOnTheCamera) {
     kept->put();
 }
 
-}  // namespace
+}  // namespace orb_object_overlap_test

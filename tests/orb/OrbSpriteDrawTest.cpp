@@ -19,7 +19,7 @@
 #include "orb/util/loaders/TexturePackerData.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_sprite_draw_test {
 
 using orb::OrbCamera;
 using orb::OrbG;
@@ -287,9 +287,9 @@ TEST_F(SpriteDrawTest, AColourTransformKeepsItsOffsetsAndSpillsChannelsAboveTheB
     EXPECT_EQ(s->colorTransform->redMultiplier, 2);
 }
 
-}  // namespace
+}  // namespace orb_sprite_draw_test
 
-namespace {
+namespace orb_sprite_draw_test {
 
 // A sprite kept across a state switch outlives its cache entry (the switch
 // empties the cache): it draws nothing rather than reading the ended frames.
@@ -302,4 +302,4 @@ TEST_F(SpriteDrawTest, ASpriteWhoseCacheEntryEndedDrawsNothing) {
     EXPECT_EQ(camera._headOfDrawStack->position, 0);
 }
 
-}  // namespace
+}  // namespace orb_sprite_draw_test

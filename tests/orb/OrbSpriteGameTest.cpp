@@ -22,7 +22,7 @@
 #include "support/HeadlessGame.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_sprite_game_test {
 
 using orb::OrbCamera;
 using orb::OrbG;
@@ -119,4 +119,4 @@ TEST(SpriteGameTest, AStateOfSpritesRunsThroughTheGameLoopAndItsFrameCanBeSaved)
     EXPECT_EQ(saved->getPixel32(320, 180), frame.getPixel32(320, 180));
 }
 
-}  // namespace
+}  // namespace orb_sprite_game_test

@@ -18,7 +18,7 @@
 #include "orb/util/loaders/TextureRegion.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_sprite_pixels_test {
 
 using orb::OrbG;
 using orb::OrbSprite;
@@ -184,4 +184,4 @@ TEST_F(SpritePixelsTest, StampMergesTheBrushOrDrawsItTurnedAboutItsOrigin) {
     EXPECT_THROW(bare->stamp(*brush), core::Error);
 }
 
-}  // namespace
+}  // namespace orb_sprite_pixels_test

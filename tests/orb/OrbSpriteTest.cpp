@@ -24,7 +24,7 @@
 #include "support/TraceCapture.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_sprite_test {
 
 using orb::OrbG;
 using orb::OrbObject;
@@ -359,4 +359,4 @@ TEST_F(SpriteTest, AtlasFramesComeWithTheirNamesSizesAndRotation) {
     EXPECT_TRUE(again->antialiasing);
 }
 
-}  // namespace
+}  // namespace orb_sprite_test

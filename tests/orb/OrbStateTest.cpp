@@ -10,7 +10,7 @@
 #include "orb/system/frontEnds/InputFrontEnd.h"
 #include "platform/display/BitmapData.h"
 
-namespace {
+namespace orb_state_test {
 
 using orb::OrbState;
 using orb::OrbSubState;
@@ -164,4 +164,4 @@ TEST_F(OrbStateTest, ASubStatesBackgroundColourIsThePixelOfItsBackground) {
     EXPECT_EQ(clear->_bgSprite->get_pixels()->getPixel32(0, 0), 0u);
 }
 
-}  // namespace
+}  // namespace orb_state_test

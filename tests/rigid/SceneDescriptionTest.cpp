@@ -8,7 +8,7 @@
 
 #include "support/physics/SceneDescription.h"
 
-namespace {
+namespace scene_description_test {
 
 using namespace testsupport::physics;
 
@@ -128,4 +128,4 @@ TEST(SceneDescription, AScaledSceneKeepsItsMassesAndAngles) {
     EXPECT_DOUBLE_EQ(tower.topRestY, pyramid(5).topRestY * 10);
 }
 
-}  // namespace
+}  // namespace scene_description_test

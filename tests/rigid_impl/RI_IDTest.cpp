@@ -8,7 +8,7 @@
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Math.h"
 
-namespace {
+namespace ri_id_test {
 
 using rigid_impl::RI_Const;
 using rigid_impl::RI_ID;
@@ -69,4 +69,4 @@ TEST(RI_Math, ScalarHelpers) {
     EXPECT_EQ(RI_Const::LARGE, 1e100);
 }
 
-}  // namespace
+}  // namespace ri_id_test

@@ -142,8 +142,13 @@ void makeThunder(AssetWriter& out) {
     Buffer b = noise(4.0, 900, 70, 0.01, 1.3, 23);
     // Cracks at the start, rolling off.
     Rng rng(5);
-    for (int32_t i = 0; i < 6; ++i)
-        mixInto(b, noise(0.25 + rng.next() * 0.3, 4000, 300, 0.001, 2.5, 30 + i), rng.next() * 1.2, 0.6);
+    for (int32_t i = 0; i < 6; ++i) {
+        // Drawn one after the other: the order in which a call's arguments
+        // are evaluated differs between compilers, and so would the sound.
+        const double at = rng.next() * 1.2;
+        const double length = 0.25 + rng.next() * 0.3;
+        mixInto(b, noise(length, 4000, 300, 0.001, 2.5, 30 + i), at, 0.6);
+    }
     mixInto(b, sweep(3.0, 55, 30, Wave::Sine, 0.05, 1.0), 0, 0.8);
     drive(b, 1.6);
     normalize(b, 0.9);

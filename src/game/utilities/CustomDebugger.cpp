@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/Trace.h"
+#include "objects/Player.h"
+#include "objects/powerUps/PowerUp.h"
 #include "orb/OrbG.h"
 #include "orb/OrbState.h"
 #include "orb/addons/rigid/OrbRigidState.h"

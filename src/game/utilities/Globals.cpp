@@ -84,6 +84,7 @@ bool Globals::gameOverStopEverything;
 std::optional<LenientArray<int32_t>> Globals::settingsValues;
 bool Globals::settingsSharedSingle;
 int32_t Globals::multiplayerAISetting;
+bool Globals::JoinMode;
 double Globals::musicVolume;
 double Globals::doubleKillMaxTime;
 double Globals::tripleKillMaxTime;
@@ -203,6 +204,7 @@ void applyStartValues() {
     G::settingsValues.reset();
     G::settingsSharedSingle = false;
     G::multiplayerAISetting = 10;
+    G::JoinMode = true;
     G::musicVolume = 0.7;
     G::doubleKillMaxTime = 50;
     G::tripleKillMaxTime = 100;

@@ -123,6 +123,9 @@ public:
     static std::optional<LenientArray<int32_t>> settingsValues;
     static bool settingsSharedSingle;
     static int32_t multiplayerAISetting;
+    // Handed to every computer knight of a multiplayer match; play does not
+    // depend on it.
+    static bool JoinMode;
     static double musicVolume;
     static double doubleKillMaxTime;
     static double tripleKillMaxTime;

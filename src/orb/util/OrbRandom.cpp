@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "core/Error.h"
 #include "core/Number.h"
@@ -21,6 +22,13 @@ int32_t OrbRandom::_blue = 0;
 int32_t OrbRandom::_alpha = 0;
 
 namespace {
+
+// Where the engine's seeds come from: the system's entropy until seedAll
+// gives it a seed.
+std::mt19937_64& orbRandomSeedSource() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    return generator;
+}
 
 template <class T>
 bool contains(const std::vector<T>* values, T value) {
@@ -56,11 +64,14 @@ int32_t OrbRandom::set_globalSeed(int32_t seed) {
 }
 
 int32_t OrbRandom::resetGlobalSeed() {
-    return set_globalSeed(core::floatToInt(platform::system::Random::uniform() * 2147483647));
+    // The top 53 bits, as the platform's uniform numbers: never 1.
+    const double r = static_cast<double>(orbRandomSeedSource()() >> 11) * 0x1.0p-53;
+    return set_globalSeed(core::floatToInt(r * 2147483647));
 }
 
 int32_t OrbRandom::seedAll(uint64_t seed) {
     platform::system::Random::seed(seed);
+    orbRandomSeedSource().seed(seed);
     return resetGlobalSeed();
 }
 

@@ -20,12 +20,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "../../rigid_impl/callbacks/RI_Callback.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
 #include "rigid/callbacks/CbEvent.h"
 #include "rigid/callbacks/Listener.h"
-#include "rigid_impl/callbacks/RI_Callback.h"
 
 namespace rigid::callbacks {
 

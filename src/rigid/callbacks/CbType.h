@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <string>
 
+#include "../../rigid_impl/callbacks/RI_CbType.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
-#include "rigid_impl/callbacks/RI_CbType.h"
 
 namespace rigid::phys {
 class InteractorList;

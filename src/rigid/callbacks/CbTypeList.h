@@ -3,9 +3,9 @@
 // `cbTypes`, a listener option's includes and excludes, or a list of the
 // program's own.
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/callbacks/CbType.h"
 #include "rigid/util/TypedListMember.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::callbacks {
 

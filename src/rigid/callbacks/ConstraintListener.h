@@ -12,12 +12,12 @@
 
 #include <cstdint>
 
+#include "../../rigid_impl/callbacks/RI_ConstraintListener.h"
 #include "core/ClassInfo.h"
 #include "core/Record.h"
 #include "core/Value.h"
 #include "rigid/callbacks/CbEvent.h"
 #include "rigid/callbacks/OptionListener.h"
-#include "rigid_impl/callbacks/RI_ConstraintListener.h"
 
 namespace rigid::callbacks {
 

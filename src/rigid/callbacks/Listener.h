@@ -25,12 +25,12 @@
 #include <cstdint>
 #include <string>
 
+#include "../../rigid_impl/callbacks/RI_Listener.h"
+#include "../../rigid_impl/callbacks/RI_OptionType.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/callbacks/CbEvent.h"
 #include "rigid/callbacks/ListenerType.h"
-#include "rigid_impl/callbacks/RI_Listener.h"
-#include "rigid_impl/callbacks/RI_OptionType.h"
 
 namespace rigid::space {
 class Space;

@@ -3,9 +3,9 @@
 // hooks move a listener in and out of the world, or a list of the program's
 // own.
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/callbacks/Listener.h"
 #include "rigid/util/TypedListMember.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::callbacks {
 

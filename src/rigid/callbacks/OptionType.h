@@ -16,11 +16,11 @@
 
 #include <string>
 
+#include "../../rigid_impl/callbacks/RI_OptionType.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Value.h"
 #include "rigid/callbacks/CbTypeList.h"
-#include "rigid_impl/callbacks/RI_OptionType.h"
 
 namespace rigid::callbacks {
 

@@ -12,12 +12,12 @@
 
 #include <cstdint>
 
+#include "../../rigid_impl/callbacks/RI_InteractionListener.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/callbacks/InteractionType.h"
 #include "rigid/callbacks/Listener.h"
 #include "rigid/callbacks/OptionType.h"
-#include "rigid_impl/callbacks/RI_InteractionListener.h"
 
 namespace rigid::callbacks {
 

@@ -16,12 +16,12 @@
 
 #include <cstdint>
 
+#include "../../rigid_impl/callbacks/RI_InteractionListener.h"
 #include "core/ClassInfo.h"
 #include "core/Record.h"
 #include "core/Value.h"
 #include "rigid/callbacks/InteractionType.h"
 #include "rigid/callbacks/PairListener.h"
-#include "rigid_impl/callbacks/RI_InteractionListener.h"
 
 namespace rigid::callbacks {
 

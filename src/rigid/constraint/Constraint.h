@@ -8,9 +8,9 @@
 // Ownership: the constraint owns its twin; the twin's `outer` is a back
 // pointer cleared by the destructor.
 
+#include "../../rigid_impl/constraint/RI_Constraint.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/constraint/RI_Constraint.h"
 
 namespace rigid::constraint {
 

@@ -2,9 +2,9 @@
 // A list of constraints (rigid::util::TypedList): a body's, a compound's or a
 // space's constraints, or a list of the program's own.
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/constraint/Constraint.h"
 #include "rigid/util/TypedListMember.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::constraint {
 

@@ -20,10 +20,10 @@
 
 #include <string>
 
+#include "../../rigid_impl/dynamics/RI_Arbiter.h"
+#include "../../rigid_impl/util/RI_Facade.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/dynamics/RI_Arbiter.h"
-#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::dynamics {
 

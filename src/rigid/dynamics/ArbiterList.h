@@ -20,11 +20,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "core/ClassInfo.h"
 #include "rigid/dynamics/Arbiter.h"
 #include "rigid/util/TypedIterator.h"
 #include "rigid/util/TypedList.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::dynamics {
 

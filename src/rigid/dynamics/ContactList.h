@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "../../rigid_impl/util/RI_Facade.h"
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/dynamics/Contact.h"
 #include "rigid/util/TypedIterator.h"
-#include "rigid_impl/util/RI_Facade.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::dynamics {
 

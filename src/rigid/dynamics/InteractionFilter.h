@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <string>
 
+#include "../../rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
-#include "rigid_impl/dynamics/RI_InteractionFilter.h"
 
 namespace rigid::shape {
 class ShapeList;

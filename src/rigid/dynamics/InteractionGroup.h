@@ -10,9 +10,9 @@
 
 #include <string>
 
+#include "../../rigid_impl/dynamics/RI_InteractionGroup.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/dynamics/RI_InteractionGroup.h"
 
 namespace rigid::phys {
 class InteractorList;

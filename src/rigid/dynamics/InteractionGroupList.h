@@ -2,9 +2,9 @@
 // A list of interaction groups (rigid::util::TypedList): the subgroups of a
 // group, or a list of the program's own.
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/dynamics/InteractionGroup.h"
 #include "rigid/util/TypedListMember.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::dynamics {
 

@@ -12,11 +12,11 @@
 
 #include <string>
 
+#include "../../rigid_impl/geom/RI_AABB.h"
+#include "../../rigid_impl/util/RI_Facade.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_AABB.h"
-#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::geom {
 

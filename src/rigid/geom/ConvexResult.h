@@ -12,10 +12,10 @@
 
 #include <string>
 
+#include "../../rigid_impl/geom/RI_ConvexRayResult.h"
+#include "../../rigid_impl/util/RI_Facade.h"
 #include "core/ClassInfo.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_ConvexRayResult.h"
-#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::shape {
 class Shape;

@@ -3,9 +3,9 @@
 // cast answers, or a list of the program's own that casts add their hits to
 // in order. It holds the public results themselves, nulls included.
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/geom/ConvexResult.h"
 #include "rigid/util/TypedListMember.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::geom {
 

@@ -19,14 +19,14 @@
 #include <cstdint>
 #include <string>
 
+#include "../../rigid_impl/geom/RI_GeomPoly.h"
+#include "../../rigid_impl/util/RI_Facade.h"
 #include "core/ClassInfo.h"
 #include "core/Value.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/GeomVertexIterator.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/geom/Winding.h"
-#include "rigid_impl/geom/RI_GeomPoly.h"
-#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::geom {
 

@@ -8,10 +8,10 @@
 // Using an iterator after its walk ended, or calling `next` past the end,
 // raises core::Error.
 
+#include "../../rigid_impl/geom/RI_GeomVertexIterator.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_GeomVertexIterator.h"
 
 namespace rigid::geom {
 

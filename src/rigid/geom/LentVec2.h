@@ -4,8 +4,8 @@
 // weak mark is lifted while it is lent, and the lender releases a weak
 // vector once, when the last operation is done with it.
 
+#include "../../rigid_impl/geom/RI_Vec2.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_Vec2.h"
 
 namespace rigid::geom {
 

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <string>
 
+#include "../../rigid_impl/geom/RI_MatMN.h"
+#include "../../rigid_impl/util/RI_Facade.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_MatMN.h"
-#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::geom {
 

@@ -14,12 +14,12 @@
 // Ownership: the ray owns its twin, which owns the two views; a view the
 // program keeps outlives the ray as a vector of its own.
 
+#include "../../rigid_impl/geom/RI_Ray.h"
+#include "../../rigid_impl/util/RI_Facade.h"
 #include "core/ClassInfo.h"
 #include "core/Record.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/geom/RI_Ray.h"
-#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::geom {
 

@@ -17,11 +17,11 @@
 
 #include <string>
 
+#include "../../rigid_impl/geom/RI_Vec2.h"
+#include "../../rigid_impl/util/RI_Facade.h"
+#include "../../rigid_impl/util/RI_PubPool.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_Vec2.h"
-#include "rigid_impl/util/RI_Facade.h"
-#include "rigid_impl/util/RI_PubPool.h"
 
 namespace rigid::geom {
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../../rigid_impl/phys/RI_Body.h"
 #include "core/ClassInfo.h"
 #include "rigid/callbacks/InteractionType.h"
 #include "rigid/constraint/ConstraintList.h"
@@ -41,7 +42,6 @@
 #include "rigid/phys/Material.h"
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
-#include "rigid_impl/phys/RI_Body.h"
 
 namespace rigid::phys {
 

@@ -2,9 +2,9 @@
 // A list of bodies (rigid::util::TypedList): a space's or a compound's
 // bodies, the answer of a body's graph queries, or a list of the program's own.
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/phys/Body.h"
 #include "rigid/util/TypedListMember.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::phys {
 

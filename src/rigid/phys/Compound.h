@@ -15,10 +15,10 @@
 #include <functional>
 #include <string>
 
+#include "../../rigid_impl/phys/RI_Compound.h"
 #include "core/ClassInfo.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Interactor.h"
-#include "rigid_impl/phys/RI_Compound.h"
 
 namespace rigid::constraint {
 class Constraint;

@@ -2,9 +2,9 @@
 // A list of compounds (rigid::util::TypedList): a space's or a compound's
 // compounds, or a list of the program's own.
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/phys/Compound.h"
 #include "rigid/util/TypedListMember.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::phys {
 

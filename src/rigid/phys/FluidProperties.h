@@ -13,11 +13,11 @@
 
 #include <string>
 
+#include "../../rigid_impl/phys/RI_FluidProperties.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/phys/RI_FluidProperties.h"
 
 namespace rigid::shape {
 class ShapeList;

@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <string>
 
+#include "../../rigid_impl/phys/RI_Interactor.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
 #include "rigid/callbacks/CbTypeList.h"
 #include "rigid/dynamics/InteractionGroup.h"
-#include "rigid_impl/phys/RI_Interactor.h"
 
 namespace rigid::shape {
 class Shape;

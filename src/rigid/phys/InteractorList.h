@@ -3,9 +3,9 @@
 // that carry a callback type or belong to an interaction group, or a list of
 // the program's own.
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/phys/Interactor.h"
 #include "rigid/util/TypedListMember.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::phys {
 

@@ -12,10 +12,10 @@
 
 #include <string>
 
+#include "../../rigid_impl/phys/RI_Material.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
-#include "rigid_impl/phys/RI_Material.h"
 
 namespace rigid::shape {
 class ShapeList;

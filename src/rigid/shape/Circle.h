@@ -5,11 +5,11 @@
 // A facade over rigid_impl::shape::RI_Circle (`ri_inner_zn`, the same record
 // as the shape's `ri_inner`).
 
+#include "../../rigid_impl/shape/RI_Circle.h"
 #include "core/ClassInfo.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/phys/Material.h"
 #include "rigid/shape/Shape.h"
-#include "rigid_impl/shape/RI_Circle.h"
 
 namespace rigid::shape {
 

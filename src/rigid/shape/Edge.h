@@ -12,10 +12,10 @@
 
 #include <string>
 
+#include "../../rigid_impl/shape/RI_Edge.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "rigid/geom/Vec2.h"
-#include "rigid_impl/shape/RI_Edge.h"
 
 namespace rigid::shape {
 

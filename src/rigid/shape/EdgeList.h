@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "core/ClassInfo.h"
 #include "rigid/shape/Edge.h"
 #include "rigid/util/TypedIterator.h"
 #include "rigid/util/TypedList.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::shape {
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "../../rigid_impl/shape/RI_Polygon.h"
 #include "core/ClassInfo.h"
 #include "core/Record.h"
 #include "core/Value.h"
@@ -23,7 +24,6 @@
 #include "rigid/shape/EdgeList.h"
 #include "rigid/shape/Shape.h"
 #include "rigid/shape/ValidationResult.h"
-#include "rigid_impl/shape/RI_Polygon.h"
 
 namespace rigid::shape {
 

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "../../rigid_impl/shape/RI_Shape.h"
 #include "core/ClassInfo.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/AABB.h"
@@ -26,7 +27,6 @@
 #include "rigid/phys/Interactor.h"
 #include "rigid/phys/Material.h"
 #include "rigid/shape/ShapeType.h"
-#include "rigid_impl/shape/RI_Shape.h"
 
 namespace rigid::phys {
 class Body;

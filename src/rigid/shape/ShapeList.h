@@ -2,9 +2,9 @@
 // A list of shapes (rigid::util::TypedList): a body's shapes, the shapes that
 // use a material, filter or fluid properties, or a list of the program's own.
 
+#include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/shape/Shape.h"
 #include "rigid/util/TypedListMember.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid::shape {
 

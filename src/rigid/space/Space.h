@@ -18,12 +18,12 @@
 
 #include <cstdint>
 
+#include "../../rigid_impl/space/RI_Space.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/space/Broadphase.h"
-#include "rigid_impl/space/RI_Space.h"
 
 namespace rigid::phys {
 class Body;

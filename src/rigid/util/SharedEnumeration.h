@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "../../rigid_impl/util/RI_Flags.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_Flags.h"
 
 namespace rigid::util {
 

@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <string>
 
+#include "../../rigid_impl/util/RI_Context.h"
+#include "../../rigid_impl/util/RI_Fn.h"
 #include "core/Error.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_Context.h"
-#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid::util {
 

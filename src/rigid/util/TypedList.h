@@ -35,10 +35,10 @@
 #include <string>
 #include <vector>
 
+#include "../../rigid_impl/util/RI_Facade.h"
 #include "core/Error.h"
 #include "core/Number.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_Facade.h"
 
 namespace rigid::util {
 

@@ -11,10 +11,10 @@
 // Members that change an operation (edges, vectors, arbiters, contacts) are
 // written out instead.
 
+#include "../../rigid_impl/util/RI_Facade.h"
 #include "core/ClassInfo.h"
 #include "rigid/util/TypedIterator.h"
 #include "rigid/util/TypedList.h"
-#include "rigid_impl/util/RI_Facade.h"
 
 #define RIGID_TYPED_LIST_MEMBER(List, Iterator, Traits)                  \
     class List final : public ::rigid::util::TypedList<Traits> {         \

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "RI_CbType.h"
+#include "RI_OptionListener.h"
+#include "RI_OptionType.h"
 #include "core/Record.h"
-#include "rigid_impl/callbacks/RI_CbType.h"
-#include "rigid_impl/callbacks/RI_OptionListener.h"
-#include "rigid_impl/callbacks/RI_OptionType.h"
 
 namespace rigid_impl::callbacks {
 

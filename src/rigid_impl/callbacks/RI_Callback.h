@@ -35,12 +35,12 @@
 
 #include <cstdint>
 
+#include "../util/RIList.h"
+#include "../util/RI_ListView.h"
+#include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_ListView.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::space {
 class RI_Space;

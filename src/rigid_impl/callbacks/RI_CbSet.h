@@ -30,10 +30,10 @@
 
 #include <cstdint>
 
+#include "../util/RIList.h"
+#include "../util/RI_Fn.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid_impl::space {
 class RI_CbSetManager;

@@ -28,11 +28,11 @@
 
 #include <cstdint>
 
+#include "../util/RIList.h"
+#include "../util/RI_Fn.h"
+#include "RI_Listener.h"
+#include "RI_OptionType.h"
 #include "core/Record.h"
-#include "rigid_impl/callbacks/RI_Listener.h"
-#include "rigid_impl/callbacks/RI_OptionType.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid_impl::callbacks {
 

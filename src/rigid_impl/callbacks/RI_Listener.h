@@ -25,11 +25,11 @@
 
 #include <cstdint>
 
+#include "../RI_ID.h"
+#include "../util/RI_ElementTypes.h"
+#include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/RI_ID.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::space {
 class RI_Space;

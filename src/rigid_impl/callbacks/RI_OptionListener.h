@@ -23,10 +23,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "RI_CbType.h"
+#include "RI_Listener.h"
+#include "RI_OptionType.h"
 #include "core/Record.h"
-#include "rigid_impl/callbacks/RI_CbType.h"
-#include "rigid_impl/callbacks/RI_Listener.h"
-#include "rigid_impl/callbacks/RI_OptionType.h"
 
 namespace rigid_impl::callbacks {
 

@@ -22,12 +22,12 @@
 // their public views. `handler` is a hook bound to the owning listener,
 // which clears it when it leaves its world.
 
+#include "../util/RIList.h"
+#include "../util/RI_Fn.h"
+#include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Value.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_Fn.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::callbacks {
 

@@ -14,10 +14,10 @@
 
 #include <cstdint>
 
+#include "../RI_ID.h"
+#include "../callbacks/RI_CbSet.h"
+#include "../util/RI_ElementTypes.h"
 #include "core/Object.h"
-#include "rigid_impl/RI_ID.h"
-#include "rigid_impl/callbacks/RI_CbSet.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
 
 namespace rigid_impl::space {
 class RI_Space;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "../util/RI_PublicSeams.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::constraint {
 

@@ -30,10 +30,10 @@
 
 #include <cstdint>
 
+#include "../util/RI_ElementTypes.h"
+#include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::space {
 class RI_Space;

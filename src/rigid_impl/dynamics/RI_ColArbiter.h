@@ -31,10 +31,10 @@
 #include <cassert>
 #include <cstdint>
 
-#include "rigid_impl/dynamics/RI_Arbiter.h"
-#include "rigid_impl/dynamics/RI_Contact.h"
-#include "rigid_impl/dynamics/RI_IContact.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
+#include "../util/RI_RecordBlocks.h"
+#include "RI_Arbiter.h"
+#include "RI_Contact.h"
+#include "RI_IContact.h"
 
 namespace rigid_impl::dynamics {
 

@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "rigid_impl/util/RI_Lanes.h"
+#include "../util/RI_Lanes.h"
 
 namespace rigid_impl::phys {
 class RI_Body;

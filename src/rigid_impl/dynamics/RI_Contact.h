@@ -23,13 +23,13 @@
 
 #include <cstdint>
 
+#include "../util/RI_FreeList.h"
+#include "../util/RI_PublicSeams.h"
+#include "../util/RI_RecordBlocks.h"
+#include "../util/RI_SelfList.h"
+#include "RI_IContact.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/dynamics/RI_IContact.h"
-#include "rigid_impl/util/RI_FreeList.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
-#include "rigid_impl/util/RI_SelfList.h"
 
 namespace rigid_impl::dynamics {
 

@@ -18,8 +18,8 @@
 
 #include <cstdint>
 
-#include "rigid_impl/dynamics/RI_Arbiter.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
+#include "../util/RI_RecordBlocks.h"
+#include "RI_Arbiter.h"
 
 namespace rigid_impl::geom {
 class RI_Vec2;

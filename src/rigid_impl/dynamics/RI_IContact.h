@@ -16,11 +16,11 @@
 
 #include <cstdint>
 
+#include "../util/RI_FreeList.h"
+#include "../util/RI_RecordBlocks.h"
+#include "../util/RI_SelfList.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_FreeList.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
-#include "rigid_impl/util/RI_SelfList.h"
 
 namespace rigid_impl::dynamics {
 

@@ -20,10 +20,10 @@
 
 #include <cstdint>
 
+#include "../util/RIList.h"
+#include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::dynamics {
 

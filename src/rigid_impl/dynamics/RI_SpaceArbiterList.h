@@ -16,8 +16,8 @@
 // the list's `space` is a back pointer to that world, and its cursors borrow
 // nodes of the world's lists.
 
+#include "../util/RI_PublicSeams.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::space {
 class RI_Space;

@@ -7,11 +7,11 @@
 //
 // All read the shapes' cached world data, which the callers keep current.
 
-#include "rigid_impl/RI_Const.h"
-#include "rigid_impl/geom/RI_Vec2.h"
-#include "rigid_impl/shape/RI_Edge.h"
-#include "rigid_impl/shape/RI_Polygon.h"
-#include "rigid_impl/util/RI_Lanes.h"
+#include "../RI_Const.h"
+#include "../shape/RI_Edge.h"
+#include "../shape/RI_Polygon.h"
+#include "../util/RI_Lanes.h"
+#include "RI_Vec2.h"
 
 namespace rigid_impl::geom::collide {
 

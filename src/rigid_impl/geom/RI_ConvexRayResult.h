@@ -19,9 +19,9 @@
 
 #include <string>
 
+#include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::geom {
 

@@ -7,9 +7,9 @@
 // that polygon lies in the public pool. `outer` is a back pointer to the
 // public polygon.
 
+#include "../util/RI_PublicSeams.h"
+#include "RI_GeomVert.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_GeomVert.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::geom {
 

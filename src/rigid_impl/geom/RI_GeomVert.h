@@ -9,8 +9,8 @@
 // The vertex owns its bound vector (`wrap`), whose hooks point back at it and
 // which it cuts loose when it leaves its ring.
 
+#include "../util/RI_PublicSeams.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::geom {
 

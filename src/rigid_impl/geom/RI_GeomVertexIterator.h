@@ -10,9 +10,9 @@
 // (`keep`), so the next walk hands out the very same object. A walk left
 // before its end is simply dropped with its public iterator.
 
+#include "../util/RI_PublicSeams.h"
+#include "RI_GeomVert.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_GeomVert.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid::geom {
 class GeomVertexIterator;

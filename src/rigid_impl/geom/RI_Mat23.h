@@ -5,8 +5,8 @@
 // Ownership: the pool holds its matrices through `next`. `outer` is a back
 // pointer to the public matrix, cleared by the public matrix's destructor.
 
+#include "../util/RI_Fn.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid::geom {
 class Mat23;

@@ -21,10 +21,10 @@
 // Ownership: the public ray owns this record; the record owns its two views
 // and clears their hooks when it goes (a program may keep a view).
 
+#include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::shape {
 class RI_Circle;

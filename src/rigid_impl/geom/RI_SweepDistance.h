@@ -15,7 +15,7 @@
 // move the bodies and the event's shapes' world data, and leave them at the
 // last fraction evaluated (the body's `sweepTime` records it).
 
-#include "rigid_impl/geom/RI_ToiEvent.h"
+#include "RI_ToiEvent.h"
 
 namespace rigid_impl::phys {
 class RI_Body;

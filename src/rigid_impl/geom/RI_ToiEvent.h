@@ -15,8 +15,8 @@
 // while its shapes are in the world; `alloc` clears them when the event is
 // taken again.
 
+#include "../util/RI_RecordBlocks.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::shape {
 class RI_Shape;

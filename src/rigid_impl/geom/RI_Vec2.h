@@ -20,9 +20,9 @@
 #include <string>
 #include <utility>
 
+#include "../util/RI_Fn.h"
+#include "../util/RI_RecordBlocks.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_Fn.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid::geom {
 class Vec2;

@@ -6,8 +6,8 @@
 // Not pooled: it stays with its public vector, also while that vector lies in
 // the public pool. `outer` is a back pointer to that vector.
 
+#include "../util/RI_Fn.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid::geom {
 class Vec3;

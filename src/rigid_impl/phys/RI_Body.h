@@ -33,16 +33,16 @@
 
 #include <cstdint>
 
+#include "../geom/RI_AABB.h"
+#include "../space/RI_Component.h"
+#include "../util/RIList.h"
+#include "../util/RI_Flags.h"
+#include "../util/RI_ListView.h"
+#include "../util/RI_PublicSeams.h"
+#include "../util/RI_RecordBlocks.h"
+#include "../util/RI_Set.h"
+#include "RI_Interactor.h"
 #include "core/ClassInfo.h"
-#include "rigid_impl/geom/RI_AABB.h"
-#include "rigid_impl/phys/RI_Interactor.h"
-#include "rigid_impl/space/RI_Component.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_Flags.h"
-#include "rigid_impl/util/RI_ListView.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
-#include "rigid_impl/util/RI_Set.h"
 
 namespace rigid_impl::geom {
 class RI_Vec2;

@@ -21,10 +21,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "../util/RIList.h"
+#include "../util/RI_PublicSeams.h"
+#include "RI_Interactor.h"
 #include "core/ClassInfo.h"
-#include "rigid_impl/phys/RI_Interactor.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::constraint {
 class RI_CopyHelper;

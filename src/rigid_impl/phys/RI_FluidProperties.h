@@ -15,11 +15,11 @@
 // vector (whose hooks it clears when it goes). `outer` is a back pointer to
 // the public object, cleared by `free` and by the public object's destructor.
 
+#include "../util/RIList.h"
+#include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::geom {
 class RI_Vec2;

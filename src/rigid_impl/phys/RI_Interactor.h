@@ -29,12 +29,12 @@
 
 #include <cstdint>
 
+#include "../callbacks/RI_CbSet.h"
+#include "../dynamics/RI_InteractionGroup.h"
+#include "../util/RIList.h"
+#include "../util/RI_PublicSeams.h"
 #include "core/Object.h"
 #include "core/Record.h"
-#include "rigid_impl/callbacks/RI_CbSet.h"
-#include "rigid_impl/dynamics/RI_InteractionGroup.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::space {
 class RI_Space;

@@ -6,9 +6,9 @@
 // Ownership: owned by its public circle (`outer_zn`, a back pointer cleared
 // by the facade's destructor) and by the shape list of its body.
 
+#include "../util/RI_RecordBlocks.h"
+#include "RI_Shape.h"
 #include "core/ClassInfo.h"
-#include "rigid_impl/shape/RI_Shape.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::geom {
 class RI_Vec2;

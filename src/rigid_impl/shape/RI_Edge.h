@@ -14,11 +14,11 @@
 // the record leaves its polygon (or the polygon goes); `outer` is a back
 // pointer cleared by the public edge's destructor.
 
+#include "../geom/RI_Vec2.h"
+#include "../util/RI_PublicSeams.h"
+#include "../util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_Vec2.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::shape {
 

@@ -30,12 +30,12 @@
 
 #include <cstdint>
 
+#include "../geom/RI_Vec2.h"
+#include "../util/RIList.h"
+#include "../util/RI_ListView.h"
+#include "../util/RI_RecordBlocks.h"
+#include "RI_Shape.h"
 #include "core/ClassInfo.h"
-#include "rigid_impl/geom/RI_Vec2.h"
-#include "rigid_impl/shape/RI_Shape.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_ListView.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::shape {
 

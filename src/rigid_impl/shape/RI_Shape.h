@@ -24,16 +24,16 @@
 
 #include <cstdint>
 
+#include "../dynamics/RI_InteractionFilter.h"
+#include "../geom/RI_AABB.h"
+#include "../phys/RI_FluidProperties.h"
+#include "../phys/RI_Interactor.h"
+#include "../phys/RI_Material.h"
+#include "../util/RIList.h"
+#include "../util/RI_Flags.h"
+#include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/dynamics/RI_InteractionFilter.h"
-#include "rigid_impl/geom/RI_AABB.h"
-#include "rigid_impl/phys/RI_FluidProperties.h"
-#include "rigid_impl/phys/RI_Interactor.h"
-#include "rigid_impl/phys/RI_Material.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_Flags.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::space {
 class RI_SweepData;

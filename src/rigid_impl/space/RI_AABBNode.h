@@ -21,10 +21,10 @@
 
 #include <cstdint>
 
+#include "../geom/RI_AABB.h"
+#include "../util/RI_Lanes.h"
+#include "../util/RI_RecordBlocks.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_AABB.h"
-#include "rigid_impl/util/RI_Lanes.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 #if RI_SIMD_SSE2
 #include <emmintrin.h>

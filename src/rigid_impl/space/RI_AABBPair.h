@@ -25,11 +25,11 @@
 
 #include <cstdint>
 
+#include "../shape/RI_Shape.h"
+#include "../util/RI_ElementTypes.h"
+#include "../util/RI_RecordBlocks.h"
+#include "RI_AABBNode.h"
 #include "core/Object.h"
-#include "rigid_impl/shape/RI_Shape.h"
-#include "rigid_impl/space/RI_AABBNode.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::space {
 

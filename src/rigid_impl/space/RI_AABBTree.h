@@ -23,9 +23,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../geom/RI_AABB.h"
+#include "RI_AABBNode.h"
 #include "core/Object.h"
-#include "rigid_impl/geom/RI_AABB.h"
-#include "rigid_impl/space/RI_AABBNode.h"
 
 namespace rigid_impl::shape {
 class RI_Shape;

@@ -18,9 +18,9 @@
 // temporary shapes (each on a static body of its own that is in no world) and
 // the scratch matrix are made on first use and kept for the broadphase's life.
 
+#include "../util/RI_ElementTypes.h"
+#include "../util/RI_PublicSeams.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid::geom {
 class Ray;

@@ -24,11 +24,11 @@
 
 #include <cstdint>
 
+#include "../util/RIList.h"
+#include "../util/RI_ElementTypes.h"
+#include "../util/RI_SelfList.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
-#include "rigid_impl/util/RI_SelfList.h"
 
 namespace rigid_impl::space {
 

@@ -20,10 +20,10 @@
 
 #include <cstdint>
 
+#include "../util/RIList.h"
+#include "../util/RI_Set.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_Set.h"
 
 namespace rigid_impl::space {
 

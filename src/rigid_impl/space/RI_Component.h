@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
+#include "../util/RI_ElementTypes.h"
+#include "../util/RI_RecordBlocks.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::space {
 

@@ -22,10 +22,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "../util/RIList.h"
+#include "RI_AABBTree.h"
+#include "RI_Broadphase.h"
 #include "core/Object.h"
-#include "rigid_impl/space/RI_AABBTree.h"
-#include "rigid_impl/space/RI_Broadphase.h"
-#include "rigid_impl/util/RIList.h"
 
 namespace rigid_impl::space {
 

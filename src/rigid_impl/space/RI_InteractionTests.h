@@ -4,9 +4,9 @@
 // the narrow phase's choice of interaction and the continuous pass's
 // pass-over of pairs that can have none share them.
 
-#include "rigid_impl/dynamics/RI_InteractionFilter.h"
-#include "rigid_impl/phys/RI_Body.h"
-#include "rigid_impl/shape/RI_Shape.h"
+#include "../dynamics/RI_InteractionFilter.h"
+#include "../phys/RI_Body.h"
+#include "../shape/RI_Shape.h"
 
 namespace rigid_impl::space {
 

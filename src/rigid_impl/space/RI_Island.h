@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
+#include "../util/RIList.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RIList.h"
 
 namespace rigid_impl::space {
 

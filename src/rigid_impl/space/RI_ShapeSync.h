@@ -7,14 +7,14 @@
 
 #include <cassert>
 
-#include "rigid_impl/phys/RI_Body.h"
-#include "rigid_impl/shape/RI_Shape.h"
-#include "rigid_impl/space/RI_AABBNode.h"
-#include "rigid_impl/space/RI_Broadphase.h"
-#include "rigid_impl/space/RI_Component.h"
-#include "rigid_impl/space/RI_DynAABBPhase.h"
-#include "rigid_impl/space/RI_Space.h"
-#include "rigid_impl/util/RI_Flags.h"
+#include "../phys/RI_Body.h"
+#include "../shape/RI_Shape.h"
+#include "../util/RI_Flags.h"
+#include "RI_AABBNode.h"
+#include "RI_Broadphase.h"
+#include "RI_Component.h"
+#include "RI_DynAABBPhase.h"
+#include "RI_Space.h"
 
 namespace rigid_impl::space {
 

@@ -29,13 +29,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "../dynamics/RI_ColArbiterRows.h"
+#include "../util/RIList.h"
+#include "../util/RI_PublicSeams.h"
+#include "../util/RI_RowArray.h"
 #include "core/Number.h"
 #include "core/Object.h"
 #include "core/Record.h"
-#include "rigid_impl/dynamics/RI_ColArbiterRows.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
-#include "rigid_impl/util/RI_RowArray.h"
 
 namespace rigid::geom {
 class AABB;

@@ -15,8 +15,8 @@
 // shares and which outlives them. An entry's `aabb` is the shape's own box,
 // not a copy, so the entry always sees the box as the shape last computed it.
 
+#include "RI_Broadphase.h"
 #include "core/Object.h"
-#include "rigid_impl/space/RI_Broadphase.h"
 
 namespace rigid_impl::geom {
 class RI_AABB;

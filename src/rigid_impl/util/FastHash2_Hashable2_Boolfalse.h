@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "Hashable2_Boolfalse.h"
 #include "core/ClassInfo.h"
 #include "core/Number.h"
 #include "core/Object.h"
-#include "rigid_impl/util/Hashable2_Boolfalse.h"
 
 namespace rigid_impl::util {
 

@@ -15,9 +15,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "RI_ElementTypes.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
 
 namespace rigid_impl::util {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "RIArray2.h"
+#include "RI_Cells.h"
+#include "RI_Startup.h"
 #include "core/Number.h"
-#include "rigid_impl/util/RIArray2.h"
-#include "rigid_impl/util/RI_Cells.h"
-#include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::util {
 

@@ -29,10 +29,10 @@
 #include <cassert>
 #include <cstdint>
 
+#include "RINode.h"
+#include "RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RINode.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::util {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "RIList.h"
+#include "RI_Context.h"
+#include "RI_FreeList.h"
+#include "RI_Startup.h"
 #include "core/Error.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_Context.h"
-#include "rigid_impl/util/RI_FreeList.h"
-#include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::util {
 

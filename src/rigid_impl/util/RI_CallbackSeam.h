@@ -20,9 +20,9 @@
 // (cbsets_get, cbset_validate, cbset_release, cbset_invalidate_pairs, in
 // RI_CbSetManager.cpp); it reaches a space's manager through `cbsetManager`.
 
+#include "RI_ElementTypes.h"
+#include "RI_ListView.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
-#include "rigid_impl/util/RI_ListView.h"
 
 namespace rigid_impl::space {
 class RI_Space;

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "rigid_impl/util/RI_Fn.h"
+#include "RI_Fn.h"
 
 namespace rigid_impl::util {
 

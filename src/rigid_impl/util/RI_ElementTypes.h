@@ -7,7 +7,7 @@
 // are only declared here; an instantiation of the node and list templates is
 // made once the class exists (see RIListImpl.h).
 
-#include "rigid_impl/util/RI_PublicSeams.h"
+#include "RI_PublicSeams.h"
 
 // X(namespace, class name)
 #define RI_POOLED_ELEMENT_TYPES(X)                   \

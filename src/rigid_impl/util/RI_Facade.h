@@ -20,9 +20,9 @@
 #include <string>
 #include <utility>
 
+#include "RI_Startup.h"
 #include "core/Error.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::util {
 

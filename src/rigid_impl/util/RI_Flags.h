@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
+#include "RI_Facade.h"
+#include "RI_PublicSeams.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_Facade.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::util {
 

@@ -27,11 +27,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "RIList.h"
+#include "RI_Facade.h"
+#include "RI_Fn.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RIList.h"
-#include "rigid_impl/util/RI_Facade.h"
-#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid_impl::util {
 

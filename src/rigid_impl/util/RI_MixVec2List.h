@@ -26,11 +26,11 @@
 #include <cstdint>
 #include <string>
 
+#include "../geom/RI_Vec2.h"
+#include "RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Error.h"
 #include "core/Number.h"
-#include "rigid_impl/geom/RI_Vec2.h"
-#include "rigid_impl/util/RI_PublicSeams.h"
 
 namespace rigid_impl::util {
 

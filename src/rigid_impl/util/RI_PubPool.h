@@ -3,8 +3,8 @@
 // editable polygons, which the engine hands out and drops at a high rate.
 // The internal records have pools of their own (each class's `ri_pool`).
 
-#include "rigid_impl/util/RI_PublicSeams.h"
-#include "rigid_impl/util/RI_ValuePool.h"
+#include "RI_PublicSeams.h"
+#include "RI_ValuePool.h"
 
 namespace rigid_impl::util {
 

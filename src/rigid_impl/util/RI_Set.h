@@ -28,11 +28,11 @@
 
 #include <cstdint>
 
+#include "RI_ElementTypes.h"
+#include "RI_Fn.h"
+#include "RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
-#include "rigid_impl/util/RI_Fn.h"
-#include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace rigid_impl::util {
 

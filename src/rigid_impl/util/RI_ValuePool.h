@@ -14,9 +14,9 @@
 // T may be incomplete where a pool is declared: the members are instantiated
 // where they are called, in the public class's own sources.
 
+#include "RI_Context.h"
 #include "core/Error.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_Context.h"
 
 namespace rigid_impl::util {
 

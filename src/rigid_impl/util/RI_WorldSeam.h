@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "RI_ElementTypes.h"
+#include "RI_Fn.h"
 #include "core/Object.h"
-#include "rigid_impl/util/RI_ElementTypes.h"
-#include "rigid_impl/util/RI_Fn.h"
 
 namespace rigid_impl::space {
 class RI_Space;

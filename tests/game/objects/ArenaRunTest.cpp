@@ -123,7 +123,7 @@ protected:
         Globals::elapsedTime = kFrameMs;
         objects::powerUps::PowerUp::players.clear();
         // Before the game starts: its start-up reset seeds the engine's
-        // generator again, from the platform's.
+        // generator again, from the seed too.
         orb::util::OrbRandom::seedAll(seed);
         auto game = headless.start(640, 360, nullptr, 1.0, 60, 60, true, false);
         // The engine still draws the arena into its camera every frame; only

@@ -247,8 +247,6 @@ TEST_F(PlayerAITest, GameOverStopEverythingLeavesTheFrameUntouched) {
     EXPECT_EQ(knight->x, x);
 }
 
-namespace {
-
 struct Snapshot {
     double x, y, angle, overload;
     bool operator==(const Snapshot&) const = default;
@@ -273,8 +271,6 @@ std::vector<Snapshot> fight(testsupport::KnightArena& arena, int32_t seedValue) 
     for (const auto& k : knights) k->kill();
     return seen;
 }
-
-}  // namespace
 
 TEST_F(PlayerAITest, AFightOfTwoComputerKnightsIsDecidedByTheSeed) {
     const std::vector<Snapshot> first = fight(*arena, 11);

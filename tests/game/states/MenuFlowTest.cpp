@@ -8,37 +8,28 @@
 #include <filesystem>
 #include <string>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
+#include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
+#include "orb/OrbState.h"
 #include "orb/input/keyboard/OrbKey.h"
-#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "platform/assets/Assets.h"
 #include "platform/system/Application.h"
+#include "states/LoadingState.h"
 #include "states/MenuState.h"
+#include "states/PlayState.h"
 #include "states/menuSubStates/Mainmenu.h"
+#include "states/menuSubStates/Multiplayer.h"
 #include "states/menuSubStates/Splash.h"
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
-#include "utilities/InputHelper.h"
-#include "utilities/controllers/Controller.h"
-#include "utilities/plugins/AlphaFade.h"
-#include "utilities/plugins/Shake.h"
 
 namespace menu_flow_test {
 
 using orb::input::keyboard::OrbKey;
-
-// The game object as the program makes it, opening on the menu.
-class MenuGame : public orb::OrbGame {
-public:
-    MenuGame() : orb::OrbGame(640, 360, &states::MenuState::staticClass(), 1.0, 60, 60, true, false) {
-        orb::OrbG::plugins->add(core::make<utilities::plugins::AlphaFade>());
-        orb::OrbG::plugins->add(core::make<utilities::plugins::Shake>());
-        utilities::InputHelper::Init(false);
-    }
-};
 
 class MenuFlowTest : public ::testing::Test {
 protected:
@@ -47,25 +38,19 @@ protected:
         testsupport::TweenLibraryWorld::emptyLibrary();
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
-        game = world.start<MenuGame>();
+        game = world.start<game_on_the_loop::PluggedGame>(states::MenuState::staticClass());
     }
-    void TearDown() override {
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        orb::OrbG::plugins->list.clear();
-        utilities::plugins::Shake::resetForTests();
-        utilities::plugins::AlphaFade::resetForTests();
-        utilities::controllers::Controller::Reset();
-        platform::assets::Assets::reset();
-        utilities::Globals::resetForTests();
-    }
+    void TearDown() override { game_on_the_loop::leaveTheLoop(); }
 
     void frames(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);
     }
-    void tap(uint32_t key) {
-        world.backend->queueKey(world.backend->framesPumped(), true, key);
+    // A letter key goes with its character: a bare code of 80 to 90 reads
+    // as a function key.
+    void tap(uint32_t key, uint32_t character = 0) {
+        world.backend->queueKey(world.backend->framesPumped(), true, key, character);
         world.frame(16);
-        world.backend->queueKey(world.backend->framesPumped(), false, key);
+        world.backend->queueKey(world.backend->framesPumped(), false, key, character);
         world.frame(16);
     }
     states::MenuState& menu() { return dynamic_cast<states::MenuState&>(*game->_state); }
@@ -75,7 +60,7 @@ protected:
     }
 
     testsupport::HeadlessGame world;
-    core::Ref<MenuGame> game;
+    core::Ref<game_on_the_loop::PluggedGame> game;
 };
 
 TEST_F(MenuFlowTest, FromTheTitleThroughTheMainMenuToQuit) {
@@ -92,6 +77,32 @@ TEST_F(MenuFlowTest, FromTheTitleThroughTheMainMenuToQuit) {
     EXPECT_FALSE(platform::system::Application::quitting());
     tap(OrbKey::ENTER);
     EXPECT_TRUE(platform::system::Application::quitting()) << "the run loop ends with exit code 0";
+}
+
+TEST_F(MenuFlowTest, FromTheSetUpPageThroughTheLoadingStateToAMatch) {
+    frames(2.5);
+    tap(OrbKey::ENTER);
+    frames(1.5);
+    ASSERT_TRUE(menu().main->active);
+    tap(OrbKey::ENTER);
+    frames(1.5);
+    ASSERT_TRUE(menu().multiplayer->active);
+    tap(OrbKey::UP);
+    tap(OrbKey::U, 'u');
+    tap(OrbKey::R, 'r');
+    frames(1.0);
+    auto* loading = dynamic_cast<states::LoadingState*>(game->_state.get());
+    ASSERT_NE(loading, nullptr);
+    save("loading");
+    EXPECT_EQ(utilities::Globals::setupPlayerIsHuman.get(0), true);
+    EXPECT_EQ(utilities::Globals::setupPlayerIsAI.get(1), true);
+    frames(4.5);
+    EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
+    // The match runs its own countdown; once it is gone too, nothing is left.
+    orb::OrbG::switchState(core::make<orb::OrbState>());
+    frames(0.1);
+    EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0)
+        << "nothing of the menu, the load or the match is left";
 }
 
 }  // namespace menu_flow_test

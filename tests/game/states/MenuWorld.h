@@ -21,6 +21,7 @@
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/system/frontEnds/DebuggerFrontEnd.h"
 #include "orb/system/frontEnds/InputFrontEnd.h"
+#include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "orb/util/OrbRandom.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/FileAssetLibrary.h"
@@ -35,17 +36,25 @@
 
 namespace menu_world {
 
-// The game's pictures and sounds from the source tree, under their asset ids
-// ("assets/menu_ouya/mainMulti.png"), as the default asset library.
+// The game's pictures, sounds and texts from the source tree, under their
+// asset ids ("assets/menu_ouya/mainMulti.png"), as the default asset library.
 inline void registerGameAssets() {
     auto library = core::make<platform::assets::FileAssetLibrary>();
     const std::filesystem::path root(ZV_SOURCE_DIR);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "assets")) {
+        using platform::assets::AssetType;
         const auto extension = entry.path().extension();
-        if (extension != ".png" && extension != ".ogg") continue;
+        AssetType type;
+        if (extension == ".png")
+            type = AssetType::IMAGE;
+        else if (extension == ".ogg")
+            type = AssetType::SOUND;
+        else if (extension == ".txt")
+            type = AssetType::TEXT;
+        else
+            continue;
         const std::string id = entry.path().lexically_relative(root).generic_string();
-        library->add(id, entry.path().string(),
-                     extension == ".png" ? platform::assets::AssetType::IMAGE : platform::assets::AssetType::SOUND);
+        library->add(id, entry.path().string(), type);
     }
     platform::assets::Assets::reset();
     platform::assets::Assets::registerLibrary("default", library);

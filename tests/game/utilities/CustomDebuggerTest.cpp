@@ -3,11 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "game/states/MatchWorld.h"
+#include "objects/InGameMessage.h"
 #include "objects/Player.h"
+#include "objects/powerUps/PowerUp.h"
 #include "orb/OrbG.h"
 #include "orb/OrbState.h"
+#include "orb/group/OrbGroup.h"
+#include "orb/text/OrbText.h"
+#include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
-#include "support/HeadlessGame.h"
 #include "support/TraceCapture.h"
 #include "support/game/TemporaryStore.h"
 #include "utilities/CustomDebugger.h"
@@ -23,67 +28,42 @@ using utilities::CustomDebugger;
 using utilities::Globals;
 using utilities::PowerUpType;
 
-// A single-player match that records what the commands ask of it.
-class RecordingMatch : public states::SinglePlayerPlayState {
+// A single-player match that counts the redraws of its hearts.
+class HeartCountingMatch : public states::SinglePlayerPlayState {
 public:
-    std::vector<PowerUpType> spawned;
-    std::vector<std::string> messages;
     int heartsDrawn = 0;
-    std::vector<bool> debugSwitches;
-
-    void CreatePowerUps(PowerUpType kind, bool affectAll) override {
-        EXPECT_FALSE(affectAll);
-        spawned.push_back(kind);
-    }
-    void displayMessage(objects::Player* player, const std::string& text) override {
-        messages.push_back(std::to_string(player ? player->playerID : -1) + " " + text);
-    }
     void updateHearts() override { ++heartsDrawn; }
-    bool set_rigidDebugEnabled(bool on) override {
-        debugSwitches.push_back(on);
-        return states::SinglePlayerPlayState::set_rigidDebugEnabled(on);
-    }
 };
 
 class CustomDebuggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Globals::resetForTests();
-        utilities::plugins::Shake::resetForTests();
         utilities::HighScoresHandler::resetForTests();
-        game = world.start(640, 360, nullptr, 1.0, 60, 60, true, false);
-        match = core::make<RecordingMatch>();
-        enter(match);
-        // Knights need the match's world; they stand in no layer.
-        for (int32_t id : {2, 0}) {
-            auto knight = core::make<objects::Player>(id);
-            knight->lives = 5;
-            match->players.push_back(knight);
-        }
+        // Drops only when a command asks.
+        Globals::initialPowerupDelay = 1e9;
+        match = world.start("CH", 5);
     }
-    void TearDown() override {
-        Globals::resetForTests();
-        utilities::plugins::Shake::resetForTests();
-        utilities::HighScoresHandler::resetForTests();
-    }
-    void enter(const core::Ref<orb::OrbState>& state) {
-        orb::OrbG::switchState(state);
-        world.frame(16);
-        ASSERT_EQ(orb::OrbG::get_state(), state.get());
+    void TearDown() override { utilities::HighScoresHandler::resetForTests(); }
+
+    // The kinds of the pick-ups in the arena, in the order they came.
+    static std::vector<PowerUpType> kindsInTheArena() {
+        std::vector<PowerUpType> kinds;
+        for (const auto& member : Globals::powerUpLayer->members)
+            if (auto* pickUp = dynamic_cast<objects::powerUps::PowerUp*>(member.get())) kinds.push_back(pickUp->type);
+        return kinds;
     }
 
-    testsupport::HeadlessGame world;
     testsupport::TemporaryStore store;
     testsupport::TraceCapture trace;
-    core::Ref<orb::OrbGame> game;
-    core::Ref<RecordingMatch> match;
+    match_world::MatchWorld world;
+    core::Ref<states::PlayState> match;
 };
 
 TEST_F(CustomDebuggerTest, InitOnlyMarksThatItRan) {
     CustomDebugger::Init();
     CustomDebugger::Init();
     EXPECT_TRUE(CustomDebugger::hasHappened);
-    EXPECT_TRUE(match->spawned.empty());
+    EXPECT_TRUE(kindsInTheArena().empty());
 }
 
 TEST_F(CustomDebuggerTest, SpeedAndSwitches) {
@@ -100,30 +80,46 @@ TEST_F(CustomDebuggerTest, SpeedAndSwitches) {
     EXPECT_FALSE(Globals::debugMoveOnShoot);
 
     CustomDebugger::toggleDebugRigid();
+    EXPECT_TRUE(match->rigidDebugEnabled);
     CustomDebugger::toggleDebugRigid();
     EXPECT_FALSE(Globals::debugShowRigidDebug);
-    EXPECT_EQ(match->debugSwitches, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(match->rigidDebugEnabled);
 }
 
-TEST_F(CustomDebuggerTest, SpawnsEveryKindByName) {
+TEST_F(CustomDebuggerTest, SpawnsEveryKindByNameIntoTheArena) {
+    Globals::powerupChanceToBeRandom = 0;
     for (const char* name : {"spawnDeathray", "spawnHoldposition", "spawnHaste", "spawnHeart", "spawnRapidfire",
                              "spawnTripleShot", "spawnReverse"})
         EXPECT_TRUE(CustomDebugger::run(name)) << name;
-    EXPECT_EQ(match->spawned, (std::vector<PowerUpType>{PowerUpType::deathRay, PowerUpType::holdPosition,
-                                                        PowerUpType::haste, PowerUpType::heart, PowerUpType::rapidFire,
-                                                        PowerUpType::tripleShot, PowerUpType::reverse}));
+    EXPECT_EQ(kindsInTheArena(),
+              (std::vector<PowerUpType>{PowerUpType::deathRay, PowerUpType::holdPosition, PowerUpType::haste,
+                                        PowerUpType::heart, PowerUpType::rapidFire, PowerUpType::tripleShot,
+                                        PowerUpType::reverse}));
+    EXPECT_TRUE(match->powerups.empty()) << "not the match's own drops";
     EXPECT_FALSE(CustomDebugger::run("spawnDragon"));
     EXPECT_EQ(CustomDebugger::commands().size(), 18u);
 }
 
-TEST_F(CustomDebuggerTest, MessageAndLifeOfTheFirstKnight) {
+TEST_F(CustomDebuggerTest, TheMessageShowsInTheFirstKnightsColour) {
     CustomDebugger::debugMessage();
-    EXPECT_EQ(match->messages, (std::vector<std::string>{"2 FARTS"}));
+    EXPECT_EQ(match->inGameMessage->normal->get_text(), "FARTS");
+    EXPECT_EQ(match->inGameMessage->normal->color, Globals::lazerColors[0] & 0xFFFFFF);
+}
+
+TEST_F(CustomDebuggerTest, KillingTakesALifeOfTheFirstKnightOfASinglePlayerMatch) {
+    CustomDebugger::KILLPLAYER();
+    EXPECT_TRUE(trace.contains("KILLPLAYER: the running state is not a match")) << "a multiplayer match has no lives";
+    auto single = world.start<HeartCountingMatch>("H", 1);
+    for (int32_t id : {2, 0}) {
+        auto knight = core::make<objects::Player>(id);
+        knight->lives = 5;
+        single->players.push_back(knight);
+    }
     CustomDebugger::KILLPLAYER();
     CustomDebugger::KILLPLAYER();
-    EXPECT_EQ(match->players[0]->lives, 3);
-    EXPECT_EQ(match->players[1]->lives, 5);
-    EXPECT_EQ(match->heartsDrawn, 2);
+    EXPECT_EQ(single->players[0]->lives, 3);
+    EXPECT_EQ(single->players[1]->lives, 5);
+    EXPECT_EQ(single->heartsDrawn, 2);
 }
 
 TEST_F(CustomDebuggerTest, ResettingTheLocalScores) {
@@ -147,28 +143,27 @@ TEST_F(CustomDebuggerTest, ShakesTheCameraSomeWay) {
     EXPECT_LT(utilities::plugins::Shake::shakeCameraDirectionalAngle, 360);
 }
 
-TEST_F(CustomDebuggerTest, SpammingPowerUpsZeroesTheCounterEveryFrameInEveryMatch) {
-    match->_powerupCounter = 300;
+TEST_F(CustomDebuggerTest, SpammingPowerUpsDropsOneInEveryUpdate) {
+    Globals::powerupCap = 100;
     CustomDebugger::spamPowerups();
-    world.frame(16);
-    EXPECT_EQ(match->_powerupCounter, 0);
-    match->_powerupCounter = 12;
-    world.frame(16);
-    EXPECT_EQ(match->_powerupCounter, 0);
+    world.frame();
+    world.frame();
+    world.frame();
+    EXPECT_EQ(match->powerups.size(), 2u) << "the first frame's update ran before the listener";
     // Outside a match the listener finds nothing to do.
-    enter(core::make<orb::OrbState>());
-    world.frame(16);
+    world.use(core::make<orb::OrbState>());
+    world.frame();
 }
 
 TEST_F(CustomDebuggerTest, CommandsOutsideAMatchDoNothingButSaySo) {
-    enter(core::make<orb::OrbState>());
+    world.use(core::make<orb::OrbState>());
     trace.lines.clear();
     for (const char* name : {"spawnHaste", "debugMessage", "KILLPLAYER", "toggleDebugRigid"})
         EXPECT_TRUE(CustomDebugger::run(name));
     EXPECT_EQ(trace.lines.size(), 4u);
     EXPECT_TRUE(trace.contains("spawnHaste: the running state is not a match"));
     EXPECT_TRUE(Globals::debugShowRigidDebug) << "the switch itself still flips";
-    EXPECT_TRUE(match->spawned.empty());
+    EXPECT_TRUE(kindsInTheArena().empty());
 }
 
 }  // namespace custom_debugger_test

@@ -14,7 +14,7 @@
 #include "platform/system/Application.h"
 #include "support/motion/TweenLibraryWorld.h"
 
-namespace {
+namespace simple_actuator_test {
 
 using motion::Animator;
 using motion::actuators::IGenericActuator;
@@ -243,4 +243,4 @@ TEST_F(SimpleActuatorTest, TheDriverListensToTheStagesFrameEvent) {
     EXPECT_EQ(target->get("x").asFloat(), 50);
 }
 
-}  // namespace
+}  // namespace simple_actuator_test

@@ -11,7 +11,7 @@
 #include "motion/easing/Expo.h"
 #include "motion/easing/Linear.h"
 
-namespace {
+namespace easing_test {
 
 using motion::easing::IEasing;
 
@@ -98,4 +98,4 @@ TEST(EasingTest, HoldersMakeANewEasingAtEveryRead) {
               13.828125);
 }
 
-}  // namespace
+}  // namespace easing_test

@@ -18,7 +18,7 @@
 #include "orb/util/loaders/TexturePackerData.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_animation_controller_test {
 
 using orb::OrbG;
 using orb::OrbSprite;
@@ -408,4 +408,4 @@ TEST_F(AtlasAnimationTest, NameBasedDefinitionsNeedAnAtlasPicture) {
     EXPECT_EQ(s->animation->get("p"), nullptr);
 }
 
-}  // namespace
+}  // namespace orb_animation_controller_test

@@ -9,7 +9,7 @@
 #include "orb/plugin/TimerManager.h"
 #include "orb/util/OrbTimer.h"
 
-namespace {
+namespace orb_flicker_test {
 
 using orb::OrbG;
 using orb::OrbObject;
@@ -149,4 +149,4 @@ TEST_F(OrbFlickerTest, ACompletionCallbackMayStartTheNextFlicker) {
     EXPECT_FALSE(OrbFlicker::isFlickering(object.get()));
 }
 
-}  // namespace
+}  // namespace orb_flicker_test

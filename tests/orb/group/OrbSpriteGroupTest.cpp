@@ -13,7 +13,7 @@
 #include "orb/util/OrbPoint.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_sprite_group_test {
 
 using orb::OrbSprite;
 using orb::group::OrbSpriteGroup;
@@ -213,4 +213,4 @@ TEST_F(OrbSpriteGroupTest, ADestroyedGroupDestroysItsMembers) {
     EXPECT_FALSE(a->cachedGraphics) << "the member was destroyed";
 }
 
-}  // namespace
+}  // namespace orb_sprite_group_test

@@ -13,7 +13,7 @@
 #include "platform/media/Sound.h"
 #include "platform/text/FontRegistry.h"
 
-namespace {
+namespace orb_assets_test {
 
 using orb::system::OrbAssets;
 using platform::display::BitmapData;
@@ -113,4 +113,4 @@ TEST(OrbAssetsLogoTest, TheEmbeddedLogoIsTheDrawingAsOurRendererMakesIt) {
     EXPECT_EQ(differing, 0) << "remake it with scripts/make-engine-assets";
 }
 
-}  // namespace
+}  // namespace orb_assets_test

@@ -14,7 +14,7 @@
 #include "platform/display/BitmapData.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_bg_sprite_test {
 
 using orb::OrbG;
 using orb::system::OrbBGSprite;
@@ -83,4 +83,4 @@ TEST_F(OrbBGSpriteTest, EachBackgroundHasItsOwnPictureAndTheSubStateColoursIt) {
     state->destroy();
 }
 
-}  // namespace
+}  // namespace orb_bg_sprite_test

@@ -12,7 +12,7 @@
 #include "orb/system/OrbQuadTree.h"
 #include "orb/util/OrbRect.h"
 
-namespace {
+namespace orb_quad_tree_test {
 
 using orb::OrbBasic;
 using orb::OrbG;
@@ -210,4 +210,4 @@ TEST_F(OrbQuadTreeTest, CollidePushesOverlappingObjectsApartAndReportsThosePairs
     EXPECT_FALSE(OrbG::collide(still(0, 50).get(), still(9, 50).get()));
 }
 
-}  // namespace
+}  // namespace orb_quad_tree_test

@@ -16,7 +16,7 @@
 #include "support/media/TestOgg.h"
 #include "support/orb/EngineTweenFixture.h"
 
-namespace {
+namespace orb_sound_test {
 
 using orb::OrbG;
 using orb::system::OrbSound;
@@ -272,8 +272,6 @@ TEST_F(OrbSoundTest, ACallbackThatDropsItsSoundDoesNotPullTheObjectAway) {
     EXPECT_FALSE(sound);
 }
 
-}  // namespace
-
 // Fades run on the engine's tweens, stepped here by hand in game time.
 class OrbSoundFadeTest : public OrbSoundTest {
 protected:
@@ -333,3 +331,5 @@ TEST_F(OrbSoundFadeTest, AFadeOutlivingItsSoundObjectWritesNothing) {
     step(1);
     EXPECT_EQ(tweens->manager->_tweens.size(), 0u);
 }
+
+}  // namespace orb_sound_test

@@ -23,7 +23,7 @@
 #include "support/HeadlessGame.h"
 #include "support/media/TestOgg.h"
 
-namespace {
+namespace orb_splash_test {
 
 using orb::OrbG;
 using orb::system::OrbSplash;
@@ -157,4 +157,4 @@ TEST_F(OrbSplashTest, LosingFocusDoesNotPauseItAndAResizePlacesItAgain) {
     EXPECT_EQ(splash()->_text->get_width() * splash()->_text->get_scaleX(), 1280);
 }
 
-}  // namespace
+}  // namespace orb_splash_test

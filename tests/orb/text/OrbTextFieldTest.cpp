@@ -9,7 +9,7 @@
 #include "platform/text/TextField.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_text_field_test {
 
 using orb::OrbG;
 using orb::text::OrbTextField;
@@ -114,4 +114,4 @@ TEST_F(OrbTextFieldTest, ReadingThePixelsRendersTheTextAtTheFieldsHeight) {
     EXPECT_GT(ink, 0);
 }
 
-}  // namespace
+}  // namespace orb_text_field_test

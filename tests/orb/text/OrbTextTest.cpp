@@ -13,7 +13,7 @@
 #include "platform/filters/BitmapFilter.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_text_test {
 
 using orb::text::OrbText;
 using orb::text::OrbTextFormat;
@@ -392,4 +392,4 @@ TEST_F(OrbTextTest, TheDefaultFormatCopyLeavesOutMarginsAndLeading) {
     EXPECT_TRUE(text->get_textField()->get_embedFonts()) << "reading embedded switches back";
 }
 
-}  // namespace
+}  // namespace orb_text_test

@@ -20,7 +20,7 @@
 #include "support/orb/EngineTweenFixture.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace motion_tween_test {
 
 using orb::OrbObject;
 using orb::tweens::OrbTween;
@@ -234,4 +234,4 @@ TEST_F(MotionTweenTest, APathGivesItsPointsBackToThePool) {
     OrbPoint::_pool.clear();
 }
 
-}  // namespace
+}  // namespace motion_tween_test

@@ -6,7 +6,7 @@
 
 #include "orb/tweens/OrbEase.h"
 
-namespace {
+namespace orb_ease_test {
 
 using orb::tweens::OrbEase;
 using Ease = double (*)(double);
@@ -115,4 +115,4 @@ TEST(OrbEaseTest, OvershootJoinsAndNotANumber) {
     EXPECT_EQ(OrbEase::B6, 0.9545454545454546);
 }
 
-}  // namespace
+}  // namespace orb_ease_test

@@ -7,7 +7,7 @@
 #include "orb/tweens/misc/NumTween.h"
 #include "support/orb/EngineTweenFixture.h"
 
-namespace {
+namespace orb_tween_test {
 
 using orb::tweens::OrbTween;
 using orb::tweens::TweenOptions;
@@ -210,4 +210,4 @@ TEST_F(OrbTweenTest, ACallbackMayCancelItsOwnTweenAndDropTheLastReference) {
     EXPECT_TRUE(manager->_tweens.empty());
 }
 
-}  // namespace
+}  // namespace orb_tween_test

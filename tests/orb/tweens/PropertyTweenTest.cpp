@@ -18,7 +18,7 @@
 #include "support/orb/EngineTweenFixture.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace property_tween_test {
 
 // Two numbers whose setters log the writes.
 class WriteLog : public core::Object {
@@ -222,4 +222,4 @@ TEST_F(PropertyTweenTest, AnglesTurnTheShorterWay) {
     EXPECT_NE(orb::util::OrbRandom::_internalSeed, 1) << "it drew";
 }
 
-}  // namespace
+}  // namespace property_tween_test

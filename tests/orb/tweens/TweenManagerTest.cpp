@@ -10,7 +10,7 @@
 #include "orb/tweens/misc/NumTween.h"
 #include "support/orb/EngineTweenFixture.h"
 
-namespace {
+namespace tween_manager_test {
 
 using orb::tweens::OrbTween;
 using orb::tweens::TweenOptions;
@@ -132,4 +132,4 @@ TEST_F(TweenManagerTest, ThePluginListHoldsTheTweenManagerAfterPathsAndTimers) {
     EXPECT_FALSE(manager->visible);
 }
 
-}  // namespace
+}  // namespace tween_manager_test

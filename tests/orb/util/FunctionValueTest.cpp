@@ -10,7 +10,7 @@
 #include "orb/util/OrbTimer.h"
 #include "orb/util/_OrbSignal/OrbSignal0.h"
 
-namespace {
+namespace function_value_test {
 
 using orb::util::FunctionValue;
 using IntFunction = FunctionValue<int32_t(int32_t)>;
@@ -137,4 +137,4 @@ TEST(FunctionValue, AClosureLivesUntilItsCallReturnsWhenItsHolderDropsIt) {
     orb::OrbG::elapsed = 0;
 }
 
-}  // namespace
+}  // namespace function_value_test

@@ -8,7 +8,7 @@
 #include "orb/util/OrbVelocity.h"
 #include "orb/util/TestSprite.h"
 
-namespace {
+namespace orb_angle_velocity_test {
 
 using orb::util::OrbAngle;
 using orb::util::OrbPoint;
@@ -173,4 +173,4 @@ TEST_F(OrbVelocityTest, VectorsFromFacing) {
     }
 }
 
-}  // namespace
+}  // namespace orb_angle_velocity_test

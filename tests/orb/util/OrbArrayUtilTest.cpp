@@ -8,7 +8,7 @@
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbSort.h"
 
-namespace {
+namespace orb_array_util_test {
 
 using orb::util::OrbArrayUtil;
 using orb::util::OrbDestroyUtil;
@@ -106,4 +106,4 @@ TEST(OrbDestroyUtil, ReleasesAndReturnsNull) {
     orb::util::OrbPoint::_pool.clear();
 }
 
-}  // namespace
+}  // namespace orb_array_util_test

@@ -13,7 +13,7 @@
 #include "platform/display/BitmapData.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_collision_test {
 
 using orb::OrbG;
 using orb::OrbSprite;
@@ -168,4 +168,4 @@ TEST_F(OrbCollisionTest, ThePoolEvictsTheLeastRecentlyPut) {
     EXPECT_TRUE(kept->isDisposed()) << "no room: disposed at once";
 }
 
-}  // namespace
+}  // namespace orb_collision_test

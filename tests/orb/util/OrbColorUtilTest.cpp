@@ -3,7 +3,7 @@
 #include "orb/util/OrbColor.h"
 #include "orb/util/OrbColorUtil.h"
 
-namespace {
+namespace orb_color_util_test {
 
 using orb::util::OrbColor;
 using orb::util::OrbColorUtil;
@@ -101,4 +101,4 @@ TEST(OrbColorUtil, TextForms) {
               "0xFFFF0000\nAlpha: 1 Red: 255 Green: 0 Blue: 0\nHue: 0 Saturation: 1 Lightnes: 0.5");
 }
 
-}  // namespace
+}  // namespace orb_color_util_test

@@ -7,7 +7,7 @@
 #include "orb/util/OrbRect.h"
 #include "orb/util/TestSprite.h"
 
-namespace {
+namespace orb_math_test {
 
 using orb::util::OrbMath;
 using orb::util::OrbPoint;
@@ -99,4 +99,4 @@ TEST(OrbMath, PlatformRectangle) {
     EXPECT_TRUE(OrbMath::pointInOrbRect(5, 5, orb::util::OrbRect(0, 0, 10, 10)));
 }
 
-}  // namespace
+}  // namespace orb_math_test

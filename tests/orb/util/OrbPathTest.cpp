@@ -10,7 +10,7 @@
 #include "orb/util/OrbPath.h"
 #include "orb/util/OrbPoint.h"
 
-namespace {
+namespace orb_path_test {
 
 using orb::OrbG;
 using orb::OrbObject;
@@ -223,4 +223,4 @@ TEST_F(OrbPathTest, APathWhoseObjectWasDestroyedCancelsItself) {
     path->setNode(0);  // nothing to put anywhere
 }
 
-}  // namespace
+}  // namespace orb_path_test

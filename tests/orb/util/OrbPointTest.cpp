@@ -7,7 +7,7 @@
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbRect.h"
 
-namespace {
+namespace orb_point_test {
 
 using orb::util::OrbCallbackPoint;
 using orb::util::OrbPoint;
@@ -163,4 +163,4 @@ TEST(OrbCallbackPoint, CallbackOrderAndFallback) {
     EXPECT_EQ(calls, "");
 }
 
-}  // namespace
+}  // namespace orb_point_test

@@ -81,6 +81,14 @@ TEST_F(OrbRandomTest, OneSeedSetsEveryGenerator) {
     EXPECT_EQ(OrbRandom::globalSeed, first.seedAfterReset);
     EXPECT_GE(first.engineSeed, 1);
 
+    // An engine reset takes its seed elsewhere: the platform's draws go on
+    // as the seed set them.
+    OrbRandom::seedAll(0x5EED);
+    OrbRandom::resetGlobalSeed();
+    EXPECT_EQ(platform::system::Random::uniform(), first.platform[0]);
+    platform::system::Random::seed(0x5EED);
+    EXPECT_EQ(platform::system::Random::uniform(), first.platform[0]);
+
     const SeededDraws other = drawsFrom(0x5EEE);
     EXPECT_NE(other.platform, first.platform);
     EXPECT_NE(other.engine, first.engine);

@@ -5,7 +5,7 @@
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbRect.h"
 
-namespace {
+namespace orb_rect_test {
 
 using orb::util::OrbRect;
 
@@ -66,4 +66,4 @@ TEST(OrbRect, PoolAndText) {
     expectRect(*again, 5, 6, 7, 8);
 }
 
-}  // namespace
+}  // namespace orb_rect_test

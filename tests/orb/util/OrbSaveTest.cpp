@@ -9,7 +9,7 @@
 // they need only that the store can write there, and that it cannot write
 // below a path that is a regular file.
 
-namespace {
+namespace orb_save_test {
 
 using orb::util::OrbSave;
 
@@ -126,4 +126,4 @@ TEST_F(OrbSaveTest, RebindingDropsTheOldBinding) {
     }
 }
 
-}  // namespace
+}  // namespace orb_save_test

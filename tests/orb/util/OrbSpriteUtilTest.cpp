@@ -10,7 +10,7 @@
 #include "platform/display/BitmapData.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_sprite_util_test {
 
 using orb::OrbSprite;
 using orb::util::OrbSpriteUtil;
@@ -159,4 +159,4 @@ TEST_F(OrbSpriteUtilTest, PlacementAgainstTheScreen) {
     EXPECT_EQ(box->y, 155);
 }
 
-}  // namespace
+}  // namespace orb_sprite_util_test

@@ -9,7 +9,7 @@
 #include "orb/util/LabelValuePair.h"
 #include "orb/util/OrbStringUtil.h"
 
-namespace {
+namespace orb_string_util_test {
 
 using orb::util::LabelValuePair;
 using orb::util::OrbStringUtil;
@@ -154,4 +154,4 @@ TEST(OrbStringUtil, DebugStringRoundsAndGivesPairsBack) {
     orb::OrbG::debugger->precision = precision;
 }
 
-}  // namespace
+}  // namespace orb_string_util_test

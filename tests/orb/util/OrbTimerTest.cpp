@@ -4,7 +4,7 @@
 #include "orb/plugin/TimerManager.h"
 #include "orb/util/OrbTimer.h"
 
-namespace {
+namespace orb_timer_test {
 
 using orb::util::OrbTimer;
 
@@ -161,4 +161,4 @@ TEST_F(OrbTimerTest, DestroyedTimerKeepsCountingButCallsNothing) {
     EXPECT_EQ(timer->get_elapsedLoops(), 2);
 }
 
-}  // namespace
+}  // namespace orb_timer_test

@@ -12,7 +12,7 @@
 #include "support/TraceCapture.h"
 #include "support/media/TestOgg.h"
 
-namespace {
+namespace assets_test {
 
 using platform::assets::Assets;
 using platform::assets::AssetType;
@@ -216,4 +216,4 @@ TEST_F(AssetsTest, EmbeddedResourcesAreAssetsToo) {
     EXPECT_FALSE(Assets::exists("assets/red.png"));
 }
 
-}  // namespace
+}  // namespace assets_test

@@ -8,7 +8,7 @@
 #include "support/TraceCapture.h"
 
 namespace platform::display {
-namespace {
+namespace bitmap_data_test {
 
 using geom::Point;
 using geom::Rectangle;
@@ -274,5 +274,5 @@ TEST(BitmapData, DrawOfABitmap) {
     EXPECT_EQ(fixtures::allPixels(*self), (std::vector<uint32_t>{0xFF000000, 0xFF000000}));
 }
 
-}  // namespace
+}  // namespace bitmap_data_test
 }  // namespace platform::display

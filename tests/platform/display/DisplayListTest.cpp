@@ -8,7 +8,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 
-namespace {
+namespace display_list_test {
 
 using platform::display::DisplayObject;
 using platform::display::DisplayObjectContainer;
@@ -285,4 +285,4 @@ TEST(DisplayList, PropertiesAreReachableByName) {
     EXPECT_TRUE(core::ClassInfo::find("platform.display.DisplayObject")->isInstance(s));
 }
 
-}  // namespace
+}  // namespace display_list_test

@@ -8,7 +8,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilesheet.h"
 
-namespace {
+namespace display_graphics_test {
 
 using platform::display::Graphics;
 using platform::display::Tilesheet;
@@ -234,4 +234,4 @@ TEST(Graphics, TileBoundsFollowTheRecordTransform) {
     EXPECT_TRUE(g.bounds().equals({8, 7, 4, 6}));
 }
 
-}  // namespace
+}  // namespace display_graphics_test

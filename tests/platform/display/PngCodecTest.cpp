@@ -10,7 +10,7 @@
 #include "support/TraceCapture.h"
 
 namespace platform::display {
-namespace {
+namespace png_codec_test {
 
 // Writes small PNG files byte by byte (stored deflate blocks, so no
 // compressor is needed), for colour types and damage that the encoder never
@@ -312,5 +312,5 @@ TEST_F(PngFiles, FailuresAreTracedNotThrown) {
     EXPECT_FALSE(std::filesystem::exists(_dir / "empty.png"));
 }
 
-}  // namespace
+}  // namespace png_codec_test
 }  // namespace platform::display

@@ -11,7 +11,7 @@
 #include "support/TraceCapture.h"
 
 namespace platform::display {
-namespace {
+namespace raster_test {
 
 using geom::Matrix;
 using geom::Point;
@@ -398,5 +398,5 @@ TEST(RasterFillPolygon, BadInputDrawsNothing) {
     EXPECT_EQ(countChanged(*dest, 0), 16);
 }
 
-}  // namespace
+}  // namespace raster_test
 }  // namespace platform::display

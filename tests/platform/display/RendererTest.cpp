@@ -9,7 +9,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilesheet.h"
 
-namespace {
+namespace renderer_test {
 
 using platform::display::Bitmap;
 using platform::display::BitmapData;
@@ -419,9 +419,9 @@ TEST(Renderer, FrameIsReusedWhileTheWindowKeepsItsSize) {
     EXPECT_EQ(countPixels(resized, kBlack), 80);
 }
 
-}  // namespace
+}  // namespace renderer_test
 
-namespace {
+namespace renderer_test {
 
 TEST(Renderer, TheStageColourShowsWhereverTheFirstOpaqueRectangleDoesNotCover) {
     // The clear is done only around a first opaque rectangle: what the last
@@ -452,4 +452,4 @@ TEST(Renderer, TheStageColourShowsWhereverTheFirstOpaqueRectangleDoesNotCover) {
     EXPECT_EQ(picture(s.render(), 0, 0, 4, 3), "rgbb\nbWbb\nbbbb\n");
 }
 
-}  // namespace
+}  // namespace renderer_test

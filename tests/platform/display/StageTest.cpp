@@ -9,7 +9,7 @@
 #include "platform/display/Stage.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace stage_test {
 
 using platform::display::Sprite;
 using platform::display::Stage;
@@ -127,4 +127,4 @@ TEST(Stage, EnterFrameGoesToTheStageThenTheListInDisplayOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"stage1", "stage2", "a1", "b"}));
 }
 
-}  // namespace
+}  // namespace stage_test

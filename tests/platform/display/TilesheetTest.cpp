@@ -9,7 +9,7 @@
 #include "platform/display/Tilesheet.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace tilesheet_test {
 
 using platform::display::BitmapData;
 using platform::display::Graphics;
@@ -141,4 +141,4 @@ TEST(Tilesheet, SheetWithoutAPictureHasTilesButTracesOnce) {
     EXPECT_TRUE(sheet->getTileUVs(0)->equals({0, 0, 0, 0}));
 }
 
-}  // namespace
+}  // namespace tilesheet_test

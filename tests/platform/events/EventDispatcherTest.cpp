@@ -7,7 +7,7 @@
 #include "platform/events/EventDispatcher.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace event_dispatcher_test {
 
 using platform::events::Event;
 using platform::events::EventDispatcher;
@@ -126,4 +126,4 @@ TEST(EventDispatcher, HasAndRemoveAll) {
     EXPECT_THROW(d->addEventListener("tick", nullptr), core::Error);
 }
 
-}  // namespace
+}  // namespace event_dispatcher_test

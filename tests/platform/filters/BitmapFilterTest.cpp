@@ -5,7 +5,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/filters/BitmapFilter.h"
 
-namespace {
+namespace bitmap_filter_test {
 
 using platform::display::Sprite;
 using platform::filters::BitmapFilter;
@@ -59,4 +59,4 @@ TEST(BitmapFilter, DisplayObjectsHandOutAndTakeCopiesOfTheirFilters) {
     EXPECT_EQ(core::getProperty(*sprite, "filters").as<core::Array>()->length(), 0);
 }
 
-}  // namespace
+}  // namespace bitmap_filter_test

@@ -3,7 +3,7 @@
 #include "platform/geom/ColorTransform.h"
 
 namespace platform::geom {
-namespace {
+namespace color_transform_test {
 
 TEST(ColorTransform, ConcatAppliesTheSecondFirst) {
     ColorTransform first(2, 1, 1, 0.5, 10, 0, 0, 20);
@@ -49,5 +49,5 @@ TEST(ColorTransform, ColourPropertySetsOffsetsAndClearsMultipliers) {
     EXPECT_EQ(ct.get_color(), 0xFF342C);
 }
 
-}  // namespace
+}  // namespace color_transform_test
 }  // namespace platform::geom

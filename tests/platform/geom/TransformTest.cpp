@@ -6,7 +6,7 @@
 #include "platform/geom/ColorTransformObject.h"
 #include "platform/geom/Transform.h"
 
-namespace {
+namespace transform_test {
 
 using platform::display::Sprite;
 using platform::geom::ColorTransform;
@@ -53,4 +53,4 @@ TEST(Transform, ColourTransformsTravelByNameAsCopies) {
     EXPECT_EQ(sprite->get_colorTransform().blueOffset, 60);
 }
 
-}  // namespace
+}  // namespace transform_test

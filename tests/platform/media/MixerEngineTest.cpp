@@ -10,7 +10,7 @@
 #include "platform/media/MixerEngine.h"
 #include "support/media/HeadlessSound.h"
 
-namespace {
+namespace mixer_engine_test {
 
 using platform::media::MixerEngine;
 using platform::media::SoundMixer;
@@ -91,4 +91,4 @@ TEST_F(MixerEngineTest, AVoiceMixedToItsEndCompletesAtTheNextFrame) {
     EXPECT_DOUBLE_EQ(channel->get_position(), 100);
 }
 
-}  // namespace
+}  // namespace mixer_engine_test

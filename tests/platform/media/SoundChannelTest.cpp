@@ -7,7 +7,7 @@
 #include "platform/media/SoundChannel.h"
 #include "support/media/HeadlessSound.h"
 
-namespace {
+namespace sound_channel_test {
 
 using platform::events::Event;
 using platform::media::Sound;
@@ -204,4 +204,4 @@ TEST_F(SoundChannelTest, StopAllEndsEveryChannelWithoutEvents) {
     EXPECT_DOUBLE_EQ(second->get_position(), 50);
 }
 
-}  // namespace
+}  // namespace sound_channel_test

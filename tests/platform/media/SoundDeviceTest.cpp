@@ -13,7 +13,7 @@
 #include "platform/media/SoundMixer.h"
 #include "support/media/TestOgg.h"
 
-namespace {
+namespace sound_device_test {
 
 using platform::events::Event;
 using platform::media::Sound;
@@ -58,4 +58,4 @@ TEST_F(SoundDeviceTest, TheDeviceThreadPlaysSoundsToTheirEnd) {
     EXPECT_DOUBLE_EQ(channel->get_position(), 500);
 }
 
-}  // namespace
+}  // namespace sound_device_test

@@ -13,7 +13,7 @@
 #include "support/TraceCapture.h"
 #include "support/media/HeadlessSound.h"
 
-namespace {
+namespace sound_stream_test {
 
 using platform::events::Event;
 using platform::events::IOErrorEvent;
@@ -183,4 +183,4 @@ TEST_F(SoundStreamTest, ANewLoadReplacesTheRunningOneAndDroppingTheSoundEndsIt) 
     EXPECT_THROW(sound->load(nullptr), core::Error);
 }
 
-}  // namespace
+}  // namespace sound_stream_test

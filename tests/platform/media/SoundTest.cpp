@@ -5,7 +5,7 @@
 #include "support/TraceCapture.h"
 #include "support/media/HeadlessSound.h"
 
-namespace {
+namespace media_sound_test {
 
 using platform::media::Sound;
 using testsupport::encodeTone;
@@ -196,4 +196,4 @@ TEST_F(SoundTest, AssetsComeThroughTheInstalledReader) {
     Sound::setAssetReader(nullptr);
 }
 
-}  // namespace
+}  // namespace media_sound_test

@@ -11,7 +11,7 @@
 #include "platform/system/Application.h"
 #include "support/TestHttpServer.h"
 
-namespace {
+namespace url_loader_test {
 
 using platform::events::Event;
 using platform::events::HTTPStatusEvent;
@@ -331,4 +331,4 @@ TEST_F(URLLoaderTest, ANullRequestIsRefused) {
     EXPECT_THROW(loader->load(nullptr), core::Error);
 }
 
-}  // namespace
+}  // namespace url_loader_test

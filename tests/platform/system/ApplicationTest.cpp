@@ -10,7 +10,7 @@
 #include "platform/system/Application.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace application_test {
 
 using platform::display::Stage;
 using platform::events::Event;
@@ -289,4 +289,4 @@ TEST_F(ApplicationTest, HeadlessIsChosenByEnvironmentOrArgument) {
         unsetenv("ZV_HEADLESS");
 }
 
-}  // namespace
+}  // namespace application_test

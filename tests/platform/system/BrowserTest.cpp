@@ -8,7 +8,7 @@
 #include "platform/system/Browser.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace browser_test {
 
 using platform::system::Browser;
 
@@ -73,4 +73,4 @@ TEST_F(BrowserTest, HeadlessRunOpensNothing) {
     EXPECT_TRUE(trace.contains("headless"));
 }
 
-}  // namespace
+}  // namespace browser_test

@@ -5,7 +5,7 @@
 #include "platform/system/EmbeddedResources.h"
 #include "platform/text/FontRegistry.h"
 
-namespace {
+namespace embedded_resources_test {
 
 using platform::system::EmbeddedResources;
 
@@ -41,4 +41,4 @@ TEST(EmbeddedResourcesTest, ALaterTableReplacesAnEntryOfTheSameName) {
     EXPECT_EQ(bytes[0], 4);
 }
 
-}  // namespace
+}  // namespace embedded_resources_test

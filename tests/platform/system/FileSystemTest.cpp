@@ -13,7 +13,7 @@
 #include "platform/system/FileSystem.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace file_system_test {
 
 using platform::system::FileSystem;
 namespace fs = std::filesystem;
@@ -130,4 +130,4 @@ TEST_F(FileSystemTest, FullPathIsAbsolute) {
     EXPECT_EQ(fs::path(full).filename(), "manifest");
 }
 
-}  // namespace
+}  // namespace file_system_test

@@ -4,7 +4,7 @@
 
 #include "platform/system/Random.h"
 
-namespace {
+namespace random_test {
 
 using platform::system::Random;
 
@@ -25,4 +25,4 @@ TEST(Random, UniformIsInTheHalfOpenUnitRangeAndRepeatsAfterSeeding) {
     for (double v : first) EXPECT_EQ(Random::uniform(), v);
 }
 
-}  // namespace
+}  // namespace random_test

@@ -8,7 +8,7 @@
 #include "platform/system/Application.h"
 #include "platform/system/Timer.h"
 
-namespace {
+namespace timer_test {
 
 using platform::system::Application;
 using platform::system::HeadlessBackend;
@@ -85,4 +85,4 @@ TEST_F(TimerTest, IntervalMustBePositive) {
     EXPECT_THROW(Timer(-5), core::Error);
 }
 
-}  // namespace
+}  // namespace timer_test

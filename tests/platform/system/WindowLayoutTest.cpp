@@ -4,7 +4,7 @@
 
 #include "platform/system/WindowLayout.h"
 
-namespace {
+namespace window_layout_test {
 
 using platform::system::WindowLayout;
 using platform::system::WindowRect;
@@ -49,4 +49,4 @@ TEST(WindowLayout, AFrameOfAnotherSizeIsFittedWithItsAspectKept) {
     EXPECT_EQ(WindowLayout::fit(640, 360, 640, 360).place(0, 10), WindowRect{});
 }
 
-}  // namespace
+}  // namespace window_layout_test

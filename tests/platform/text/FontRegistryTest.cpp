@@ -13,7 +13,7 @@
 #include "platform/text/TextFormat.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace font_registry_test {
 
 using platform::text::Font;
 using platform::text::FontRegistry;
@@ -197,4 +197,4 @@ TEST_F(FontRegistryTest, GlyphPicturesAreCachedPerSizeAndStyle) {
     EXPECT_EQ(font->advance(a, 8, {true, false}), 5);
 }
 
-}  // namespace
+}  // namespace font_registry_test

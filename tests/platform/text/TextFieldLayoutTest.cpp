@@ -6,7 +6,7 @@
 #include "platform/text/FontRegistry.h"
 #include "platform/text/TextField.h"
 
-namespace {
+namespace text_field_layout_test {
 
 using platform::text::FontRegistry;
 using platform::text::TextField;
@@ -248,4 +248,4 @@ TEST(TextFieldLayoutTest, ManyFormatChangesDoNotPileUp) {
     EXPECT_EQ(field->get_textWidth(), 3 * 4 + 3 * 8);
 }
 
-}  // namespace
+}  // namespace text_field_layout_test

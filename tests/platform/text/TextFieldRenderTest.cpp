@@ -8,7 +8,7 @@
 #include "platform/text/FontRegistry.h"
 #include "platform/text/TextField.h"
 
-namespace {
+namespace text_field_render_test {
 
 using platform::display::BitmapData;
 using platform::display::BlendMode;
@@ -182,9 +182,9 @@ TEST(TextFieldRenderTest, UnderlinedTextHasALineBelowTheBaseline) {
     EXPECT_GT(inkOf(*under).pixels, inkOf(*plain).pixels);
 }
 
-}  // namespace
+}  // namespace text_field_render_test
 
-namespace {
+namespace text_field_render_test {
 
 // Text reaches pixels through the display list too: BitmapData::draw of a
 // field, and a field inside a half-transparent sprite.
@@ -219,4 +219,4 @@ TEST(TextFieldRenderTest, DrawsThroughBitmapDrawAndTheDisplayList) {
         }
 }
 
-}  // namespace
+}  // namespace text_field_render_test

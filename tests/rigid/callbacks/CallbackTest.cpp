@@ -25,7 +25,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace rigid_callback_test {
 
 using namespace rigid::callbacks;
 using rigid_impl::callbacks::RI_Callback;
@@ -205,4 +205,4 @@ TEST_F(CallbackTest, PropertiesAreReachableByName) {
     EXPECT_EQ(kept->get_int1(), nullptr);  // its record went back to the pool, cleared
 }
 
-}  // namespace
+}  // namespace rigid_callback_test

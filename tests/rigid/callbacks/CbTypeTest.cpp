@@ -6,7 +6,7 @@
 #include "rigid/phys/InteractorList.h"
 #include "rigid_impl/util/RI_Context.h"
 
-namespace {
+namespace cb_type_test {
 
 using rigid::callbacks::CbType;
 
@@ -79,4 +79,4 @@ TEST(CbType, PropertiesAreReachableByName) {
     ASSERT_NE(core::ClassInfo::find("rigid.callbacks.CbType"), nullptr);
 }
 
-}  // namespace
+}  // namespace cb_type_test

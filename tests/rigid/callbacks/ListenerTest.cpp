@@ -23,7 +23,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace listener_test {
 
 using namespace rigid::callbacks;
 
@@ -243,4 +243,4 @@ TEST_F(ListenerTest, PropertiesAreReachableByName) {
     EXPECT_EQ(core::getProperty(*l, "type").objectPtr(), ListenerType::get_INTERACTION().get());
 }
 
-}  // namespace
+}  // namespace listener_test

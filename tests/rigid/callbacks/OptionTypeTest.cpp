@@ -9,7 +9,7 @@
 #include "rigid/callbacks/OptionType.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace option_type_test {
 
 using rigid::callbacks::CbType;
 using rigid::callbacks::OptionType;
@@ -90,4 +90,4 @@ TEST_F(OptionTypeTest, ReachableByName) {
     EXPECT_EQ(core::callMethod(*o, "toString").asString(), "@{[" + text(a) + "] excluding []}");
 }
 
-}  // namespace
+}  // namespace option_type_test

@@ -13,7 +13,7 @@
 #include "support/ArbiterScene.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace arbiter_list_test {
 
 using rigid::dynamics::Arbiter;
 using rigid::dynamics::ArbiterList;
@@ -142,4 +142,4 @@ TEST_F(ContactListTest, AdditionsAreRefusedAndRemovalGoesThroughTheArbiter) {
     EXPECT_EQ(list->get_length(), 0);
 }
 
-}  // namespace
+}  // namespace arbiter_list_test

@@ -20,7 +20,7 @@
 #include "support/ArbiterScene.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace arbiter_test {
 
 using rigid::dynamics::Arbiter;
 using rigid::dynamics::CollisionArbiter;
@@ -250,4 +250,4 @@ TEST_F(ContactImpulseTest, ArbiterSumsCountTheContactsInUseAndOnlyFreshOnesWhenA
     expectVec(p->normalImpulse(nullptr), {jn * 0.6, jn * 0.8, 0}, "first only");
 }
 
-}  // namespace
+}  // namespace arbiter_test

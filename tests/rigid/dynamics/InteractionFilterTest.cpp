@@ -15,7 +15,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace interaction_filter_test {
 
 using rigid::dynamics::InteractionFilter;
 using rigid_impl::dynamics::RI_InteractionFilter;
@@ -264,4 +264,4 @@ TEST_F(InteractionFilterTest, WrapperBindsTheShapesRecordAndGivesItsOwnBack) {
     EXPECT_EQ(f->get_userData(), f->get_userData());
 }
 
-}  // namespace
+}  // namespace interaction_filter_test

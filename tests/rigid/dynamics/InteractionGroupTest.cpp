@@ -18,7 +18,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace interaction_group_test {
 
 using rigid::dynamics::InteractionGroup;
 using rigid::phys::Body;
@@ -219,4 +219,4 @@ TEST_F(InteractionGroupTest, AnIgnoringGroupLetsItsMembersOverlapWhereverItIsHel
     }
 }
 
-}  // namespace
+}  // namespace interaction_group_test

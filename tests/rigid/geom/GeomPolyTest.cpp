@@ -11,7 +11,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace geom_poly_test {
 
 using rigid::geom::GeomPoly;
 using rigid::geom::Vec2;
@@ -154,4 +154,4 @@ TEST_F(GeomPolyTest, AsTheVertexSourceOfAPolygon) {
     EXPECT_EQ(fromList->size(), 4);
 }
 
-}  // namespace
+}  // namespace geom_poly_test

@@ -15,7 +15,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace geom_test {
 
 using rigid::geom::Geom;
 using rigid::geom::Vec2;
@@ -163,4 +163,4 @@ TEST_F(GeomTest, ShapesOffBodiesAndNullsAreRefused) {
     testsupport::expectErrorWith([&] { Geom::intersectsBody(placed->get_body(), nullptr); }, {"intersectsBody"});
 }
 
-}  // namespace
+}  // namespace geom_test

@@ -18,7 +18,7 @@
 #include "support/FreshPhysics.h"
 #include "support/NarrowScene.h"
 
-namespace {
+namespace ray_test {
 
 using rigid::geom::ConvexResult;
 using rigid::geom::Ray;
@@ -211,4 +211,4 @@ TEST_F(RayTest, ResultListsHoldTheResultsThemselvesAndCopyDeepAsNulls) {
     EXPECT_EQ(convexes->toString(), "[NULL]");
 }
 
-}  // namespace
+}  // namespace ray_test

@@ -7,7 +7,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace vec2_list_test {
 
 using rigid::geom::Vec2;
 using rigid::geom::Vec2List;
@@ -101,4 +101,4 @@ TEST_F(Vec2ListTest, ARemovedVertexKeepsItsVector) {
     last->dispose();
 }
 
-}  // namespace
+}  // namespace vec2_list_test

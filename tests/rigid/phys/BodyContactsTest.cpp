@@ -15,7 +15,7 @@
 #include "support/ArbiterScene.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace body_contacts_test {
 
 using rigid::phys::Body;
 using rigid_impl::dynamics::RI_ColArbiter;
@@ -129,4 +129,4 @@ TEST_F(BodyContactsTest, CrushFactorIsWhatCancelsPerMassAndStep) {
     a->body->space = nullptr;
 }
 
-}  // namespace
+}  // namespace body_contacts_test

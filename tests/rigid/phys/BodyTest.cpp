@@ -24,7 +24,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace body_test {
 
 using rigid::geom::Vec2;
 using rigid::phys::Body;
@@ -423,4 +423,4 @@ TEST_F(BodyTest, ConnectedBodiesOfALoneBody) {
     EXPECT_EQ(found->get_length(), 0);
 }
 
-}  // namespace
+}  // namespace body_test

@@ -19,7 +19,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace compound_test {
 
 using rigid::geom::Vec2;
 using rigid::phys::Body;
@@ -176,4 +176,4 @@ TEST_F(CompoundSpaceTest, ANestedCompoundCannotBeGivenASpaceOfItsOwn) {
     EXPECT_EQ(child->get_compound(), parent);
 }
 
-}  // namespace
+}  // namespace compound_test

@@ -12,7 +12,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace material_test {
 
 using rigid::geom::Vec2;
 using rigid::phys::FluidProperties;
@@ -155,4 +155,4 @@ TEST_F(MaterialTest, TurningFluidOnGivesDefaultFluidProperties) {
     EXPECT_TRUE(shape->ri_inner->fluidProperties);
 }
 
-}  // namespace
+}  // namespace material_test

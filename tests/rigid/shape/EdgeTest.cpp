@@ -10,7 +10,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace edge_test {
 
 using rigid::geom::Vec2;
 using rigid::shape::Edge;
@@ -81,4 +81,4 @@ TEST_F(EdgeTest, AReversedViewKeepsTheLastEdgeLast) {
     }
 }
 
-}  // namespace
+}  // namespace edge_test

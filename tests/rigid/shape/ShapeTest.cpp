@@ -17,7 +17,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace shape_test {
 
 using rigid::geom::Vec2;
 using rigid::shape::Circle;
@@ -205,4 +205,4 @@ TEST_F(ShapeTest, AVertexOfOnePolygonCannotJoinAnotherRing) {
     EXPECT_EQ(q->get_localVerts()->get_length(), 4);
 }
 
-}  // namespace
+}  // namespace shape_test

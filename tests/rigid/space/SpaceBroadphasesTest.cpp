@@ -29,7 +29,7 @@
 #include "support/physics/RigidScene.h"
 #include "support/physics/SceneDescription.h"
 
-namespace {
+namespace space_broadphases_test {
 
 using namespace testsupport::physics;
 
@@ -89,4 +89,4 @@ TEST_F(SpaceBroadphasesTest, EverySceneRunsAlikeWithEitherBroadphase) {
     }
 }
 
-}  // namespace
+}  // namespace space_broadphases_test

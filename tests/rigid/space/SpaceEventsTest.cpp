@@ -26,7 +26,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace space_events_test {
 
 using rigid::callbacks::CbEvent;
 using rigid::callbacks::CbType;
@@ -340,4 +340,4 @@ TEST_F(SpaceEventsTest, BodiesRaiseWakeAndSleep) {
     EXPECT_EQ(wakes, 1);
 }
 
-}  // namespace
+}  // namespace space_events_test

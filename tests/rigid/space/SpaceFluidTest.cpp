@@ -25,7 +25,7 @@
 #include "rigid/space/Space.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace space_fluid_test {
 
 using rigid::callbacks::CbEvent;
 using rigid::callbacks::CbType;
@@ -147,4 +147,4 @@ TEST_F(SpaceFluidTest, EnteringAndLeavingTheFluidBeginAndEndTheInteraction) {
     EXPECT_EQ(log, (std::vector<std::string>{"begin@4", "end@6"}));
 }
 
-}  // namespace
+}  // namespace space_fluid_test

@@ -40,7 +40,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace space_queries_test {
 
 using rigid::dynamics::InteractionFilter;
 using rigid::geom::AABB;
@@ -757,4 +757,4 @@ INSTANTIATE_TEST_SUITE_P(Broadphases, SpaceQueriesTest, testing::Values(Phase::T
 INSTANTIATE_TEST_SUITE_P(Broadphases, SpaceRaysTest, testing::Values(Phase::Tree, Phase::Sweep), phaseName);
 INSTANTIATE_TEST_SUITE_P(Broadphases, SpaceConvexTest, testing::Values(Phase::Tree, Phase::Sweep), phaseName);
 
-}  // namespace
+}  // namespace space_queries_test

@@ -25,7 +25,7 @@
 #include "support/physics/RigidScene.h"
 #include "support/physics/SceneDescription.h"
 
-namespace {
+namespace space_scenes_test {
 
 using namespace testsupport::physics;
 
@@ -246,4 +246,4 @@ TEST_F(SpaceScenesTest, APreListenerThatAnswersNothingLeavesTheSteppingUnchanged
     }
 }
 
-}  // namespace
+}  // namespace space_scenes_test

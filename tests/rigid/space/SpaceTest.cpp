@@ -30,7 +30,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace space_test {
 
 using rigid::geom::Vec2;
 using rigid::phys::Body;
@@ -283,4 +283,4 @@ TEST_F(SpaceTest, APreHandlerCannotChangeTheSpace) {
     EXPECT_EQ(space->get_timeStamp(), 2);
 }
 
-}  // namespace
+}  // namespace space_test

@@ -19,7 +19,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_callback_test {
 
 using namespace callback_test;
 using rigid_impl::callbacks::RI_Callback;
@@ -326,4 +326,4 @@ TEST_F(RI_CallbackDeliveryTest, ACallbackKeptAfterItsRecordWentReadsNothing) {
     EXPECT_EQ(kept->toString(), "Cb::null/null : null : listener: null");
 }
 
-}  // namespace
+}  // namespace ri_callback_test

@@ -10,7 +10,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_cb_set_pair_test {
 
 using namespace callback_test;
 using rigid_impl::callbacks::RI_CbSet;
@@ -134,4 +134,4 @@ TEST_F(RI_CbSetPairTest, PairsOrderByTheirFirstSetThenTheirSecond) {
     EXPECT_FALSE(RI_CbSetPair::setlt(aab.get(), aab.get()));
 }
 
-}  // namespace
+}  // namespace ri_cb_set_pair_test

@@ -10,7 +10,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_cb_set_test {
 
 using namespace callback_test;
 using rigid_impl::callbacks::RI_CbSet;
@@ -200,4 +200,4 @@ TEST_F(RI_CbSetTest, FreeingEmptiesTheCachesAndUnlinksTheTypes) {
     EXPECT_FALSE(B->cbsets->has(ab));
 }
 
-}  // namespace
+}  // namespace ri_cb_set_test

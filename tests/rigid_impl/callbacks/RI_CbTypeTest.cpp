@@ -12,7 +12,7 @@
 #include "rigid_impl/callbacks/RI_OptionType.h"
 #include "support/FakeWorld.h"
 
-namespace {
+namespace ri_cb_type_test {
 
 using rigid_impl::callbacks::RI_BodyListener;
 using rigid_impl::callbacks::RI_CbSet;
@@ -106,4 +106,4 @@ TEST(RI_CbType, OrderIsById) {
     EXPECT_EQ(RI_CbType::anyBody(), rigid::callbacks::CbType::get_ANY_BODY()->ri_inner.get());
 }
 
-}  // namespace
+}  // namespace ri_cb_type_test

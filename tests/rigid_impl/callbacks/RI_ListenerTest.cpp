@@ -16,7 +16,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_listener_test {
 
 using namespace callback_test;
 using rigid_impl::callbacks::RI_CbSet;
@@ -306,4 +306,4 @@ TEST_F(RI_ListenerTest, ConstraintListenersFollowEventAndPrecedenceOnlyInAWorld)
     EXPECT_EQ(contents(*A->conlisteners), (std::vector<RI_ConstraintListener*>{other.get()}));
 }
 
-}  // namespace
+}  // namespace ri_listener_test

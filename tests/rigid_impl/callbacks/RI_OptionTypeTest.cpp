@@ -11,7 +11,7 @@
 #include "rigid_impl/callbacks/RI_OptionType.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_option_type_test {
 
 using namespace callback_test;
 
@@ -127,4 +127,4 @@ TEST_F(RI_OptionTypeTest, AppendTakesTypesListsAndArraysAndIgnoresTheRest) {
     EXPECT_EQ(contents(*other->excludes), contents(*o->includes));
 }
 
-}  // namespace
+}  // namespace ri_option_type_test

@@ -13,7 +13,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_arbiter_test {
 
 using rigid_impl::dynamics::RI_Arbiter;
 using rigid_impl::dynamics::RI_ColArbiter;
@@ -192,4 +192,4 @@ TEST_F(RI_ArbiterScene, ReleasedRecordKeepsItsShapesAlive) {
     EXPECT_NE(facade->toString().find("SensorArbiter(Circle#"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace ri_arbiter_test

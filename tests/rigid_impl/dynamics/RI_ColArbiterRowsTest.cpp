@@ -18,7 +18,7 @@
 #include "support/ArbiterScene.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_col_arbiter_rows_test {
 
 using rigid_impl::dynamics::RI_ColArbiter;
 using rigid_impl::dynamics::RI_Contact;
@@ -565,4 +565,4 @@ TEST_F(RI_VelPairTest, TwoPositionRowsEvaluatedAtOnceGiveWhatEachGivesAlone) {
     EXPECT_GT(largeTurns, 0);
 }
 
-}  // namespace
+}  // namespace ri_col_arbiter_rows_test

@@ -11,7 +11,7 @@
 #include "support/ArbiterScene.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_col_arbiter_solver_test {
 
 using rigid_impl::dynamics::RI_ColArbiter;
 using rigid_impl::dynamics::RI_Contact;
@@ -396,4 +396,4 @@ TEST_F(RI_ColArbiterSingleTest, CentresPastEachOtherArePushedBackOutward) {
     EXPECT_NEAR(b.posy, -2 + 0.6 * 1.8, 1e-12);
 }
 
-}  // namespace
+}  // namespace ri_col_arbiter_solver_test

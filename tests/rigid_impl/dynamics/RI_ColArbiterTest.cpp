@@ -17,7 +17,7 @@
 #include "support/ErrorExpectations.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_col_arbiter_test {
 
 using rigid_impl::dynamics::RI_ColArbiter;
 using rigid_impl::dynamics::RI_Contact;
@@ -305,4 +305,4 @@ TEST_F(RI_ColArbiterTest, ContactListRefusesAdditionsAndRemovesThroughTheArbiter
     EXPECT_TRUE(list->empty());
 }
 
-}  // namespace
+}  // namespace ri_col_arbiter_test

@@ -9,7 +9,7 @@
 #include "support/ArbiterScene.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_contact_test {
 
 using rigid_impl::dynamics::RI_ColArbiter;
 using rigid_impl::dynamics::RI_Contact;
@@ -76,4 +76,4 @@ TEST_F(RI_ContactTest, FacadeAndPositionAreMadeOnceAndSurvivePooling) {
     EXPECT_EQ(facade->rollingImpulse(), 0);
 }
 
-}  // namespace
+}  // namespace ri_contact_test

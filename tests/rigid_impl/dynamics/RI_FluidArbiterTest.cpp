@@ -17,7 +17,7 @@
 #include "support/ArbiterScene.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_fluid_arbiter_test {
 
 using rigid_impl::dynamics::RI_FluidArbiter;
 using rigid_impl::phys::RI_Body;
@@ -227,4 +227,4 @@ TEST_F(RI_FluidArbiterTest, PublicPositionIsALiveViewOfTheCentre) {
     EXPECT_EQ(f->get_position(), p);
 }
 
-}  // namespace
+}  // namespace ri_fluid_arbiter_test

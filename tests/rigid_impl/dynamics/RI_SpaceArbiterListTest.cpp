@@ -12,7 +12,7 @@
 #include "support/ArbiterScene.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_space_arbiter_list_test {
 
 using rigid::dynamics::ArbiterList;
 using rigid_impl::dynamics::RI_Arbiter;
@@ -125,4 +125,4 @@ TEST_F(RI_SpaceArbiterListTest, ChangesAreRefusedQuietly) {
     EXPECT_EQ(list->get_length(), 1);
 }
 
-}  // namespace
+}  // namespace ri_space_arbiter_list_test

@@ -21,7 +21,7 @@
 #include "support/FreshPhysics.h"
 #include "support/NarrowScene.h"
 
-namespace {
+namespace ri_collide_contact_test {
 
 using rigid_impl::dynamics::RI_ColArbiter;
 using rigid_impl::dynamics::RI_Contact;
@@ -457,4 +457,4 @@ TEST_F(RI_CollideContactTest, TwoCirclesApartAreToldAsTheContactTestTellsThem) {
     EXPECT_GT(touching, 0);
 }
 
-}  // namespace
+}  // namespace ri_collide_contact_test

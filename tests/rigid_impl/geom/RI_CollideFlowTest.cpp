@@ -28,7 +28,7 @@
 #include "support/FreshPhysics.h"
 #include "support/NarrowScene.h"
 
-namespace {
+namespace ri_collide_flow_test {
 
 using rigid_impl::dynamics::RI_FluidArbiter;
 using rigid_impl::geom::RI_Collide;
@@ -310,4 +310,4 @@ TEST_F(RI_CollideFlowTest, AVertexDroppedAfterAnOverlapIsPooledOnce) {
     }
 }
 
-}  // namespace
+}  // namespace ri_collide_flow_test

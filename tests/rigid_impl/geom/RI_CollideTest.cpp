@@ -13,7 +13,7 @@
 #include "support/FreshPhysics.h"
 #include "support/NarrowScene.h"
 
-namespace {
+namespace ri_collide_test {
 
 using rigid_impl::geom::RI_Collide;
 using rigid_impl::geom::RI_Vec2;
@@ -152,4 +152,4 @@ TEST_F(RI_CollideTest, Containment) {
     }
 }
 
-}  // namespace
+}  // namespace ri_collide_test

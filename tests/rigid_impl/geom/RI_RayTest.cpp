@@ -17,7 +17,7 @@
 #include "support/FreshPhysics.h"
 #include "support/NarrowScene.h"
 
-namespace {
+namespace ri_ray_test {
 
 using rigid::geom::Ray;
 using rigid::geom::RayResult;
@@ -321,4 +321,4 @@ TEST_F(RI_RayTest, UnusableRaysAddNothingToALaterList) {
     EXPECT_EQ(list->get_length(), 0);
 }
 
-}  // namespace
+}  // namespace ri_ray_test

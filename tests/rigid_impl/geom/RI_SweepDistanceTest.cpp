@@ -12,7 +12,7 @@
 #include "support/FreshPhysics.h"
 #include "support/NarrowScene.h"
 
-namespace {
+namespace ri_sweep_distance_test {
 
 using rigid_impl::geom::RI_SweepDistance;
 using rigid_impl::geom::RI_Vec2;
@@ -175,4 +175,4 @@ TEST_F(RI_SweepDistanceTest, BodiesTakeTheirClosestPairAndGiveBackTheirScratch) 
     EXPECT_EQ(w2->x, kUnset);
 }
 
-}  // namespace
+}  // namespace ri_sweep_distance_test

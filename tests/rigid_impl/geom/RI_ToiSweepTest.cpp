@@ -11,7 +11,7 @@
 #include "support/FreshPhysics.h"
 #include "support/NarrowScene.h"
 
-namespace {
+namespace ri_toi_sweep_test {
 
 using rigid_impl::geom::RI_SweepDistance;
 using rigid_impl::geom::RI_ToiEvent;
@@ -227,4 +227,4 @@ TEST_F(RI_ToiSweepTest, EventsComeBackFromThePoolReadyForANewPair) {
     EXPECT_EQ(RI_ToiEvent::ri_pool, nullptr);
 }
 
-}  // namespace
+}  // namespace ri_toi_sweep_test

@@ -12,7 +12,7 @@
 #include "rigid_impl/util/RI_WorldSeam.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_body_graph_test {
 
 using rigid::phys::Body;
 using rigid_impl::constraint::RI_Constraint;
@@ -152,4 +152,4 @@ TEST_F(RI_BodyGraphTest, AQueryCannotStartInsideAnother) {
     EXPECT_TRUE(RI_Body::bodystack->empty());
 }
 
-}  // namespace
+}  // namespace ri_body_graph_test

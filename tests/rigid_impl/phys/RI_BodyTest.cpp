@@ -23,7 +23,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace ri_body_test {
 
 using rigid::geom::Vec2;
 using rigid::phys::Body;
@@ -562,4 +562,4 @@ TEST_F(RI_BodyTest, TheWorldRefusesBodiesItCouldNotSimulate) {
     EXPECT_NO_THROW(kinematic->ri_inner->ri_checkSimulatable());
 }
 
-}  // namespace
+}  // namespace ri_body_test

@@ -14,7 +14,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace ri_compound_test {
 
 using rigid::phys::Body;
 using rigid::phys::Compound;
@@ -136,4 +136,4 @@ TEST_F(RI_CompoundTest, MembersTheProgramKeepsForgetACompoundThatIsGone) {
     EXPECT_FALSE(body->get_compound());
 }
 
-}  // namespace
+}  // namespace ri_compound_test

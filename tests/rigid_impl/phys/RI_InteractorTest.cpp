@@ -18,7 +18,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_interactor_test {
 
 using rigid::callbacks::CbType;
 using rigid::phys::Body;
@@ -230,4 +230,4 @@ TEST_F(RI_InteractorTest, AListOfTypesTheProgramKeepsOutlivesItsInteractor) {
     EXPECT_TRUE(kept->add(core::make<CbType>()));
 }
 
-}  // namespace
+}  // namespace ri_interactor_test

@@ -10,7 +10,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace ri_circle_test {
 
 using rigid::geom::Vec2;
 using rigid::shape::Circle;
@@ -122,4 +122,4 @@ TEST_F(RI_CircleTest, ACopyHasTheSameRadiusAndAValidCentre) {
     EXPECT_EQ(copy->ri_inner_zn->localCOMy, 2);
 }
 
-}  // namespace
+}  // namespace ri_circle_test

@@ -10,7 +10,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace ri_polygon_mass_test {
 
 using testsupport::Points;
 using testsupport::polygonOf;
@@ -85,4 +85,4 @@ TEST_F(RI_PolygonMassTest, ATuningValueReachesTheDragOnlyWhenItIsNextRecomputed)
     rigid::Config::fluidAngularDragFriction = saved;
 }
 
-}  // namespace
+}  // namespace ri_polygon_mass_test

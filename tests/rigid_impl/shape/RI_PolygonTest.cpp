@@ -14,7 +14,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace ri_polygon_test {
 
 using rigid::geom::Vec2;
 using rigid::shape::Polygon;
@@ -207,4 +207,4 @@ TEST_F(RI_PolygonTest, AVertexChangedThroughItsVectorInvalidatesThePolygon) {
     EXPECT_DOUBLE_EQ(p.area, 1);
 }
 
-}  // namespace
+}  // namespace ri_polygon_test

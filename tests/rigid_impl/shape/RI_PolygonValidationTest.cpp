@@ -11,7 +11,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace ri_polygon_validation_test {
 
 using rigid::shape::ValidationResult;
 using testsupport::Points;
@@ -85,4 +85,4 @@ TEST_F(RI_PolygonValidationTest, APolygonWhoseVerticesNeverChangedHasNoAnswer) {
     EXPECT_EQ(poly->get_area(), 0);
 }
 
-}  // namespace
+}  // namespace ri_polygon_validation_test

@@ -20,7 +20,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace ri_shape_test {
 
 using rigid::phys::Material;
 using rigid_impl::util::RI_Recomputes;
@@ -216,4 +216,4 @@ TYPED_TEST(RI_ShapeTest, ACopySharesTheRecordsAndCopiesTheRest) {
     EXPECT_EQ(copy->get_area(), area);
 }
 
-}  // namespace
+}  // namespace ri_shape_test

@@ -11,7 +11,7 @@
 
 #include "rigid_impl/space/RI_AABBPair.h"
 
-namespace {
+namespace ri_aabb_pair_test {
 
 using rigid_impl::space::RI_AABBNode;
 using rigid_impl::space::RI_AABBPair;
@@ -73,4 +73,4 @@ TEST(RI_ShapePairsTest, BlocksGrownSideBySideKeepTheirOwnEntries) {
     }
 }
 
-}  // namespace
+}  // namespace ri_aabb_pair_test

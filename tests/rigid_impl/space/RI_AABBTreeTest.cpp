@@ -19,7 +19,7 @@
 #include "rigid_impl/space/RI_AABBTree.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_aabb_tree_test {
 
 using rigid_impl::geom::RI_AABB;
 using rigid_impl::shape::RI_Shape;
@@ -637,4 +637,4 @@ TEST_F(RI_AABBTreeTest, LeafBoxesAreNeverWrittenByTheTree) {
     check();
 }
 
-}  // namespace
+}  // namespace ri_aabb_tree_test

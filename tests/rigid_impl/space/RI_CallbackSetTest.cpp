@@ -11,7 +11,7 @@
 #include "rigid_impl/util/RI_Flags.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_callback_set_test {
 
 using rigid_impl::dynamics::RI_Arbiter;
 using rigid_impl::space::RI_CallbackSet;
@@ -134,4 +134,4 @@ TEST_F(RI_CallbackSetTest, SetsAreTheirOwnListNodes) {
     EXPECT_THROW(head.pop(), core::Error);
 }
 
-}  // namespace
+}  // namespace ri_callback_set_test

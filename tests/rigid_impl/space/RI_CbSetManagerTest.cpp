@@ -15,7 +15,7 @@
 #include "support/FakeWorld.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_cb_set_manager_test {
 
 using namespace callback_test;
 using rigid_impl::callbacks::RI_CbSet;
@@ -197,4 +197,4 @@ TEST_F(RI_CbSetManagerTest, AManagerDroppedWithSetsUnlinksThemFromTheirTypes) {
     EXPECT_EQ(kept->manager, nullptr);
 }
 
-}  // namespace
+}  // namespace ri_cb_set_manager_test

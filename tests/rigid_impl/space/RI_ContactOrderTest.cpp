@@ -14,7 +14,7 @@
 
 #include "rigid_impl/space/RI_ContactOrder.h"
 
-namespace {
+namespace ri_contact_order_test {
 
 using rigid_impl::space::RI_ContactOrder;
 
@@ -164,4 +164,4 @@ TEST(RI_ContactOrderTest, ListsInTheOrderOfTheirLastSortComeOutInTheMergesOrder)
     }
 }
 
-}  // namespace
+}  // namespace ri_contact_order_test

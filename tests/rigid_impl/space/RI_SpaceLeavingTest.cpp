@@ -35,7 +35,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace ri_space_leaving_test {
 
 using rigid::phys::Body;
 using rigid_impl::phys::RI_Interactor;
@@ -282,4 +282,4 @@ TEST_F(RI_SpaceLeavingTest, TheWorldsBodyListFollowsEveryChange) {
     for (int i = 0; i < kBodies; ++i) expectOwnerLink(*bodies[static_cast<size_t>(i)]->ri_inner);
 }
 
-}  // namespace
+}  // namespace ri_space_leaving_test

@@ -29,6 +29,7 @@
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
@@ -43,7 +44,7 @@
 #include "support/physics/RigidScene.h"
 #include "support/physics/SceneDescription.h"
 
-namespace {
+namespace ri_space_test {
 
 using rigid::geom::Vec2;
 using rigid::phys::Body;
@@ -1013,8 +1014,6 @@ TEST_F(RI_SpaceTest, ContactRowsEvaluatedTwoAtATimeSolveAsOneAtATime) {
     }
 }
 
-}  // namespace
-
 // The arbiters of a sleeping island are on their bodies' lists only: a body
 // that leaves and a space that is cleared still give them back.
 TEST_F(RI_SpaceTest, SleepingArbitersGoBackToTheirPool) {
@@ -1163,3 +1162,5 @@ TEST_F(RI_SpaceTest, SortingArbitersPutsTheDeeperFirst) {
         for (auto& arb : arbiters) arb->oc1 = nullptr;
     }
 }
+
+}  // namespace ri_space_test

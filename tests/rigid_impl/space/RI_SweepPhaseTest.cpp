@@ -55,7 +55,7 @@
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
-namespace {
+namespace ri_sweep_phase_test {
 
 using rigid::geom::Vec2;
 using rigid::phys::Body;
@@ -757,4 +757,4 @@ TEST_F(SweepRayTest, EveryWalkFindsTheNearestAndAllHitsAndGivesItsScratchBack) {
     }
 }
 
-}  // namespace
+}  // namespace ri_sweep_phase_test

@@ -10,7 +10,7 @@
 #include "rigid_impl/util/RI_TestSupport.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace fast_hash2_test {
 
 using namespace rigid_impl::util;
 using Entry = Hashable2_Boolfalse;
@@ -132,4 +132,4 @@ TEST_F(FastHash2Fixture, EntryPoolIsLastInFirstOut) {
     EXPECT_EQ(Entry::ri_pool, nullptr);
 }
 
-}  // namespace
+}  // namespace fast_hash2_test

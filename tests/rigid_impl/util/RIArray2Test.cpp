@@ -7,7 +7,7 @@
 #include "rigid_impl/util/RIArray2.h"
 #include "rigid_impl/util/RI_TestSupport.h"
 
-namespace {
+namespace ri_array2_test {
 
 using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
@@ -83,4 +83,4 @@ TEST(RIArray2, ClassesAreRegisteredUnderTheirNames) {
     EXPECT_NE(core::ClassInfo::find("rigid_impl.util.RIArray2_TestElt"), nullptr);
 }
 
-}  // namespace
+}  // namespace ri_array2_test

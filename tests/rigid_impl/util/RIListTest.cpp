@@ -10,7 +10,7 @@
 #include "rigid_impl/util/RI_TestSupport.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_list_test {
 
 using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
@@ -403,4 +403,4 @@ TYPED_TEST(RIListTyped, BackwardLinksFollowInsertReverseAndSetbegin) {
     expectBackwardLinks(l);
 }
 
-}  // namespace
+}  // namespace ri_list_test

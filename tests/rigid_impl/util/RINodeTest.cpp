@@ -6,7 +6,7 @@
 #include "rigid_impl/util/RI_TestSupport.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_node_test {
 
 using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
@@ -125,4 +125,4 @@ TEST(RINode, ClassesAreRegisteredUnderTheirNames) {
     EXPECT_FALSE(core::getProperty(*list, "modified").asBool());
 }
 
-}  // namespace
+}  // namespace ri_node_test

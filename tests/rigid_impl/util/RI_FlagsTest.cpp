@@ -4,7 +4,7 @@
 #include "rigid_impl/util/RI_Flags.h"
 #include "support/ErrorExpectations.h"
 
-namespace {
+namespace ri_flags_test {
 
 using rigid_impl::util::RI_Context;
 using rigid_impl::util::RI_Flags;
@@ -90,4 +90,4 @@ TEST(RI_Flags, EverySlotStartsEmptyAfterAReset) {
     EXPECT_EQ(slots[RI_Flags::kSharedValueCount - 1], &RI_Flags::ArbiterType_FLUID);
 }
 
-}  // namespace
+}  // namespace ri_flags_test

@@ -7,7 +7,7 @@
 #include "core/Object.h"
 #include "rigid_impl/util/RI_FreeList.h"
 
-namespace {
+namespace ri_free_list_test {
 
 using rigid_impl::util::ri_drainFreeList;
 using rigid_impl::util::ri_orderFreeList;
@@ -75,4 +75,4 @@ TEST(RI_FreeList, OrderingAStrongListSortsItsRecordsAndKeepsOneHoldOnEach) {
     }
 }
 
-}  // namespace
+}  // namespace ri_free_list_test

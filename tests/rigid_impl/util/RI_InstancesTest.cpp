@@ -8,7 +8,7 @@
 #include "rigid_impl/util/RI_TestSupport.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_instances_test {
 
 using rigid_impl::geom::RI_Vec2;
 using rigid_impl::util::RIList_RI_Vec2;
@@ -76,4 +76,4 @@ TEST_F(RI_InstancesTest, ListAndRingMembershipDoNotDisturbEachOther) {
     EXPECT_EQ(list->front(), b.get());
 }
 
-}  // namespace
+}  // namespace ri_instances_test

@@ -35,7 +35,7 @@ RI_FACADE_MAKER(FakePublicList)
 
 }  // namespace rigid_impl::util::ri_test
 
-namespace {
+namespace ri_list_view_test {
 
 using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
@@ -176,4 +176,4 @@ TEST(RI_ListView, ViewsAreNamedAfterTheirMembers) {
     EXPECT_FALSE(FakeView::internal);
 }
 
-}  // namespace
+}  // namespace ri_list_view_test

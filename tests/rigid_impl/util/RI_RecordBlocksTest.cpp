@@ -7,7 +7,7 @@
 #include "core/Object.h"
 #include "rigid_impl/util/RI_RecordBlocks.h"
 
-namespace {
+namespace ri_record_blocks_test {
 
 using rigid_impl::util::RI_RecordBlocks;
 
@@ -151,4 +151,4 @@ TEST(RI_RecordBlocksDeathTest, AFreeSlotIsPoisoned) {
 }
 #endif
 
-}  // namespace
+}  // namespace ri_record_blocks_test

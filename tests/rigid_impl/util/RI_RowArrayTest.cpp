@@ -7,7 +7,7 @@
 
 #include "rigid_impl/util/RI_RowArray.h"
 
-namespace {
+namespace ri_row_array_test {
 
 using rigid_impl::util::RI_RowArray;
 
@@ -45,4 +45,4 @@ TEST(RI_RowArrayTest, ARefillTakesBackTheRecordsOfTheLastFillAsItLeftThem) {
     EXPECT_EQ(rows.size(), 5u);
 }
 
-}  // namespace
+}  // namespace ri_row_array_test

@@ -12,7 +12,7 @@
 #include "rigid_impl/util/RI_TestSupport.h"
 #include "support/FreshPhysics.h"
 
-namespace {
+namespace ri_set_test {
 
 using namespace rigid_impl::util;
 using namespace rigid_impl::util::ri_test;
@@ -366,4 +366,4 @@ TEST_F(RI_SetFixture, RandomOperationSequencesKeepEveryInvariant) {
     EXPECT_GT(negRedLikeRepairs, 0);
 }
 
-}  // namespace
+}  // namespace ri_set_test

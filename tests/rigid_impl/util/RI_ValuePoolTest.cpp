@@ -5,7 +5,7 @@
 #include "rigid_impl/util/RI_PubPool.h"
 #include "rigid_impl/util/RI_ValuePool.h"
 
-namespace {
+namespace ri_value_pool_test {
 
 using rigid_impl::util::RI_Context;
 using rigid_impl::util::RI_ValuePool;
@@ -89,4 +89,4 @@ TEST(RI_PubPool, PublicPoolsStartEmpty) {
     EXPECT_EQ(RI_PubPool::poolGeomPoly.head(), nullptr);
 }
 
-}  // namespace
+}  // namespace ri_value_pool_test

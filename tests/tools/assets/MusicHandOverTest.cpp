@@ -15,7 +15,7 @@
 
 #ifdef ZV_SOURCE_DIR
 
-namespace {
+namespace music_hand_over_test {
 
 namespace fs = std::filesystem;
 using tools::levels::Channels;
@@ -61,6 +61,6 @@ TEST(MusicHandOver, TheOpeningRunsIntoItsLoopWithoutASilenceOrAClick) {
     }
 }
 
-}  // namespace
+}  // namespace music_hand_over_test
 
 #endif

@@ -7,7 +7,7 @@
 #include "common/OggVorbisWriter.h"
 #include "platform/media/PcmData.h"
 
-namespace {
+namespace ogg_vorbis_writer_test {
 
 using tools::OggVorbisWriter;
 
@@ -89,4 +89,4 @@ TEST(OggVorbisWriterTest, MisuseRaises) {
     EXPECT_THROW(writer.finish(), std::logic_error);
 }
 
-}  // namespace
+}  // namespace ogg_vorbis_writer_test

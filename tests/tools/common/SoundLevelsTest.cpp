@@ -12,7 +12,7 @@
 
 #include "common/SoundLevels.h"
 
-namespace {
+namespace sound_levels_test {
 
 namespace fs = std::filesystem;
 using namespace tools::levels;
@@ -136,4 +136,4 @@ TEST(SoundLevels, EverySoundOfTheGameIsMastered) {
 
 #endif
 
-}  // namespace
+}  // namespace sound_levels_test

@@ -51,13 +51,6 @@ CORE_DEFINE_CLASS(MenuSubState, "states.menuSubStates.MenuSubState", core::Objec
 
 namespace {
 
-core::Ref<core::Function> pageCallback(std::function<void()> body) {
-    return core::make<core::Function>([body = std::move(body)](std::span<const core::Value>) {
-        body();
-        return core::Value();
-    });
-}
-
 core::Ref<core::Array> shakeArguments(orb::OrbSprite* sprite) {
     return core::make<core::Array>(std::initializer_list<core::Value>{
         core::Value(sprite), MenuSubState::SHAKE_INTENSITY, MenuSubState::SHAKE_SECONDS});
@@ -70,6 +63,13 @@ core::Ref<core::Record> pagePosition(std::initializer_list<std::pair<std::string
 double pageRandomDelay(double bound) { return utilities::Globals::randomFloat() * bound; }
 
 }  // namespace
+
+core::Ref<core::Function> MenuSubState::pageCallback(std::function<void()> body) {
+    return core::make<core::Function>([body = std::move(body)](std::span<const core::Value>) {
+        body();
+        return core::Value();
+    });
+}
 
 MenuSubState::MenuSubState(orb::OrbState* parent) {
     if (auto* menu = dynamic_cast<MenuState*>(parent))

@@ -19,6 +19,9 @@
 
 #include "core/ClassInfo.h"
 
+namespace core {
+class Function;
+}
 namespace orb {
 class OrbSprite;
 class OrbState;
@@ -89,6 +92,10 @@ public:
 
 protected:
     using PageOperation = std::function<void(MenuSubState&)>;
+
+    // A completion handler for the tween library that runs the body; a body
+    // that reaches a page holds it weakly.
+    static core::Ref<core::Function> pageCallback(std::function<void()> body);
 
     // After SWITCH_SECONDS, runs the operation on the target page if the
     // page still exists then. A null target does nothing.

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "core/Record.h"
-#include "core/Trace.h"
 #include "motion/Animator.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/util/OrbPoint.h"
+#include "states/LoadingState.h"
 #include "states/MenuState.h"
 #include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/MenuLooks.h"
@@ -242,11 +242,7 @@ void Multiplayer::startGame() {
     requestLoadingState();
 }
 
-void Multiplayer::requestLoadingState() {
-    // The loading state that starts the match is not part of the game yet;
-    // until it is, the request is only traced and the menu stays.
-    core::trace("Multiplayer: a match was asked for; the loading state is not in the game yet");
-}
+void Multiplayer::requestLoadingState() { orb::OrbG::switchState(core::make<LoadingState>()); }
 
 void Multiplayer::save() {
     utilities::Globals::settingsSharedSingle = controllerShared;

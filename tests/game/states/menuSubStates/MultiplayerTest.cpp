@@ -8,6 +8,7 @@
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/util/OrbPoint.h"
+#include "states/LoadingState.h"
 #include "states/MenuState.h"
 #include "states/menuSubStates/Mainmenu.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
@@ -132,6 +133,8 @@ TEST_F(MultiplayerTest, StartWritesTheLineUpAndANewMenuPutsItBack) {
     ASSERT_EQ(lineUp(), "BB-H");
     press({"R"});
     world.run(1.0);
+    EXPECT_NE(dynamic_cast<states::LoadingState*>(world.game->_requestedState.get()), nullptr)
+        << "the loading state starts the match";
     EXPECT_FALSE(Globals::singlePlayerGameStarted);
     ASSERT_TRUE(Globals::settingsValues.has_value()) << "the settings page saved its rows";
     EXPECT_EQ(Globals::settingsValues->length(), states::menuSubStates::Settings::ROW_COUNT);

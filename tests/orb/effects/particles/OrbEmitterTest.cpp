@@ -11,7 +11,7 @@
 #include "orb/util/OrbRandom.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace orb_emitter_test {
 
 using orb::OrbG;
 using orb::effects::particles::OrbEmitter;
@@ -278,4 +278,4 @@ TEST_F(OrbEmitterTest, ADestroyedParticleIsDroppedInsteadOfLaunchedAgain) {
     }
 }
 
-}  // namespace
+}  // namespace orb_emitter_test

@@ -12,7 +12,7 @@
 #include "platform/events/Event.h"
 #include "support/HeadlessGame.h"
 
-namespace {
+namespace orb_keyboard_test {
 
 using orb::OrbG;
 using orb::input::keyboard::OrbKey;
@@ -260,4 +260,4 @@ TEST(OrbKeyboardStageTest, TheGamesKeyboardHearsTheStagesKeyEvents) {
     EXPECT_TRUE(OrbG::keys->anyPressed({"SPACE"}));
 }
 
-}  // namespace
+}  // namespace orb_keyboard_test

@@ -11,7 +11,7 @@
 #include "platform/display/BitmapData.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace bitmap_front_end_test {
 
 using orb::system::frontEnds::BitmapFrontEnd;
 using orb::util::loaders::CachedGraphics;
@@ -217,4 +217,4 @@ TEST_F(BitmapFrontEndTest, UnusedEntriesGoUnlessTheyPersistOrMayStay) {
     EXPECT_TRUE(cache.checkCache("1x1:3"));
 }
 
-}  // namespace
+}  // namespace bitmap_front_end_test

@@ -11,7 +11,7 @@
 #include "orb/util/OrbPoint.h"
 #include "support/HeadlessGame.h"
 
-namespace {
+namespace camera_front_end_test {
 
 using orb::OrbCamera;
 using orb::OrbG;
@@ -164,4 +164,4 @@ TEST_F(CameraFrontEndTest, LockFillsTheCanvasWithTheColourAndTheAlphaOfItsTopByt
     EXPECT_EQ(graphics.commands().size(), 1u);
 }
 
-}  // namespace
+}  // namespace camera_front_end_test

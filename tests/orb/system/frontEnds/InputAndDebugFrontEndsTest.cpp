@@ -29,7 +29,7 @@ class Pad : public orbtest::first::Pad {
 CORE_DEFINE_CLASS(Pad, "orbtest.second.Pad", orbtest::first::Pad)
 }  // namespace orbtest::second
 
-namespace {
+namespace input_and_debug_front_ends_test {
 
 using orb::system::frontEnds::InputFrontEnd;
 
@@ -86,4 +86,4 @@ TEST(DebugFrontEndsTest, TheStubsAnswerNothingAndTheFlagsAreStored) {
     EXPECT_EQ(debugger.toggleKeys, (std::vector<std::string>{"GRAVEACCENT", "BACKSLASH"}));
 }
 
-}  // namespace
+}  // namespace input_and_debug_front_ends_test

@@ -17,7 +17,7 @@
 #include "support/HeadlessGame.h"
 #include "support/media/TestOgg.h"
 
-namespace {
+namespace sound_front_end_test {
 
 using orb::OrbG;
 using orb::system::OrbSound;
@@ -188,4 +188,4 @@ TEST(SoundFrontEndTest, PausingNeedsTheActiveFlagResumingDoesNot) {
     EXPECT_EQ(gone->calls, (std::vector<std::string>{"focus lost"}));
 }
 
-}  // namespace
+}  // namespace sound_front_end_test

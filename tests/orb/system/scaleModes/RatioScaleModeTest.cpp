@@ -6,7 +6,7 @@
 #include "orb/system/scaleModes/RatioScaleMode.h"
 #include "support/HeadlessGame.h"
 
-namespace {
+namespace ratio_scale_mode_test {
 
 using orb::OrbG;
 using orb::system::scaleModes::BaseScaleMode;
@@ -87,4 +87,4 @@ TEST(ScaleModeGameTest, TheGameObjectTakesTheScaleAndPositionAndTheInputContaine
     EXPECT_DOUBLE_EQ(game->_inputContainer->get_scaleY(), 0.36);
 }
 
-}  // namespace
+}  // namespace ratio_scale_mode_test

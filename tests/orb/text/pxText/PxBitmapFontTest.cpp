@@ -12,7 +12,7 @@
 #include "support/TraceCapture.h"
 #include "support/orb/SpriteScene.h"
 
-namespace {
+namespace px_bitmap_font_test {
 
 using orb::text::pxText::PxBitmapFont;
 using platform::display::BitmapData;
@@ -192,4 +192,4 @@ TEST_F(PxBitmapFontTest, TheStoreIsEmptiedAtEveryResetAndDisposesItsFonts) {
     EXPECT_FALSE(font->get_pixels());
 }
 
-}  // namespace
+}  // namespace px_bitmap_font_test

@@ -7,7 +7,7 @@
 #include "orb/util/_OrbSignal/OrbSignal2.h"
 #include "orb/util/_OrbSignal/OrbTypedSignal_Impl_.h"
 
-namespace {
+namespace orb_signal_test {
 
 using orb::util::_OrbSignal::OrbSignal0;
 using orb::util::_OrbSignal::OrbSignal2;
@@ -244,4 +244,4 @@ TEST(OrbTypedSignal, ForwardsAndMakesNewSignals) {
     EXPECT_TRUE(fresh->handlers().empty());
 }
 
-}  // namespace
+}  // namespace orb_signal_test

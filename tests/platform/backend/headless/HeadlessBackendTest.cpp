@@ -11,7 +11,7 @@
 #include "platform/system/Application.h"
 #include "support/TraceCapture.h"
 
-namespace {
+namespace headless_backend_test {
 
 using platform::system::Application;
 using platform::system::FrameStepClock;
@@ -139,4 +139,4 @@ TEST_F(HeadlessBackendTest, SavingWithoutAFrameFailsWithATraceLine) {
     EXPECT_EQ(trace.lines.size(), 1u);
 }
 
-}  // namespace
+}  // namespace headless_backend_test

@@ -7,7 +7,7 @@
 
 #include "platform/backend/sdl/PadInput.h"
 
-namespace {
+namespace pad_input_test {
 
 using platform::events::JoystickEvent;
 using platform::system::PadInput;
@@ -107,4 +107,4 @@ TEST(PadInput, RawJoystickKeepsItsOwnNumbering) {
     EXPECT_EQ(got.events[3].y, 1.0);
 }
 
-}  // namespace
+}  // namespace pad_input_test

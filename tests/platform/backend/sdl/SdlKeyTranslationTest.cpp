@@ -6,7 +6,7 @@
 
 #include "platform/backend/sdl/SdlKeyTranslation.h"
 
-namespace {
+namespace sdl_key_translation_test {
 
 using platform::system::translateSdlKey;
 
@@ -117,4 +117,4 @@ TEST(SdlKeyTranslation, NoKeyProducesAPairTheKeyboardWouldRemap) {
     }
 }
 
-}  // namespace
+}  // namespace sdl_key_translation_test

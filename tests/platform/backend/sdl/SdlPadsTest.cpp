@@ -7,7 +7,7 @@
 #include "platform/backend/sdl/SdlPads.h"
 #include "platform/display/Stage.h"
 
-namespace {
+namespace sdl_pads_test {
 
 using platform::events::Event;
 using platform::events::JoystickEvent;
@@ -100,4 +100,4 @@ TEST_F(SdlPadsTest, GameControllerIsReadOnceInTheMappingsNumbering) {
     EXPECT_EQ(log, (std::vector<std::string>{"buttonDown d0 #4"}));
 }
 
-}  // namespace
+}  // namespace sdl_pads_test

@@ -19,7 +19,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
-namespace {
+namespace sdl_window_test {
 
 using platform::system::Application;
 
@@ -108,4 +108,4 @@ TEST_F(SdlWindowTest, TheStageFollowsTheSizeTheFullScreenWindowReallyHas) {
 
 #endif
 
-}  // namespace
+}  // namespace sdl_window_test

@@ -1,0 +1,198 @@
+#pragma once
+// The multiplayer match: two to four knights, each steered by a human or by
+// the computer, ride through one arena until one of them reaches the frag
+// limit. It is the physics state: it owns the world that every hit box
+// lives in and steps it once per update, before its members.
+//
+// One update: the pause test; the physics step, at whose end the three hit
+// handlers run for the contacts that began in it; the members in layer
+// order (every hit box follows its owner after the owner moved); the drop
+// timer; the frag-limit test; Start. So a match ends in the update of the
+// deciding hit.
+//
+// Two clocks drive it. Update steps count the drop timer (and every counter
+// of the knights, shots and pick-ups). The tween library's seconds of the
+// platform clock count the countdown, the slow-down after the last kill
+// and the results page's entrance. The pause pop-up holds both: the update
+// does nothing and the library is paused until "RESUME".
+//
+// The engine owns the state and destroys it at the next switch. The state
+// owns its layers (as members) and through them every arena object; it also
+// makes the draw layers the statics of Globals that the arena objects find,
+// and lets them go again in its destroy. Work it leaves in the tween
+// library (countdown steps, the game-over timers, the slow-down, the fly-out
+// of the score rows) is stopped in its destroy and reaches the state only
+// through weak references, so none of it touches a state that is gone.
+//
+// The single-player match derives from it and replaces the set-up, the
+// update and a few operations (all virtual here).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "orb/addons/rigid/OrbRigidState.h"
+#include "utilities/PowerUpType.h"
+
+namespace core {
+class Function;
+}
+namespace motion::actuators {
+class IGenericActuator;
+}
+namespace objects {
+class InGameMessage;
+class Player;
+}  // namespace objects
+namespace objects::powerUps {
+class PowerUp;
+}
+namespace orb {
+class OrbBasic;
+class OrbSprite;
+}  // namespace orb
+namespace orb::group {
+class OrbGroup;
+}
+namespace orb::system {
+class OrbSound;
+}
+namespace orb::text {
+class OrbText;
+}
+namespace rigid::callbacks {
+class InteractionCallback;
+}
+namespace states::menuSubStates {
+class ScoresMulti;
+}
+
+namespace states {
+
+class PlayState : public orb::addons::rigid::OrbRigidState {
+    CORE_CLASS(PlayState)
+public:
+    explicit PlayState(int32_t maxSize = 0);
+    ~PlayState() override;
+
+    // Index = set-up slot 0 to 3; a slot without a knight is null, so the
+    // list may have holes (and may be shorter than four).
+    std::vector<core::Ref<objects::Player>> players;
+    // Update steps until the next drop.
+    double _powerupCounter = 0;
+    // The drops, oldest first; a drop that found no place is a null entry,
+    // which counts towards the cap until it is taken out in turn.
+    std::vector<core::Ref<objects::powerUps::PowerUp>> powerups;
+    // Index = slot: the tally marks, the full name, the big second word.
+    std::vector<core::Ref<orb::group::OrbGroup>> scorePlayerDashes;
+    std::vector<core::Ref<orb::text::OrbText>> scorePlayerNames;
+    std::vector<core::Ref<orb::text::OrbText>> scorePlayerNamesBig;
+    core::Ref<objects::InGameMessage> inGameMessage;
+    core::Ref<orb::system::OrbSound> doubleKillSound;
+    // The soundtrack's opening and its loop, which waits paused until the
+    // opening has ended.
+    core::Ref<orb::system::OrbSound> _superMusic;
+    core::Ref<orb::system::OrbSound> _superMusicLoopPart;
+    // Black over the arena, hidden until game over.
+    core::Ref<orb::OrbSprite> overlay;
+    // The results page, made at set-up and shown at game over.
+    core::Ref<menuSubStates::ScoresMulti> scoreScreen;
+    bool _gameOver = false;
+    // The match is being left: countdown steps still due do nothing.
+    bool killAllTweens = false;
+    // The pause pop-up is open: update does nothing.
+    bool paused = false;
+
+    void create() override;
+    void update() override;
+    // Stops what the match left running in the tween library and its
+    // soundtrack, destroys the members and the world, and lets go of the
+    // draw layers in Globals.
+    void destroy() override;
+
+    // The score row of a slot at (x, y), growing along dirX (1: to the
+    // right) and placed below (dirY 1) or above (-1) its marks.
+    virtual void initPlayerUI(int32_t pos, double x, double y, int32_t dirX, int32_t dirY);
+    // The slot's number and its controller ("pad" or "cpu") beside its
+    // start, fading after 3 s.
+    virtual void createPlayerIndicator(int32_t pos, const std::string& typeLabel);
+    virtual void createPlayers();
+
+    // The hit rules: the first interactor is the lance, shot or pick-up, the
+    // second a knight's hit box.
+    virtual void collisionDetectedLanceHorse(rigid::callbacks::InteractionCallback* cb);
+    virtual void collisionDetectedLaserHorse(rigid::callbacks::InteractionCallback* cb);
+    virtual void collisionDetectedPowerupHorse(rigid::callbacks::InteractionCallback* cb);
+    // Lights as many of each knight's marks as it has kills.
+    virtual void updateScore();
+    // At most one announcement per kill; the attacker's kills already count
+    // it. The victim is given for laser kills only (the sniper test).
+    virtual void CheckAnnouncements(objects::Player* attacker, objects::Player* victim = nullptr);
+    // Every kill makes the game faster; only the single-player match caps it.
+    virtual void updateMinSpeedAbuse();
+    // The text in the knight's colour, with a short flash.
+    virtual void displayMessage(objects::Player* player, const std::string& text);
+
+    // Holds the knights, then six steps a second apart: 0, 3, 2, 1, GO and
+    // the emptied message. The first runs at once.
+    virtual void doCountDown();
+    virtual void InitializeSoundtrack();
+    virtual void PlayLoopingPart();
+    // A pick-up at a free place (or, with skipPlacement, at the first random
+    // one), of the kind given or, for `random`, one drawn by the drop
+    // weights, sometimes disguised and sometimes for everyone; null when no
+    // place was free or no kind has a weight.
+    virtual core::Ref<objects::powerUps::PowerUp> CreatePowerUps(
+        utilities::PowerUpType type = utilities::PowerUpType::random, bool skipPlacement = false);
+    // The slow-down, the ranking and the results page.
+    virtual void GameOver();
+    // Stops the soundtrack and asks for the menu (or the exhibition screen).
+    virtual void SwitchStateToMenu();
+
+    // Most kills first, then fewest deaths; 0 when either is not a knight.
+    static int32_t playerSortHandler(orb::OrbBasic* a, orb::OrbBasic* b);
+    // The knights of `list` in ranking order, ties in list order. Empty
+    // slots are left out: they compare equal to every knight, which is no
+    // order a sort may rely on.
+    static std::vector<core::Ref<objects::Player>> rankPlayers(const std::vector<core::Ref<objects::Player>>& list);
+
+protected:
+    // The drop timer of one update: a drop when the counter runs out.
+    void updatePowerupTimer();
+    // Camera flash and game over for the first knight of the player layer at
+    // the frag limit.
+    void checkFragLimit();
+    // Start opens the pause pop-up.
+    void checkPause();
+    // The pop-up's two options.
+    void resumeFromPause();
+    void leaveFromPause();
+    // The countdown step due `seconds` after it began.
+    void countDownStep(int32_t step);
+    void stopSoundtrack();
+    // Runs `then` on this state after `seconds` of the tween library's
+    // clock, unless the state has been destroyed by then.
+    void after(double seconds, std::function<void(PlayState&)> then);
+    // Every kind repeated by its weight, in the draw order.
+    std::vector<utilities::PowerUpType> weightedKinds() const;
+
+private:
+    // The single-player match does its own set-up and update.
+    bool isSinglePlayerMatch() const;
+    // The results page's three calls, kept to these three places.
+    void makeScoreScreen();
+    void showScoreScreen(const std::vector<core::Ref<objects::Player>>& ranking);
+    void updateScoreScreen();
+    void registerHitListeners();
+    void makeLayers();
+    void releaseLayers();
+    void stopPendingWork();
+
+    // Timers and tweens this state started in the tween library; stopped in
+    // destroy so that nothing of them outlives the state.
+    std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
+};
+
+}  // namespace states

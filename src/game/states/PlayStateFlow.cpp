@@ -1,0 +1,410 @@
+// The course of a match: the countdown, the soundtrack, the power-up drops,
+// the pause pop-up, the end with its slow-down and the results page, the
+// ranking, and the way out.
+//
+// Timed steps run in the tween library (seconds of the platform clock, held
+// by the pause pop-up); the drop timer counts update steps. Everything this
+// state leaves in the library is listed in _pending and stopped by its
+// destroy, and reaches the state only through a weak reference.
+
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "core/Record.h"
+#include "motion/Animator.h"
+#include "motion/actuators/IGenericActuator.h"
+#include "objects/InGameMessage.h"
+#include "objects/Player.h"
+#include "objects/powerUps/DeathRay.h"
+#include "objects/powerUps/Haste.h"
+#include "objects/powerUps/Heart.h"
+#include "objects/powerUps/HoldPosition.h"
+#include "objects/powerUps/PowerUp.h"
+#include "objects/powerUps/RapidFire.h"
+#include "objects/powerUps/Reverse.h"
+#include "objects/powerUps/TripleShot.h"
+#include "orb/OrbCamera.h"
+#include "orb/OrbG.h"
+#include "orb/OrbSprite.h"
+#include "orb/group/OrbGroup.h"
+#include "orb/system/OrbSound.h"
+#include "orb/system/frontEnds/SoundFrontEnd.h"
+#include "orb/util/OrbPoint.h"
+#include "states/ExhibitionState.h"
+#include "states/MenuState.h"
+#include "states/PlayState.h"
+#include "states/SinglePlayerPlayState.h"
+#include "states/menuSubStates/ScoresMulti.h"
+#include "utilities/BackgroundGenerator.h"
+#include "utilities/ButtonTypes.h"
+#include "utilities/Globals.h"
+#include "utilities/Graphics.h"
+#include "utilities/InputHelper.h"
+#include "utilities/Popup.h"
+#include "utilities/Sound.h"
+#include "utilities/plugins/AlphaFade.h"
+
+namespace states {
+
+namespace {
+
+using utilities::Globals;
+using utilities::PowerUpType;
+
+struct CountDownStep {
+    double seconds;
+    const char* text;
+    int32_t colour;
+    const std::string* sound;
+    // What the knights do from this step on.
+    enum { Hold, Creep, Go, None } knights;
+};
+
+const CountDownStep kCountDown[] = {
+    {0, "0", static_cast<int32_t>(0x55000000), &utilities::Sound::menuFmffa3, CountDownStep::Hold},
+    {1, "3", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa4, CountDownStep::Hold},
+    {2, "2", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa5, CountDownStep::Hold},
+    {3, "1", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa6, CountDownStep::Creep},
+    {4, "GO", static_cast<int32_t>(0x55FFFFFF), &utilities::Sound::menuFmffa7, CountDownStep::Go},
+    {5, "", 0x00FFFFFF, nullptr, CountDownStep::None},
+};
+constexpr int32_t kCountDownMessageSize = 128;
+constexpr double kCreepingSpeed = 0.1;
+
+// Places closer than this to a pick-up or a knight are taken.
+constexpr double kFreeDistance = 30;
+// Attempts after the first before a drop gives up.
+constexpr int32_t kExtraPlacements = 5;
+// The score rows fill these corners of the arena.
+constexpr double kCornerWidth = 300;
+constexpr double kCornerHeight = 50;
+
+constexpr double kSlowDownSeconds = 3;
+constexpr double kResultsAfterSeconds = 2;
+constexpr double kFlyOffSeconds = 1;
+constexpr double kFlyOffMaxDelay = 0.3;
+
+core::Ref<core::Function> flowCallback(std::function<void()> body) {
+    return core::make<core::Function>([body = std::move(body)](std::span<const core::Value>) {
+        body();
+        return core::Value();
+    });
+}
+
+core::Ref<objects::powerUps::PowerUp> makePickUp(PowerUpType kind, double x, double y) {
+    using namespace objects::powerUps;
+    switch (kind) {
+        case PowerUpType::holdPosition:
+            return core::make<HoldPosition>(x, y);
+        case PowerUpType::haste:
+            return core::make<Haste>(x, y);
+        case PowerUpType::reverse:
+            return core::make<Reverse>(x, y);
+        case PowerUpType::tripleShot:
+            return core::make<TripleShot>(x, y);
+        case PowerUpType::rapidFire:
+            return core::make<RapidFire>(x, y);
+        case PowerUpType::heart:
+            return core::make<Heart>(x, y);
+        default:
+            return core::make<DeathRay>(x, y);
+    }
+}
+
+// Moves a point out of the corners that hold the score rows (at most one
+// shift).
+void shiftOutOfCorners(orb::util::OrbPoint& p) {
+    const double e = utilities::BackgroundGenerator::edgeWidth;
+    const double f = utilities::BackgroundGenerator::edgeHeight;
+    const double w = orb::OrbG::width, h = orb::OrbG::height;
+    if (p.x < e + kCornerWidth && p.y < f + kCornerHeight) {
+        p.x += kCornerWidth;
+        p.y += kCornerHeight;
+    } else if (p.x > w - e - kCornerWidth) {
+        if (p.y < f + kCornerHeight) {
+            p.x -= kCornerWidth;
+            p.y += kCornerHeight;
+        } else if (p.y > h - f - kCornerHeight) {
+            p.x -= kCornerWidth;
+            p.y -= kCornerHeight;
+        }
+    } else if (p.x < e + kCornerWidth && p.y > h - f - kCornerHeight) {
+        p.x += kCornerWidth;
+        p.y -= kCornerHeight;
+    }
+}
+
+void randomPlace(orb::util::OrbPoint& p) {
+    const int32_t e = utilities::BackgroundGenerator::edgeWidth;
+    const int32_t f = utilities::BackgroundGenerator::edgeHeight;
+    p.x = Globals::randomInt(e, orb::OrbG::width - e);
+    p.y = Globals::randomInt(f, orb::OrbG::height - f);
+}
+
+// Taken and faded pick-ups stay members of their layer: their places count
+// as occupied too.
+bool placeIsFree(const orb::util::OrbPoint& p, const std::vector<core::Ref<objects::Player>>& knights) {
+    auto farFrom = [&p](const orb::OrbObject& object) {
+        return Globals::getDistance(orb::util::OrbPoint(object.x, object.y), p) >= kFreeDistance;
+    };
+    if (Globals::powerUpLayer)
+        for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members)
+            if (auto* object = dynamic_cast<orb::OrbObject*>(member.get()); object && !farFrom(*object)) return false;
+    for (const core::Ref<objects::Player>& knight : knights)
+        if (knight && !farFrom(*knight)) return false;
+    return true;
+}
+
+}  // namespace
+
+void PlayState::doCountDown() {
+    for (const core::Ref<objects::Player>& knight : players) {
+        if (!knight) continue;
+        knight->allowMovement = false;
+        knight->allowShooting = false;
+    }
+    for (int32_t step = 0; step < static_cast<int32_t>(std::size(kCountDown)); ++step)
+        after(kCountDown[step].seconds, [step](PlayState& match) { match.countDownStep(step); });
+}
+
+void PlayState::countDownStep(int32_t index) {
+    if (killAllTweens) return;
+    const CountDownStep& step = kCountDown[index];
+    if (step.knights == CountDownStep::None) {
+        if (inGameMessage) inGameMessage->DisplayMessage(step.text, step.colour, true);
+        return;
+    }
+    if (inGameMessage) inGameMessage->DisplayMessage(step.text, step.colour, true, kCountDownMessageSize);
+    orb::OrbG::sound->play(*step.sound);
+    if (step.knights == CountDownStep::Go && !Globals::DisableMusic && _superMusic) _superMusic->play();
+    for (const core::Ref<objects::Player>& knight : players) {
+        if (!knight) continue;
+        switch (step.knights) {
+            case CountDownStep::Hold:
+                knight->speedProportion = 0;
+                break;
+            case CountDownStep::Creep:
+                knight->speedProportion = kCreepingSpeed;
+                break;
+            case CountDownStep::Go:
+                knight->allowMovement = true;
+                knight->allowShooting = true;
+                knight->speedProportion = -1;
+                break;
+            case CountDownStep::None:
+                break;
+        }
+    }
+}
+
+void PlayState::InitializeSoundtrack() {
+    using orb::system::OrbSound;
+    _superMusic = core::Ref<OrbSound>(orb::OrbG::sound->play(
+        utilities::Sound::soundtrack, 1, false, false, OrbSound::Callback::method<&PlayState::PlayLoopingPart>(this)));
+    _superMusicLoopPart = core::Ref<OrbSound>(orb::OrbG::sound->play(utilities::Sound::soundtrackLoopPart, 1, true));
+    if (_superMusic) _superMusic->set_volume(Globals::musicVolume);
+    if (_superMusicLoopPart) {
+        _superMusicLoopPart->set_volume(Globals::musicVolume);
+        _superMusicLoopPart->pause();
+    }
+}
+
+void PlayState::PlayLoopingPart() {
+    if (_superMusicLoopPart) _superMusicLoopPart->play();
+}
+
+void PlayState::stopSoundtrack() {
+    for (const core::Ref<orb::system::OrbSound>& music : {_superMusic, _superMusicLoopPart})
+        if (music) music->cleanup(music->autoDestroy, true, true);
+}
+
+void PlayState::updatePowerupTimer() {
+    if (_powerupCounter > 0) _powerupCounter -= 1;
+    if (_powerupCounter > 0) return;
+    _powerupCounter = Globals::powerupSpawnDelay;
+    if (static_cast<double>(powerups.size()) >= Globals::powerupCap && !powerups.empty()) {
+        core::Ref<objects::powerUps::PowerUp> oldest = powerups.front();
+        powerups.erase(powerups.begin());
+        if (oldest) oldest->Despawn();
+    }
+    powerups.push_back(CreatePowerUps());
+}
+
+std::vector<PowerUpType> PlayState::weightedKinds() const {
+    std::vector<PowerUpType> kinds;
+    auto put = [&kinds](PowerUpType kind, int32_t weight) {
+        for (int32_t i = 0; i < weight; ++i) kinds.push_back(kind);
+    };
+    put(PowerUpType::haste, Globals::hasteDropRate);
+    put(PowerUpType::deathRay, Globals::deathrayDropRate);
+    put(PowerUpType::rapidFire, Globals::rapidfireDropRate);
+    put(PowerUpType::reverse, Globals::reverseDropRate);
+    put(PowerUpType::holdPosition, Globals::sniperDropRate);
+    put(PowerUpType::tripleShot, Globals::tripleShotDropRate);
+    if (dynamic_cast<const SinglePlayerPlayState*>(this)) put(PowerUpType::heart, Globals::heartDropRate);
+    return kinds;
+}
+
+core::Ref<objects::powerUps::PowerUp> PlayState::CreatePowerUps(PowerUpType type, bool skipPlacement) {
+    orb::util::OrbPoint p;
+    randomPlace(p);
+    if (!skipPlacement) {
+        for (int32_t attempt = 1;; ++attempt) {
+            shiftOutOfCorners(p);
+            if (placeIsFree(p, players)) break;
+            if (attempt > kExtraPlacements) return nullptr;
+            randomPlace(p);
+        }
+    }
+    if (type == PowerUpType::random) {
+        const std::vector<PowerUpType> kinds = weightedKinds();
+        if (kinds.empty()) return nullptr;
+        type = kinds[static_cast<size_t>(Globals::randomInt(0, static_cast<int32_t>(kinds.size())))];
+    }
+    core::Ref<objects::powerUps::PowerUp> pickUp = makePickUp(type, p.x, p.y);
+    if (Globals::randomFloat() < Globals::powerupChanceToBeRandom) {
+        pickUp->loadGraphic(utilities::Graphics::powerUpRandom, false, 17, 17);
+        pickUp->isRandom = true;
+    }
+    if (Globals::randomFloat() < Globals::powerupChanceToAffectAll) pickUp->setAffectAll();
+    if (Globals::powerUpLayer) Globals::powerUpLayer->add(pickUp);
+    return pickUp;
+}
+
+void PlayState::checkPause() {
+    if (!utilities::InputHelper::justPressedOnAny(utilities::ButtonTypes::StartButton)) return;
+    paused = true;
+    motion::Animator::pauseAll();
+    using Callback = utilities::Popup::Callback;
+    utilities::Popup::ShowPopup("PAUSED", "", "MENU", "RESUME", Callback::method<&PlayState::leaveFromPause>(this),
+                                Callback::method<&PlayState::resumeFromPause>(this), true);
+}
+
+void PlayState::resumeFromPause() {
+    paused = false;
+    motion::Animator::resumeAll();
+}
+
+void PlayState::leaveFromPause() {
+    killAllTweens = true;
+    paused = false;
+    SwitchStateToMenu();
+    motion::Animator::resumeAll();
+}
+
+void PlayState::GameOver() {
+    stopSoundtrack();
+    orb::OrbG::sound->play(utilities::Sound::endScreenSound);
+    _gameOver = true;
+    Globals::gameOver = true;
+
+    // The game slows to a standstill: the speed multiplier, eased to 0.
+    auto setGameSpeed = core::make<core::Function>([](std::span<const core::Value> args) {
+        if (!args.empty() && args[0].isNumber()) Globals::gameSpeedMultiplier = args[0].asFloat();
+        return core::Value();
+    });
+    _pending.push_back(motion::Animator::update(
+        setGameSpeed, kSlowDownSeconds,
+        core::make<core::Array>(std::initializer_list<core::Value>{Globals::gameSpeedMultiplier}),
+        core::make<core::Array>(std::initializer_list<core::Value>{0.0})));
+    after(kSlowDownSeconds, [](PlayState&) { Globals::gameOverStopEverything = true; });
+    if (orb::OrbG::camera) orb::OrbG::camera->shake(0.02, 1.5);
+
+    const std::vector<core::Ref<objects::Player>> ranking = rankPlayers(players);
+
+    if (overlay) {
+        overlay->set_visible(true);
+        utilities::plugins::AlphaFade::tween(overlay.get(), 0, 0.8, 3, 0.2);
+    }
+    if (Globals::uiLayer) {
+        const double h = orb::OrbG::height;
+        for (const core::Ref<orb::OrbBasic>& member : Globals::uiLayer->members) {
+            if (auto* marks = dynamic_cast<orb::group::OrbGroup*>(member.get())) {
+                for (const core::Ref<orb::OrbBasic>& mark : marks->members)
+                    if (mark) mark->set_visible(false);
+            } else if (auto* sprite = dynamic_cast<orb::OrbSprite*>(member.get())) {
+                const double target = h * 0.5 > sprite->y ? h * -1.5 : h * 1.5;
+                _pending.push_back(
+                    motion::Animator::tween(
+                        core::Ref<orb::OrbSprite>(sprite), kFlyOffSeconds,
+                        core::make<core::Record>(
+                            std::initializer_list<std::pair<std::string, core::Value>>{{"y", core::Value(target)}}))
+                        ->delay(Globals::randomFloat() * kFlyOffMaxDelay));
+            }
+        }
+    }
+    showScoreScreen(ranking);
+}
+
+int32_t PlayState::playerSortHandler(orb::OrbBasic* a, orb::OrbBasic* b) {
+    auto* first = dynamic_cast<objects::Player*>(a);
+    auto* second = dynamic_cast<objects::Player*>(b);
+    if (!first || !second) return 0;
+    if (first->kills < second->kills) return 1;
+    if (second->kills < first->kills) return -1;
+    if (first->deaths < second->deaths) return -1;
+    if (second->deaths < first->deaths) return 1;
+    return 0;
+}
+
+std::vector<core::Ref<objects::Player>> PlayState::rankPlayers(const std::vector<core::Ref<objects::Player>>& list) {
+    std::vector<core::Ref<objects::Player>> ranking;
+    for (const core::Ref<objects::Player>& knight : list)
+        if (knight) ranking.push_back(knight);
+    std::stable_sort(ranking.begin(), ranking.end(),
+                     [](const core::Ref<objects::Player>& a, const core::Ref<objects::Player>& b) {
+                         return playerSortHandler(a.get(), b.get()) < 0;
+                     });
+    return ranking;
+}
+
+void PlayState::SwitchStateToMenu() {
+    stopSoundtrack();
+    if (Globals::UseExhibitionScreen) {
+        orb::OrbG::switchState(core::make<ExhibitionState>());
+        return;
+    }
+    auto menu = core::make<MenuState>();
+    if (Globals::singlePlayerGameStarted)
+        menu->startOnSingleplayerScreen = true;
+    else
+        menu->startOnMultiplayerScreen = true;
+    orb::OrbG::switchState(menu);
+}
+
+void PlayState::after(double seconds, std::function<void(PlayState&)> then) {
+    core::WeakRef<PlayState> weak(this);
+    core::Ref<motion::actuators::IGenericActuator> timer = motion::Animator::timer(seconds);
+    _pending.push_back(timer);
+    // A timer of no time completes as its completion is attached: here.
+    timer->onComplete(flowCallback([weak, then = std::move(then)] {
+        if (core::Ref<PlayState> self = weak.lock()) then(*self);
+    }));
+}
+
+void PlayState::stopPendingWork() {
+    killAllTweens = true;
+    // A copy: stopping runs no handler, but nothing here relies on that.
+    const std::vector<core::Ref<motion::actuators::IGenericActuator>> pending = std::move(_pending);
+    _pending.clear();
+    for (const core::Ref<motion::actuators::IGenericActuator>& actuator : pending)
+        motion::Animator::stop(actuator, core::Value(), false, false);
+}
+
+void PlayState::makeScoreScreen() { scoreScreen = core::make<menuSubStates::ScoresMulti>(this); }
+
+void PlayState::showScoreScreen(const std::vector<core::Ref<objects::Player>>& ranking) {
+    if (scoreScreen) scoreScreen->setPlayers(ranking);
+    after(kResultsAfterSeconds, [](PlayState& match) {
+        if (match.scoreScreen) match.scoreScreen->appearFromRight();
+    });
+}
+
+void PlayState::updateScoreScreen() {
+    if (scoreScreen) scoreScreen->update();
+}
+
+}  // namespace states

@@ -1,0 +1,58 @@
+#include "states/StartupSplash.h"
+
+#include <span>
+#include <utility>
+
+#include "core/Value.h"
+#include "motion/Animator.h"
+#include "motion/actuators/IGenericActuator.h"
+#include "orb/OrbCamera.h"
+#include "orb/OrbG.h"
+#include "orb/OrbSprite.h"
+#include "orb/system/scaleModes/RatioScaleMode.h"
+
+namespace states {
+
+StartupSplash::~StartupSplash() = default;
+
+void StartupSplash::showPicture(const std::string& picture) {
+    orb::OrbG::set_scaleMode(core::make<orb::system::scaleModes::RatioScaleMode>());
+    add(core::make<orb::OrbSprite>(0, 0, picture));
+}
+
+void StartupSplash::after(double seconds, std::function<void(StartupSplash&)> action) {
+    core::WeakRef<StartupSplash> weakSelf(this);
+    auto handler = core::make<core::Function>([weakSelf, action = std::move(action)](std::span<const core::Value>) {
+        core::Ref<StartupSplash> self = weakSelf.lock();
+        if (self && !self->_destroyed) action(*self);
+        return core::Value();
+    });
+    _timers.push_back(motion::Animator::timer(seconds)->onComplete(handler));
+}
+
+void StartupSplash::runTimeline() {
+    if (orb::OrbG::camera) orb::OrbG::camera->fade(FADE_COLOR, FADE_SECONDS, true);
+    after(SHOW_SECONDS, [](StartupSplash& splash) { splash.fadeOut(); });
+}
+
+void StartupSplash::fadeOut() {
+    if (!orb::OrbG::camera) {
+        handOver();
+        return;
+    }
+    core::WeakRef<StartupSplash> weakSelf(this);
+    orb::OrbG::camera->fade(FADE_COLOR, FADE_SECONDS, false, [weakSelf] {
+        core::Ref<StartupSplash> self = weakSelf.lock();
+        if (self && !self->_destroyed) self->handOver();
+    });
+}
+
+void StartupSplash::destroy() {
+    _destroyed = true;
+    for (const core::Ref<motion::actuators::IGenericActuator>& timer : _timers)
+        motion::Animator::stop(timer, core::Value(), false, false);
+    _timers.clear();
+    orb::OrbState::destroy();
+}
+
+}  // namespace states

@@ -1,0 +1,120 @@
+#include "states/menuSubStates/ScoreItemPage.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/Record.h"
+#include "motion/Animator.h"
+#include "orb/OrbG.h"
+#include "orb/animation/OrbAnimationController.h"
+#include "orb/group/OrbGroup.h"
+#include "orb/text/OrbText.h"
+#include "orb/util/OrbPoint.h"
+#include "states/menuSubStates/MenuLooks.h"
+#include "utilities/Globals.h"
+#include "utilities/plugins/AlphaFade.h"
+
+namespace states::menuSubStates {
+
+CORE_DEFINE_CLASS(ScoreItemPage, "states.menuSubStates.ScoreItemPage",
+                  utilities::extensionClasses::OrbSpriteWithChildren, [](core::ClassInfo& c) {
+                      c.field("activePage", &ScoreItemPage::activePage);
+                      c.field("middle", &ScoreItemPage::middle);
+                      c.function("hide", &ScoreItemPage::hide);
+                      c.function("hideLeft", &ScoreItemPage::hideLeft);
+                      c.function("hideRight", &ScoreItemPage::hideRight);
+                      c.function("appearFromLeft", &ScoreItemPage::appearFromLeft);
+                      c.function("appearFromRight", &ScoreItemPage::appearFromRight);
+                      c.function("initSprites", &ScoreItemPage::initSprites);
+                  })
+
+namespace {
+
+constexpr int32_t kStatisticsTextSize = 8;
+
+}  // namespace
+
+ScoreItemPage::ScoreItemPage() : OrbSpriteWithChildren(0, 0, nullptr, true, true, true) {
+    makeGraphic(1, 1, 0x00FFFFFF);
+    middle = core::make<orb::util::OrbPoint>(std::floor(orb::OrbG::width * 0.5), std::floor(orb::OrbG::height * 0.5));
+    ScoreItemPage::hide();
+}
+
+ScoreItemPage::~ScoreItemPage() = default;
+
+void ScoreItemPage::hide() {
+    set_alpha(0);
+    activePage = false;
+}
+
+void ScoreItemPage::slideTo(double target, double seconds) {
+    motion::Animator::tween(
+        core::Ref<core::Object>(this), seconds,
+        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", target}}));
+}
+
+void ScoreItemPage::hideLeft() {
+    slideTo(0, HIDE_SLIDE_SECONDS);
+    utilities::plugins::AlphaFade::tween(this, 1, 0, HIDE_FADE_SECONDS);
+    activePage = false;
+}
+
+void ScoreItemPage::hideRight() {
+    slideTo(orb::OrbG::width, HIDE_SLIDE_SECONDS);
+    utilities::plugins::AlphaFade::tween(this, 1, 0, HIDE_FADE_SECONDS);
+    activePage = false;
+}
+
+void ScoreItemPage::appearFromLeft() {
+    set_x(0);
+    slideTo(middle->x, APPEAR_SLIDE_SECONDS);
+    utilities::plugins::AlphaFade::tween(this, 0, 1, APPEAR_FADE_SECONDS, APPEAR_FADE_DELAY);
+    activePage = true;
+}
+
+void ScoreItemPage::appearFromRight() {
+    set_x(orb::OrbG::width);
+    slideTo(middle->x, APPEAR_SLIDE_SECONDS);
+    utilities::plugins::AlphaFade::tween(this, 0, 1, APPEAR_FADE_SECONDS, APPEAR_FADE_DELAY);
+    activePage = true;
+}
+
+void ScoreItemPage::initSprites() {
+    for (const core::Ref<orb::OrbSprite>& child : _children) {
+        layOutText(*child);
+        child->offset->set(child->get_width() * 0.5, child->get_height() * 0.5);
+        if (utilities::Globals::scoreScreenFrontLayer) utilities::Globals::scoreScreenFrontLayer->add(child);
+    }
+}
+
+core::Ref<orb::text::OrbText> ScoreItemPage::addText(double fieldWidth, const std::string& text, const char* alignment,
+                                                     double x, double y) {
+    core::Ref<orb::text::OrbText> made = makeMenuText(fieldWidth, text, kStatisticsTextSize);
+    made->set_alignment(std::string(alignment));
+    add(made, x, y);
+    return made;
+}
+
+void ScoreItemPage::addTitle(const std::string& title, double fieldWidth, double x) {
+    spriteList.push_back(addText(fieldWidth, title, "center", x, -18));
+}
+
+core::Ref<orb::OrbSprite> ScoreItemPage::addIcon(const std::string& strip, int32_t frameWidth, int32_t frameHeight,
+                                                 const IconFrames& frames, const std::string& playing, double x,
+                                                 double y) {
+    auto icon = core::make<orb::OrbSprite>();
+    icon->loadGraphic(strip, true, frameWidth, frameHeight);
+    for (const auto& [name, frame] : frames) icon->animation->add(name, std::vector<int32_t>{frame}, 0, true);
+    icon->animation->play(playing);
+    add(icon, x, y);
+    return icon;
+}
+
+ScoreItemPage::IconFrames ScoreItemPage::numberedFrames(int32_t count) {
+    IconFrames frames;
+    for (int32_t i = 0; i < count; ++i) frames.emplace_back(std::to_string(i), i);
+    return frames;
+}
+
+}  // namespace states::menuSubStates

@@ -1,0 +1,82 @@
+#pragma once
+// One small page of a knight's statistics on a results screen: a title and
+// pictures and texts carried as children at fixed offsets, which slides in
+// from either side while it fades in and slides out to either side while it
+// fades out. The three kinds (pick-ups, most frequent killer, favourite
+// weapon) are the subclasses; each reads the knight once, when it is made.
+//
+// The results row that shows the page owns it and makes it a member of the
+// results layer (so that it updates and its children follow it); the
+// children are members of the match's front results layer, which draws and
+// destroys them. The page moves only x: its owner decides y.
+//
+// The slides and fades hold the page weakly (the tween library and the fade
+// plugin both do), so a page that goes while one is running is left alone.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "utilities/extensionClasses/OrbSpriteWithChildren.h"
+
+namespace orb::text {
+class OrbText;
+}
+namespace orb::util {
+class OrbPoint;
+}
+
+namespace states::menuSubStates {
+
+class ScoreItemPage : public utilities::extensionClasses::OrbSpriteWithChildren {
+    CORE_CLASS(ScoreItemPage)
+public:
+    // Seconds of the slides and fades.
+    static constexpr double HIDE_SLIDE_SECONDS = 1.0;
+    static constexpr double HIDE_FADE_SECONDS = 0.05;
+    static constexpr double APPEAR_SLIDE_SECONDS = 0.5;
+    static constexpr double APPEAR_FADE_SECONDS = 0.1;
+    static constexpr double APPEAR_FADE_DELAY = 0.1;
+
+    // An empty, transparent, inactive page at (0, 0) whose children follow
+    // its visibility and alpha but not its angle.
+    ScoreItemPage();
+    ~ScoreItemPage() override;
+
+    // The title text.
+    std::vector<core::Ref<orb::OrbSprite>> spriteList;
+    bool activePage = false;
+    // The screen's centre in whole pixels: a shown page rests at its x.
+    core::Ref<orb::util::OrbPoint> middle;
+
+    // Transparent at once, inactive.
+    virtual void hide();
+    virtual void hideLeft();
+    virtual void hideRight();
+    virtual void appearFromLeft();
+    virtual void appearFromRight();
+    // Centres every child's picture on its place and hands it to the front
+    // results layer.
+    virtual void initSprites();
+
+protected:
+    // A text of the page's size at the offset; "center" or "left".
+    core::Ref<orb::text::OrbText> addText(double fieldWidth, const std::string& text, const char* alignment, double x,
+                                          double y);
+    void addTitle(const std::string& title, double fieldWidth, double x);
+    // A picture cut from the strip into frames of the size, at the offset,
+    // with one looping one-frame animation per entry (name, frame), playing
+    // the one named `playing`.
+    using IconFrames = std::vector<std::pair<std::string, int32_t>>;
+    core::Ref<orb::OrbSprite> addIcon(const std::string& strip, int32_t frameWidth, int32_t frameHeight,
+                                      const IconFrames& frames, const std::string& playing, double x, double y);
+    // The entries ("0", 0) up to (count - 1 in decimal, count - 1).
+    static IconFrames numberedFrames(int32_t count);
+
+private:
+    void slideTo(double x, double seconds);
+};
+
+}  // namespace states::menuSubStates

@@ -1,0 +1,61 @@
+#include "states/menuSubStates/ScoreItemPage1.h"
+
+#include <cstdint>
+#include <string>
+
+#include "objects/Player.h"
+#include "orb/text/OrbText.h"
+#include "utilities/Graphics.h"
+#include "utilities/PowerUpType.h"
+
+namespace states::menuSubStates {
+
+CORE_DEFINE_CLASS(ScoreItemPage1, "states.menuSubStates.ScoreItemPage1", ScoreItemPage)
+
+namespace {
+
+struct PickUpIcon {
+    utilities::PowerUpType kind;
+    int32_t frame;
+};
+
+// The kinds in the order the page shows them, with their frames in the icon
+// strip; hearts are never counted here.
+constexpr PickUpIcon kPickUpIcons[] = {
+    {utilities::PowerUpType::deathRay, 0},     {utilities::PowerUpType::haste, 1},
+    {utilities::PowerUpType::holdPosition, 2}, {utilities::PowerUpType::random, 3},
+    {utilities::PowerUpType::rapidFire, 4},    {utilities::PowerUpType::reverse, 5},
+    {utilities::PowerUpType::tripleShot, 6},
+};
+constexpr int32_t kPickUpIconCount = 7;
+constexpr double kPickUpFirstX = 56;
+constexpr double kPickUpStep = 15;
+
+int32_t pickUpCount(const objects::Player& player, utilities::PowerUpType kind) {
+    auto found = player.pickedUpPowerup.find(kind);
+    return found == player.pickedUpPowerup.end() ? 0 : found->second;
+}
+
+}  // namespace
+
+ScoreItemPage1::ScoreItemPage1(const objects::Player& player) {
+    addTitle("POWERUPS", 200, 100);
+    int32_t missing = 0;
+    for (const PickUpIcon& icon : kPickUpIcons) missing += pickUpCount(player, icon.kind) == 0;
+    // Half a step per missing kind keeps the row centred on the title.
+    const double start = kPickUpFirstX + 0.5 * kPickUpStep * missing;
+    int32_t shown = 0;
+    for (const PickUpIcon& icon : kPickUpIcons) {
+        const int32_t count = pickUpCount(player, icon.kind);
+        if (count == 0) continue;
+        const double x = start + kPickUpStep * shown++;
+        addIcon(utilities::Graphics::scoreIcons, 12, 12, numberedFrames(kPickUpIconCount), std::to_string(icon.frame),
+                x, -3);
+        addText(30, std::to_string(count), "center", x - 2, 11);
+    }
+    initSprites();
+}
+
+ScoreItemPage1::~ScoreItemPage1() = default;
+
+}  // namespace states::menuSubStates

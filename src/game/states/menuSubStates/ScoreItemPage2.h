@@ -1,0 +1,22 @@
+#pragma once
+// The page of the knight that killed this one most often: its face and the
+// second word of its name, in its colour. A knight never killed shows only
+// the title.
+
+#include "core/ClassInfo.h"
+#include "states/menuSubStates/ScoreItemPage.h"
+
+namespace objects {
+class Player;
+}
+
+namespace states::menuSubStates {
+
+class ScoreItemPage2 : public ScoreItemPage {
+    CORE_CLASS(ScoreItemPage2)
+public:
+    explicit ScoreItemPage2(const objects::Player& player);
+    ~ScoreItemPage2() override;
+};
+
+}  // namespace states::menuSubStates

@@ -1,0 +1,135 @@
+#include "states/menuSubStates/ScoresMulti.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "motion/Animator.h"
+#include "objects/Player.h"
+#include "orb/OrbG.h"
+#include "orb/OrbSprite.h"
+#include "orb/animation/OrbAnimationController.h"
+#include "orb/util/OrbPoint.h"
+#include "states/LoadingState.h"
+#include "states/MenuState.h"
+#include "states/menuSubStates/MenuSubStateItem.h"
+#include "states/menuSubStates/ScoresMultiItem.h"
+#include "utilities/ButtonTypes.h"
+#include "utilities/Globals.h"
+#include "utilities/Graphics.h"
+#include "utilities/InputHelper.h"
+
+namespace states::menuSubStates {
+
+CORE_DEFINE_CLASS(ScoresMulti, "states.menuSubStates.ScoresMulti", MenuSubState, [](core::ClassInfo& c) {
+    c.field("rematch", &ScoresMulti::rematch);
+    c.field("back", &ScoresMulti::back);
+    c.function("update", &ScoresMulti::update);
+    c.function("doRematch", &ScoresMulti::doRematch);
+})
+
+namespace {
+
+// Resting heights of the rows, from the screen's centre line.
+constexpr double kRowOffsetsY[ScoresMulti::ROW_COUNT] = {-125, -55, 15, 85};
+
+// A 220 x 40 button whose one animation shows its first frame.
+core::Ref<orb::OrbSprite> resultsButton(const std::string& graphic, const std::string& animation) {
+    auto sprite = core::make<orb::OrbSprite>();
+    sprite->loadGraphic(graphic, true, 220, 40);
+    sprite->animation->add(animation, std::vector<int32_t>{0}, 0, true);
+    sprite->animation->play(animation);
+    return sprite;
+}
+
+}  // namespace
+
+ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
+    back = core::make<MenuSubStateItem>(resultsButton(utilities::Graphics::menuBack, "back"), middle->x - 180,
+                                        middle->y + 130);
+    rematch = core::make<MenuSubStateItem>(resultsButton(utilities::Graphics::scoreRematch, "rematch"), middle->x + 180,
+                                           middle->y + 130);
+    for (int32_t i = 0; i < ROW_COUNT; ++i) {
+        auto row = core::make<ScoresMultiItem>(state, middle->y + kRowOffsetsY[i], i);
+        row->resultsPage = core::WeakRef<ScoresMulti>(this);
+        playerItems[static_cast<size_t>(i)] = row;
+    }
+    spriteList = {rematch, back};
+    initSprites();
+}
+
+ScoresMulti::~ScoresMulti() = default;
+
+void ScoresMulti::setPlayers(const std::vector<core::Ref<objects::Player>>& players) {
+    const size_t n = std::min(players.size(), static_cast<size_t>(ROW_COUNT));
+    int32_t skipped = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!players[i]) {
+            ++skipped;
+            continue;
+        }
+        playerItems[i]->setPlayer(players[i], static_cast<int32_t>(i) - skipped);
+        playerItems[i]->nudgeArrowsAfter(ARROW_NUDGE_DELAY_SECONDS);
+    }
+}
+
+void ScoresMulti::update() {
+    using utilities::ButtonTypes;
+    using utilities::InputHelper;
+    // Each button leaves the page, which ends its activity: one step leaves
+    // once.
+    if (active && InputHelper::justPressedOnAny(ButtonTypes::O)) doRematch();
+    if (active && InputHelper::justPressedOnAny(ButtonTypes::A)) goBack();
+    if (active) MenuSubState::update();
+    for (const core::Ref<ScoresMultiItem>& row : playerItems)
+        if (row) row->update();
+}
+
+void ScoresMulti::goBack() {
+    hideRight();
+    shakeItem(back.get());
+    auto menu = core::make<MenuState>();
+    menu->startOnSingleplayerScreen = utilities::Globals::singlePlayerGameStarted;
+    menu->startOnMultiplayerScreen = !utilities::Globals::singlePlayerGameStarted;
+    core::WeakRef<ScoresMulti> page(this);
+    motion::Animator::timer(SWITCH_SECONDS)->onComplete(pageCallback([page, menu] {
+        if (core::Ref<ScoresMulti> self = page.lock()) self->requestMenuState(menu);
+    }));
+}
+
+void ScoresMulti::doRematch() {
+    hideRight();
+    shakeItem(rematch.get());
+    core::WeakRef<ScoresMulti> page(this);
+    motion::Animator::timer(REMATCH_SECONDS)->onComplete(pageCallback([page] {
+        core::Ref<ScoresMulti> self = page.lock();
+        if (!self) return;
+        // Every tween and timer of the match ends here, the rows' endless
+        // ones among them.
+        motion::Animator::reset();
+        self->requestLoadingState();
+    }));
+}
+
+void ScoresMulti::requestMenuState(const core::Ref<orb::OrbState>& menu) { orb::OrbG::switchState(menu); }
+
+void ScoresMulti::requestLoadingState() { orb::OrbG::switchState(core::make<LoadingState>()); }
+
+void ScoresMulti::appearFromRight() {
+    MenuSubState::appearFromRight();
+    for (const core::Ref<ScoresMultiItem>& row : playerItems)
+        if (row && row->player) row->appearFromRight();
+}
+
+void ScoresMulti::hideRight() {
+    MenuSubState::hideRight();
+    for (const core::Ref<ScoresMultiItem>& row : playerItems)
+        if (row && row->player) row->hideRight();
+}
+
+void ScoresMulti::destroy() {
+    for (const core::Ref<ScoresMultiItem>& row : playerItems)
+        if (row) row->destroy();
+}
+
+}  // namespace states::menuSubStates

@@ -1,0 +1,268 @@
+#include "states/menuSubStates/ScoresMultiItem.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include "core/Record.h"
+#include "motion/Animator.h"
+#include "motion/actuators/IGenericActuator.h"
+#include "objects/Player.h"
+#include "objects/PlayerAI.h"
+#include "orb/OrbSprite.h"
+#include "orb/animation/OrbAnimationController.h"
+#include "orb/text/OrbText.h"
+#include "orb/util/OrbPoint.h"
+#include "states/menuSubStates/MenuSubStateItem.h"
+#include "states/menuSubStates/ScoreItemPage.h"
+#include "states/menuSubStates/ScoreItemPage1.h"
+#include "states/menuSubStates/ScoreItemPage2.h"
+#include "states/menuSubStates/ScoreItemPage3.h"
+#include "states/menuSubStates/ScoresMulti.h"
+#include "utilities/ButtonTypes.h"
+#include "utilities/Globals.h"
+#include "utilities/Graphics.h"
+#include "utilities/InputHelper.h"
+
+namespace states::menuSubStates {
+
+CORE_DEFINE_CLASS(ScoresMultiItem, "states.menuSubStates.ScoresMultiItem", MenuSubState, [](core::ClassInfo& c) {
+    c.field("background", &ScoresMultiItem::background);
+    c.field("face", &ScoresMultiItem::face);
+    c.field("bot", &ScoresMultiItem::bot);
+    c.field("leftArrow", &ScoresMultiItem::leftArrow);
+    c.field("rightArrow", &ScoresMultiItem::rightArrow);
+    c.field("medal", &ScoresMultiItem::medal);
+    c.field("name", &ScoresMultiItem::name);
+    c.field("currentPage", &ScoresMultiItem::currentPage);
+    c.field("player", &ScoresMultiItem::player);
+    c.field("y", &ScoresMultiItem::y);
+    c.field("pageFlipCooldown", &ScoresMultiItem::pageFlipCooldown);
+    c.function("movePagesLeft", &ScoresMultiItem::movePagesLeft);
+    c.function("movePagesRight", &ScoresMultiItem::movePagesRight);
+})
+
+namespace {
+
+using objects::Player;
+using utilities::Globals;
+
+constexpr int32_t kRowSlotCount = 4;
+constexpr double kArrowNudge = 4;
+constexpr double kArrowNudgeSeconds = 1;
+constexpr double kKillBarHeight = 17;
+constexpr double kVictimStripHeight = 3;
+constexpr double kKillMarksX = -140;
+constexpr int32_t kRowTint = static_cast<int32_t>(0xFFFFFFFF);
+constexpr int32_t kDimmedTint = static_cast<int32_t>(0xFF888888);
+
+// A picture cut into frames of the size, with a one-frame looping animation
+// per frame number in [first, first + count), named by that number, and the
+// first of them playing.
+core::Ref<orb::OrbSprite> rowSheet(const std::string& graphic, int32_t width, int32_t height, int32_t first,
+                                   int32_t count) {
+    auto sprite = core::make<orb::OrbSprite>();
+    sprite->loadGraphic(graphic, true, width, height);
+    for (int32_t i = first; i < first + count; ++i)
+        sprite->animation->add(std::to_string(i - first), std::vector<int32_t>{i}, 0, true);
+    return sprite;
+}
+
+core::Ref<orb::OrbSprite> rowRectangle(double width, double height, int32_t color, int32_t tint) {
+    auto sprite = core::make<orb::OrbSprite>();
+    sprite->makeGraphic(static_cast<int32_t>(width), static_cast<int32_t>(height), color);
+    sprite->set_color(tint);
+    return sprite;
+}
+
+int32_t victimSlot(const core::WeakRef<Player>& victim) {
+    core::Ref<Player> knight = victim.lock();
+    return knight ? knight->playerID : -1;
+}
+
+// The victims grouped by victim, the most often killed first, groups of one
+// size in descending slot; a slot outside the table counts as 0.
+void sortVictims(std::vector<core::WeakRef<Player>>& victims) {
+    std::array<int32_t, kRowSlotCount> counts{};
+    auto countOf = [&counts](int32_t slot) {
+        return slot >= 0 && slot < kRowSlotCount ? counts[static_cast<size_t>(slot)] : 0;
+    };
+    for (const core::WeakRef<Player>& victim : victims) {
+        const int32_t slot = victimSlot(victim);
+        if (slot >= 0 && slot < kRowSlotCount) ++counts[static_cast<size_t>(slot)];
+    }
+    std::stable_sort(victims.begin(), victims.end(), [&](const auto& a, const auto& b) {
+        const int32_t slotA = victimSlot(a);
+        const int32_t slotB = victimSlot(b);
+        if (countOf(slotA) != countOf(slotB)) return countOf(slotA) > countOf(slotB);
+        return slotA > slotB;
+    });
+}
+
+core::Ref<core::Record> rowCoordinate(double x) {
+    return core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", x}});
+}
+
+}  // namespace
+
+ScoresMultiItem::ScoresMultiItem(orb::OrbState* state, double rowY, int32_t index) : MenuSubState(state), y(rowY) {
+    using utilities::Graphics;
+    background = rowSheet(Graphics::scoreBackground, 402, 60, index, 1);
+    background->animation->play("0");
+    face = rowSheet(Graphics::multiKnightHeads, 47, 53, 0, kRowSlotCount);
+    face->set_alpha(0);
+    bot = rowSheet(Graphics::multiBotHeads, 47, 53, 0, kRowSlotCount);
+    bot->set_alpha(0);
+    leftArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowLeft);
+    rightArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowRight);
+    medal = rowSheet(Graphics::scoreMedals, 20, 20, 0, kRowSlotCount);
+    name = core::make<orb::text::OrbText>(0, 0, 200, "", 8);
+    addElement(background, 0, 0);
+    addElement(face, -175, -10);
+    addElement(bot, -175, -10);
+    addElement(medal, -220, -10);
+    addElement(name, -60, -35);
+    addElement(leftArrow, 35, 0);
+    addElement(rightArrow, 170, 0);
+}
+
+ScoresMultiItem::~ScoresMultiItem() = default;
+
+void ScoresMultiItem::addElement(const core::Ref<orb::OrbSprite>& sprite, double x, double offsetY) {
+    spriteList.push_back(core::make<MenuSubStateItem>(sprite, middle->x + x, y + offsetY));
+}
+
+void ScoresMultiItem::setPlayer(const core::Ref<Player>& knight, int32_t place) {
+    if (!knight) return;
+    player = knight;
+    const std::string slot = std::to_string(knight->playerID);
+    const bool computer = dynamic_cast<objects::PlayerAI*>(knight.get()) != nullptr;
+    orb::OrbSprite& head = computer ? *bot : *face;
+    head.animation->play(slot);
+    head.set_alpha(1);
+    if (computer) {
+        core::WeakRef<ScoresMultiItem> row(this);
+        _pending.push_back(motion::Animator::timer(AUTO_FLIP_DELAY_SECONDS)->onComplete(pageCallback([row] {
+            if (core::Ref<ScoresMultiItem> self = row.lock()) self->startAutoFlip();
+        })));
+    }
+    medal->animation->play(std::to_string(place));
+    name->set_text(Globals::playerNames.get(knight->playerID));
+    name->set_color(Globals::lazerColors.get(knight->playerID));
+    sortVictims(knight->killedOther);
+    addKillMarks();
+    pages = {core::make<ScoreItemPage1>(*knight), core::make<ScoreItemPage2>(*knight),
+             core::make<ScoreItemPage3>(*knight)};
+    for (const core::Ref<ScoreItemPage>& page : pages) addElement(page, 0, 0);
+    currentPage = pages.front();
+    currentPage->appearFromRight();
+    initSprites();
+}
+
+void ScoresMultiItem::addKillMarks() {
+    // Up to the limit the bars are 3 wide with gaps of 2; beyond it 2 and 1,
+    // so that fifty fit the row.
+    const bool wide = Globals::fragLimit <= WIDE_BAR_FRAG_LIMIT;
+    const double width = wide ? 3 : 2;
+    const double step = wide ? 5 : 3;
+    const int32_t color = Globals::lazerColors.get(player->playerID);
+    const std::vector<core::WeakRef<Player>>& victims = player->killedOther;
+    for (int32_t k = 0; k < Globals::fragLimit; ++k) {
+        const double x = kKillMarksX + k * step;
+        addElement(rowRectangle(width, kKillBarHeight, color, k < player->kills ? kRowTint : kDimmedTint), x, -2);
+        if (static_cast<size_t>(k) >= victims.size()) continue;
+        const int32_t victimColor = Globals::lazerColors.get(victimSlot(victims[static_cast<size_t>(k)]));
+        addElement(rowRectangle(width, kVictimStripHeight, victimColor, kRowTint), x, 10);
+    }
+}
+
+void ScoresMultiItem::repeatWhileRowLives(const core::Ref<motion::actuators::IGenericActuator>& actuator,
+                                          void (*eachCycle)(ScoresMultiItem&)) {
+    core::WeakRef<ScoresMultiItem> row(this);
+    core::WeakRef<motion::actuators::IGenericActuator> running(actuator.get());
+    actuator->repeat(-1)->onRepeat(pageCallback([row, running, eachCycle] {
+        if (core::Ref<ScoresMultiItem> self = row.lock()) {
+            if (eachCycle) eachCycle(*self);
+        } else if (core::Ref<motion::actuators::IGenericActuator> endless = running.lock()) {
+            // The row went without its destroy: nobody else would end this.
+            motion::Animator::stop(endless, core::Value(), false, false);
+        }
+    }));
+    _pending.push_back(actuator);
+}
+
+void ScoresMultiItem::startAutoFlip() {
+    repeatWhileRowLives(motion::Animator::timer(AUTO_FLIP_PERIOD_SECONDS),
+                        [](ScoresMultiItem& row) { row.movePagesLeft(); });
+}
+
+void ScoresMultiItem::nudgeArrows() {
+    repeatWhileRowLives(
+        motion::Animator::tween(leftArrow, kArrowNudgeSeconds, rowCoordinate(leftArrow->x + kArrowNudge)), nullptr);
+    repeatWhileRowLives(
+        motion::Animator::tween(rightArrow, kArrowNudgeSeconds, rowCoordinate(rightArrow->x - kArrowNudge)), nullptr);
+}
+
+void ScoresMultiItem::nudgeArrowsAfter(double seconds) {
+    core::WeakRef<ScoresMultiItem> row(this);
+    _pending.push_back(motion::Animator::timer(seconds)->onComplete(pageCallback([row] {
+        if (core::Ref<ScoresMultiItem> self = row.lock()) self->nudgeArrows();
+    })));
+}
+
+void ScoresMultiItem::movePagesLeft() {
+    if (pages.empty()) return;
+    currentPage->hideLeft();
+    const auto at = std::find(pages.begin(), pages.end(), currentPage);
+    const size_t next = at == pages.end() || at + 1 == pages.end() ? 0 : static_cast<size_t>(at - pages.begin()) + 1;
+    currentPage = pages[next];
+    currentPage->appearFromRight();
+}
+
+void ScoresMultiItem::movePagesRight() {
+    if (pages.empty()) return;
+    currentPage->hideRight();
+    const auto at = std::find(pages.begin(), pages.end(), currentPage);
+    size_t i = at == pages.end() ? 0 : static_cast<size_t>(at - pages.begin());
+    if (i < 1) i = pages.size();
+    currentPage = pages[i - 1];
+    currentPage->appearFromLeft();
+}
+
+void ScoresMultiItem::startFlipCooldown() {
+    pageFlipCooldown = false;
+    core::WeakRef<ScoresMultiItem> row(this);
+    motion::Animator::timer(FLIP_COOLDOWN_SECONDS)->onComplete(pageCallback([row] {
+        if (core::Ref<ScoresMultiItem> self = row.lock()) self->pageFlipCooldown = true;
+    }));
+}
+
+void ScoresMultiItem::update() {
+    using utilities::ButtonTypes;
+    using utilities::InputHelper;
+    MenuSubState::update();
+    core::Ref<ScoresMulti> results = resultsPage.lock();
+    if (!results || !results->active || !pageFlipCooldown || !player) return;
+    const int32_t id = player->playerID;
+    if (InputHelper::pressed(id, ButtonTypes::Left) || InputHelper::justPressed(id, ButtonTypes::Left)) {
+        movePagesRight();
+        startFlipCooldown();
+    }
+    // Both directions in one step both flip: the row ends where it began.
+    if (InputHelper::pressed(id, ButtonTypes::Right) || InputHelper::justPressed(id, ButtonTypes::Right)) {
+        movePagesLeft();
+        startFlipCooldown();
+    }
+}
+
+void ScoresMultiItem::destroy() {
+    const std::vector<core::Ref<motion::actuators::IGenericActuator>> pending = std::move(_pending);
+    _pending.clear();
+    for (const auto& actuator : pending) motion::Animator::stop(actuator, core::Value(), false, false);
+    player = nullptr;
+    currentPage = nullptr;
+    pages.clear();
+}
+
+}  // namespace states::menuSubStates

@@ -1,0 +1,102 @@
+#pragma once
+// One row of the multiplayer results: a knight's backdrop, head, medal and
+// name, one bar per kill needed to win (lit for the kills it made), a thin
+// strip per victim in the victim's colour, two arrows and the knight's three
+// statistics pages, which its own player flips with Left and Right (a
+// computer's row flips by itself every three seconds).
+//
+// A row is a page of its own, so that its elements slide together. The
+// results page (ScoresMulti) makes four rows with the match, fills those it
+// has knights for at game over and owns them; a row's elements are members
+// of the match's results layer. The row's repeating work (the automatic
+// flipping, the arrows' nudge) is stopped by destroy, which the results page
+// runs when the match goes; every timer holds the row weakly, so none acts
+// on a row that is gone.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "states/menuSubStates/MenuSubState.h"
+
+namespace motion::actuators {
+class IGenericActuator;
+}
+namespace objects {
+class Player;
+}
+namespace orb::text {
+class OrbText;
+}
+
+namespace states::menuSubStates {
+
+class ScoreItemPage;
+class ScoresMulti;
+
+class ScoresMultiItem : public MenuSubState {
+    CORE_CLASS(ScoresMultiItem)
+public:
+    // Seconds between two flips that a held direction makes.
+    static constexpr double FLIP_COOLDOWN_SECONDS = 0.5;
+    // A computer's row starts flipping this long after it is filled, then
+    // flips at every end of the period.
+    static constexpr double AUTO_FLIP_DELAY_SECONDS = 2;
+    static constexpr double AUTO_FLIP_PERIOD_SECONDS = 3;
+    // Kill limits above this get thinner bars.
+    static constexpr int32_t WIDE_BAR_FRAG_LIMIT = 20;
+
+    // Resting at height y (the row's centre line); index picks its backdrop.
+    ScoresMultiItem(orb::OrbState* state, double y, int32_t index);
+    ~ScoresMultiItem() override;
+
+    core::Ref<orb::OrbSprite> background;
+    core::Ref<orb::OrbSprite> face;
+    core::Ref<orb::OrbSprite> bot;
+    core::Ref<orb::OrbSprite> leftArrow;
+    core::Ref<orb::OrbSprite> rightArrow;
+    core::Ref<orb::OrbSprite> medal;
+    core::Ref<orb::text::OrbText> name;
+    std::vector<core::Ref<ScoreItemPage>> pages;
+    core::Ref<ScoreItemPage> currentPage;
+    // Null for a row without a knight.
+    core::Ref<objects::Player> player;
+    double y = 0;
+    // A flip is allowed.
+    bool pageFlipCooldown = true;
+    // The results page whose activity lets the row answer its player; set by
+    // that page.
+    core::WeakRef<ScoresMulti> resultsPage;
+
+    // Fills the row for the knight at the place (0 for the winner) and puts
+    // its elements at rest, hidden, into the results layer.
+    virtual void setPlayer(const core::Ref<objects::Player>& knight, int32_t place);
+    // The flipping by the knight's own player's Left and Right.
+    void update() override;
+    // The next page comes in from the right.
+    virtual void movePagesLeft();
+    // The previous page comes in from the left.
+    virtual void movePagesRight();
+    // From now on the arrows twitch towards the row's centre once a second.
+    virtual void nudgeArrows();
+    // nudgeArrows after the seconds, unless the row is destroyed or gone.
+    void nudgeArrowsAfter(double seconds);
+    // Stops the row's timers and repeating tweens and forgets the knight.
+    // Safe to call twice.
+    virtual void destroy();
+
+private:
+    void addElement(const core::Ref<orb::OrbSprite>& sprite, double x, double y);
+    void addKillMarks();
+    void startAutoFlip();
+    // Repeats the actuator without end, running eachCycle (if any) on the
+    // row at the end of every cycle; kept for destroy, and ended by itself
+    // at the end of a cycle once the row has gone.
+    void repeatWhileRowLives(const core::Ref<motion::actuators::IGenericActuator>& actuator,
+                             void (*eachCycle)(ScoresMultiItem&));
+    void startFlipCooldown();
+    // What the row started that may still run: stopped by destroy.
+    std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
+};
+
+}  // namespace states::menuSubStates

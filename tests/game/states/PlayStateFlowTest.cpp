@@ -1,0 +1,357 @@
+// The course of the multiplayer match on both clocks: the countdown and the
+// pause pop-up on the tween library's seconds, the power-up drops on update
+// steps; the placement of a drop, the ranking, game over and the way out.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/states/MatchWorld.h"
+#include "objects/InGameMessage.h"
+#include "objects/Player.h"
+#include "objects/powerUps/PowerUp.h"
+#include "orb/OrbG.h"
+#include "orb/OrbGame.h"
+#include "orb/OrbSprite.h"
+#include "orb/group/OrbGroup.h"
+#include "orb/text/OrbText.h"
+#include "platform/system/Random.h"
+#include "states/MenuState.h"
+#include "states/PlayState.h"
+#include "states/SinglePlayerPlayState.h"
+#include "states/menuSubStates/ScoresMulti.h"
+#include "states/menuSubStates/ScoresMultiItem.h"
+#include "utilities/Globals.h"
+#include "utilities/Popup.h"
+#include "utilities/PowerUpType.h"
+#include "utilities/Sound.h"
+
+namespace play_state_flow_test {
+
+using objects::Player;
+using utilities::Globals;
+using utilities::PowerUpType;
+
+class PlayStateFlowTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (utilities::Popup::currentPopup) utilities::Popup::currentPopup->destroy();
+    }
+    std::string message() const { return world.match->inGameMessage->normal->get_text(); }
+    // The frames until the message changes, and its new text.
+    std::pair<double, std::string> nextMessage(double limitSeconds = 20) {
+        const std::string before = message();
+        while (world.now() < limitSeconds) {
+            world.frame();
+            if (message() != before) return {world.now(), message()};
+        }
+        return {world.now(), "(none)"};
+    }
+    match_world::MatchWorld world;
+};
+
+TEST_F(PlayStateFlowTest, TheCountdownHoldsTheKnightsForFourSeconds) {
+    Globals::initialPowerupDelay = 1e9;
+    world.start("HC", 5);
+    EXPECT_EQ(message(), "0") << "the first step runs inside the set-up";
+    EXPECT_EQ(world.sounds.paths().back(), utilities::Sound::menuFmffa3);
+    struct Step {
+        double at;
+        const char* text;
+        double speed;
+        bool free;
+    } steps[] = {{1, "3", 0, false}, {2, "2", 0, false}, {3, "1", 0.1, false}, {4, "GO", -1, true}, {5, "", -1, true}};
+    for (const Step& s : steps) {
+        // Whole frames of 16 ms: a step lands in the frame that passes it.
+        const auto [at, text] = nextMessage();
+        EXPECT_EQ(text, s.text);
+        EXPECT_NEAR(at, s.at, 0.017) << s.text;
+        for (int32_t slot : {0, 1}) {
+            EXPECT_DOUBLE_EQ(world.knight(slot).speedProportion, s.speed) << s.text;
+            EXPECT_EQ(world.knight(slot).allowMovement, s.free) << s.text;
+            EXPECT_EQ(world.knight(slot).allowShooting, s.free) << s.text;
+        }
+    }
+    std::vector<std::string> countdownSounds;
+    for (const std::string& path : world.sounds.paths())
+        if (path.find("/menu/") != std::string::npos) countdownSounds.push_back(path);
+    EXPECT_EQ(countdownSounds, (std::vector<std::string>{utilities::Sound::menuFmffa3, utilities::Sound::menuFmffa4,
+                                                         utilities::Sound::menuFmffa5, utilities::Sound::menuFmffa6,
+                                                         utilities::Sound::menuFmffa7}));
+}
+
+TEST_F(PlayStateFlowTest, NoShotLeavesBeforeGo) {
+    Globals::initialPowerupDelay = 1e9;
+    world.start("HH", 5);
+    auto shotsOut = [] {
+        int32_t out = 0;
+        for (const auto& shot : Globals::laserLayer->members) out += shot && shot->alive;
+        return out;
+    };
+    // Player 0 presses Shoot every quarter second from the start.
+    while (world.now() < 3.95) {
+        world.tap(Globals::keyShoot[0]);
+        world.run(0.2);
+        EXPECT_EQ(shotsOut(), 0) << world.now();
+    }
+    // The cooldown counts only while shooting is allowed: ten updates.
+    world.runUntil(4.3);
+    world.tap(Globals::keyShoot[0]);
+    EXPECT_EQ(shotsOut(), 1) << "a press after GO fires";
+}
+
+TEST_F(PlayStateFlowTest, APauseHoldsBothClocks) {
+    world.start("HC", 5);
+    world.runUntil(2.5);
+    const double counter = world.match->_powerupCounter;
+    world.tap(Globals::keyQuit);
+    EXPECT_TRUE(world.match->paused);
+    ASSERT_TRUE(utilities::Popup::currentPopup);
+    // The press was seen in the first of the tap's two frames.
+    const double pausedAt = world.now() - 0.016;
+    world.run(10);
+    EXPECT_EQ(message(), "2") << "the countdown stood still";
+    EXPECT_EQ(world.match->_powerupCounter, counter - 1) << "the drop timer too (one update ran with the press)";
+
+    // Back out with A: the default option is RESUME.
+    world.tap("A");
+    for (int i = 0; i < 60 && world.match->paused; ++i) world.frame();
+    EXPECT_FALSE(world.match->paused);
+    const double resumedAt = world.now();
+    const auto [at, text] = nextMessage(30);
+    EXPECT_EQ(text, "1");
+    // The library's clock stood still from the press to the resume: the
+    // half second left of "2" comes after it.
+    EXPECT_NEAR(at - resumedAt, 3.0 - pausedAt, 0.034);
+}
+
+TEST_F(PlayStateFlowTest, LeavingThroughMenuDuringTheCountdown) {
+    struct Case {
+        bool exhibition;
+        bool singlePlayer;
+    } cases[] = {{false, false}, {false, true}, {true, false}};
+    for (const Case& c : cases) {
+        Globals::UseExhibitionScreen = c.exhibition;
+        auto match = world.start("HC", 5);
+        world.game->_requestedState = nullptr;
+        world.run(1.5);
+        world.tap(Globals::keyQuit);
+        world.run(1);
+        world.tap("LEFT");
+        world.run(0.2);
+        world.tap("O");
+        world.run(0.5);
+        EXPECT_TRUE(match->killAllTweens);
+        EXPECT_FALSE(match->paused);
+        const std::string shown = message();
+        Globals::singlePlayerGameStarted = c.singlePlayer;
+        match->SwitchStateToMenu();
+        ASSERT_TRUE(world.game->_requestedState);
+        auto* menu = dynamic_cast<states::MenuState*>(world.game->_requestedState.get());
+        EXPECT_EQ(menu == nullptr, c.exhibition);
+        if (menu) {
+            EXPECT_EQ(menu->startOnSingleplayerScreen, c.singlePlayer);
+            EXPECT_EQ(menu->startOnMultiplayerScreen, !c.singlePlayer);
+        }
+        Globals::singlePlayerGameStarted = false;
+        world.run(5);
+        EXPECT_EQ(message(), shown) << "no countdown text after MENU";
+        EXPECT_FALSE(world.knight(0).allowMovement);
+        world.game->_requestedState = nullptr;
+    }
+}
+
+TEST_F(PlayStateFlowTest, DropsComeOnUpdateStepsAndTheOldestFades) {
+    Globals::initialPowerupDelay = 3;
+    Globals::powerupSpawnDelay = 2;
+    Globals::powerupChanceToAffectAll = 0;
+    Globals::powerupChanceToBeRandom = 0;
+    auto match = world.start("HC", 5);
+    auto setWeights = [](int32_t w) {
+        Globals::hasteDropRate = Globals::deathrayDropRate = Globals::rapidfireDropRate = Globals::reverseDropRate =
+            Globals::sniperDropRate = Globals::tripleShotDropRate = w;
+    };
+    std::vector<size_t> listed;
+    for (int update = 1; update <= 15; ++update) {
+        // The fourth drop finds no kind: an empty entry.
+        setWeights(update == 9 ? 0 : 1);
+        world.frame();
+        listed.push_back(match->powerups.size());
+        if (update == 9) {
+            EXPECT_FALSE(match->powerups.back()) << "an empty entry";
+        }
+    }
+    // Drops in updates 3, 5, 7, ..., 15; the list holds three.
+    EXPECT_EQ(listed, (std::vector<size_t>{0, 0, 1, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+    // Six pick-ups were made (the empty drop made none); the three oldest
+    // fade, one for each drop after the list was full but the last, which
+    // took out the empty entry.
+    ASSERT_EQ(Globals::powerUpLayer->length, 6);
+    std::vector<bool> fading;
+    for (const auto& member : Globals::powerUpLayer->members)
+        fading.push_back(dynamic_cast<objects::powerUps::PowerUp&>(*member).isDespawning);
+    EXPECT_EQ(fading, (std::vector<bool>{true, true, true, false, false, false}));
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(match->powerups[i].get(), Globals::powerUpLayer->members[3 + i].get());
+}
+
+TEST_F(PlayStateFlowTest, TheFirstDropComesInUpdate200ThenEveryDelay) {
+    auto match = world.start("HC", 50);
+    int firstDrop = 0, secondDrop = 0;
+    for (int update = 1; update <= 800 && !secondDrop; ++update) {
+        world.frame();
+        if (!firstDrop && !match->powerups.empty()) firstDrop = update;
+        if (match->powerups.size() == 2) secondDrop = update;
+    }
+    EXPECT_EQ(firstDrop, 200);
+    EXPECT_EQ(secondDrop, 700);
+}
+
+// Seeds whose first point falls in each corner, and where the drop lands.
+TEST_F(PlayStateFlowTest, ADropIsShiftedOutOfTheCornersOfTheScoreRows) {
+    world.start("", 5);
+    Globals::powerupChanceToAffectAll = 0;
+    Globals::powerupChanceToBeRandom = 0;
+    struct Corner {
+        const char* what;
+        bool (*in)(double x, double y);
+        double dx, dy;
+    } corners[] = {
+        {"top left", [](double x, double y) { return x < 305 && y < 55; }, 300, 50},
+        {"top right", [](double x, double y) { return x > 335 && y < 55; }, -300, 50},
+        {"bottom right", [](double x, double y) { return x > 335 && y > 305; }, -300, -50},
+        {"bottom left", [](double x, double y) { return x < 305 && y > 305; }, 300, -50},
+        {"middle", [](double x, double y) { return x > 335 && y > 60 && y < 300; }, 0, 0},
+    };
+    for (const Corner& c : corners) {
+        uint64_t seed = 1;
+        double x = 0, y = 0;
+        for (;; ++seed) {
+            platform::system::Random::seed(seed);
+            x = Globals::randomInt(5, 635);
+            y = Globals::randomInt(5, 355);
+            if (c.in(x, y)) break;
+        }
+        platform::system::Random::seed(seed);
+        auto pickUp = world.match->CreatePowerUps(PowerUpType::haste);
+        ASSERT_TRUE(pickUp) << c.what;
+        EXPECT_EQ(pickUp->x, x + c.dx) << c.what;
+        EXPECT_EQ(pickUp->y, y + c.dy) << c.what;
+        pickUp->Remove();
+        Globals::powerUpLayer->clear();
+    }
+}
+
+TEST_F(PlayStateFlowTest, ADropTriesSixPlacesThenGivesUp) {
+    world.start("", 5);
+    // Taken places every 20 px: no point of the arena is 30 px from all.
+    for (int x = 0; x <= 640; x += 20)
+        for (int y = 0; y <= 360; y += 20) Globals::powerUpLayer->add(core::make<orb::OrbSprite>(x, y));
+    platform::system::Random::seed(7);
+    EXPECT_FALSE(world.match->CreatePowerUps(PowerUpType::haste));
+    const double next = platform::system::Random::uniform();
+    platform::system::Random::seed(7);
+    for (int draw = 0; draw < 12; ++draw) platform::system::Random::uniform();
+    EXPECT_EQ(platform::system::Random::uniform(), next) << "two draws per place, six places";
+    // Without the search the first point is taken, whatever stands there.
+    EXPECT_TRUE(world.match->CreatePowerUps(PowerUpType::haste, true));
+}
+
+TEST_F(PlayStateFlowTest, WithoutWeightsOnlyTheSinglePlayerMatchDropsHearts) {
+    world.start("", 5);
+    Globals::hasteDropRate = Globals::deathrayDropRate = Globals::rapidfireDropRate = Globals::reverseDropRate =
+        Globals::sniperDropRate = Globals::tripleShotDropRate = 0;
+    EXPECT_FALSE(world.match->CreatePowerUps());
+    auto single = core::make<states::SinglePlayerPlayState>();
+    auto heart = single->CreatePowerUps();
+    ASSERT_TRUE(heart);
+    EXPECT_EQ(heart->type, PowerUpType::heart);
+    Globals::heartDropRate = 0;
+    EXPECT_FALSE(single->CreatePowerUps());
+}
+
+TEST_F(PlayStateFlowTest, RankingByKillsThenDeathsThenSlotWithEmptySlotsLeftOut) {
+    world.start("HHHH", 20);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> killsDeaths;  // by slot; -1 kills: empty
+        std::vector<int32_t> order;                            // slots, best first
+    } cases[] = {
+        {"fewest deaths breaks a tie", {{4, 3}, {4, 1}, {2, 0}, {0, 0}}, {1, 0, 2, 3}},
+        {"slot order breaks the rest", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {0, 1, 2, 3}},
+        {"empty slots in front", {{-1, 0}, {0, 5}, {-1, 0}, {3, 0}}, {3, 1}},
+        {"empty slots between", {{0, 0}, {-1, 0}, {5, 2}, {5, 1}}, {3, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<core::Ref<Player>> list;
+        for (size_t slot = 0; slot < c.killsDeaths.size(); ++slot) {
+            if (c.killsDeaths[slot].first < 0) {
+                list.push_back(nullptr);
+                continue;
+            }
+            core::Ref<Player> k = world.match->players[slot];
+            k->kills = c.killsDeaths[slot].first;
+            k->deaths = c.killsDeaths[slot].second;
+            list.push_back(k);
+        }
+        std::vector<int32_t> order;
+        for (const auto& k : states::PlayState::rankPlayers(list)) order.push_back(k->playerID);
+        EXPECT_EQ(order, c.order) << c.what;
+    }
+    EXPECT_EQ(states::PlayState::playerSortHandler(world.match->players[0].get(), nullptr), 0);
+}
+
+TEST_F(PlayStateFlowTest, GameOverSlowsDownThenShowsTheResults) {
+    Globals::initialPowerupDelay = 1e9;
+    auto match = world.start("-H-C", 20);
+    world.runUntil(5.5);
+    world.sounds.played.clear();
+    match->players[3]->kills = 2;
+    match->players[1]->kills = 1;
+    match->GameOver();
+    EXPECT_EQ(world.sounds.paths(), std::vector<std::string>{utilities::Sound::endScreenSound});
+    EXPECT_TRUE(Globals::gameOver);
+    EXPECT_TRUE(match->overlay->visible);
+    // The rows hold the knights best first; no row for an empty slot.
+    const auto& rows = match->scoreScreen->playerItems;
+    EXPECT_EQ(rows[0]->player.get(), match->players[3].get());
+    EXPECT_EQ(rows[1]->player.get(), match->players[1].get());
+    EXPECT_FALSE(rows[2]->player);
+    EXPECT_FALSE(rows[3]->player);
+    const double end = world.now();
+    auto& name = *match->scorePlayerNames[1];
+    world.run(1.5);
+    EXPECT_LT(Globals::gameSpeedMultiplier, 1);
+    EXPECT_GT(name.y, 360) << "bottom rows fly out at the bottom";
+    world.runUntil(end + 2.85);
+    EXPECT_FALSE(match->scoreScreen->active);
+    EXPECT_FALSE(Globals::gameOverStopEverything);
+    world.runUntil(end + 3.05);
+    EXPECT_TRUE(match->scoreScreen->active) << "input 0.9 s after the page starts to slide in";
+    EXPECT_TRUE(Globals::gameOverStopEverything);
+    EXPECT_EQ(Globals::gameSpeedMultiplier, 0);
+    // Start opens the pause pop-up on the results too.
+    world.tap(Globals::keyQuit);
+    EXPECT_TRUE(match->paused);
+}
+
+TEST_F(PlayStateFlowTest, NothingTheMatchStartedTouchesItOnceItIsDestroyed) {
+    auto match = world.start("HC", 20);
+    world.runUntil(5.5);
+    match->GameOver();
+    world.run(0.5);
+    const double speed = Globals::gameSpeedMultiplier;
+    world.match = nullptr;
+    world.use(nullptr);
+    match->destroy();
+    core::WeakRef<states::PlayState> weak(match.get());
+    match = nullptr;
+    EXPECT_FALSE(weak.lock()) << "nothing in the tween library holds the state";
+    world.run(4);
+    EXPECT_EQ(Globals::gameSpeedMultiplier, speed) << "the slow-down stopped with the match";
+    EXPECT_FALSE(Globals::gameOverStopEverything);
+}
+
+}  // namespace play_state_flow_test
