@@ -1,7 +1,11 @@
 #include "app/ApplicationMain.h"
 
+#include <cstdint>
+#include <random>
+
 #include "app/DefaultAssetLibrary.h"
 #include "app/DocumentClass.h"
+#include "orb/util/OrbRandom.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/Stage.h"
 #include "platform/system/Application.h"
@@ -35,6 +39,10 @@ platform::system::ApplicationRecord ApplicationMain::record() {
 }
 
 void ApplicationMain::main(const std::string& gameFolder) {
+    // The run's one seed, from the system's entropy: every random source of
+    // the game follows it, the engine's seeds at each game reset too.
+    std::random_device entropy;
+    orb::util::OrbRandom::seedAll((static_cast<uint64_t>(entropy()) << 32) ^ entropy());
     const std::string manifest = gameFolder + "/manifest";
     platform::assets::Assets::setDefaultLibraryFactory(
         [manifest] { return core::make<DefaultAssetLibrary>(manifest); });

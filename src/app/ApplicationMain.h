@@ -1,8 +1,9 @@
 #pragma once
 // The program's entry after the runtime has started (every class's static
-// set-up has run, so the engine's registry and its front ends exist): sets
-// the application record and asks the platform for the one window, whose
-// start-up callback builds the root display object.
+// set-up has run, so the engine's registry and its front ends exist): seeds
+// the game's random sources, sets the application record and asks the
+// platform for the one window, whose start-up callback builds the root
+// display object.
 
 #include <string>
 

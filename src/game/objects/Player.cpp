@@ -382,6 +382,7 @@ void Player::ResetPowerUps() { DelayPowerUpDeactivate(nullptr, -1); }
 
 void Player::destroy() {
     _delayedAction = nullptr;
+    _shotMarker = nullptr;
     killedBy.clear();
     killedOther.clear();
     OrbSpriteWithChildren::destroy();

@@ -170,6 +170,10 @@ protected:
     // The lance tip shows the charge: 1 while the cooldown runs, then 2, 3
     // or 4 as the charge passes its levels.
     void showTipLevel();
+    // lastShotLocation = a point at (x, y). The knight keeps one point for
+    // this and moves it, unless something else still holds the last one:
+    // then that one is left as it was and a new point is made.
+    void markShotLocation(double x, double y);
     void runDelayedAction();
     // The ring's sequence (in, loop, respawn) while the knight fades in;
     // true in the step the ring has finished and the knight is back.
@@ -187,6 +191,8 @@ private:
     bool justPressed(utilities::ButtonTypes button) const;
     bool justReleased(utilities::ButtonTypes button) const;
     void placeOnSpawnPoint();
+    // The point markShotLocation moves.
+    core::Ref<orb::util::OrbPoint> _shotMarker;
 };
 
 }  // namespace objects

@@ -16,7 +16,6 @@
 namespace objects {
 
 using orb::OrbSprite;
-using orb::util::OrbPoint;
 using utilities::Globals;
 
 namespace {
@@ -267,7 +266,7 @@ void PlayerAI::shoot(double offCourse) {
         };
         if (holdPosition && hardcoreAI) {
             Laser::ShootNormalLaser(this, 3, 0);
-            lastShotLocation = core::make<OrbPoint>(centreX(*this), centreY(*this));
+            markShotLocation(centreX(*this), centreY(*this));
         } else if (hardcoreAI && _laserOverload < Globals::laserOverloadLevel3) {
             // A quick shot before the charge is full: weak, and the lance
             // shows no shot.
@@ -276,7 +275,7 @@ void PlayerAI::shoot(double offCourse) {
         } else {
             if (splitShot && hardcoreAI) sideShots();
             Laser::ShootNormalLaser(this, hardcoreAI ? 3 : 1, 0);
-            lastShotLocation = core::make<OrbPoint>(centreX(*this), centreY(*this));
+            markShotLocation(centreX(*this), centreY(*this));
         }
         _laserCooldown = Globals::laserCooldown;
         _laserOverload = 0;

@@ -15,6 +15,7 @@
 #include "orb/effects/particles/OrbTypedEmitter.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/util/OrbPoint.h"
+#include "orb/util/loaders/CachedGraphics.h"
 #include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
 #include "utilities/Sound.h"
@@ -56,12 +57,22 @@ void Player::ShootCheck() {
             Laser::ShootNormalLaser(this, _laserOverload >= Globals::laserOverloadLevel3 ? 3 : 1, 0);
         }
         lance->SetTheTipPowerLevel(-1);
-        lastShotLocation = core::make<OrbPoint>(x + origin->x, y + origin->y);
+        markShotLocation(x + origin->x, y + origin->y);
         _laserCooldown = Globals::laserCooldown;
         _laserOverload = 0;
     }
     _laserCooldown -= 1;
     _laserOverload += 1;
+}
+
+void Player::markShotLocation(double atX, double atY) {
+    // Only this knight's own hold (and lastShotLocation's, when it still
+    // names it): nobody sees the point move.
+    const int32_t ownHolds = lastShotLocation == _shotMarker ? 2 : 1;
+    if (!_shotMarker || _shotMarker->refCount() > ownHolds) _shotMarker = core::make<OrbPoint>(0, 0);
+    _shotMarker->x = atX;
+    _shotMarker->y = atY;
+    lastShotLocation = _shotMarker;
 }
 
 void Player::Respawn(bool dying, double sprayX, double sprayY, int32_t colour, bool burst, bool stayDead) {
@@ -176,6 +187,11 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
                 tint = randomRed();
             }
             particle->makeGraphic(size, size, tint);
+            // Kept in the engine's cache when no particle shows it, until the
+            // state ends: blood comes in a few hundred small graphics at most
+            // (81 reds in 3 sizes, 4 colours in 4), and a burst then finds
+            // its graphics instead of building them again.
+            if (particle->cachedGraphics) particle->cachedGraphics->set_destroyOnNoUse(false);
             particle->set_visible(false);
             particle->velocityFactor = 0.02;
             particle->ignoreVelocityCountdown = 1;

@@ -6,6 +6,7 @@
 
 #include "core/Error.h"
 #include "core/Number.h"
+#include "platform/system/Random.h"
 
 namespace orb::util {
 
@@ -22,11 +23,11 @@ int32_t OrbRandom::_alpha = 0;
 
 namespace {
 
-// The platform's uniform random number in [0, 1): not reproducible, only
-// used to pick a seed.
-double platformUniform() {
-    static std::mt19937 engine{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+// Where the engine's seeds come from: the system's entropy until seedAll
+// gives it a seed.
+std::mt19937_64& orbRandomSeedSource() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    return generator;
 }
 
 template <class T>
@@ -62,7 +63,17 @@ int32_t OrbRandom::set_globalSeed(int32_t seed) {
     return seed;
 }
 
-int32_t OrbRandom::resetGlobalSeed() { return set_globalSeed(core::floatToInt(platformUniform() * 2147483647)); }
+int32_t OrbRandom::resetGlobalSeed() {
+    // The top 53 bits, as the platform's uniform numbers: never 1.
+    const double r = static_cast<double>(orbRandomSeedSource()() >> 11) * 0x1.0p-53;
+    return set_globalSeed(core::floatToInt(r * 2147483647));
+}
+
+int32_t OrbRandom::seedAll(uint64_t seed) {
+    platform::system::Random::seed(seed);
+    orbRandomSeedSource().seed(seed);
+    return resetGlobalSeed();
+}
 
 int32_t OrbRandom::int_() { return step(); }
 

@@ -10,6 +10,14 @@
 //
 // The scratch statics (_intHelper ... _alpha) hold the results of the last
 // draws; only weightedPick reads one back.
+//
+// The game draws from two generators: this one (particles, animations,
+// camera shakes of the engine) and the platform's (the game's own chances,
+// through Globals). The seeds of this one come from a third, private
+// generator (resetGlobalSeed, which every engine reset calls), so that a
+// reset leaves the platform's sequence alone. seedAll sets all three from
+// one seed, which is what makes a run repeatable; the program seeds through
+// it once at start.
 
 #include <algorithm>
 #include <cstdint>
@@ -47,8 +55,14 @@ public:
 
     // A seed of 0 or less becomes 1; sets the state and returns the seed used.
     static int32_t set_globalSeed(int32_t seed);
-    // Seeds from the platform's random source.
+    // Seeds from the next draw of the private seed generator.
     static int32_t resetGlobalSeed();
+    // Seeds every random source of the game from one seed: the platform's
+    // generator and the private seed generator with the seed itself, then
+    // this one as resetGlobalSeed does. The platform's draws come out as
+    // after platform::system::Random::seed(seed), whatever engine resets
+    // follow. Returns this generator's seed.
+    static int32_t seedAll(uint64_t seed);
     // The next state (0 ... 2147483646).
     static int32_t int_();
     // The next state / 2147483647, in [0, 1).

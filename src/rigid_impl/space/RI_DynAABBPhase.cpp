@@ -66,6 +66,10 @@ inline void prefetchPair(const RI_AABBPair* p) noexcept {
     }
 }
 
+// The first room of a tree walk's stack, which holds at most one node per
+// level: a balanced tree reaches this depth only past billions of leaves.
+constexpr size_t kTreeWalkRoom = 64;
+
 // The size a scratch array of the pair search takes when it must hold
 // `needed` entries: all the room it has reserved, or twice what is needed
 // once that is too little.
@@ -207,6 +211,9 @@ void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
         nextLevel.reserve(6 * leafCount);
         selves.reserve(2 * leafCount);
         nextSelves.reserve(2 * leafCount);
+        // A busy world may search from single leaves for the first time
+        // thousands of steps in.
+        if (walk.size() < kTreeWalkRoom) walk.resize(kTreeWalkRoom);
     }
     RI_AABBNode* node = RI_AABBNode::take();
     node->moved = false;
@@ -381,7 +388,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, ui
     const uint64_t done = skipSearched ? passCount : kNoPass;
     auto open = [&probe, done](const RI_AABBNode* node) { return (node->searched != done) & probe.meets(node->box); };
     if (!open(tree.root)) return;
-    if (walk.size() < 64) walk.resize(64);
+    if (walk.size() < kTreeWalkRoom) walk.resize(kTreeWalkRoom);
     RI_AABBNode** stack = walk.data();
     size_t capacity = walk.size();
     // The node the walk is at stays in a register: the next one is a child

@@ -16,7 +16,6 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/util/OrbRandom.h"
-#include "platform/system/Random.h"
 #include "support/game/KnightArena.h"
 #include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
@@ -51,17 +50,9 @@ protected:
         Globals::elapsedTime = 0;
         Globals::resetForTests();
     }
-    static void seed(int32_t value) {
-        platform::system::Random::seed(value);
-        orb::util::OrbRandom::set_globalSeed(value);
-    }
+    static void seed(int32_t value) { orb::util::OrbRandom::seedAll(static_cast<uint64_t>(value)); }
     // A computer knight in the player layer, alive and ready to fire.
-    core::Ref<PlayerAI> computer(int32_t playerID, int32_t difficulty) {
-        auto made = core::make<PlayerAI>(playerID, true, false, difficulty);
-        Globals::playerLayer->add(made);
-        made->allowShooting = true;
-        return made;
-    }
+    core::Ref<PlayerAI> computer(int32_t playerID, int32_t difficulty) { return arena->computer(playerID, difficulty); }
     // A knight that keeps still, centre level with the computer knight's and
     // 300 to its right: the exact aim heading is 0.
     core::Ref<Player> targetRightOf(const Player& shooter) {
@@ -263,8 +254,7 @@ struct Snapshot {
 
 // Two hardcore computer knights for 600 steps; where they were every 50.
 std::vector<Snapshot> fight(testsupport::KnightArena& arena, int32_t seedValue) {
-    platform::system::Random::seed(seedValue);
-    orb::util::OrbRandom::set_globalSeed(seedValue);
+    orb::util::OrbRandom::seedAll(static_cast<uint64_t>(seedValue));
     std::vector<core::Ref<PlayerAI>> knights;
     for (const int32_t id : {0, 2}) {
         auto knight = core::make<PlayerAI>(id, true, false, 40);

@@ -25,8 +25,10 @@
 #include "orb/effects/particles/OrbTypedEmitter.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
+#include "orb/system/frontEnds/BitmapFrontEnd.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbRandom.h"
+#include "orb/util/loaders/CachedGraphics.h"
 #include "platform/display/PngCodec.h"
 #include "platform/system/Random.h"
 #include "rigid/callbacks/CbEvent.h"
@@ -56,7 +58,7 @@ protected:
         orb::OrbG::keys = keyboard = core::make<orb::input::keyboard::OrbKeyboard>();
         utilities::InputHelper::Init(false);
         arena = std::make_unique<testsupport::KnightArena>();
-        platform::system::Random::seed(7);
+        orb::util::OrbRandom::seedAll(7);
     }
     void TearDown() override {
         arena.reset();
@@ -286,6 +288,40 @@ TEST_F(PlayerTest, ShootingNeedsANewPressAndRapidFireNeedsNone) {
     EXPECT_EQ(knight->_laserOverload, 54) << "rapid fire does not spend the charge";
 }
 
+TEST_F(PlayerTest, EachShotMovesTheMarkerUnlessSomeoneHoldsTheLastOne) {
+    auto knight = arena->knight(0);
+    knight->allowShooting = true;
+    auto shoot = [&] {
+        step(30);  // past the cooldown
+        key("UP", true);
+        step();
+        key("UP", false);
+        EXPECT_NEAR(knight->lastShotLocation->x, knight->x - knight->velocity->x * 0.016 + knight->origin->x, 1e-9)
+            << "where the knight was as it fired";
+        return knight->lastShotLocation.get();
+    };
+    const orb::util::OrbPoint* first = shoot();
+    EXPECT_EQ(shoot(), first) << "one point, moved";
+    const core::Ref<orb::util::OrbPoint> held = knight->lastShotLocation;
+    const double heldX = held->x;
+    EXPECT_NE(shoot(), held.get());
+    EXPECT_EQ(held->x, heldX) << "a point someone holds stays where it was";
+}
+
+TEST_F(PlayerTest, BloodGraphicsStayCachedUntilTheCacheIsCleared) {
+    auto knight = arena->knight(0);
+    knight->BloodExplosion(0, 0, 0, true);
+    ASSERT_GT(Globals::bloodParts->length, 0);
+    auto drop = core::ref_cast<orb::OrbSprite>(Globals::bloodParts->members[0]);
+    const std::string key = drop->cachedGraphics->key.value_or("");
+    // Every particle that showed it now shows something else.
+    for (const auto& member : Globals::bloodParts->members)
+        core::ref_cast<orb::OrbSprite>(member)->makeGraphic(7, 7, 0xFF123456);
+    EXPECT_TRUE(orb::OrbG::bitmap->checkCache(key)) << "the next burst finds it";
+    orb::OrbG::bitmap->clearCache();
+    EXPECT_FALSE(orb::OrbG::bitmap->checkCache(key)) << "gone with the state";
+}
+
 TEST_F(PlayerTest, ALifeRunsDyingRespawningAndFortyInvulnerableSteps) {
     auto knight = arena->knight(0);
     arena->knight(1);
@@ -483,8 +519,7 @@ TEST_F(PlayerTest, TheSameSeedRepeatsTheSameFight) {
     auto run = [this](uint64_t seed) {
         arena.reset();
         arena = std::make_unique<testsupport::KnightArena>();
-        platform::system::Random::seed(seed);
-        orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(seed));
+        orb::util::OrbRandom::seedAll(seed);
         std::vector<core::Ref<Player>> knights;
         for (int32_t id = 0; id < 4; ++id) knights.push_back(arena->knight(id));
         knights[2]->allowShooting = true;
@@ -496,6 +531,10 @@ TEST_F(PlayerTest, TheSameSeedRepeatsTheSameFight) {
             if (i % 20 == 0) {
                 for (const auto& k : knights) trace += std::to_string(k->x) + "," + std::to_string(k->y) + ";";
                 trace += std::to_string(knights[2]->_laserCooldown) + "|";
+                // The blood flies where the engine's generator sends it.
+                for (const auto& drop : Globals::bloodParts->members)
+                    if (const auto* sprite = dynamic_cast<const orb::OrbSprite*>(drop.get()))
+                        trace += std::to_string(sprite->x) + "," + std::to_string(sprite->y) + ";";
             }
         }
         return trace;

@@ -22,9 +22,9 @@
 #include "orb/system/frontEnds/DebuggerFrontEnd.h"
 #include "orb/system/frontEnds/InputFrontEnd.h"
 #include "orb/system/frontEnds/PluginFrontEnd.h"
+#include "orb/util/OrbRandom.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/FileAssetLibrary.h"
-#include "platform/system/Random.h"
 #include "support/game/RecordingSounds.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "support/orb/SpriteScene.h"
@@ -72,7 +72,7 @@ public:
         utilities::Globals::resetForTests();
         utilities::plugins::Shake::resetForTests();
         utilities::plugins::AlphaFade::resetForTests();
-        platform::system::Random::seed(41);
+        orb::util::OrbRandom::seedAll(41);
         _keys = orb::OrbG::keys;
         orb::OrbG::keys = keyboard = core::make<orb::input::keyboard::OrbKeyboard>();
         utilities::InputHelper::Init(false);

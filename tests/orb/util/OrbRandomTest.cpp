@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/Object.h"
 #include "orb/util/OrbRandom.h"
+#include "platform/system/Random.h"
 
 namespace orb_random_test {
 
@@ -43,6 +46,53 @@ TEST_F(OrbRandomTest, Seeding) {
     EXPECT_GE(seed, 1);
     EXPECT_EQ(OrbRandom::globalSeed, seed);
     EXPECT_EQ(OrbRandom::_internalSeed, seed);
+}
+
+// What one seed gives: the platform's draws, this generator's draws, and the
+// seed an engine reset draws after them.
+struct SeededDraws {
+    std::vector<double> platform;
+    std::vector<int32_t> engine;
+    int32_t engineSeed = 0;
+    int32_t seedAfterReset = 0;
+    bool operator==(const SeededDraws&) const = default;
+};
+
+SeededDraws drawsFrom(uint64_t seed) {
+    SeededDraws d;
+    d.engineSeed = OrbRandom::seedAll(seed);
+    // Interleaved, as the game draws: neither generator moves the other.
+    for (int i = 0; i < 20; ++i) {
+        d.platform.push_back(platform::system::Random::uniform());
+        d.engine.push_back(OrbRandom::int_());
+    }
+    d.seedAfterReset = OrbRandom::resetGlobalSeed();
+    return d;
+}
+
+TEST_F(OrbRandomTest, OneSeedSetsEveryGenerator) {
+    const SeededDraws first = drawsFrom(0x5EED);
+    // Draws in between leave nothing behind once the same seed is given again.
+    for (int i = 0; i < 7; ++i) {
+        platform::system::Random::uniform();
+        OrbRandom::int_();
+    }
+    EXPECT_EQ(drawsFrom(0x5EED), first);
+    EXPECT_EQ(OrbRandom::globalSeed, first.seedAfterReset);
+    EXPECT_GE(first.engineSeed, 1);
+
+    // An engine reset takes its seed elsewhere: the platform's draws go on
+    // as the seed set them.
+    OrbRandom::seedAll(0x5EED);
+    OrbRandom::resetGlobalSeed();
+    EXPECT_EQ(platform::system::Random::uniform(), first.platform[0]);
+    platform::system::Random::seed(0x5EED);
+    EXPECT_EQ(platform::system::Random::uniform(), first.platform[0]);
+
+    const SeededDraws other = drawsFrom(0x5EEE);
+    EXPECT_NE(other.platform, first.platform);
+    EXPECT_NE(other.engine, first.engine);
+    EXPECT_NE(other.seedAfterReset, first.seedAfterReset);
 }
 
 TEST_F(OrbRandomTest, IntRanged) {

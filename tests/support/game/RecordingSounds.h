@@ -40,13 +40,15 @@ public:
     }
 
     std::vector<Played> played;
+    // Off: nothing is kept, so a benchmark's sounds cost no memory.
+    bool keep = true;
 
 private:
     class Recorder : public orb::system::frontEnds::SoundFrontEnd {
     public:
         orb::system::OrbSound* play(const std::string& embeddedSound, double volume, bool looped, bool autoDestroy,
                                     Callback) override {
-            owner->played.push_back({embeddedSound, volume, looped, autoDestroy});
+            if (owner->keep) owner->played.push_back({embeddedSound, volume, looped, autoDestroy});
             return nullptr;
         }
         RecordingSounds* owner = nullptr;

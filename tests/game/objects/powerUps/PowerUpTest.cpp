@@ -30,7 +30,6 @@
 #include "support/motion/TweenLibraryWorld.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
-#include "utilities/Graphics.h"
 #include "utilities/Sound.h"
 #include "utilities/extensionClasses/Collider.h"
 
@@ -46,12 +45,6 @@ protected:
         Globals::resetForTests();
         Globals::elapsedTime = 16;
         arena = std::make_unique<testsupport::KnightArena>();
-        for (const std::string* id : {&utilities::Graphics::powerUpDeathray, &utilities::Graphics::powerUpHaste,
-                                      &utilities::Graphics::powerUpHoldposition, &utilities::Graphics::powerUpRapidfire,
-                                      &utilities::Graphics::powerUpReverse, &utilities::Graphics::powerUpTripleshot,
-                                      &utilities::Graphics::powerUpHeart, &utilities::Graphics::powerUpRandom})
-            arena->assets.addPicture(*id, orbscene::makeSheet(2, 17, 17));
-        arena->assets.addPicture(utilities::Graphics::powerUpShine, orbscene::makeSheet(15, 17, 17));
         knight = arena->knight(0);
     }
     void TearDown() override {
