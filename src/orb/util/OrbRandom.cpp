@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "core/Error.h"
 #include "core/Number.h"
+#include "platform/system/Random.h"
 
 namespace orb::util {
 
@@ -22,12 +22,11 @@ int32_t OrbRandom::_alpha = 0;
 
 namespace {
 
-// The platform's uniform random number in [0, 1): not reproducible, only
-// used to pick a seed.
-double platformUniform() {
-    static std::mt19937 engine{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
-}
+// The platform's uniform random number in [0, 1), only used to pick a seed:
+// from the system's entropy in a run, repeatable where the platform's
+// generator was seeded (a seeded run then picks the same seeds at every
+// state switch).
+double platformUniform() { return platform::system::Random::uniform(); }
 
 template <class T>
 bool contains(const std::vector<T>* values, T value) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/states/MenuWorld.h"
+#include "motion/actuators/IGenericActuator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
@@ -52,7 +53,13 @@ protected:
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
     }
-    void TearDown() override { menu_world::forgetPluggedGame(); }
+    void TearDown() override {
+        // A match the load started goes first, while the window, the library
+        // and the physics are there.
+        if (game && game->_state) game->_state->destroy();
+        if (game) game->_state = nullptr;
+        menu_world::forgetPluggedGame();
+    }
     // The first time the game starts on a loading state; later a new one
     // comes in by a switch.
     void enterLoading() {
@@ -111,6 +118,8 @@ TEST_F(LoadingStateTest, TheModeFlagChoosesTheMatch) {
 
 TEST_F(LoadingStateTest, TheTitleRollsWhileLoadingAndTheLibraryIsEmptyOnceTheMatchIsIn) {
     enterLoading();
+    const core::Ref<motion::actuators::IGenericActuator> roll = loading()->advanceTween;
+    ASSERT_TRUE(roll);
     const std::string title = loading()->loadingTitle->get_text();
     runUntil(1);
     const std::string rolled = loading()->loadingTitle->get_text();
@@ -119,7 +128,15 @@ TEST_F(LoadingStateTest, TheTitleRollsWhileLoadingAndTheLibraryIsEmptyOnceTheMat
     EXPECT_NE((title + title).find(rolled), std::string::npos) << "the same characters, turned round";
     runUntil(5);
     ASSERT_EQ(loading(), nullptr);
-    EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "the endless timer is stopped";
+    // The match runs timers of its own (its countdown); the roll is not one
+    // of the running.
+    const auto& running = motion::actuators::SimpleActuator::actuators;
+    EXPECT_EQ(std::count_if(running.begin(), running.end(),
+                            [&roll](const auto& actuator) {
+                                return static_cast<const void*>(actuator.get()) == static_cast<const void*>(roll.get());
+                            }),
+              0)
+        << "the endless timer is stopped";
 }
 
 // The game moves on while the bar fills or the screen fades: nothing pending
@@ -180,6 +197,8 @@ TEST_F(LoadingStateTest, TheMenusMusicStopsAndTheLoadingSoundPlays) {
 
 TEST_F(LoadingStateTest, TheSameSeedGivesTheSameKnightAndHint) {
     std::optional<std::string> first;
+    // Both rounds come in by a switch, which draws the engine's seed first.
+    enterLoading();
     for (int round = 0; round < 2; ++round) {
         platform::system::Random::seed(1234);
         enterLoading();
