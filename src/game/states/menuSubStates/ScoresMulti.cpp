@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "core/Trace.h"
 #include "motion/Animator.h"
 #include "objects/Player.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/util/OrbPoint.h"
+#include "states/LoadingState.h"
 #include "states/MenuState.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
@@ -113,11 +113,7 @@ void ScoresMulti::doRematch() {
 
 void ScoresMulti::requestMenuState(const core::Ref<orb::OrbState>& menu) { orb::OrbG::switchState(menu); }
 
-void ScoresMulti::requestLoadingState() {
-    // The loading state that starts the next match is not part of the game
-    // yet; until it is, the request is only traced and the results stay.
-    core::trace("ScoresMulti: a rematch was asked for; the loading state is not in the game yet");
-}
+void ScoresMulti::requestLoadingState() { orb::OrbG::switchState(core::make<LoadingState>()); }
 
 void ScoresMulti::appearFromRight() {
     MenuSubState::appearFromRight();
