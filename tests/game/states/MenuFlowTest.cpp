@@ -9,9 +9,9 @@
 #include <string>
 
 #include "game/states/MenuWorld.h"
-#include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
+#include "orb/OrbState.h"
 #include "orb/input/keyboard/OrbKey.h"
 #include "platform/assets/Assets.h"
 #include "platform/system/Application.h"
@@ -38,7 +38,14 @@ protected:
         world.backend->keepFrames(true);
         game = world.start<menu_world::PluggedGame>(states::MenuState::staticClass());
     }
-    void TearDown() override { menu_world::forgetPluggedGame(); }
+    void TearDown() override {
+        // A match still running goes first, while the window, the library
+        // and the physics are there (its space is a static that would
+        // otherwise go with the program's other statics).
+        if (game->_state) game->_state->destroy();
+        game->_state = nullptr;
+        menu_world::forgetPluggedGame();
+    }
 
     void frames(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);
@@ -85,18 +92,23 @@ TEST_F(MenuFlowTest, FromTheSetUpPageThroughTheLoadingStateToAMatch) {
     tap(OrbKey::ENTER);
     frames(1.5);
     ASSERT_TRUE(menu().multiplayer->active);
+    const core::WeakRef<orb::OrbState> menuState(&menu());
     tap(OrbKey::UP);
     tap(OrbKey::U, 'u');
     tap(OrbKey::R, 'r');
     frames(1.0);
     auto* loading = dynamic_cast<states::LoadingState*>(game->_state.get());
     ASSERT_NE(loading, nullptr);
+    const core::WeakRef<orb::OrbState> loadingState(loading);
     save("loading");
     EXPECT_EQ(utilities::Globals::setupPlayerIsHuman.get(0), true);
     EXPECT_EQ(utilities::Globals::setupPlayerIsAI.get(1), true);
     frames(4.5);
     EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
-    EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "nothing of the menu or the load is left";
+    // The match runs its own countdown timers; nothing the menu or the load
+    // started keeps either alive.
+    EXPECT_FALSE(menuState) << "the menu state is freed";
+    EXPECT_FALSE(loadingState) << "the loading state is freed";
 }
 
 }  // namespace menu_flow_test
