@@ -171,12 +171,11 @@ using states::menuSubStates::Multiplayer;
 // Which slots hold a human ('H'), a computer ('C') or nobody ('-').
 std::string lineUp(const Multiplayer& page) {
     std::string slots;
-    for (int32_t i = 0; i < 4; ++i)
-        slots += page.slot(i).isHuman ? 'H' : page.slot(i).isBot ? 'C' : '-';
+    for (int32_t i = 0; i < 4; ++i) slots += page.slot(i).isHuman ? 'H' : page.slot(i).isBot ? 'C' : '-';
     return slots;
 }
 
-// The run of the test, with ASSERTs: answers the hash, or 0 after a failure.
+// The run of the test; ASSERTs inside, so the caller checks for a fatal failure.
 void playTheWholeGame(WholeGameRun& run) {
     // The splashes, then the name entry (nothing is stored yet).
     ASSERT_TRUE(run.current<states::SplashQuentarlo>());
@@ -189,8 +188,8 @@ void playTheWholeGame(WholeGameRun& run) {
     const struct {
         uint32_t key;
         uint32_t character;
-    } typed[] = {{OrbKey::Z, 'z'}, {OrbKey::O, 'o'}, {OrbKey::R, 'r'}, {OrbKey::P, 'p'}, {OrbKey::SPACE, ' '},
-                 {OrbKey::ONE, '1'}};
+    } typed[] = {{OrbKey::Z, 'z'}, {OrbKey::O, 'o'},     {OrbKey::R, 'r'},
+                 {OrbKey::P, 'p'}, {OrbKey::SPACE, ' '}, {OrbKey::ONE, '1'}};
     for (const auto& k : typed) run.tap(k.key, k.character);
     run.screen("name-entry");
     run.tap(OrbKey::ENTER);
@@ -289,8 +288,8 @@ TEST(WholeGameTest, FromTheFirstSplashThroughAMatchToQuitTheSameForTheSameSeed) 
         if (HasFatalFailure()) return;
         hashes[i] = run.hash;
         EXPECT_EQ(run.trail, (std::vector<std::string>{"states.SplashQuentarlo", "states.SplashYav",
-                                                        "states.EnterNameState", "states.MenuState",
-                                                        "states.LoadingState", "states.PlayState", "states.MenuState"}));
+                                                       "states.EnterNameState", "states.MenuState",
+                                                       "states.LoadingState", "states.PlayState", "states.MenuState"}));
     }
     EXPECT_EQ(hashes[0], hashes[1]) << "the same seed plays the same game";
 }
