@@ -9,22 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "game/states/MenuWorld.h"
+#include "game/states/SeededRun.h"
 #include "objects/Player.h"
 #include "orb/OrbG.h"
-#include "orb/OrbGame.h"
-#include "orb/OrbState.h"
 #include "orb/input/keyboard/OrbKey.h"
-#include "orb/util/OrbRandom.h"
-#include "platform/display/BitmapData.h"
 #include "platform/events/Event.h"
 #include "platform/system/Application.h"
-#include "platform/system/Random.h"
 #include "states/EnterNameState.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
@@ -37,8 +30,6 @@
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/SettingsItem.h"
 #include "states/menuSubStates/Splash.h"
-#include "support/HeadlessGame.h"
-#include "support/motion/TweenLibraryWorld.h"
 #include "utilities/DataHandler.h"
 #include "utilities/Globals.h"
 
@@ -54,116 +45,19 @@ constexpr int32_t SECOND_PAD_DEVICE = 3;
 // The left shoulder: a pad's Shoot, and nothing else on the set-up page.
 constexpr int32_t PAD_SHOOT = 4;
 
-// One run of the game from its first state, a frame of 16 ms at a time. The
-// hash takes in the states in the order they came, the frame each came in,
-// the pixels of every screen looked at and the match's score.
-class WholeGameRun {
+// The run of the test, with two scripted pads besides the keyboard.
+class WholeGameRun : public seeded_run::SeededRun {
 public:
-    WholeGameRun(uint64_t seed, bool keepScreens) : _keepScreens(keepScreens) {
-        Globals::resetForTests();
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        menu_world::registerGameAssets();
-        // The platform's numbers and the engine's own generator (particles,
-        // colours), which keeps its state from run to run.
-        platform::system::Random::seed(seed);
-        orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(seed));
-        // Frames on time, as the shell's game object measures them.
-        Globals::elapsedTime = 16;
-        world.backend->keepFrames(true);
-        game = world.start<menu_world::PluggedGame>(states::SplashQuentarlo::staticClass());
-    }
-    ~WholeGameRun() {
-        // The state goes first, while the window, the library and the
-        // physics are there.
-        if (game->_state) game->_state->destroy();
-        game->_state = nullptr;
-        menu_world::forgetPluggedGame();
-        Globals::elapsedTime = 0;
-    }
-    WholeGameRun(const WholeGameRun&) = delete;
-    WholeGameRun& operator=(const WholeGameRun&) = delete;
-
-    void frame() {
-        world.frame(16);
-        ++_frames;
-        const std::string now = game->_state ? game->_state->classInfo().name() : "";
-        if (now != _lastState) {
-            _lastState = now;
-            trail.push_back(now);
-            mix(now);
-            mix(_frames);
-        }
-    }
-    void frames(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) frame();
-    }
-    // Frames until the condition holds, for at most that many seconds of
-    // game time; answers whether it came.
-    bool until(const std::function<bool()>& condition, double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60); i < n && !condition(); ++i) frame();
-        return condition();
-    }
-    template <class State>
-    State* current() const {
-        return dynamic_cast<State*>(game->_state.get());
-    }
-    template <class State>
-    bool reach(double seconds) {
-        return until([this] { return current<State>() != nullptr; }, seconds);
+    WholeGameRun(uint64_t seed, bool keepScreens) : SeededRun(seed, "zv-whole-game-", keepScreens) {
+        start(states::SplashQuentarlo::staticClass());
     }
     states::MenuState& menu() const { return *current<states::MenuState>(); }
-
-    // The key goes down for one frame, then up; a letter or digit goes with
-    // its character (a bare code of 80 to 90 reads as a function key).
-    void tap(uint32_t key, uint32_t character = 0) {
-        world.backend->queueKey(world.backend->framesPumped(), true, key, character);
-        frame();
-        world.backend->queueKey(world.backend->framesPumped(), false, key, character);
-        frame();
-    }
     void padTap(int32_t device, int32_t button) {
         world.backend->queueJoystick(world.backend->framesPumped(), JoystickEvent::BUTTON_DOWN, device, button);
         frame();
         world.backend->queueJoystick(world.backend->framesPumped(), JoystickEvent::BUTTON_UP, device, button);
         frame();
     }
-
-    // Looks at the last frame: not black, into the hash, and saved.
-    void screen(const std::string& name) {
-        const auto& picture = world.backend->lastFrame();
-        ASSERT_TRUE(picture);
-        int32_t lit = 0;
-        for (int32_t y = 0; y < picture->get_height(); ++y)
-            for (int32_t x = 0; x < picture->get_width(); ++x) {
-                const uint32_t pixel = picture->getPixel32(x, y);
-                mix(pixel);
-                lit += (pixel & 0xFFFFFF) != 0;
-            }
-        EXPECT_GT(lit, 2000) << name << " is black";
-        if (_keepScreens)
-            world.backend->saveLastFrame(
-                (std::filesystem::temp_directory_path() / ("zv-whole-game-" + name + ".png")).string());
-    }
-
-    void mix(uint64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            hash ^= (value >> (8 * i)) & 0xFF;
-            hash *= 1099511628211ULL;
-        }
-    }
-    void mix(const std::string& text) {
-        for (const char c : text) mix(static_cast<uint64_t>(static_cast<unsigned char>(c)));
-    }
-
-    testsupport::HeadlessGame world;
-    core::Ref<menu_world::PluggedGame> game;
-    std::vector<std::string> trail;
-    uint64_t hash = 14695981039346656037ULL;
-
-private:
-    bool _keepScreens;
-    int64_t _frames = 0;
-    std::string _lastState;
 };
 
 using states::menuSubStates::Multiplayer;

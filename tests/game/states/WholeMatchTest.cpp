@@ -10,30 +10,22 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <string>
 
 #include "game/states/MatchWorld.h"
-#include "game/states/MenuWorld.h"
+#include "game/states/SeededRun.h"
 #include "objects/Player.h"
 #include "objects/PlayerAI.h"
 #include "orb/OrbG.h"
-#include "orb/OrbGame.h"
 #include "orb/OrbState.h"
 #include "orb/group/OrbTypedGroup.h"
 #include "orb/input/keyboard/OrbKey.h"
-#include "orb/util/OrbRandom.h"
-#include "platform/display/BitmapData.h"
-#include "platform/system/Random.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/Multiplayer.h"
 #include "states/menuSubStates/MultiplayerAvatarItem.h"
 #include "states/menuSubStates/ScoresMulti.h"
-#include "support/HeadlessGame.h"
-#include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
 
 namespace whole_match_test {
@@ -41,90 +33,15 @@ namespace whole_match_test {
 using orb::input::keyboard::OrbKey;
 using utilities::Globals;
 
-// The game from a loading state with the line-up and frag limit given, a
-// frame of 16 ms at a time; the hash takes in the frame each state came in,
-// the pixels of every screen looked at and the scores.
-class MatchRun {
+// The game from a loading state with the line-up and frag limit given.
+class MatchRun : public seeded_run::SeededRun {
 public:
     MatchRun(uint64_t seed, const std::string& lineUp, int32_t fragLimit, bool keepScreens)
-        : _keepScreens(keepScreens) {
-        Globals::resetForTests();
-        testsupport::TweenLibraryWorld::emptyLibrary();
-        menu_world::registerGameAssets();
-        platform::system::Random::seed(seed);
-        orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(seed));
+        : SeededRun(seed, "zv-whole-match-", keepScreens) {
         match_world::MatchWorld::setLineUp(lineUp);
         Globals::fragLimit = fragLimit;
-        // Frames on time, as the shell's game object measures them.
-        Globals::elapsedTime = 16;
-        world.backend->keepFrames(true);
-        game = world.start<menu_world::PluggedGame>(states::LoadingState::staticClass());
+        start(states::LoadingState::staticClass());
     }
-    ~MatchRun() {
-        // The state goes first, while the window, the library and the
-        // physics are there.
-        if (game->_state) game->_state->destroy();
-        game->_state = nullptr;
-        menu_world::forgetPluggedGame();
-        Globals::elapsedTime = 0;
-    }
-    MatchRun(const MatchRun&) = delete;
-    MatchRun& operator=(const MatchRun&) = delete;
-
-    void frame() {
-        world.frame(16);
-        ++_frames;
-        if (game->_state.get() != _last) {
-            _last = game->_state.get();
-            mix(static_cast<uint64_t>(_frames));
-        }
-    }
-    void frames(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) frame();
-    }
-    bool until(const std::function<bool()>& condition, double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60); i < n && !condition(); ++i) frame();
-        return condition();
-    }
-    template <class State>
-    State* current() const {
-        return dynamic_cast<State*>(game->_state.get());
-    }
-    template <class State>
-    bool reach(double seconds) {
-        return until([this] { return current<State>() != nullptr; }, seconds);
-    }
-    void tap(uint32_t key, uint32_t character = 0) {
-        world.backend->queueKey(world.backend->framesPumped(), true, key, character);
-        frame();
-        world.backend->queueKey(world.backend->framesPumped(), false, key, character);
-        frame();
-    }
-
-    void screen(const std::string& name) {
-        const auto& picture = world.backend->lastFrame();
-        ASSERT_TRUE(picture);
-        for (int32_t y = 0; y < picture->get_height(); ++y)
-            for (int32_t x = 0; x < picture->get_width(); ++x) mix(picture->getPixel32(x, y));
-        if (_keepScreens)
-            world.backend->saveLastFrame(
-                (std::filesystem::temp_directory_path() / ("zv-whole-match-" + name + ".png")).string());
-    }
-    void mix(uint64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            hash ^= (value >> (8 * i)) & 0xFF;
-            hash *= 1099511628211ULL;
-        }
-    }
-
-    testsupport::HeadlessGame world;
-    core::Ref<menu_world::PluggedGame> game;
-    uint64_t hash = 14695981039346656037ULL;
-
-private:
-    bool _keepScreens;
-    int64_t _frames = 0;
-    const orb::OrbState* _last = nullptr;
 };
 
 // The match from the loading screen to its results; ASSERTs inside.
