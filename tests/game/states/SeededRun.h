@@ -108,8 +108,7 @@ public:
             }
         EXPECT_GT(lit, 2000) << name << " is black";
         if (_keepScreens)
-            world.backend->saveLastFrame(
-                (std::filesystem::temp_directory_path() / (_prefix + name + ".png")).string());
+            world.backend->saveLastFrame((std::filesystem::temp_directory_path() / (_prefix + name + ".png")).string());
     }
 
     void mix(uint64_t value) {
