@@ -21,6 +21,9 @@
 #include "app/ApplicationMain.h"
 #include "app/CommandLine.h"
 #include "core/Error.h"
+#include "orb/OrbG.h"
+#include "orb/OrbGame.h"
+#include "orb/OrbState.h"
 #include "platform/display/PngCodec.h"
 #include "platform/system/Application.h"
 #include "platform/system/FileSystem.h"
@@ -97,6 +100,17 @@ bool saveScreenshot(const std::string& path) {
     return true;
 }
 
+// The state the run ended in goes while the engine, the physics and the
+// platform are all there: a match keeps the physics world in a static, which
+// would otherwise be torn down with the other statics of the program, after
+// the physics' own.
+void endRunningState() {
+    const core::Ref<orb::OrbGame> game = orb::OrbG::game;
+    if (!game || !game->_state) return;
+    game->_state->destroy();
+    game->_state = nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +145,7 @@ int main(int argc, char** argv) {
 
     int result = Application::run();
     if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) result = result ? result : 1;
+    endRunningState();
     Application::shutdown();
     return result;
 }

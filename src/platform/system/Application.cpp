@@ -30,6 +30,14 @@ struct AppState {
     bool quitting = false;
     bool fullScreenShown = false;
     uint64_t lastTimer = 0;
+
+    // A run ends through shutdown(). Reaching here with a backend means the
+    // process is exiting from inside a frame (a library called exit, as the
+    // X library does when the display goes away): closing the window would
+    // call into that library again, which may never return, so the backend
+    // is left to the operating system (still reachable, so not a leak).
+    ~AppState() { backendLeftAtExit = backend.release(); }
+    static inline Backend* backendLeftAtExit = nullptr;
 };
 
 AppState& app() {

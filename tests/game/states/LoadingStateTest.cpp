@@ -16,6 +16,7 @@
 
 #include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
+#include "motion/actuators/IGenericActuator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
@@ -54,7 +55,13 @@ protected:
         menu_world::registerGameAssets();
         world.backend->keepFrames(true);
     }
-    void TearDown() override { game_on_the_loop::leaveTheLoop(); }
+    void TearDown() override {
+        // A match the load started goes first, while the window, the library
+        // and the physics are there.
+        if (game && game->_state) game->_state->destroy();
+        if (game) game->_state = nullptr;
+        game_on_the_loop::leaveTheLoop();
+    }
     // The first time the game starts on a loading state; later a new one
     // comes in by a switch.
     void enterLoading() {
@@ -113,6 +120,8 @@ TEST_F(LoadingStateTest, TheModeFlagChoosesTheMatch) {
 
 TEST_F(LoadingStateTest, TheTitleRollsWhileLoadingAndTheLibraryIsEmptyOnceTheMatchIsIn) {
     enterLoading();
+    const core::Ref<motion::actuators::IGenericActuator> roll = loading()->advanceTween;
+    ASSERT_TRUE(roll);
     const std::string title = loading()->loadingTitle->get_text();
     runUntil(1);
     const std::string rolled = loading()->loadingTitle->get_text();
@@ -185,6 +194,8 @@ TEST_F(LoadingStateTest, TheMenusMusicStopsAndTheLoadingSoundPlays) {
 
 TEST_F(LoadingStateTest, TheSameSeedGivesTheSameKnightAndHint) {
     std::optional<std::string> first;
+    // Both rounds come in by a switch, which draws the engine's seed first.
+    enterLoading();
     for (int round = 0; round < 2; ++round) {
         platform::system::Random::seed(1234);
         enterLoading();

@@ -43,7 +43,14 @@ protected:
         world.backend->keepFrames(true);
         game = world.start<game_on_the_loop::PluggedGame>(states::MenuState::staticClass());
     }
-    void TearDown() override { game_on_the_loop::leaveTheLoop(); }
+    void TearDown() override {
+        // A match still running goes first, while the window, the library
+        // and the physics are there (its space is a static that would
+        // otherwise go with the program's other statics).
+        if (game->_state) game->_state->destroy();
+        game->_state = nullptr;
+        game_on_the_loop::leaveTheLoop();
+    }
 
     void frames(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.frame(16);
@@ -90,17 +97,21 @@ TEST_F(MenuFlowTest, FromTheSetUpPageThroughTheLoadingStateToAMatch) {
     tap(OrbKey::ENTER);
     frames(1.5);
     ASSERT_TRUE(menu().multiplayer->active);
+    const core::WeakRef<orb::OrbState> menuState(&menu());
     tap(OrbKey::UP);
     tap(OrbKey::U, 'u');
     tap(OrbKey::R, 'r');
     frames(1.0);
     auto* loading = dynamic_cast<states::LoadingState*>(game->_state.get());
     ASSERT_NE(loading, nullptr);
+    const core::WeakRef<orb::OrbState> loadingState(loading);
     save("loading");
     EXPECT_EQ(utilities::Globals::setupPlayerIsHuman.get(0), true);
     EXPECT_EQ(utilities::Globals::setupPlayerIsAI.get(1), true);
     frames(4.5);
     EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
+    EXPECT_FALSE(menuState) << "the menu state is freed";
+    EXPECT_FALSE(loadingState) << "the loading state is freed";
     // The match runs its own countdown; once it is gone too, nothing is left.
     orb::OrbG::switchState(core::make<orb::OrbState>());
     frames(0.1);

@@ -1,0 +1,125 @@
+// Whole multiplayer matches on the real game loop of a headless window: the
+// line-up waits in utilities::Globals, the loading state starts the match,
+// four computer knights play to a frag limit of 5, the results come, "O"
+// asks for a rematch, which goes through the loading state to a second
+// match, and "A" leaves its results for the menu. The same seed plays the
+// same matches. Every screen is saved as a PNG in the temporary folder
+// (zv-whole-match-*.png).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "game/states/MatchWorld.h"
+#include "game/states/SeededRun.h"
+#include "objects/Player.h"
+#include "objects/PlayerAI.h"
+#include "orb/OrbG.h"
+#include "orb/OrbState.h"
+#include "orb/group/OrbTypedGroup.h"
+#include "orb/input/keyboard/OrbKey.h"
+#include "states/LoadingState.h"
+#include "states/MenuState.h"
+#include "states/PlayState.h"
+#include "states/menuSubStates/Multiplayer.h"
+#include "states/menuSubStates/MultiplayerAvatarItem.h"
+#include "states/menuSubStates/ScoresMulti.h"
+#include "utilities/Globals.h"
+
+namespace whole_match_test {
+
+using orb::input::keyboard::OrbKey;
+using utilities::Globals;
+
+// The game from a loading state with the line-up and frag limit given.
+class MatchRun : public seeded_run::SeededRun {
+public:
+    MatchRun(uint64_t seed, const std::string& lineUp, int32_t fragLimit, bool keepScreens)
+        : SeededRun(seed, "zv-whole-match-", keepScreens) {
+        match_world::MatchWorld::setLineUp(lineUp);
+        Globals::fragLimit = fragLimit;
+        start(states::LoadingState::staticClass());
+    }
+};
+
+// The match from the loading screen to its results; ASSERTs inside.
+void playToTheResults(MatchRun& run, const std::string& name) {
+    ASSERT_TRUE(run.reach<states::PlayState>(6.0)) << "the loading state starts the match";
+    states::PlayState& match = *run.current<states::PlayState>();
+    int32_t knights = 0;
+    for (const auto& knight : match.players) knights += dynamic_cast<const objects::PlayerAI*>(knight.get()) ? 1 : 0;
+    EXPECT_EQ(knights, 4);
+    run.frames(5.0);
+    run.screen(name + "-match");
+    ASSERT_TRUE(run.until([&match] { return match._gameOver; }, 600.0)) << "no knight reached 5 in ten minutes";
+    int32_t best = 0;
+    for (const auto& knight : match.players) {
+        if (!knight) continue;
+        best = std::max(best, knight->kills);
+        run.mix(static_cast<uint64_t>(knight->kills));
+        run.mix(static_cast<uint64_t>(knight->deaths));
+    }
+    EXPECT_EQ(best, 5) << "the match ends at the frag limit";
+    run.frames(4.0);
+    ASSERT_TRUE(match.scoreScreen->active) << "the results take input 2.9 s after game over";
+    run.screen(name + "-results");
+}
+
+void playMatchRematchAndBack(MatchRun& run) {
+    playToTheResults(run, "first");
+    if (::testing::Test::HasFatalFailure()) return;
+    const core::WeakRef<orb::OrbState> first(run.game->_state.get());
+
+    run.tap(OrbKey::O, 'o');
+    ASSERT_TRUE(run.reach<states::LoadingState>(3.0)) << "the rematch goes through the loading state";
+    EXPECT_FALSE(first) << "the first match is gone";
+    run.frames(1.0);
+    run.screen("rematch-loading");
+    playToTheResults(run, "second");
+    if (::testing::Test::HasFatalFailure()) return;
+
+    run.tap(OrbKey::A, 'a');
+    ASSERT_TRUE(run.reach<states::MenuState>(3.0));
+    run.frames(1.5);
+    states::MenuState& menu = *run.current<states::MenuState>();
+    ASSERT_TRUE(menu.multiplayer->active) << "back on the set-up page";
+    for (int32_t slot = 0; slot < 4; ++slot) EXPECT_TRUE(menu.multiplayer->slot(slot).isBot) << slot;
+    run.screen("back");
+}
+
+TEST(WholeMatchTest, FourComputerKnightsToFiveThenARematchThenBackTheSameForTheSameSeed) {
+    uint64_t hashes[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        MatchRun run(40, "CCCC", 5, i == 0);
+        playMatchRematchAndBack(run);
+        if (HasFatalFailure()) return;
+        hashes[i] = run.hash;
+    }
+    EXPECT_EQ(hashes[0], hashes[1]) << "the same seed plays the same matches";
+}
+
+TEST(WholeMatchTest, AHumanShootingThroughTheCountdownFiresOnlyAfterGo) {
+    MatchRun run(40, "HCCC", 5, false);
+    ASSERT_TRUE(run.reach<states::PlayState>(6.0));
+    states::PlayState& match = *run.current<states::PlayState>();
+    objects::Player& human = *match.players.at(0);
+    int32_t presses = 0;
+    while (!human.allowShooting && presses < 400) {
+        // UP is the first player's Shoot.
+        run.tap(OrbKey::UP);
+        ++presses;
+        EXPECT_FALSE(human.lastShotLocation) << "a shot before GO, press " << presses;
+        EXPECT_LE(Globals::laserLayer->countLiving(), 0) << "a shot in the air before GO";
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(presses, 60) << "the countdown lasts seconds";
+    ASSERT_TRUE(human.allowShooting) << "GO never came";
+    // Still pressing after GO: the laser's cooldown passes and a shot flies.
+    for (int i = 0; i < 30 && !human.lastShotLocation; ++i) run.tap(OrbKey::UP);
+    EXPECT_TRUE(human.lastShotLocation) << "the human shoots once GO has come";
+}
+
+}  // namespace whole_match_test
