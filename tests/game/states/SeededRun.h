@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MenuWorld.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbState.h"
@@ -47,13 +48,13 @@ public:
         // physics are there.
         if (game && game->_state) game->_state->destroy();
         if (game) game->_state = nullptr;
-        menu_world::forgetPluggedGame();
+        game_on_the_loop::leaveTheLoop();
         utilities::Globals::elapsedTime = 0;
     }
     SeededRun(const SeededRun&) = delete;
     SeededRun& operator=(const SeededRun&) = delete;
 
-    void start(const core::ClassInfo& firstState) { game = world.start<menu_world::PluggedGame>(firstState); }
+    void start(const core::ClassInfo& firstState) { game = world.start<game_on_the_loop::PluggedGame>(firstState); }
 
     void frame() {
         world.frame(16);
@@ -117,7 +118,7 @@ public:
     }
 
     testsupport::HeadlessGame world;
-    core::Ref<menu_world::PluggedGame> game;
+    core::Ref<game_on_the_loop::PluggedGame> game;
     // The class names of the states, in the order they came.
     std::vector<std::string> trail;
     uint64_t hash = 14695981039346656037ULL;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/states/GameOnTheLoop.h"
 #include "game/states/MatchWorld.h"
 #include "game/states/MenuWorld.h"
 #include "motion/Animator.h"
@@ -27,11 +28,10 @@
 #include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/util/OrbRandom.h"
 #include "platform/system/Random.h"
-#include "rigid_impl/phys/RI_Body.h"
-#include "rigid_impl/shape/RI_Polygon.h"
 #include "states/PlayState.h"
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
+#include "support/physics/PhysicsRecords.h"
 #include "utilities/Globals.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,11 +56,6 @@ int64_t envNumber(const char* name, int64_t fallback) {
     return text && *text ? std::strtoll(text, nullptr, 10) : fallback;
 }
 
-template <class Record>
-int64_t recordsInUse() {
-    return rigid_impl::util::RI_RecordBlocks<Record>::capacity() - rigid_impl::util::RI_RecordBlocks<Record>::spare();
-}
-
 // What must come back after every match.
 struct Census {
     int64_t bodies = 0;
@@ -71,8 +66,8 @@ struct Census {
 
     static Census take() {
         Census c;
-        c.bodies = recordsInUse<rigid_impl::phys::RI_Body>();
-        c.polygons = recordsInUse<rigid_impl::shape::RI_Polygon>();
+        c.bodies = testsupport::physics::bodyRecordsInUse();
+        c.polygons = testsupport::physics::polygonRecordsInUse();
         c.actuators = motion::actuators::SimpleActuator::actuatorsLength;
         c.libraries = static_cast<int64_t>(motion::Animator::targetLibraries.size());
         c.heapBytes = SOAK_HEAP_BYTES();
@@ -116,7 +111,7 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     testsupport::TweenLibraryWorld::emptyLibrary();
     menu_world::registerGameAssets();
     Globals::elapsedTime = 16;
-    auto game = world.start<menu_world::PluggedGame>(orb::OrbState::staticClass());
+    auto game = world.start<game_on_the_loop::PluggedGame>(orb::OrbState::staticClass());
     for (int i = 0; i < 10; ++i) world.frame(16);
 
     Census first;
@@ -173,7 +168,7 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
 
     if (game->_state) game->_state->destroy();
     game->_state = nullptr;
-    menu_world::forgetPluggedGame();
+    game_on_the_loop::leaveTheLoop();
     Globals::elapsedTime = 0;
 }
 
