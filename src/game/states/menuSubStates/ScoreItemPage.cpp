@@ -96,6 +96,22 @@ core::Ref<ScoreItemPage> ScoreItemPage::previousOf(const std::vector<core::Ref<S
     return pages[i - 1];
 }
 
+core::Ref<ScoreItemPage> ScoreItemPage::leafOn(const std::vector<core::Ref<ScoreItemPage>>& pages,
+                                               const core::Ref<ScoreItemPage>& current) {
+    current->hideLeft();
+    core::Ref<ScoreItemPage> next = nextOf(pages, current);
+    next->appearFromRight();
+    return next;
+}
+
+core::Ref<ScoreItemPage> ScoreItemPage::leafBack(const std::vector<core::Ref<ScoreItemPage>>& pages,
+                                                 const core::Ref<ScoreItemPage>& current) {
+    current->hideRight();
+    core::Ref<ScoreItemPage> previous = previousOf(pages, current);
+    previous->appearFromLeft();
+    return previous;
+}
+
 void ScoreItemPage::initSprites() {
     for (const core::Ref<orb::OrbSprite>& child : _children) {
         layOutText(*child);

@@ -67,6 +67,13 @@ public:
                                            const core::Ref<ScoreItemPage>& current);
     static core::Ref<ScoreItemPage> previousOf(const std::vector<core::Ref<ScoreItemPage>>& pages,
                                                const core::Ref<ScoreItemPage>& current);
+    // Leafs a non-empty list of pages on by one: `current` slides out to the
+    // left and the next page in from the right (leafBack: out to the right,
+    // the previous page in from the left). Answers the page now shown.
+    static core::Ref<ScoreItemPage> leafOn(const std::vector<core::Ref<ScoreItemPage>>& pages,
+                                           const core::Ref<ScoreItemPage>& current);
+    static core::Ref<ScoreItemPage> leafBack(const std::vector<core::Ref<ScoreItemPage>>& pages,
+                                             const core::Ref<ScoreItemPage>& current);
 
 protected:
     // A text of the page's size at the offset; "center" or "left".

@@ -212,17 +212,11 @@ void ScoresMultiItem::nudgeArrowsAfter(double seconds) {
 }
 
 void ScoresMultiItem::movePagesLeft() {
-    if (pages.empty()) return;
-    currentPage->hideLeft();
-    currentPage = ScoreItemPage::nextOf(pages, currentPage);
-    currentPage->appearFromRight();
+    if (!pages.empty()) currentPage = ScoreItemPage::leafOn(pages, currentPage);
 }
 
 void ScoresMultiItem::movePagesRight() {
-    if (pages.empty()) return;
-    currentPage->hideRight();
-    currentPage = ScoreItemPage::previousOf(pages, currentPage);
-    currentPage->appearFromLeft();
+    if (!pages.empty()) currentPage = ScoreItemPage::leafBack(pages, currentPage);
 }
 
 void ScoresMultiItem::startFlipCooldown() {

@@ -337,17 +337,11 @@ void ScoresSingle::save() {
 }
 
 void ScoresSingle::movePagesLeft() {
-    if (pages.empty()) return;
-    currentPage->hideLeft();
-    currentPage = ScoreItemPage::nextOf(pages, currentPage);
-    currentPage->appearFromRight();
+    if (!pages.empty()) currentPage = ScoreItemPage::leafOn(pages, currentPage);
 }
 
 void ScoresSingle::movePagesRight() {
-    if (pages.empty()) return;
-    currentPage->hideRight();
-    currentPage = ScoreItemPage::previousOf(pages, currentPage);
-    currentPage->appearFromLeft();
+    if (!pages.empty()) currentPage = ScoreItemPage::leafBack(pages, currentPage);
 }
 
 void ScoresSingle::startFlipCooldown() {
