@@ -1,19 +1,11 @@
 # zv_unity(TARGET): with ZV_UNITY, TARGET's sources compile in unity batches
 # of 32. A batch parses the headers its sources share once: going from 16 to
 # 32 sources a batch took a fifth off the release build of the physics
-# library. A source that only instantiates templates (RI_Instances.cpp: every
-# container over every element type, half a minute at -O3) stays out of the
-# batches, so that it compiles beside them instead of making one batch the
-# last to finish.
+# library. A source that must not share a batch says so where its library is
+# defined (SKIP_UNITY_BUILD_INCLUSION).
 function(zv_unity target)
   if(ZV_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
-    get_target_property(sources ${target} SOURCES)
-    foreach(source ${sources})
-      if(source MATCHES "/RI_Instances\\.cpp$")
-        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
   endif()
 endfunction()
 
