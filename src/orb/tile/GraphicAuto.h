@@ -17,11 +17,13 @@ class GraphicAuto : public platform::display::BitmapData {
 public:
     static constexpr const char* resourceName = "__ASSET__:bitmap_orb_tile_GraphicAuto";
 
-    // A bitmap of the given size, then replaced by the embedded picture (which
-    // brings its own size); without the resource it keeps the given size and
-    // fill, and a trace line says why.
+    // The embedded picture, whatever size is asked for; without the resource
+    // a clear sheet of the same size (and one trace line).
     explicit GraphicAuto(int32_t width = 0, int32_t height = 0, bool transparent = true,
                          uint32_t fillRGBA = 0xFFFFFFFF);
+
+    // An embedded auto-tile sheet, decoded once per resource name.
+    static const platform::display::BitmapData& decodedSheet(const char* name);
 };
 
 }  // namespace orb::tile

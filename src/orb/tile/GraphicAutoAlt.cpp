@@ -1,18 +1,14 @@
 #include "orb/tile/GraphicAutoAlt.h"
 
-#include "core/Trace.h"
-#include "platform/system/EmbeddedResources.h"
+#include "orb/tile/GraphicAuto.h"
 
 namespace orb::tile {
 
-GraphicAutoAlt::GraphicAutoAlt(int32_t width, int32_t height, bool transparent, uint32_t fillRGBA)
-    : BitmapData(width, height, transparent, fillRGBA) {
-    const auto bytes = platform::system::EmbeddedResources::get(resourceName);
-    if (bytes.empty()) {
-        core::trace(std::string("GraphicAutoAlt: the program has no resource ") + resourceName);
-        return;
-    }
-    loadFromBytes(bytes);
+GraphicAutoAlt::GraphicAutoAlt(int32_t, int32_t, bool transparent, uint32_t fillRGBA)
+    : BitmapData(GraphicAuto::decodedSheet(resourceName).get_width(),
+                 GraphicAuto::decodedSheet(resourceName).get_height(), transparent, fillRGBA) {
+    const platform::display::BitmapData& sheet = GraphicAuto::decodedSheet(resourceName);
+    copyPixels(sheet, sheet.get_rect(), platform::geom::Point(0, 0));
 }
 
 CORE_DEFINE_CLASS(GraphicAutoAlt, "orb.tile.GraphicAutoAlt", platform::display::BitmapData)

@@ -17,9 +17,8 @@ class GraphicAutoAlt : public platform::display::BitmapData {
 public:
     static constexpr const char* resourceName = "__ASSET__:bitmap_orb_tile_GraphicAutoAlt";
 
-    // A bitmap of the given size, then replaced by the embedded picture (which
-    // brings its own size); without the resource it keeps the given size and
-    // fill, and a trace line says why.
+    // The embedded picture, whatever size is asked for; without the resource
+    // a clear sheet of the same size (and one trace line).
     explicit GraphicAutoAlt(int32_t width = 0, int32_t height = 0, bool transparent = true,
                             uint32_t fillRGBA = 0xFFFFFFFF);
 };

@@ -60,6 +60,8 @@ void OrbTilemap::drawTilemap(OrbTilemapBuffer& buffer, OrbCamera& camera) {
     // frames, so a warm frame allocates nothing.
     double* values = item->reserve(std::max(0, rows * columns) * system::layer::DrawStackItem::TILE_VALUES);
     double* out = values;
+    // A camera's canvas stays opaque: its alpha reaches what it shows through
+    // each tile's own alpha, as it does for sprites.
     const double alpha = camera.alpha;
     for (int32_t r = 0; r < rows; ++r) {
         const int64_t rowStart = int64_t{sy + r} * widthInTiles + sx;

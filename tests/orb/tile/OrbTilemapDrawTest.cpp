@@ -69,11 +69,9 @@ TEST_F(TilemapDrawTest, ABufferCoversOneScreenAndOneCellMoreWithinTheMap) {
         double scale;
         int32_t columns, rows;
     } cases[] = {
-        {16, 20, 20, 1, 14, 8},  // ceil(12.5) + 1, ceil(6.25) + 1
-        {16, 10, 5, 1, 10, 5},   // the map is smaller than the view
-        {16, 20, 20, 2, 8, 5},
-        {16, -3, 0, 1, 0, 0},
-        {0, 20, 20, 1, 20, 20},  // no tile size: the map bounds it
+        {16, 20, 20, 1, 14, 8},                                                // ceil(12.5) + 1, ceil(6.25) + 1
+        {16, 10, 5, 1, 10, 5},                                                 // the map is smaller than the view
+        {16, 20, 20, 2, 8, 5},  {16, -3, 0, 1, 0, 0}, {0, 20, 20, 1, 20, 20},  // no tile size: the map bounds it
     };
     for (const auto& c : cases) {
         OrbTilemapBuffer buffer(c.tileSize, c.tileSize, c.widthInTiles, c.heightInTiles, camera.get(), c.scale,
