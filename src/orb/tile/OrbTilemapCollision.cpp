@@ -207,24 +207,19 @@ bool OrbTilemap::ray(OrbPoint& start, OrbPoint& end, OrbPoint* result, double re
         const double tx = static_cast<double>(column) * std::trunc(_scaledTileWidth);
         const double ty = static_cast<double>(row) * std::trunc(_scaledTileHeight);
         const double lx = sx - stepX, ly = sy - stepY;
+        const auto entry = [result](double hitX, double hitY) {
+            if (result) {
+                result->set_x(hitX);
+                result->set_y(hitY);
+            }
+            return false;
+        };
         double q = tx + (dx < 0 ? _scaledTileWidth : 0);
         const double ry = ly + stepY * ((q - lx) / stepX);
-        if (ry > ty && ry < ty + _scaledTileHeight) {
-            if (result) {
-                result->set_x(q);
-                result->set_y(ry);
-            }
-            return false;
-        }
+        if (ry > ty && ry < ty + _scaledTileHeight) return entry(q, ry);
         q = ty + (dy < 0 ? _scaledTileHeight : 0);
         const double rx = lx + stepX * ((q - ly) / stepY);
-        if (rx > tx && rx < tx + _scaledTileWidth) {
-            if (result) {
-                result->set_x(rx);
-                result->set_y(q);
-            }
-            return false;
-        }
+        if (rx > tx && rx < tx + _scaledTileWidth) return entry(rx, q);
         return true;
     }
     return true;
