@@ -95,6 +95,9 @@ TEST_F(TilemapDrawTest, RecordsForTheVisibleCellsOfTheViewOnly) {
     EXPECT_EQ(records[2][0], 16);
     EXPECT_EQ(records[2][1], 16);
     EXPECT_EQ(map->_rectIDs[0], static_cast<int32_t>(records[0][2]));
+    // A faded camera fades the tiles it shows.
+    camera.alpha = 0.5;
+    EXPECT_EQ(drawInto(camera)[0][7], 0.5);
 }
 
 TEST_F(TilemapDrawTest, TheBlockStaysInsideTheMapWhereverTheCameraLooks) {
