@@ -104,8 +104,6 @@ std::vector<std::string> instanceFieldNames(const core::ClassInfo& cl) {
 
 }  // namespace console_util_detail
 
-using namespace console_util_detail;
-
 core::Value ConsoleUtil::findCommand(const std::string& alias, const core::Value& commands) {
     core::Ref<core::Array> list = commands.as<core::Array>();
     if (!list) return core::Value();
@@ -113,7 +111,7 @@ core::Value ConsoleUtil::findCommand(const std::string& alias, const core::Value
     for (int32_t i = 0; i < length; ++i) {
         const core::Value command = list->get(i);
         core::Value aliases;
-        if (!readMember(command, "aliases", aliases)) continue;
+        if (!console_util_detail::readMember(command, "aliases", aliases)) continue;
         core::Ref<core::Array> names = aliases.as<core::Array>();
         if (!names) continue;
         for (const core::Value& name : names->items)
@@ -144,27 +142,28 @@ bool ConsoleUtil::callFunction(const core::Ref<core::Function>& function, const 
 
 core::Ref<core::Record> ConsoleUtil::resolveObjectAndVariable(const std::string& objectAndVariable,
                                                               const core::Value& object) {
-    const std::vector<std::string> pieces = splitAtPoints(objectAndVariable);
-    if (pieces.size() == 1) return pathRecord(object, objectAndVariable);
-    if (!isObjectValue(object)) {
-        reportToLog("'" + shortClassName(object) + "' is not a valid Object");
+    const std::vector<std::string> pieces = console_util_detail::splitAtPoints(objectAndVariable);
+    if (pieces.size() == 1) return console_util_detail::pathRecord(object, objectAndVariable);
+    if (!console_util_detail::isObjectValue(object)) {
+        console_util_detail::reportToLog("'" + console_util_detail::shortClassName(object) + "' is not a valid Object");
         return nullptr;
     }
     core::Value current = object;
     for (size_t i = 0; i + 1 < pieces.size(); ++i) {
         core::Value next;
-        if (!readMember(current, pieces[i], next)) {
-            reportToLog("'" + shortClassName(current) + "' does not have a field '" + pieces[i] + "'");
+        if (!console_util_detail::readMember(current, pieces[i], next)) {
+            console_util_detail::reportToLog("'" + console_util_detail::shortClassName(current) +
+                                             "' does not have a field '" + pieces[i] + "'");
             return nullptr;
         }
         current = next;
     }
-    return pathRecord(current, pieces.back());
+    return console_util_detail::pathRecord(current, pieces.back());
 }
 
 core::Ref<core::Record> ConsoleUtil::resolveObjectAndVariableFromMap(
     const std::string& objectAndVariable, const std::map<std::string, core::Value>& objectMap) {
-    std::vector<std::string> pieces = splitAtPoints(objectAndVariable);
+    std::vector<std::string> pieces = console_util_detail::splitAtPoints(objectAndVariable);
     const auto found = objectMap.find(pieces.front());
     const core::Value start = found == objectMap.end() ? core::Value() : found->second;
     std::string rest;
@@ -174,14 +173,14 @@ core::Ref<core::Record> ConsoleUtil::resolveObjectAndVariableFromMap(
 
 std::vector<std::string> ConsoleUtil::getInstanceFieldsAdvanced(const core::ClassInfo& cl,
                                                                 int32_t numSuperClassesToExclude) {
-    std::vector<std::string> names = instanceFieldNames(cl);
+    std::vector<std::string> names = console_util_detail::instanceFieldNames(cl);
     if (numSuperClassesToExclude < 0) return names;
     std::vector<const core::ClassInfo*> ancestors;  // root first
     for (const core::ClassInfo* c = cl.parent(); c; c = c->parent()) ancestors.insert(ancestors.begin(), c);
     const size_t kept = std::min(static_cast<size_t>(numSuperClassesToExclude), ancestors.size());
     const size_t removed = ancestors.size() - kept;
     for (size_t i = 0; i < removed; ++i) {
-        for (const std::string& name : instanceFieldNames(*ancestors[i])) {
+        for (const std::string& name : console_util_detail::instanceFieldNames(*ancestors[i])) {
             const auto at = std::find(names.begin(), names.end(), name);
             if (at != names.end()) names.erase(at);
         }
