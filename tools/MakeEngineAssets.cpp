@@ -8,6 +8,9 @@
 //   assets/orb/debug/*.png      the debugger's icons: a window's close button
 //                               (8 x 8) and resize handle, and a panel's
 //                               maximise and minimise buttons (10 x 10)
+//   assets/orb/GraphicAuto.png, GraphicAutoAlt.png
+//                               the tile maps' auto-tile sheets: sixteen 8 x 8
+//                               tiles in a row (autoTileSheet)
 //
 // Usage: zv_make_engine_assets <root> [options the game's maker takes, which
 // this one ignores]    (scripts/make-engine-assets runs it)
@@ -28,6 +31,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
 #include "platform/display/Sprite.h"
+#include "platform/geom/Rectangle.h"
 #include "platform/system/FileSystem.h"
 
 namespace {
@@ -163,6 +167,36 @@ std::vector<uint8_t> jingle() {
     return mastered.files[0];
 }
 
+// Sixteen 8 x 8 tiles of a solid block, tile k for the neighbours in k's
+// bits (1 up, 2 right, 4 down, 8 left): a light rim runs along each side
+// without a neighbour, so joined blocks read as one shape. In the alternate
+// sheet, tiles 1, 2, 4 and 8 are full blocks cut at one inner corner (down-
+// left, up-left, up-right, down-right), for a block whose four sides all
+// join but whose diagonal neighbour there is open.
+std::vector<uint8_t> autoTileSheet(bool alternate) {
+    constexpr uint32_t body = 0xFF4A5A78, rim = 0xFFB0C4E0, shade = 0xFF2C3448;
+    platform::display::BitmapData sheet(128, 8, true, 0x00000000);
+    for (int32_t k = 0; k < 16; ++k) {
+        const int32_t left = k * 8;
+        sheet.fillRect(platform::geom::Rectangle(left, 0, 8, 8), body);
+        // A dot of texture inside, so that a field of full blocks shows its grid.
+        sheet.setPixel32(left + 3, 3, shade);
+        sheet.setPixel32(left + 4, 4, shade);
+        const bool inner = alternate && (k == 1 || k == 2 || k == 4 || k == 8);
+        if (inner) {
+            const bool down = k == 1 || k == 8, leftSide = k == 1 || k == 2;
+            const int32_t cx = leftSide ? left : left + 6, cy = down ? 6 : 0;
+            sheet.fillRect(platform::geom::Rectangle(cx, cy, 2, 2), rim);
+            continue;
+        }
+        if (!(k & 1)) sheet.fillRect(platform::geom::Rectangle(left, 0, 8, 1), rim);
+        if (!(k & 2)) sheet.fillRect(platform::geom::Rectangle(left + 7, 0, 1, 8), rim);
+        if (!(k & 4)) sheet.fillRect(platform::geom::Rectangle(left, 7, 8, 1), shade);
+        if (!(k & 8)) sheet.fillRect(platform::geom::Rectangle(left, 0, 1, 8), rim);
+    }
+    return platform::display::PngCodec::encode(sheet);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,5 +211,7 @@ int main(int argc, char** argv) {
     ok = write(root / "assets/orb/debug/GraphicWindowHandle.png", icon(kWindowHandle)) && ok;
     ok = write(root / "assets/orb/debug/GraphicMaximizeButton.png", icon(kMaximizeButton)) && ok;
     ok = write(root / "assets/orb/debug/GraphicMinimizeButton.png", icon(kMinimizeButton)) && ok;
+    ok = write(root / "assets/orb/GraphicAuto.png", autoTileSheet(false)) && ok;
+    ok = write(root / "assets/orb/GraphicAutoAlt.png", autoTileSheet(true)) && ok;
     return ok ? 0 : 1;
 }

@@ -9,6 +9,9 @@
 #include "orb/OrbG.h"
 #include "orb/OrbObject.h"
 #include "orb/OrbSprite.h"
+#include "orb/tweens/OrbTween.h"
+#include "orb/tweens/TweenOptions.h"
+#include "orb/tweens/misc/ColorTween.h"
 #include "platform/assets/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
@@ -250,6 +253,36 @@ bool OrbSpriteUtil::isFlickering(OrbObject* object) { return effects::OrbFlicker
 OrbObject* OrbSpriteUtil::stopFlickering(OrbObject* object) {
     effects::OrbFlicker::stopFlickering(object);
     return object;
+}
+
+namespace {
+
+// Options only when there is something to call at the end.
+core::Ref<tweens::TweenOptions> fadeOptions(tweens::CompleteCallback onComplete) {
+    if (!onComplete) return nullptr;
+    auto options = core::make<tweens::TweenOptions>();
+    options->complete = std::move(onComplete);
+    return options;
+}
+
+}  // namespace
+
+OrbSprite* OrbSpriteUtil::fadeIn(OrbSprite* sprite, double duration, bool resetAlpha,
+                                 tweens::CompleteCallback onComplete) {
+    if (!sprite) return sprite;
+    if (resetAlpha) sprite->set_alpha(0);
+    tweens::OrbTween::color(sprite, duration, sprite->color, sprite->color, sprite->alpha, 1,
+                            fadeOptions(std::move(onComplete)));
+    return sprite;
+}
+
+OrbSprite* OrbSpriteUtil::fadeOut(OrbSprite* sprite, double duration, bool fadeToBlack,
+                                  tweens::CompleteCallback onComplete) {
+    if (!sprite) return sprite;
+    const int32_t target = fadeToBlack ? static_cast<int32_t>(0xFF000000) : sprite->color;
+    tweens::OrbTween::color(sprite, duration, sprite->color, target, sprite->alpha, 0,
+                            fadeOptions(std::move(onComplete)));
+    return sprite;
 }
 
 }  // namespace orb::util

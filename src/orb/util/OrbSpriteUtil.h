@@ -1,7 +1,7 @@
 #pragma once
 // Operations on sprites from outside: vector drawing baked into a sprite's
 // picture, filling and alpha masks, placement against the game screen, and
-// shortcuts to the flicker effect.
+// shortcuts to the flicker effect and to colour and alpha fades.
 // Static only.
 //
 // Drawing goes through one shared canvas (flashGfx, the vector graphics of
@@ -22,6 +22,7 @@
 #include "core/Object.h"
 #include "orb/effects/OrbFlicker.h"
 #include "orb/system/frontEnds/BitmapFrontEnd.h"
+#include "orb/tweens/TweenOptions.h"
 #include "orb/util/OrbPoint.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/LineStyle.h"
@@ -130,6 +131,15 @@ public:
                               FlickerCallback progressCallback = nullptr);
     static bool isFlickering(OrbObject* object);
     static OrbObject* stopFlickering(OrbObject* object);
+
+    // A colour tween of the sprite's own colour that brings its alpha from
+    // where it is (0 with resetAlpha) to 1 over the duration in seconds.
+    static OrbSprite* fadeIn(OrbSprite* sprite, double duration = 1, bool resetAlpha = false,
+                             tweens::CompleteCallback onComplete = nullptr);
+    // Alpha to 0 over the duration, the colour towards opaque black with
+    // fadeToBlack, else kept.
+    static OrbSprite* fadeOut(OrbSprite* sprite, double duration = 1, bool fadeToBlack = false,
+                              tweens::CompleteCallback onComplete = nullptr);
 
 private:
     // The canvas colour and alpha of an 0xAARRGGBB colour.

@@ -8,6 +8,7 @@
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbSpriteUtil.h"
 #include "platform/display/BitmapData.h"
+#include "support/orb/EngineTweenFixture.h"
 #include "support/orb/SpriteScene.h"
 
 namespace orb_sprite_util_test {
@@ -157,6 +158,35 @@ TEST_F(OrbSpriteUtilTest, PlacementAgainstTheScreen) {
     OrbSpriteUtil::screenCenter(box.get());
     EXPECT_EQ(box->x, 270);
     EXPECT_EQ(box->y, 155);
+}
+
+TEST_F(OrbSpriteUtilTest, FadesRunTheSpritesAlphaAndColourOverTheirDuration) {
+    testsupport::EngineTweens tweens;
+    auto sprite = blank(2, 2);
+    sprite->set_color(0x336699);
+    sprite->set_alpha(0.5);
+    int completions = 0;
+    EXPECT_EQ(OrbSpriteUtil::fadeIn(sprite.get(), 1, true, [&](orb::tweens::OrbTween*) { ++completions; }),
+              sprite.get());
+    EXPECT_EQ(sprite->alpha, 0);
+    tweens.step(0.5);
+    EXPECT_NEAR(sprite->alpha, 0.5, 1e-9);
+    EXPECT_EQ(sprite->color, 0x336699);
+    tweens.step(0.5);
+    EXPECT_EQ(sprite->alpha, 1);
+    EXPECT_EQ(completions, 1);
+
+    // Out to black and clear; without fadeToBlack the colour stays.
+    OrbSpriteUtil::fadeOut(sprite.get(), 2, true);
+    tweens.step(2);
+    EXPECT_EQ(sprite->alpha, 0);
+    EXPECT_EQ(sprite->color, 0x000000);
+    sprite->set_color(0x336699);
+    sprite->set_alpha(0.8);
+    OrbSpriteUtil::fadeOut(sprite.get(), 1);
+    tweens.step(0.5);
+    EXPECT_NEAR(sprite->alpha, 0.4, 1e-9);
+    EXPECT_EQ(sprite->color, 0x336699);
 }
 
 }  // namespace orb_sprite_util_test

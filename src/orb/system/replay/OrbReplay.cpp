@@ -1,0 +1,117 @@
+#include "orb/system/replay/OrbReplay.h"
+
+#include <string_view>
+
+#include "core/Number.h"
+#include "core/Trace.h"
+#include "orb/OrbG.h"
+#include "orb/input/keyboard/OrbKeyboard.h"
+#include "orb/system/frontEnds/InputFrontEnd.h"
+#include "orb/util/OrbIntText.h"
+
+namespace orb::system::replay {
+
+void OrbReplay::init() {
+    _capacity = 100;
+    _frames.emplace();
+    _frames->reserve(static_cast<size_t>(_capacity));
+    frameCount = 0;
+}
+
+void OrbReplay::rewind() {
+    _marker = 0;
+    frame = 0;
+    finished = false;
+}
+
+void OrbReplay::create(int32_t seed) {
+    destroy();
+    init();
+    this->seed = seed;
+    rewind();
+}
+
+void OrbReplay::destroy() {
+    if (!_frames) return;
+    for (int32_t i = frameCount - 1; i >= 0; --i)
+        if (static_cast<size_t>(i) < _frames->size() && (*_frames)[static_cast<size_t>(i)])
+            (*_frames)[static_cast<size_t>(i)]->destroy();
+    _frames.reset();
+}
+
+void OrbReplay::addRecord(core::Ref<FrameRecord> record) {
+    if (!_frames) init();
+    if (static_cast<size_t>(frameCount) < _frames->size()) {
+        (*_frames)[static_cast<size_t>(frameCount)] = std::move(record);
+    } else {
+        _frames->push_back(std::move(record));
+    }
+    ++frameCount;
+    if (frameCount >= _capacity) _capacity = core::wrapMul(_capacity, 2);
+}
+
+void OrbReplay::recordFrame() {
+    std::optional<FrameRecord::Keys> keys;
+    if (OrbG::keys) keys = OrbG::keys->record();
+    const int32_t recorded = frame++;
+    if (!keys) return;
+    auto record = core::make<FrameRecord>();
+    record->create(recorded, std::move(keys));
+    addRecord(std::move(record));
+}
+
+void OrbReplay::playNextFrame() {
+    OrbG::inputs->reset();
+    if (_marker >= frameCount || !_frames || static_cast<size_t>(_marker) >= _frames->size()) {
+        finished = true;
+        return;
+    }
+    const int32_t current = frame++;
+    const core::Ref<FrameRecord> record = (*_frames)[static_cast<size_t>(_marker)];
+    if (!record || record->frame != current) return;
+    ++_marker;
+    if (record->keys && OrbG::keys) OrbG::keys->playback(*record->keys);
+}
+
+std::optional<std::string> OrbReplay::save() const {
+    if (frameCount <= 0 || !_frames) return std::nullopt;
+    std::string text = core::formatInt(seed);
+    text += '\n';
+    for (int32_t i = 0; i < frameCount && static_cast<size_t>(i) < _frames->size(); ++i) {
+        if (const auto& record = (*_frames)[static_cast<size_t>(i)]) text += record->save();
+        text += '\n';
+    }
+    return text;
+}
+
+void OrbReplay::load(const std::string& fileContents) {
+    init();
+    const std::string_view text(fileContents);
+    size_t lineEnd = text.find('\n');
+    seed = util::OrbIntText::parseOrZero(text.substr(0, lineEnd));
+    while (lineEnd != std::string_view::npos) {
+        const size_t start = lineEnd + 1;
+        lineEnd = text.find('\n', start);
+        const std::string_view line =
+            text.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
+        if (line.size() <= 3) continue;
+        if (frameCount >= MAX_FRAMES) {
+            core::trace("OrbReplay: the recording holds more than " + core::formatInt(MAX_FRAMES) +
+                        " frames; the rest is left out");
+            break;
+        }
+        auto record = core::make<FrameRecord>();
+        record->load(line);
+        addRecord(std::move(record));
+    }
+    rewind();
+}
+
+CORE_DEFINE_CLASS(OrbReplay, "orb.system.replay.OrbReplay", core::Object, [](core::ClassInfo& c) {
+    c.field("seed", &OrbReplay::seed);
+    c.field("frame", &OrbReplay::frame);
+    c.field("frameCount", &OrbReplay::frameCount);
+    c.field("finished", &OrbReplay::finished);
+})
+
+}  // namespace orb::system::replay
