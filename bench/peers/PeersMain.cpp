@@ -13,7 +13,8 @@
 // in a perfect stack, bodies asleep, or the BEGIN events counted). Ours also
 // runs with the world's drag off, for the stability column only. Run it on
 // one core, e.g. `taskset -c 2 bench_physics_peers`; arguments select scenes
-// by a part of their name. It asserts nothing.
+// by a part of their name, and `--defaults` runs every engine with its own
+// iterations and sleep instead of equal work. It asserts nothing.
 //
 // A shared machine slows down for seconds at a time, long enough to move one
 // engine's run and not the next one's. So every scene runs in rounds (five,
