@@ -5,6 +5,9 @@
 //   assets/sounds/orb.ogg       the start-up jingle: five chimes, one as each
 //                               piece of the splash's logo appears, ringing
 //                               out over a low note while the logo fades
+//   assets/orb/debug/*.png      the debugger's icons: a window's close button
+//                               (8 x 8) and resize handle, and a panel's
+//                               maximise and minimise buttons (10 x 10)
 //   assets/orb/GraphicAuto.png, GraphicAutoAlt.png
 //                               the tile maps' auto-tile sheets: sixteen 8 x 8
 //                               tiles in a row (autoTileSheet)
@@ -48,6 +51,73 @@ std::vector<uint8_t> engineLogo() {
     picture.draw(*drawing);
     return platform::display::PngCodec::encode(picture);
 }
+
+// A small icon from rows of text: '#' is opaque white, '+' half-transparent
+// white, anything else transparent.
+std::vector<uint8_t> icon(const std::vector<std::string>& rows) {
+    const int32_t height = static_cast<int32_t>(rows.size());
+    const int32_t width = static_cast<int32_t>(rows.front().size());
+    platform::display::BitmapData picture(width, height, true, 0x00000000);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+            if (c == '#') picture.setPixel32(x, y, 0xFFFFFFFF);
+            if (c == '+') picture.setPixel32(x, y, 0x80FFFFFF);
+        }
+    }
+    return platform::display::PngCodec::encode(picture);
+}
+
+const std::vector<std::string> kCloseButton = {
+    "##....##",  //
+    "###..###",  //
+    ".######.",  //
+    "..####..",  //
+    "..####..",  //
+    ".######.",  //
+    "###..###",  //
+    "##....##",  //
+};
+
+// Three diagonal grip lines in the lower right corner, where a drag resizes.
+const std::vector<std::string> kWindowHandle = {
+    "..........",  //
+    "..........",  //
+    "........#+",  //
+    ".......#+.",  //
+    "....#+#+..",  //
+    "...#+#+...",  //
+    ".#+#+#+...",  //
+    "#+#+#+....",  //
+    "+.+.+.....",  //
+    "..........",  //
+};
+
+const std::vector<std::string> kMaximizeButton = {
+    "##########",  //
+    "##########",  //
+    "#........#",  //
+    "#........#",  //
+    "#........#",  //
+    "#........#",  //
+    "#........#",  //
+    "#........#",  //
+    "#........#",  //
+    "##########",  //
+};
+
+const std::vector<std::string> kMinimizeButton = {
+    "..........",  //
+    "..........",  //
+    "..........",  //
+    "..........",  //
+    "..........",  //
+    "..........",  //
+    "..........",  //
+    "##########",  //
+    "##########",  //
+    "..........",  //
+};
 
 // A bell-like chime: a sine with two softer overtones, a short attack and an
 // exponential ring-out.
@@ -137,6 +207,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     bool ok = write(root / "assets/orb/GraphicLogo.png", engineLogo());
     ok = write(root / "assets/sounds/orb.ogg", jingle()) && ok;
+    ok = write(root / "assets/orb/debug/GraphicCloseButton.png", icon(kCloseButton)) && ok;
+    ok = write(root / "assets/orb/debug/GraphicWindowHandle.png", icon(kWindowHandle)) && ok;
+    ok = write(root / "assets/orb/debug/GraphicMaximizeButton.png", icon(kMaximizeButton)) && ok;
+    ok = write(root / "assets/orb/debug/GraphicMinimizeButton.png", icon(kMinimizeButton)) && ok;
     ok = write(root / "assets/orb/GraphicAuto.png", autoTileSheet(false)) && ok;
     ok = write(root / "assets/orb/GraphicAutoAlt.png", autoTileSheet(true)) && ok;
     return ok ? 0 : 1;

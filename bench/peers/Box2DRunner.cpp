@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "peers/SceneRunner.h"
@@ -12,6 +13,7 @@ namespace peers {
 namespace {
 
 using testsupport::physics::BodyKind;
+using testsupport::physics::BoxPart;
 using testsupport::physics::CountedPair;
 using testsupport::physics::Pose;
 using testsupport::physics::SceneDescription;
@@ -54,16 +56,7 @@ public:
             def.angularVelocity = static_cast<float>(bodyDesc.angularVelocity);
             b2Body* body = _world.CreateBody(&def);
 
-            b2PolygonShape box;
-            b2CircleShape circle;
             b2FixtureDef fixture;
-            if (bodyDesc.shape == ShapeKind::Box) {
-                box.SetAsBox(static_cast<float>(bodyDesc.width / 2), static_cast<float>(bodyDesc.height / 2));
-                fixture.shape = &box;
-            } else {
-                circle.m_radius = static_cast<float>(bodyDesc.radius);
-                fixture.shape = &circle;
-            }
             fixture.density = static_cast<float>(scene.density);
             // Pairs mix as the square root of the product: equal values give
             // the scene's friction.
@@ -75,7 +68,25 @@ public:
                 fixture.filter.maskBits = static_cast<uint16>(scene.senseMask[tagIndex(bodyDesc.tag)]);
                 fixture.userData.pointer = bodyDesc.tag;
             }
-            body->CreateFixture(&fixture);
+            b2PolygonShape box;
+            b2CircleShape circle;
+            if (!bodyDesc.parts.empty()) {
+                for (const BoxPart& part : bodyDesc.parts) {
+                    box.SetAsBox(static_cast<float>(part.width / 2), static_cast<float>(part.height / 2),
+                                 b2Vec2(static_cast<float>(part.x), static_cast<float>(part.y)), 0);
+                    fixture.shape = &box;
+                    body->CreateFixture(&fixture);
+                }
+            } else {
+                if (bodyDesc.shape == ShapeKind::Box) {
+                    box.SetAsBox(static_cast<float>(bodyDesc.width / 2), static_cast<float>(bodyDesc.height / 2));
+                    fixture.shape = &box;
+                } else {
+                    circle.m_radius = static_cast<float>(bodyDesc.radius);
+                    fixture.shape = &circle;
+                }
+                body->CreateFixture(&fixture);
+            }
             _bodies.push_back(body);
         }
     }
@@ -131,6 +142,11 @@ private:
 };
 
 }  // namespace
+
+std::string box2dVersion() {
+    return std::to_string(b2_version.major) + "." + std::to_string(b2_version.minor) + "." +
+           std::to_string(b2_version.revision);
+}
 
 std::unique_ptr<SceneRunner> makeBox2DRunner(const SceneDescription& scene, const SolverSettings& settings) {
     return std::make_unique<Box2DRunner>(scene, settings);

@@ -1,9 +1,14 @@
-// The scenes on the second peer engine (Debian's libchipmunk-dev, version 7).
+// The scenes on the second peer engine (Debian's libchipmunk-dev, version 7),
+// with either of its broadphases for the moving shapes: its bounding-box
+// tree (its default) or its spatial hash.
 #include <chipmunk/chipmunk.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "peers/SceneRunner.h"
@@ -13,26 +18,39 @@ namespace peers {
 namespace {
 
 using testsupport::physics::BodyKind;
+using testsupport::physics::BoxPart;
 using testsupport::physics::CountedPair;
 using testsupport::physics::Pose;
 using testsupport::physics::SceneDescription;
 using testsupport::physics::ShapeKind;
 using testsupport::physics::Steering;
 
-// Equal work puts bodies to sleep after half a second at rest, as the first
-// peer does; by default this engine never sleeps.
-constexpr double kEqualWorkSleepTime = 0.5;
+// The spatial hash's cells: as wide as this many times the typical moving
+// body (the median of the moving bodies' widest extents), and this many
+// cells per shape. Three times the body's size ran the arena, the tumbler
+// and the ball pool fastest or within a few percent of fastest of the
+// factors tried (1, 1.5, 2, 3 and 4); ten cells per shape is the figure the
+// engine's own guidance gives.
+constexpr double kHashCellPerBody = 3;
+constexpr int kHashCellsPerShape = 10;
+
+enum class ChipmunkIndex { BoundingBoxTree, SpatialHash };
+
+double widestExtent(const testsupport::physics::BodySpec& b) {
+    return b.shape == ShapeKind::Circle ? 2 * b.radius : std::max(b.width, b.height);
+}
 
 class ChipmunkRunner final : public SceneRunner {
 public:
-    ChipmunkRunner(const SceneDescription& scene, const SolverSettings& settings)
+    ChipmunkRunner(const SceneDescription& scene, const SolverSettings& settings, ChipmunkIndex index)
         : _space(cpSpaceNew()), _timeStep(scene.timeStep) {
         cpSpaceSetGravity(_space, cpv(scene.gravityX, scene.gravityY));
         if (!settings.engineDefaults) {
             // One iteration count for both solver phases.
             cpSpaceSetIterations(_space, settings.velocityIterations);
-            cpSpaceSetSleepTimeThreshold(_space, kEqualWorkSleepTime);
+            cpSpaceSetSleepTimeThreshold(_space, settings.sleepSeconds);
         }
+        if (index == ChipmunkIndex::SpatialHash) useSpatialHash(scene);
         for (const CountedPair& pair : scene.counted) {
             cpCollisionHandler* handler = cpSpaceAddCollisionHandler(_space, pair.a, pair.b);
             handler->beginFunc = &countBegin;
@@ -64,20 +82,30 @@ public:
                 cpBodySetAngularVelocity(body, bodyDesc.angularVelocity);
             }
             cpSpaceAddBody(_space, body);
-            cpShape* shape = bodyDesc.shape == ShapeKind::Box ? cpBoxShapeNew(body, bodyDesc.width, bodyDesc.height, 0)
-                                                              : cpCircleShapeNew(body, bodyDesc.radius, cpvzero);
-            // Pairs mix as the product: each shape gets the square root.
-            cpShapeSetFriction(shape, std::sqrt(scene.friction));
-            cpShapeSetElasticity(shape, std::sqrt(scene.restitution));
-            cpShapeSetSensor(shape, bodyDesc.sensor);
-            if (bodyDesc.tag) {
-                cpShapeSetCollisionType(shape, bodyDesc.tag);
-                cpShapeSetFilter(shape,
-                                 cpShapeFilterNew(CP_NO_GROUP, bodyDesc.tag, scene.senseMask[tagIndex(bodyDesc.tag)]));
+            std::vector<cpShape*> shapes;
+            for (const BoxPart& part : bodyDesc.parts)
+                shapes.push_back(cpBoxShapeNew2(body,
+                                                cpBBNew(part.x - part.width / 2, part.y - part.height / 2,
+                                                        part.x + part.width / 2, part.y + part.height / 2),
+                                                0));
+            if (bodyDesc.parts.empty())
+                shapes.push_back(bodyDesc.shape == ShapeKind::Box
+                                     ? cpBoxShapeNew(body, bodyDesc.width, bodyDesc.height, 0)
+                                     : cpCircleShapeNew(body, bodyDesc.radius, cpvzero));
+            for (cpShape* shape : shapes) {
+                // Pairs mix as the product: each shape gets the square root.
+                cpShapeSetFriction(shape, std::sqrt(scene.friction));
+                cpShapeSetElasticity(shape, std::sqrt(scene.restitution));
+                cpShapeSetSensor(shape, bodyDesc.sensor);
+                if (bodyDesc.tag) {
+                    cpShapeSetCollisionType(shape, bodyDesc.tag);
+                    cpShapeSetFilter(
+                        shape, cpShapeFilterNew(CP_NO_GROUP, bodyDesc.tag, scene.senseMask[tagIndex(bodyDesc.tag)]));
+                }
+                cpSpaceAddShape(_space, shape);
+                _shapes.push_back(shape);
             }
-            cpSpaceAddShape(_space, shape);
             _bodies.push_back(body);
-            _shapes.push_back(shape);
         }
     }
 
@@ -122,7 +150,28 @@ public:
 
     int64_t beginCount(const CountedPair& pair) override { return _begins[(pair.a | pair.b) & 7u]; }
 
+    std::string deviation() const override { return _deviation; }
+
 private:
+    // The moving shapes go into a spatial hash instead of the tree; the
+    // static ones stay in their tree.
+    void useSpatialHash(const SceneDescription& scene) {
+        std::vector<double> extents;
+        int shapes = 0;
+        for (const auto& b : scene.bodies) {
+            shapes += b.parts.empty() ? 1 : static_cast<int>(b.parts.size());
+            if (b.kind != BodyKind::Static && b.parts.empty()) extents.push_back(widestExtent(b));
+        }
+        std::sort(extents.begin(), extents.end());
+        const double typical = extents.empty() ? 1 : extents[extents.size() / 2];
+        const double cell = kHashCellPerBody * typical;
+        const int cells = std::max(1000, kHashCellsPerShape * shapes);
+        cpSpaceUseSpatialHash(_space, cell, cells);
+        char text[96];
+        std::snprintf(text, sizeof text, "spatial hash of %d cells of %g x %g", cells, cell, cell);
+        _deviation = text;
+    }
+
     static int tagIndex(uint32_t tag) { return tag == 1u ? 0 : tag == 2u ? 1 : 2; }
 
     static cpBool countBegin(cpArbiter*, cpSpace*, cpDataPointer counter) {
@@ -135,12 +184,19 @@ private:
     std::vector<cpBody*> _bodies;
     std::vector<cpShape*> _shapes;
     int64_t _begins[8] = {};
+    std::string _deviation;
 };
 
 }  // namespace
 
+std::string chipmunkVersion() { return cpVersionString; }
+
 std::unique_ptr<SceneRunner> makeChipmunkRunner(const SceneDescription& scene, const SolverSettings& settings) {
-    return std::make_unique<ChipmunkRunner>(scene, settings);
+    return std::make_unique<ChipmunkRunner>(scene, settings, ChipmunkIndex::BoundingBoxTree);
+}
+
+std::unique_ptr<SceneRunner> makeChipmunkHashRunner(const SceneDescription& scene, const SolverSettings& settings) {
+    return std::make_unique<ChipmunkRunner>(scene, settings, ChipmunkIndex::SpatialHash);
 }
 
 }  // namespace peers

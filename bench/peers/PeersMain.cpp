@@ -1,21 +1,28 @@
 // Our physics engine side by side with the two engines a C++ game would
 // otherwise pick, in one program and one run: the same scenes (the shared
 // descriptions of tests/support/physics), the same bodies, sizes, densities,
-// frictions, gravity and time step for every engine.
+// frictions, gravity, time step, solver iterations and time at rest before
+// sleep for every engine, each engine in the units its tolerances are made
+// for: ours and the second peer in pixels (10 per unit of a description),
+// the first peer in metres (a unit of a description).
 //
-// For each scene, setting and engine: mean and median milliseconds per step
-// over steps 60 to 359 (after 60 steps of warm-up), heap allocations per step
-// over the same steps, and a stability figure after 600 steps (the top box's
-// offset from where it rests in a perfect stack, bodies asleep, or the BEGIN
-// events counted). Run it on one core, e.g. `taskset -c 2 bench_physics_peers`;
-// arguments select scenes by a part of their name. It asserts nothing.
+// For each scene and engine: mean and median milliseconds per step over
+// steps 60 to 599 of 600 (the first second is warm-up), microseconds per
+// moving body, heap allocations per step over the same steps, and a
+// stability figure after 600 steps (the top box's offset from where it rests
+// in a perfect stack, bodies asleep, or the BEGIN events counted). Ours also
+// runs with the world's drag off, for the stability column only. Run it on
+// one core, e.g. `taskset -c 2 bench_physics_peers`; arguments select scenes
+// by a part of their name, and `--defaults` runs every engine with its own
+// iterations and sleep instead of equal work. It asserts nothing.
 //
 // A shared machine slows down for seconds at a time, long enough to move one
-// engine's run and not the next one's. So every scene runs in rounds (three,
+// engine's run and not the next one's. So every scene runs in rounds (five,
 // or `--rounds=N`), each round running every engine once, starting with a
-// different engine each round; a row shows the round in the middle by mean
-// time, and the ratio column also gives the lowest and highest ratio of the
-// rounds, where the rounds' spread says how far to trust it.
+// different engine each round. A row shows the engine's middle round by mean
+// time and the ratio ours/engine of every round (ours and the engine of the
+// same round), with their median and spread: the spread says how far to
+// trust the ratio. A summary table closes the run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +37,16 @@
 #include "peers/SceneRunner.h"
 #include "support/physics/SceneDescription.h"
 
+#ifndef ZV_BUILD_TYPE
+#define ZV_BUILD_TYPE "unknown"
+#endif
+#ifndef ZV_BOX2D_PACKAGE
+#define ZV_BOX2D_PACKAGE "unknown"
+#endif
+#ifndef ZV_CHIPMUNK_PACKAGE
+#define ZV_CHIPMUNK_PACKAGE "unknown"
+#endif
+
 namespace {
 
 using namespace testsupport::physics;
@@ -39,45 +56,48 @@ using peers::SolverSettings;
 
 constexpr int32_t kSteps = 600;
 constexpr int32_t kFirstTimed = 60;
-constexpr int32_t kEndTimed = 360;
+constexpr int32_t kEndTimed = 600;
+// Of the peers' scenes in pixels.
+constexpr double kPixelsPerUnit = 10;
+
+enum class Units {
+    // The description as it stands: ours builds it in pixels itself.
+    Description,
+    Metres,
+    Pixels,
+};
 
 struct Engine {
     const char* name;
-    // Null until the engine can step a world.
     RunnerMaker make;
-    // Its tolerances are in metres: it runs a scene's metric form.
-    bool metric;
+    Units units;
+    // Timed against ours: a ratio column.
+    bool compared;
+    // Runs only where something can fall down (not in steered scenes).
+    bool stabilityOnly;
 };
 
+// Ours first: every ratio is against it.
 const Engine kEngines[] = {
-    {"ours", &peers::makeOursRunner, false},
-    {"box2d", &peers::makeBox2DRunner, true},
-    {"chipmunk", &peers::makeChipmunkRunner, false},
+    {"ours", &peers::makeOursRunner, Units::Description, false, false},
+    {"ours drag 0", &peers::makeOursDragFreeRunner, Units::Description, false, true},
+    {"box2d", &peers::makeBox2DRunner, Units::Metres, true, false},
+    {"chipmunk tree", &peers::makeChipmunkRunner, Units::Pixels, true, false},
+    {"chipmunk hash", &peers::makeChipmunkHashRunner, Units::Pixels, true, false},
 };
+constexpr size_t kEngineCount = std::size(kEngines);
 
-// A scene as the engines run it: most scenes are one description for all;
-// the arena in the game's pixels is run by the metric engine in its units.
-struct Scene {
-    SceneDescription native;
-    SceneDescription metric;
-};
+// The first peer's time at rest before sleep is built into it (half a
+// second); the others are given the same.
+constexpr double kSleepSeconds = 0.5;
 
-Scene same(SceneDescription d) {
-    SceneDescription copy = d;
-    return {std::move(d), std::move(copy)};
-}
-
-Scene inGamePixels(SceneDescription d) {
-    SceneDescription px = scaled(d, 10);
-    px.name += " px";
-    d.name = px.name;
-    return {std::move(px), std::move(d)};
-}
-
-const SolverSettings kSettings[] = {
-    {"equal work: 10 velocity + 10 position iterations (chipmunk: 10 iterations, sleep after 0.5 s)", false, 10, 10},
-    {"engine defaults (box2d: 8 + 3 iterations; chipmunk: 10 iterations, no sleeping)", true, 0, 0},
-};
+const SolverSettings kEqualWork = {
+    "equal work: 10 velocity + 10 position iterations (chipmunk: 10 iterations), sleep after 0.5 s at rest", false, 10,
+    10, kSleepSeconds};
+const SolverSettings kDefaults = {
+    "engine defaults (ours: 10 + 10 iterations, sleep after 1 s; box2d: 8 + 3 iterations, sleep after 0.5 s; "
+    "chipmunk: 10 iterations, no sleeping)",
+    true, 0, 0, 0};
 
 struct Measure {
     bool ran = false;
@@ -86,9 +106,41 @@ struct Measure {
     std::string deviation;
 };
 
+int32_t movingBodies(const SceneDescription& scene) {
+    int32_t n = 0;
+    for (const BodySpec& b : scene.bodies)
+        if (b.kind != BodyKind::Static && b.parts.empty()) ++n;
+    return n;
+}
+
+std::string stabilityOf(SceneRunner& runner, const SceneDescription& scene) {
+    char text[160];
+    int32_t dynamicBodies = 0;
+    for (const BodySpec& b : scene.bodies)
+        if (b.kind == BodyKind::Dynamic) ++dynamicBodies;
+    if (scene.topBody >= 0) {
+        std::vector<Pose> poses(scene.bodies.size());
+        runner.readPoses(poses);
+        const Pose& top = poses[static_cast<size_t>(scene.topBody)];
+        // In units of the description, whatever units the engine ran in.
+        const double unit = scene.scale;
+        std::snprintf(text, sizeof text, "top off rest (%+.3f, %+.3f), asleep %d/%d", (top.x - scene.topRestX) / unit,
+                      (top.y - scene.topRestY) / unit, runner.bodiesAsleep(), dynamicBodies);
+    } else if (!scene.counted.empty()) {
+        std::string counts;
+        for (const CountedPair& pair : scene.counted) {
+            if (!counts.empty()) counts += ", ";
+            counts += std::string(pair.name) + " " + std::to_string(runner.beginCount(pair));
+        }
+        std::snprintf(text, sizeof text, "BEGIN %s", counts.c_str());
+    } else {
+        std::snprintf(text, sizeof text, "asleep %d/%d", runner.bodiesAsleep(), dynamicBodies);
+    }
+    return text;
+}
+
 Measure run(const SceneDescription& scene, const SolverSettings& settings, RunnerMaker make) {
     Measure m;
-    if (!make) return m;
     std::unique_ptr<SceneRunner> runner = make(scene, settings);
     std::vector<Pose> poses(scene.bodies.size());
     std::vector<Steering> steering(scene.bodies.size());
@@ -121,42 +173,29 @@ Measure run(const SceneDescription& scene, const SolverSettings& settings, Runne
     const size_t half = times.size() / 2;
     m.medianMs = times.size() % 2 ? times[half] : (times[half - 1] + times[half]) / 2;
     m.allocsPerStep = static_cast<double>(allocations) / static_cast<double>(times.size());
-
-    char text[160];
-    int32_t dynamicBodies = 0;
-    for (const BodySpec& b : scene.bodies)
-        if (b.kind == BodyKind::Dynamic) ++dynamicBodies;
-    if (scene.topBody >= 0) {
-        runner->readPoses(poses);
-        const Pose& top = poses[static_cast<size_t>(scene.topBody)];
-        std::snprintf(text, sizeof text, "top box off rest (%+.3f, %+.3f), asleep %d/%d", top.x - scene.topRestX,
-                      top.y - scene.topRestY, runner->bodiesAsleep(), dynamicBodies);
-    } else if (!scene.counted.empty()) {
-        std::string counts;
-        for (const CountedPair& pair : scene.counted) {
-            if (!counts.empty()) counts += ", ";
-            counts += std::string(pair.name) + " " + std::to_string(runner->beginCount(pair));
-        }
-        std::snprintf(text, sizeof text, "BEGIN %s", counts.c_str());
-    } else {
-        std::snprintf(text, sizeof text, "asleep %d/%d", runner->bodiesAsleep(), dynamicBodies);
-    }
-    m.stability = text;
+    m.stability = stabilityOf(*runner, scene);
     m.deviation = runner->deviation();
     return m;
 }
 
 // The middle one by mean time of an engine's rounds (the lower middle one of
 // an even count).
-const Measure& middle(std::vector<Measure>& rounds) {
+const Measure& middle(const std::vector<Measure>& rounds) {
     std::vector<const Measure*> order;
     for (const Measure& m : rounds) order.push_back(&m);
     std::sort(order.begin(), order.end(), [](const Measure* a, const Measure* b) { return a->meanMs < b->meanMs; });
     return *order[(order.size() - 1) / 2];
 }
 
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 struct Options {
-    int32_t rounds = 3;
+    int32_t rounds = 5;
+    bool defaults = false;
     std::vector<std::string> names;
 };
 
@@ -172,6 +211,8 @@ Options parse(int argc, char** argv) {
             else
                 std::fprintf(stderr, "bench_physics_peers: %s is not a count of 1 to 99; running %d rounds\n",
                              arg.c_str(), options.rounds);
+        } else if (arg == "--defaults") {
+            options.defaults = true;
         } else {
             options.names.push_back(arg);
         }
@@ -186,79 +227,119 @@ bool selected(const std::string& name, const Options& options) {
     return false;
 }
 
+// One line of the closing summary: a scene's ratios (median of the rounds and
+// their spread) against every peer, ours' time per body and its stability.
+struct SummaryRow {
+    std::string scene;
+    double oursMs = 0, oursMicrosPerBody = 0;
+    std::string ratios[kEngineCount];
+    std::string stability, stabilityDragFree;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
-    const Scene scenes[] = {same(pyramid(40)), same(pyramid(100)), same(ballPool(1000)), same(sensorArena(4, 1000)),
-                            inGamePixels(sensorArena(4, 1000))};
-    constexpr size_t kEngineCount = std::size(kEngines);
+    const SolverSettings& settings = options.defaults ? kDefaults : kEqualWork;
+    std::vector<SceneDescription> scenes = {pyramid(40), pyramid(100), tumbler(500)};
+    for (int32_t count : {250, 500, 1000, 2000, 4000}) scenes.push_back(levelBallPool(count));
+    scenes.push_back(sensorArena(4, 1000));
+
     std::printf("Physics engines side by side: %d steps of 1/60 s per scene; milliseconds per step over steps %d-%d\n",
                 kSteps, kFirstTimed, kEndTimed - 1);
     std::printf("after warm-up; allocations per step over the same steps%s.\n",
                 peers::heapCounting() ? "" : " (not counted in this build: sanitizers own malloc)");
-    std::printf("Each scene runs in %d rounds of every engine; a row is the engine's middle round by mean time.\n\n",
+    std::printf("Each scene runs in %d rounds of every engine; a row is the engine's middle round by mean time,\n",
                 options.rounds);
-    std::printf("%-22s %-9s %-8s %9s %9s %11s  %-52s %s\n", "scene", "setting", "engine", "mean ms", "median ms",
-                "allocs/step", "stability", "ours/engine (rounds' low-high)");
+    std::printf("its ratio ours/engine the median of the rounds' ratios (lowest-highest), then each round's.\n");
+    std::printf("Setting: %s.\n", settings.name);
+    std::printf("Builds: ours %s build of this tree; box2d (reports %s), %s; chipmunk %s, %s.\n", ZV_BUILD_TYPE,
+                peers::box2dVersion().c_str(), ZV_BOX2D_PACKAGE, peers::chipmunkVersion().c_str(), ZV_CHIPMUNK_PACKAGE);
+    std::printf(
+        "The peers are Debian's builds (-O2, debug checks kept), not release builds: the target against\n"
+        "them is ours/peer <= 0.75 (<= 1.0 against release builds of the peers).\n\n");
+    std::printf("%-22s %-13s %8s %8s %8s %7s  %-44s %s\n", "scene", "engine", "mean ms", "median", "us/body", "allocs",
+                "stability", "ours/engine: median (low-high) | rounds");
+
     std::vector<std::string> notes = {
-        "chipmunk: Debian's library is built with its debug checks on (it says so when it makes its first space)",
-        "sensor arena ... px: the arena in the game's pixels (every length x 10) for chipmunk; ours runs both arena "
-        "rows in the game's pixels, where its constants (fat margin 3, slops, thresholds) are made, so its two rows "
-        "are one world; box2d runs the same arena in metres, as its tolerances ask"};
-    for (size_t si = 0; si < std::size(kSettings); ++si) {
-        const SolverSettings& settings = kSettings[si];
-        const char* settingName = si == 0 ? "equal" : "defaults";
-        notes.push_back(std::string(settingName) + ": " + settings.name);
-        for (const Scene& both : scenes) {
-            if (!selected(both.native.name, options)) continue;
-            std::vector<Measure> rounds[kEngineCount];
-            for (int32_t round = 0; round < options.rounds; ++round) {
-                for (size_t k = 0; k < kEngineCount; ++k) {
-                    const size_t e = (static_cast<size_t>(round) + k) % kEngineCount;
-                    const Engine& engine = kEngines[e];
-                    rounds[e].push_back(run(engine.metric ? both.metric : both.native, settings, engine.make));
-                }
-            }
-            const Measure& ours = middle(rounds[0]);
-            for (size_t e = 0; e < kEngineCount; ++e) {
+        "units: ours builds every scene in pixels (10 per unit); chipmunk runs it scaled to pixels; box2d runs it "
+        "in metres (one per unit)",
+        "us/body: mean microseconds per step per moving body (the tumbler's box not counted)",
+        "ours drag 0: ours with the world's linear and angular drag off, shown for its stability only"};
+    std::vector<SummaryRow> summary;
+    for (const SceneDescription& description : scenes) {
+        if (!selected(description.name, options)) continue;
+        const SceneDescription inPixels = scaled(description, kPixelsPerUnit);
+        auto sceneFor = [&](const Engine& engine) -> const SceneDescription& {
+            return engine.units == Units::Pixels ? inPixels : description;
+        };
+        auto runs = [&](const Engine& engine) { return !(engine.stabilityOnly && description.steered); };
+        std::vector<Measure> rounds[kEngineCount];
+        for (int32_t round = 0; round < options.rounds; ++round) {
+            for (size_t k = 0; k < kEngineCount; ++k) {
+                const size_t e = (static_cast<size_t>(round) + k) % kEngineCount;
                 const Engine& engine = kEngines[e];
-                const SceneDescription& scene = engine.metric ? both.metric : both.native;
-                const Measure& m = middle(rounds[e]);
-                if (!m.ran) {
-                    std::printf("%-22s %-9s %-8s %9s %9s %11s  %-52s %s\n", scene.name.c_str(), settingName,
-                                engine.name, "-", "-", "-", "(world not stepping yet)", "-");
-                    continue;
-                }
-                char ratio[64] = "-";
-                if (e != 0 && ours.ran) {
-                    double low = 0, high = 0;
-                    for (size_t r = 0; r < rounds[e].size(); ++r) {
-                        const double q = rounds[0][r].meanMs / rounds[e][r].meanMs;
-                        low = r == 0 ? q : std::min(low, q);
-                        high = r == 0 ? q : std::max(high, q);
-                    }
-                    std::snprintf(ratio, sizeof ratio, "%.2f (%.2f-%.2f)", ours.meanMs / m.meanMs, low, high);
-                }
-                // Any allocation in any round shows.
-                double allocsPerStep = 0;
-                for (const Measure& r : rounds[e]) allocsPerStep = std::max(allocsPerStep, r.allocsPerStep);
-                char allocs[32];
-                if (peers::heapCounting())
-                    std::snprintf(allocs, sizeof allocs, "%.2f", allocsPerStep);
-                else
-                    std::snprintf(allocs, sizeof allocs, "n/a");
-                std::printf("%-22s %-9s %-8s %9.3f %9.3f %11s  %-52s %s\n", scene.name.c_str(), settingName,
-                            engine.name, m.meanMs, m.medianMs, allocs, m.stability.c_str(), ratio);
-                std::fflush(stdout);
-                if (!m.deviation.empty()) {
-                    const std::string note = std::string(engine.name) + ", " + scene.name + ": " + m.deviation;
-                    if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
-                }
+                if (!runs(engine)) continue;
+                rounds[e].push_back(run(sceneFor(engine), settings, engine.make));
             }
         }
+        const Measure& ours = middle(rounds[0]);
+        const int32_t moving = movingBodies(description);
+        SummaryRow row;
+        row.scene = description.name;
+        row.oursMs = ours.meanMs;
+        row.oursMicrosPerBody = 1000 * ours.meanMs / moving;
+        row.stability = ours.stability;
+        for (size_t e = 0; e < kEngineCount; ++e) {
+            const Engine& engine = kEngines[e];
+            if (!runs(engine)) continue;
+            const Measure& m = middle(rounds[e]);
+            if (e == 1) row.stabilityDragFree = m.stability;
+            std::string ratio = "-";
+            if (engine.compared) {
+                std::vector<double> q;
+                std::string each;
+                for (size_t r = 0; r < rounds[e].size(); ++r) {
+                    q.push_back(rounds[0][r].meanMs / rounds[e][r].meanMs);
+                    char one[16];
+                    std::snprintf(one, sizeof one, " %.2f", q.back());
+                    each += one;
+                }
+                char text[64];
+                std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", medianOf(q), *std::min_element(q.begin(), q.end()),
+                              *std::max_element(q.begin(), q.end()));
+                row.ratios[e] = text;
+                ratio = std::string(text) + " |" + each;
+            }
+            // Any allocation in any round shows.
+            double allocsPerStep = 0;
+            for (const Measure& r : rounds[e]) allocsPerStep = std::max(allocsPerStep, r.allocsPerStep);
+            char allocs[32];
+            if (peers::heapCounting())
+                std::snprintf(allocs, sizeof allocs, "%.2f", allocsPerStep);
+            else
+                std::snprintf(allocs, sizeof allocs, "n/a");
+            std::printf("%-22s %-13s %8.3f %8.3f %8.3f %7s  %-44s %s\n", description.name.c_str(), engine.name,
+                        m.meanMs, m.medianMs, 1000 * m.meanMs / moving, allocs, m.stability.c_str(), ratio.c_str());
+            std::fflush(stdout);
+            if (!m.deviation.empty()) {
+                const std::string note = std::string(engine.name) + ", " + description.name + ": " + m.deviation;
+                if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+            }
+        }
+        summary.push_back(row);
     }
     std::printf("\nNotes:\n");
     for (const std::string& note : notes) std::printf("- %s\n", note.c_str());
+
+    std::printf("\nSummary (ratios ours/peer: median of the rounds, lowest-highest):\n\n");
+    std::printf(
+        "| scene | ours ms/step | ours us/body | ours/box2d | ours/chipmunk tree | ours/chipmunk hash | "
+        "ours stability | ours stability, drag 0 |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (const SummaryRow& row : summary)
+        std::printf("| %s | %.3f | %.2f | %s | %s | %s | %s | %s |\n", row.scene.c_str(), row.oursMs,
+                    row.oursMicrosPerBody, row.ratios[2].c_str(), row.ratios[3].c_str(), row.ratios[4].c_str(),
+                    row.stability.c_str(), row.stabilityDragFree.empty() ? "-" : row.stabilityDragFree.c_str());
     return 0;
 }

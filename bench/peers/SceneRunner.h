@@ -13,13 +13,14 @@
 
 namespace peers {
 
-// The solver work asked of every engine: equal work (iteration counts given
-// here) or each engine's own defaults.
+// The solver work asked of every engine: equal work (iteration counts and
+// the time at rest before sleep given here) or each engine's own defaults.
 struct SolverSettings {
     const char* name;
     bool engineDefaults;
     int32_t velocityIterations;
     int32_t positionIterations;
+    double sleepSeconds;
 };
 
 class SceneRunner {
@@ -45,9 +46,19 @@ using RunnerMaker = std::unique_ptr<SceneRunner> (*)(const testsupport::physics:
 
 std::unique_ptr<SceneRunner> makeOursRunner(const testsupport::physics::SceneDescription& scene,
                                             const SolverSettings& settings);
+// Ours with the world's drag off (linear and angular): the stability column
+// shows what stands without it.
+std::unique_ptr<SceneRunner> makeOursDragFreeRunner(const testsupport::physics::SceneDescription& scene,
+                                                    const SolverSettings& settings);
 std::unique_ptr<SceneRunner> makeBox2DRunner(const testsupport::physics::SceneDescription& scene,
                                              const SolverSettings& settings);
 std::unique_ptr<SceneRunner> makeChipmunkRunner(const testsupport::physics::SceneDescription& scene,
                                                 const SolverSettings& settings);
+std::unique_ptr<SceneRunner> makeChipmunkHashRunner(const testsupport::physics::SceneDescription& scene,
+                                                    const SolverSettings& settings);
+
+// The peers' versions as their libraries report them.
+std::string box2dVersion();
+std::string chipmunkVersion();
 
 }  // namespace peers

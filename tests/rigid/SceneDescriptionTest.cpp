@@ -3,6 +3,7 @@
 // approximates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +51,44 @@ TEST(SceneDescription, TheBallPoolsBallsStartApartInsideTheWalls) {
         for (size_t j = i + 1; j < balls.size() && j < i + 60; ++j)
             EXPECT_GT(std::hypot(balls[i]->x - balls[j]->x, balls[i]->y - balls[j]->y), 1.0);
     }
+}
+
+// Bodies of the level pools and the tumbler start inside their walls, apart
+// from their neighbours; the level pools pile at most 40 rows deep.
+TEST(SceneDescription, LevelPoolsAndTheTumblerStartTheirBodiesApartInside) {
+    struct Case {
+        SceneDescription scene;
+        int32_t bodies;
+        double halfInside;  // of the walls, across
+    };
+    const Case cases[] = {{levelBallPool(250), 250, 4.48},
+                          {levelBallPool(1000), 1000, 16},
+                          {levelBallPool(4000), 4000, 64},
+                          {tumbler(500), 500, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene.name);
+        std::vector<const BodySpec*> moving;
+        double highest = 0;
+        for (const BodySpec& b : c.scene.bodies)
+            if (b.kind == BodyKind::Dynamic) moving.push_back(&b);
+        ASSERT_EQ(moving.size(), static_cast<size_t>(c.bodies));
+        for (size_t i = 0; i < moving.size(); ++i) {
+            const BodySpec& b = *moving[i];
+            const double half = b.shape == ShapeKind::Circle ? b.radius : b.width / 2;
+            EXPECT_LT(std::abs(b.x) + half, c.halfInside);
+            EXPECT_LT(std::abs(b.y) + half, c.scene.name.starts_with("tumbler") ? c.halfInside : 60);
+            highest = std::max(highest, b.y);
+            for (size_t j = i + 1; j < moving.size() && j < i + 120; ++j)
+                EXPECT_GT(std::hypot(b.x - moving[j]->x, b.y - moving[j]->y), 1.19);
+        }
+        if (!c.scene.name.starts_with("tumbler")) {
+            EXPECT_LE(highest, 1 + 39 * 1.2 + 1e-9);
+        }
+    }
+    const SceneDescription turning = tumbler(500);
+    const BodySpec& box = turning.bodies[0];
+    EXPECT_EQ(box.kind, BodyKind::Kinematic);
+    EXPECT_EQ(box.parts.size(), 4u);
 }
 
 // 600 steps of the arena on an ideal integrator, in its base units and in

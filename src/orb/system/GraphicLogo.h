@@ -5,21 +5,20 @@
 
 #include <cstdint>
 
-#include "core/ClassInfo.h"
-#include "platform/display/BitmapData.h"
+#include "orb/system/EmbeddedBitmapData.h"
 
 namespace orb::system {
 
-class GraphicLogo : public platform::display::BitmapData {
+class GraphicLogo : public EmbeddedBitmapData {
     CORE_CLASS(GraphicLogo)
 public:
     static constexpr const char* resourceName = "__ASSET__:bitmap_orb_system_GraphicLogo";
 
     // A bitmap of the given size, then replaced by the embedded picture (which
     // brings its own size); without the resource it keeps the given size and
-    // fill, and the decoder's trace line says why.
-    explicit GraphicLogo(int32_t width = 0, int32_t height = 0, bool transparent = true,
-                         uint32_t fillRGBA = 0xFFFFFFFF);
+    // fill, and the trace line says why.
+    explicit GraphicLogo(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF)
+        : EmbeddedBitmapData(resourceName, "GraphicLogo", width, height, transparent, fillRGBA) {}
 };
 
 }  // namespace orb::system

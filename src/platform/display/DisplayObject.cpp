@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/DisplaySpace.h"
+#include "platform/display/Stage.h"
 
 namespace platform::display {
 
@@ -19,6 +20,8 @@ CORE_DEFINE_CLASS(DisplayObject, "platform.display.DisplayObject", events::Event
     c.accessor("visible", &DisplayObject::get_visible, &DisplayObject::set_visible);
     c.accessor("name", &DisplayObject::get_name, &DisplayObject::set_name);
     c.accessor("width", &DisplayObject::get_width);
+    c.accessor("mouseX", &DisplayObject::get_mouseX);
+    c.accessor("mouseY", &DisplayObject::get_mouseY);
     c.accessor("height", &DisplayObject::get_height);
     c.property("transform",
                [](core::Object& o) { return core::Value(static_cast<DisplayObject&>(o).get_transform()); });
@@ -73,6 +76,24 @@ void DisplayObject::set_filters(core::Ref<core::Array> list) {
 }
 
 const DisplayObject* DisplayObject::get_parent_space() const { return _parent; }
+
+geom::Point DisplayObject::pointerPosition() const {
+    const Stage* stage = get_stage();
+    if (!stage) return {0, 0};
+    geom::Matrix toContent = space::contentToRoot(*this);
+    toContent.invert();
+    return toContent.transformPoint(stage->pointer());
+}
+
+bool DisplayObject::dispatchEvent(events::Event& event) {
+    if (!event.bubbles) return EventDispatcher::dispatchEvent(event);
+    std::vector<core::Ref<DisplayObject>> path;
+    for (DisplayObject* o = this; o; o = o->_parent) path.emplace_back(o);
+    event.target = this;
+    bool ran = false;
+    for (const auto& object : path) ran = object->runListeners(event) || ran;
+    return ran;
+}
 
 geom::Rectangle DisplayObject::getBounds(const DisplayObject* targetCoordinateSpace) const {
     return space::subtreeBounds(*this, targetCoordinateSpace, {});

@@ -13,6 +13,7 @@
 #include "platform/filters/BitmapFilter.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/geom/Transform.h"
 
@@ -71,6 +72,17 @@ public:
 
     // The local transform: scale, then rotation, then translation.
     geom::Matrix localMatrix() const;
+
+    // The pointer's last position on the stage, in this object's content
+    // space (where its drawing and children are placed); 0 off the stage.
+    double get_mouseX() const { return pointerPosition().x; }
+    double get_mouseY() const { return pointerPosition().y; }
+    geom::Point pointerPosition() const;
+
+    // A bubbling event runs the listeners of this object, then of each
+    // ancestor up to the stage; the path is fixed before the first listener
+    // runs, so a listener that moves the object changes nothing for it.
+    bool dispatchEvent(events::Event& event) override;
 
     DisplayObjectContainer* get_parent() const noexcept { return _parent; }
     // The stage this object is on, or null. Virtual so a root object can

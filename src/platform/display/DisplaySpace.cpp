@@ -6,9 +6,6 @@
 
 namespace platform::display::space {
 
-namespace {
-
-// Content space of `object` to its parent's content space.
 geom::Matrix contentToParent(const DisplayObject& object) {
     geom::Matrix m = object.localMatrix();
     if (const auto& scroll = object.get_scrollRect()) {
@@ -18,8 +15,6 @@ geom::Matrix contentToParent(const DisplayObject& object) {
     }
     return m;
 }
-
-}  // namespace
 
 geom::Rectangle transformedBounds(const geom::Rectangle& r, const geom::Matrix& m) {
     const geom::Point corners[4] = {m.transformPoint({r.x, r.y}), m.transformPoint({r.x + r.width, r.y}),

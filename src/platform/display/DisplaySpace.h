@@ -9,6 +9,9 @@
 
 namespace platform::display::space {
 
+// Content space of `object` to its parent's content space.
+geom::Matrix contentToParent(const DisplayObject& object);
+
 // The axis-aligned bounds of a rectangle carried through a matrix.
 geom::Rectangle transformedBounds(const geom::Rectangle& r, const geom::Matrix& m);
 

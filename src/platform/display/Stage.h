@@ -1,6 +1,6 @@
 #pragma once
 // The root of the display list and the source of the frame, focus, resize,
-// keyboard and joystick events. The backend sets its size (the window's
+// keyboard, joystick and mouse events. The backend sets its size (the window's
 // drawable size in stage pixels) and feeds it events; the renderer draws it.
 //
 // Scale modes: NO_SCALE (stage size follows the window; content is drawn 1:1)
@@ -50,6 +50,26 @@ public:
     // not); set by set_displayState.
     bool wantsFullScreen() const noexcept { return _displayState != StageDisplayState::NORMAL; }
 
+    // Backend side: the pointer moved, or its main button went down or up, at
+    // a point of the window in stage pixels (the units of setWindowSize).
+    // The event goes to the object under the pointer (pointerTargetAt) and
+    // bubbles up to the stage. When that object is another than last time,
+    // the last one is sent "mouseOut" and the new one "mouseOver" first.
+    void pointerMoved(double windowX, double windowY);
+    void pointerButton(bool down, double windowX, double windowY);
+    // The pointer left the window: the object it was over is sent
+    // "mouseOut". The position is kept.
+    void pointerLeft();
+    // The pointer's last position in stage coordinates ((0, 0) until it
+    // moves); an object's own is its mouseX and mouseY.
+    geom::Point pointer() const noexcept { return _pointer; }
+    bool pointerButtonDown() const noexcept { return _pointerButtonDown; }
+    // What a pointer event at a point of the stage goes to: the topmost
+    // visible object whose picture, drawing or text box holds the point
+    // (inside the scroll rectangles of its ancestors), where a bitmap or a
+    // shape passes it to its parent; the stage when there is none.
+    DisplayObject* pointerTargetAt(const geom::Point& stagePoint);
+
     // Sends "enterFrame" to every object of the display list that listens,
     // in display-list order: the stage first, then depth first, each parent
     // before its children and children first to last. The listeners are those
@@ -60,6 +80,14 @@ public:
 
 private:
     geom::Point alignOffset(double contentWidth, double contentHeight) const;
+    // Moves the pointer, then tells the objects it leaves and reaches.
+    DisplayObject* trackPointer(double windowX, double windowY);
+    void sendPointerEvent(DisplayObject& target, const char* type);
+
+    geom::Point _pointer;
+    bool _pointerButtonDown = false;
+    // Weak: an object the pointer was over may leave the display list and end.
+    core::WeakRef<DisplayObject> _pointerOver;
 
     // The listening objects of the running broadcast (kept for its storage).
     std::vector<core::Ref<DisplayObject>> _broadcastTargets;

@@ -27,10 +27,13 @@ public:
     static constexpr const char* ID3 = "id3";
     static constexpr const char* CHANGE = "change";
 
-    explicit Event(std::string type) : type(std::move(type)) {}
+    explicit Event(std::string type, bool bubbles = false) : type(std::move(type)), bubbles(bubbles) {}
     virtual ~Event() = default;
 
     std::string type;
+    // Sent to a display object, a bubbling event then reaches each of its
+    // ancestors up to the stage, nearest first.
+    bool bubbles = false;
     // The dispatcher the event was sent to and the one whose listeners run now
     // (raw: both outlive the dispatch).
     EventDispatcher* target = nullptr;
@@ -71,6 +74,26 @@ public:
     // axisMove: the device's current value of every axis, by axis index, so a
     // listener sees the whole stick (both of its axes) in one event.
     std::vector<double> axis;
+};
+
+// The pointer (a mouse, or what the device has instead) as the display list
+// sees it. Each event goes to the object under the pointer (see
+// Stage::pointerMoved) and bubbles up to the stage.
+class MouseEvent : public Event {
+public:
+    static constexpr const char* MOUSE_DOWN = "mouseDown";
+    static constexpr const char* MOUSE_UP = "mouseUp";
+    static constexpr const char* MOUSE_MOVE = "mouseMove";
+    // The pointer came onto an object, or left it (its target is the object).
+    static constexpr const char* MOUSE_OVER = "mouseOver";
+    static constexpr const char* MOUSE_OUT = "mouseOut";
+    MouseEvent(std::string type, double stageX, double stageY, bool buttonDown)
+        : Event(std::move(type), true), stageX(stageX), stageY(stageY), buttonDown(buttonDown) {}
+    // The pointer in the target's own coordinates, and on the stage.
+    double localX = 0, localY = 0;
+    double stageX = 0, stageY = 0;
+    // Whether the main button is held.
+    bool buttonDown = false;
 };
 
 class IOErrorEvent : public Event {

@@ -67,6 +67,10 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
 
 bool EventDispatcher::dispatchEvent(Event& event) {
     event.target = this;
+    return runListeners(event);
+}
+
+bool EventDispatcher::runListeners(Event& event) {
     event.currentTarget = this;
     if (_entries.empty()) return false;
 

@@ -33,6 +33,11 @@ public:
     virtual bool dispatchEvent(Event& event);
     void removeAllEventListeners();
 
+protected:
+    // Runs this object's listeners with the event's target left as it is (a
+    // bubbling event keeps the object it was sent to).
+    bool runListeners(Event& event);
+
 private:
     // Entries stay sorted by descending priority, then ascending id (the
     // subscription order), except that entries added during a dispatch are

@@ -32,4 +32,10 @@ WindowRect WindowLayout::place(int32_t frameWidth, int32_t frameHeight) const {
     return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
 }
 
+void WindowLayout::drawableToStage(double drawableX, double drawableY, double& stageX, double& stageY) const {
+    const WindowRect frame = place(stageWidth, stageHeight);
+    stageX = frame.width > 0 ? (drawableX - frame.x) * stageWidth / frame.width : 0;
+    stageY = frame.height > 0 ? (drawableY - frame.y) * stageHeight / frame.height : 0;
+}
+
 }  // namespace platform::system

@@ -34,6 +34,10 @@ struct WindowLayout {
 
     // Where a frame of the given size goes, in window pixels.
     WindowRect place(int32_t frameWidth, int32_t frameHeight) const;
+    // The point of the stage-sized frame (stageWidth x stageHeight) under a
+    // point of the drawable, in stage pixels; outside the frame it goes on
+    // along the same scale.
+    void drawableToStage(double drawableX, double drawableY, double& stageX, double& stageY) const;
 };
 
 }  // namespace platform::system

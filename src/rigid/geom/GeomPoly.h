@@ -11,24 +11,34 @@
 // vertex, writing moves it; they go back to their pool when their vertex is
 // removed and must not be used after that.
 //
+// It also simplifies itself, splits itself into simple, monotone, convex or
+// triangular pieces, inflates, cuts and transforms itself (the polygon
+// toolkit of rigid_impl/geom); the pieces come back as new polygons in a
+// GeomPolyList, each added with the list's `add`.
+//
 // Misuse that would corrupt the ring or its pools raises core::Error: reading
 // or removing the current vertex of an empty polygon, a null or disposed
-// argument, a vertex source holding something else than vectors, and using
-// or disposing a polygon that was disposed.
+// argument, a vertex source holding something else than vectors, using or
+// disposing a polygon that was disposed, and starting a toolkit operation
+// while another runs (from an iso function of MarchingSquares).
 
 #include <cstdint>
 #include <string>
 
 #include "../../rigid_impl/geom/RI_GeomPoly.h"
+#include "../../rigid_impl/util/RIList.h"
 #include "../../rigid_impl/util/RI_Facade.h"
 #include "core/ClassInfo.h"
 #include "core/Value.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/GeomVertexIterator.h"
+#include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/geom/Winding.h"
 
 namespace rigid::geom {
+
+class GeomPolyList;
 
 class GeomPoly : public rigid_impl::util::RI_PooledFacade<rigid_impl::geom::RI_GeomPoly, GeomPoly> {
     CORE_CLASS(GeomPoly)
@@ -73,6 +83,41 @@ public:
     bool isClockwise();
     bool isConvex();
     bool isDegenerate();
+    // True below three vertices; otherwise no two edges touch or cross
+    // (compared exactly), and a ring with a coordinate that is not finite is
+    // not simple.
+    bool isSimple();
+    // True below three vertices; otherwise both chains from the lowest vertex
+    // to the highest never go down in y.
+    bool isMonotone();
+
+    // A new polygon without the vertices that lie within epsilon of the chord
+    // of the vertices kept around them; forced vertices stay. Fewer than three
+    // vertices give a copy. A NaN epsilon counts as 0, a negative one as its
+    // size.
+    core::Ref<GeomPoly> simplify(double epsilon);
+    // The simple rings that make up the outline, counter-clockwise with y up.
+    // A ring with a coordinate that is not finite gives no piece.
+    core::Ref<GeomPolyList> simpleDecomposition(const core::Ref<GeomPolyList>& output = nullptr);
+    // Pieces monotone in y, convex pieces, or triangles, each counter-clockwise
+    // with y up. The ring is taken as simple: a ring that is not gives pieces
+    // that need not be valid; one with a coordinate that is not finite gives
+    // no piece.
+    core::Ref<GeomPolyList> monotoneDecomposition(const core::Ref<GeomPolyList>& output = nullptr);
+    core::Ref<GeomPolyList> convexDecomposition(bool delaunay = false, const core::Ref<GeomPolyList>& output = nullptr);
+    core::Ref<GeomPolyList> triangularDecomposition(bool delaunay = false,
+                                                    const core::Ref<GeomPolyList>& output = nullptr);
+    // A new polygon with every edge moved outward by `inflation` (inward when
+    // negative), whichever way the ring winds.
+    core::Ref<GeomPoly> inflate(double inflation);
+    // The pieces of a cut along the line through start and end, bounded at
+    // start and/or at end (a ray or a segment). start and end must be finite
+    // and distinct; a ring lying wholly on the line, or with a coordinate that
+    // is not finite, comes back whole.
+    core::Ref<GeomPolyList> cut(const core::Ref<Vec2>& start, const core::Ref<Vec2>& end, bool boundedStart = false,
+                                bool boundedEnd = false, const core::Ref<GeomPolyList>& output = nullptr);
+    // Maps every vertex through the matrix in place; answers this polygon.
+    core::Ref<GeomPoly> transform(const core::Ref<Mat23>& matrix);
     // A new box around the vertices.
     core::Ref<AABB> bounds();
     core::Ref<Vec2> top();
@@ -83,6 +128,18 @@ public:
     // "GeomPoly[" and "{x,y}" per vertex from the current one, joined by ","
     // and closed by "]".
     std::string toString() const override;
+
+    // For the toolkit and the polygon list: a polygon from the pool holding
+    // a finished ring, whose given vertex becomes current.
+    static core::Ref<GeomPoly> ri_fromRing(rigid_impl::geom::RI_GeomVert* ring);
+    // Moves each ring of the list (one vertex per ring) into a new polygon
+    // added to `output`, emptying the list.
+    static void ri_fillOutput(rigid_impl::util::RIList_RI_GeomVert& rings, GeomPolyList& output);
+    // The public polygon of a record a list holds: its own, or a new one over
+    // it when its own is gone.
+    static core::Ref<GeomPoly> ri_shown(rigid_impl::geom::RI_GeomPoly* twin);
+    // The record to list; a disposed polygon is refused.
+    rigid_impl::geom::RI_GeomPoly* ri_listed() { return &poly("a list's add"); }
 
 private:
     rigid_impl::geom::RI_GeomPoly& poly(const char* what) const;
@@ -99,3 +156,6 @@ private:
 };
 
 }  // namespace rigid::geom
+
+// The toolkit's answers are lists of polygons, complete for every user.
+#include "rigid/geom/GeomPolyList.h"

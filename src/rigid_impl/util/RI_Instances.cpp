@@ -20,6 +20,18 @@
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_InteractionGroup.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_CutInt.h"
+#include "rigid_impl/geom/RI_CutVert.h"
+#include "rigid_impl/geom/RI_GeomPoly.h"
+#include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_MarchPair.h"
+#include "rigid_impl/geom/RI_PartitionPair.h"
+#include "rigid_impl/geom/RI_PartitionVertex.h"
+#include "rigid_impl/geom/RI_PartitionedPoly.h"
+#include "rigid_impl/geom/RI_SimpleEvent.h"
+#include "rigid_impl/geom/RI_SimpleSeg.h"
+#include "rigid_impl/geom/RI_SimpleVert.h"
+#include "rigid_impl/geom/RI_SimplifyP.h"
 #include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
@@ -62,11 +74,27 @@ RI_INSTANTIATE_POOLED_LIST(rigid_impl::dynamics::RI_InteractionGroup)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_CbSetPair)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::callbacks::RI_Listener)
 RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_ToiEvent)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_GeomPoly)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_GeomVert)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_PartitionVertex)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_PartitionedPoly)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_SimplifyP)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_CutInt)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_CutVert)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_SimpleVert)
+RI_INSTANTIATE_POOLED_LIST(rigid_impl::geom::RI_SimpleEvent)
 
 // Red-black sets.
 RI_INSTANTIATE_SET(rigid_impl::phys::RI_Body)
 RI_INSTANTIATE_SET(rigid_impl::callbacks::RI_CbSet)
 RI_INSTANTIATE_SET(rigid_impl::callbacks::RI_CbSetPair)
+RI_INSTANTIATE_SET(rigid_impl::geom::RI_PartitionVertex)
+RI_INSTANTIATE_SET(rigid_impl::geom::RI_PartitionPair)
+RI_INSTANTIATE_SET(rigid_impl::geom::RI_SimpleVert)
+RI_INSTANTIATE_SET(rigid_impl::geom::RI_SimpleSeg)
+RI_INSTANTIATE_SET(rigid_impl::geom::RI_SimpleEvent)
 
 // Grids.
 RI_INSTANTIATE_ARRAY2(double)
+RI_INSTANTIATE_ARRAY2(rigid_impl::geom::RI_GeomVert)
+RI_INSTANTIATE_ARRAY2(rigid_impl::geom::RI_MarchPair)

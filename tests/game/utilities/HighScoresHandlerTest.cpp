@@ -218,6 +218,10 @@ TEST(HighScoresAcrossRunsTest, ASecondProcessFindsTheSavedList) {
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("ZV_TOP5_CHILD", phase, 1);
+            // A shard of the tests would give the child another share,
+            // without this test in it.
+            unsetenv("GTEST_TOTAL_SHARDS");
+            unsetenv("GTEST_SHARD_INDEX");
             execl("/proc/self/exe", "game_tests", "--gtest_filter=HighScoresAcrossRunsTest.*", "--gtest_brief=1",
                   nullptr);
             _exit(127);

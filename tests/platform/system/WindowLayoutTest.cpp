@@ -49,4 +49,27 @@ TEST(WindowLayout, AFrameOfAnotherSizeIsFittedWithItsAspectKept) {
     EXPECT_EQ(WindowLayout::fit(640, 360, 640, 360).place(0, 10), WindowRect{});
 }
 
+TEST(WindowLayout, APointOfTheDrawableMapsToTheStagePixelUnderIt) {
+    struct Case {
+        int32_t w, h;
+        double x, y;
+        double stageX, stageY;
+    };
+    const Case cases[] = {
+        {640, 360, 10, 20, 10, 20},
+        {1280, 720, 10, 21, 5, 10.5},
+        // Three window pixels per stage pixel, the frame one pixel in.
+        {1922, 1082, 1, 1, 0, 0},
+        {1922, 1082, 961, 541, 320, 180},
+        // Outside the frame the scale goes on.
+        {1922, 1082, 0, 0, -1.0 / 3, -1.0 / 3},
+    };
+    for (const Case& c : cases) {
+        double x = -99, y = -99;
+        WindowLayout::fit(c.w, c.h, 640, 360).drawableToStage(c.x, c.y, x, y);
+        EXPECT_DOUBLE_EQ(x, c.stageX) << c.w << "x" << c.h << " at " << c.x;
+        EXPECT_DOUBLE_EQ(y, c.stageY) << c.w << "x" << c.h << " at " << c.y;
+    }
+}
+
 }  // namespace window_layout_test

@@ -18,6 +18,7 @@
 #include "rigid/dynamics/Arbiter.h"
 #include "rigid/dynamics/ArbiterList.h"
 #include "rigid/phys/Body.h"
+#include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/util/RI_Context.h"
@@ -91,6 +92,26 @@ TEST_F(SpaceScenesTest, BallsStayInThePool) {
     for (size_t i = 3; i < poses.size(); ++i) {
         EXPECT_GT(poses[i].y, 0.3) << "ball " << i;
         EXPECT_LT(std::fabs(poses[i].x), 16.0) << "ball " << i;
+    }
+}
+
+// The turning box is one body of four walls: what it holds stays inside it
+// as it turns (in the box's frame, every body within its inner half width).
+TEST_F(SpaceScenesTest, TheTumblerKeepsItsBodiesInsideAsItTurns) {
+    const SceneDescription d = tumbler(120);
+    RigidScene scene(d);
+    ASSERT_EQ(scene.body(0).get_shapes()->get_length(), 4);
+    std::vector<Pose> poses(d.bodies.size());
+    for (int i = 0; i < kSteps; ++i) scene.step();
+    expectFinite(scene);
+    scene.readPoses(poses);
+    const Pose& box = poses[0];
+    EXPECT_NEAR(box.angle, d.bodies[0].angularVelocity * kSteps * d.timeStep, 1e-6);
+    for (size_t i = 1; i < poses.size(); ++i) {
+        const double dx = poses[i].x - box.x, dy = poses[i].y - box.y;
+        const double c = std::cos(box.angle), s = std::sin(box.angle);
+        EXPECT_LT(std::fabs(dx * c + dy * s), 16.0) << "body " << i;
+        EXPECT_LT(std::fabs(-dx * s + dy * c), 16.0) << "body " << i;
     }
 }
 

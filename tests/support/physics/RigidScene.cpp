@@ -64,25 +64,35 @@ RigidScene::RigidScene(const SceneDescription& scene, int32_t velocityIterations
     for (const BodySpec& bodyDesc : scene.bodies) {
         auto body = core::make<rigid::phys::Body>(typeOf(bodyDesc.kind),
                                                   rigid::geom::Vec2::weak(bodyDesc.x * k, bodyDesc.y * k));
-        core::Ref<rigid::shape::Shape> shape;
-        if (bodyDesc.shape == ShapeKind::Box)
-            shape = core::make<rigid::shape::Polygon>(
-                core::Value(rigid::shape::Polygon::box(bodyDesc.width * k, bodyDesc.height * k)), material);
-        else
-            shape = core::make<rigid::shape::Circle>(bodyDesc.radius * k, nullptr, material);
-        if (bodyDesc.sensor) shape->set_sensorEnabled(true);
-        if (bodyDesc.fluid && fluid) {
-            shape->set_fluidEnabled(true);
-            shape->set_fluidProperties(fluid);
+        std::vector<core::Ref<rigid::shape::Shape>> shapes;
+        if (!bodyDesc.parts.empty()) {
+            for (const BoxPart& part : bodyDesc.parts)
+                shapes.push_back(core::make<rigid::shape::Polygon>(
+                    core::Value(rigid::shape::Polygon::rect((part.x - part.width / 2) * k,
+                                                            (part.y - part.height / 2) * k, part.width * k,
+                                                            part.height * k)),
+                    material));
+        } else if (bodyDesc.shape == ShapeKind::Box) {
+            shapes.push_back(core::make<rigid::shape::Polygon>(
+                core::Value(rigid::shape::Polygon::box(bodyDesc.width * k, bodyDesc.height * k)), material));
+        } else {
+            shapes.push_back(core::make<rigid::shape::Circle>(bodyDesc.radius * k, nullptr, material));
         }
-        if (bodyDesc.tag) {
-            // The filter's words are the tag's sensing group and mask.
-            rigid_impl::dynamics::RI_InteractionFilter& f = *shape->ri_inner->filter;
-            f.sensorGroup = static_cast<int32_t>(bodyDesc.tag);
-            f.sensorMask = static_cast<int32_t>(scene.senseMask[tagIndex(bodyDesc.tag)]);
-            if (_types[tagIndex(bodyDesc.tag)]) body->get_cbTypes()->add(_types[tagIndex(bodyDesc.tag)]);
+        for (const core::Ref<rigid::shape::Shape>& shape : shapes) {
+            if (bodyDesc.sensor) shape->set_sensorEnabled(true);
+            if (bodyDesc.fluid && fluid) {
+                shape->set_fluidEnabled(true);
+                shape->set_fluidProperties(fluid);
+            }
+            if (bodyDesc.tag) {
+                // The filter's words are the tag's sensing group and mask.
+                rigid_impl::dynamics::RI_InteractionFilter& f = *shape->ri_inner->filter;
+                f.sensorGroup = static_cast<int32_t>(bodyDesc.tag);
+                f.sensorMask = static_cast<int32_t>(scene.senseMask[tagIndex(bodyDesc.tag)]);
+            }
         }
-        body->get_shapes()->add(shape);
+        if (bodyDesc.tag && _types[tagIndex(bodyDesc.tag)]) body->get_cbTypes()->add(_types[tagIndex(bodyDesc.tag)]);
+        for (const core::Ref<rigid::shape::Shape>& shape : shapes) body->get_shapes()->add(shape);
         body->set_rotation(bodyDesc.angle);
         if (bodyDesc.kind != BodyKind::Static) {
             body->set_velocity(rigid::geom::Vec2::weak(bodyDesc.vx * k, bodyDesc.vy * k));

@@ -1,5 +1,6 @@
 #include "support/physics/SceneDescription.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -102,6 +103,61 @@ SceneDescription ballPool(int32_t count) {
         // land exactly on top of each other.
         b.x = -14.4 + col * 1.2 + (row % 2) * 0.3;
         b.y = 1 + row * 1.2;
+        s.bodies.push_back(b);
+    }
+    return s;
+}
+
+SceneDescription levelBallPool(int32_t count) {
+    SceneDescription s;
+    s.name = "level ball pool " + std::to_string(count);
+    constexpr int32_t kRows = 40;
+    constexpr double kSpacing = 1.2;
+    const int32_t perRow = std::max<int32_t>(1, (count + kRows - 1) / kRows);
+    const double width = 32.0 * perRow / 25;
+    s.bodies.push_back(staticBox(0, -0.5, width + 2, 1));
+    s.bodies.push_back(staticBox(-width / 2 - 0.5, 30, 1, 60));
+    s.bodies.push_back(staticBox(width / 2 + 0.5, 30, 1, 60));
+    const double firstX = -(perRow - 1) * kSpacing / 2;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t row = i / perRow, col = i % perRow;
+        BodySpec b;
+        b.shape = ShapeKind::Circle;
+        b.radius = 0.5;
+        // Odd rows shifted by a quarter of the spacing, as in the pool above.
+        b.x = firstX + col * kSpacing + (row % 2) * 0.3;
+        b.y = 1 + row * kSpacing;
+        s.bodies.push_back(b);
+    }
+    return s;
+}
+
+SceneDescription tumbler(int32_t count) {
+    SceneDescription s;
+    s.name = "tumbler " + std::to_string(count);
+    constexpr double kInside = 32;
+    constexpr double kWall = 1;
+    constexpr double kHalf = kInside / 2 + kWall / 2;
+    BodySpec box;
+    box.kind = BodyKind::Kinematic;
+    box.angularVelocity = std::numbers::pi / 4;
+    box.parts = {{0, -kHalf, kInside + 2 * kWall, kWall},
+                 {0, kHalf, kInside + 2 * kWall, kWall},
+                 {-kHalf, 0, kWall, kInside},
+                 {kHalf, 0, kWall, kInside}};
+    s.bodies.push_back(box);
+    constexpr int32_t kPerRow = 25;
+    constexpr double kSpacing = 1.25;
+    const double firstX = -(kPerRow - 1) * kSpacing / 2;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t row = i / kPerRow, col = i % kPerRow;
+        BodySpec b;
+        if ((row + col) % 2) {
+            b.shape = ShapeKind::Circle;
+            b.radius = 0.5;
+        }
+        b.x = firstX + col * kSpacing + (row % 2) * 0.2;
+        b.y = -kInside / 2 + 1 + row * kSpacing;
         s.bodies.push_back(b);
     }
     return s;
@@ -245,6 +301,12 @@ SceneDescription scaled(SceneDescription scene, double factor) {
         b.y *= factor;
         b.vx *= factor;
         b.vy *= factor;
+        for (BoxPart& part : b.parts) {
+            part.x *= factor;
+            part.y *= factor;
+            part.width *= factor;
+            part.height *= factor;
+        }
     }
     scene.topRestX *= factor;
     scene.topRestY *= factor;

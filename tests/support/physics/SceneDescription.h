@@ -25,7 +25,14 @@ namespace testsupport::physics {
 enum class BodyKind { Static, Dynamic, Kinematic };
 enum class ShapeKind { Box, Circle };
 
-// One body with one shape centred on the body's origin.
+// A box of a body made of several boxes, placed in the body's frame.
+struct BoxPart {
+    double x = 0, y = 0;
+    double width = 1, height = 1;
+};
+
+// One body with one shape centred on the body's origin, or with several
+// boxes (`parts`) when it is a container.
 struct BodySpec {
     BodyKind kind = BodyKind::Dynamic;
     ShapeKind shape = ShapeKind::Box;
@@ -43,6 +50,9 @@ struct BodySpec {
     // The body's callback type in a sensor scene (a bit of `kTag...`), 0
     // elsewhere; engines use it as their collision category and type.
     uint32_t tag = 0;
+    // When not empty, the body's shapes are these boxes instead of the one
+    // shape above (`shape`, `width`, `height` and `radius` are then unused).
+    std::vector<BoxPart> parts;
 };
 
 // Callback types of the sensor arena, as the game tags its colliders.
@@ -98,6 +108,18 @@ SceneDescription pyramid(int32_t rows);
 // `count` circles of radius 0.5 in rows of 25, dropped into a static box 32
 // wide and 60 tall.
 SceneDescription ballPool(int32_t count);
+
+// `count` circles of radius 0.5 in a pool as wide as they need to pile 40
+// rows deep (25 to a row per 32 units of width, as the pool above holds
+// 1,000): a pile of the same depth at every count, so that the cost per body
+// of different counts compares like with like. The walls stand 60 high.
+SceneDescription levelBallPool(int32_t count);
+
+// A hollow kinematic box 32 units inside, walls 1 thick, turning about its
+// centre at an eighth of a turn per second, holding `count` bodies: 1 x 1
+// boxes and circles of radius 0.5 alternating, dropped in rows of 25 from
+// the lower part of the box. Nothing in it ever rests for long.
+SceneDescription tumbler(int32_t count);
 
 // One 1 x 1 box resting on a static ground whose top is y = 0.
 SceneDescription boxOnGround();

@@ -133,6 +133,27 @@ void HeadlessBackend::queueResize(uint64_t frame, int32_t width, int32_t height)
     });
 }
 
+void HeadlessBackend::queueMouseMove(uint64_t frame, double x, double y) {
+    queue(frame, [=](display::Stage& stage) {
+        stage.pointerMoved(x, y);
+        return true;
+    });
+}
+
+void HeadlessBackend::queueMouseButton(uint64_t frame, bool down, double x, double y) {
+    queue(frame, [=](display::Stage& stage) {
+        stage.pointerButton(down, x, y);
+        return true;
+    });
+}
+
+void HeadlessBackend::queueMouseLeave(uint64_t frame) {
+    queue(frame, [](display::Stage& stage) {
+        stage.pointerLeft();
+        return true;
+    });
+}
+
 void HeadlessBackend::queueClose(uint64_t frame) {
     queue(frame, [](display::Stage&) { return false; });
 }

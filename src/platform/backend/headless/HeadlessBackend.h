@@ -6,7 +6,7 @@
 // a FrameStepClock that moves on by 1000 / frame rate ms each time the loop
 // waits for the next frame, so a headless run is deterministic and never
 // sleeps. Input is scripted: a test queues key, joystick, focus, resize and
-// close events for a given frame (frames count from 0, one per pumpEvents),
+// close events and the pointer for a given frame (frames count from 0, one per pumpEvents),
 // and they reach the stage at the start of that frame, in queue order. When
 // asked (keepFrames), the last presented frame is copied so a test can read
 // it or save it as a PNG; a run that saves no picture pays for no copy.
@@ -83,6 +83,12 @@ public:
                        std::vector<double> axis = {});
     void queueFocus(uint64_t frame, bool focusIn);
     void queueResize(uint64_t frame, int32_t width, int32_t height);
+    // The pointer moves to, or its main button goes down or up at, a point
+    // of the window in stage pixels (the units of queueResize).
+    void queueMouseMove(uint64_t frame, double x, double y);
+    void queueMouseButton(uint64_t frame, bool down, double x, double y);
+    // The pointer leaves the window.
+    void queueMouseLeave(uint64_t frame);
     // The user closes the window at that frame (pumpEvents answers false).
     void queueClose(uint64_t frame);
     // From the next frame on, the window has a drawable of this many pixels,

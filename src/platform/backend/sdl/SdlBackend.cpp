@@ -43,6 +43,7 @@ struct SdlBackend::Impl {
     }
 
     void setOwnFullScreen(bool fullScreen);
+    void pointerToStage(int32_t windowX, int32_t windowY, double& stageX, double& stageY) const;
 
     void outputSize(int32_t& w, int32_t& h) const {
         int ow = 0, oh = 0;
@@ -141,6 +142,17 @@ void dispatchKey(const SDL_KeyboardEvent& e, display::Stage& stage) {
 
 }  // namespace
 
+// SDL reports the pointer in window coordinates, which a high-density
+// display makes smaller than the drawable's pixels.
+void SdlBackend::Impl::pointerToStage(int32_t windowX, int32_t windowY, double& stageX, double& stageY) const {
+    int32_t drawableW = 1, drawableH = 1;
+    outputSize(drawableW, drawableH);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const double scaleX = w > 0 ? double(drawableW) / w : 1, scaleY = h > 0 ? double(drawableH) / h : 1;
+    layout().drawableToStage(windowX * scaleX, windowY * scaleY, stageX, stageY);
+}
+
 bool SdlBackend::pumpEvents(display::Stage& stage) {
     Impl& m = *_impl;
     if (!m.window) return false;
@@ -158,7 +170,23 @@ bool SdlBackend::pumpEvents(display::Stage& stage) {
                                                  : events::FocusEvent::FOCUS_OUT);
                     stage.dispatchEvent(focus);
                 }
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) stage.pointerLeft();
                 break;
+            case SDL_MOUSEMOTION: {
+                double x = 0, y = 0;
+                m.pointerToStage(e.motion.x, e.motion.y, x, y);
+                stage.pointerMoved(x, y);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                // The display list knows one button, the main one.
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                double x = 0, y = 0;
+                m.pointerToStage(e.button.x, e.button.y, x, y);
+                stage.pointerButton(e.type == SDL_MOUSEBUTTONDOWN, x, y);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 dispatchKey(e.key, stage);

@@ -4,15 +4,18 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/display/PngCodec.h"
 #include "platform/display/Sprite.h"
+#include "platform/events/Event.h"
 #include "platform/system/Application.h"
 #include "support/TraceCapture.h"
 
 namespace headless_backend_test {
 
+using platform::events::MouseEvent;
 using platform::system::Application;
 using platform::system::FrameStepClock;
 using platform::system::HeadlessBackend;
@@ -137,6 +140,36 @@ TEST_F(HeadlessBackendTest, SavingWithoutAFrameFailsWithATraceLine) {
     testsupport::TraceCapture trace;
     EXPECT_FALSE(backend.saveLastFrame((std::filesystem::temp_directory_path() / "zv_none.png").string()));
     EXPECT_EQ(trace.lines.size(), 1u);
+}
+
+TEST_F(HeadlessBackendTest, ScriptedPointerReachesTheObjectUnderItAtItsFrame) {
+    auto owned = std::make_unique<HeadlessBackend>();
+    HeadlessBackend& backend = *owned;
+    Application::useBackend(std::move(owned));
+    Application::createWindow({}, {});
+    auto button = core::make<platform::display::Sprite>();
+    button->get_graphics().beginFill(0xFF0000);
+    button->get_graphics().drawRect(100, 100, 50, 50);
+    button->get_graphics().endFill();
+    Application::root()->addChild(button);
+    std::vector<std::string> heard;
+    for (const char* type : {MouseEvent::MOUSE_OVER, MouseEvent::MOUSE_OUT, MouseEvent::MOUSE_MOVE,
+                             MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP}) {
+        button->addEventListener(type, [&](platform::events::Event& e) {
+            heard.push_back(std::to_string(backend.framesPumped() - 1) + " " + e.type);
+        });
+    }
+    backend.queueMouseMove(1, 120, 120);
+    backend.queueMouseButton(2, true, 120, 121);
+    backend.queueMouseButton(2, false, 120, 121);
+    backend.queueMouseMove(3, 10, 10);
+    backend.queueMouseMove(4, 110, 110);
+    backend.queueMouseLeave(4);
+    for (int f = 0; f < 5; ++f) Application::runFrame();
+    const std::vector<std::string> expected = {"1 mouseOver", "1 mouseMove", "2 mouseDown", "2 mouseUp",
+                                               "3 mouseOut",  "4 mouseOver", "4 mouseMove", "4 mouseOut"};
+    EXPECT_EQ(heard, expected);
+    EXPECT_DOUBLE_EQ(button->get_mouseX(), 110);
 }
 
 }  // namespace headless_backend_test

@@ -1,0 +1,23 @@
+#pragma once
+// The picture of the resize handle in a debugger window's lower right corner
+// (10 x 10), embedded in the program (made by tools/MakeEngineAssets). A
+// picture class: whatever size it is made with, it ends with the picture's
+// own.
+
+#include <cstdint>
+
+#include "orb/system/EmbeddedBitmapData.h"
+
+namespace orb::system::debug::_Window {
+
+class GraphicWindowHandle : public EmbeddedBitmapData {
+    CORE_CLASS(GraphicWindowHandle)
+public:
+    static constexpr const char* resourceName = "__ASSET__:bitmap_orb_system_debug__Window_GraphicWindowHandle";
+
+    explicit GraphicWindowHandle(int32_t width = 0, int32_t height = 0, bool transparent = true,
+                                 uint32_t fillRGBA = 0xFFFFFFFF)
+        : EmbeddedBitmapData(resourceName, "GraphicWindowHandle", width, height, transparent, fillRGBA) {}
+};
+
+}  // namespace orb::system::debug::_Window

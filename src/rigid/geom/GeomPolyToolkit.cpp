@@ -1,0 +1,216 @@
+// GeomPoly's operations that hand its ring to the polygon toolkit or build a
+// new polygon from it as a whole: simplicity and monotonicity, simplification,
+// the four decompositions, inflation, cutting and transformation.
+#include <cmath>
+
+#include "core/Error.h"
+#include "rigid/geom/GeomPoly.h"
+#include "rigid/geom/GeomPolyList.h"
+#include "rigid_impl/geom/RI_Convex.h"
+#include "rigid_impl/geom/RI_Cutter.h"
+#include "rigid_impl/geom/RI_Monotone.h"
+#include "rigid_impl/geom/RI_PartitionedPoly.h"
+#include "rigid_impl/geom/RI_Simple.h"
+#include "rigid_impl/geom/RI_Simplify.h"
+#include "rigid_impl/geom/RI_ToolkitGuard.h"
+#include "rigid_impl/geom/RI_Triangular.h"
+#include "rigid_impl/util/RI_Facade.h"
+#include "rigid_impl/util/RI_PubPool.h"
+
+namespace rigid::geom {
+
+using rigid_impl::geom::RI_GeomPoly;
+using rigid_impl::geom::RI_GeomVert;
+using rigid_impl::geom::RI_Monotone;
+using rigid_impl::geom::RI_PartitionedPoly;
+using rigid_impl::geom::RI_ToolkitGuard;
+
+namespace {
+
+bool toolkitRingFinite(const RI_GeomVert* start) {
+    const RI_GeomVert* v = start;
+    do {
+        if (!std::isfinite(v->x) || !std::isfinite(v->y)) return false;
+        v = v->next;
+    } while (v != start);
+    return true;
+}
+
+bool toolkitBelowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; }
+
+core::Ref<GeomPolyList> toolkitOutput(const core::Ref<GeomPolyList>& output) {
+    return output ? output : core::make<GeomPolyList>();
+}
+
+}  // namespace
+
+core::Ref<GeomPoly> GeomPoly::ri_fromRing(RI_GeomVert* ring) {
+    core::Ref<GeomPoly> p = get();
+    p->ri_inner->vertices = ring;
+    return p;
+}
+
+void GeomPoly::ri_fillOutput(rigid_impl::util::RIList_RI_GeomVert& rings, GeomPolyList& output) {
+    while (!rings.empty()) {
+        core::Ref<RI_GeomVert> ring = rings.pop_unsafe();
+        output.add(ri_fromRing(ring.get()));
+    }
+}
+
+core::Ref<GeomPoly> GeomPoly::ri_shown(RI_GeomPoly* twin) {
+    return rigid_impl::util::RI_Maker<GeomPoly>::wrap(twin, "rigid::geom::GeomPoly",
+                                                        [](core::Ref<RI_GeomPoly>&) {});
+}
+
+bool GeomPoly::isSimple() {
+    const RI_GeomVert* v = poly("isSimple").vertices;
+    if (toolkitBelowThree(v)) return true;
+    if (!toolkitRingFinite(v)) return false;
+    RI_ToolkitGuard guard("GeomPoly::isSimple");
+    return rigid_impl::geom::RI_Simple::isSimple(v);
+}
+
+core::Ref<GeomPolyList> GeomPoly::simpleDecomposition(const core::Ref<GeomPolyList>& output) {
+    const RI_GeomVert* v = poly("simpleDecomposition").vertices;
+    RI_ToolkitGuard guard("GeomPoly::simpleDecomposition");
+    core::Ref<GeomPolyList> out = toolkitOutput(output);
+    if (!v || !toolkitRingFinite(v)) return out;
+    core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings =
+        rigid_impl::geom::RI_Simple::decompose(v, RI_PartitionedPoly::getShared());
+    ri_fillOutput(*rings, *out);
+    return out;
+}
+
+core::Ref<GeomPoly> GeomPoly::simplify(double epsilon) {
+    const RI_GeomVert* v = poly("simplify").vertices;
+    if (toolkitBelowThree(v)) return copy();
+    RI_ToolkitGuard guard("GeomPoly::simplify");
+    return ri_fromRing(rigid_impl::geom::RI_Simplify::simplify(v, epsilon));
+}
+
+bool GeomPoly::isMonotone() {
+    const RI_GeomVert* v = poly("isMonotone").vertices;
+    if (toolkitBelowThree(v)) return true;
+    RI_ToolkitGuard guard("GeomPoly::isMonotone");
+    return RI_Monotone::isMonotone(v);
+}
+
+core::Ref<GeomPolyList> GeomPoly::monotoneDecomposition(const core::Ref<GeomPolyList>& output) {
+    RI_GeomVert* v = poly("monotoneDecomposition").vertices;
+    RI_ToolkitGuard guard("GeomPoly::monotoneDecomposition");
+    core::Ref<GeomPolyList> out = toolkitOutput(output);
+    if (!v || !toolkitRingFinite(v)) return out;
+    core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(v, RI_Monotone::getShared());
+    core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p->extract(RI_PartitionedPoly::getShared());
+    ri_fillOutput(*rings, *out);
+    return out;
+}
+
+namespace {
+
+// The shared pipeline of the triangular and convex decompositions: monotone
+// pieces, each triangulated, optionally flipped towards Delaunay and, for
+// convex pieces, merged, then extracted as rings into the output.
+void toolkitSplitPieces(RI_GeomVert* v, bool delaunay, bool convex, GeomPolyList& out) {
+    core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(v, RI_Monotone::getShared());
+    core::Ref<rigid_impl::util::RIList_RI_PartitionedPoly> pieces =
+        p->extract_partitions(RI_PartitionedPoly::getSharedPP());
+    while (!pieces->empty()) {
+        core::Ref<RI_PartitionedPoly> q = pieces->pop_unsafe();
+        rigid_impl::geom::RI_Triangular::triangulate(q.get());
+        if (delaunay) rigid_impl::geom::RI_Triangular::optimise(q.get());
+        if (convex) rigid_impl::geom::RI_Convex::optimise(q.get());
+        core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = q->extract(RI_PartitionedPoly::getShared());
+        RI_PartitionedPoly::giveBack(q.get());
+        GeomPoly::ri_fillOutput(*rings, out);
+    }
+}
+
+}  // namespace
+
+core::Ref<GeomPolyList> GeomPoly::convexDecomposition(bool delaunay, const core::Ref<GeomPolyList>& output) {
+    RI_GeomVert* v = poly("convexDecomposition").vertices;
+    RI_ToolkitGuard guard("GeomPoly::convexDecomposition");
+    core::Ref<GeomPolyList> out = toolkitOutput(output);
+    if (v && toolkitRingFinite(v)) toolkitSplitPieces(v, delaunay, true, *out);
+    return out;
+}
+
+core::Ref<GeomPolyList> GeomPoly::triangularDecomposition(bool delaunay, const core::Ref<GeomPolyList>& output) {
+    RI_GeomVert* v = poly("triangularDecomposition").vertices;
+    RI_ToolkitGuard guard("GeomPoly::triangularDecomposition");
+    core::Ref<GeomPolyList> out = toolkitOutput(output);
+    if (v && toolkitRingFinite(v)) toolkitSplitPieces(v, delaunay, false, *out);
+    return out;
+}
+
+core::Ref<GeomPolyList> GeomPoly::cut(const core::Ref<Vec2>& start, const core::Ref<Vec2>& end, bool boundedStart,
+                                      bool boundedEnd, const core::Ref<GeomPolyList>& output) {
+    const RI_GeomVert* v = poly("cut").vertices;
+    Vec2::requireLive(start.get(), "GeomPoly::cut");
+    Vec2::requireLive(end.get(), "GeomPoly::cut");
+    const double px = start->readX();
+    const double py = start->readY();
+    const double ex = end->readX();
+    const double ey = end->readY();
+    Vec2::releaseWeak(start);
+    if (end != start) Vec2::releaseWeak(end);
+    if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(ex) || !std::isfinite(ey))
+        throw core::Error("Error: GeomPoly::cut needs finite start and end points");
+    if (px == ex && py == ey) throw core::Error("Error: GeomPoly::cut needs two distinct points to fix its line");
+    RI_ToolkitGuard guard("GeomPoly::cut");
+    core::Ref<GeomPolyList> out = toolkitOutput(output);
+    if (!v) return out;
+    rigid_impl::util::RIList_RI_GeomVert& rings = *RI_PartitionedPoly::getShared();
+    rigid_impl::geom::RI_Cutter::run(v, px, py, ex, ey, boundedStart, boundedEnd, rings);
+    ri_fillOutput(rings, *out);
+    return out;
+}
+
+core::Ref<GeomPoly> GeomPoly::inflate(double inflation) {
+    const RI_GeomVert* start = poly("inflate").vertices;
+    core::Ref<GeomPoly> result = get();
+    if (!start) return result;
+    double d = inflation;
+    // Outward is to the left of a clockwise (on screen) ring's edges.
+    if (winding() == Winding::get_CLOCKWISE()) d = -d;
+    const RI_GeomVert* v = start;
+    do {
+        const RI_GeomVert* p = v->prev;
+        const RI_GeomVert* n = v->next;
+        const double ax = v->x - p->x;
+        const double ay = v->y - p->y;
+        const double bx = n->x - v->x;
+        const double by = n->y - v->y;
+        const double ka = 1 / std::sqrt(ax * ax + ay * ay);
+        const double kb = 1 / std::sqrt(bx * bx + by * by);
+        const double t1 = ka * ay * d;
+        const double t2 = ax * ka * d;
+        const double num = (t1 - kb * by * d) * by - (bx * kb * d - t2) * bx;
+        double s = 0;
+        if (num != 0) s = num / (by * ax - ay * bx);
+        result->addVertex(v->x - t1 + ax * s, t2 + v->y + ay * s, true);
+        v = v->next;
+    } while (v != start);
+    result->turn(1);
+    return result;
+}
+
+core::Ref<GeomPoly> GeomPoly::transform(const core::Ref<Mat23>& matrix) {
+    RI_GeomVert* start = poly("transform").vertices;
+    if (!matrix || !matrix->ri_inner) throw core::Error("Error: GeomPoly::transform needs a matrix, not null");
+    // The entries as stored: the matrix's hook does not run.
+    const rigid_impl::geom::RI_Mat23& m = *matrix->ri_inner;
+    if (RI_GeomVert* v = start) {
+        do {
+            const double x = v->x;
+            const double y = v->y;
+            v->x = m.a * x + m.b * y + m.tx;
+            v->y = m.c * x + m.d * y + m.ty;
+            v = v->next;
+        } while (v != start);
+    }
+    return core::Ref<GeomPoly>(this);
+}
+
+}  // namespace rigid::geom

@@ -1,0 +1,43 @@
+#pragma once
+// Cutting of a closed vertex ring by a line, a ray or a segment. Every
+// vertex gets its side of the line; the ring is walked once and split into
+// pieces at every edge that changes side; the crossings are sorted along the
+// line and taken in pairs, each pair joining the pieces that meet there
+// across the chord between them (or undoing the split, when one of the pair
+// lies beyond a bounded end); each set of joined pieces is one output ring.
+//
+// Static operations over process-wide lists made on first use, empty
+// between calls; one call at a time. The input ring is only read.
+
+#include "../util/RIList.h"
+#include "RI_CutInt.h"
+#include "RI_CutVert.h"
+
+namespace rigid_impl::geom {
+
+class RI_GeomVert;
+
+class RI_Cutter final {
+public:
+    RI_Cutter() = delete;
+
+    // Cuts the ring of P along the line through (px, py) and (ex, ey),
+    // bounded at the first point (bstart) and/or the second (bend), and
+    // appends one vertex of each piece to rets, in the order they come out.
+    // The two points must differ; a ring lying wholly on the line, or with a
+    // coordinate that is not finite, comes out whole.
+    static void run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
+                    util::RIList_RI_GeomVert& rets);
+
+private:
+    static RI_CutVert* find(RI_CutVert* x) noexcept;
+    static void unite(RI_CutVert* x, RI_CutVert* y) noexcept;
+    // The whole ring, consecutive repeats removed, as one piece.
+    static void emitWhole(const RI_GeomVert* P, util::RIList_RI_GeomVert& rets,
+                          util::RINode_RI_GeomVert*& tail);
+
+    static inline core::Ref<util::RIList_RI_CutInt> ints;
+    static inline core::Ref<util::RIList_RI_CutVert> paths;
+};
+
+}  // namespace rigid_impl::geom

@@ -1,0 +1,181 @@
+#include "rigid_impl/geom/RI_Monotone.h"
+
+#include <cmath>
+
+#include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_RingSteps.h"
+
+namespace rigid_impl::geom {
+
+bool RI_Monotone::isMonotone(const RI_GeomVert* v) {
+    const RI_GeomVert* n = v->next;
+    const RI_GeomVert* lo = n->y < v->y ? n : v;
+    const RI_GeomVert* hi = v->y < n->y ? n : v;
+    for (const RI_GeomVert* x = n->next; x != v; x = x->next) {
+        if (x->y < lo->y) lo = x;
+        if (x->y > hi->y) hi = x;
+    }
+    // Both chains from the lowest vertex to the highest must never go down.
+    if (hi != lo->next) {
+        const RI_GeomVert* x = lo->next;
+        if (x->y < lo->y) return false;
+        for (; x->next != hi; x = x->next)
+            if (x->next->y < x->y) return false;
+    }
+    if (hi != lo->prev) {
+        const RI_GeomVert* x = lo->prev;
+        if (x->y < lo->y) return false;
+        for (; x->prev != hi; x = x->prev)
+            if (x->prev->y < x->y) return false;
+    }
+    return true;
+}
+
+RI_PartitionedPoly* RI_Monotone::getShared() {
+    if (!sharedPPoly) sharedPPoly = core::make<RI_PartitionedPoly>();
+    return sharedPPoly.get();
+}
+
+void RI_Monotone::bisector(const RI_PartitionVertex* v, double& bx, double& by) {
+    const double ax = v->x - v->prev->x;
+    const double ay = v->y - v->prev->y;
+    const double cx = v->next->x - v->x;
+    const double cy = v->next->y - v->y;
+    double x = -(ay + cy);
+    double y = ax + cx;
+    const double len = std::sqrt(x * x + y * y);
+    x /= len;
+    y /= len;
+    if (ax * cy - ay * cx < 0) {
+        x = -x;
+        y = -y;
+    }
+    bx = x;
+    by = y;
+}
+
+bool RI_Monotone::above(const RI_PartitionVertex* p, const RI_PartitionVertex* q) {
+    if (q->y > p->y) return true;
+    if (q->y < p->y) return false;
+    if (q->x > p->x) return true;
+    if (q->x < p->x) return false;
+    // One position: compare points moved a unit into each vertex's corner.
+    double px, py, qx, qy;
+    bisector(p, px, py);
+    bisector(q, qx, qy);
+    px += p->x;
+    py += p->y;
+    qx += q->x;
+    qy += q->y;
+    return qx > px || (qx == px && qy > py);
+}
+
+bool RI_Monotone::left_vertex(const RI_PartitionVertex* v) {
+    return v->prev->y > v->y || (v->prev->y == v->y && v->next->y < v->y);
+}
+
+// The nearest edge of the status set whose line has w strictly on its side
+// of larger x, by an in-order walk; null when there is none.
+RI_PartitionVertex* RI_Monotone::searchLeft(RI_PartitionVertex* w) {
+    if (edges->empty()) return nullptr;
+    util::RI_Set_RI_PartitionVertex* n = edges->parent;
+    while (n->prev) n = n->prev;
+    for (; n; n = edges->successor_node(n))
+        if (!RI_PartitionVertex::vert_lt(n->data.get(), w)) return n->data.get();
+    return nullptr;
+}
+
+core::Ref<RI_PartitionedPoly> RI_Monotone::decompose(RI_GeomVert* v, RI_PartitionedPoly* given) {
+    core::Ref<RI_PartitionedPoly> ret(given);
+    if (!ret)
+        ret = core::make<RI_PartitionedPoly>(v);
+    else
+        ret->init(v);
+    if (!ret->vertices) return ret;
+    if (!queue) queue = core::make<util::RIList_RI_PartitionVertex>();
+    RI_PartitionVertex* start = ret->vertices;
+    RI_PartitionVertex* w = start;
+    do {
+        queue->add(w);
+        // Scratch of a former sweep must not lead this one astray.
+        w->helper = nullptr;
+        w->node = nullptr;
+        const double c = (w->next->x - w->x) * (w->prev->y - w->y) - (w->next->y - w->y) * (w->prev->x - w->x);
+        if (above(w->prev, w) && above(w->next, w))
+            w->type = c > 0 ? 0 : 3;
+        else if (!above(w->prev, w) && above(w, w->next))
+            w->type = c > 0 ? 1 : 2;
+        else
+            w->type = 4;
+        w = w->next;
+    } while (w != start);
+    ri_mergeSortList(*queue, [](RI_PartitionVertex* p, RI_PartitionVertex* q) { return !above(q, p); });
+    if (!edges) {
+        edges = util::RI_Set_RI_PartitionVertex::take();
+        edges->lt = util::RI_Set_RI_PartitionVertex::Lt::of<&RI_PartitionVertex::edge_lt>();
+        edges->swapped = util::RI_Set_RI_PartitionVertex::Swapped::of<&RI_PartitionVertex::edge_swap>();
+    }
+    RI_PartitionedPoly& poly = *ret;
+    // A helper that is a merge vertex gets a diagonal; a ring that is not
+    // simple may reach an edge that never entered the set, which has none.
+    auto closeEdge = [&](RI_PartitionVertex* cur, RI_PartitionVertex* e) {
+        if (e->helper && e->helper->type == 2) poly.add_diagonal(cur, e->helper);
+        if (e->node) {
+            edges->remove_node(e->node);
+            e->node = nullptr;
+        }
+    };
+    auto insertEdge = [&](RI_PartitionVertex* cur) {
+        if (!cur->node) cur->node = edges->insert(cur);
+        cur->helper = cur;
+    };
+    while (!queue->empty()) {
+        w = queue->pop_unsafe().get();
+        switch (w->type) {
+            case 0:
+                insertEdge(w);
+                break;
+            case 1:
+                closeEdge(w, w->prev);
+                break;
+            case 2:
+                closeEdge(w, w->prev);
+                if (RI_PartitionVertex* l = searchLeft(w)) {
+                    if (l->helper && l->helper->type == 2) poly.add_diagonal(w, l->helper);
+                    l->helper = w;
+                }
+                break;
+            case 3:
+                if (RI_PartitionVertex* l = searchLeft(w)) {
+                    if (l->helper) poly.add_diagonal(w, l->helper);
+                    l->helper = w;
+                }
+                insertEdge(w);
+                break;
+            case 4:
+                if (left_vertex(w)) {
+                    closeEdge(w, w->prev);
+                    insertEdge(w);
+                } else if (RI_PartitionVertex* l = searchLeft(w)) {
+                    if (l->helper && l->helper->type == 2) poly.add_diagonal(w, l->helper);
+                    l->helper = w;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    // A simple ring leaves the set empty; any other may leave edges behind,
+    // which must not take part in the next sweep.
+    if (!edges->empty()) {
+        for (RI_PartitionVertex* e = start;;) {
+            e->node = nullptr;
+            e = e->next;
+            if (e == start) break;
+        }
+        edges->clear();
+    }
+    return ret;
+}
+
+}  // namespace rigid_impl::geom

@@ -1,0 +1,278 @@
+#include "rigid_impl/geom/RI_PartitionedPoly.h"
+
+#include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_RingSteps.h"
+#include "rigid_impl/geom/RI_ToolkitGuard.h"
+#include "rigid_impl/util/RI_Context.h"
+#include "rigid_impl/util/RI_FreeList.h"
+#include "rigid_impl/util/RI_Startup.h"
+
+namespace rigid_impl::geom {
+
+RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_PartitionedPoly::clearPool>()))
+
+namespace {
+
+double partitionEpsilonSq() { return RI_ToolkitGuard::epsilonSq(); }
+
+// Removes coincident neighbours (one lap, a removed vertex handing its
+// `forced` on to its successor), then collinear vertices (laps until one
+// removes nothing). `head` follows the ring's current vertex; answers true
+// when the ring vanished. A lap ends when the walk is back at the head
+// without having just moved the head.
+template <class V, class Release>
+bool cleanPartitionRing(V*& head, Release release) {
+    const double e2 = partitionEpsilonSq();
+    V* p = head;
+    bool started = false;
+    while (!(started && p == head)) {
+        started = true;
+        V* n = p->next;
+        const double dx = p->x - n->x;
+        const double dy = p->y - n->y;
+        if (!(dx * dx + dy * dy < e2)) {
+            p = n;
+            continue;
+        }
+        if (p->forced) n->forced = true;
+        if (n == p) {
+            release(p);
+            head = nullptr;
+            return true;
+        }
+        if (p == head) {
+            head = n;
+            started = false;
+        }
+        ri_ringUnlink(p);
+        release(p);
+        p = n;
+    }
+    while (true) {
+        bool removed = false;
+        p = head;
+        started = false;
+        while (!(started && p == head)) {
+            started = true;
+            V* n = p->next;
+            V* b = p->prev;
+            const double c = (p->x - b->x) * (n->y - p->y) - (p->y - b->y) * (n->x - p->x);
+            if (!(c * c < e2)) {
+                p = n;
+                continue;
+            }
+            if (n == p) {
+                release(p);
+                head = nullptr;
+                return true;
+            }
+            if (p == head) {
+                head = n;
+                started = false;
+            }
+            ri_ringUnlink(p);
+            release(p);
+            removed = true;
+            p = n;
+        }
+        if (!removed) return false;
+    }
+}
+
+void releaseGeomVertex(RI_GeomVert* v) { RI_GeomVert::giveBack(v); }
+
+// Gives back every vertex of a ring of vertex records.
+void releaseGeomRing(RI_GeomVert* start) {
+    if (!start) return;
+    start->prev->next = nullptr;
+    for (RI_GeomVert* v = start; v;) {
+        RI_GeomVert* following = v->next;
+        RI_GeomVert::giveBack(v);
+        v = following;
+    }
+}
+
+}  // namespace
+
+RI_PartitionedPoly::RI_PartitionedPoly(RI_GeomVert* ring) { init(ring); }
+
+RI_PartitionedPoly::~RI_PartitionedPoly() {
+    RI_PartitionVertex* start = vertices;
+    vertices = nullptr;
+    if (!start) return;
+    start->prev->next = nullptr;
+    for (RI_PartitionVertex* v = start; v;) {
+        RI_PartitionVertex* following = v->next;
+        v->diagonals->clear();
+        v->prev = v->next = nullptr;
+        v->core::Object::release();
+        v = following;
+    }
+}
+
+RI_PartitionedPoly* RI_PartitionedPoly::take() {
+    RI_PartitionedPoly* p = ri_pool;
+    if (!p) return new RI_PartitionedPoly();
+    ri_pool = p->next;
+    p->next = nullptr;
+    return p;
+}
+
+void RI_PartitionedPoly::giveBack(RI_PartitionedPoly* p) {
+    p->releaseRing();
+    util::ri_pushFree(ri_pool, p);
+}
+
+void RI_PartitionedPoly::clearPool() noexcept { util::ri_drainFreeList(ri_pool); }
+
+void RI_PartitionedPoly::releaseRing() {
+    while (RI_PartitionVertex* v = vertices) {
+        if (v->next == v) {
+            vertices = nullptr;
+        } else {
+            ri_ringUnlink(v);
+            vertices = v->next;
+        }
+        RI_PartitionVertex::giveBack(v);
+    }
+}
+
+bool RI_PartitionedPoly::eq(const RI_PartitionVertex* p, const RI_PartitionVertex* q) {
+    const double dx = p->x - q->x;
+    const double dy = p->y - q->y;
+    return dx * dx + dy * dy < partitionEpsilonSq();
+}
+
+void RI_PartitionedPoly::init(RI_GeomVert* v) {
+    if (!v) return;
+    // A counter-clockwise source is copied in its own order, any other
+    // (clockwise, flat or not a number) in reverse, so the copy never winds
+    // clockwise.
+    const bool ccw = ri_ringShoelace(v) * 0.5 > 0;
+    const RI_GeomVert* g = v;
+    do {
+        RI_PartitionVertex* c = RI_PartitionVertex::take();
+        c->x = g->x;
+        c->y = g->y;
+        vertices = ccw ? ri_ringAppend(vertices, c) : ri_ringPrepend(vertices, c);
+        c->forced = g->forced;
+        g = g->next;
+    } while (g != v);
+    (void)remove_collinear_vertices();
+}
+
+bool RI_PartitionedPoly::remove_collinear_vertices() {
+    if (!vertices) return true;
+    return cleanPartitionRing(vertices, [](RI_PartitionVertex* p) { RI_PartitionVertex::giveBack(p); });
+}
+
+void RI_PartitionedPoly::add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex* q) {
+    p->diagonals->add(q);
+    q->diagonals->add(p);
+    q->forced = true;
+    p->forced = true;
+}
+
+RI_PartitionVertex* RI_PartitionedPoly::pull_partitions(RI_PartitionVertex* start,
+                                                         util::RIList_RI_PartitionedPoly* ret) {
+    RI_PartitionedPoly* piece = take();
+    RI_PartitionVertex* ite = start;
+    while (true) {
+        piece->vertices = ri_ringAppend(piece->vertices, ite->copy());
+        if (ite->diagonals->empty()) {
+            ite = ite->next;
+        } else {
+            RI_PartitionVertex* d = ite->diagonals->head->elt.get();
+            ite->diagonals->pop();
+            if (d == start) break;
+            ite = pull_partitions(ite, ret);
+        }
+        if (ite == start) break;
+    }
+    if (ri_ringShoelace(piece->vertices) != 0)
+        ret->add(piece);
+    else
+        giveBack(piece);  // a piece without area goes back at once
+    return ite;
+}
+
+core::Ref<util::RIList_RI_PartitionedPoly> RI_PartitionedPoly::extract_partitions(
+    util::RIList_RI_PartitionedPoly* given) {
+    core::Ref<util::RIList_RI_PartitionedPoly> ret(given);
+    if (!ret) ret = core::make<util::RIList_RI_PartitionedPoly>();
+    if (!vertices) return ret;
+    RI_PartitionVertex* v = vertices;
+    do {
+        v->sort();
+        v = v->next;
+    } while (v != vertices);
+    (void)pull_partitions(vertices, ret.get());
+    releaseRing();
+    util::RINode_RI_PartitionedPoly* pre = nullptr;
+    util::RINode_RI_PartitionedPoly* node = ret->head;
+    while (node) {
+        RI_PartitionedPoly* piece = node->elt.get();
+        if (piece->remove_collinear_vertices()) {
+            // The vanished piece leaves the list and goes back to its pool.
+            util::ri_pushFree(ri_pool, piece);
+            node = ret->erase(pre);
+        } else {
+            pre = node;
+            node = node->next;
+        }
+    }
+    return ret;
+}
+
+RI_PartitionVertex* RI_PartitionedPoly::pull(RI_PartitionVertex* start, util::RIList_RI_GeomVert* ret) {
+    RI_GeomVert* last = nullptr;
+    RI_PartitionVertex* ite = start;
+    while (true) {
+        RI_GeomVert* c = RI_GeomVert::get(ite->x, ite->y);
+        last = ri_ringAppend(last, c);
+        c->forced = ite->forced;
+        if (ite->diagonals->empty()) {
+            ite = ite->next;
+        } else {
+            RI_PartitionVertex* d = ite->diagonals->head->elt.get();
+            ite->diagonals->pop();
+            if (d == start) break;
+            ite = pull(ite, ret);
+        }
+        if (ite == start) break;
+    }
+    const double area = ri_ringShoelace(last) * 0.5;
+    if (area * area < partitionEpsilonSq()) {
+        releaseGeomRing(last);
+        return ite;
+    }
+    if (cleanPartitionRing(last, releaseGeomVertex)) return ite;
+    ret->add(last);
+    return ite;
+}
+
+core::Ref<util::RIList_RI_GeomVert> RI_PartitionedPoly::extract(util::RIList_RI_GeomVert* given) {
+    core::Ref<util::RIList_RI_GeomVert> ret(given);
+    if (!ret) ret = core::make<util::RIList_RI_GeomVert>();
+    if (!vertices) return ret;
+    RI_PartitionVertex* v = vertices;
+    do {
+        v->sort();
+        v = v->next;
+    } while (v != vertices);
+    (void)pull(vertices, ret.get());
+    releaseRing();
+    return ret;
+}
+
+util::RIList_RI_PartitionedPoly* RI_PartitionedPoly::getSharedPP() {
+    if (!sharedPPList) sharedPPList = core::make<util::RIList_RI_PartitionedPoly>();
+    return sharedPPList.get();
+}
+
+util::RIList_RI_GeomVert* RI_PartitionedPoly::getShared() {
+    if (!sharedGVList) sharedGVList = core::make<util::RIList_RI_GeomVert>();
+    return sharedGVList.get();
+}
+
+}  // namespace rigid_impl::geom

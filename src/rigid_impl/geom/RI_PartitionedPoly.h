@@ -1,0 +1,61 @@
+#pragma once
+// A polygon that the monotone, triangular and convex decompositions work on:
+// a counter-clockwise (y up) ring of partition vertices, cleaned of
+// coincident and collinear vertices, to which the algorithms add diagonals;
+// the pieces the diagonals bound come out again as partition polygons
+// (extract_partitions) or as vertex rings (extract).
+//
+// Ownership: the polygon owns its ring (see RI_PartitionVertex). Spare
+// polygons, always empty, wait in `ri_pool`, threaded through `next`. The two
+// shared lists are made on first use and live for the program; they are
+// empty between operations.
+
+#include "../util/RIList.h"
+#include "RI_PartitionVertex.h"
+#include "core/Object.h"
+
+namespace rigid_impl::geom {
+
+class RI_GeomVert;
+
+class RI_PartitionedPoly final : public core::Object {
+public:
+    RI_PartitionVertex* vertices = nullptr;
+    RI_PartitionedPoly* next = nullptr;
+
+    static inline RI_PartitionedPoly* ri_pool = nullptr;
+
+    explicit RI_PartitionedPoly(RI_GeomVert* ring = nullptr);
+    ~RI_PartitionedPoly() override;
+
+    // An empty polygon from the free list, or a new one.
+    static RI_PartitionedPoly* take();
+    // Gives an empty polygon back (its ring is released first when it has one).
+    static void giveBack(RI_PartitionedPoly* p);
+    static void clearPool() noexcept;
+
+    static bool eq(const RI_PartitionVertex* p, const RI_PartitionVertex* q);
+    void alloc() noexcept {}
+    void free() noexcept {}
+    // Copies the ring counter-clockwise and cleans it.
+    void init(RI_GeomVert* v);
+    // True when cleaning left the ring empty.
+    bool remove_collinear_vertices();
+    void add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex* q);
+    // `ret` null: a new list.
+    core::Ref<util::RIList_RI_PartitionedPoly> extract_partitions(util::RIList_RI_PartitionedPoly* ret);
+    RI_PartitionVertex* pull_partitions(RI_PartitionVertex* start, util::RIList_RI_PartitionedPoly* ret);
+    core::Ref<util::RIList_RI_GeomVert> extract(util::RIList_RI_GeomVert* ret);
+    RI_PartitionVertex* pull(RI_PartitionVertex* start, util::RIList_RI_GeomVert* ret);
+    // Releases every vertex of the ring (diagonals included) and empties it.
+    void releaseRing();
+
+    static util::RIList_RI_PartitionedPoly* getSharedPP();
+    static util::RIList_RI_GeomVert* getShared();
+
+private:
+    static inline core::Ref<util::RIList_RI_PartitionedPoly> sharedPPList;
+    static inline core::Ref<util::RIList_RI_GeomVert> sharedGVList;
+};
+
+}  // namespace rigid_impl::geom

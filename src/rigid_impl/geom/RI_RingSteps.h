@@ -1,0 +1,116 @@
+#pragma once
+// The steps that the polygon toolkit repeats on every kind of ring it builds
+// (vertex rings, partition rings, work rings): the ring edits, the signed
+// area, and the bottom-up merge sort of a pooled list's nodes. A ring is
+// circular and doubly linked through `next` and `prev`; a ring of one vertex
+// links to itself both ways.
+
+#include "core/Object.h"
+
+namespace rigid_impl::geom {
+
+// Inserts v after c (c null: v forms a ring of one); answers v, the new
+// current vertex.
+template <class V>
+V* ri_ringAppend(V* c, V* v) noexcept {
+    if (!c) {
+        v->prev = v;
+        v->next = v;
+    } else {
+        v->prev = c;
+        v->next = c->next;
+        c->next->prev = v;
+        c->next = v;
+    }
+    return v;
+}
+
+// Inserts v before c (c null: a ring of one); answers v.
+template <class V>
+V* ri_ringPrepend(V* c, V* v) noexcept {
+    if (!c) {
+        v->prev = v;
+        v->next = v;
+    } else {
+        v->next = c;
+        v->prev = c->prev;
+        c->prev->next = v;
+        c->prev = v;
+    }
+    return v;
+}
+
+// Joins v's neighbours; v's own links are left for its release to clear.
+template <class V>
+void ri_ringUnlink(V* v) noexcept {
+    v->prev->next = v->next;
+    v->next->prev = v->prev;
+}
+
+// Twice the signed area of the ring reached from s: the sum of
+// x * (y of next - y of prev), positive counter-clockwise with y up.
+template <class V>
+double ri_ringShoelace(const V* s) noexcept {
+    double sum = 0;
+    const V* v = s;
+    do {
+        sum += v->x * (v->next->y - v->prev->y);
+        v = v->next;
+    } while (v != s);
+    return sum;
+}
+
+// Sorts a pooled list's nodes in place by a bottom-up merge: runs of 1, 2,
+// 4 ... are merged pairwise from the front until a pass makes at most one
+// merge. takeSecond(p, q), with p the head of the earlier run and q of the
+// later one, answers whether q goes first. The length stays; the list's
+// change flags are set (setbegin) and its backward links rebuilt.
+template <class List, class TakeSecond>
+void ri_mergeSortList(List& list, TakeSecond takeSecond) {
+    using Node = typename List::Node;
+    Node* head = list.head;
+    if (!head || !head->next) return;
+    for (int insize = 1;; insize *= 2) {
+        Node* p = head;
+        head = nullptr;
+        Node* tail = nullptr;
+        int merges = 0;
+        while (p) {
+            ++merges;
+            Node* q = p;
+            int psize = 0;
+            for (int i = 0; i < insize && q; ++i) {
+                ++psize;
+                q = q->next;
+            }
+            int qsize = insize;
+            while (psize > 0 || (qsize > 0 && q)) {
+                Node* e;
+                if (psize == 0) {
+                    e = q;
+                    q = q->next;
+                    --qsize;
+                } else if (qsize == 0 || !q || !takeSecond(p->elt.get(), q->elt.get())) {
+                    e = p;
+                    p = p->next;
+                    --psize;
+                } else {
+                    e = q;
+                    q = q->next;
+                    --qsize;
+                }
+                if (tail)
+                    tail->next = e;
+                else
+                    head = e;
+                tail = e;
+            }
+            p = q;
+        }
+        tail->next = nullptr;
+        if (merges <= 1) break;
+    }
+    list.setbegin(head);
+}
+
+}  // namespace rigid_impl::geom

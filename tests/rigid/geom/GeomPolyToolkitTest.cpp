@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "core/Record.h"
+#include "core/Error.h"
+#include "rigid/Config.h"
+#include "rigid/geom/GeomPoly.h"
+#include "rigid/geom/GeomPolyList.h"
+#include "rigid/geom/Mat23.h"
+#include "rigid/phys/Body.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/ValidationResult.h"
+#include "rigid/space/Space.h"
+#include "rigid_impl/geom/RI_CutInt.h"
+#include "rigid_impl/geom/RI_CutVert.h"
+#include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_PartitionPair.h"
+#include "rigid_impl/geom/RI_PartitionedPoly.h"
+#include "rigid_impl/geom/RI_SimpleEvent.h"
+#include "rigid_impl/geom/RI_SimplifyP.h"
+#include "rigid_impl/util/Hashable2_Boolfalse.h"
+#include "rigid_impl/util/RI_PubPool.h"
+#include "support/FreshPhysics.h"
+#include "support/RigidModel.h"
+
+namespace geom_poly_toolkit_test {
+
+using rigid::geom::GeomPoly;
+using rigid::geom::GeomPolyList;
+using rigid::geom::Vec2;
+using Points = std::vector<std::pair<double, double>>;
+
+core::Ref<GeomPoly> polyOf(const Points& points) {
+    auto array = core::make<core::Array>();
+    for (const auto& [x, y] : points) array->push(Vec2::get(x, y));
+    return core::make<GeomPoly>(core::Value(array));
+}
+
+Points pointsOf(const core::Ref<GeomPoly>& p) {
+    Points out;
+    for (auto it = p->iterator(); it->hasNext();) {
+        auto v = it->next();
+        out.emplace_back(v->get_x(), v->get_y());
+    }
+    return out;
+}
+
+std::vector<core::Ref<GeomPoly>> piecesOf(const core::Ref<GeomPolyList>& list) {
+    std::vector<core::Ref<GeomPoly>> out;
+    for (int32_t i = 0; i < list->get_length(); ++i) out.push_back(list->at(i));
+    return out;
+}
+
+double areaSum(const core::Ref<GeomPolyList>& list) {
+    double sum = 0;
+    for (const auto& p : piecesOf(list)) sum += p->area();
+    return sum;
+}
+
+// Every free list the toolkit draws its records from, in one vector.
+std::vector<int32_t> toolkitPools() {
+    auto count = [](auto* head) {
+        int32_t n = 0;
+        for (auto* r = head; r; r = r->next) ++n;
+        return n;
+    };
+    using namespace rigid_impl::geom;
+    return {count(RI_GeomVert::ri_pool),   count(RI_PartitionVertex::ri_pool), count(RI_PartitionedPoly::ri_pool),
+            count(RI_PartitionPair::ri_pool), count(RI_SimplifyV::ri_pool),     count(RI_SimplifyP::ri_pool),
+            count(RI_SimpleVert::ri_pool), count(RI_SimpleSeg::ri_pool),       count(RI_SimpleEvent::ri_pool),
+            count(RI_CutVert::ri_pool),    count(RI_CutInt::ri_pool),
+            count(rigid_impl::util::Hashable2_Boolfalse::ri_pool)};
+}
+
+// A star-shaped simple polygon: n angles in order around the origin, each at
+// its own radius; clockwise or not at random.
+Points randomStar(std::mt19937& rng, int n) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) angles.push_back((i + 0.2 + 0.6 * unit(rng)) * 2 * M_PI / n);
+    Points out;
+    for (double a : angles) {
+        const double r = 1 + 9 * unit(rng);
+        out.emplace_back(std::round(r * std::cos(a) * 1000) / 1000, std::round(r * std::sin(a) * 1000) / 1000);
+    }
+    if (unit(rng) < 0.5) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+class GeomPolyToolkitTest : public testsupport::FreshPhysics {};
+
+TEST_F(GeomPolyToolkitTest, PiecesGoToTheHeadOfTheOutputAndOldOnesStay) {
+    auto out = core::make<GeomPolyList>();
+    auto old = polyOf({{5, 5}, {6, 5}, {6, 6}});
+    out->push(old);
+    auto square = polyOf({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    auto answer = square->triangularDecomposition(false, out);
+    EXPECT_EQ(answer.get(), out.get());
+    ASSERT_EQ(out->get_length(), 3);
+    EXPECT_EQ(out->at(2).get(), old.get());
+    // The ring vertex handed back is current: a piece's first vertex is where
+    // the extraction closed it.
+    for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(out->at(i)->size(), 3);
+}
+
+TEST_F(GeomPolyToolkitTest, RandomSimplePolygonsDecompose) {
+    std::mt19937 rng(43);
+    auto space = core::make<rigid::space::Space>();
+    for (int round = 0; round < 60; ++round) {
+        const int n = 3 + round % 25;
+        const Points points = randomStar(rng, n);
+        auto p = polyOf(points);
+        const double area = p->area();
+        ASSERT_TRUE(p->isSimple()) << round;
+
+        auto simple = p->simpleDecomposition();
+        ASSERT_EQ(simple->get_length(), 1);
+        EXPECT_NEAR(simple->at(0)->area(), area, 1e-9 * area);
+        EXPECT_TRUE(simple->at(0)->isClockwise());  // counter-clockwise with y up
+
+        auto monotone = p->monotoneDecomposition();
+        EXPECT_NEAR(areaSum(monotone), area, 1e-9 * area);
+        for (const auto& piece : piecesOf(monotone)) EXPECT_TRUE(piece->isMonotone());
+
+        for (bool delaunay : {false, true}) {
+            auto triangles = p->triangularDecomposition(delaunay);
+            EXPECT_EQ(triangles->get_length(), n - 2) << round;
+            EXPECT_NEAR(areaSum(triangles), area, 1e-9 * area);
+            auto convex = p->convexDecomposition(delaunay);
+            EXPECT_NEAR(areaSum(convex), area, 1e-9 * area);
+            for (const auto& piece : piecesOf(convex)) {
+                EXPECT_TRUE(piece->isConvex());
+                auto shape = core::make<rigid::shape::Polygon>(core::Value(piece));
+                EXPECT_EQ(shape->validity(), rigid::shape::ValidationResult::get_VALID()) << piece->toString();
+                if (round % 10 == 0) testsupport::bodyWith(shape)->set_space(space);
+            }
+        }
+
+        auto simpler = p->simplify(0.5);
+        EXPECT_LE(simpler->size(), n);
+        EXPECT_EQ(pointsOf(p), points);  // the input stays
+
+        std::uniform_real_distribution<double> at(-5, 5);
+        auto pieces = p->cut(Vec2::weak(at(rng), at(rng)), Vec2::weak(at(rng), at(rng)));
+        EXPECT_NEAR(areaSum(pieces), area, 1e-6 * area) << round;
+    }
+    space->step(1.0 / 60);
+}
+
+TEST_F(GeomPolyToolkitTest, PoolsAreBackAfterEveryOperation) {
+    auto p = polyOf({{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}});
+    auto bowtie = polyOf({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    const std::vector<std::function<core::Ref<GeomPolyList>()>> operations = {
+        [&] { return p->convexDecomposition(true); },
+        [&] { return p->triangularDecomposition(); },
+        [&] { return p->monotoneDecomposition(); },
+        [&] { return bowtie->simpleDecomposition(); },
+        [&] { return p->cut(Vec2::weak(0, 3), Vec2::weak(1, 3)); },
+        [&] {
+            auto out = core::make<GeomPolyList>();
+            out->add(p->simplify(0.1));
+            return out;
+        },
+    };
+    for (const auto& operation : operations) {
+        auto disposeAll = [](const core::Ref<GeomPolyList>& list) {
+            while (!list->empty()) list->pop()->dispose();
+        };
+        disposeAll(operation());
+        const std::vector<int32_t> before = toolkitPools();
+        disposeAll(operation());
+        EXPECT_EQ(toolkitPools(), before);
+    }
+}
+
+TEST_F(GeomPolyToolkitTest, SimplifyKeepsTheEnds) {
+    struct Case {
+        Points ring;
+        double epsilon;
+        Points kept;
+    };
+    const Case cases[] = {
+        // (1, 0.5) lies exactly epsilon from its chord: dropped; just beyond: kept.
+        {{{0, 0}, {1, 0.5}, {2, 0}, {2, -3}}, 0.5, {{0, 0}, {2, 0}, {2, -3}}},
+        {{{0, 0}, {1, 0.5}, {2, 0}, {2, -3}}, 0.4999, {{0, 0}, {1, 0.5}, {2, 0}, {2, -3}}},
+        {{{0, 0}, {1, 0.5}, {2, 0}, {2, -3}}, -0.5, {{0, 0}, {2, 0}, {2, -3}}},
+        {{{0, 0}, {1, 0.5}, {2, 0}, {2, -3}}, std::nan(""), {{0, 0}, {1, 0.5}, {2, 0}, {2, -3}}},
+        // All within epsilon of the chord between min and max: those two remain.
+        {{{0, 0}, {1, 0.01}, {2, 0}, {1, -0.01}}, 0.1, {{0, 0}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        auto p = polyOf(c.ring);
+        auto s = p->simplify(c.epsilon);
+        Points got = pointsOf(s);
+        // Compare as rings: rotate to the first kept point.
+        while (!got.empty() && got.front() != c.kept.front()) std::rotate(got.begin(), got.begin() + 1, got.end());
+        EXPECT_EQ(got, c.kept) << c.epsilon;
+        EXPECT_EQ(pointsOf(p), c.ring);
+    }
+    EXPECT_EQ(polyOf({{0, 0}, {1, 1}})->simplify(1)->size(), 2);
+    EXPECT_TRUE(core::make<GeomPoly>()->simplify(1)->empty());
+}
+
+TEST_F(GeomPolyToolkitTest, SimpleDecompositionSplitsAtCrossings) {
+    struct Case {
+        Points ring;
+        std::vector<Points> pieces;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {{{0, 0}, {1, 1}, {0, 2}}, {{1, 1}, {2, 0}, {2, 2}}}},
+        {{{0, 0}, {2, 2}, {4, 0}, {4, 4}, {2, 2}, {0, 4}}, {{{0, 0}, {2, 2}, {0, 4}}, {{4, 0}, {4, 4}, {2, 2}}}},
+        {{{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}}, {{{0, 0}, {2, 0}, {0, 3}}, {{2, 0}, {4, 0}, {4, 3}}}},
+    };
+    for (const Case& c : cases) {
+        auto p = polyOf(c.ring);
+        EXPECT_FALSE(p->isSimple());
+        auto pieces = piecesOf(p->simpleDecomposition());
+        ASSERT_EQ(pieces.size(), c.pieces.size());
+        double sum = 0;
+        for (const auto& piece : pieces) {
+            EXPECT_EQ(piece->size(), 3);
+            EXPECT_TRUE(piece->isClockwise());  // counter-clockwise with y up
+            sum += piece->area();
+            // Each expected piece matches one found, as a set of points.
+            Points got = pointsOf(piece);
+            std::sort(got.begin(), got.end());
+            bool found = false;
+            for (Points want : c.pieces) {
+                std::sort(want.begin(), want.end());
+                found = found || want == got;
+            }
+            EXPECT_TRUE(found) << piece->toString();
+        }
+        EXPECT_GT(sum, 0);
+    }
+    EXPECT_TRUE(polyOf({{0, 0}, {2, 0}, {2, 2}, {0, 2}})->isSimple());
+    EXPECT_FALSE(polyOf({{0, 0}, {2, 0}, {2, std::nan("")}, {0, 2}})->isSimple());
+    EXPECT_TRUE(polyOf({{0, 0}, {1, 1}})->isSimple());
+}
+
+TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
+    struct Case {
+        Points ring;
+        std::pair<double, double> start;
+        std::pair<double, double> end;
+        bool boundedStart;
+        bool boundedEnd;
+        int pieces;
+    };
+    const Points square{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    const Case cases[] = {
+        {square, {2, -1}, {2, 5}, false, false, 2},       // through the middle
+        {square, {6, -1}, {6, 5}, false, false, 1},       // misses
+        {square, {0, 0}, {4, 4}, false, false, 2},        // through two vertices
+        {square, {1, 1}, {3, 3}, true, true, 1},          // a segment inside
+        {square, {2, 2}, {2, 9}, true, false, 1},         // a ray from inside
+        {square, {2, -1}, {2, 0}, true, true, 1},         // reaches the edge only
+        {square, {2, 0}, {2, 4}, true, true, 2},          // ends on both edges
+        {{{0, 0}, {2, 0}, {1, 2}}, {1, 0}, {1, 1}, false, false, 2},  // through the apex
+        {{{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 1}, {2, 1}, {2, 3}, {0, 3}}, {-1, 2}, {7, 2}, false, false, 3},
+    };
+    for (const Case& c : cases) {
+        auto p = polyOf(c.ring);
+        auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
+                           c.boundedStart, c.boundedEnd);
+        EXPECT_EQ(list->get_length(), c.pieces) << c.start.first << "," << c.start.second;
+        EXPECT_NEAR(areaSum(list), p->area(), 1e-9);
+    }
+    // Through two opposite vertices: no new vertex, both triangles share them.
+    for (const auto& piece : piecesOf(polyOf(square)->cut(Vec2::weak(0, 0), Vec2::weak(4, 4)))) EXPECT_EQ(piece->size(), 3);
+    auto touch = polyOf({{0, 0}, {4, 0}, {2, 3}});
+    EXPECT_EQ(touch->cut(Vec2::weak(0, 3), Vec2::weak(4, 3))->get_length(), 1);
+}
+
+TEST_F(GeomPolyToolkitTest, CutRefusesADegenerateLine) {
+    auto p = polyOf({{0, 0}, {4, 0}, {4, 4}});
+    auto start = Vec2::weak(1, 1);
+    EXPECT_THROW(p->cut(start, start), core::Error);
+    EXPECT_EQ(start->ri_inner, nullptr);  // released once
+    EXPECT_THROW(p->cut(Vec2::weak(0, 0), Vec2::weak(std::nan(""), 1)), core::Error);
+    // A ring lying on the line comes back whole.
+    auto flat = polyOf({{0, 0}, {1, 0}, {2, 0}});
+    EXPECT_EQ(flat->cut(Vec2::weak(0, 0), Vec2::weak(5, 0))->get_length(), 1);
+    // Non-finite vertices: no piece from the decompositions.
+    auto nan = polyOf({{0, 0}, {4, 0}, {std::nan(""), 4}});
+    EXPECT_EQ(nan->convexDecomposition()->get_length(), 0);
+    EXPECT_EQ(nan->cut(Vec2::weak(0, 1), Vec2::weak(1, 1))->get_length(), 1);
+}
+
+TEST_F(GeomPolyToolkitTest, InflateAndTransform) {
+    auto ccw = polyOf({{0, 1}, {1, 1}, {1, 0}, {0, 0}});
+    auto grown = ccw->inflate(1);
+    EXPECT_EQ(pointsOf(grown)[1], (std::pair<double, double>{2, 2}));
+    auto cw = polyOf({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    EXPECT_EQ(pointsOf(cw->inflate(1))[2], (std::pair<double, double>{2, 2}));
+    for (const auto& v : pointsOf(ccw->inflate(-0.5))) EXPECT_EQ(v, (std::pair<double, double>{0.5, 0.5}));
+    EXPECT_TRUE(core::make<GeomPoly>()->inflate(1)->empty());
+
+    auto moved = cw->transform(core::make<rigid::geom::Mat23>(1, 0, 0, 1, 5, 0));
+    EXPECT_EQ(moved.get(), cw.get());
+    EXPECT_EQ(pointsOf(cw), (Points{{5, 0}, {6, 0}, {6, 1}, {5, 1}}));
+    EXPECT_THROW(cw->transform(nullptr), core::Error);
+}
+
+TEST_F(GeomPolyToolkitTest, DisposedPolygonsAndNullArgumentsAreRefused) {
+    auto p = polyOf({{0, 0}, {4, 0}, {4, 4}});
+    p->dispose();
+    EXPECT_THROW(p->convexDecomposition(), core::Error);
+    EXPECT_THROW(p->simplify(1), core::Error);
+    auto q = polyOf({{0, 0}, {4, 0}, {4, 4}});
+    EXPECT_THROW(q->cut(nullptr, Vec2::weak(1, 1)), core::Error);
+    EXPECT_THROW(core::make<GeomPolyList>()->add(p), core::Error);
+}
+
+}  // namespace geom_poly_toolkit_test

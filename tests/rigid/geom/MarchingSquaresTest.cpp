@@ -1,0 +1,199 @@
+#include "rigid/geom/MarchingSquares.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "core/Record.h"
+#include "core/Error.h"
+#include "rigid/geom/AABB.h"
+#include "rigid/geom/GeomPoly.h"
+#include "rigid/geom/GeomPolyList.h"
+#include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_MarchPair.h"
+#include "rigid_impl/geom/RI_MarchSpan.h"
+#include "support/FreshPhysics.h"
+
+namespace marching_squares_test {
+
+using rigid::geom::AABB;
+using rigid::geom::GeomPoly;
+using rigid::geom::GeomPolyList;
+using rigid::geom::MarchingSquares;
+using rigid::geom::Vec2;
+using Points = std::vector<std::pair<double, double>>;
+
+Points pointsOf(const core::Ref<GeomPoly>& p) {
+    Points out;
+    for (auto it = p->iterator(); it->hasNext();) {
+        auto v = it->next();
+        out.emplace_back(v->get_x(), v->get_y());
+    }
+    return out;
+}
+
+bool allForced(const core::Ref<GeomPoly>& p) {
+    const rigid_impl::geom::RI_GeomVert* s = p->ri_inner->vertices;
+    const rigid_impl::geom::RI_GeomVert* v = s;
+    do {
+        if (!v->forced) return false;
+        v = v->next;
+    } while (v != s);
+    return true;
+}
+
+core::Ref<AABB> box(double x0, double y0, double x1, double y1) { return core::make<AABB>(x0, y0, x1 - x0, y1 - y0); }
+
+double inside(double, double) { return -1; }
+
+template <class R>
+int32_t poolSize() {
+    int32_t n = 0;
+    for (R* r = R::ri_pool; r; r = r->next) ++n;
+    return n;
+}
+
+class MarchingSquaresTest : public testsupport::FreshPhysics {};
+
+TEST_F(MarchingSquaresTest, OneCell) {
+    struct Case {
+        MarchingSquares::IsoFunction iso;
+        Points ring;
+    };
+    const Case cases[] = {
+        {[](double x, double) { return x - 0.5; }, {{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}}},
+        {inside, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {[](double, double) { return 0.0; }, {}},  // a sample of 0 is outside
+        // The single inside corner's crossings both land on it: nothing is left.
+        {[](double x, double y) { return (x - 1) + (y - 1) - 1e-30; }, {}},
+    };
+    for (const Case& c : cases) {
+        const bool shifted = &c == &cases[3];
+        auto list = MarchingSquares::run(c.iso, shifted ? box(1, 1, 2, 2) : box(0, 0, 1, 1), Vec2::weak(1, 1), 2,
+                                         nullptr, false);
+        if (c.ring.empty()) {
+            EXPECT_EQ(list->get_length(), 0);
+            continue;
+        }
+        ASSERT_EQ(list->get_length(), 1);
+        EXPECT_EQ(pointsOf(list->at(0)), c.ring);
+        EXPECT_TRUE(allForced(list->at(0)));
+    }
+}
+
+TEST_F(MarchingSquaresTest, Saddles) {
+    auto saddle = [](double centre) {
+        return [centre](double x, double y) { return -(x - 0.5) * (y - 0.5) * 4 + centre; };
+    };
+    auto joined = MarchingSquares::run(saddle(-0.1), box(0, 0, 1, 1), Vec2::weak(1, 1), 2, nullptr, false);
+    ASSERT_EQ(joined->get_length(), 1);
+    EXPECT_EQ(joined->at(0)->size(), 6);
+    auto apart = MarchingSquares::run(saddle(0.1), box(0, 0, 1, 1), Vec2::weak(1, 1), 2, nullptr, false);
+    ASSERT_EQ(apart->get_length(), 2);
+    EXPECT_EQ(apart->at(0)->size(), 3);
+    EXPECT_EQ(apart->at(1)->size(), 3);
+}
+
+TEST_F(MarchingSquaresTest, CellsJoin) {
+    struct Case {
+        double width;
+        double height;
+        bool combine;
+        std::vector<Points> polygons;
+    };
+    const Case cases[] = {
+        {2, 1, true, {{{0, 0}, {2, 0}, {2, 1}, {0, 1}}}},
+        {1, 2, true, {{{0, 0}, {1, 0}, {1, 1}, {1, 2}, {0, 2}, {0, 1}}}},
+        {2, 2, true, {{{0, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 1}}}},
+        {2, 2, false, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{1, 0}, {2, 0}, {2, 1}, {1, 1}},
+                       {{0, 1}, {1, 1}, {1, 2}, {0, 2}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
+    };
+    for (const Case& c : cases) {
+        auto list = MarchingSquares::run(inside, box(0, 0, c.width, c.height), Vec2::weak(1, 1), 2, nullptr,
+                                         c.combine);
+        ASSERT_EQ(static_cast<std::size_t>(list->get_length()), c.polygons.size());
+        std::vector<Points> got;
+        for (int32_t i = 0; i < list->get_length(); ++i) got.push_back(pointsOf(list->at(i)));
+        std::sort(got.begin(), got.end());
+        std::vector<Points> want = c.polygons;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_EQ(poolSize<rigid_impl::geom::RI_MarchSpan>() > 0, true);
+}
+
+TEST_F(MarchingSquaresTest, ARingAroundAHoleStaysOnePolygon) {
+    auto iso = [](double x, double y) { return 1 - std::max(std::fabs(x - 1.5), std::fabs(y - 1.5)); };
+    auto list = MarchingSquares::run(iso, box(0, 0, 3, 3), Vec2::weak(1, 1));
+    ASSERT_EQ(list->get_length(), 1);
+    // The outer square less the octagonal hole (its corners cut across cells).
+    EXPECT_NEAR(list->at(0)->area(), 9 - 3.5, 1e-9);
+}
+
+TEST_F(MarchingSquaresTest, SubGrids) {
+    struct Case {
+        double size;
+        int32_t runs;
+    };
+    for (const Case& c : {Case{10, 9}, Case{8, 4}}) {
+        auto list = MarchingSquares::run(inside, box(0, 0, c.size, c.size), Vec2::weak(1, 1), 2, Vec2::weak(4, 4));
+        EXPECT_EQ(list->get_length(), c.runs);
+        double area = 0;
+        for (int32_t i = 0; i < list->get_length(); ++i) area += list->at(i)->area();
+        EXPECT_NEAR(area, c.size * c.size, 1e-9);
+    }
+    // 16 cells of 3 x 3 in a region of 10 x 10; the last ones 1 wide.
+    auto cells = MarchingSquares::run(inside, box(0, 0, 10, 10), Vec2::weak(3, 3), 2, nullptr, false);
+    EXPECT_EQ(cells->get_length(), 16);
+    // A sub-grid without size traces nothing.
+    EXPECT_EQ(MarchingSquares::run(inside, box(0, 0, 4, 4), Vec2::weak(1, 1), 2, Vec2::weak(0, 4))->get_length(), 0);
+}
+
+TEST_F(MarchingSquaresTest, ArgumentsAndOutput) {
+    auto out = core::make<GeomPolyList>();
+    auto old = core::make<GeomPoly>();
+    out->push(old);
+    auto cell = Vec2::get(1, 1);
+    auto weakCell = Vec2::weak(1, 1);
+    EXPECT_EQ(MarchingSquares::run(inside, box(0, 0, 1, 1), weakCell, 2, nullptr, true, out).get(), out.get());
+    EXPECT_EQ(weakCell->ri_inner, nullptr);
+    (void)MarchingSquares::run(inside, box(0, 0, 1, 1), cell, 2, nullptr, true, out);
+    EXPECT_NE(cell->ri_inner, nullptr);
+    EXPECT_EQ(out->get_length(), 3);
+    EXPECT_EQ(out->at(2).get(), old.get());
+    EXPECT_THROW(MarchingSquares::run(inside, box(0, 0, 1, 1), cell, -1), core::Error);
+    EXPECT_THROW(MarchingSquares::run(nullptr, box(0, 0, 1, 1), cell), core::Error);
+    EXPECT_THROW(MarchingSquares::run(inside, box(0, 0, 1e9, 1e9), cell), core::Error);
+    // quality 0: only the samples are taken.
+    int calls = 0;
+    (void)MarchingSquares::run(
+        [&](double x, double) {
+            ++calls;
+            return x - 0.3;
+        },
+        box(0, 0, 2, 2), cell, 0);
+    EXPECT_EQ(calls, 9);
+}
+
+TEST_F(MarchingSquaresTest, AnIsoFunctionMustNotCallBack) {
+    auto p = core::make<GeomPoly>(core::Value(core::make<core::Array>()));
+    auto out = core::make<GeomPolyList>();
+    auto iso = [&](double x, double) {
+        (void)p->convexDecomposition();
+        return x - 1.5;
+    };
+    EXPECT_THROW(MarchingSquares::run(iso, box(0, 0, 3, 3), Vec2::weak(1, 1), 2, nullptr, true, out), core::Error);
+    EXPECT_EQ(out->get_length(), 0);
+    // The toolkit works again, with its pools as a clean run leaves them.
+    auto clean = MarchingSquares::run(inside, box(0, 0, 3, 3), Vec2::weak(1, 1));
+    EXPECT_EQ(clean->get_length(), 1);
+    const int32_t pairs = poolSize<rigid_impl::geom::RI_MarchPair>();
+    (void)MarchingSquares::run(inside, box(0, 0, 3, 3), Vec2::weak(1, 1));
+    EXPECT_EQ(poolSize<rigid_impl::geom::RI_MarchPair>(), pairs);
+}
+
+}  // namespace marching_squares_test

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "rigid_impl/geom/RI_Simple.h"
+#include "rigid_impl/geom/RI_SimpleSweep.h"
+#include "rigid_impl/geom/RI_Simplify.h"
+#include "support/FreshPhysics.h"
+#include "ToolkitRings.h"
+
+namespace ri_simple_test {
+
+using rigid_impl::geom::RI_GeomVert;
+using rigid_impl::geom::RI_Simple;
+using rigid_impl::geom::RI_SimpleEvent;
+using rigid_impl::geom::RI_SimpleSeg;
+using rigid_impl::geom::RI_SimpleSweep;
+using rigid_impl::geom::RI_SimpleVert;
+using rigid_impl::geom::RI_Simplify;
+using toolkit_rings::Points;
+using toolkit_rings::pointsOf;
+using toolkit_rings::ringOf;
+
+class SimpleTest : public testsupport::FreshPhysics {
+protected:
+    struct Seg {
+        core::Ref<RI_SimpleVert> a;
+        core::Ref<RI_SimpleVert> b;
+        core::Ref<RI_SimpleSeg> s;
+    };
+    // An edge between two new points, the left end first.
+    static Seg segment(double ax, double ay, double bx, double by) {
+        Seg out{core::make<RI_SimpleVert>(), core::make<RI_SimpleVert>(), nullptr};
+        out.a->x = ax;
+        out.a->y = ay;
+        out.b->x = bx;
+        out.b->y = by;
+        out.s = core::make<RI_SimpleSeg>();
+        out.s->left = out.a.get();
+        out.s->right = out.b.get();
+        return out;
+    }
+    // The rings of a decomposition as point lists, each with its forced
+    // points, and the rings given back.
+    static std::vector<std::pair<Points, Points>> decompose(const Points& ring) {
+        RI_GeomVert* v = ringOf(ring);
+        auto rings = RI_Simple::decompose(v, nullptr);
+        toolkit_rings::dropRing(v);
+        std::vector<std::pair<Points, Points>> out;
+        while (!rings->empty()) {
+            RI_GeomVert* r = rings->pop_unsafe().get();
+            Points forced;
+            const RI_GeomVert* p = r;
+            do {
+                if (p->forced) forced.emplace_back(p->x, p->y);
+                p = p->next;
+            } while (p != r);
+            Points points = pointsOf(r);
+            std::sort(points.begin(), points.end());
+            std::sort(forced.begin(), forced.end());
+            out.emplace_back(points, forced);
+            EXPECT_GT(rigid_impl::geom::ri_ringShoelace(r), 0);  // counter-clockwise, y up
+            toolkit_rings::dropRing(r);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(SimpleTest, Orders) {
+    auto p = core::make<RI_SimpleVert>();
+    auto q = core::make<RI_SimpleVert>();
+    p->x = 1;
+    q->y = 1;
+    EXPECT_TRUE(RI_SimpleVert::less_xy(p.get(), q.get()));  // y first
+    auto s = core::make<RI_SimpleSeg>();
+    EXPECT_TRUE(s->less_xy(q.get(), p.get()));  // x first
+    q->x = 1;
+    q->y = 0;
+    EXPECT_FALSE(RI_SimpleVert::less_xy(p.get(), q.get()));
+    EXPECT_FALSE(RI_SimpleVert::less_xy(q.get(), p.get()));
+    auto cross = core::make<RI_SimpleEvent>();
+    auto start = core::make<RI_SimpleEvent>();
+    cross->vertex = p.get();
+    start->vertex = q.get();
+    cross->type = 0;
+    start->type = 1;
+    EXPECT_TRUE(RI_SimpleEvent::less_xy(cross.get(), start.get()));
+    EXPECT_FALSE(RI_SimpleEvent::less_xy(start.get(), cross.get()));
+}
+
+TEST_F(SimpleTest, TouchesAndCrossings) {
+    auto sweep = core::make<RI_SimpleSweep>();
+    auto x1 = segment(0, 0, 2, 2);
+    auto x2 = segment(0, 2, 2, 0);
+    auto e = sweep->intersection(x1.s.get(), x2.s.get());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->type, 0);
+    EXPECT_EQ(e->vertex->x, 1);
+    EXPECT_EQ(e->vertex->y, 1);
+    RI_SimpleVert::giveBack(e->vertex);
+    RI_SimpleEvent::giveBack(e);
+
+    auto flat = segment(0, 0, 2, 0);
+    auto up = segment(1, 0, 1, 5);
+    e = sweep->intersection(flat.s.get(), up.s.get());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->vertex, up.a.get());  // the end record itself
+    RI_SimpleEvent::giveBack(e);
+
+    auto parallel = segment(0, 1, 2, 1);
+    EXPECT_EQ(sweep->intersection(flat.s.get(), parallel.s.get()), nullptr);
+    auto a = segment(0, 0, 1, 0);
+    auto b = segment(2, 0, 3, 0);
+    EXPECT_TRUE(sweep->intersect(a.s.get(), b.s.get()));  // one line, apart
+    auto shared = segment(0, 0, 1, 0);
+    shared.s->left = a.a.get();
+    EXPECT_FALSE(sweep->intersect(a.s.get(), shared.s.get()));
+    for (Seg* s : {&x1, &x2, &flat, &up, &parallel, &a, &b, &shared}) s->s->left = s->s->right = nullptr;
+}
+
+TEST_F(SimpleTest, SimplicityOfRings) {
+    struct Case {
+        Points ring;
+        bool simple;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, true},
+        {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, false},
+        {{{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}}, false},
+        {{{0, 0}, {2, 2}, {4, 0}, {4, 4}, {2, 2}, {0, 4}}, false},
+    };
+    for (const Case& c : cases) {
+        RI_GeomVert* v = ringOf(c.ring);
+        EXPECT_EQ(RI_Simple::isSimple(v), c.simple);
+        toolkit_rings::dropRing(v);
+    }
+}
+
+TEST_F(SimpleTest, DecompositionTable) {
+    using Rings = std::vector<std::pair<Points, Points>>;
+    struct Case {
+        Points ring;
+        Rings rings;  // points and forced points, sorted
+    };
+    const Case cases[] = {
+        {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{{{0, 0}, {0, 2}, {2, 0}, {2, 2}}, {}}}},
+        {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {{{{0, 0}, {0, 2}, {1, 1}}, {{1, 1}}}, {{{1, 1}, {2, 0}, {2, 2}}, {{1, 1}}}}},
+        {{{0, 0}, {2, 2}, {4, 0}, {4, 4}, {2, 2}, {0, 4}}, {{{{0, 0}, {0, 4}, {2, 2}}, {}}, {{{2, 2}, {4, 0}, {4, 4}}, {}}}},
+        {{{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}}, {{{{0, 0}, {0, 3}, {2, 0}}, {{2, 0}}}, {{{2, 0}, {4, 0}, {4, 3}}, {{2, 0}}}}},
+        // Repeated positions make no edge of their own.
+        {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, {{{{0, 0}, {0, 2}, {2, 0}, {2, 2}}, {}}}},
+    };
+    for (const Case& c : cases) {
+        Rings want = c.rings;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(decompose(c.ring), want);
+    }
+    // A ring of one vertex, or of one position, gives nothing and leaves nothing.
+    EXPECT_TRUE(decompose({{1, 1}}).empty());
+    EXPECT_TRUE(decompose({{1, 1}, {1, 1}, {1, 1}}).empty());
+}
+
+TEST_F(SimpleTest, SimplifyKeepsForcedVertices) {
+    struct Case {
+        Points ring;
+        std::vector<bool> forced;
+        Points kept;
+    };
+    const Case cases[] = {
+        // Forced vertices stay even on the chord.
+        {{{0, 0}, {1, 0}, {2, 0}, {2, 2}}, {false, true, false, false}, {{1, 0}, {2, 0}, {2, 2}, {0, 0}}},
+        // One forced vertex: the extreme of x + y farther from it in sum stays too.
+        {{{0, 0}, {1, 0.001}, {2, 0}, {1, -0.001}}, {true, false, false, false}, {{0, 0}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        RI_GeomVert* v = ringOf(c.ring);
+        RI_GeomVert* p = v;
+        for (bool f : c.forced) {
+            p->forced = f;
+            p = p->next;
+        }
+        RI_GeomVert* out = RI_Simplify::simplify(v, 0.1);
+        Points got = pointsOf(out);
+        Points want = c.kept;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+        const RI_GeomVert* q = out;
+        do {
+            const bool wasForced = q->x == 1 && q->y == 0 && c.forced[1];
+            if (wasForced) {
+                EXPECT_TRUE(q->forced);
+            }
+            q = q->next;
+        } while (q != out);
+        toolkit_rings::dropRing(out);
+        toolkit_rings::dropRing(v);
+    }
+    // A chord of zero length measures to its one position.
+    auto a = core::make<rigid_impl::geom::RI_SimplifyV>();
+    auto b = core::make<rigid_impl::geom::RI_SimplifyV>();
+    auto v = core::make<rigid_impl::geom::RI_SimplifyV>();
+    v->x = 3;
+    v->y = 4;
+    EXPECT_EQ(RI_Simplify::distance(v.get(), a.get(), b.get()), 25);
+    b->x = 1;  // beyond the end: measured to it
+    EXPECT_EQ(RI_Simplify::distance(v.get(), a.get(), b.get()), 20);
+}
+
+}  // namespace ri_simple_test
