@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <vector>
 
@@ -122,10 +124,14 @@ TEST_F(BackgroundGeneratorTest, TheStreamShowsAStarEveryTenthOfASecond) {
         if (!star->exists) continue;
         ++shown;
         EXPECT_TRUE(star->visible);
-        EXPECT_GE(star->x, 0);
-        EXPECT_LT(star->x, 640);
-        EXPECT_GE(star->y, 0);
-        EXPECT_LT(star->y, 360);
+        // A star is placed by its centre: one at the very edge pokes out by
+        // half its size.
+        const double cx = star->x + std::floor(star->get_width() / 2);
+        const double cy = star->y + std::floor(star->get_height() / 2);
+        EXPECT_GE(cx, 0);
+        EXPECT_LT(cx, 640);
+        EXPECT_GE(cy, 0);
+        EXPECT_LT(cy, 360);
         EXPECT_GT(star->lifespan, 28);
         EXPECT_LE(star->lifespan, 90);
     }

@@ -214,7 +214,7 @@ public:
         if (keys.checkStatus(OrbKey::RIGHT, OrbKey::PRESSED)) box->set_x(box->x + speed);
         if (keys.checkStatus(OrbKey::UP, OrbKey::JUST_PRESSED)) box->set_y(box->y - 10);
         if (keys.checkStatus(OrbKey::DOWN, OrbKey::PRESSED)) box->set_y(box->y + speed);
-        hash = (hash ^ static_cast<uint64_t>(box->x * 1000 + box->y)) * 1099511628211ull;
+        hash = (hash ^ static_cast<uint64_t>(static_cast<int64_t>(box->x * 1000 + box->y))) * 1099511628211ull;
         if (recording) recording->recordFrame();
     }
     core::Ref<orb::OrbObject> box;
