@@ -269,6 +269,7 @@ void RI_Space::validation() {
                                 validateBody(*this, body);
                                 syncBodyShapes(*this, body);
                             });
+    if (live_constraints->head) dropUnfitConstraints();
     for (auto* node = live_constraints->head; node; node = node->next) {
         constraint::RI_Constraint* con = node->elt.get();
         if (!con->active) continue;
