@@ -17,8 +17,8 @@ namespace rigid::constraint {
 class AngleJoint : public Constraint {
     CORE_CLASS(AngleJoint)
 public:
-    AngleJoint(const core::Ref<phys::Body>& body1, const core::Ref<phys::Body>& body2, double jointMin,
-               double jointMax, double ratio = 1.0);
+    AngleJoint(const core::Ref<phys::Body>& body1, const core::Ref<phys::Body>& body2, double jointMin, double jointMax,
+               double ratio = 1.0);
 
     core::Ref<rigid_impl::constraint::RI_AngleJoint> ri_inner_zn;
 

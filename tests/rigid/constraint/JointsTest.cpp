@@ -383,6 +383,35 @@ TEST_F(JointsTest, ASoftUserPivotFollowsTheSoftPivot) {
     EXPECT_LT(worst, 1e-6);
 }
 
+// A program's hook that raises inside the step reaches the caller; the
+// space goes on stepping once the hook is quiet again.
+TEST_F(JointsTest, AHookRaisingInTheStepLeavesTheSpaceUsable) {
+    class Raising : public UserPivot {
+    public:
+        using UserPivot::UserPivot;
+        void prepare_() override {
+            if (raise) throw core::Error("hook failed");
+            UserPivot::prepare_();
+        }
+        bool raise = false;
+    };
+    space->set_gravity(Vec2::weak(0, 10));
+    auto s = anchor();
+    auto b = add(roundBody(1, 0, 0.3));
+    auto j = core::make<Raising>(s, b);
+    j->set_ignore(true);
+    j->set_space(space);
+    step(5);
+    j->raise = true;
+    EXPECT_THROW(step(), core::Error);
+    j->raise = false;
+    step(60);
+    auto p = b->get_position();
+    EXPECT_NEAR(std::hypot(p->get_x(), p->get_y()), 1, 0.1);
+    j->set_space(nullptr);
+    EXPECT_TRUE(space->ri_inner->live_constraints->empty());
+}
+
 TEST_F(JointsTest, UserConstraintCountsItsBodies) {
     auto a = add(roundBody(0, 0));
     auto b = add(roundBody(1, 0));

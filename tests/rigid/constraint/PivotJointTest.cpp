@@ -32,6 +32,7 @@
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
 #include "support/FreshPhysics.h"
+#include "support/physics/JointKit.h"
 
 namespace pivot_joint_test {
 
@@ -46,9 +47,7 @@ constexpr double kDt = 1.0 / 60;
 class PivotJointTest : public testsupport::FreshPhysics {
 protected:
     core::Ref<Body> ball(double x, double y, double radius = 0.5, core::Ref<BodyType> type = nullptr) {
-        auto b = core::make<Body>(type ? type : BodyType::get_DYNAMIC(), Vec2::weak(x, y));
-        b->get_shapes()->add(core::make<rigid::shape::Circle>(radius));
-        return b;
+        return testsupport::physics::roundBody(x, y, radius, type);
     }
     core::Ref<Body> ground() { return ball(0, 0, 0.5, BodyType::get_STATIC()); }
     core::Ref<PivotJoint> pin(const core::Ref<Body>& a, const core::Ref<Body>& b, double ax, double ay, double bx = 0,
@@ -56,23 +55,14 @@ protected:
         return core::make<PivotJoint>(a, b, Vec2::weak(ax, ay), Vec2::weak(bx, by));
     }
     // Counts the events of one kind that constraint listeners deliver.
-    int32_t* listen(const core::Ref<rigid::callbacks::CbEvent>& event) {
-        counts.push_back(std::make_unique<int32_t>(0));
-        int32_t* n = counts.back().get();
-        space->get_listeners()->add(core::make<rigid::callbacks::ConstraintListener>(
-            event, core::Value(rigid::callbacks::CbType::get_ANY_CONSTRAINT()),
-            core::make<core::Function>([n](std::span<const core::Value>) {
-                ++*n;
-                return core::Value();
-            })));
-        return n;
+    testsupport::physics::ConstraintEventCount listen(const core::Ref<rigid::callbacks::CbEvent>& event) {
+        return testsupport::physics::ConstraintEventCount(space, event);
     }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) space->step(kDt);
     }
 
     core::Ref<rigid::space::Space> space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
-    std::vector<std::unique_ptr<int32_t>> counts;
 };
 
 TEST_F(PivotJointTest, ANewJointHasTheSharedDefaultsAndText) {
@@ -289,8 +279,7 @@ TEST_F(PivotJointTest, AJointBreaksOnceUnderForceOrError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         space = core::make<rigid::space::Space>(Vec2::weak(0, 100));
-        counts.clear();
-        int32_t* breaks = listen(rigid::callbacks::CbEvent::get_BREAK());
+        auto breaks = listen(rigid::callbacks::CbEvent::get_BREAK());
         auto s = ground();
         auto b = ball(0, 2);
         space->get_bodies()->add(s);
@@ -308,8 +297,14 @@ TEST_F(PivotJointTest, AJointBreaksOnceUnderForceOrError) {
             j->set_breakUnderError(true);
         }
         j->set_space(space);
-        step(120);
-        EXPECT_EQ(*breaks, 1);
+        // The weight's impulse, m g dt, is twice the limit: the first step's
+        // first velocity iteration breaks the joint.
+        step();
+        if (c.underForce) {
+            EXPECT_EQ(breaks.value(), 1);
+        }
+        step(119);
+        EXPECT_EQ(breaks.value(), 1);
         if (c.removeOnBreak) {
             EXPECT_EQ(j->get_space().get(), nullptr);
             EXPECT_EQ(b->get_constraints()->get_length(), 0);
@@ -327,8 +322,8 @@ TEST_F(PivotJointTest, AJointBreaksOnceUnderForceOrError) {
 
 TEST_F(PivotJointTest, AJointSleepsAndWakesWithItsBodies) {
     space->set_gravity(Vec2::weak(0, 10));
-    int32_t* sleeps = listen(rigid::callbacks::CbEvent::get_SLEEP());
-    int32_t* wakes = listen(rigid::callbacks::CbEvent::get_WAKE());
+    auto sleeps = listen(rigid::callbacks::CbEvent::get_SLEEP());
+    auto wakes = listen(rigid::callbacks::CbEvent::get_WAKE());
     auto s = ground();
     auto b = ball(0, 2);
     space->get_bodies()->add(s);
@@ -337,17 +332,17 @@ TEST_F(PivotJointTest, AJointSleepsAndWakesWithItsBodies) {
     j->set_space(space);
     for (int i = 0; i < 600 && !j->get_isSleeping(); ++i) step();
     ASSERT_TRUE(j->get_isSleeping());
-    EXPECT_EQ(*sleeps, 1);
-    EXPECT_EQ(*wakes, 0);
+    EXPECT_EQ(sleeps.value(), 1);
+    EXPECT_EQ(wakes.value(), 0);
     // A stiff joint's spring settings change nothing.
     j->set_frequency(3);
     EXPECT_TRUE(j->get_isSleeping());
     j->set_maxForce(1e9);
     EXPECT_FALSE(j->get_isSleeping());
     // The WAKE of a change between steps comes with the next step.
-    EXPECT_EQ(*wakes, 0);
+    EXPECT_EQ(wakes.value(), 0);
     step();
-    EXPECT_EQ(*wakes, 1);
+    EXPECT_EQ(wakes.value(), 1);
 }
 
 // A ball hanging at rest: the joint carries its weight, which the body
