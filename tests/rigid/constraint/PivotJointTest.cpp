@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -370,6 +371,46 @@ TEST_F(PivotJointTest, ABodyReportsItsConstraintImpulses) {
     j->set_active(false);
     EXPECT_EQ(b->totalImpulse()->get_y(), 0);
     EXPECT_EQ(j->impulse()->x(1, 0), 0);
+}
+
+// Each setter on a sleeping joint: a value equal to the stored one changes
+// nothing, NaN always counts as a change, removeOnBreak never wakes and the
+// spring settings wake only a soft joint.
+TEST_F(PivotJointTest, SettersWakeOnlyOnAChange) {
+    space->set_gravity(Vec2::weak(0, 10));
+    auto s = ground();
+    auto b = ball(0, 2);
+    space->get_bodies()->add(s);
+    space->get_bodies()->add(b);
+    auto j = pin(s, b, 0, 0, 0, -2);
+    j->set_maxForce(1e9);
+    j->set_space(space);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(PivotJoint&)> set;
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"maxForce, same", [](PivotJoint& x) { x.set_maxForce(1e9); }, false},
+        {"maxForce, other", [](PivotJoint& x) { x.set_maxForce(2e9); }, true},
+        {"maxError, NaN", [nan](PivotJoint& x) { x.set_maxError(nan); }, true},
+        {"maxError, NaN again", [nan](PivotJoint& x) { x.set_maxError(nan); }, true},
+        {"removeOnBreak", [](PivotJoint& x) { x.set_removeOnBreak(false); }, false},
+        {"damping of a stiff joint", [](PivotJoint& x) { x.set_damping(0.5); }, false},
+        {"ignore, same", [](PivotJoint& x) { x.set_ignore(false); }, false},
+        {"anchor, same", [](PivotJoint& x) { x.set_anchor2(Vec2::weak(0, -2)); }, false},
+        {"anchor, NaN", [nan](PivotJoint& x) { x.set_anchor1(Vec2::weak(nan, 0)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 600 && !j->get_isSleeping(); ++i) step();
+        ASSERT_TRUE(j->get_isSleeping());
+        c.set(*j);
+        EXPECT_EQ(!j->get_isSleeping(), c.wakes);
+        // A NaN anchor would send the ball away: back to where it was.
+        if (std::isnan(j->get_anchor1()->get_x())) j->set_anchor1(Vec2::weak(0, 0));
+    }
 }
 
 TEST_F(PivotJointTest, ScenesWithJointsStepTheSameTwice) {
