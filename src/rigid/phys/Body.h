@@ -167,8 +167,10 @@ public:
     core::Ref<geom::Vec3> buoyancyImpulse(const core::Ref<Body>& body = nullptr);
     core::Ref<geom::Vec3> dragImpulse(const core::Ref<Body>& body = nullptr);
     core::Ref<geom::Vec3> totalFluidImpulse(const core::Ref<Body>& body = nullptr);
-    // Collision and fluid arbiters together.
+    // Collision and fluid arbiters together, and the active constraints.
     core::Ref<geom::Vec3> totalImpulse(const core::Ref<Body>& body = nullptr, bool freshOnly = false);
+    // What the body's constraints applied to it, inactive ones included.
+    core::Ref<geom::Vec3> constraintsImpulse();
 
     core::Ref<geom::Vec2> localPointToWorld(const core::Ref<geom::Vec2>& point, bool weak = false);
     core::Ref<geom::Vec2> worldPointToLocal(const core::Ref<geom::Vec2>& point, bool weak = false);
@@ -212,6 +214,9 @@ private:
     // arbiters of the kinds in `kinds`, shared with `body` when given.
     template <class PerArbiter>
     core::Ref<geom::Vec3> sumOverArbiters(int32_t kinds, const Body* body, PerArbiter perArbiter);
+    // Adds to sum the impulses of the body's constraints (only the active
+    // ones when asked).
+    void addConstraintImpulses(geom::Vec3& sum, bool activeOnly);
     core::Ref<geom::Vec2> convert(const core::Ref<geom::Vec2>& v, bool weak, bool point, bool toWorld,
                                   const char* what);
 };

@@ -1,11 +1,12 @@
 // What a body touches and how hard it was pushed: the bodies linked to it
 // through arbiters, the crush factor and the sums of the impulses that its
-// arbiters applied to it in the last step. Nothing here changes the
+// arbiters and constraints applied to it in the last step. Nothing here changes the
 // simulation.
 #include <cmath>
 
 #include "core/Error.h"
 #include "rigid/callbacks/InteractionType.h"
+#include "rigid/constraint/ConstraintList.h"
 #include "rigid/dynamics/ArbiterList.h"
 #include "rigid/dynamics/CollisionArbiter.h"
 #include "rigid/dynamics/FluidArbiter.h"
@@ -50,6 +51,16 @@ double Body::crushFactor() {
     core::Ref<Body> self(this);
     for (auto it = get_arbiters()->iterator(); it->hasNext();) {
         core::Ref<geom::Vec3> impulse = it->next()->totalImpulse(self, false);
+        const double x = impulse->get_x();
+        const double y = impulse->get_y();
+        rx += x;
+        ry += y;
+        sum += std::sqrt(x * x + y * y);
+        impulse->dispose();
+    }
+    for (auto it = get_constraints()->iterator(); it->hasNext();) {
+        core::Ref<geom::Vec3> impulse = it->next()->bodyImpulse(self);
+        if (!impulse) continue;
         const double x = impulse->get_x();
         const double y = impulse->get_y();
         rx += x;
@@ -133,9 +144,37 @@ core::Ref<geom::Vec3> Body::totalFluidImpulse(const core::Ref<Body>& body) {
 }
 
 core::Ref<geom::Vec3> Body::totalImpulse(const core::Ref<Body>& body, bool freshOnly) {
-    return sumOverArbiters(
+    core::Ref<geom::Vec3> sum = sumOverArbiters(
         RI_Arbiter::COL | RI_Arbiter::FLUID, body.get(),
         [freshOnly](dynamics::Arbiter& a, const core::Ref<Body>& me) { return a.totalImpulse(me, freshOnly); });
+    addConstraintImpulses(*sum, true);
+    return sum;
+}
+
+core::Ref<geom::Vec3> Body::constraintsImpulse() {
+    core::Ref<geom::Vec3> sum = geom::Vec3::get(0, 0, 0);
+    addConstraintImpulses(*sum, false);
+    return sum;
+}
+
+void Body::addConstraintImpulses(geom::Vec3& sum, bool activeOnly) {
+    core::Ref<Body> self(this);
+    double x = sum.get_x();
+    double y = sum.get_y();
+    double z = sum.get_z();
+    for (auto* node = ri_inner->constraints->head; node; node = node->next) {
+        rigid_impl::constraint::RI_Constraint& c = *node->elt;
+        if ((activeOnly && !c.active) || !c.outer) continue;
+        core::Ref<geom::Vec3> v = c.outer->bodyImpulse(self);
+        if (!v) continue;
+        x += v->get_x();
+        y += v->get_y();
+        z += v->get_z();
+        v->dispose();
+    }
+    sum.set_x(x);
+    sum.set_y(y);
+    sum.set_z(z);
 }
 
 }  // namespace rigid::phys

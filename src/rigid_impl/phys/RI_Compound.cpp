@@ -47,7 +47,10 @@ RI_Compound::~RI_Compound() {
         node->elt->setCompound(nullptr);
         node->elt->ownerLink = {};
     }
-    for (auto* node = constraints->head; node; node = node->next) node->elt->compound = nullptr;
+    for (auto* node = constraints->head; node; node = node->next) {
+        node->elt->compound = nullptr;
+        node->elt->ri_holdOuter();
+    }
     for (auto* node = compounds->head; node; node = node->next) {
         node->elt->compound = nullptr;
         node->elt->setDepth(1);
@@ -92,6 +95,7 @@ bool RI_Compound::constraints_adder(rigid::constraint::Constraint* c) {
     else if (x->space)
         RI_WorldSeam::wrap_constraints(x->space)->remove(core::Ref<rigid::constraint::Constraint>(c));
     x->compound = this;
+    x->ri_holdOuter();
     if (space) RI_WorldSeam::addConstraint(space, x);
     return true;
 }
@@ -101,6 +105,7 @@ void RI_Compound::constraints_subber(rigid::constraint::Constraint* c) {
     if (space) RI_WorldSeam::refuseMidstep(space, "remove a constraint from a compound in a space");
     x->compound = nullptr;
     if (space) RI_WorldSeam::remConstraint(space, x);
+    x->ri_holdOuter();
 }
 
 bool RI_Compound::compounds_adder(rigid::phys::Compound* c) {
@@ -154,6 +159,7 @@ void RI_Compound::breakApart() {
             compound->constraints->add(c.get());
         else if (space)
             RI_WorldSeam::constraints(space)->add(c.get());
+        c->ri_holdOuter();
     }
     while (!compounds->empty()) {
         core::Ref<RI_Compound> c = compounds->pop_unsafe();

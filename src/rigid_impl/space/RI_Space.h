@@ -334,6 +334,10 @@ private:
     // when one broke: its removal may have woken arbiters onto the lists.
     template <class Op>
     bool eachLiveConstraint(Op op);
+    // Takes every live constraint that cannot be simulated (a null, repeated
+    // or foreign body, no dynamic body) out of the solver: it is traced with
+    // its reason and made inactive, before the step reads its bodies.
+    void dropUnfitConstraints();
     // The packed rows of the accepted collision arbiters in the order the
     // solver visits them (`c_arbiters_false`, then `c_arbiters_true`):
     // velocity rows from the warm start to the end of the velocity

@@ -405,6 +405,7 @@ void RI_Space::leaveLive(phys::RI_Body* body) {
 
 void RI_Space::addConstraint(constraint::RI_Constraint* con) {
     con->space = this;
+    con->ri_holdOuter();
     con->addedToSpace();
     if (con->active) {
         con->component->setSleeping(true);
@@ -419,6 +420,7 @@ void RI_Space::remConstraint(constraint::RI_Constraint* con) {
     }
     con->removedFromSpace();
     con->space = nullptr;
+    con->ri_holdOuter();
 }
 
 // Compounds.
@@ -532,6 +534,7 @@ void RI_Space::clear() {
         if (c->component) dissolveIsland(c->component.get());
         c->removedFromSpace();
         c->space = nullptr;
+        c->ri_holdOuter();
     }
     kinematics->clear();
     auto stack = core::make<util::RIList_RI_Compound>();
@@ -551,6 +554,7 @@ void RI_Space::clear() {
             if (k->component) dissolveIsland(k->component.get());
             k->removedFromSpace();
             k->space = nullptr;
+            k->ri_holdOuter();
         }
         for (auto* node = c->compounds->head; node; node = node->next) stack->add(node->elt.get());
     }

@@ -269,6 +269,7 @@ void RI_Space::validation() {
                                 validateBody(*this, body);
                                 syncBodyShapes(*this, body);
                             });
+    if (live_constraints->head) dropUnfitConstraints();
     for (auto* node = live_constraints->head; node; node = node->next) {
         constraint::RI_Constraint* con = node->elt.get();
         if (!con->active) continue;
@@ -323,6 +324,12 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     time += deltaTime;
     pre_dt = deltaTime;
     midstep = true;
+    // A program's hook that raises (a pre-handler, a user constraint's)
+    // ends the step where it stands; the space stays usable for the next.
+    struct MidstepEnd {
+        bool& flag;
+        ~MidstepEnd() { flag = false; }
+    } midstepEnd{midstep};
     // A step that an error left half done (a pre-handler that raised) must
     // not leave the next one inside the continuous pass.
     continuous = false;

@@ -34,10 +34,7 @@ using rigid_impl::space::RI_CallbackSet;
 // A constraint with a fixed text; the constraints complete the class.
 class TestConstraint : public rigid::constraint::Constraint {
 public:
-    TestConstraint() {
-        ri_inner = core::make<rigid_impl::constraint::RI_Constraint>();
-        ri_inner->outer = this;
-    }
+    TestConstraint() : Constraint(core::make<rigid_impl::constraint::RI_Constraint>()) {}
     std::string toString() const override { return "joint"; }
 };
 
