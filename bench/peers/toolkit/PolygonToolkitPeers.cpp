@@ -8,7 +8,6 @@
 // where the build allows it. Run it on one core, e.g.
 // `taskset -c 2 bench_polygon_toolkit_peers`.
 #include <benchmark/benchmark.h>
-
 #include <chipmunk/chipmunk.h>
 // These two headers declare C functions without saying so.
 extern "C" {
@@ -18,6 +17,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
@@ -175,7 +175,7 @@ core::Ref<GeomPoly> polygonOf(const std::vector<std::pair<double, double>>& poin
 void BM_ConvexStarOurs(benchmark::State& state) {
     std::vector<std::pair<double, double>> points;
     for (int i = 0; i < 1000; ++i) {
-        const double a = i * 2 * M_PI / 1000;
+        const double a = i * 2 * std::numbers::pi / 1000;
         const double r = i % 2 ? 40 : 100;
         points.emplace_back(r * std::cos(a), r * std::sin(a));
     }
@@ -201,7 +201,7 @@ void BM_ConvexRandom12gonsOurs(benchmark::State& state) {
     for (int n = 0; n < 10000; ++n) {
         std::vector<std::pair<double, double>> points;
         for (int i = 0; i < 12; ++i) {
-            const double a = (i + 0.2 + 0.6 * unit(rng)) * 2 * M_PI / 12;
+            const double a = (i + 0.2 + 0.6 * unit(rng)) * 2 * std::numbers::pi / 12;
             const double r = 1 + 9 * unit(rng);
             points.emplace_back(r * std::cos(a), r * std::sin(a));
         }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
@@ -83,7 +86,7 @@ std::vector<int32_t> toolkitPools() {
 Points randomStar(std::mt19937& rng, int n) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<double> angles;
-    for (int i = 0; i < n; ++i) angles.push_back((i + 0.2 + 0.6 * unit(rng)) * 2 * M_PI / n);
+    for (int i = 0; i < n; ++i) angles.push_back((i + 0.2 + 0.6 * unit(rng)) * 2 * std::numbers::pi / n);
     Points out;
     for (double a : angles) {
         const double r = 1 + 9 * unit(rng);
