@@ -136,21 +136,24 @@ void BM_SimplifyPeer(benchmark::State& state) {
     cpPolylineFree(outline);
 }
 
-void BM_ConvexOutlineOurs(benchmark::State& state) {
-    auto outline = tracedOutline()->simplify(0.5);
+// Times the convex decomposition of one polygon, its pieces given back after
+// every call.
+void convexDecompositionLoop(benchmark::State& state, const core::Ref<GeomPoly>& polygon) {
     auto out = core::make<GeomPolyList>();
     int32_t pieces = 0;
     for (auto _ : state) {
-        outline->convexDecomposition(false, out);
+        polygon->convexDecomposition(false, out);
         pieces = out->get_length();
         disposeAll(out);
     }
     countAllocations(state, [&] {
-        outline->convexDecomposition(false, out);
+        polygon->convexDecomposition(false, out);
         disposeAll(out);
     });
     state.counters["pieces"] = pieces;
 }
+
+void BM_ConvexOutlineOurs(benchmark::State& state) { convexDecompositionLoop(state, tracedOutline()->simplify(0.5)); }
 
 void BM_ConvexOutlinePeer(benchmark::State& state) {
     cpPolyline* raw = peerOutline();
@@ -179,19 +182,7 @@ void BM_ConvexStarOurs(benchmark::State& state) {
         const double r = i % 2 ? 40 : 100;
         points.emplace_back(r * std::cos(a), r * std::sin(a));
     }
-    auto star = polygonOf(points);
-    auto out = core::make<GeomPolyList>();
-    int32_t pieces = 0;
-    for (auto _ : state) {
-        star->convexDecomposition(false, out);
-        pieces = out->get_length();
-        disposeAll(out);
-    }
-    countAllocations(state, [&] {
-        star->convexDecomposition(false, out);
-        disposeAll(out);
-    });
-    state.counters["pieces"] = pieces;
+    convexDecompositionLoop(state, polygonOf(points));
 }
 
 void BM_ConvexRandom12gonsOurs(benchmark::State& state) {
