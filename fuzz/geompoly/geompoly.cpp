@@ -11,6 +11,8 @@
 //     neighbours point back at it, and the walk comes back to its start);
 //   - the toolkit is free again (no call is left half done).
 
+#include "rigid/geom/GeomPoly.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -25,7 +27,6 @@
 #include "core/Value.h"
 #include "rigid/Config.h"
 #include "rigid/geom/AABB.h"
-#include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
 #include "rigid/geom/MarchingSquares.h"
 #include "rigid/geom/Mat23.h"
@@ -91,7 +92,7 @@ private:
 
     static void checkList(const core::Ref<GeomPolyList>& list) {
         while (!list->empty()) {
-            core::Ref<GeomPoly> p = list->pop();
+            core::Ref<GeomPoly> p = list->shift();
             checkRing(p);
             p->dispose();
         }
@@ -167,7 +168,8 @@ private:
         const double y0 = coordinate();
         auto bounds = core::make<rigid::geom::AABB>(x0, y0, _in.ConsumeIntegralInRange<int>(0, 12),
                                                     _in.ConsumeIntegralInRange<int>(0, 12));
-        auto cell = Vec2::weak(_in.ConsumeIntegralInRange<int>(1, 8) * 0.25, _in.ConsumeIntegralInRange<int>(1, 8) * 0.25);
+        auto cell =
+            Vec2::weak(_in.ConsumeIntegralInRange<int>(1, 8) * 0.25, _in.ConsumeIntegralInRange<int>(1, 8) * 0.25);
         core::Ref<Vec2> subgrid = _in.ConsumeBool() ? Vec2::weak(coordinate(), coordinate()) : nullptr;
         checkList(rigid::geom::MarchingSquares::run(iso, bounds, cell, _in.ConsumeIntegralInRange<int>(-1, 4), subgrid,
                                                     _in.ConsumeBool()));

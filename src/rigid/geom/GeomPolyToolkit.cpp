@@ -58,8 +58,7 @@ void GeomPoly::ri_fillOutput(rigid_impl::util::RIList_RI_GeomVert& rings, GeomPo
 }
 
 core::Ref<GeomPoly> GeomPoly::ri_shown(RI_GeomPoly* twin) {
-    return rigid_impl::util::RI_Maker<GeomPoly>::wrap(twin, "rigid::geom::GeomPoly",
-                                                        [](core::Ref<RI_GeomPoly>&) {});
+    return rigid_impl::util::RI_Maker<GeomPoly>::wrap(twin, "rigid::geom::GeomPoly", [](core::Ref<RI_GeomPoly>&) {});
 }
 
 bool GeomPoly::isSimple() {

@@ -73,16 +73,19 @@ core::Ref<GeomPolyList> MarchingSquares::run(const IsoFunction& iso, const core:
     const double ch = cellsize->readY();
     core::Ref<GeomPolyList> out = output ? output : core::make<GeomPolyList>();
     rigid_impl::util::RIList_RI_GeomVert& rings = *rigid_impl::geom::RI_PartitionedPoly::getShared();
+    rigid_impl::util::RINode_RI_GeomVert* tail = nullptr;
     try {
         if (!subgrid) {
-            rigid_impl::geom::RI_MarchingSquares::run(iso, minx, miny, maxx, maxy, cw, ch, quality, combine, rings);
+            rigid_impl::geom::RI_MarchingSquares::run(iso, minx, miny, maxx, maxy, cw, ch, quality, combine, rings,
+                                                      tail);
         } else {
             const double sx = subgrid->readX();
             const double sy = subgrid->readY();
             const double columns = marchingPieces(maxx - minx, sx);
             const double rows = marchingPieces(maxy - miny, sy);
-            if (columns * rows > 16777216.0)
-                throw core::Error("Error: MarchingSquares.run would make more than 2^24 sub-grids; give a larger subgrid");
+            if (columns * rows > 1048576.0)
+                throw core::Error(
+                    "Error: MarchingSquares.run would make more than 2^20 sub-grids; give a larger subgrid");
             const auto nx = static_cast<int32_t>(columns);
             const auto ny = static_cast<int32_t>(rows);
             for (int32_t i = 0; i < nx; ++i) {
@@ -91,7 +94,8 @@ core::Ref<GeomPolyList> MarchingSquares::run(const IsoFunction& iso, const core:
                 for (int32_t j = 0; j < ny; ++j) {
                     const double y0 = miny + j * sy;
                     const double y1 = j == ny - 1 ? maxy : y0 + sy;
-                    rigid_impl::geom::RI_MarchingSquares::run(iso, x0, y0, x1, y1, cw, ch, quality, combine, rings);
+                    rigid_impl::geom::RI_MarchingSquares::run(iso, x0, y0, x1, y1, cw, ch, quality, combine, rings,
+                                                              tail);
                 }
             }
         }

@@ -13,8 +13,7 @@ public:
 
     // The corner at b between a and c, on the interior side of a
     // counter-clockwise ring, is at most a half turn.
-    static bool isinner(const RI_PartitionVertex* a, const RI_PartitionVertex* b,
-                        const RI_PartitionVertex* c) noexcept;
+    static bool isinner(const RI_PartitionVertex* a, const RI_PartitionVertex* b, const RI_PartitionVertex* c) noexcept;
     static void optimise(RI_PartitionedPoly* P);
 };
 

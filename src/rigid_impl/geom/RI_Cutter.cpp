@@ -237,7 +237,8 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
             } else {
                 const RI_CutVert* f = i;
                 const RI_CutVert* h = f->next;
-                side = cutInside(P, (f->posx + h->posx) * 0.5 - 1e-8 * ny / L, (f->posy + h->posy) * 0.5 + 1e-8 * nx / L);
+                side =
+                    cutInside(P, (f->posx + h->posx) * 0.5 - 1e-8 * ny / L, (f->posy + h->posy) * 0.5 + 1e-8 * nx / L);
             }
             for (RI_CutVert* x = i;; x = x->next) {
                 x->positive = side;

@@ -33,8 +33,7 @@ private:
     static RI_CutVert* find(RI_CutVert* x) noexcept;
     static void unite(RI_CutVert* x, RI_CutVert* y) noexcept;
     // The whole ring, consecutive repeats removed, as one piece.
-    static void emitWhole(const RI_GeomVert* P, util::RIList_RI_GeomVert& rets,
-                          util::RINode_RI_GeomVert*& tail);
+    static void emitWhole(const RI_GeomVert* P, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
 
     static inline core::Ref<util::RIList_RI_CutInt> ints;
     static inline core::Ref<util::RIList_RI_CutVert> paths;

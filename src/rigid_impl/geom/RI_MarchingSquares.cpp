@@ -81,16 +81,15 @@ core::Ref<util::RIArray2_Float> marchIsos;
 core::Ref<util::RIArray2_RI_GeomVert> marchInts;
 core::Ref<util::RIArray2_RI_MarchPair> marchMap;
 
-using MS = RI_MarchingSquares;
+using MarchingSquaresOps = RI_MarchingSquares;
+using MarchingIso = RI_MarchingSquares::Iso;
 
 // The state of one run.
 class MarchingRun {
 public:
-    MarchingRun(const MS::Iso& iso, int32_t quality, util::RIList_RI_GeomVert& rets) : _iso(iso), _quality(quality), _rets(rets) {
-        _tail = rets.head;
-        while (_tail && _tail->next) _tail = _tail->next;
-        _firstOwn = nullptr;
-    }
+    MarchingRun(const MarchingIso& iso, int32_t quality, util::RIList_RI_GeomVert& rets,
+                util::RINode_RI_GeomVert*& tail)
+        : _iso(iso), _quality(quality), _rets(rets), _tail(tail) {}
 
     // The iso function, or 0 once it has raised: the run then goes on to its
     // end without calling it again.
@@ -105,7 +104,7 @@ public:
     }
 
     double xlerp(double x0, double x1, double y, double f0, double f1) {
-        double xm = MS::lerp(x0, x1, f0, f1);
+        double xm = MarchingSquaresOps::lerp(x0, x1, f0, f1);
         for (int32_t q = _quality; q != 0 && x0 < xm && xm < x1; --q) {
             const double fm = sample(xm, y);
             if (fm == 0) break;
@@ -116,13 +115,13 @@ public:
                 x0 = xm;
                 f0 = fm;
             }
-            xm = MS::lerp(x0, x1, f0, f1);
+            xm = MarchingSquaresOps::lerp(x0, x1, f0, f1);
         }
         return xm;
     }
 
     double ylerp(double y0, double y1, double x, double f0, double f1) {
-        double ym = MS::lerp(y0, y1, f0, f1);
+        double ym = MarchingSquaresOps::lerp(y0, y1, f0, f1);
         for (int32_t q = _quality; q != 0 && y0 < ym && ym < y1; --q) {
             const double fm = sample(x, ym);
             if (fm == 0) break;
@@ -133,7 +132,7 @@ public:
                 y0 = ym;
                 f0 = fm;
             }
-            ym = MS::lerp(y0, y1, f0, f1);
+            ym = MarchingSquaresOps::lerp(y0, y1, f0, f1);
         }
         return ym;
     }
@@ -215,6 +214,7 @@ public:
                 _firstOwn = n->next;
                 abandon(n->elt.get());
                 util::RINode_RI_GeomVert* pre = n->prev;
+                if (_tail == n) _tail = pre;
                 (void)_rets.erase(pre);
             }
         }
@@ -230,13 +230,13 @@ public:
 private:
     // Builds the ring of one point set into the cell's record slot; a ring
     // of fewer than three distinct points is given up (slot null, key 0).
-    void build(int32_t set, RI_GeomVert*& slot, int32_t& key, int32_t& okey, double x0, double y0, double x1,
-               double y1, int32_t i, int32_t j, bool fl, bool ft, bool fr, bool fb);
+    void build(int32_t set, RI_GeomVert*& slot, int32_t& key, int32_t& okey, double x0, double y0, double x1, double y1,
+               int32_t i, int32_t j, bool fl, bool ft, bool fr, bool fb);
 
-    const MS::Iso& _iso;
+    const MarchingIso& _iso;
     int32_t _quality;
     util::RIList_RI_GeomVert& _rets;
-    util::RINode_RI_GeomVert* _tail = nullptr;
+    util::RINode_RI_GeomVert*& _tail;
     util::RINode_RI_GeomVert* _firstOwn = nullptr;
     std::exception_ptr _fault;
     RI_GeomVert* _abandoned = nullptr;
@@ -352,7 +352,7 @@ RI_MarchPair* MarchingRun::marchSquare(double x0, double y0, double x1, double y
                 build(second, p->p2, p->key2, p->okey2, x0, y0, x1, y1, i, j, fl, ft, fr, fb);
         }
     } else {
-        build(MS::look_march[key], p->p1, p->key1, p->okey1, x0, y0, x1, y1, i, j, fl, ft, fr, fb);
+        build(MarchingSquaresOps::look_march[key], p->p1, p->key1, p->okey1, x0, y0, x1, y1, i, j, fl, ft, fr, fb);
     }
     if (!p->p1) {
         RI_MarchPair::giveBack(p);
@@ -371,9 +371,9 @@ RI_MarchPair* MarchingRun::marchSquare(double x0, double y0, double x1, double y
 }
 
 void MarchingRun::combLR(RI_MarchPair* a, RI_MarchPair* b) {
-    RI_GeomVert* ap = MS::linkright(a->pr, a->okeyr);
+    RI_GeomVert* ap = MarchingSquaresOps::linkright(a->pr, a->okeyr);
     RI_GeomVert* ap2 = ap->next;
-    RI_GeomVert* bp = MS::linkleft(b->p1, b->okey1);
+    RI_GeomVert* bp = MarchingSquaresOps::linkleft(b->p1, b->okey1);
     RI_GeomVert* bp2 = bp->prev;
     if (a->keyr & 4) {
         // An inside corner: the joined boundary runs straight through it.
@@ -426,7 +426,8 @@ void MarchingRun::combUD_virtual(RI_MarchPair* a, RI_MarchPair* b) {
 }  // namespace
 
 void RI_MarchingSquares::run(const Iso& iso, double x0, double y0, double x1, double y1, double cellWidth,
-                             double cellHeight, int32_t quality, bool combine, util::RIList_RI_GeomVert& rets) {
+                             double cellHeight, int32_t quality, bool combine, util::RIList_RI_GeomVert& rets,
+                             util::RINode_RI_GeomVert*& tail) {
     if (quality < 0) throw core::Error("Error: MarchingSquares needs a quality of 0 or more");
     const double w = (x1 - x0) / cellWidth;
     const double h = (y1 - y0) / cellHeight;
@@ -444,7 +445,7 @@ void RI_MarchingSquares::run(const Iso& iso, double x0, double y0, double x1, do
     }
     if (!marchIsos) marchIsos = core::make<util::RIArray2_Float>(xn + 1, yn + 1);
     marchIsos->resize(xn + 1, yn + 1, 0);
-    MarchingRun r(iso, quality, rets);
+    MarchingRun r(iso, quality, rets, tail);
     // The last column and row are sampled on the region's edge, where their
     // cells' corners lie.
     for (int32_t j = 0; j <= yn; ++j) {

@@ -32,11 +32,12 @@ public:
     using Iso = std::function<double(double, double)>;
 
     // Appends one vertex of each ring found in the region (x0, y0)-(x1, y1)
-    // to rets, in the order they come out. A region that is empty, or whose
+    // to rets, in the order they come out, after `tail` (rets' last node,
+    // or null when it is empty), which follows the appended rings. A region that is empty, or whose
     // cell count is not a finite number, yields nothing; a grid of more than
     // 2^24 cells raises core::Error, as does a negative quality.
     static void run(const Iso& iso, double x0, double y0, double x1, double y1, double cellWidth, double cellHeight,
-                    int32_t quality, bool combine, util::RIList_RI_GeomVert& rets);
+                    int32_t quality, bool combine, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
     // The function's value at (x, y).
     static double ISO(const Iso& iso, double x, double y);
 

@@ -101,7 +101,9 @@ bool RI_PartitionVertex::edge_lt(RI_PartitionVertex* a, RI_PartitionVertex* b) {
     const RI_PartitionVertex* B2 = b->next;
     if (A == B2) return !vert_lt(a, B);
     if (B == A2) return vert_lt(b, A);
-    const auto maxX = [](const RI_PartitionVertex* p, const RI_PartitionVertex* q) { return p->x > q->x ? p->x : q->x; };
+    const auto maxX = [](const RI_PartitionVertex* p, const RI_PartitionVertex* q) {
+        return p->x > q->x ? p->x : q->x;
+    };
     const bool aFlat = A->y == A2->y;
     const bool bFlat = B->y == B2->y;
     if (!aFlat) {

@@ -174,7 +174,7 @@ void RI_PartitionedPoly::add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex*
 }
 
 RI_PartitionVertex* RI_PartitionedPoly::pull_partitions(RI_PartitionVertex* start,
-                                                         util::RIList_RI_PartitionedPoly* ret) {
+                                                        util::RIList_RI_PartitionedPoly* ret) {
     RI_PartitionedPoly* piece = take();
     RI_PartitionVertex* ite = start;
     while (true) {

@@ -300,8 +300,7 @@ RI_SimpleVert* simpleFollowing(RI_SimpleVert* nxt, const RI_SimpleVert* cur) {
         RI_SimpleVert* w = n->data.get();
         const double d = (w->y - nxt->y) * (nxt->x - cur->x) - (w->x - nxt->x) * (nxt->y - cur->y);
         if (!best || (d > 0 && bestD <= 0) ||
-            (d * bestD >= 0 &&
-             (best->y - nxt->y) * (nxt->x - w->x) - (best->x - nxt->x) * (nxt->y - w->y) > 0)) {
+            (d * bestD >= 0 && (best->y - nxt->y) * (nxt->x - w->x) - (best->x - nxt->x) * (nxt->y - w->y) > 0)) {
             best = w;
             bestD = d;
         }

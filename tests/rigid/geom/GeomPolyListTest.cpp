@@ -1,10 +1,9 @@
-#include "rigid/geom/GeomPolyList.h"
-
 #include <gtest/gtest.h>
 
 #include "core/Error.h"
 #include "core/Record.h"
 #include "rigid/geom/GeomPoly.h"
+#include "rigid/geom/GeomPolyList.h"
 #include "support/FreshPhysics.h"
 
 namespace geom_poly_list_test {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
 
-#include "core/Record.h"
 #include "core/Error.h"
+#include "core/Record.h"
 #include "rigid/Config.h"
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
@@ -70,11 +73,12 @@ std::vector<int32_t> toolkitPools() {
         return n;
     };
     using namespace rigid_impl::geom;
-    return {count(RI_GeomVert::ri_pool),   count(RI_PartitionVertex::ri_pool), count(RI_PartitionedPoly::ri_pool),
-            count(RI_PartitionPair::ri_pool), count(RI_SimplifyV::ri_pool),     count(RI_SimplifyP::ri_pool),
-            count(RI_SimpleVert::ri_pool), count(RI_SimpleSeg::ri_pool),       count(RI_SimpleEvent::ri_pool),
-            count(RI_CutVert::ri_pool),    count(RI_CutInt::ri_pool),
-            count(rigid_impl::util::Hashable2_Boolfalse::ri_pool)};
+    return {count(RI_GeomVert::ri_pool),        count(RI_PartitionVertex::ri_pool),
+            count(RI_PartitionedPoly::ri_pool), count(RI_PartitionPair::ri_pool),
+            count(RI_SimplifyV::ri_pool),       count(RI_SimplifyP::ri_pool),
+            count(RI_SimpleVert::ri_pool),      count(RI_SimpleSeg::ri_pool),
+            count(RI_SimpleEvent::ri_pool),     count(RI_CutVert::ri_pool),
+            count(RI_CutInt::ri_pool),          count(rigid_impl::util::Hashable2_Boolfalse::ri_pool)};
 }
 
 // A star-shaped simple polygon: n angles in order around the origin, each at
@@ -82,7 +86,7 @@ std::vector<int32_t> toolkitPools() {
 Points randomStar(std::mt19937& rng, int n) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<double> angles;
-    for (int i = 0; i < n; ++i) angles.push_back((i + 0.2 + 0.6 * unit(rng)) * 2 * M_PI / n);
+    for (int i = 0; i < n; ++i) angles.push_back((i + 0.2 + 0.6 * unit(rng)) * 2 * std::numbers::pi / n);
     Points out;
     for (double a : angles) {
         const double r = 1 + 9 * unit(rng);
@@ -175,6 +179,8 @@ TEST_F(GeomPolyToolkitTest, PoolsAreBackAfterEveryOperation) {
         const std::vector<int32_t> before = toolkitPools();
         disposeAll(operation());
         EXPECT_EQ(toolkitPools(), before);
+        EXPECT_TRUE(rigid_impl::geom::RI_PartitionedPoly::getShared()->empty());
+        EXPECT_TRUE(rigid_impl::geom::RI_PartitionedPoly::getSharedPP()->empty());
     }
 }
 
@@ -254,13 +260,13 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
     };
     const Points square{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
     const Case cases[] = {
-        {square, {2, -1}, {2, 5}, false, false, 2},       // through the middle
-        {square, {6, -1}, {6, 5}, false, false, 1},       // misses
-        {square, {0, 0}, {4, 4}, false, false, 2},        // through two vertices
-        {square, {1, 1}, {3, 3}, true, true, 1},          // a segment inside
-        {square, {2, 2}, {2, 9}, true, false, 1},         // a ray from inside
-        {square, {2, -1}, {2, 0}, true, true, 1},         // reaches the edge only
-        {square, {2, 0}, {2, 4}, true, true, 2},          // ends on both edges
+        {square, {2, -1}, {2, 5}, false, false, 2},                   // through the middle
+        {square, {6, -1}, {6, 5}, false, false, 1},                   // misses
+        {square, {0, 0}, {4, 4}, false, false, 2},                    // through two vertices
+        {square, {1, 1}, {3, 3}, true, true, 1},                      // a segment inside
+        {square, {2, 2}, {2, 9}, true, false, 1},                     // a ray from inside
+        {square, {2, -1}, {2, 0}, true, true, 1},                     // reaches the edge only
+        {square, {2, 0}, {2, 4}, true, true, 2},                      // ends on both edges
         {{{0, 0}, {2, 0}, {1, 2}}, {1, 0}, {1, 1}, false, false, 2},  // through the apex
         {{{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 1}, {2, 1}, {2, 3}, {0, 3}}, {-1, 2}, {7, 2}, false, false, 3},
     };
@@ -272,7 +278,8 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
         EXPECT_NEAR(areaSum(list), p->area(), 1e-9);
     }
     // Through two opposite vertices: no new vertex, both triangles share them.
-    for (const auto& piece : piecesOf(polyOf(square)->cut(Vec2::weak(0, 0), Vec2::weak(4, 4)))) EXPECT_EQ(piece->size(), 3);
+    for (const auto& piece : piecesOf(polyOf(square)->cut(Vec2::weak(0, 0), Vec2::weak(4, 4))))
+        EXPECT_EQ(piece->size(), 3);
     auto touch = polyOf({{0, 0}, {4, 0}, {2, 3}});
     EXPECT_EQ(touch->cut(Vec2::weak(0, 3), Vec2::weak(4, 3))->get_length(), 1);
 }

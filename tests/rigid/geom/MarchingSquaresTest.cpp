@@ -1,5 +1,3 @@
-#include "rigid/geom/MarchingSquares.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/Record.h"
 #include "core/Error.h"
+#include "core/Record.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
+#include "rigid/geom/MarchingSquares.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_MarchPair.h"
 #include "rigid_impl/geom/RI_MarchSpan.h"
@@ -86,16 +85,23 @@ TEST_F(MarchingSquaresTest, OneCell) {
 }
 
 TEST_F(MarchingSquaresTest, Saddles) {
-    auto saddle = [](double centre) {
-        return [centre](double x, double y) { return -(x - 0.5) * (y - 0.5) * 4 + centre; };
+    // sign 1: (0,0) and (1,1) inside (key 10); -1: (1,0) and (0,1) (key 5).
+    auto saddle = [](double sign, double centre) {
+        return [=](double x, double y) { return -sign * (x - 0.5) * (y - 0.5) * 4 + centre; };
     };
-    auto joined = MarchingSquares::run(saddle(-0.1), box(0, 0, 1, 1), Vec2::weak(1, 1), 2, nullptr, false);
-    ASSERT_EQ(joined->get_length(), 1);
-    EXPECT_EQ(joined->at(0)->size(), 6);
-    auto apart = MarchingSquares::run(saddle(0.1), box(0, 0, 1, 1), Vec2::weak(1, 1), 2, nullptr, false);
-    ASSERT_EQ(apart->get_length(), 2);
-    EXPECT_EQ(apart->at(0)->size(), 3);
-    EXPECT_EQ(apart->at(1)->size(), 3);
+    for (double sign : {1.0, -1.0}) {
+        auto joined = MarchingSquares::run(saddle(sign, -0.1), box(0, 0, 1, 1), Vec2::weak(1, 1), 2, nullptr, false);
+        ASSERT_EQ(joined->get_length(), 1);
+        EXPECT_EQ(joined->at(0)->size(), 6);
+        auto apart = MarchingSquares::run(saddle(sign, 0.1), box(0, 0, 1, 1), Vec2::weak(1, 1), 2, nullptr, false);
+        ASSERT_EQ(apart->get_length(), 2);
+        EXPECT_EQ(apart->at(0)->size(), 3);
+        EXPECT_EQ(apart->at(1)->size(), 3);
+        // The cell's first triangle (around (0,0) for key 10, (0,1) for key 5)
+        // was added first, so the second now stands before it.
+        const auto first = pointsOf(apart->at(1));
+        EXPECT_NE(std::find(first.begin(), first.end(), std::make_pair(0.0, sign > 0 ? 0.0 : 1.0)), first.end());
+    }
 }
 
 TEST_F(MarchingSquaresTest, CellsJoin) {
@@ -109,12 +115,16 @@ TEST_F(MarchingSquaresTest, CellsJoin) {
         {2, 1, true, {{{0, 0}, {2, 0}, {2, 1}, {0, 1}}}},
         {1, 2, true, {{{0, 0}, {1, 0}, {1, 1}, {1, 2}, {0, 2}, {0, 1}}}},
         {2, 2, true, {{{0, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 1}}}},
-        {2, 2, false, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{1, 0}, {2, 0}, {2, 1}, {1, 1}},
-                       {{0, 1}, {1, 1}, {1, 2}, {0, 2}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
+        {2,
+         2,
+         false,
+         {{{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+          {{1, 0}, {2, 0}, {2, 1}, {1, 1}},
+          {{0, 1}, {1, 1}, {1, 2}, {0, 2}},
+          {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
     };
     for (const Case& c : cases) {
-        auto list = MarchingSquares::run(inside, box(0, 0, c.width, c.height), Vec2::weak(1, 1), 2, nullptr,
-                                         c.combine);
+        auto list = MarchingSquares::run(inside, box(0, 0, c.width, c.height), Vec2::weak(1, 1), 2, nullptr, c.combine);
         ASSERT_EQ(static_cast<std::size_t>(list->get_length()), c.polygons.size());
         std::vector<Points> got;
         for (int32_t i = 0; i < list->get_length(); ++i) got.push_back(pointsOf(list->at(i)));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ToolkitRings.h"
 #include "rigid/Config.h"
 #include "rigid_impl/geom/RI_Convex.h"
 #include "rigid_impl/geom/RI_Monotone.h"
@@ -7,7 +8,6 @@
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
 #include "rigid_impl/geom/RI_Triangular.h"
 #include "support/FreshPhysics.h"
-#include "ToolkitRings.h"
 
 namespace ri_partition_test {
 
@@ -76,11 +76,11 @@ TEST_F(PartitionTest, CleaningDropsCoincidentAndCollinearVertices) {
         std::size_t kept;
     };
     const Case cases[] = {
-        {{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},       // on a side
-        {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},       // repeated
-        {{{0, 0}, {2, 0}}, 0},                               // two vertices
-        {{{0, 0}, {1e-9, 0}, {0, 1e-9}}, 0},                 // all within epsilon
-        {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 4},       // last repeats first
+        {{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},  // on a side
+        {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},  // repeated
+        {{{0, 0}, {2, 0}}, 0},                          // two vertices
+        {{{0, 0}, {1e-9, 0}, {0, 1e-9}}, 0},            // all within epsilon
+        {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 4},  // last repeats first
     };
     for (const Case& c : cases) {
         auto p = partition(c.source);
@@ -127,10 +127,10 @@ TEST_F(PartitionTest, DiagonalsSortFromThePrevSide) {
     auto rings = p->extract(nullptr);
     std::vector<Points> got;
     for (auto* n = rings->head; n; n = n->next) got.push_back(pointsOf(n->elt->next));
-    EXPECT_EQ(got, (std::vector<Points>{{{0, 0}, {2, 3}, {0, 2}},
-                                        {{0, 0}, {4, 2}, {2, 3}},
-                                        {{0, 0}, {4, 0}, {4, 2}},
-                                        {{0, 0}, {2, -1}, {4, 0}}}));
+    EXPECT_EQ(
+        got,
+        (std::vector<Points>{
+            {{0, 0}, {2, 3}, {0, 2}}, {{0, 0}, {4, 2}, {2, 3}}, {{0, 0}, {4, 0}, {4, 2}}, {{0, 0}, {2, -1}, {4, 0}}}));
     while (!rings->empty()) toolkit_rings::dropRing(rings->pop_unsafe().get());
 }
 
@@ -143,7 +143,8 @@ TEST_F(PartitionTest, MonotoneSweepAddsTheDiagonalsOfSplitAndMergeVertices) {
         {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {}},
         {{{0, 0}, {2, 3}, {4, 0}, {4, 4}, {0, 4}}, {{{2, 3}, {0, 4}}}},
         {{{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, {{{4, 0}, {2, 1}}}},
-        {{{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}}, {{{2, 1}, {4, 1}}, {{6, 0}, {2, 1}}}},
+        {{{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}},
+         {{{2, 1}, {4, 1}}, {{6, 0}, {2, 1}}}},
     };
     for (const Case& c : cases) {
         RI_GeomVert* ring = ringOf(c.source);

@@ -18,7 +18,8 @@ using Points = std::vector<std::pair<double, double>>;
 // A ring of pooled vertices through the points in order; answers the first.
 inline rigid_impl::geom::RI_GeomVert* ringOf(const Points& points) {
     rigid_impl::geom::RI_GeomVert* last = nullptr;
-    for (const auto& [x, y] : points) last = rigid_impl::geom::ri_ringAppend(last, rigid_impl::geom::RI_GeomVert::get(x, y));
+    for (const auto& [x, y] : points)
+        last = rigid_impl::geom::ri_ringAppend(last, rigid_impl::geom::RI_GeomVert::get(x, y));
     return last ? last->next : nullptr;
 }
 
