@@ -20,6 +20,8 @@ public:
     ~Constraint() override;
 
     core::Ref<rigid_impl::constraint::RI_Constraint> ri_inner;
+    // A debug drawer's walk skips the constraint when false.
+    bool debugDraw = true;
 
 protected:
     Constraint() = default;

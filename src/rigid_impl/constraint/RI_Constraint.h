@@ -24,6 +24,10 @@ class RI_Space;
 class RI_Component;
 }  // namespace rigid_impl::space
 
+namespace rigid::util {
+class Debug;
+}  // namespace rigid::util
+
 namespace rigid_impl::constraint {
 
 class RI_Constraint : public core::Object {
@@ -63,6 +67,9 @@ public:
     // Wakes its dynamic bodies; unites its component with theirs.
     virtual void wake_connected() {}
     virtual void forest() {}
+    // Draws the constraint through the drawer's primitives; a constraint
+    // that joins nothing draws nothing.
+    virtual void draw(rigid::util::Debug* /*drawer*/) {}
 };
 
 }  // namespace rigid_impl::constraint
