@@ -73,7 +73,8 @@ int32_t shapeColour(const RI_ShapeDebug& r, int32_t ownColour, const phys::RI_Bo
 // as doubles give it, so a red channel of 0 becomes 50.
 int32_t detailColour(int32_t colour) {
     return packChannels(static_cast<int32_t>(((colour >> 16) & 0xFF) * 0.8 + 50.999999999999986),
-                        static_cast<int32_t>(((colour >> 8) & 0xFF) * 0.8), static_cast<int32_t>((colour & 0xFF) * 0.8));
+                        static_cast<int32_t>(((colour >> 8) & 0xFF) * 0.8),
+                        static_cast<int32_t>((colour & 0xFF) * 0.8));
 }
 
 // The drawing state of one walk: the surface, the line width and the view.

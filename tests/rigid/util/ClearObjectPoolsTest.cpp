@@ -12,8 +12,10 @@
 #include "core/Record.h"
 #include "rigid/callbacks/CbEvent.h"
 #include "rigid/callbacks/CbType.h"
+#include "rigid/callbacks/CbTypeList.h"
 #include "rigid/callbacks/InteractionListener.h"
 #include "rigid/callbacks/InteractionType.h"
+#include "rigid/callbacks/ListenerList.h"
 #include "rigid/constraint/ConstraintList.h"
 #include "rigid/dynamics/ArbiterList.h"
 #include "rigid/dynamics/ContactList.h"
@@ -28,8 +30,6 @@
 #include "rigid/phys/InteractorList.h"
 #include "rigid/shape/EdgeList.h"
 #include "rigid/shape/ShapeList.h"
-#include "rigid/callbacks/CbTypeList.h"
-#include "rigid/callbacks/ListenerList.h"
 #include "rigid/util/ShapeDebug.h"
 #include "rigid_impl/callbacks/RI_Callback.h"
 #include "rigid_impl/callbacks/RI_CbSet.h"
@@ -165,9 +165,8 @@ TEST_F(ClearObjectPoolsTest, EveryFreeListIsEmptiedAndTheNextRequestMakesANewRec
     {
         testsupport::physics::DebugDrawScene scene;
         scene.step(90);
-        auto polygon = core::make<rigid::geom::GeomPoly>(
-            core::Value(core::make<core::Array>(std::vector<core::Value>{rigid::geom::Vec2::get(0, 0), rigid::geom::Vec2::get(1, 0),
-                                                            rigid::geom::Vec2::get(0, 1)})));
+        auto polygon = core::make<rigid::geom::GeomPoly>(core::Value(core::make<core::Array>(std::vector<core::Value>{
+            rigid::geom::Vec2::get(0, 0), rigid::geom::Vec2::get(1, 0), rigid::geom::Vec2::get(0, 1)})));
         polygon->dispose();
         rigid::geom::Vec3::get(1, 2, 3)->dispose();
         for (auto it = scene.space->get_bodies()->iterator(); it->hasNext();) it->next();

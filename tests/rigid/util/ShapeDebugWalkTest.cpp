@@ -12,10 +12,10 @@
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
-#include "rigid/shape/ShapeList.h"
 #include "rigid/phys/Compound.h"
 #include "rigid/shape/Circle.h"
 #include "rigid/shape/Polygon.h"
+#include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
 #include "rigid/util/ShapeDebug.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
@@ -373,8 +373,8 @@ TEST_F(ArbiterDrawingTest, EachKindIsDrawnOnlyWhenAsked) {
     // From the shape with the smaller id (the ring) to the ball in it.
     auto* sensor = world.s_arbiters->head->elt.get();
     auto* first = sensor->ws1->id < sensor->ws2->id ? sensor->ws1 : sensor->ws2;
-    EXPECT_EQ(calls[1], "moveTo " + DebugCallRecorder::num(first->worldCOMx) + " " +
-                            DebugCallRecorder::num(first->worldCOMy));
+    EXPECT_EQ(calls[1],
+              "moveTo " + DebugCallRecorder::num(first->worldCOMx) + " " + DebugCallRecorder::num(first->worldCOMy));
     drawer->drawSensorArbiters = false;
     drawer->drawFluidArbiters = true;
     drawer->draw(scene.space);

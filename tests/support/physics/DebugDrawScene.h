@@ -61,8 +61,8 @@ struct DebugDrawScene {
             add(ball);
         }
         auto triangle = core::make<Body>(nullptr, Vec2::weak(340, 250));
-        triangle->get_shapes()->add(core::make<rigid::shape::Polygon>(
-            core::Value(core::make<core::Array>(std::vector<core::Value>{Vec2::get(-15, 10), Vec2::get(15, 10), Vec2::get(0, -15)}))));
+        triangle->get_shapes()->add(core::make<rigid::shape::Polygon>(core::Value(core::make<core::Array>(
+            std::vector<core::Value>{Vec2::get(-15, 10), Vec2::get(15, 10), Vec2::get(0, -15)}))));
         triangle->set_rotation(0.4);
         add(triangle);
         auto ring = core::make<Body>(BodyType::get_KINEMATIC(), Vec2::weak(420, 200));
