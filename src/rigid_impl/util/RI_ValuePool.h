@@ -28,7 +28,8 @@ public:
     // A pool of the public values is drained after every other free list,
     // by its rank (RI_Context::registerValuePool); any other pool (rank -1)
     // with the others.
-    constexpr explicit RI_ValuePool(int32_t drainRank = -1) noexcept : _drainRank(drainRank) {}
+    constexpr RI_ValuePool() noexcept = default;
+    constexpr explicit RI_ValuePool(int32_t drainRank) noexcept : _drainRank(drainRank) {}
     RI_ValuePool(const RI_ValuePool&) = delete;
     RI_ValuePool& operator=(const RI_ValuePool&) = delete;
 
@@ -83,7 +84,7 @@ private:
     T* _head = nullptr;
     T* _bottom = nullptr;
     bool _registered = false;
-    int32_t _drainRank;
+    int32_t _drainRank = -1;
 };
 
 }  // namespace rigid_impl::util

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "core/Error.h"
 #include "orb/addons/rigid/OrbRigidDebugSurface.h"
 #include "platform/display/BitmapData.h"
@@ -22,12 +24,27 @@ using rigid::util::ShapeDebug;
 class OrbRigidDebugSurfaceTest : public ::testing::Test {
 protected:
     rigid::util::DebugSurface::Maker previous = rigid::util::DebugSurface::installed();
-    OrbRigidDebugSurfaceTest() { OrbRigidDebugSurface::install(); }
+    // A world stepped 45 times and a drawer of lines 1 pixel wide.
+    testsupport::physics::DebugDrawScene scene;
+    core::Ref<ShapeDebug> drawer;
+    OrbRigidDebugSurfaceTest() {
+        OrbRigidDebugSurface::install();
+        drawer = core::make<ShapeDebug>(640, 360);
+        scene.step(45);
+        drawer->thickness = 1;
+        // Ids count on from whatever the program made before, so the
+        // picture takes its colours from the ids within the scene.
+        const int32_t first = scene.bodies.front()->get_id();
+        drawer->colour = [first](int32_t id) {
+            static const int32_t palette[] = {0xFF8040, 0x40C0FF, 0xFFE040, 0x80FF80, 0xFF60C0, 0xC0C0C0, 0x8080FF};
+            return palette[(id - first) % 7];
+        };
+    }
     ~OrbRigidDebugSurfaceTest() override { rigid::util::DebugSurface::install(previous); }
 
-    static core::Ref<BitmapData> render(ShapeDebug& drawer) {
+    static core::Ref<BitmapData> render(ShapeDebug& shown) {
         auto frame = core::make<BitmapData>(640, 360, false, 0xFF333333);
-        auto* shape = dynamic_cast<platform::display::Shape*>(drawer.get_display().get());
+        auto* shape = dynamic_cast<platform::display::Shape*>(shown.get_display().get());
         EXPECT_NE(shape, nullptr);
         if (shape) frame->draw(*shape);
         return frame;
@@ -35,8 +52,8 @@ protected:
 };
 
 TEST_F(OrbRigidDebugSurfaceTest, TheDisplayIsAVectorShapeClippedToTheViewport) {
-    auto drawer = core::make<ShapeDebug>(320, 200);
-    auto* shape = dynamic_cast<platform::display::Shape*>(drawer->get_display().get());
+    auto small = core::make<ShapeDebug>(320, 200);
+    auto* shape = dynamic_cast<platform::display::Shape*>(small->get_display().get());
     ASSERT_NE(shape, nullptr);
     ASSERT_TRUE(shape->get_scrollRect().has_value());
     EXPECT_EQ(shape->get_scrollRect()->width, 320);
@@ -44,10 +61,6 @@ TEST_F(OrbRigidDebugSurfaceTest, TheDisplayIsAVectorShapeClippedToTheViewport) {
 }
 
 TEST_F(OrbRigidDebugSurfaceTest, ASteppedWorldLooksAsItDid) {
-    testsupport::physics::DebugDrawScene scene;
-    scene.step(45);
-    auto drawer = core::make<ShapeDebug>(640, 360);
-    drawer->thickness = 1;
     drawer->drawBodyDetail = true;
     drawer->drawShapeDetail = true;
     drawer->drawCollisionArbiters = drawer->drawFluidArbiters = drawer->drawSensorArbiters = true;
@@ -58,10 +71,6 @@ TEST_F(OrbRigidDebugSurfaceTest, ASteppedWorldLooksAsItDid) {
 }
 
 TEST_F(OrbRigidDebugSurfaceTest, TheSameWorldUnderAViewAndWithCulling) {
-    testsupport::physics::DebugDrawScene scene;
-    scene.step(45);
-    auto drawer = core::make<ShapeDebug>(640, 360);
-    drawer->thickness = 1;
     drawer->cullingEnabled = true;
     drawer->set_transform(core::make<rigid::geom::Mat23>(2, 0, 0, 2, -200, -300));
     drawer->drawCollisionArbiters = true;
