@@ -9,6 +9,7 @@
 #include "orb/OrbGame.h"
 #include "orb/OrbObject.h"
 #include "orb/OrbState.h"
+#include "orb/addons/rigid/OrbRigidDebugSurface.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/system/OrbAssets.h"
 #include "orb/system/OrbQuadTree.h"
@@ -89,6 +90,8 @@ void OrbG::init(OrbGame* newGame, int32_t gameWidth, int32_t gameHeight, double 
     save->bind("orb");
     sound->loadSavedPrefs();
     system::OrbAssets::init();
+    // Physics debug drawers draw on the platform's vector shapes.
+    addons::rigid::OrbRigidDebugSurface::install();
 }
 
 void OrbG::reset() {

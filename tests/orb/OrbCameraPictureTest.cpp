@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "orb/OrbCamera.h"
@@ -13,7 +12,7 @@
 #include "orb/OrbState.h"
 #include "orb/system/frontEnds/CameraFrontEnd.h"
 #include "orb/util/OrbRandom.h"
-#include "platform/display/PngCodec.h"
+#include "support/orb/PictureCheck.h"
 #include "support/orb/SpriteScene.h"
 
 namespace orb_camera_picture_test {
@@ -31,32 +30,6 @@ core::Ref<BitmapData> quadrants() {
     picture->fillRect(platform::geom::Rectangle(0, 4, 4, 4), 0xFF0000FF);
     picture->fillRect(platform::geom::Rectangle(4, 4, 4, 4), 0xFFFFFFFF);
     return picture;
-}
-
-std::string dataPath(const std::string& name) {
-    return (std::filesystem::path(ZV_SOURCE_DIR) / "tests" / "orb" / "data" / name).string();
-}
-
-// Pixel for pixel; on a difference the picture is saved beside the test
-// program for a look, and the first differences are named.
-void expectPicture(const BitmapData& actual, const std::string& reference) {
-    core::Ref<BitmapData> expected = platform::display::PngCodec::load(dataPath(reference));
-    ASSERT_NE(expected, nullptr) << reference;
-    ASSERT_EQ(actual.get_width(), expected->get_width());
-    ASSERT_EQ(actual.get_height(), expected->get_height());
-    int differences = 0;
-    for (int32_t y = 0; y < actual.get_height(); ++y) {
-        for (int32_t x = 0; x < actual.get_width(); ++x) {
-            const uint32_t a = actual.getPixel32(x, y), e = expected->getPixel32(x, y);
-            // Clear pixels differ only in their colour bits, which nothing shows.
-            if (a == e || ((a >> 24) == 0 && (e >> 24) == 0)) continue;
-            if (++differences <= 5)
-                ADD_FAILURE() << reference << " at (" << x << ", " << y << "): 0x" << std::hex << a << " instead of 0x"
-                              << e;
-        }
-    }
-    if (differences > 0) platform::display::PngCodec::save(actual, "actual_" + reference);
-    EXPECT_EQ(differences, 0);
 }
 
 class CameraPictureTest : public ::testing::Test {
@@ -87,7 +60,7 @@ TEST_F(CameraPictureTest, ZoomedAndScrolledViewWithMirroredAndTurnedSprites) {
     addSprite(2, 9).set_angle(90);
     orbscene::stepState(*state);
     orbscene::drawState(*state);
-    expectPicture(*orbscene::renderCameras(32, 24), "zoomed_scrolled.png");
+    orbscene::expectPicture(*orbscene::renderCameras(32, 24), "zoomed_scrolled.png");
 }
 
 TEST_F(CameraPictureTest, ShakenViewOfATintedSpriteStaysPutOverTwoDraws) {
@@ -99,9 +72,9 @@ TEST_F(CameraPictureTest, ShakenViewOfATintedSpriteStaysPutOverTwoDraws) {
     camera.shake(0.25, 1);
     orbscene::stepState(*state);
     orbscene::drawState(*state);
-    expectPicture(*orbscene::renderCameras(16, 12), "shaken_tinted.png");
+    orbscene::expectPicture(*orbscene::renderCameras(16, 12), "shaken_tinted.png");
     orbscene::drawState(*state);
-    expectPicture(*orbscene::renderCameras(16, 12), "shaken_tinted.png");
+    orbscene::expectPicture(*orbscene::renderCameras(16, 12), "shaken_tinted.png");
 }
 
 TEST_F(CameraPictureTest, TwoCamerasShowOneSpriteEachTheirWay) {
@@ -113,7 +86,7 @@ TEST_F(CameraPictureTest, TwoCamerasShowOneSpriteEachTheirWay) {
     addSprite(4, 3);
     orbscene::stepState(*state);
     orbscene::drawState(*state);
-    expectPicture(*orbscene::renderCameras(32, 12), "two_cameras.png");
+    orbscene::expectPicture(*orbscene::renderCameras(32, 12), "two_cameras.png");
 }
 
 }  // namespace orb_camera_picture_test

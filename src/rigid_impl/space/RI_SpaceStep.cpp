@@ -33,6 +33,7 @@
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_ShapeSync.h"
 #include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_WalkAhead.h"
@@ -313,6 +314,8 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     ri_refuseMidstep("step a space");
     // A handler may let go of the space's last owner; the step ends first.
     core::Ref<RI_Space> keep(this);
+    // The free lists stay as they are until the handlers have run too.
+    util::RI_Context::Busy busy("a space's step");
     // A step of no length, a negative one or one that is not a number would
     // turn every velocity into infinities and NaNs (the position update
     // divides by the step length): the world refuses it as it stands.

@@ -10,6 +10,7 @@
 // start from a fresh state.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "RI_Fn.h"
 
@@ -24,8 +25,31 @@ public:
     static void registerPool(RI_Fn<void()> drain);
     static std::size_t poolCount() noexcept;
 
-    // Empties every registered free list, in the order they registered.
+    // Empties every registered free list, in the order they registered; the
+    // free lists of the public values (see registerValuePool) come last.
     static void clearPools();
+
+    // The free lists of the pooled public values are emptied after every
+    // other list, by rank (polygons 0, vectors 1, 3-vectors 2), whatever order
+    // they registered in: emptying one may give internal records back to
+    // the lists before it, never the other way.
+    static void registerValuePool(RI_Fn<void()> drain, int32_t rank);
+
+    // Marks an operation that takes records from the free lists and gives
+    // them back as it goes (a world's step, a polygon decomposition, a debug
+    // walk): emptying the lists while one runs is refused (see busy).
+    class Busy {
+    public:
+        explicit Busy(const char* what) noexcept;
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        const char* _previous;
+    };
+    // What runs now, or null.
+    static const char* busy() noexcept;
 
     // A fresh state for tests: empties the free lists, restarts the id
     // counters and forgets the shared enumeration values. The callback-type

@@ -12,9 +12,10 @@ class RI_PubPool final {
 public:
     RI_PubPool() = delete;
 
-    static inline RI_ValuePool<rigid::geom::GeomPoly> poolGeomPoly;
-    static inline RI_ValuePool<rigid::geom::Vec2> poolVec2;
-    static inline RI_ValuePool<rigid::geom::Vec3> poolVec3;
+    // Emptied last, in this order (see RI_Context::registerValuePool).
+    static inline RI_ValuePool<rigid::geom::GeomPoly> poolGeomPoly{0};
+    static inline RI_ValuePool<rigid::geom::Vec2> poolVec2{1};
+    static inline RI_ValuePool<rigid::geom::Vec3> poolVec3{2};
 };
 
 }  // namespace rigid_impl::util

@@ -14,6 +14,8 @@
 // T may be incomplete where a pool is declared: the members are instantiated
 // where they are called, in the public class's own sources.
 
+#include <cstdint>
+
 #include "RI_Context.h"
 #include "core/Error.h"
 #include "core/Object.h"
@@ -23,7 +25,11 @@ namespace rigid_impl::util {
 template <class T>
 class RI_ValuePool {
 public:
+    // A pool of the public values is drained after every other free list,
+    // by its rank (RI_Context::registerValuePool); any other pool (rank -1)
+    // with the others.
     constexpr RI_ValuePool() noexcept = default;
+    constexpr explicit RI_ValuePool(int32_t drainRank) noexcept : _drainRank(drainRank) {}
     RI_ValuePool(const RI_ValuePool&) = delete;
     RI_ValuePool& operator=(const RI_ValuePool&) = delete;
 
@@ -52,7 +58,11 @@ public:
         if (holds(obj)) throw core::Error("Error: This object has been disposed already and cannot be disposed again");
         if (!_registered) {
             _registered = true;
-            RI_Context::registerPool(RI_Fn<void()>::bind<&RI_ValuePool::clear>(this));
+            const auto drain = RI_Fn<void()>::bind<&RI_ValuePool::clear>(this);
+            if (_drainRank >= 0)
+                RI_Context::registerValuePool(drain, _drainRank);
+            else
+                RI_Context::registerPool(drain);
         }
         obj->retain();
         obj->ri_pool = _head;
@@ -74,6 +84,7 @@ private:
     T* _head = nullptr;
     T* _bottom = nullptr;
     bool _registered = false;
+    int32_t _drainRank = -1;
 };
 
 }  // namespace rigid_impl::util

@@ -1,0 +1,230 @@
+// Emptying the physics engine's free lists: every list is empty afterwards,
+// records in use go on working, and the lists are left alone while an
+// operation that uses them runs.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "core/Record.h"
+#include "rigid/callbacks/CbEvent.h"
+#include "rigid/callbacks/CbType.h"
+#include "rigid/callbacks/CbTypeList.h"
+#include "rigid/callbacks/InteractionListener.h"
+#include "rigid/callbacks/InteractionType.h"
+#include "rigid/callbacks/ListenerList.h"
+#include "rigid/constraint/ConstraintList.h"
+#include "rigid/dynamics/ArbiterList.h"
+#include "rigid/dynamics/ContactList.h"
+#include "rigid/dynamics/InteractionGroupList.h"
+#include "rigid/geom/ConvexResultList.h"
+#include "rigid/geom/GeomPoly.h"
+#include "rigid/geom/RayResultList.h"
+#include "rigid/geom/Vec2List.h"
+#include "rigid/geom/Vec3.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/phys/CompoundList.h"
+#include "rigid/phys/InteractorList.h"
+#include "rigid/shape/EdgeList.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid/util/ShapeDebug.h"
+#include "rigid_impl/callbacks/RI_Callback.h"
+#include "rigid_impl/callbacks/RI_CbSet.h"
+#include "rigid_impl/callbacks/RI_CbSetPair.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
+#include "rigid_impl/dynamics/RI_Contact.h"
+#include "rigid_impl/dynamics/RI_FluidArbiter.h"
+#include "rigid_impl/dynamics/RI_InteractionFilter.h"
+#include "rigid_impl/dynamics/RI_SensorArbiter.h"
+#include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_GeomVertexIterator.h"
+#include "rigid_impl/geom/RI_Mat23.h"
+#include "rigid_impl/geom/RI_ToiEvent.h"
+#include "rigid_impl/geom/RI_Vec2.h"
+#include "rigid_impl/phys/RI_FluidProperties.h"
+#include "rigid_impl/phys/RI_Material.h"
+#include "rigid_impl/shape/RI_Edge.h"
+#include "rigid_impl/space/RI_AABBNode.h"
+#include "rigid_impl/space/RI_AABBPair.h"
+#include "rigid_impl/space/RI_CallbackSet.h"
+#include "rigid_impl/space/RI_Component.h"
+#include "rigid_impl/space/RI_Island.h"
+#include "rigid_impl/space/RI_SweepPhase.h"
+#include "rigid_impl/util/Hashable2_Boolfalse.h"
+#include "rigid_impl/util/RINode.h"
+#include "rigid_impl/util/RI_PubPool.h"
+#include "rigid_impl/util/RI_Set.h"
+#include "support/FreshPhysics.h"
+#include "support/physics/DebugCallRecorder.h"
+#include "support/physics/DebugDrawScene.h"
+
+namespace clear_object_pools_test {
+
+using rigid::util::ShapeDebug;
+using namespace rigid_impl;
+
+class ClearObjectPoolsTest : public testsupport::FreshPhysics {};
+
+struct Pool {
+    const char* name;
+    std::function<bool()> empty;
+};
+
+// A free list by its head: a raw pointer or a strong reference.
+template <class Head>
+Pool headPool(const char* name, Head& head) {
+    return {name, [&head] { return !head; }};
+}
+template <class T>
+Pool valuePool(const char* name, util::RI_ValuePool<T>& pool) {
+    return {name, [&pool] { return pool.empty(); }};
+}
+
+// The engine's free lists, by the part of the engine that owns them.
+std::vector<Pool> everyPool() {
+    using util::RINode;
+    return {
+        headPool("ConstraintIterator", rigid::constraint::ConstraintIterator::ri_pool),
+        headPool("InteractorIterator", rigid::phys::InteractorIterator::ri_pool),
+        headPool("BodyIterator", rigid::phys::BodyIterator::ri_pool),
+        headPool("CompoundIterator", rigid::phys::CompoundIterator::ri_pool),
+        headPool("ListenerIterator", rigid::callbacks::ListenerIterator::ri_pool),
+        headPool("CbTypeIterator", rigid::callbacks::CbTypeIterator::ri_pool),
+        headPool("ConvexResultIterator", rigid::geom::ConvexResultIterator::ri_pool),
+        headPool("Vec2Iterator", rigid::geom::Vec2Iterator::ri_pool),
+        headPool("RayResultIterator", rigid::geom::RayResultIterator::ri_pool),
+        headPool("ShapeIterator", rigid::shape::ShapeIterator::ri_pool),
+        headPool("EdgeIterator", rigid::shape::EdgeIterator::ri_pool),
+        headPool("ContactIterator", rigid::dynamics::ContactIterator::ri_pool),
+        headPool("ArbiterIterator", rigid::dynamics::ArbiterIterator::ri_pool),
+        headPool("InteractionGroupIterator", rigid::dynamics::InteractionGroupIterator::ri_pool),
+        headPool("RINode_RI_CbType", RINode<callbacks::RI_CbType>::ri_pool),
+        headPool("RINode_RI_CallbackSet", RINode<space::RI_CallbackSet>::ri_pool),
+        headPool("RINode_RI_Shape", RINode<shape::RI_Shape>::ri_pool),
+        headPool("RINode_RI_Body", RINode<phys::RI_Body>::ri_pool),
+        headPool("RINode_RI_Constraint", RINode<constraint::RI_Constraint>::ri_pool),
+        headPool("RINode_RI_Compound", RINode<phys::RI_Compound>::ri_pool),
+        headPool("RINode_RI_Arbiter", RINode<dynamics::RI_Arbiter>::ri_pool),
+        headPool("RINode_RI_InteractionListener", RINode<callbacks::RI_InteractionListener>::ri_pool),
+        headPool("RINode_RI_CbSet", RINode<callbacks::RI_CbSet>::ri_pool),
+        headPool("RINode_RI_Interactor", RINode<phys::RI_Interactor>::ri_pool),
+        headPool("RINode_RI_BodyListener", RINode<callbacks::RI_BodyListener>::ri_pool),
+        headPool("RINode_RI_CbSetPair", RINode<callbacks::RI_CbSetPair>::ri_pool),
+        headPool("RINode_RI_ConstraintListener", RINode<callbacks::RI_ConstraintListener>::ri_pool),
+        headPool("RINode_RI_AABBPair", RINode<space::RI_AABBPair>::ri_pool),
+        headPool("RINode_RI_Vec2", RINode<geom::RI_Vec2>::ri_pool),
+        headPool("RINode_RI_Edge", RINode<shape::RI_Edge>::ri_pool),
+        headPool("RINode_RI_AABBNode", RINode<space::RI_AABBNode>::ri_pool),
+        headPool("RINode_RI_Component", RINode<space::RI_Component>::ri_pool),
+        headPool("RINode_RI_InteractionGroup", RINode<dynamics::RI_InteractionGroup>::ri_pool),
+        headPool("RINode_RI_ColArbiter", RINode<dynamics::RI_ColArbiter>::ri_pool),
+        headPool("RINode_RI_FluidArbiter", RINode<dynamics::RI_FluidArbiter>::ri_pool),
+        headPool("RINode_RI_SensorArbiter", RINode<dynamics::RI_SensorArbiter>::ri_pool),
+        headPool("RINode_RI_Listener", RINode<callbacks::RI_Listener>::ri_pool),
+        headPool("RINode_RI_ToiEvent", RINode<geom::RI_ToiEvent>::ri_pool),
+        headPool("RINode_ConvexResult", RINode<rigid::geom::ConvexResult>::ri_pool),
+        headPool("RINode_RayResult", RINode<rigid::geom::RayResult>::ri_pool),
+        headPool("RI_Set_RI_Body", util::RI_Set<phys::RI_Body>::ri_pool),
+        headPool("RI_Set_RI_CbSetPair", util::RI_Set<callbacks::RI_CbSetPair>::ri_pool),
+        headPool("RI_Set_RI_CbSet", util::RI_Set<callbacks::RI_CbSet>::ri_pool),
+        headPool("Hashable2_Boolfalse", util::Hashable2_Boolfalse::ri_pool),
+        valuePool("poolGeomPoly", util::RI_PubPool::poolGeomPoly),
+        valuePool("poolVec2", util::RI_PubPool::poolVec2),
+        valuePool("poolVec3", util::RI_PubPool::poolVec3),
+        headPool("RI_Material", phys::RI_Material::ri_pool),
+        headPool("RI_FluidProperties", phys::RI_FluidProperties::ri_pool),
+        headPool("RI_Mat23", geom::RI_Mat23::ri_pool),
+        headPool("RI_Vec2", geom::RI_Vec2::ri_pool),
+        headPool("RI_AABB", geom::RI_AABB::ri_pool),
+        headPool("RI_Edge", shape::RI_Edge::ri_pool),
+        headPool("RI_ToiEvent", geom::RI_ToiEvent::ri_pool),
+        headPool("RI_SweepData", space::RI_SweepData::ri_pool),
+        headPool("RI_AABBNode", space::RI_AABBNode::ri_pool),
+        headPool("RI_AABBPair", space::RI_AABBPair::ri_pool),
+        headPool("RI_Contact", dynamics::RI_Contact::ri_pool),
+        headPool("RI_Island", space::RI_Island::ri_pool),
+        headPool("RI_Component", space::RI_Component::ri_pool),
+        headPool("RI_CallbackSet", space::RI_CallbackSet::ri_pool),
+        headPool("RI_InteractionFilter", dynamics::RI_InteractionFilter::ri_pool),
+        headPool("RI_SensorArbiter", dynamics::RI_SensorArbiter::ri_pool),
+        headPool("RI_FluidArbiter", dynamics::RI_FluidArbiter::ri_pool),
+        headPool("RI_ColArbiter", dynamics::RI_ColArbiter::ri_pool),
+        headPool("RI_CbSetPair", callbacks::RI_CbSetPair::ri_pool),
+        headPool("RI_Callback", callbacks::RI_Callback::ri_pool),
+        headPool("RI_CbSet", callbacks::RI_CbSet::ri_pool),
+        headPool("RI_GeomVert", geom::RI_GeomVert::ri_pool),
+        headPool("RI_GeomVertexIterator", geom::RI_GeomVertexIterator::ri_pool),
+    };
+}
+
+TEST_F(ClearObjectPoolsTest, EveryFreeListIsEmptiedAndTheNextRequestMakesANewRecord) {
+    {
+        testsupport::physics::DebugDrawScene scene;
+        scene.step(90);
+        auto polygon = core::make<rigid::geom::GeomPoly>(core::Value(core::make<core::Array>(std::vector<core::Value>{
+            rigid::geom::Vec2::get(0, 0), rigid::geom::Vec2::get(1, 0), rigid::geom::Vec2::get(0, 1)})));
+        polygon->dispose();
+        rigid::geom::Vec3::get(1, 2, 3)->dispose();
+        for (auto it = scene.space->get_bodies()->iterator(); it->hasNext();) it->next();
+    }
+    std::vector<Pool> pools = everyPool();
+    int filled = 0;
+    for (const Pool& p : pools) filled += p.empty() ? 0 : 1;
+    EXPECT_GT(filled, 20);
+    auto released = rigid::geom::Vec2::get(1, 1);
+    rigid::geom::Vec2* address = released.get();
+    released->dispose();
+    ASSERT_EQ(util::RI_PubPool::poolVec2.head(), address);
+    released = nullptr;
+    ShapeDebug::clearObjectPools();
+    for (const Pool& p : pools) EXPECT_TRUE(p.empty()) << p.name;
+    EXPECT_NE(util::RI_PubPool::poolVec2.head(), address);
+    ShapeDebug::clearObjectPools();
+    for (const Pool& p : pools) EXPECT_TRUE(p.empty()) << p.name;
+}
+
+TEST_F(ClearObjectPoolsTest, AWorldKeepsSteppingAsIfNothingHappened) {
+    testsupport::physics::DebugDrawScene plain, cleared;
+    for (int i = 0; i < 120; ++i) {
+        plain.step();
+        cleared.step();
+        if (i % 10 == 0) ShapeDebug::clearObjectPools();
+    }
+    EXPECT_EQ(cleared.poseHash(), plain.poseHash());
+}
+
+TEST_F(ClearObjectPoolsTest, TheListsAreLeftAloneWhileAStepOrAWalkRuns) {
+    testsupport::physics::DebugRecorderInstall install;
+    testsupport::physics::DebugDrawScene scene;
+    int refused = 0;
+    auto handler = core::make<core::Function>([&refused](std::span<const core::Value>) {
+        try {
+            ShapeDebug::clearObjectPools();
+        } catch (const core::Error&) {
+            ++refused;
+        }
+        return core::Value();
+    });
+    auto listener = core::make<rigid::callbacks::InteractionListener>(
+        rigid::callbacks::CbEvent::get_BEGIN(), rigid::callbacks::InteractionType::get_ANY(),
+        core::Value(rigid::callbacks::CbType::get_ANY_BODY()), core::Value(rigid::callbacks::CbType::get_ANY_BODY()),
+        handler);
+    listener->set_space(scene.space);
+    scene.step(30);
+    EXPECT_GT(refused, 0);
+    auto drawer = core::make<ShapeDebug>(640, 360);
+    drawer->colour = [](int32_t) -> int32_t {
+        ShapeDebug::clearObjectPools();
+        return 0;
+    };
+    EXPECT_THROW(drawer->draw(scene.space), core::Error);
+    drawer->colour = nullptr;
+    ShapeDebug::clearObjectPools();
+    scene.step(10);
+}
+
+}  // namespace clear_object_pools_test
