@@ -31,9 +31,7 @@ public:
     void drawRect(double, double, double, double) override { ++calls; }
 };
 
-core::Ref<rigid::util::DebugSurface> makeDiscardingSurface(int32_t, int32_t) {
-    return core::make<DiscardingSurface>();
-}
+core::Ref<rigid::util::DebugSurface> makeDiscardingSurface(int32_t, int32_t) { return core::make<DiscardingSurface>(); }
 
 core::Ref<rigid::util::ShapeDebug> benchDrawer() {
     rigid::util::DebugSurface::install(&makeDiscardingSurface);
@@ -52,8 +50,8 @@ void BM_DrawSteppedWorld(benchmark::State& state) {
     for (auto _ : state) drawer->draw(scene.space);
     benchsupport::reportAllocations(state, before, state.iterations());
     auto* surface = static_cast<DiscardingSurface*>(drawer->get_display().get());
-    state.counters["calls/draw"] = benchmark::Counter(static_cast<double>(surface->calls) /
-                                                      static_cast<double>(state.iterations() + 1));
+    state.counters["calls/draw"] =
+        benchmark::Counter(static_cast<double>(surface->calls) / static_cast<double>(state.iterations() + 1));
     state.counters["bodies"] = static_cast<double>(scene.bodies.size());
 }
 BENCHMARK(BM_DrawSteppedWorld)->Unit(benchmark::kMicrosecond);
