@@ -348,9 +348,8 @@ void PlayState::destroy() {
     _superMusicLoopPart = nullptr;
     if (doubleKillSound) doubleKillSound->destroy();
     doubleKillSound = nullptr;
-    // The knights stay named by the stars and the pick-ups only weakly, but
-    // name nothing of a state that is gone.
-    utilities::BackgroundGenerator::SetPlayersForParticles({});
+    // The knights stay named by the pick-ups only weakly, but name nothing
+    // of a state that is gone.
     objects::powerUps::PowerUp::updatePlayers({});
     players.clear();
     powerups.clear();
@@ -364,8 +363,10 @@ void PlayState::destroy() {
     overlay = nullptr;
     orb::addons::rigid::OrbRigidState::destroy();
     // The next match makes its own; until then nothing may keep this one's
-    // groups (and every arena object in them) alive.
+    // groups (and every arena object in them) alive, nor its star field,
+    // which its groups have destroyed by now.
     releaseLayers();
+    utilities::BackgroundGenerator::releaseSprites();
 }
 
 }  // namespace states

@@ -198,15 +198,20 @@ void BackgroundGenerator::MoveTweenLoop() {
         ->onComplete(next);
 }
 
-void BackgroundGenerator::resetForTests() {
+void BackgroundGenerator::releaseSprites() {
     canvas = nullptr;
     glowingEdges.clear();
-    edgeWidth = 5;
-    edgeHeight = 5;
-    glowingEdgeThickness = 2;
+    glowingEdges.shrink_to_fit();
     emitter = nullptr;
     pixel = nullptr;
     OrbParticleExt::players.clear();
+}
+
+void BackgroundGenerator::resetForTests() {
+    releaseSprites();
+    edgeWidth = 5;
+    edgeHeight = 5;
+    glowingEdgeThickness = 2;
 }
 
 }  // namespace utilities

@@ -7,7 +7,8 @@
 // slowly wandering one, are also on offer.
 //
 // Used through its statics only. Every generator call replaces the sprites
-// it keeps (the latest canvas, emitter, star and glowing edge), and every
+// it keeps (the latest canvas, emitter, star and glowing edge) until
+// releaseSprites lets them go, and every
 // MakeGlowingEdge adds another black frame to the screen-border layer of
 // the running match, which must exist by then. The glow fades on the tween
 // library's clock; the stars move on game time.
@@ -72,7 +73,12 @@ public:
     // Starts the next leg of the wandering.
     static void MoveTweenLoop();
 
-    // Forgets every kept sprite and the knights the stars follow. For tests.
+    // Lets go of the kept sprites (canvas, emitter with its stars, glowing
+    // edge) and the knights the stars follow. The state that generated them
+    // calls it from its destroy, after its groups destroyed the sprites: a
+    // state that is gone keeps nothing alive through these statics.
+    static void releaseSprites();
+    // releaseSprites, and the sizes at their start values. For tests.
     static void resetForTests();
 };
 

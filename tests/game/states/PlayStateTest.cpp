@@ -22,7 +22,9 @@
 #include "rigid/space/Space.h"
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
+#include "utilities/BackgroundGenerator.h"
 #include "utilities/Globals.h"
+#include "utilities/extensionClasses/OrbParticleExt.h"
 
 namespace play_state_test {
 
@@ -183,6 +185,8 @@ TEST_F(PlayStateTest, TheFirstKnightOfThePlayerLayerAtTheLimitGetsTheFlash) {
 TEST_F(PlayStateTest, DestroyLetsGoOfTheLayersTheWorldAndTheKnights) {
     auto match = world.start("HCCC", 5);
     core::WeakRef<Player> knight(match->players[0].get());
+    ASSERT_TRUE(utilities::BackgroundGenerator::emitter);
+    core::WeakRef<orb::OrbSprite> star(utilities::BackgroundGenerator::pixel.get());
     world.run(1.5);
     const size_t soundsBefore = world.sounds.played.size();
     match->destroy();
@@ -193,6 +197,9 @@ TEST_F(PlayStateTest, DestroyLetsGoOfTheLayersTheWorldAndTheKnights) {
     EXPECT_FALSE(OrbRigidState::space);
     EXPECT_TRUE(objects::powerUps::PowerUp::players.empty());
     EXPECT_FALSE(knight.lock()) << "nothing keeps the knights of a match that is gone";
+    EXPECT_FALSE(utilities::BackgroundGenerator::emitter);
+    EXPECT_TRUE(utilities::BackgroundGenerator::glowingEdges.empty());
+    EXPECT_FALSE(star.lock()) << "nothing keeps the star field of a match that is gone";
     // The countdown's later steps find the state gone.
     world.use(nullptr);
     world.run(5);

@@ -1,19 +1,24 @@
 // Many computer-only multiplayer matches, one after another on the real game
-// loop of a headless window: run by scripts/soak (ZV_SOAK_MATCHES matches
-// from ZV_SOAK_SEED), skipped otherwise. Each match takes its line-up and
-// settings from its own seed (the run's seed plus its index). After every
-// match the game moves to an empty state: no physics body, tween or tween
-// target may be left, the physics polygons must be as many as after the
-// first match and the heap no higher than after the warm-up matches. A
-// match longer than 30 game minutes is reported with its seed.
+// loop of a headless window, with a single-player run after every fifth
+// match in which a seeded random-input human plays: run by scripts/soak
+// (ZV_SOAK_MATCHES matches from ZV_SOAK_SEED) and by ctest's short soak,
+// skipped otherwise. Each match takes its line-up and settings from its own
+// seed (the run's seed plus its index); ZV_SOAK_FRAG_LIMIT, when set, takes
+// the place of the drawn frag limit. After every match the game moves to an
+// empty state: no physics body or polygon, tween or tween target may be
+// left, and the heap no higher than after the warm-up matches. A match
+// longer than 30 game minutes is reported with its seed.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "game/states/GameOnTheLoop.h"
@@ -26,20 +31,29 @@
 #include "orb/OrbGame.h"
 #include "orb/OrbState.h"
 #include "orb/addons/rigid/OrbRigidState.h"
+#include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/util/OrbRandom.h"
 #include "platform/system/Random.h"
 #include "states/PlayState.h"
+#include "states/SinglePlayerPlayState.h"
 #include "support/HeadlessGame.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "support/physics/PhysicsRecords.h"
 #include "utilities/Globals.h"
 
+// The address sanitizer's count of the bytes the program holds now (gcc
+// says it is on with a macro, clang through __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's count of the bytes the program holds now.
+#define SOAK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef SOAK_ADDRESS_SANITIZER
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #define SOAK_HEAP_BYTES() static_cast<int64_t>(__sanitizer_get_current_allocated_bytes())
-#endif
-#ifndef SOAK_HEAP_BYTES
+#else
 #define SOAK_HEAP_BYTES() \
     int64_t { 0 }
 #endif
@@ -49,7 +63,10 @@ namespace soak_test {
 using utilities::Globals;
 
 constexpr int64_t kLongMatchFrames = 30 * 60 * 60;  // 30 game minutes
-constexpr int64_t kWarmUpMatches = 5;
+// A single-player run follows every this many multiplayer matches.
+constexpr int64_t kMatchesPerSinglePlayerRun = 5;
+// The caches have filled by the end of the first single-player run.
+constexpr int64_t kWarmUpRuns = kMatchesPerSinglePlayerRun + 1;
 
 int64_t envNumber(const char* name, int64_t fallback) {
     const char* text = std::getenv(name);
@@ -65,6 +82,9 @@ struct Census {
     int64_t heapBytes = 0;
 
     static Census take() {
+        // What the physics keeps in its free lists for the next world is
+        // not the match's; a record in use after that is.
+        testsupport::physics::emptyPhysicsFreeLists();
         Census c;
         c.bodies = testsupport::physics::bodyRecordsInUse();
         c.polygons = testsupport::physics::polygonRecordsInUse();
@@ -75,9 +95,27 @@ struct Census {
     }
 };
 
+// The tunables a multiplayer match draws, at their start values: a
+// single-player run starts from the defaults, as the menu's does.
+struct MatchTunables {
+    int32_t fragLimit = Globals::fragLimit;
+    int32_t multiplayerAISetting = Globals::multiplayerAISetting;
+    double gameSpeedBase = Globals::gameSpeedBase;
+    double powerupSpawnDelay = Globals::powerupSpawnDelay;
+    bool lanceOnly = Globals::lanceOnly;
+
+    void restore() const {
+        Globals::fragLimit = fragLimit;
+        Globals::multiplayerAISetting = multiplayerAISetting;
+        Globals::gameSpeedBase = gameSpeedBase;
+        Globals::powerupSpawnDelay = powerupSpawnDelay;
+        Globals::lanceOnly = lanceOnly;
+    }
+};
+
 // The line-up (two to four computer knights in any slots) and the settings
-// of one match, drawn from its seed.
-void drawMatch(uint64_t seed) {
+// of one match, drawn from its seed; a frag limit given by the run wins.
+void drawMatch(uint64_t seed, int64_t fragLimit) {
     platform::system::Random::seed(seed);
     orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(seed % 2147483646 + 1));
     std::string lineUp = "----";
@@ -88,6 +126,7 @@ void drawMatch(uint64_t seed) {
     match_world::MatchWorld::setLineUp(lineUp);
     const int32_t limits[] = {1, 1, 5, 5, 10};
     Globals::fragLimit = limits[Globals::randomInt(0, 4)];
+    if (fragLimit > 0) Globals::fragLimit = static_cast<int32_t>(fragLimit);
     const int32_t difficulties[] = {5, 15, 35};
     Globals::multiplayerAISetting = difficulties[Globals::randomInt(0, 2)];
     const double speeds[] = {0.6, 0.8, 1, 1.2, 1.4};
@@ -95,75 +134,135 @@ void drawMatch(uint64_t seed) {
     const double delays[] = {1000, 800, 500, 200, 50};
     Globals::powerupSpawnDelay = delays[Globals::randomInt(0, 4)];
     Globals::lanceOnly = Globals::randomFloat() < 0.2;
+    Globals::singlePlayerGameStarted = false;
     std::printf("soak: match seed %llu: line-up %s, frag limit %d, AI %d, speed %.1f, drops every %.0f%s\n",
                 static_cast<unsigned long long>(seed), lineUp.c_str(), Globals::fragLimit,
                 Globals::multiplayerAISetting, Globals::gameSpeedBase, Globals::powerupSpawnDelay,
                 Globals::lanceOnly ? ", lances only" : "");
 }
 
+// A player mashing the first knight's keys: every few frames each of Left,
+// Right, Slide and Shoot goes down or up by a draw of its own generator, so
+// a seed plays the same way. Only single-player runs have it; there any
+// knight's keys steer the human.
+class RandomHuman {
+public:
+    explicit RandomHuman(uint64_t seed) : _draw(seed) {
+        const auto& keys = *orb::OrbG::keys;
+        _codes = {keys.getKeyCode(Globals::keyLeft[0]), keys.getKeyCode(Globals::keyRight[0]),
+                  keys.getKeyCode(Globals::keySlide[0]), keys.getKeyCode(Globals::keyShoot[0])};
+    }
+
+    // Called before each frame.
+    void play(testsupport::HeadlessGame& world) {
+        if (--_framesLeft > 0) return;
+        _framesLeft = std::uniform_int_distribution<int32_t>(3, 40)(_draw);
+        // Shooting most often, sliding least.
+        static constexpr std::array<double, 4> kChance = {0.35, 0.35, 0.2, 0.6};
+        for (size_t k = 0; k < _codes.size(); ++k) set(world, k, std::bernoulli_distribution(kChance[k])(_draw));
+    }
+    void releaseAll(testsupport::HeadlessGame& world) {
+        for (size_t k = 0; k < _codes.size(); ++k) set(world, k, false);
+    }
+
+private:
+    void set(testsupport::HeadlessGame& world, size_t k, bool down) {
+        if (_down[k] == down) return;
+        _down[k] = down;
+        world.backend->queueKey(world.backend->framesPumped(), down, static_cast<uint32_t>(_codes[k]));
+    }
+
+    std::mt19937_64 _draw;
+    std::array<int32_t, 4> _codes{};
+    std::array<bool, 4> _down{};
+    int32_t _framesLeft = 0;
+};
+
 TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     const int64_t matches = envNumber("ZV_SOAK_MATCHES", 0);
     if (matches <= 0) GTEST_SKIP() << "scripts/soak runs this (ZV_SOAK_MATCHES matches)";
     const uint64_t seed = static_cast<uint64_t>(envNumber("ZV_SOAK_SEED", 1));
+    const int64_t fragLimit = envNumber("ZV_SOAK_FRAG_LIMIT", 0);
 
     testsupport::HeadlessGame world;
     Globals::resetForTests();
     testsupport::TweenLibraryWorld::emptyLibrary();
     menu_world::registerGameAssets();
+    const MatchTunables defaults;
     Globals::elapsedTime = 16;
     auto game = world.start<game_on_the_loop::PluggedGame>(orb::OrbState::staticClass());
     for (int i = 0; i < 10; ++i) world.frame(16);
 
-    Census first;
+    int64_t warmHeapBytes = 0;
     int64_t longest = 0;
-    for (int64_t m = 0; m < matches; ++m) {
-        const uint64_t matchSeed = seed + static_cast<uint64_t>(m);
-        drawMatch(matchSeed);
-        orb::OrbG::switchState(core::make<states::PlayState>());
+    int64_t singleRuns = 0;
+    const int64_t runs = matches + matches / kMatchesPerSinglePlayerRun;
+    for (int64_t run = 0, m = 0; run < runs; ++run) {
+        const bool single = (run + 1) % (kMatchesPerSinglePlayerRun + 1) == 0;
+        const uint64_t matchSeed = seed + static_cast<uint64_t>(single ? singleRuns : m);
+        std::optional<RandomHuman> human;
+        if (single) {
+            defaults.restore();
+            platform::system::Random::seed(matchSeed);
+            orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(matchSeed % 2147483646 + 1));
+            Globals::singlePlayerGameStarted = true;
+            human.emplace(matchSeed);
+            std::printf("soak: single-player run seed %llu\n", static_cast<unsigned long long>(matchSeed));
+            orb::OrbG::switchState(core::make<states::SinglePlayerPlayState>());
+        } else {
+            drawMatch(matchSeed, fragLimit);
+            orb::OrbG::switchState(core::make<states::PlayState>());
+        }
         world.frame(16);
         auto* match = dynamic_cast<states::PlayState*>(game->_state.get());
         ASSERT_NE(match, nullptr);
         int64_t frames = 0;
         while (!match->_gameOver && frames < kLongMatchFrames) {
+            if (human) human->play(world);
             world.frame(16);
             ++frames;
         }
+        if (human) human->releaseAll(world);
         longest = std::max(longest, frames);
+        const char* kind = single ? "single-player run" : "match";
         if (!match->_gameOver)
-            std::printf("soak: match seed %llu ran over 30 game minutes without an end\n",
+            std::printf("soak: %s seed %llu ran over 30 game minutes without an end\n", kind,
                         static_cast<unsigned long long>(matchSeed));
         // The results come in; then the game leaves for an empty state.
         for (int i = 0; i < 4 * 60; ++i) world.frame(16);
         orb::OrbG::switchState(core::make<orb::OrbState>());
         for (int i = 0; i < 60; ++i) world.frame(16);
+        Globals::singlePlayerGameStarted = false;
 
-        ASSERT_EQ(orb::addons::rigid::OrbRigidState::space, nullptr) << "match seed " << matchSeed;
+        ASSERT_EQ(orb::addons::rigid::OrbRigidState::space, nullptr) << kind << " seed " << matchSeed;
         const Census now = Census::take();
         std::printf(
-            "soak: match %lld (seed %llu): %.1f game minutes; bodies %lld, polygons %lld, tweens %lld, "
+            "soak: %s %lld (seed %llu): %.1f game minutes; bodies %lld, polygons %lld, tweens %lld, "
             "tween targets %lld, heap %lld bytes\n",
-            static_cast<long long>(m + 1), static_cast<unsigned long long>(matchSeed),
+            kind, static_cast<long long>((single ? singleRuns : m) + 1), static_cast<unsigned long long>(matchSeed),
             static_cast<double>(frames) / 3600, static_cast<long long>(now.bodies),
             static_cast<long long>(now.polygons), static_cast<long long>(now.actuators),
             static_cast<long long>(now.libraries), static_cast<long long>(now.heapBytes));
         std::fflush(stdout);
-        EXPECT_EQ(now.bodies, 0) << "match seed " << matchSeed;
-        EXPECT_EQ(now.actuators, 0) << "match seed " << matchSeed;
-        EXPECT_EQ(now.libraries, 0) << "match seed " << matchSeed;
-        if (m == 0) {
-            first.polygons = now.polygons;
-        } else {
-            EXPECT_EQ(now.polygons, first.polygons) << "match seed " << matchSeed;
+        EXPECT_EQ(now.bodies, 0) << kind << " seed " << matchSeed;
+        EXPECT_EQ(now.polygons, 0) << kind << " seed " << matchSeed;
+        EXPECT_EQ(now.actuators, 0) << kind << " seed " << matchSeed;
+        EXPECT_EQ(now.libraries, 0) << kind << " seed " << matchSeed;
+        // The caches (pictures, glyphs, sounds) fill over the first runs as
+        // their announcements, pick-ups and pages come up; after that, heap
+        // that grows run after run is a leak.
+        if (run == kWarmUpRuns - 1) warmHeapBytes = now.heapBytes;
+        if (run >= kWarmUpRuns) {
+            EXPECT_LE(now.heapBytes, warmHeapBytes + 1024 * 1024) << kind << " seed " << matchSeed;
         }
-        // The caches (pictures, glyphs, sounds) fill over the first matches
-        // as their announcements and pick-ups come up; after that, heap that
-        // grows match after match is a leak.
-        if (m == kWarmUpMatches - 1) first.heapBytes = now.heapBytes;
-        if (m >= kWarmUpMatches) {
-            EXPECT_LE(now.heapBytes, first.heapBytes + 1024 * 1024) << "match seed " << matchSeed;
+        if (single) {
+            ++singleRuns;
+        } else {
+            ++m;
         }
     }
-    std::printf("soak: %lld matches from seed %llu, the longest %.1f game minutes\n", static_cast<long long>(matches),
+    std::printf("soak: %lld matches and %lld single-player runs from seed %llu, the longest %.1f game minutes\n",
+                static_cast<long long>(matches), static_cast<long long>(singleRuns),
                 static_cast<unsigned long long>(seed), static_cast<double>(longest) / 3600);
 
     if (game->_state) game->_state->destroy();

@@ -2,6 +2,7 @@
 
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Polygon.h"
+#include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_RecordBlocks.h"
 
 namespace testsupport::physics {
@@ -18,5 +19,7 @@ int64_t recordsInUse() {
 int64_t bodyRecordsInUse() { return recordsInUse<rigid_impl::phys::RI_Body>(); }
 
 int64_t polygonRecordsInUse() { return recordsInUse<rigid_impl::shape::RI_Polygon>(); }
+
+void emptyPhysicsFreeLists() { rigid_impl::util::RI_Context::clearPools(); }
 
 }  // namespace testsupport::physics

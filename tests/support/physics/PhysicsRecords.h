@@ -10,4 +10,11 @@ namespace testsupport::physics {
 int64_t bodyRecordsInUse();
 int64_t polygonRecordsInUse();
 
+// Empties the physics' free lists. A pooled arbiter keeps the two shapes of
+// its last pair until it serves another pair, so after a world is gone its
+// shapes still count as in use, as many as the last interactions happened to
+// leave in the pool; with the free lists empty, a record still in use is
+// held by something else.
+void emptyPhysicsFreeLists();
+
 }  // namespace testsupport::physics

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -13,7 +14,9 @@
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
 #include "states/menuSubStates/MenuLooks.h"
+#include "utilities/ButtonTypes.h"
 #include "utilities/Globals.h"
+#include "utilities/InputHelper.h"
 #include "utilities/plugins/AlphaFade.h"
 
 namespace states::menuSubStates {
@@ -110,6 +113,24 @@ core::Ref<ScoreItemPage> ScoreItemPage::leafBack(const std::vector<core::Ref<Sco
     core::Ref<ScoreItemPage> previous = previousOf(pages, current);
     previous->appearFromLeft();
     return previous;
+}
+
+ScoreItemPage::HandLeaves ScoreItemPage::handLeavesOf(int32_t playerID) {
+    using utilities::ButtonTypes;
+    using utilities::InputHelper;
+    return {
+        InputHelper::pressed(playerID, ButtonTypes::Left) || InputHelper::justPressed(playerID, ButtonTypes::Left),
+        InputHelper::pressed(playerID, ButtonTypes::Right) || InputHelper::justPressed(playerID, ButtonTypes::Right)};
+}
+
+void ScoreItemPage::closeForCooldown(core::Object& owner, bool& open, double seconds) {
+    open = false;
+    core::WeakRef<core::Object> held(&owner);
+    bool* flag = &open;
+    motion::Animator::timer(seconds)->onComplete(core::make<core::Function>([held, flag](std::span<const core::Value>) {
+        if (core::Ref<core::Object> alive = held.lock()) *flag = true;
+        return core::Value();
+    }));
 }
 
 void ScoreItemPage::initSprites() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/Object.h"
 #include "utilities/extensionClasses/OrbSpriteWithChildren.h"
 
 namespace orb::text {
@@ -75,6 +76,26 @@ public:
     static core::Ref<ScoreItemPage> leafBack(const std::vector<core::Ref<ScoreItemPage>>& pages,
                                              const core::Ref<ScoreItemPage>& current);
 
+    // One step of a player leafing a row's pages by hand. While the row's
+    // `pageFlipCooldown` is open, the player's Left (held or just pressed)
+    // leafs back through the row's movePagesRight and Right leafs on through
+    // movePagesLeft; both in one step both leaf, so the row ends where it
+    // began. Each leaf closes the cooldown for the row's
+    // FLIP_COOLDOWN_SECONDS.
+    template <class Row>
+    static void leafByHand(Row& row, int32_t playerID) {
+        if (!row.pageFlipCooldown) return;
+        const HandLeaves asked = handLeavesOf(playerID);
+        if (asked.back) {
+            row.movePagesRight();
+            closeForCooldown(row, row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS);
+        }
+        if (asked.on) {
+            row.movePagesLeft();
+            closeForCooldown(row, row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS);
+        }
+    }
+
 protected:
     // A text of the page's size at the offset; "center" or "left".
     core::Ref<orb::text::OrbText> addText(double fieldWidth, const std::string& text, const char* alignment, double x,
@@ -91,6 +112,16 @@ protected:
 
 private:
     void slideTo(double x, double seconds);
+
+    struct HandLeaves {
+        bool back = false;
+        bool on = false;
+    };
+    static HandLeaves handLeavesOf(int32_t playerID);
+    // `open` (a field of `owner`) goes false now and true after `seconds`
+    // of the tween library, unless the owner has gone by then: the timer
+    // holds it weakly.
+    static void closeForCooldown(core::Object& owner, bool& open, double seconds);
 };
 
 }  // namespace states::menuSubStates

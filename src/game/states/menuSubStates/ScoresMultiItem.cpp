@@ -219,30 +219,11 @@ void ScoresMultiItem::movePagesRight() {
     if (!pages.empty()) currentPage = ScoreItemPage::leafBack(pages, currentPage);
 }
 
-void ScoresMultiItem::startFlipCooldown() {
-    pageFlipCooldown = false;
-    core::WeakRef<ScoresMultiItem> row(this);
-    motion::Animator::timer(FLIP_COOLDOWN_SECONDS)->onComplete(pageCallback([row] {
-        if (core::Ref<ScoresMultiItem> self = row.lock()) self->pageFlipCooldown = true;
-    }));
-}
-
 void ScoresMultiItem::update() {
-    using utilities::ButtonTypes;
-    using utilities::InputHelper;
     MenuSubState::update();
     core::Ref<ScoresMulti> results = resultsPage.lock();
-    if (!results || !results->active || !pageFlipCooldown || !player) return;
-    const int32_t id = player->playerID;
-    if (InputHelper::pressed(id, ButtonTypes::Left) || InputHelper::justPressed(id, ButtonTypes::Left)) {
-        movePagesRight();
-        startFlipCooldown();
-    }
-    // Both directions in one step both flip: the row ends where it began.
-    if (InputHelper::pressed(id, ButtonTypes::Right) || InputHelper::justPressed(id, ButtonTypes::Right)) {
-        movePagesLeft();
-        startFlipCooldown();
-    }
+    if (!results || !results->active || !player) return;
+    ScoreItemPage::leafByHand(*this, player->playerID);
 }
 
 void ScoresMultiItem::destroy() {

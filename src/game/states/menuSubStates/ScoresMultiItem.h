@@ -94,7 +94,6 @@ private:
     // at the end of a cycle once the row has gone.
     void repeatWhileRowLives(const core::Ref<motion::actuators::IGenericActuator>& actuator,
                              void (*eachCycle)(ScoresMultiItem&));
-    void startFlipCooldown();
     // What the row started that may still run: stopped by destroy.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
 };

@@ -270,17 +270,7 @@ void ScoresSingle::update() {
         doRematch();
     if (active && InputHelper::justPressedOnAny(ButtonTypes::A)) goBack();
     if (!active) return;
-    if (!showingInMenu && player && pageFlipCooldown) {
-        const int32_t id = player->playerID;
-        if (InputHelper::pressed(id, ButtonTypes::Left) || InputHelper::justPressed(id, ButtonTypes::Left)) {
-            movePagesRight();
-            startFlipCooldown();
-        }
-        if (InputHelper::pressed(id, ButtonTypes::Right) || InputHelper::justPressed(id, ButtonTypes::Right)) {
-            movePagesLeft();
-            startFlipCooldown();
-        }
-    }
+    if (!showingInMenu && player) ScoreItemPage::leafByHand(*this, player->playerID);
     const int32_t colour = Globals::lazerColors[Globals::randomInt(0, 4)];
     for (const core::Ref<orb::text::OrbText>& text : flickerThis) text->set_color(colour);
     MenuSubState::update();
@@ -342,14 +332,6 @@ void ScoresSingle::movePagesLeft() {
 
 void ScoresSingle::movePagesRight() {
     if (!pages.empty()) currentPage = ScoreItemPage::leafBack(pages, currentPage);
-}
-
-void ScoresSingle::startFlipCooldown() {
-    pageFlipCooldown = false;
-    core::WeakRef<ScoresSingle> page(this);
-    motion::Animator::timer(FLIP_COOLDOWN_SECONDS)->onComplete(pageCallback([page] {
-        if (core::Ref<ScoresSingle> self = page.lock()) self->pageFlipCooldown = true;
-    }));
 }
 
 void ScoresSingle::destroy() {

@@ -113,7 +113,6 @@ private:
     void showOnline(const core::Ref<core::Array>& list);
     void showConnectionError();
     void goBack();
-    void startFlipCooldown();
     bool _destroyed = false;
 };
 

@@ -1,0 +1,95 @@
+// A multiplayer match at its busiest: four hardcore computer knights on
+// rapid fire with the pick-ups dropping, so knights die, bleed, respawn and
+// score all the time. One frame is the match's update (the physics step
+// with the hit rules, every layer, the drops, the tween library) and its
+// draw, the cameras composited into the 640 x 360 picture, as the game runs
+// it 60 times a second. Deaths per frame say how busy the measured frames
+// were.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "game/states/MatchWorld.h"
+#include "objects/Player.h"
+#include "orb/OrbCamera.h"
+#include "orb/OrbG.h"
+#include "orb/system/frontEnds/CameraFrontEnd.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Sprite.h"
+#include "states/PlayState.h"
+#include "support/AllocationCounter.h"
+#include "support/orb/SpriteScene.h"
+#include "utilities/Globals.h"
+
+namespace match_frame_bench {
+
+using utilities::Globals;
+
+// The countdown, then a minute of play: the shot pool, the blood, the
+// world's records and the draw path's buffers have grown to their working
+// size, and the pick-ups are at their cap.
+constexpr int kWarmFrames = 60 * 65;
+// The highest frag limit the settings offer: no knight gets there while
+// the benchmark runs, and the score bars are at their finest.
+constexpr int32_t kHighestFragLimit = 50;
+constexpr int32_t kHardcore = 35;
+
+int64_t deathsOf(const states::PlayState& match) {
+    int64_t n = 0;
+    for (const auto& knight : match.players)
+        if (knight) n += knight->deaths;
+    return n;
+}
+
+void BM_MatchFrameBusiest(benchmark::State& state) {
+    match_world::MatchWorld world;
+    Globals::elapsedTime = 16;
+    Globals::multiplayerAISetting = kHardcore;
+    core::Ref<states::PlayState> match = world.start("CCCC", kHighestFragLimit);
+    auto display = core::make<platform::display::Sprite>();
+    for (const auto& camera : orb::OrbG::cameras->list)
+        if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
+    auto picture = core::make<platform::display::BitmapData>(640, 360, false, 0xFF000000);
+    auto frame = [&] {
+        // A pick-up may end a knight's rapid fire; the busiest match has it
+        // on all the time.
+        for (const auto& knight : match->players)
+            if (knight) knight->rapidFire = true;
+        world.frame();
+        // The game's step ends with the cameras' update, which the page
+        // world leaves out: without it the match's opening fade and the
+        // kills' flashes would never clear and be composited every frame.
+        orb::OrbG::cameras->update();
+        orbscene::drawState(*match);
+        platform::display::Renderer::renderObject(*picture, *display, platform::geom::Matrix(), nullptr,
+                                                  platform::display::BlendMode::NORMAL, nullptr, false);
+    };
+    for (int i = 0; i < kWarmFrames; ++i) frame();
+    const int64_t deathsBefore = deathsOf(*match);
+    const int64_t before = benchsupport::allocationCount();
+    // Frames without a death counted apart: a kill's blood burst allocates.
+    int64_t quietFrames = 0, quietAllocations = 0;
+    for (auto _ : state) {
+        const int64_t deaths = deathsOf(*match);
+        const int64_t allocations = benchsupport::allocationCount();
+        frame();
+        if (deathsOf(*match) == deaths) {
+            ++quietFrames;
+            quietAllocations += benchsupport::allocationCount() - allocations;
+        }
+    }
+    benchsupport::reportAllocations(state, before, state.iterations());
+    state.counters["quiet allocs/op"] = benchmark::Counter(static_cast<double>(quietAllocations) /
+                                                           static_cast<double>(std::max<int64_t>(quietFrames, 1)));
+    if (match->_gameOver) state.SkipWithError("the match ended: the frames measured were not all play");
+    state.counters["deaths/op"] = benchmark::Counter(static_cast<double>(deathsOf(*match) - deathsBefore) /
+                                                     static_cast<double>(state.iterations()));
+    display->removeChildren();
+    Globals::elapsedTime = 0;
+}
+BENCHMARK(BM_MatchFrameBusiest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace match_frame_bench
