@@ -33,6 +33,7 @@
 #include "../util/RIList.h"
 #include "../util/RI_PublicSeams.h"
 #include "../util/RI_RowArray.h"
+#include "RI_ContactOrder.h"
 #include "core/Number.h"
 #include "core/Object.h"
 #include "core/Record.h"
@@ -57,6 +58,16 @@ class RI_AABBPair;
 class RI_Broadphase;
 class RI_Island;
 class RI_CbSetManager;
+
+// The contact sort's keys: the pre-step files the collision arbiters between
+// dynamic bodies, in list order, while their first contacts are in the
+// cache, and the sort that follows takes them (`filled` until then). The
+// arrays keep their capacity from step to step.
+struct RI_SortKeys {
+    RI_ContactOrder order;
+    std::vector<dynamics::RI_ColArbiter*> arbiters;
+    bool filled = false;
+};
 
 class RI_Space : public core::Object {
 public:
@@ -343,6 +354,7 @@ private:
     // `load` writes whatever its iterations and store read.
     util::RI_RowArray<dynamics::RI_VelPair> velRows;
     util::RI_RowArray<dynamics::RI_PosRow> posRows;
+    RI_SortKeys sortKeys;
     // The arbiter of each position row, which the row stores back to.
     std::vector<dynamics::RI_ColArbiter*> posArbiters;
     // The position rows were loaded with the velocity rows and no arbiter
