@@ -308,6 +308,18 @@ public:
     template <bool Paired>
     dynamics::RI_Arbiter* narrowPhaseWith(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat,
                                           dynamics::RI_Arbiter* in_arb, bool continuous, RI_AABBPair* pair);
+    // The stages of narrowPhaseWith, in order (RI_SpaceNarrow.cpp).
+    struct NarrowPair;
+    // What the search for a pair's arbiter found: none to make (two circles
+    // apart), the arbiter already run in this step (`Current`), one of the
+    // pair's kind (`Kept`), one made in place of another kind's
+    // (`Replaced`), or one made for shapes that held none (`Made`).
+    enum class ArbiterFound { None, Current, Kept, Replaced, Made };
+    ArbiterFound findOrRecycleArbiter(NarrowPair& p, dynamics::RI_Arbiter*& arb);
+    bool collidePair(const NarrowPair& p, dynamics::RI_Arbiter* arb, bool made);
+    void listArbiter(const NarrowPair& p, dynamics::RI_Arbiter* arb, ArbiterFound found);
+    bool wakePair(dynamics::RI_Arbiter* arb, int32_t kind);
+    void prestepEarly(dynamics::RI_ColArbiter* col);
     // The arbiter the two shapes hold, in either order, or null.
     static dynamics::RI_Arbiter* arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2);
 
