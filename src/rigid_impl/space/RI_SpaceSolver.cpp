@@ -495,7 +495,7 @@ void RI_Space::updatePos(double dt) {
     };
     // Inlined into both walks below, as it was into the one walk over both
     // lists.
-    auto integrate = [&](phys::RI_Body * body) __attribute__((always_inline)) {
+    auto integrate = [&](phys::RI_Body* body) {
         phys::RI_Body& o = *body;
         o.pre_posx = o.posx;
         o.pre_posy = o.posy;
@@ -606,7 +606,7 @@ void RI_Space::iteratePos(int32_t times) {
         }
         // Evaluates the row at `row`, or the pair it starts, and gives the
         // row after them.
-        auto evaluate = [&clock, &due ](dynamics::RI_PosRow * row) __attribute__((always_inline)) {
+        auto evaluate = [&clock, &due](dynamics::RI_PosRow* row) {
             const bool first = due(*row);
             if (!row->pairsNext) {
                 if (first) row->applyImpulse(clock);
