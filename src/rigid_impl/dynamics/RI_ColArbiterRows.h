@@ -126,16 +126,9 @@ struct RI_VelRowOf {
     V ny{};
     V surfacex{};
     V surfacey{};
-    // Rolling friction's mass and bound, of a single point only; a row of
-    // two points keeps the first two numbers of its block in their places.
-    union {
-        V rMass{};
-        V Ka;
-    };
-    union {
-        V rfric{};
-        V Kb;
-    };
+    // Rolling friction's mass and bound (a single point only).
+    V rMass{};
+    V rfric{};
     V jrAcc{};
     RI_VelPointOf<V> p1;
     // The inverse masses and inertias of the bodies: the iterations read
@@ -144,7 +137,9 @@ struct RI_VelRowOf {
     V iinertiaA{};
     V imassB{};
     V iinertiaB{};
-    // The rest of the two-point block, and its inverse.
+    // The two-point block, and its inverse.
+    V Ka{};
+    V Kb{};
     V Kc{};
     V kMassa{};
     V kMassb{};
@@ -221,10 +216,11 @@ extern template void RI_VelRowOf<RI_Lanes>::iterate<true>() noexcept;
 // cannot pass for an earlier one. Whatever else moves a body between the
 // iterations (a joint) must clear the rows' times (a fresh row has none).
 //
-// The record fills two cache lines: what decides whether the row is passed
-// over lies in the first, the fields that only one kind of row reads share
-// their places with the other kind's, and the arbiter a row stores back to
-// is the caller's to keep.
+// Layout: the rows are walked in order, and a row fills two cache lines:
+// what decides whether the row is passed over lies in the first. The two
+// kinds of row read the same fields, a normal and two anchors, each with the
+// meaning its kind gives it. The arbiter a row stores back to is the
+// caller's to keep.
 struct alignas(64) RI_PosRow {
     phys::RI_Body* a = nullptr;
     phys::RI_Body* b = nullptr;
@@ -238,38 +234,23 @@ struct alignas(64) RI_PosRow {
     // The world evaluates the row after this one together with it
     // (`applyPair`) when both are due.
     bool pairsNext = false;
-    // The arbiter's `rev` as the top 16 bits of a double: its sign bit
-    // (kReversed) where the row's normal is turned, else 0. Two rows
-    // evaluated at once place theirs in the top words of their lanes, which
-    // makes the mask that turns the normals in three instructions.
-    uint16_t revSign = 0;
-    static constexpr uint16_t kReversed = 0x8000;
-    // The reference face's normal in its body's frame, or the contact
-    // normal (a point against a point).
-    union {
-        double lnormx = 0;
-        double nx;
-    };
-    union {
-        double lnormy = 0;
-        double ny;
-    };
+    // The arbiter's `rev`: the row's normal is turned.
+    bool reversed = false;
     double lproj = 0;
     double radius = 0;
     double biasCoef = 0;
+    // The reference face's normal in its body's frame (a face row), or the
+    // contact normal (a point against a point).
+    double nx = 0;
+    double ny = 0;
     // The first point's anchor on the body of the points.
     double lr1x = 0;
     double lr1y = 0;
-    // The second point's anchor, or the first point's anchor on the second
-    // body (a point against a point).
-    union {
-        double lr1x2 = 0;
-        double lr2x;
-    };
-    union {
-        double lr1y2 = 0;
-        double lr2y;
-    };
+    // The second anchor: the second point's on the body of the points (a
+    // face row with two points), or the first point's on the second body (a
+    // point against a point).
+    double l2x = 0;
+    double l2y = 0;
     double kMassa = 0;
     double kMassb = 0;
     double kMassc = 0;
@@ -294,9 +275,9 @@ struct alignas(64) RI_PosRow {
                b != next.b;
     }
     // `first.applyImpulse(clock)` and then `second.applyImpulse(clock)` for
-    // two rows that pair, evaluated at once, one row in each lane of vector
-    // registers: each lane computes what applyImpulse computes for its row,
-    // and the pushes, stamps and records follow in row order.
+    // two rows that pair, evaluated at once, one row in each lane: the same
+    // formula as one row's, on lanes, with the pushes, stamps and records
+    // following in row order.
     static void applyPair(RI_PosRow& first, RI_PosRow& second, uint64_t& clock) noexcept;
 };
 

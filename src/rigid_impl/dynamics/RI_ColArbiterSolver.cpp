@@ -160,8 +160,8 @@ struct PreparedArms {
 // restitution targets and friction, and the rescaled impulses), each lane
 // computing what the formulas give for its point alone.
 template <class V, int N>
-[[gnu::always_inline]] inline PreparedArms<V> preparePoints(const RI_ColArbiter& arb, RI_Contact* const (&c)[N],
-                                                            RI_IContact* const (&s)[N], const PointPrep& t) {
+inline PreparedArms<V> preparePoints(const RI_ColArbiter& arb, RI_Contact* const (&c)[N], RI_IContact* const (&s)[N],
+                                     const PointPrep& t) {
     const RI_Body& a = t.a;
     const RI_Body& b = t.b;
     const V px = laneGather<V>(c, &RI_Contact::px);

@@ -48,7 +48,7 @@ void toLocal(const phys::RI_Body& b, double x, double y, double& lx, double& ly)
 // Points a reference of the arbiter at an edge; the test of whether it
 // already does is inline where the contacts are made, and then nothing
 // changes hands.
-[[gnu::always_inline]] inline void holdEdge(core::Ref<RI_Edge>& held, RI_Edge* e) noexcept {
+inline void holdEdge(core::Ref<RI_Edge>& held, RI_Edge* e) noexcept {
     if (held.get() != e) [[unlikely]]
         passEdge(held, e);
 }
@@ -56,7 +56,7 @@ void toLocal(const phys::RI_Body& b, double x, double y, double& lx, double& ly)
 // Whether centres (ax, ay) and (bx, by) of radii ra and rb lie apart: the
 // sum of the radii, the offset and its square as the point contact reads
 // them.
-[[gnu::always_inline]] inline bool pointsApart(double ax, double ay, double ra, double bx, double by, double rb) {
+inline bool pointsApart(double ax, double ay, double ra, double bx, double by, double rb) {
     const double R = ra + rb;
     const double dx = bx - ax;
     const double dy = by - ay;
@@ -66,8 +66,8 @@ void toLocal(const phys::RI_Body& b, double x, double y, double& lx, double& ly)
 // Two circles (or a circle and a polygon's vertex, of radius 0) as a point
 // contact: centres (ax, ay) and (bx, by), radii ra and rb. False when apart.
 // Inline in both tests, which run for every touching pair of every step.
-[[gnu::always_inline]] inline bool pointContact(RI_ColArbiter* arb, double ax, double ay, double ra, double bx,
-                                                double by, double rb, bool rev, RI_Contact*& made) {
+inline bool pointContact(RI_ColArbiter* arb, double ax, double ay, double ra, double bx, double by, double rb, bool rev,
+                         RI_Contact*& made) {
     if (pointsApart(ax, ay, ra, bx, by, rb)) return false;
     const double R = ra + rb;
     const double dx = bx - ax;

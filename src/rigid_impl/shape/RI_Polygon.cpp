@@ -24,26 +24,6 @@ namespace rigid_impl::shape {
 
 namespace {
 
-// Asks for the lines of the two records after `second` in a chain whose
-// records lie at one stride in memory, as the records of a ring or list made
-// in one go do in their blocks: `first` and `second` are the same field of
-// the chain's first two records. A walk along the chain then waits for the
-// first two links only; a wrong guess costs a wasted fetch, never a fault.
-// The addresses are guessed as numbers: the records are distinct objects.
-void fetchAtStride(const void* first, const void* second, bool write) {
-    const auto b = reinterpret_cast<uintptr_t>(second);
-    const uintptr_t stride = b - reinterpret_cast<uintptr_t>(first);
-    const auto* third = reinterpret_cast<const void*>(b + stride);
-    const auto* fourth = reinterpret_cast<const void*>(b + 2 * stride);
-    if (write) {
-        __builtin_prefetch(third, 1);
-        __builtin_prefetch(fourth, 1);
-    } else {
-        __builtin_prefetch(third);
-        __builtin_prefetch(fourth);
-    }
-}
-
 // A local vertex (x, y) in the world at a pose: c and s the cosine and sine
 // of the body's angle, (px, py) its position. Every world vertex validation
 // computes it thus.
@@ -336,10 +316,6 @@ void RI_Polygon::computeWorldVertices() {
     }
     RI_Vec2* g = gverts->next.get();
     RI_Vec2* l = lverts->next.get();
-    if (l && g && l->next && g->next) {
-        fetchAtStride(&l->x, &l->next->x, false);
-        fetchAtStride(&g->x, &g->next->x, true);
-    }
     for (; l && g; l = l->next.get(), g = g->next.get()) worldVertex(c, s, px, py, l->x, l->y, g->x, g->y);
 }
 
@@ -400,10 +376,6 @@ void RI_Polygon::validate_gaxi() {
     }
     if (moved) computeWorldVertices();
     RI_Vec2* u = gverts->next.get();
-    if (const util::RINode_RI_Edge* head = edges->head; head && head->next) {
-        fetchAtStride(head, head->next, false);
-        fetchAtStride(head->elt.get(), head->next->elt.get(), true);
-    }
     for (auto* node = edges->head; node && u; node = node->next, u = u->next.get()) {
         RI_Edge& e = *node->elt;
         RI_Vec2* w = following(*gverts, u);

@@ -33,6 +33,7 @@
 #include "../util/RIList.h"
 #include "../util/RI_PublicSeams.h"
 #include "../util/RI_RowArray.h"
+#include "RI_ContactOrder.h"
 #include "core/Number.h"
 #include "core/Object.h"
 #include "core/Record.h"
@@ -57,6 +58,16 @@ class RI_AABBPair;
 class RI_Broadphase;
 class RI_Island;
 class RI_CbSetManager;
+
+// The contact sort's keys: the pre-step files the collision arbiters between
+// dynamic bodies, in list order, while their first contacts are in the
+// cache, and the sort that follows takes them (`filled` until then). The
+// arrays keep their capacity from step to step.
+struct RI_SortKeys {
+    RI_ContactOrder order;
+    std::vector<dynamics::RI_ColArbiter*> arbiters;
+    bool filled = false;
+};
 
 class RI_Space : public core::Object {
 public:
@@ -297,6 +308,18 @@ public:
     template <bool Paired>
     dynamics::RI_Arbiter* narrowPhaseWith(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat,
                                           dynamics::RI_Arbiter* in_arb, bool continuous, RI_AABBPair* pair);
+    // The stages of narrowPhaseWith, in order (RI_SpaceNarrow.cpp).
+    struct NarrowPair;
+    // What the search for a pair's arbiter found: none to make (two circles
+    // apart), the arbiter already run in this step (`Current`), one of the
+    // pair's kind (`Kept`), one made in place of another kind's
+    // (`Replaced`), or one made for shapes that held none (`Made`).
+    enum class ArbiterFound { None, Current, Kept, Replaced, Made };
+    ArbiterFound findOrRecycleArbiter(NarrowPair& p, dynamics::RI_Arbiter*& arb);
+    bool collidePair(const NarrowPair& p, dynamics::RI_Arbiter* arb, bool made);
+    void listArbiter(const NarrowPair& p, dynamics::RI_Arbiter* arb, ArbiterFound found);
+    bool wakePair(dynamics::RI_Arbiter* arb, int32_t kind);
+    void prestepEarly(dynamics::RI_ColArbiter* col);
     // The arbiter the two shapes hold, in either order, or null.
     static dynamics::RI_Arbiter* arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2);
 
@@ -347,6 +370,7 @@ private:
     // `load` writes whatever its iterations and store read.
     util::RI_RowArray<dynamics::RI_VelPair> velRows;
     util::RI_RowArray<dynamics::RI_PosRow> posRows;
+    RI_SortKeys sortKeys;
     // The arbiter of each position row, which the row stores back to.
     std::vector<dynamics::RI_ColArbiter*> posArbiters;
     // The position rows were loaded with the velocity rows and no arbiter

@@ -21,7 +21,6 @@
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
-#include "rigid_impl/util/RI_WalkAhead.h"
 
 namespace rigid_impl::space {
 
@@ -195,19 +194,11 @@ void RI_Space::continuousCollisions(double deltaTime) {
         if (!(t < 1)) break;
     }
     while (!toiEvents->empty()) giveBack(toiEvents->pop_unsafe().get());
-    // The kinematic bodies' velocity and pose, and lines apart their sweep:
-    // the visits do little, and the broadphase since the position update
-    // has pushed the bodies out of the cache.
     assert(kinematicsListed() && "the kinematic bodies are listed as the step began");
-    auto fetch = [](const phys::RI_Body* b) {
-        util::ri_prefetch(b->posx);
-        util::ri_prefetch(b->sweepTime);
-    };
-    util::ri_walkArrayAhead<8>(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), fetch,
-                               [deltaTime](phys::RI_Body* b) {
-                                   b->sweepIntegrate(deltaTime);
-                                   b->sweepTime = 0;
-                               });
+    for (phys::RI_Body* b : kinematicBodies) {
+        b->sweepIntegrate(deltaTime);
+        b->sweepTime = 0;
+    }
     for (auto* n = live->head; n; n = n->next) {
         phys::RI_Body* b = n->elt.get();
         if (!b->sweepFrozen) b->sweepIntegrate(deltaTime);

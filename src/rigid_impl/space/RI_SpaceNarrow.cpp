@@ -92,8 +92,8 @@ bool groupsIgnore(const shape::RI_Shape* s1, const shape::RI_Shape* s2) {
 // The interaction code of two shapes on the given bodies; inline in the
 // narrow phase, which asks it for every candidate pair of every step, with
 // the rare searches (constraints, groups) out of line.
-[[gnu::always_inline]] inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2,
-                                                      const phys::RI_Body* b1, const phys::RI_Body* b2) {
+inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
+                               const phys::RI_Body* b2) {
     // The shapes' flags follow every write of a word.
     assert(s1->filterPlain == s1->filter->plain() && s2->filterPlain == s2->filter->plain());
     // The body's flag follows every edit of its constraint list.
@@ -291,162 +291,107 @@ RI_Arbiter* RI_Space::arbiterBetween(shape::RI_Shape* s1, shape::RI_Shape* s2) {
     return nullptr;
 }
 
-// An arbiter enters its bodies' lists only here, and the pair pass is the
-// only caller for the shapes of a tree broadphase pair, whose arbiter it
-// keeps; any other call advances `looseMark`. So a pair whose `soleAt` is
-// the mark knows that its shapes hold no arbiter but its own.
-template <bool Paired>
-[[gnu::always_inline]] inline RI_Arbiter* RI_Space::narrowPhaseWith(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat,
-                                                                    RI_Arbiter* in_arb, bool cont, RI_AABBPair* pair) {
-    // The contact test reads the arbiter's contact list: its head is asked
-    // for before the filters run.
-    if (in_arb) {
-        if (const dynamics::RI_ColArbiter* col = in_arb->colarb) {
-            // (By the arbiter's own pointers to its first records.)
-            assert(col->firstContact == col->contacts->begin() && col->firstInner == col->innards->begin());
-            if (const dynamics::RI_Contact* c = col->firstContact) {
-                __builtin_prefetch(&c->hash);
-                __builtin_prefetch(&c->next);
-                // The second, through the link that the call before asked
-                // for.
-                if (const dynamics::RI_Contact* d = c->next.get()) {
-                    __builtin_prefetch(&d->hash);
-                    __builtin_prefetch(&d->next);
-                }
-            }
-            // And the first solver records, which the pre-step here writes.
-            if (const dynamics::RI_IContact* s = col->firstInner) {
-                __builtin_prefetch(&s->r1x);
-                __builtin_prefetch(&s->jnAcc);
-                __builtin_prefetch(&s->next);
-                if (const dynamics::RI_IContact* t = s->next.get()) {
-                    __builtin_prefetch(&t->r1x);
-                    __builtin_prefetch(&t->jnAcc);
-                    __builtin_prefetch(&t->next);
-                }
-            }
-        }
-    }
-    if constexpr (!Paired) ++looseMark;
-    phys::RI_Body* b1 = s1->body;
-    phys::RI_Body* b2 = s2->body;
-    const int32_t code = interactionCode(s1, s2, b1, b2);
-    if (code == kNone) {
-        // The arbiter given stays with the shapes, held by no pair.
-        if constexpr (Paired)
-            if (in_arb) pair->soleAt = 0;
-        return nullptr;
-    }
+// One shape pair on its way through the narrow phase's stages: the shapes
+// as given, the one that leads the arbiter and its partner, the kind of
+// arbiter their interaction makes, and the flags the step passed.
+struct RI_Space::NarrowPair {
+    shape::RI_Shape* s1;
+    shape::RI_Shape* s2;
+    shape::RI_Shape* lead;
+    shape::RI_Shape* partner;
+    int32_t kind;
+    // The arbiter's first shape is the lead's partner.
+    bool rev;
+    bool stat;
+    bool cont;
+};
 
-    // A pair keeps the answer: the shapes' ids lie on a line nothing else
-    // here reads.
-    bool rev0;
-    if constexpr (Paired) {
-        if (pair->lead == 0) pair->lead = secondLeads(s1, s2) ? 2 : 1;
-        rev0 = pair->lead == 2;
-    } else {
-        rev0 = secondLeads(s1, s2);
-    }
-    shape::RI_Shape* lead = rev0 ? s2 : s1;
-    shape::RI_Shape* partner = rev0 ? s1 : s2;
-    bool rev = rev0;
-    const int32_t kind = code == kCollision ? RI_Arbiter::COL
-                         : code == kSensor  ? RI_Arbiter::SENSOR
-                                            : RI_Arbiter::FLUID;
-
-    RI_Arbiter* arb = in_arb;
-    if (!arb) {
-        if constexpr (Paired) {
-            if (pair->soleAt != looseMark) arb = arbiterBetween(s1, s2);
-        } else {
-            arb = arbiterBetween(s1, s2);
-        }
-    }
-    // From here on the shapes hold the arbiter returned and no other: one
-    // of another kind is retired, and one that finds no contact goes back.
-    if constexpr (Paired) pair->soleAt = looseMark;
-
-    bool first = false;
-    bool freshFirst = false;
-    if (arb && arb->type == kind) {
+// Finds the arbiter the pair's shapes hold, keeps it if it is of the pair's
+// kind (relisted when the pair's static flag changed) and else retires it
+// and takes a new one. Answers what the narrow phase does next.
+RI_Space::ArbiterFound RI_Space::findOrRecycleArbiter(NarrowPair& p, RI_Arbiter*& arb) {
+    if (arb && arb->type == p.kind) {
         if (dynamics::RI_ColArbiter* col = arb->colarb) {
-            rev = lead != col->s1;
-            if (col->stat != stat) {
+            p.rev = p.lead != col->s1;
+            if (col->stat != p.stat) {
                 if (!arb->sleeping) {
                     (col->stat ? c_arbiters_true : c_arbiters_false)->remove(col);
-                    (stat ? c_arbiters_true : c_arbiters_false)->add(col);
+                    (p.stat ? c_arbiters_true : c_arbiters_false)->add(col);
                 }
-                col->stat = stat;
+                col->stat = p.stat;
             }
         }
-        if (arb->stamp == stamp && !cont) return arb;
+        return arb->stamp == stamp && !p.cont ? ArbiterFound::Current : ArbiterFound::Kept;
+    }
+    const bool replaces = arb != nullptr;
+    // Two circles that hold no arbiter and lie apart would have one taken,
+    // find no contact and give it back untouched but for its stamp and
+    // static flag, which a taker writes first.
+    if (!replaces && p.kind == RI_Arbiter::COL && p.lead->isCircle() && p.partner->isCircle() &&
+        geom::RI_Collide::circlesApart(p.lead, p.partner))
+        return ArbiterFound::None;
+    if (replaces) arb->lazyRetire(this, nullptr);
+    if (p.kind == RI_Arbiter::COL) {
+        dynamics::RI_ColArbiter* col = takeArbiter<dynamics::RI_ColArbiter>();
+        col->stat = p.stat;
+        arb = col;
+    } else if (p.kind == RI_Arbiter::SENSOR) {
+        arb = takeArbiter<dynamics::RI_SensorArbiter>();
     } else {
-        const bool replaces = arb != nullptr;
-        // Two circles that hold no arbiter and lie apart would have one
-        // taken, find no contact and give it back untouched but for its
-        // stamp and static flag, which a taker writes first.
-        if (!replaces && kind == RI_Arbiter::COL && lead->isCircle() && partner->isCircle() &&
-            geom::RI_Collide::circlesApart(lead, partner))
-            return nullptr;
-        if (replaces) arb->lazyRetire(this, nullptr);
-        if (kind == RI_Arbiter::COL) {
-            dynamics::RI_ColArbiter* col = takeArbiter<dynamics::RI_ColArbiter>();
-            col->stat = stat;
-            arb = col;
-        } else if (kind == RI_Arbiter::SENSOR) {
-            arb = takeArbiter<dynamics::RI_SensorArbiter>();
-        } else {
-            arb = takeArbiter<dynamics::RI_FluidArbiter>();
-        }
-        if (replaces) arb->intchange = true;
-        first = true;
-        freshFirst = !replaces;
+        arb = takeArbiter<dynamics::RI_FluidArbiter>();
     }
+    if (replaces) arb->intchange = true;
+    return replaces ? ArbiterFound::Replaced : ArbiterFound::Made;
+}
 
-    arb->stamp = stamp;
+// The contact test of the pair's kind; a new arbiter that finds no contact
+// goes back to its pool (false).
+bool RI_Space::collidePair(const NarrowPair& p, RI_Arbiter* arb, bool made) {
     bool touching;
-    if (kind == RI_Arbiter::COL)
-        touching = geom::RI_Collide::contactCollide(lead, partner, arb->colarb, rev);
-    else if (kind == RI_Arbiter::SENSOR)
-        touching = geom::RI_Collide::testCollide(lead, partner);
+    if (p.kind == RI_Arbiter::COL)
+        touching = geom::RI_Collide::contactCollide(p.lead, p.partner, arb->colarb, p.rev);
+    else if (p.kind == RI_Arbiter::SENSOR)
+        touching = geom::RI_Collide::testCollide(p.lead, p.partner);
     else
-        touching = geom::RI_Collide::flowCollide(lead, partner, arb->fluidarb);
-    if (!touching) {
-        if (!first) return arb;
-        if (dynamics::RI_ColArbiter* col = arb->colarb) {
-            col->free();
-            util::ri_pushFree(dynamics::RI_ColArbiter::ri_pool, col);
-        } else if (dynamics::RI_SensorArbiter* sensor = arb->sensorarb) {
-            util::ri_pushFree(dynamics::RI_SensorArbiter::ri_pool, sensor);
-        } else {
-            util::ri_pushFree(dynamics::RI_FluidArbiter::ri_pool, arb->fluidarb);
-        }
-        return nullptr;
+        touching = geom::RI_Collide::flowCollide(p.lead, p.partner, arb->fluidarb);
+    if (touching || !made) return touching;
+    if (dynamics::RI_ColArbiter* col = arb->colarb) {
+        col->free();
+        util::ri_pushFree(dynamics::RI_ColArbiter::ri_pool, col);
+    } else if (dynamics::RI_SensorArbiter* sensor = arb->sensorarb) {
+        util::ri_pushFree(dynamics::RI_SensorArbiter::ri_pool, sensor);
+    } else {
+        util::ri_pushFree(dynamics::RI_FluidArbiter::ri_pool, arb->fluidarb);
     }
+    return false;
+}
 
-    if (first) {
+// A new arbiter takes its shapes and joins the world's list of its kind;
+// `fresh` tells whether the pair begins touching in this step.
+void RI_Space::listArbiter(const NarrowPair& p, RI_Arbiter* arb, ArbiterFound found) {
+    if (found == ArbiterFound::Made || found == ArbiterFound::Replaced) {
         if (dynamics::RI_ColArbiter* col = arb->colarb) {
-            col->assign(s1, s2, lead->id, partner->id);
+            col->assign(p.s1, p.s2, p.lead->id, p.partner->id);
             (col->stat ? c_arbiters_true : c_arbiters_false)->add(col);
         } else if (dynamics::RI_SensorArbiter* sensor = arb->sensorarb) {
-            sensor->assign(s1, s2, lead->id, partner->id);
+            sensor->assign(p.s1, p.s2, p.lead->id, p.partner->id);
             s_arbiters->add(sensor);
         } else {
-            arb->fluidarb->assign(s1, s2, lead->id, partner->id);
+            arb->fluidarb->assign(p.s1, p.s2, p.lead->id, p.partner->id);
             f_arbiters->add(arb->fluidarb);
         }
-        arb->fresh = freshFirst;
+        arb->fresh = found == ArbiterFound::Made;
     } else {
-        arb->fresh = arb->up_stamp < core::wrapSub(stamp, 1) || (arb->endGenerated == stamp && cont);
+        arb->fresh = arb->up_stamp < core::wrapSub(stamp, 1) || (arb->endGenerated == stamp && p.cont);
     }
     arb->up_stamp = stamp;
+}
 
-    if (arb->fresh || (arb->immState & RI_Flags::id_ImmState_ALWAYS) == 0) {
-        arb->immState = RI_Flags::id_ImmState_ACCEPT;
-        // With no PRE listener in the world the pass would find none to ask.
-        if (preListening) prePass(arb, kind, cont);
-    }
-
+// Wakes the sleeping bodies of an accepted arbiter that is not a sensor and
+// puts a sleeping arbiter back on its list. Answers whether both bodies
+// still sleep (a sensor, or a contact that a PRE listener ignored, wakes
+// neither).
+bool RI_Space::wakePair(RI_Arbiter* arb, int32_t kind) {
     // Whether each body sleeps, read once: only a wake changes it here. Read
     // from the bodies' copies, on the lines of their types, which the pair
     // pass has just read; the components lie on lines of their own.
@@ -468,7 +413,6 @@ template <bool Paired>
         asleep1 = w1->asleep;
         asleep2 = w2->asleep;
     }
-
     if (arb->sleeping) {
         arb->sleeping = false;
         if (dynamics::RI_ColArbiter* col = arb->colarb)
@@ -478,24 +422,87 @@ template <bool Paired>
         else
             f_arbiters->add(arb->fluidarb);
     }
-    // A listed arbiter between two sleeping bodies (a sensor, or a contact
-    // that a PRE listener ignored, wakes neither) is taken off the lists by
-    // the sweep at the end of the step.
-    if (asleep1 && asleep2) {
-        sleepSweepDue = true;
-    } else if (kind == RI_Arbiter::COL && !cont && !preListening && !arb->cleared &&
-               (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0) {
-        // The world's pre-step would run this arbiter's solver pre-step with
-        // what it reads unchanged: until then no handler runs, no body
-        // moves, changes speed or falls asleep, and nothing else reads or
-        // writes the arbiter's solver fields. It runs here, while the
-        // contacts just renewed are in the cache.
-        dynamics::RI_ColArbiter* col = arb->colarb;
-        const bool none = col->preStep(pre_dt);
-        arb->prestepNone = none;
-        arb->prestepDepth = none ? 0.0 : col->oc1->dist;
-        arb->prestepped = true;
+    return asleep1 && asleep2;
+}
+
+// The world's pre-step would run this arbiter's solver pre-step with what it
+// reads unchanged: until then no handler runs, no body moves, changes speed
+// or falls asleep, and nothing else reads or writes the arbiter's solver
+// fields. It runs here, while the contacts just renewed are in the cache.
+void RI_Space::prestepEarly(dynamics::RI_ColArbiter* col) {
+    const bool none = col->preStep(pre_dt);
+    col->prestepNone = none;
+    col->prestepDepth = none ? 0.0 : col->oc1->dist;
+    col->prestepped = true;
+}
+
+// The narrow phase of one shape pair, stage by stage: the filter, the
+// arbiter found or recycled, the contact test, the arbiter listed, the PRE
+// listeners, the wake, and the early pre-step.
+//
+// An arbiter enters its bodies' lists only here, and the pair pass is the
+// only caller for the shapes of a tree broadphase pair, whose arbiter it
+// keeps; any other call advances `looseMark`. So a pair whose `soleAt` is
+// the mark knows that its shapes hold no arbiter but its own.
+template <bool Paired>
+RI_Arbiter* RI_Space::narrowPhaseWith(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, RI_Arbiter* in_arb,
+                                      bool cont, RI_AABBPair* pair) {
+    if constexpr (!Paired) ++looseMark;
+    const int32_t code = interactionCode(s1, s2, s1->body, s2->body);
+    if (code == kNone) {
+        // The arbiter given stays with the shapes, held by no pair.
+        if constexpr (Paired)
+            if (in_arb) pair->soleAt = 0;
+        return nullptr;
     }
+
+    // A pair keeps which shape leads: the shapes' ids lie on a line nothing
+    // else here reads.
+    bool rev;
+    if constexpr (Paired) {
+        if (pair->lead == 0) pair->lead = secondLeads(s1, s2) ? 2 : 1;
+        rev = pair->lead == 2;
+    } else {
+        rev = secondLeads(s1, s2);
+    }
+    const int32_t kind = code == kCollision ? RI_Arbiter::COL
+                         : code == kSensor  ? RI_Arbiter::SENSOR
+                                            : RI_Arbiter::FLUID;
+    NarrowPair p{s1, s2, rev ? s2 : s1, rev ? s1 : s2, kind, rev, stat, cont};
+
+    RI_Arbiter* arb = in_arb;
+    if (!arb) {
+        if constexpr (Paired) {
+            if (pair->soleAt != looseMark) arb = arbiterBetween(s1, s2);
+        } else {
+            arb = arbiterBetween(s1, s2);
+        }
+    }
+    // From here on the shapes hold the arbiter returned and no other: one
+    // of another kind is retired, and one that finds no contact goes back.
+    if constexpr (Paired) pair->soleAt = looseMark;
+    const ArbiterFound found = findOrRecycleArbiter(p, arb);
+    if (found == ArbiterFound::None) return nullptr;
+    if (found == ArbiterFound::Current) return arb;
+    const bool made = found == ArbiterFound::Made || found == ArbiterFound::Replaced;
+
+    arb->stamp = stamp;
+    if (!collidePair(p, arb, made)) return made ? nullptr : arb;
+    listArbiter(p, arb, found);
+
+    if (arb->fresh || (arb->immState & RI_Flags::id_ImmState_ALWAYS) == 0) {
+        arb->immState = RI_Flags::id_ImmState_ACCEPT;
+        // With no PRE listener in the world the pass would find none to ask.
+        if (preListening) prePass(arb, kind, cont);
+    }
+
+    // A listed arbiter between two sleeping bodies is taken off the lists by
+    // the sweep at the end of the step.
+    if (wakePair(arb, kind))
+        sleepSweepDue = true;
+    else if (kind == RI_Arbiter::COL && !cont && !preListening && !arb->cleared &&
+             (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0)
+        prestepEarly(arb->colarb);
     return arb;
 }
 
@@ -503,51 +510,7 @@ RI_Arbiter* RI_Space::narrowPhase(shape::RI_Shape* s1, shape::RI_Shape* s2, bool
     return narrowPhaseWith<false>(s1, s2, stat, in_arb, cont, nullptr);
 }
 
-namespace {
-
-// The pair pass meets its pairs in the order of its awake list and asks
-// ahead only for each pair's own lines and its arbiter's first ones. The
-// narrow phase reads more of a collision arbiter: its lines from the shapes
-// on and the one of its step length, and through them its contacts and
-// solver records. So each call asks for those lines of the arbiter two pairs
-// on, and for the first two records of the arbiter one pair on (with their
-// links to the second ones, which the call for that pair follows), whose
-// lines the call before asked for. (Only hints: a pair on
-// may not reach the narrow phase, and the pairs on are still linked, as the
-// pass unlinks a pair only when it reaches it.) Forced inline: a function
-// that only reads and asks for lines counts for the optimiser as one without
-// effects, and a call to it that was not inlined first is dropped whole.
-[[gnu::always_inline]] inline void askAhead(const RI_AABBPair* pair) noexcept {
-    const RI_AABBPair* near = pair->next;
-    if (!near) return;
-    if (const RI_Arbiter* arb = near->arb) {
-        if (const dynamics::RI_ColArbiter* col = arb->colarb) {
-            if (const dynamics::RI_Contact* c = col->firstContact) {
-                __builtin_prefetch(&c->hash);
-                __builtin_prefetch(&c->next);
-            }
-            if (const dynamics::RI_IContact* s = col->firstInner) {
-                __builtin_prefetch(&s->r1x);
-                __builtin_prefetch(&s->next);
-            }
-        }
-    }
-    const RI_AABBPair* far = near->next;
-    if (!far) return;
-    if (const RI_Arbiter* arb = far->arb) {
-        if (const dynamics::RI_ColArbiter* col = arb->colarb) {
-            __builtin_prefetch(&col->s1);
-            __builtin_prefetch(&col->firstInner);
-            __builtin_prefetch(&col->stat);
-            __builtin_prefetch(&col->pre_dt);
-        }
-    }
-}
-
-}  // namespace
-
 RI_Arbiter* RI_Space::narrowPhaseOf(RI_AABBPair* pair, bool stat) {
-    askAhead(pair);
     return narrowPhaseWith<true>(pair->s1, pair->s2, stat, pair->arb, false, pair);
 }
 

@@ -74,22 +74,13 @@ void fetchLines(const void* start) {
     __builtin_prefetch(bytes + Size - 1);
 }
 
-// The order of the contact sort, shared by the worlds (a step runs on one
-// thread), with the arbiters of the list in list order. The pre-step fills
-// both as it walks the list, while the arbiters and their first contacts are
-// in the cache; they keep their capacity from step to step.
-RI_ContactOrder g_contactOrder;
-std::vector<dynamics::RI_ColArbiter*> g_sortArbiters;
-// The world whose pre-step filled them, until its sort takes them.
-const RI_Space* g_sortKeysOf = nullptr;
-
-void keepForSort(const dynamics::RI_Arbiter*, bool) {}
+void keepForSort(RI_SortKeys&, const dynamics::RI_Arbiter*, bool) {}
 
 // `early`: the narrow phase pre-stepped the arbiter in this step, and kept
 // the first contact's depth in the record.
-void keepForSort(dynamics::RI_ColArbiter* arb, bool early) {
-    g_contactOrder.add(arb->active ? (early ? arb->prestepDepth : arb->oc1->dist) : 0.0, arb->active);
-    g_sortArbiters.push_back(arb);
+void keepForSort(RI_SortKeys& keys, dynamics::RI_ColArbiter* arb, bool early) {
+    keys.order.add(arb->active ? (early ? arb->prestepDepth : arb->oc1->dist) : 0.0, arb->active);
+    keys.arbiters.push_back(arb);
 }
 
 }  // namespace
@@ -163,15 +154,15 @@ void RI_Space::prestep(double dt) {
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
             } else {
-                if (sorted) keepForSort(node->elt.get(), early);
+                if (sorted) keepForSort(sortKeys, node->elt.get(), early);
                 pre = node;
                 node = node->next;
             }
         }
     };
-    g_contactOrder.clear();
-    g_sortArbiters.clear();
-    g_sortKeysOf = sortcontacts ? this : nullptr;
+    sortKeys.order.clear();
+    sortKeys.arbiters.clear();
+    sortKeys.filled = sortcontacts;
     walk(c_arbiters_true, false);
     walk(c_arbiters_false, sortcontacts);
     walk(f_arbiters, false);
@@ -199,8 +190,8 @@ void RI_Space::reserveRows(int64_t bodies) {
     reserveDoubling(velRows, room);
     reserveDoubling(posRows, room);
     reserveDoubling(posArbiters, room);
-    reserveDoubling(g_sortArbiters, room);
-    g_contactOrder.reserve(g_sortArbiters.capacity());
+    reserveDoubling(sortKeys.arbiters, room);
+    sortKeys.order.reserve(sortKeys.arbiters.capacity());
 }
 
 // The order is the one RI_ContactOrder defines, that of a bottom-up merge
@@ -209,16 +200,17 @@ void RI_Space::reserveRows(int64_t bodies) {
 // otherwise it gathers them here.
 void RI_Space::sortContacts() {
     util::RIList_RI_ColArbiter& list = *c_arbiters_false;
-    std::vector<dynamics::RI_ColArbiter*>& arbiters = g_sortArbiters;
-    if (g_sortKeysOf != this || arbiters.size() != static_cast<size_t>(list.length)) {
-        g_contactOrder.clear();
+    std::vector<dynamics::RI_ColArbiter*>& arbiters = sortKeys.arbiters;
+    if (!sortKeys.filled || arbiters.size() != static_cast<size_t>(list.length)) {
+        sortKeys.order.clear();
         arbiters.clear();
-        for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) keepForSort(node->elt.get(), false);
+        for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next)
+            keepForSort(sortKeys, node->elt.get(), false);
     }
-    g_sortKeysOf = nullptr;
+    sortKeys.filled = false;
     assert(arbiters.size() == static_cast<size_t>(list.length));
     if (!list.head || !list.head->next) return;
-    const std::span<const uint32_t> sorted = g_contactOrder.sort();
+    const std::span<const uint32_t> sorted = sortKeys.order.sort();
     // The arbiters move between the nodes, which keep their order, so the
     // walks of the list that follow read the nodes in the order they lie in
     // memory. Each node's reference passes to the node that now holds its
@@ -503,7 +495,7 @@ void RI_Space::updatePos(double dt) {
     };
     // Inlined into both walks below, as it was into the one walk over both
     // lists.
-    auto integrate = [&](phys::RI_Body * body) __attribute__((always_inline)) {
+    auto integrate = [&](phys::RI_Body* body) {
         phys::RI_Body& o = *body;
         o.pre_posx = o.posx;
         o.pre_posy = o.posy;
@@ -614,7 +606,7 @@ void RI_Space::iteratePos(int32_t times) {
         }
         // Evaluates the row at `row`, or the pair it starts, and gives the
         // row after them.
-        auto evaluate = [&clock, &due ](dynamics::RI_PosRow * row) __attribute__((always_inline)) {
+        auto evaluate = [&clock, &due](dynamics::RI_PosRow* row) {
             const bool first = due(*row);
             if (!row->pairsNext) {
                 if (first) row->applyImpulse(clock);

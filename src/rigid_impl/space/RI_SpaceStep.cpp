@@ -78,89 +78,6 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
     (void)w;
 }
 
-// Asks for the ring and edge records of the polygon a few bodies on in the
-// validation's walk, which the walk reaches only through a chain of links
-// (ring head, first vertex, next vertex). Bodies made one after another take
-// their records from each pool in turn, so that the records of neighbouring
-// bodies lie one stride apart in each pool: the guess for the polygon
-// `kAhead` bodies on is each record of the polygon just validated moved by
-// kAhead strides of its pool, the strides measured from the polygon
-// validated before. A wrong guess costs a wasted fetch, never a fault; the
-// addresses are guessed as numbers (the records are distinct objects).
-class RingsAhead {
-public:
-    static constexpr uintptr_t kAhead = 2;
-
-    // After the validation of `p`.
-    void passed(const shape::RI_Polygon& p) {
-        if (p.quadVerts[0]) {
-            passedBox(p);
-            return;
-        }
-        const util::RINode_RI_Edge* node = p.edges->head;
-        if (!node) return;
-        const uintptr_t vertex = address(p.lverts.get());
-        const uintptr_t link = address(node);
-        const uintptr_t edge = address(node->elt.get());
-        if (vertex_) {
-            const uintptr_t dv = (vertex - vertex_) * kAhead;
-            const uintptr_t dn = (link - link_) * kAhead;
-            const uintptr_t de = (edge - edge_) * kAhead;
-            fetch(&p.lverts->next, dv, false);
-            fetch(&p.gverts->next, dv, false);
-            for (const geom::RI_Vec2* v = p.lverts->next.get(); v; v = v->next.get()) fetch(&v->x, dv, false);
-            for (const geom::RI_Vec2* v = p.gverts->next.get(); v; v = v->next.get()) fetch(&v->x, dv, true);
-            for (; node; node = node->next) {
-                fetch(&node->next, dn, false);
-                fetchEdge(*node->elt, de);
-            }
-        }
-        vertex_ = vertex;
-        link_ = link;
-        edge_ = edge;
-    }
-
-private:
-    // The same for a box through its listed records, which its validation
-    // reads instead of the rings' heads and links. Its local vertices it
-    // reads from the polygon's copies, which the walk asks for with the
-    // shape.
-    void passedBox(const shape::RI_Polygon& p) {
-        const uintptr_t vertex = address(p.quadLocal[0]);
-        const uintptr_t edge = address(p.quadEdges[0]);
-        if (vertex_) {
-            const uintptr_t dv = (vertex - vertex_) * kAhead;
-            const uintptr_t de = (edge - edge_) * kAhead;
-            for (int k = 0; k < 4; ++k) {
-                fetch(&p.quadVerts[k]->x, dv, true);
-                fetchEdge(*p.quadEdges[k], de);
-            }
-        }
-        vertex_ = vertex;
-        edge_ = edge;
-    }
-
-    static uintptr_t address(const void* p) noexcept { return reinterpret_cast<uintptr_t>(p); }
-    // The lines of the edge `by` bytes on from `e` that the validation
-    // writes.
-    static void fetchEdge(const shape::RI_Edge& e, uintptr_t by) noexcept {
-        fetch(&e.gnormx, by, true);
-        fetch(&e.lprojection, by, true);
-        fetch(&e.wrap_gnorm, by, true);
-    }
-    static void fetch(const void* field, uintptr_t by, bool write) noexcept {
-        const auto* guess = reinterpret_cast<const void*>(address(field) + by);
-        if (write)
-            __builtin_prefetch(guess, 1);
-        else
-            __builtin_prefetch(guess);
-    }
-
-    uintptr_t vertex_ = 0;
-    uintptr_t link_ = 0;
-    uintptr_t edge_ = 0;
-};
-
 void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
     for (auto* node = body->shapes->head; node; node = node->next) ri_syncShape(*w.bphase, node->elt.get());
 }
@@ -243,13 +160,10 @@ void RI_Space::validation() {
             }
         }
     };
-    RingsAhead rings;
     util::ri_walkStaged<3>(
         live->head,
-        [this, &rings](phys::RI_Body* body) {
+        [this](phys::RI_Body* body) {
             validateBody(*this, body);
-            if (const auto* node = body->shapes->head; node && node->elt->isPolygon())
-                rings.passed(*node->elt->polygon);
             RI_Component& comp = *body->component;
             if (comp.woken && body->cbSet) {
                 for (auto* l = body->cbSet->bodylisteners->head; l; l = l->next) {

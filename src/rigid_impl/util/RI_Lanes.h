@@ -10,8 +10,11 @@
 // rounds exactly as the same operation on one double does, so the two forms
 // give the same bits: the recorded scenes of the tests hold for both.
 
+#include <cmath>
+
 #if defined(__SSE2__) && !defined(ZV_NO_SIMD)
 #define RI_SIMD_SSE2 1
+#include <emmintrin.h>
 #else
 #define RI_SIMD_SSE2 0
 #endif
@@ -88,7 +91,95 @@ inline double ifAtMost(double a, double b, double x, double y) noexcept { return
 // b's on a tie or a NaN.
 inline RI_Lanes greaterOf(RI_Lanes a, RI_Lanes b) noexcept { return ifGreater(a, b, a, b); }
 inline RI_Lanes lesserOf(RI_Lanes a, RI_Lanes b) noexcept { return ifGreater(b, a, a, b); }
+inline double greaterOf(double a, double b) noexcept { return ifGreater(a, b, a, b); }
+inline double lesserOf(double a, double b) noexcept { return ifGreater(b, a, a, b); }
 
 static_assert(sizeof(RI_Lanes) == 2 * sizeof(double) && alignof(RI_Lanes) == 16);
+
+// Comparisons, their masks and selections, for code written once for a
+// double (a comparison gives a bool) and for RI_Lanes (it gives a lane mask:
+// with SSE2 all ones or all zeros in each lane, else a bool per lane). A
+// selection copies one of its two numbers, bit for bit. They live in a
+// namespace of their own, which a function that works on lanes opens.
+namespace lanes {
+
+inline bool greater(double x, double y) noexcept { return x > y; }
+inline bool less(double x, double y) noexcept { return x < y; }
+inline bool atLeast(double x, double y) noexcept { return x >= y; }
+inline bool equal(double x, double y) noexcept { return x == y; }
+// Unequal, a NaN included.
+inline bool unequal(double x, double y) noexcept { return x != y; }
+inline bool isNaN(double x) noexcept { return std::isnan(x); }
+inline double pick(bool m, double x, double y) noexcept { return m ? x : y; }
+inline bool both(bool p, bool q) noexcept { return p && q; }
+inline bool either(bool p, bool q) noexcept { return p || q; }
+// p, where q does not hold.
+inline bool butNot(bool p, bool q) noexcept { return p && !q; }
+// Whether a condition holds in every lane, or in any.
+inline bool every(bool p) noexcept { return p; }
+inline bool any(bool p) noexcept { return p; }
+inline int laneBits(bool p) noexcept { return p ? 1 : 0; }
+inline double magnitude(double x) noexcept { return std::fabs(x); }
+
+#if RI_SIMD_SSE2
+
+using RI_LaneMask = long long __attribute__((vector_size(16)));
+
+inline RI_LaneMask greater(RI_Lanes x, RI_Lanes y) noexcept { return x > y; }
+inline RI_LaneMask less(RI_Lanes x, RI_Lanes y) noexcept { return x < y; }
+inline RI_LaneMask atLeast(RI_Lanes x, RI_Lanes y) noexcept { return x >= y; }
+inline RI_LaneMask equal(RI_Lanes x, RI_Lanes y) noexcept { return x == y; }
+inline RI_LaneMask unequal(RI_Lanes x, RI_Lanes y) noexcept { return x != y; }
+inline RI_LaneMask isNaN(RI_Lanes x) noexcept { return x != x; }
+inline RI_Lanes pick(RI_LaneMask m, RI_Lanes x, RI_Lanes y) noexcept { return m ? x : y; }
+inline RI_LaneMask both(RI_LaneMask p, RI_LaneMask q) noexcept { return p & q; }
+inline RI_LaneMask either(RI_LaneMask p, RI_LaneMask q) noexcept { return p | q; }
+inline RI_LaneMask butNot(RI_LaneMask p, RI_LaneMask q) noexcept { return p & ~q; }
+// The lanes where the condition holds: bit 0 the first, bit 1 the second.
+inline int laneBits(RI_LaneMask p) noexcept { return _mm_movemask_pd(reinterpret_cast<__m128d>(p)); }
+// The mask of the lanes given as bools.
+inline RI_LaneMask maskOf(bool first, bool second) noexcept {
+    return RI_LaneMask{-static_cast<long long>(first), -static_cast<long long>(second)};
+}
+// Each lane's number with its sign bit cleared.
+inline RI_Lanes magnitude(RI_Lanes x) noexcept {
+    constexpr RI_LaneMask kMagnitudeBits{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    return reinterpret_cast<RI_Lanes>(reinterpret_cast<RI_LaneMask>(x) & kMagnitudeBits);
+}
+
+#else
+
+struct RI_LaneMask {
+    bool lane[2];
+};
+
+inline RI_LaneMask greater(RI_Lanes x, RI_Lanes y) noexcept { return {x[0] > y[0], x[1] > y[1]}; }
+inline RI_LaneMask less(RI_Lanes x, RI_Lanes y) noexcept { return {x[0] < y[0], x[1] < y[1]}; }
+inline RI_LaneMask atLeast(RI_Lanes x, RI_Lanes y) noexcept { return {x[0] >= y[0], x[1] >= y[1]}; }
+inline RI_LaneMask equal(RI_Lanes x, RI_Lanes y) noexcept { return {x[0] == y[0], x[1] == y[1]}; }
+inline RI_LaneMask unequal(RI_Lanes x, RI_Lanes y) noexcept { return {x[0] != y[0], x[1] != y[1]}; }
+inline RI_LaneMask isNaN(RI_Lanes x) noexcept { return {std::isnan(x[0]), std::isnan(x[1])}; }
+inline RI_Lanes pick(RI_LaneMask m, RI_Lanes x, RI_Lanes y) noexcept {
+    return {m.lane[0] ? x[0] : y[0], m.lane[1] ? x[1] : y[1]};
+}
+inline RI_LaneMask both(RI_LaneMask p, RI_LaneMask q) noexcept {
+    return {p.lane[0] && q.lane[0], p.lane[1] && q.lane[1]};
+}
+inline RI_LaneMask either(RI_LaneMask p, RI_LaneMask q) noexcept {
+    return {p.lane[0] || q.lane[0], p.lane[1] || q.lane[1]};
+}
+inline RI_LaneMask butNot(RI_LaneMask p, RI_LaneMask q) noexcept {
+    return {p.lane[0] && !q.lane[0], p.lane[1] && !q.lane[1]};
+}
+inline int laneBits(RI_LaneMask p) noexcept { return int{p.lane[0]} | int{p.lane[1]} << 1; }
+inline RI_LaneMask maskOf(bool first, bool second) noexcept { return {first, second}; }
+inline RI_Lanes magnitude(RI_Lanes x) noexcept { return {std::fabs(x[0]), std::fabs(x[1])}; }
+
+#endif
+
+inline bool every(RI_LaneMask p) noexcept { return laneBits(p) == 3; }
+inline bool any(RI_LaneMask p) noexcept { return laneBits(p) != 0; }
+
+}  // namespace lanes
 
 }  // namespace rigid_impl::util

@@ -131,7 +131,7 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         EXPECT_EQ(pos.two, c.twoPosition);
         EXPECT_EQ(pos.lr1x, a->c1->lr1x);
         if (c.twoPosition) {
-            EXPECT_EQ(pos.lr1x2, a->c2->lr1x);
+            EXPECT_EQ(pos.l2x, a->c2->lr1x);
         }
         const double kept[] = {a->kMassa, a->kMassb, a->kMassc};
         pos.kMassa = 8;
@@ -508,7 +508,7 @@ TEST_F(RI_VelPairTest, TwoPositionRowsEvaluatedAtOnceGiveWhatEachGivesAlone) {
         rows[1].load(*a2);
         for (RI_PosRow& row : rows) {
             row.biasCoef = uniform(0.1, 1);
-            row.revSign = random() % 2 == 0 ? RI_PosRow::kReversed : 0;
+            row.reversed = random() % 2 == 0;
             if (random() % 2 == 0) {
                 // The reference face on the second body.
                 std::swap(row.a, row.b);
