@@ -107,8 +107,9 @@ public:
 #if RI_SIMD_SSE2
             return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(b.max, min), _mm_cmpge_pd(b.negMin, negMax))) == 3;
 #else
-            return (b.max[0] >= min[0]) & (b.max[1] >= min[1]) & (b.negMin[0] >= negMax[0]) &
-                   (b.negMin[1] >= negMax[1]);
+            // All four tests, without a branch between them.
+            return (int{b.max[0] >= min[0]} + int{b.max[1] >= min[1]} + int{b.negMin[0] >= negMax[0]} +
+                    int{b.negMin[1] >= negMax[1]}) == 4;
 #endif
         }
     };
