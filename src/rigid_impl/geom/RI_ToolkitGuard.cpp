@@ -7,7 +7,7 @@
 
 namespace rigid_impl::geom {
 
-RI_ToolkitGuard::RI_ToolkitGuard(const char* what) {
+RI_ToolkitGuard::RI_ToolkitGuard(const char* what) : _busy(what) {
     if (running)
         throw core::Error(std::string("Error: ") + what +
                           " cannot start while another polygon operation runs (an iso function must not call back "

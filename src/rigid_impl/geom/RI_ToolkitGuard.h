@@ -6,7 +6,11 @@
 // when it returns. An operation that started while another runs (an iso
 // function of marching squares calling back into the toolkit) would find
 // that scratch half full and corrupt it, so every public entry holds a guard
-// for its whole run and a second entry raises core::Error instead.
+// for its whole run and a second entry raises core::Error instead. The
+// guard also marks the engine busy, so the free lists the operation draws
+// on are not emptied under it.
+
+#include "../util/RI_Context.h"
 
 namespace rigid_impl::geom {
 
@@ -24,6 +28,7 @@ public:
     static double epsilonSq() noexcept;
 
 private:
+    util::RI_Context::Busy _busy;
     static inline bool running = false;
 };
 

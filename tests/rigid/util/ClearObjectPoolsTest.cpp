@@ -20,8 +20,10 @@
 #include "rigid/dynamics/ArbiterList.h"
 #include "rigid/dynamics/ContactList.h"
 #include "rigid/dynamics/InteractionGroupList.h"
+#include "rigid/geom/AABB.h"
 #include "rigid/geom/ConvexResultList.h"
 #include "rigid/geom/GeomPoly.h"
+#include "rigid/geom/MarchingSquares.h"
 #include "rigid/geom/RayResultList.h"
 #include "rigid/geom/Vec2List.h"
 #include "rigid/geom/Vec3.h"
@@ -223,6 +225,16 @@ TEST_F(ClearObjectPoolsTest, TheListsAreLeftAloneWhileAStepOrAWalkRuns) {
     };
     EXPECT_THROW(drawer->draw(scene.space), core::Error);
     drawer->colour = nullptr;
+    // A polygon operation draws on the lists too: an iso function that
+    // empties them is refused, and the error comes out of the run.
+    int isoCalls = 0;
+    auto iso = [&isoCalls](double x, double y) {
+        if (++isoCalls == 5) ShapeDebug::clearObjectPools();
+        return x * x + y * y - 1;
+    };
+    EXPECT_THROW(rigid::geom::MarchingSquares::run(iso, core::make<rigid::geom::AABB>(-2, -2, 4, 4),
+                                                   rigid::geom::Vec2::weak(0.5, 0.5), 2, nullptr, false),
+                 core::Error);
     ShapeDebug::clearObjectPools();
     scene.step(10);
 }
