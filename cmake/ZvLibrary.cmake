@@ -47,6 +47,51 @@ function(zv_include_root out name)
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
+# zv_forwarding_root(OUT NAME DIRS...): an include root like
+# zv_include_root's, for a library with private folders, made of forwarding
+# headers instead of folder links: layers/NAME/LEAF/X.h holds one line that
+# includes src/DIR/X.h by its path relative to the forwarder. Its public
+# headers reach the private folders by paths relative to themselves
+# ("../../rigid_impl/space/RI_Space.h"); through a folder link the compiler
+# would name that file by a path that exists only after the link is followed
+# (layers/NAME/rigid_impl/...), Ninja would find no such file and rebuild
+# everything that includes a public header on every build. Through a
+# forwarder the header is named by its real path, and the private folders
+# stay off every include path above the library.
+function(zv_forwarding_root out name)
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${root})
+  # A folder link of an older build tree would lead the forwarders into src/.
+  file(GLOB old_links LIST_DIRECTORIES true ${root}/*)
+  foreach(link ${old_links})
+    if(IS_SYMLINK ${link})
+      file(REMOVE ${link})
+    endif()
+  endforeach()
+  set(forwarders "")
+  foreach(dir ${ARGN})
+    get_filename_component(leaf ${dir} NAME)
+    file(GLOB_RECURSE dir_headers CONFIGURE_DEPENDS ${ZV_ROOT}/src/${dir}/*.h)
+    foreach(header ${dir_headers})
+      file(RELATIVE_PATH rel ${ZV_ROOT}/src/${dir} ${header})
+      set(forwarder ${root}/${leaf}/${rel})
+      get_filename_component(forwarder_dir ${forwarder} DIRECTORY)
+      file(RELATIVE_PATH target ${forwarder_dir} ${header})
+      # Written only when its text changes, so its time stays put.
+      file(CONFIGURE OUTPUT ${forwarder} CONTENT "#include \"${target}\"\n" @ONLY)
+      list(APPEND forwarders ${forwarder})
+    endforeach()
+  endforeach()
+  # The forwarder of a header that is gone would keep its name reachable.
+  file(GLOB_RECURSE existing ${root}/*)
+  foreach(file ${existing})
+    if(NOT file IN_LIST forwarders)
+      file(REMOVE ${file})
+    endif()
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # zv_rooted_headers(OUT ROOT DIRS...): the headers below src/DIR, for each DIR
 # of DIRS, named through the links of ROOT (made by zv_include_root), so that
 # a header set over them has ROOT, not src/, as its base directory.
@@ -78,7 +123,11 @@ function(zv_add_library name dirs)
     file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${ZV_ROOT}/src/${dir}/*.cpp)
     list(APPEND sources ${dir_sources})
   endforeach()
-  zv_include_root(root ${name} ${dirs})
+  if(ARG_INTERNAL_DIRS)
+    zv_forwarding_root(root ${name} ${dirs})
+  else()
+    zv_include_root(root ${name} ${dirs})
+  endif()
   zv_rooted_headers(headers ${root} ${dirs})
   if(NOT sources)
     # A layer that has no sources yet is an interface library over its deps.
