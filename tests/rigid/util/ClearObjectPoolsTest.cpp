@@ -296,7 +296,9 @@ TEST_F(ClearObjectPoolsTest, EveryFreeListIsEmptiedAndTheNextRequestMakesANewRec
         const std::string name = p.name;
         const bool toolkit = std::any_of(std::begin(toolkitRecords), std::end(toolkitRecords),
                                          [&name](const std::string& r) { return name.find(r) != std::string::npos; });
-        if (toolkit) EXPECT_FALSE(p.empty()) << name << " holds nothing to drop";
+        if (toolkit) {
+            EXPECT_FALSE(p.empty()) << name << " holds nothing to drop";
+        }
     }
     EXPECT_GT(filled, 70);
     auto released = rigid::geom::Vec2::get(1, 1);
