@@ -1,8 +1,9 @@
-// The vector-shape debug drawer: a stepped world of about 1,000 bodies with
-// its contacts, sensors and fluid drawn once per frame with every option on,
-// onto a surface that discards what it is given (the drawer's own cost), with
-// the heap allocations per draw (none once warm); and a 10,000-body world
-// drawn whole against drawn culled, with a tenth of it in view.
+// The vector-shape debug drawer: a stepped world of 1,000 bodies with its
+// contacts, sensors, fluid and 100 joints of every kind drawn once per frame
+// with every option on, onto a surface that discards what it is given (the
+// drawer's own cost), with the heap allocations per draw (none once warm);
+// and a 10,000-body world drawn whole against drawn culled, with a tenth of
+// it in view, also without allocating once warm.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -39,7 +40,9 @@ core::Ref<rigid::util::ShapeDebug> benchDrawer() {
 }
 
 void BM_DrawSteppedWorld(benchmark::State& state) {
-    testsupport::physics::DebugDrawScene scene(980);
+    // 30 bodies and 9 joints of the scene itself, and 91 more joints between
+    // the extra balls.
+    testsupport::physics::DebugDrawScene scene(970, 91);
     scene.step(120);
     auto drawer = benchDrawer();
     drawer->drawBodyDetail = drawer->drawShapeDetail = true;
@@ -53,11 +56,15 @@ void BM_DrawSteppedWorld(benchmark::State& state) {
     state.counters["calls/draw"] =
         benchmark::Counter(static_cast<double>(surface->calls) / static_cast<double>(state.iterations() + 1));
     state.counters["bodies"] = static_cast<double>(scene.bodies.size());
+    state.counters["joints"] = static_cast<double>(scene.joints.size());
 }
 BENCHMARK(BM_DrawSteppedWorld)->Unit(benchmark::kMicrosecond);
 
 // 10,000 balls in a field of about 1,800 x 450, seen through a view zoomed
-// in by 1.7 that shows a tenth of it, drawn whole (0) or culled (1).
+// in by 1.7 that shows a tenth of it, drawn whole (0) or culled (1). The
+// whole drawing reads every body once and is bound by memory: its time moves
+// by a third with where the heap puts the records (one more benchmark
+// registered before it is enough), so compare it only within one program.
 void BM_DrawLargeWorld(benchmark::State& state) {
     testsupport::physics::DebugDrawScene scene(10000);
     scene.step(1);
@@ -70,6 +77,9 @@ void BM_DrawLargeWorld(benchmark::State& state) {
     const int64_t before = benchsupport::allocationCount();
     for (auto _ : state) drawer->draw(scene.space);
     benchsupport::reportAllocations(state, before, state.iterations());
+    auto* surface = static_cast<DiscardingSurface*>(drawer->get_display().get());
+    state.counters["calls/draw"] =
+        benchmark::Counter(static_cast<double>(surface->calls) / static_cast<double>(state.iterations() + 1));
 }
 BENCHMARK(BM_DrawLargeWorld)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -112,6 +112,10 @@ core::Ref<rigid::phys::BodyList> RI_Broadphase::bodiesInAABB(geom::RI_AABB*, boo
     return nullptr;
 }
 
+void RI_Broadphase::shapeTwinsInAABB(geom::RI_AABB*, util::RIList_RI_Shape&) {}
+
+void RI_Broadphase::bodyTwinsInAABB(geom::RI_AABB*, util::RIList_RI_Body&) {}
+
 void RI_Broadphase::updateCircShape(double x, double y, double r) {
     if (!circShape) {
         core::Ref<rigid::geom::Vec2> centre = rigid::geom::Vec2::get(x, y);

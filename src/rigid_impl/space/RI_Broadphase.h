@@ -32,6 +32,10 @@ namespace rigid_impl::geom {
 class RI_AABB;
 class RI_Ray;
 }  // namespace rigid_impl::geom
+namespace rigid_impl::util {
+template <class E>
+class RIList;
+}  // namespace rigid_impl::util
 
 namespace rigid_impl::space {
 
@@ -82,6 +86,13 @@ public:
     virtual core::Ref<rigid::phys::BodyList> bodiesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
                                                           dynamics::RI_InteractionFilter* filter,
                                                           const core::Ref<rigid::phys::BodyList>& output);
+    // The twins that shapesInAABB(aabb, false, false, null) and
+    // bodiesInAABB(aabb, false, false, null) would list, in the same order,
+    // added at the end of the caller's list. No public object is made, so a
+    // caller that keeps its list allocates nothing once the node pools are
+    // warm (the debug drawer's culled walk). The base finds nothing.
+    virtual void shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList<shape::RI_Shape>& out);
+    virtual void bodyTwinsInAABB(geom::RI_AABB* aabb, util::RIList<phys::RI_Body>& out);
     // Sizes the temporary circle to centre (x, y) and radius r.
     void updateCircShape(double x, double y, double r);
     virtual core::Ref<rigid::shape::ShapeList> shapesInCircle(double x, double y, double r, bool containment,

@@ -93,6 +93,8 @@ public:
     core::Ref<rigid::phys::BodyList> bodiesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,
                                                   dynamics::RI_InteractionFilter* filter,
                                                   const core::Ref<rigid::phys::BodyList>& output) override;
+    void shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList<shape::RI_Shape>& out) override;
+    void bodyTwinsInAABB(geom::RI_AABB* aabb, util::RIList<phys::RI_Body>& out) override;
     core::Ref<rigid::shape::ShapeList> shapesInCircle(double x, double y, double r, bool containment,
                                                       dynamics::RI_InteractionFilter* filter,
                                                       const core::Ref<rigid::shape::ShapeList>& output) override;

@@ -23,6 +23,7 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_AABBNode.h"
 #include "rigid_impl/space/RI_DynAABBPhase.h"
+#include "rigid_impl/space/RI_TwinOutput.h"
 #include "rigid_impl/util/RI_Flags.h"
 
 namespace rigid_impl::space {
@@ -242,6 +243,31 @@ core::Ref<rigid::phys::BodyList> RI_DynAABBPhase::bodiesInAABB(geom::RI_AABB* aa
         });
     failed->clear();
     return out;
+}
+
+void RI_DynAABBPhase::shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Shape& out) {
+    sync_broadphase();
+    updateAABBShape(aabb);
+    const RI_AABB& q = *aabbShape->ri_inner->aabb;
+    dqEnsureStack(treeStack);
+    dqEnsureStack(treeStack2);
+    RI_TwinOutput<shape::RI_Shape> shapes(out);
+    auto add = [&](const shape::RI_Shape* s) { shapes.add(const_cast<shape::RI_Shape*>(s)); };
+    dqBoxWalk(*this, q, nullptr, add, add);
+}
+
+void RI_DynAABBPhase::bodyTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Body& out) {
+    sync_broadphase();
+    updateAABBShape(aabb);
+    const RI_AABB& q = *aabbShape->ri_inner->aabb;
+    dqEnsureStack(treeStack);
+    dqEnsureStack(treeStack2);
+    RI_TwinOutput<phys::RI_Body> bodies(out);
+    dqBoxWalk(
+        *this, q, nullptr, [&](const shape::RI_Shape* s) { bodies.addBodyOnce(s->body); },
+        [&](const shape::RI_Shape* s) {
+            if (dqContains(q, *s->aabb)) bodies.addBodyOnce(s->body);
+        });
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/space/RI_TwinOutput.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
@@ -274,6 +275,26 @@ core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesInAABB(geom::RI_AABB* aa
         if (hit) ret->push(s->wrapper());
     });
     return ret;
+}
+
+void RI_SweepPhase::shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Shape& out) {
+    sync_broadphase();
+    updateAABBShape(aabb);
+    const RI_AABB& q = *aabbShape->ri_inner->aabb;
+    RI_TwinOutput<shape::RI_Shape> shapes(out);
+    visitWindow(q, [&](RI_SweepData* d) {
+        if (d->aabb->intersect(q)) shapes.add(d->shape);
+    });
+}
+
+void RI_SweepPhase::bodyTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Body& out) {
+    sync_broadphase();
+    updateAABBShape(aabb);
+    const RI_AABB& q = *aabbShape->ri_inner->aabb;
+    RI_TwinOutput<phys::RI_Body> bodies(out);
+    visitWindow(q, [&](RI_SweepData* d) {
+        if (sweepBoxMeets(*d->aabb, q) && sweepBoxInside(*d->aabb, q)) bodies.addBodyOnce(d->shape->body);
+    });
 }
 
 core::Ref<rigid::phys::BodyList> RI_SweepPhase::bodiesInAABB(geom::RI_AABB* aabb, bool strict, bool containment,

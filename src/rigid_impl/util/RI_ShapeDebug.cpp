@@ -4,8 +4,6 @@
 
 #include "rigid/constraint/Constraint.h"
 #include "rigid/phys/Body.h"
-#include "rigid/phys/BodyList.h"
-#include "rigid/shape/ShapeList.h"
 #include "rigid/util/DebugSurface.h"
 #include "rigid/util/ShapeDebug.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
@@ -131,8 +129,10 @@ public:
     ~ScratchEmptier() {
         if (_r.compoundstack)
             while (!_r.compoundstack->empty()) _r.compoundstack->pop();
-        if (_r.shapeList && !_r.shapeList->empty()) _r.shapeList->clear();
-        if (_r.bodyList && !_r.bodyList->empty()) _r.bodyList->clear();
+        if (_r.shapeList)
+            while (!_r.shapeList->empty()) _r.shapeList->pop();
+        if (_r.bodyList)
+            while (!_r.bodyList->empty()) _r.bodyList->pop();
     }
     ScratchEmptier(const ScratchEmptier&) = delete;
     ScratchEmptier& operator=(const ScratchEmptier&) = delete;
@@ -162,17 +162,19 @@ void RI_ShapeDebug::draw_space(space::RI_Space* space, geom::RI_Mat23* xf, doubl
     if (o.drawBodies) {
         if (o.cullingEnabled) {
             if (o.drawBodyDetail) {
-                bodyList = space->bphase->bodiesInAABB(iport.get(), false, false, nullptr, bodyList);
+                if (!bodyList) bodyList = core::make<RIList_RI_Body>();
+                space->bphase->bodyTwinsInAABB(iport.get(), *bodyList);
                 while (!bodyList->empty()) {
-                    core::Ref<rigid::phys::Body> body = bodyList->shift();
-                    if (body->debugDraw) draw_body(body->ri_inner.get(), xf, xdet, xnull);
+                    core::Ref<phys::RI_Body> body = bodyList->pop_unsafe();
+                    if (drawsBody(*body)) draw_body(body.get(), xf, xdet, xnull);
                 }
             } else {
-                shapeList = space->bphase->shapesInAABB(iport.get(), false, false, nullptr, shapeList);
+                if (!shapeList) shapeList = core::make<RIList_RI_Shape>();
+                space->bphase->shapeTwinsInAABB(iport.get(), *shapeList);
                 while (!shapeList->empty()) {
-                    core::Ref<rigid::shape::Shape> s = shapeList->shift();
-                    const phys::RI_Body* body = s->ri_inner->body;
-                    if (body && drawsBody(*body)) draw_shape(s->ri_inner.get(), xf, xdet, xnull);
+                    core::Ref<shape::RI_Shape> s = shapeList->pop_unsafe();
+                    const phys::RI_Body* body = s->body;
+                    if (body && drawsBody(*body)) draw_shape(s.get(), xf, xdet, xnull);
                 }
             }
         } else {

@@ -6,7 +6,8 @@
 // The walk reads the physics records directly and brings their lazily kept
 // world data up to date as it reads (centres of mass, boxes, world
 // vertices); it changes nothing else. It allocates nothing once warm: its
-// compound stack and the outputs of the culled queries are kept here and are
+// compound stack and the outputs of the culled queries (internal lists of
+// twins, filled by the broadphase's twin queries) are kept here and are
 // empty between walks, also when a colour function or a constraint's own
 // drawing raised in the middle of one.
 //
@@ -43,8 +44,10 @@ public:
     core::Ref<core::Object> shape;
     core::Ref<rigid::util::DebugSurface> graphics;
     core::Ref<RIList_RI_Compound> compoundstack;
-    core::Ref<rigid::shape::ShapeList> shapeList;
-    core::Ref<rigid::phys::BodyList> bodyList;
+    // What the broadphase finds in view, as twins: a culled walk makes no
+    // public shapes or bodies.
+    core::Ref<RIList_RI_Shape> shapeList;
+    core::Ref<RIList_RI_Body> bodyList;
 
     virtual void setbg(int32_t colour);
     virtual void draw_compound(phys::RI_Compound* compound, geom::RI_Mat23* xf, double xdet, bool xnull);

@@ -37,6 +37,10 @@
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Broadphase.h"
 #include "rigid/space/Space.h"
+#include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Shape.h"
+#include "rigid_impl/space/RI_Broadphase.h"
+#include "rigid_impl/space/RI_Space.h"
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
@@ -195,6 +199,50 @@ TEST_P(SpaceQueriesTest, BoxQueriesForEachFlagCombination) {
         EXPECT_EQ(sorted(space->shapesInAABB(query, k.containment, k.strict)), k.shapes);
         EXPECT_EQ(sorted(space->bodiesInAABB(query, k.containment, k.strict)), k.bodies);
     }
+}
+
+TEST_P(SpaceQueriesTest, TwinBoxQueriesListWhatTheOverlapQueriesList) {
+    // The internal queries behind a culled debug walk: the twins of what the
+    // public box queries without exact tests list, in the same order.
+    rigid_impl::space::RI_Broadphase& phase = *space->ri_inner->bphase;
+    auto shapeTwins = core::make<rigid_impl::util::RIList_RI_Shape>();
+    auto bodyTwins = core::make<rigid_impl::util::RIList_RI_Body>();
+    // Every query re-sorts the sweep, which swaps entries with equal minimum
+    // x (D's two shapes), so with the sweep two queries are compared as sets.
+    const bool ordered = GetParam() == Phase::Tree;
+    auto inOrder = [ordered](Names names) {
+        if (!ordered) std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto takeShapes = [&] {
+        Names out;
+        while (!shapeTwins->empty()) out.push_back(shapeNames.at(shapeTwins->pop_unsafe()->outer));
+        return inOrder(out);
+    };
+    auto takeBodies = [&] {
+        Names out;
+        while (!bodyTwins->empty()) out.push_back(bodyNames.at(bodyTwins->pop_unsafe()->outer));
+        return inOrder(out);
+    };
+    const double boxes[][4] = {{0.5, -0.5, 6.5, 0.5}, {-2, -2, 7, 2},     {0.8, 0.8, 2, 2},
+                               {18, -2, 22, 2.5},     {-50, -50, 50, 50}, {30, 30, 40, 40}};
+    for (const auto& k : boxes) {
+        SCOPED_TRACE(testing::Message() << "[" << k[0] << ", " << k[1] << ", " << k[2] << ", " << k[3] << "]");
+        auto query = box(k[0], k[1], k[2], k[3]);
+        phase.shapeTwinsInAABB(query->ri_inner.get(), *shapeTwins);
+        EXPECT_EQ(takeShapes(), inOrder(names(space->shapesInAABB(query, false, false))));
+        phase.bodyTwinsInAABB(query->ri_inner.get(), *bodyTwins);
+        EXPECT_EQ(takeBodies(), inOrder(names(space->bodiesInAABB(query, false, false))));
+    }
+    // What the caller's list holds stays in front, and a body it holds is
+    // not added again, also one with a single shape.
+    bodyTwins->add(d->ri_inner.get());
+    bodyTwins->add(a->ri_inner.get());
+    phase.bodyTwinsInAABB(box(-50, -50, 50, 50)->ri_inner.get(), *bodyTwins);
+    Names expected = {"A", "D"};
+    for (const std::string& n : names(space->bodiesInAABB(box(-50, -50, 50, 50), false, false)))
+        if (n != "A" && n != "D") expected.push_back(n);
+    EXPECT_EQ(takeBodies(), inOrder(expected));
 }
 
 TEST_P(SpaceQueriesTest, CircleQueries) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,9 @@
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/ConvexResultList.h"
 #include "rigid/geom/GeomPoly.h"
+#include "rigid/geom/GeomPolyList.h"
 #include "rigid/geom/MarchingSquares.h"
+#include "rigid/geom/Ray.h"
 #include "rigid/geom/RayResultList.h"
 #include "rigid/geom/Vec2List.h"
 #include "rigid/geom/Vec3.h"
@@ -42,9 +46,23 @@
 #include "rigid_impl/dynamics/RI_InteractionFilter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/geom/RI_ConvexRayResult.h"
+#include "rigid_impl/geom/RI_CutInt.h"
+#include "rigid_impl/geom/RI_CutVert.h"
+#include "rigid_impl/geom/RI_GeomPoly.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_GeomVertexIterator.h"
+#include "rigid_impl/geom/RI_MarchPair.h"
+#include "rigid_impl/geom/RI_MarchSpan.h"
 #include "rigid_impl/geom/RI_Mat23.h"
+#include "rigid_impl/geom/RI_PartitionPair.h"
+#include "rigid_impl/geom/RI_PartitionVertex.h"
+#include "rigid_impl/geom/RI_PartitionedPoly.h"
+#include "rigid_impl/geom/RI_SimpleEvent.h"
+#include "rigid_impl/geom/RI_SimpleSeg.h"
+#include "rigid_impl/geom/RI_SimpleVert.h"
+#include "rigid_impl/geom/RI_SimplifyP.h"
+#include "rigid_impl/geom/RI_SimplifyV.h"
 #include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_FluidProperties.h"
@@ -86,8 +104,12 @@ Pool valuePool(const char* name, util::RI_ValuePool<T>& pool) {
     return {name, [&pool] { return pool.empty(); }};
 }
 
-// The engine's free lists, by the part of the engine that owns them.
+// The engine's free lists, by the part of the engine that owns them: the
+// public iterators, the list nodes, the sets and pooled public values, the
+// geometry records, the broadphase, the step, the callbacks and the polygon
+// toolkit (97 lists), and last the two lists of ray and convex cast results.
 std::vector<Pool> everyPool() {
+    using util::RI_Set;
     using util::RINode;
     return {
         headPool("ConstraintIterator", rigid::constraint::ConstraintIterator::ri_pool),
@@ -97,6 +119,7 @@ std::vector<Pool> everyPool() {
         headPool("ListenerIterator", rigid::callbacks::ListenerIterator::ri_pool),
         headPool("CbTypeIterator", rigid::callbacks::CbTypeIterator::ri_pool),
         headPool("ConvexResultIterator", rigid::geom::ConvexResultIterator::ri_pool),
+        headPool("GeomPolyIterator", rigid::geom::GeomPolyIterator::ri_pool),
         headPool("Vec2Iterator", rigid::geom::Vec2Iterator::ri_pool),
         headPool("RayResultIterator", rigid::geom::RayResultIterator::ri_pool),
         headPool("ShapeIterator", rigid::shape::ShapeIterator::ri_pool),
@@ -104,6 +127,7 @@ std::vector<Pool> everyPool() {
         headPool("ContactIterator", rigid::dynamics::ContactIterator::ri_pool),
         headPool("ArbiterIterator", rigid::dynamics::ArbiterIterator::ri_pool),
         headPool("InteractionGroupIterator", rigid::dynamics::InteractionGroupIterator::ri_pool),
+
         headPool("RINode_RI_CbType", RINode<callbacks::RI_CbType>::ri_pool),
         headPool("RINode_RI_CallbackSet", RINode<space::RI_CallbackSet>::ri_pool),
         headPool("RINode_RI_Shape", RINode<shape::RI_Shape>::ri_pool),
@@ -117,6 +141,14 @@ std::vector<Pool> everyPool() {
         headPool("RINode_RI_BodyListener", RINode<callbacks::RI_BodyListener>::ri_pool),
         headPool("RINode_RI_CbSetPair", RINode<callbacks::RI_CbSetPair>::ri_pool),
         headPool("RINode_RI_ConstraintListener", RINode<callbacks::RI_ConstraintListener>::ri_pool),
+        headPool("RINode_RI_CutInt", RINode<geom::RI_CutInt>::ri_pool),
+        headPool("RINode_RI_CutVert", RINode<geom::RI_CutVert>::ri_pool),
+        headPool("RINode_RI_PartitionVertex", RINode<geom::RI_PartitionVertex>::ri_pool),
+        headPool("RINode_RI_PartitionedPoly", RINode<geom::RI_PartitionedPoly>::ri_pool),
+        headPool("RINode_RI_SimplifyP", RINode<geom::RI_SimplifyP>::ri_pool),
+        headPool("RINode_RI_GeomVert", RINode<geom::RI_GeomVert>::ri_pool),
+        headPool("RINode_RI_SimpleVert", RINode<geom::RI_SimpleVert>::ri_pool),
+        headPool("RINode_RI_SimpleEvent", RINode<geom::RI_SimpleEvent>::ri_pool),
         headPool("RINode_RI_AABBPair", RINode<space::RI_AABBPair>::ri_pool),
         headPool("RINode_RI_Vec2", RINode<geom::RI_Vec2>::ri_pool),
         headPool("RINode_RI_Edge", RINode<shape::RI_Edge>::ri_pool),
@@ -129,24 +161,34 @@ std::vector<Pool> everyPool() {
         headPool("RINode_RI_Listener", RINode<callbacks::RI_Listener>::ri_pool),
         headPool("RINode_RI_ToiEvent", RINode<geom::RI_ToiEvent>::ri_pool),
         headPool("RINode_ConvexResult", RINode<rigid::geom::ConvexResult>::ri_pool),
+        headPool("RINode_RI_GeomPoly", RINode<geom::RI_GeomPoly>::ri_pool),
         headPool("RINode_RayResult", RINode<rigid::geom::RayResult>::ri_pool),
-        headPool("RI_Set_RI_Body", util::RI_Set<phys::RI_Body>::ri_pool),
-        headPool("RI_Set_RI_CbSetPair", util::RI_Set<callbacks::RI_CbSetPair>::ri_pool),
-        headPool("RI_Set_RI_CbSet", util::RI_Set<callbacks::RI_CbSet>::ri_pool),
+
+        headPool("RI_Set_RI_Body", RI_Set<phys::RI_Body>::ri_pool),
+        headPool("RI_Set_RI_CbSetPair", RI_Set<callbacks::RI_CbSetPair>::ri_pool),
+        headPool("RI_Set_RI_PartitionPair", RI_Set<geom::RI_PartitionPair>::ri_pool),
+        headPool("RI_Set_RI_PartitionVertex", RI_Set<geom::RI_PartitionVertex>::ri_pool),
+        headPool("RI_Set_RI_SimpleVert", RI_Set<geom::RI_SimpleVert>::ri_pool),
+        headPool("RI_Set_RI_SimpleSeg", RI_Set<geom::RI_SimpleSeg>::ri_pool),
+        headPool("RI_Set_RI_SimpleEvent", RI_Set<geom::RI_SimpleEvent>::ri_pool),
         headPool("Hashable2_Boolfalse", util::Hashable2_Boolfalse::ri_pool),
+        headPool("RI_Set_RI_CbSet", RI_Set<callbacks::RI_CbSet>::ri_pool),
         valuePool("poolGeomPoly", util::RI_PubPool::poolGeomPoly),
         valuePool("poolVec2", util::RI_PubPool::poolVec2),
         valuePool("poolVec3", util::RI_PubPool::poolVec3),
+
         headPool("RI_Material", phys::RI_Material::ri_pool),
         headPool("RI_FluidProperties", phys::RI_FluidProperties::ri_pool),
         headPool("RI_Mat23", geom::RI_Mat23::ri_pool),
         headPool("RI_Vec2", geom::RI_Vec2::ri_pool),
         headPool("RI_AABB", geom::RI_AABB::ri_pool),
         headPool("RI_Edge", shape::RI_Edge::ri_pool),
+
         headPool("RI_ToiEvent", geom::RI_ToiEvent::ri_pool),
         headPool("RI_SweepData", space::RI_SweepData::ri_pool),
         headPool("RI_AABBNode", space::RI_AABBNode::ri_pool),
         headPool("RI_AABBPair", space::RI_AABBPair::ri_pool),
+
         headPool("RI_Contact", dynamics::RI_Contact::ri_pool),
         headPool("RI_Island", space::RI_Island::ri_pool),
         headPool("RI_Component", space::RI_Component::ri_pool),
@@ -155,28 +197,110 @@ std::vector<Pool> everyPool() {
         headPool("RI_SensorArbiter", dynamics::RI_SensorArbiter::ri_pool),
         headPool("RI_FluidArbiter", dynamics::RI_FluidArbiter::ri_pool),
         headPool("RI_ColArbiter", dynamics::RI_ColArbiter::ri_pool),
+
         headPool("RI_CbSetPair", callbacks::RI_CbSetPair::ri_pool),
         headPool("RI_Callback", callbacks::RI_Callback::ri_pool),
         headPool("RI_CbSet", callbacks::RI_CbSet::ri_pool),
+
         headPool("RI_GeomVert", geom::RI_GeomVert::ri_pool),
         headPool("RI_GeomVertexIterator", geom::RI_GeomVertexIterator::ri_pool),
+        headPool("RI_CutVert", geom::RI_CutVert::ri_pool),
+        headPool("RI_CutInt", geom::RI_CutInt::ri_pool),
+        headPool("RI_PartitionPair", geom::RI_PartitionPair::ri_pool),
+        headPool("RI_PartitionVertex", geom::RI_PartitionVertex::ri_pool),
+        headPool("RI_PartitionedPoly", geom::RI_PartitionedPoly::ri_pool),
+        headPool("RI_SimplifyV", geom::RI_SimplifyV::ri_pool),
+        headPool("RI_SimplifyP", geom::RI_SimplifyP::ri_pool),
+        headPool("RI_SimpleVert", geom::RI_SimpleVert::ri_pool),
+        headPool("RI_SimpleSeg", geom::RI_SimpleSeg::ri_pool),
+        headPool("RI_SimpleEvent", geom::RI_SimpleEvent::ri_pool),
+        headPool("RI_MarchPair", geom::RI_MarchPair::ri_pool),
+        headPool("RI_MarchSpan", geom::RI_MarchSpan::ri_pool),
+
+        headPool("RI_ConvexRayResult rays", geom::RI_ConvexRayResult::rayPool),
+        headPool("RI_ConvexRayResult casts", geom::RI_ConvexRayResult::convexPool),
     };
 }
 
+// Walks an empty public list of each kind to its end, which gives its
+// iterator back to the iterator's free list.
+template <class... Lists>
+void walkEmptyLists() {
+    (core::make<Lists>()->iterator()->hasNext(), ...);
+}
+
+// Uses every part of the engine that keeps a free list, so that the lists
+// hold released records: a stepped world with joints, queries and casts,
+// every polygon operation, marching squares, and an iterator of every list.
+void fillTheFreeLists() {
+    using rigid::geom::GeomPoly;
+    using rigid::geom::Vec2;
+    testsupport::physics::DebugDrawScene scene;
+    scene.step(90);
+    for (auto it = scene.space->get_bodies()->iterator(); it->hasNext();) it->next();
+    auto rays = scene.space->rayMultiCast(core::make<rigid::geom::Ray>(Vec2::get(0, 300), Vec2::get(1, 0)));
+    for (auto it = rays->iterator(); it->hasNext();) it->next()->dispose();
+    auto casts = scene.space->convexMultiCast(scene.bodies[12]->get_shapes()->at(0), 0.1);
+    for (auto it = casts->iterator(); it->hasNext();) it->next()->dispose();
+    // A comb: not convex, not monotone in y, and with edges to merge.
+    auto comb = [] {
+        std::vector<core::Value> points;
+        for (int i = 0; i < 4; ++i) {
+            points.push_back(Vec2::get(4 * i, 0));
+            points.push_back(Vec2::get(4 * i + 1, 5));
+            points.push_back(Vec2::get(4 * i + 2, 5.01));
+            points.push_back(Vec2::get(4 * i + 3, 0));
+        }
+        points.push_back(Vec2::get(16, -3));
+        points.push_back(Vec2::get(0, -3));
+        return core::make<GeomPoly>(core::Value(core::make<core::Array>(points)));
+    };
+    auto polygon = comb();
+    polygon->isSimple();
+    polygon->isMonotone();
+    polygon->simplify(0.5)->dispose();
+    for (auto list :
+         {polygon->simpleDecomposition(), polygon->monotoneDecomposition(), polygon->convexDecomposition(true),
+          polygon->triangularDecomposition(true), polygon->cut(Vec2::get(-1, 2), Vec2::get(20, 2))})
+        for (auto it = list->iterator(); it->hasNext();) it->next()->dispose();
+    // Two crossing edges make the simple decomposition split the ring.
+    auto bow = core::make<GeomPoly>(core::Value(core::make<core::Array>(
+        std::vector<core::Value>{Vec2::get(0, 0), Vec2::get(4, 4), Vec2::get(4, 0), Vec2::get(0, 4)})));
+    for (auto it = bow->simpleDecomposition()->iterator(); it->hasNext();) it->next()->dispose();
+    for (auto it = polygon->iterator(); it->hasNext();) it->next();
+    auto rings = rigid::geom::MarchingSquares::run(
+        [](double x, double y) { return std::min(x * x + y * y - 4, (x - 3) * (x - 3) + y * y - 2); },
+        core::make<rigid::geom::AABB>(-3, -3, 8, 6), Vec2::weak(0.5, 0.5), 2, nullptr, true);
+    for (auto it = rings->iterator(); it->hasNext();) it->next()->dispose();
+    polygon->dispose();
+    rigid::geom::Vec3::get(1, 2, 3)->dispose();
+    walkEmptyLists<rigid::constraint::ConstraintList, rigid::phys::InteractorList, rigid::phys::BodyList,
+                   rigid::phys::CompoundList, rigid::callbacks::ListenerList, rigid::callbacks::CbTypeList,
+                   rigid::geom::ConvexResultList, rigid::geom::GeomPolyList, rigid::geom::Vec2List,
+                   rigid::geom::RayResultList, rigid::shape::ShapeList, rigid::shape::EdgeList,
+                   rigid::dynamics::ContactList, rigid::dynamics::ArbiterList, rigid::dynamics::InteractionGroupList>();
+}
+
 TEST_F(ClearObjectPoolsTest, EveryFreeListIsEmptiedAndTheNextRequestMakesANewRecord) {
-    {
-        testsupport::physics::DebugDrawScene scene;
-        scene.step(90);
-        auto polygon = core::make<rigid::geom::GeomPoly>(core::Value(core::make<core::Array>(std::vector<core::Value>{
-            rigid::geom::Vec2::get(0, 0), rigid::geom::Vec2::get(1, 0), rigid::geom::Vec2::get(0, 1)})));
-        polygon->dispose();
-        rigid::geom::Vec3::get(1, 2, 3)->dispose();
-        for (auto it = scene.space->get_bodies()->iterator(); it->hasNext();) it->next();
-    }
+    fillTheFreeLists();
     std::vector<Pool> pools = everyPool();
+    // The lists left empty hold records that only go back when a listener,
+    // a material or an edge goes; the polygon toolkit's lists, with their
+    // nodes and sets, all hold records to drop.
+    const std::string toolkitRecords[] = {
+        "GeomVert",  "CutVert",    "CutInt",    "PartitionPair", "PartitionVertex", "PartitionedPoly", "SimplifyV",
+        "SimplifyP", "SimpleVert", "SimpleSeg", "SimpleEvent",   "MarchPair",       "MarchSpan"};
     int filled = 0;
-    for (const Pool& p : pools) filled += p.empty() ? 0 : 1;
-    EXPECT_GT(filled, 20);
+    for (const Pool& p : pools) {
+        filled += p.empty() ? 0 : 1;
+        const std::string name = p.name;
+        const bool toolkit = std::any_of(std::begin(toolkitRecords), std::end(toolkitRecords),
+                                         [&name](const std::string& r) { return name.find(r) != std::string::npos; });
+        if (toolkit) {
+            EXPECT_FALSE(p.empty()) << name << " holds nothing to drop";
+        }
+    }
+    EXPECT_GT(filled, 70);
     auto released = rigid::geom::Vec2::get(1, 1);
     rigid::geom::Vec2* address = released.get();
     released->dispose();

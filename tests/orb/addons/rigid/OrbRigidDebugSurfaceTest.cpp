@@ -1,6 +1,10 @@
 // Physics debug drawing on the platform's vector shapes: a stepped world
-// drawn into a 640 x 360 drawer and rendered as the program would show it,
-// compared pixel for pixel with a reference picture (tests/orb/data).
+// with every shape kind, each joint kind, contacts, fluid and a sensor drawn
+// into a 640 x 360 drawer and rendered as the program would show it, compared
+// pixel for pixel with a reference picture (tests/orb/data). When the scene
+// or the drawing changes on purpose, delete the reference: the test then
+// saves what it drew beside the test program as actual_<name>, which becomes
+// the new reference once it has been looked at.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,7 @@ TEST_F(OrbRigidDebugSurfaceTest, ASteppedWorldLooksAsItDid) {
     drawer->drawBodyDetail = true;
     drawer->drawShapeDetail = true;
     drawer->drawCollisionArbiters = drawer->drawFluidArbiters = drawer->drawSensorArbiters = true;
+    drawer->drawConstraints = true;
     drawer->draw(scene.space);
     orbscene::expectPicture(*render(*drawer), "physics_debug.png");
     drawer->clear();
