@@ -14,7 +14,6 @@
 #include "rigid_impl/geom/RI_Simplify.h"
 #include "rigid_impl/geom/RI_ToolkitGuard.h"
 #include "rigid_impl/geom/RI_Triangular.h"
-#include "rigid_impl/util/RI_Facade.h"
 #include "rigid_impl/util/RI_PubPool.h"
 
 namespace rigid::geom {
@@ -24,6 +23,7 @@ using rigid_impl::geom::RI_GeomVert;
 using rigid_impl::geom::RI_Monotone;
 using rigid_impl::geom::RI_PartitionedPoly;
 using rigid_impl::geom::RI_ToolkitGuard;
+using rigid_impl::util::RI_PubPool;
 
 namespace {
 
@@ -38,6 +38,15 @@ bool toolkitRingFinite(const RI_GeomVert* start) {
 
 bool toolkitBelowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; }
 
+// Whether the monotone pipeline may take the ring: finite and, from three
+// vertices on, simple. Its sweep orders the edges as a simple ring's edges
+// are ordered; on a ring whose edges touch or cross it would give pieces that
+// overlap or leave the ring's area, so such a ring gives none.
+bool toolkitSweepable(const RI_GeomVert* v) {
+    if (!v || !toolkitRingFinite(v)) return false;
+    return toolkitBelowThree(v) || rigid_impl::geom::RI_Simple::isSimple(v);
+}
+
 core::Ref<GeomPolyList> toolkitOutput(const core::Ref<GeomPolyList>& output) {
     return output ? output : core::make<GeomPolyList>();
 }
@@ -51,14 +60,28 @@ core::Ref<GeomPoly> GeomPoly::ri_fromRing(RI_GeomVert* ring) {
 }
 
 void GeomPoly::ri_fillOutput(rigid_impl::util::RIList_RI_GeomVert& rings, GeomPolyList& output) {
+    // The list holds records: a piece gets its public polygon when it is read
+    // out, so none is made (and dropped) here.
     while (!rings.empty()) {
         core::Ref<RI_GeomVert> ring = rings.pop_unsafe();
-        output.add(ri_fromRing(ring.get()));
+        core::Ref<RI_GeomPoly> piece = RI_GeomPoly::get();
+        piece->vertices = ring.get();
+        output.ri_addTwin(piece.get());
     }
 }
 
 core::Ref<GeomPoly> GeomPoly::ri_shown(RI_GeomPoly* twin) {
-    return rigid_impl::util::RI_Maker<GeomPoly>::wrap(twin, "rigid::geom::GeomPoly", [](core::Ref<RI_GeomPoly>&) {});
+    if (twin->outer) return core::Ref<GeomPoly>(twin->outer);
+    // A polygon from the pool, whose own empty record goes back to the
+    // records' free list: reading out and disposing pieces makes nothing new.
+    core::Ref<GeomPoly> shown = RI_PubPool::poolGeomPoly.take();
+    if (!shown) shown = core::make<GeomPoly>();
+    RI_GeomPoly* own = shown->ri_inner.get();
+    own->outer = nullptr;
+    RI_GeomPoly::giveBack(std::move(shown->ri_inner));
+    shown->ri_inner = core::Ref<RI_GeomPoly>(twin);
+    twin->outer = shown.get();
+    return shown;
 }
 
 bool GeomPoly::isSimple() {
@@ -98,7 +121,7 @@ core::Ref<GeomPolyList> GeomPoly::monotoneDecomposition(const core::Ref<GeomPoly
     RI_GeomVert* v = poly("monotoneDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::monotoneDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (!v || !toolkitRingFinite(v)) return out;
+    if (!toolkitSweepable(v)) return out;
     core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(v, RI_Monotone::getShared());
     core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p->extract(RI_PartitionedPoly::getShared());
     ri_fillOutput(*rings, *out);
@@ -131,7 +154,7 @@ core::Ref<GeomPolyList> GeomPoly::convexDecomposition(bool delaunay, const core:
     RI_GeomVert* v = poly("convexDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::convexDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (v && toolkitRingFinite(v)) toolkitSplitPieces(v, delaunay, true, *out);
+    if (toolkitSweepable(v)) toolkitSplitPieces(v, delaunay, true, *out);
     return out;
 }
 
@@ -139,7 +162,7 @@ core::Ref<GeomPolyList> GeomPoly::triangularDecomposition(bool delaunay, const c
     RI_GeomVert* v = poly("triangularDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::triangularDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (v && toolkitRingFinite(v)) toolkitSplitPieces(v, delaunay, false, *out);
+    if (toolkitSweepable(v)) toolkitSplitPieces(v, delaunay, false, *out);
     return out;
 }
 
