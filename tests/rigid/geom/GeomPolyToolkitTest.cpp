@@ -102,6 +102,13 @@ std::vector<int32_t> toolkitPools() {
             polygons};
 }
 
+// Marching squares over two discs apart: two pieces.
+core::Ref<GeomPolyList> marchTwoDiscs(const core::Ref<GeomPolyList>& out) {
+    auto discs = [](double x, double y) { return std::min(std::hypot(x - 3, y - 3), std::hypot(x - 9, y - 3)) - 2; };
+    return rigid::geom::MarchingSquares::run(discs, core::make<rigid::geom::AABB>(0, 0, 12, 6), Vec2::weak(1, 1), 2,
+                                             nullptr, true, out);
+}
+
 void disposeAll(const core::Ref<GeomPolyList>& list) {
     while (!list->empty()) list->pop()->dispose();
 }
@@ -186,17 +193,13 @@ TEST_F(GeomPolyToolkitTest, PoolsAreBackAfterEveryOperation) {
     auto bowtie = polyOf({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
     auto out = core::make<GeomPolyList>();
     core::Ref<GeomPoly> simplified;
-    auto blobs = [](double x, double y) { return std::min(std::hypot(x - 3, y - 3), std::hypot(x - 9, y - 3)) - 2; };
     const std::vector<std::function<core::Ref<GeomPolyList>()>> operations = {
         [&] { return p->convexDecomposition(true, out); },
         [&] { return p->triangularDecomposition(false, out); },
         [&] { return p->monotoneDecomposition(out); },
         [&] { return bowtie->simpleDecomposition(out); },
         [&] { return p->cut(Vec2::weak(0, 3), Vec2::weak(1, 3), false, false, out); },
-        [&] {
-            return rigid::geom::MarchingSquares::run(blobs, core::make<rigid::geom::AABB>(0, 0, 12, 6),
-                                                     Vec2::weak(1, 1), 2, nullptr, true, out);
-        },
+        [&] { return marchTwoDiscs(out); },
         [&] {
             simplified = p->simplify(0.1);
             out->add(simplified);
@@ -265,18 +268,13 @@ TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
 TEST_F(GeomPolyToolkitTest, PiecesGoToTheEndOfAReversedOutput) {
     auto comb = polyOf({{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}});
     auto bowtie = polyOf({{0, 0}, {2, 2}, {2, 0}, {0, 2}, {4, 4}, {4, 2}});
-    auto blobs = [](double x, double y) { return std::min(std::hypot(x - 3, y - 3), std::hypot(x - 9, y - 3)) - 2; };
     const std::vector<std::pair<const char*, std::function<void(const core::Ref<GeomPolyList>&)>>> operations = {
         {"simple", [&](const auto& out) { bowtie->simpleDecomposition(out); }},
         {"monotone", [&](const auto& out) { comb->monotoneDecomposition(out); }},
         {"triangular", [&](const auto& out) { comb->triangularDecomposition(true, out); }},
         {"convex", [&](const auto& out) { comb->convexDecomposition(false, out); }},
         {"cut", [&](const auto& out) { comb->cut(Vec2::weak(-1, 3), Vec2::weak(7, 3), false, false, out); }},
-        {"marching squares",
-         [&](const auto& out) {
-             rigid::geom::MarchingSquares::run(blobs, core::make<rigid::geom::AABB>(0, 0, 12, 6), Vec2::weak(1, 1), 2,
-                                               nullptr, true, out);
-         }},
+        {"marching squares", [&](const auto& out) { marchTwoDiscs(out); }},
     };
     auto contents = [](const core::Ref<GeomPolyList>& list) {
         std::vector<Points> out;
