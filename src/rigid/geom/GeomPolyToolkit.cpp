@@ -1,6 +1,7 @@
 // GeomPoly's operations that hand its ring to the polygon toolkit or build a
 // new polygon from it as a whole: simplicity and monotonicity, simplification,
 // the four decompositions, inflation, cutting and transformation.
+#include <algorithm>
 #include <cmath>
 
 #include "core/Error.h"
@@ -38,13 +39,67 @@ bool toolkitRingFinite(const RI_GeomVert* start) {
 
 bool toolkitBelowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; }
 
+// The side of the line a-b that c lies on (+1 or -1), or 0 when c lies so
+// near the line that rounding could flip the sign of the cross product.
+int toolkitClearSide(const RI_GeomVert& a, const RI_GeomVert& b, const RI_GeomVert& c) {
+    const double ux = b.x - a.x;
+    const double uy = b.y - a.y;
+    const double vx = c.x - a.x;
+    const double vy = c.y - a.y;
+    const double cross = ux * vy - uy * vx;
+    // Far above the rounding of the two products and their difference;
+    // products near underflow (or past overflow) leave it to the sweep.
+    const double doubt = 1e-12 * (std::fabs(ux * vy) + std::fabs(uy * vx));
+    if (!(doubt > 1e-280)) return 0;
+    return cross > doubt ? 1 : cross < -doubt ? -1 : 0;
+}
+
+// Whether edges a-b and c-d lie clearly apart: their boxes are apart, or one
+// edge lies clearly on one side of the other's line.
+bool toolkitEdgesApart(const RI_GeomVert& a, const RI_GeomVert& b, const RI_GeomVert& c, const RI_GeomVert& d) {
+    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+        std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
+        return true;
+    const int sc = toolkitClearSide(a, b, c);
+    if (sc != 0 && sc == toolkitClearSide(a, b, d)) return true;
+    const int sa = toolkitClearSide(c, d, a);
+    return sa != 0 && sa == toolkitClearSide(c, d, b);
+}
+
+// A quick proof that a small ring is simple: every two edges that are not
+// neighbours lie clearly apart, and every two neighbours turn clearly. False
+// when the ring is large or any pair is in doubt; the sweep then decides.
+// Most rings given to the decompositions are small and plainly simple, and
+// the sweep would cost them a third of their decomposition.
+bool toolkitPlainlySimple(const RI_GeomVert* start) {
+    constexpr int kMostVertices = 16;
+    const RI_GeomVert* ring[kMostVertices];
+    int n = 0;
+    const RI_GeomVert* v = start;
+    do {
+        if (n == kMostVertices) return false;
+        ring[n++] = v;
+        v = v->next;
+    } while (v != start);
+    for (int i = 0; i < n; ++i) {
+        const RI_GeomVert& a = *ring[i];
+        const RI_GeomVert& b = *ring[(i + 1) % n];
+        if (toolkitClearSide(a, b, *ring[(i + 2) % n]) == 0) return false;
+        // Each pair once, without the edge's neighbours (the last edge's next
+        // neighbour is the first edge).
+        for (int j = i + 2; j < n - (i == 0 ? 1 : 0); ++j)
+            if (!toolkitEdgesApart(a, b, *ring[j], *ring[(j + 1) % n])) return false;
+    }
+    return true;
+}
+
 // Whether the monotone pipeline may take the ring: finite and, from three
 // vertices on, simple. Its sweep orders the edges as a simple ring's edges
 // are ordered; on a ring whose edges touch or cross it would give pieces that
 // overlap or leave the ring's area, so such a ring gives none.
 bool toolkitSweepable(const RI_GeomVert* v) {
     if (!v || !toolkitRingFinite(v)) return false;
-    return toolkitBelowThree(v) || rigid_impl::geom::RI_Simple::isSimple(v);
+    return toolkitBelowThree(v) || toolkitPlainlySimple(v) || rigid_impl::geom::RI_Simple::isSimple(v);
 }
 
 core::Ref<GeomPolyList> toolkitOutput(const core::Ref<GeomPolyList>& output) {
