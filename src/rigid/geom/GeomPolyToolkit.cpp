@@ -3,6 +3,9 @@
 // the four decompositions, inflation, cutting and transformation.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "core/Error.h"
 #include "rigid/geom/GeomPoly.h"
@@ -66,29 +69,43 @@ bool toolkitEdgesApart(const RI_GeomVert& a, const RI_GeomVert& b, const RI_Geom
     return sa != 0 && sa == toolkitClearSide(c, d, b);
 }
 
-// A quick proof that a small ring is simple: every two edges that are not
-// neighbours lie clearly apart, and every two neighbours turn clearly. False
-// when the ring is large or any pair is in doubt; the sweep then decides.
-// Most rings given to the decompositions are small and plainly simple, and
-// the sweep would cost them a third of their decomposition.
+// A quick proof that a ring is simple: every two neighbouring edges turn
+// clearly, and every two others lie clearly apart. The edges are taken in
+// the order of their left ends and each is tested only against the later
+// ones whose x range meets its own. False when any pair is in doubt, or when
+// the tests outgrow a few per edge (a ring folded over a narrow x range);
+// the sweep then decides. The sweep would cost most rings more than their
+// whole decomposition.
 bool toolkitPlainlySimple(const RI_GeomVert* start) {
-    constexpr int kMostVertices = 16;
-    const RI_GeomVert* ring[kMostVertices];
-    int n = 0;
+    struct Edge {
+        double left;
+        double right;
+        const RI_GeomVert* from;
+        int64_t index;
+    };
+    // Scratch refilled by every call; it keeps its room, so that warm calls
+    // allocate nothing.
+    static std::vector<Edge> edges;
+    edges.clear();
+    int64_t n = 0;
     const RI_GeomVert* v = start;
     do {
-        if (n == kMostVertices) return false;
-        ring[n++] = v;
+        const RI_GeomVert& b = *v->next;
+        // Also refuses an edge of length zero.
+        if (toolkitClearSide(*v, b, *b.next) == 0) return false;
+        edges.push_back({std::min(v->x, b.x), std::max(v->x, b.x), v, n++});
         v = v->next;
     } while (v != start);
-    for (int i = 0; i < n; ++i) {
-        const RI_GeomVert& a = *ring[i];
-        const RI_GeomVert& b = *ring[(i + 1) % n];
-        if (toolkitClearSide(a, b, *ring[(i + 2) % n]) == 0) return false;
-        // Each pair once, without the edge's neighbours (the last edge's next
-        // neighbour is the first edge).
-        for (int j = i + 2; j < n - (i == 0 ? 1 : 0); ++j)
-            if (!toolkitEdgesApart(a, b, *ring[j], *ring[(j + 1) % n])) return false;
+    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.left < q.left; });
+    int64_t budget = 8 * n + 64;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        for (std::size_t j = i + 1; j < edges.size() && edges[j].left <= e.right; ++j) {
+            const Edge& f = edges[j];
+            const int64_t gap = e.index > f.index ? e.index - f.index : f.index - e.index;
+            if (gap == 1 || gap == n - 1) continue;  // neighbours
+            if (--budget < 0 || !toolkitEdgesApart(*e.from, *e.from->next, *f.from, *f.from->next)) return false;
+        }
     }
     return true;
 }

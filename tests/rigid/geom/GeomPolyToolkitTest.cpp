@@ -263,6 +263,28 @@ TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
     }
 }
 
+// Simple rings that the quick check cannot vouch for go through the full
+// simplicity test and decompose as any other.
+TEST_F(GeomPolyToolkitTest, SimpleRingsInDoubtStillDecompose) {
+    // A comb whose teeth all span one x range: every edge meets many others'.
+    Points comb{{10, 0}, {10, 23}};
+    for (int t = 11; t >= 0; --t) {
+        comb.insert(comb.end(), {{0, 2 * t + 1}, {0, 2 * t}});
+        if (t > 0) comb.insert(comb.end(), {{9, 2 * t}, {9, 2 * t - 1}});
+    }
+    const Points cases[] = {
+        {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}},  // a vertex in the middle of an edge
+        comb,
+    };
+    for (const Points& ring : cases) {
+        auto p = polyOf(ring);
+        ASSERT_TRUE(p->isSimple()) << p->toString();
+        auto pieces = p->convexDecomposition();
+        EXPECT_GT(pieces->get_length(), 0) << p->toString();
+        EXPECT_NEAR(areaSum(pieces), p->area(), 1e-9 * p->area()) << p->toString();
+    }
+}
+
 // Into a reversed list, every operation adds each piece at the public end,
 // in the order it makes them; what the list held stays in front.
 TEST_F(GeomPolyToolkitTest, PiecesGoToTheEndOfAReversedOutput) {
