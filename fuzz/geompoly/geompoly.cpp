@@ -98,6 +98,14 @@ private:
         }
     }
 
+    // The decompositions that sweep the ring give nothing for a ring that is
+    // not simple.
+    void checkSwept(const core::Ref<GeomPolyList>& list) {
+        if (_poly->size() >= 3 && !list->empty() && !_poly->isSimple())
+            fuzzsupport::broken("pieces of a ring that is not simple");
+        checkList(list);
+    }
+
     void call() {
         if (!_poly || _in.ConsumeBool()) _poly = polygon();
         switch (_in.ConsumeIntegralInRange<int>(0, 12)) {
@@ -112,13 +120,13 @@ private:
                 checkList(_poly->simpleDecomposition());
                 break;
             case 3:
-                checkList(_poly->monotoneDecomposition());
+                checkSwept(_poly->monotoneDecomposition());
                 break;
             case 4:
-                checkList(_poly->convexDecomposition(_in.ConsumeBool()));
+                checkSwept(_poly->convexDecomposition(_in.ConsumeBool()));
                 break;
             case 5:
-                checkList(_poly->triangularDecomposition(_in.ConsumeBool()));
+                checkSwept(_poly->triangularDecomposition(_in.ConsumeBool()));
                 break;
             case 6: {
                 auto a = Vec2::weak(coordinate(), coordinate());

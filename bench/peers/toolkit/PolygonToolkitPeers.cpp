@@ -4,9 +4,9 @@
 // traced outline, and our convex decomposition of a 1,000-vertex star and of
 // 10,000 random 12-gons. The algorithms differ (the peer traces soft
 // segments and splits by concave hulls), so each row reports its pieces
-// beside its time; nothing is asserted. Allocations per call are counted
-// where the build allows it. Run it on one core, e.g.
-// `taskset -c 2 bench_polygon_toolkit_peers`.
+// beside its time; nothing is asserted. Allocations per call (one call after
+// the timed ones, with every pool warm) are counted where the build allows
+// it. Run it on one core, e.g. `taskset -c 2 bench_polygon_toolkit_peers`.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 // These two headers declare C functions without saying so.
@@ -100,13 +100,15 @@ void BM_MarchOurs(benchmark::State& state) {
 
 void BM_MarchPeer(benchmark::State& state) {
     int pieces = 0;
-    for (auto _ : state) {
+    auto march = [&] {
         cpPolylineSet* set = cpPolylineSetNew();
         cpMarchSoft(cpBBNew(0, 0, kField, kField), 257, 257, 0, (cpMarchSegmentFunc)cpPolylineSetCollectSegment, set,
                     peerField, nullptr);
         pieces = set->count;
         cpPolylineSetFree(set, true);
-    }
+    };
+    for (auto _ : state) march();
+    countAllocations(state, march);
     state.counters["pieces"] = pieces;
 }
 
@@ -126,11 +128,13 @@ void BM_SimplifyOurs(benchmark::State& state) {
 void BM_SimplifyPeer(benchmark::State& state) {
     cpPolyline* outline = peerOutline();
     int kept = 0;
-    for (auto _ : state) {
+    auto simplify = [&] {
         cpPolyline* s = cpPolylineSimplifyCurves(outline, 0.5);
         kept = s->count;
         cpPolylineFree(s);
-    }
+    };
+    for (auto _ : state) simplify();
+    countAllocations(state, simplify);
     state.counters["vertices in"] = outline->count;
     state.counters["vertices out"] = kept;
     cpPolylineFree(outline);
@@ -159,11 +163,13 @@ void BM_ConvexOutlinePeer(benchmark::State& state) {
     cpPolyline* raw = peerOutline();
     cpPolyline* outline = cpPolylineSimplifyCurves(raw, 0.5);
     int pieces = 0;
-    for (auto _ : state) {
+    auto decompose = [&] {
         cpPolylineSet* set = cpPolylineConvexDecomposition(outline, 0.5);
         pieces = set->count;
         cpPolylineSetFree(set, true);
-    }
+    };
+    for (auto _ : state) decompose();
+    countAllocations(state, decompose);
     state.counters["pieces"] = pieces;
     cpPolylineFree(outline);
     cpPolylineFree(raw);
@@ -175,17 +181,17 @@ core::Ref<GeomPoly> polygonOf(const std::vector<std::pair<double, double>>& poin
     return core::make<GeomPoly>(core::Value(array));
 }
 
-void BM_ConvexStarOurs(benchmark::State& state) {
+core::Ref<GeomPoly> star() {
     std::vector<std::pair<double, double>> points;
     for (int i = 0; i < 1000; ++i) {
         const double a = i * 2 * std::numbers::pi / 1000;
         const double r = i % 2 ? 40 : 100;
         points.emplace_back(r * std::cos(a), r * std::sin(a));
     }
-    convexDecompositionLoop(state, polygonOf(points));
+    return polygonOf(points);
 }
 
-void BM_ConvexRandom12gonsOurs(benchmark::State& state) {
+std::vector<core::Ref<GeomPoly>> random12gons() {
     std::mt19937 rng(12);
     std::uniform_real_distribution<double> unit(0, 1);
     std::vector<core::Ref<GeomPoly>> polygons;
@@ -198,6 +204,26 @@ void BM_ConvexRandom12gonsOurs(benchmark::State& state) {
         }
         polygons.push_back(polygonOf(points));
     }
+    return polygons;
+}
+
+void BM_ConvexStarOurs(benchmark::State& state) { convexDecompositionLoop(state, star()); }
+
+// The simplicity test that the decompositions run before their sweep, alone:
+// its share of the rows above and below.
+void BM_SimplicityTestStar(benchmark::State& state) {
+    auto polygon = star();
+    for (auto _ : state) benchmark::DoNotOptimize(polygon->isSimple());
+}
+
+void BM_SimplicityTestRandom12gons(benchmark::State& state) {
+    const std::vector<core::Ref<GeomPoly>> polygons = random12gons();
+    for (auto _ : state)
+        for (const auto& p : polygons) benchmark::DoNotOptimize(p->isSimple());
+}
+
+void BM_ConvexRandom12gonsOurs(benchmark::State& state) {
+    const std::vector<core::Ref<GeomPoly>> polygons = random12gons();
     auto out = core::make<GeomPolyList>();
     int64_t pieces = 0;
     for (auto _ : state) {
@@ -224,7 +250,9 @@ BENCHMARK(BM_SimplifyPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvexOutlineOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvexOutlinePeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvexStarOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimplicityTestStar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvexRandom12gonsOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimplicityTestRandom12gons)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,7 +25,7 @@ bool belowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; }
 }  // namespace
 
 GeomPoly::GeomPoly(const core::Value& vertices) {
-    ri_inner = core::make<RI_GeomPoly>();
+    ri_inner = RI_GeomPoly::get();
     ri_inner->outer = this;
     fill(vertices);
 }

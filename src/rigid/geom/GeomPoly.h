@@ -100,9 +100,9 @@ public:
     // A ring with a coordinate that is not finite gives no piece.
     core::Ref<GeomPolyList> simpleDecomposition(const core::Ref<GeomPolyList>& output = nullptr);
     // Pieces monotone in y, convex pieces, or triangles, each counter-clockwise
-    // with y up. The ring is taken as simple: a ring that is not gives pieces
-    // that need not be valid; one with a coordinate that is not finite gives
-    // no piece.
+    // with y up. A ring that is not simple (see isSimple: a bow tie, rings
+    // touching at a point, a position repeated) or that has a coordinate that
+    // is not finite gives no piece: split it with simpleDecomposition first.
     core::Ref<GeomPolyList> monotoneDecomposition(const core::Ref<GeomPolyList>& output = nullptr);
     core::Ref<GeomPolyList> convexDecomposition(bool delaunay = false, const core::Ref<GeomPolyList>& output = nullptr);
     core::Ref<GeomPolyList> triangularDecomposition(bool delaunay = false,
@@ -132,11 +132,11 @@ public:
     // For the toolkit and the polygon list: a polygon from the pool holding
     // a finished ring, whose given vertex becomes current.
     static core::Ref<GeomPoly> ri_fromRing(rigid_impl::geom::RI_GeomVert* ring);
-    // Moves each ring of the list (one vertex per ring) into a new polygon
-    // added to `output`, emptying the list.
+    // Moves each ring of the list (one vertex per ring) into a new piece of
+    // `output`, placed as its `add` places a polygon, emptying the list.
     static void ri_fillOutput(rigid_impl::util::RIList_RI_GeomVert& rings, GeomPolyList& output);
-    // The public polygon of a record a list holds: its own, or a new one over
-    // it when its own is gone.
+    // The public polygon of a record a list holds: its own, or, when it has
+    // none, one from the pool (else a new one) bound to it.
     static core::Ref<GeomPoly> ri_shown(rigid_impl::geom::RI_GeomPoly* twin);
     // The record to list; a disposed polygon is refused.
     rigid_impl::geom::RI_GeomPoly* ri_listed() { return &poly("a list's add"); }

@@ -4,8 +4,10 @@
 // program's own that they add their pieces to.
 //
 // The list holds the polygons' internal records. A polygon that only the list
-// still holds keeps its ring there; reading it out makes it a new public
-// polygon over that ring when its old one is gone.
+// still holds keeps its ring there; reading it out binds a polygon from the
+// pool (or a new one) to that ring when its old one is gone. The toolkit adds
+// its pieces as records alone, so a piece read out and disposed goes back to
+// the pool and the next operation makes no new polygon.
 
 #include "../../rigid_impl/util/RI_ListView.h"
 #include "rigid/geom/GeomPoly.h"

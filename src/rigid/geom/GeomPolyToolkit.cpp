@@ -1,7 +1,11 @@
 // GeomPoly's operations that hand its ring to the polygon toolkit or build a
 // new polygon from it as a whole: simplicity and monotonicity, simplification,
 // the four decompositions, inflation, cutting and transformation.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "core/Error.h"
 #include "rigid/geom/GeomPoly.h"
@@ -14,7 +18,6 @@
 #include "rigid_impl/geom/RI_Simplify.h"
 #include "rigid_impl/geom/RI_ToolkitGuard.h"
 #include "rigid_impl/geom/RI_Triangular.h"
-#include "rigid_impl/util/RI_Facade.h"
 #include "rigid_impl/util/RI_PubPool.h"
 
 namespace rigid::geom {
@@ -24,6 +27,7 @@ using rigid_impl::geom::RI_GeomVert;
 using rigid_impl::geom::RI_Monotone;
 using rigid_impl::geom::RI_PartitionedPoly;
 using rigid_impl::geom::RI_ToolkitGuard;
+using rigid_impl::util::RI_PubPool;
 
 namespace {
 
@@ -38,6 +42,83 @@ bool toolkitRingFinite(const RI_GeomVert* start) {
 
 bool toolkitBelowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; }
 
+// The side of the line a-b that c lies on (+1 or -1), or 0 when c lies so
+// near the line that rounding could flip the sign of the cross product.
+int toolkitClearSide(const RI_GeomVert& a, const RI_GeomVert& b, const RI_GeomVert& c) {
+    const double ux = b.x - a.x;
+    const double uy = b.y - a.y;
+    const double vx = c.x - a.x;
+    const double vy = c.y - a.y;
+    const double cross = ux * vy - uy * vx;
+    // Far above the rounding of the two products and their difference;
+    // products near underflow (or past overflow) leave it to the sweep.
+    const double doubt = 1e-12 * (std::fabs(ux * vy) + std::fabs(uy * vx));
+    if (!(doubt > 1e-280)) return 0;
+    return cross > doubt ? 1 : cross < -doubt ? -1 : 0;
+}
+
+// Whether edges a-b and c-d lie clearly apart: their boxes are apart, or one
+// edge lies clearly on one side of the other's line.
+bool toolkitEdgesApart(const RI_GeomVert& a, const RI_GeomVert& b, const RI_GeomVert& c, const RI_GeomVert& d) {
+    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+        std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
+        return true;
+    const int sc = toolkitClearSide(a, b, c);
+    if (sc != 0 && sc == toolkitClearSide(a, b, d)) return true;
+    const int sa = toolkitClearSide(c, d, a);
+    return sa != 0 && sa == toolkitClearSide(c, d, b);
+}
+
+// A quick proof that a ring is simple: every two neighbouring edges turn
+// clearly, and every two others lie clearly apart. The edges are taken in
+// the order of their left ends and each is tested only against the later
+// ones whose x range meets its own. False when any pair is in doubt, or when
+// the tests outgrow a few per edge (a ring folded over a narrow x range);
+// the sweep then decides. The sweep would cost most rings more than their
+// whole decomposition.
+bool toolkitPlainlySimple(const RI_GeomVert* start) {
+    struct Edge {
+        double left;
+        double right;
+        const RI_GeomVert* from;
+        int64_t index;
+    };
+    // Scratch refilled by every call; it keeps its room, so that warm calls
+    // allocate nothing.
+    static std::vector<Edge> edges;
+    edges.clear();
+    int64_t n = 0;
+    const RI_GeomVert* v = start;
+    do {
+        const RI_GeomVert& b = *v->next;
+        // Also refuses an edge of length zero.
+        if (toolkitClearSide(*v, b, *b.next) == 0) return false;
+        edges.push_back({std::min(v->x, b.x), std::max(v->x, b.x), v, n++});
+        v = v->next;
+    } while (v != start);
+    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.left < q.left; });
+    int64_t budget = 8 * n + 64;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        for (std::size_t j = i + 1; j < edges.size() && edges[j].left <= e.right; ++j) {
+            const Edge& f = edges[j];
+            const int64_t gap = e.index > f.index ? e.index - f.index : f.index - e.index;
+            if (gap == 1 || gap == n - 1) continue;  // neighbours
+            if (--budget < 0 || !toolkitEdgesApart(*e.from, *e.from->next, *f.from, *f.from->next)) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the monotone pipeline may take the ring: finite and, from three
+// vertices on, simple. Its sweep orders the edges as a simple ring's edges
+// are ordered; on a ring whose edges touch or cross it would give pieces that
+// overlap or leave the ring's area, so such a ring gives none.
+bool toolkitSweepable(const RI_GeomVert* v) {
+    if (!v || !toolkitRingFinite(v)) return false;
+    return toolkitBelowThree(v) || toolkitPlainlySimple(v) || rigid_impl::geom::RI_Simple::isSimple(v);
+}
+
 core::Ref<GeomPolyList> toolkitOutput(const core::Ref<GeomPolyList>& output) {
     return output ? output : core::make<GeomPolyList>();
 }
@@ -51,14 +132,28 @@ core::Ref<GeomPoly> GeomPoly::ri_fromRing(RI_GeomVert* ring) {
 }
 
 void GeomPoly::ri_fillOutput(rigid_impl::util::RIList_RI_GeomVert& rings, GeomPolyList& output) {
+    // The list holds records: a piece gets its public polygon when it is read
+    // out, so none is made (and dropped) here.
     while (!rings.empty()) {
         core::Ref<RI_GeomVert> ring = rings.pop_unsafe();
-        output.add(ri_fromRing(ring.get()));
+        core::Ref<RI_GeomPoly> piece = RI_GeomPoly::get();
+        piece->vertices = ring.get();
+        output.ri_addTwin(piece.get());
     }
 }
 
 core::Ref<GeomPoly> GeomPoly::ri_shown(RI_GeomPoly* twin) {
-    return rigid_impl::util::RI_Maker<GeomPoly>::wrap(twin, "rigid::geom::GeomPoly", [](core::Ref<RI_GeomPoly>&) {});
+    if (twin->outer) return core::Ref<GeomPoly>(twin->outer);
+    // A polygon from the pool, whose own empty record goes back to the
+    // records' free list: reading out and disposing pieces makes nothing new.
+    core::Ref<GeomPoly> shown = RI_PubPool::poolGeomPoly.take();
+    if (!shown) shown = core::make<GeomPoly>();
+    RI_GeomPoly* own = shown->ri_inner.get();
+    own->outer = nullptr;
+    RI_GeomPoly::giveBack(std::move(shown->ri_inner));
+    shown->ri_inner = core::Ref<RI_GeomPoly>(twin);
+    twin->outer = shown.get();
+    return shown;
 }
 
 bool GeomPoly::isSimple() {
@@ -98,7 +193,7 @@ core::Ref<GeomPolyList> GeomPoly::monotoneDecomposition(const core::Ref<GeomPoly
     RI_GeomVert* v = poly("monotoneDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::monotoneDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (!v || !toolkitRingFinite(v)) return out;
+    if (!toolkitSweepable(v)) return out;
     core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(v, RI_Monotone::getShared());
     core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p->extract(RI_PartitionedPoly::getShared());
     ri_fillOutput(*rings, *out);
@@ -131,7 +226,7 @@ core::Ref<GeomPolyList> GeomPoly::convexDecomposition(bool delaunay, const core:
     RI_GeomVert* v = poly("convexDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::convexDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (v && toolkitRingFinite(v)) toolkitSplitPieces(v, delaunay, true, *out);
+    if (toolkitSweepable(v)) toolkitSplitPieces(v, delaunay, true, *out);
     return out;
 }
 
@@ -139,7 +234,7 @@ core::Ref<GeomPolyList> GeomPoly::triangularDecomposition(bool delaunay, const c
     RI_GeomVert* v = poly("triangularDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::triangularDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (v && toolkitRingFinite(v)) toolkitSplitPieces(v, delaunay, false, *out);
+    if (toolkitSweepable(v)) toolkitSplitPieces(v, delaunay, false, *out);
     return out;
 }
 

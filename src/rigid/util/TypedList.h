@@ -92,6 +92,19 @@ public:
     // public front of an ordinary list, the public end of a reversed one.
     virtual bool add(const ElementRef& x) { return view().reverse_flag ? push(x) : unshift(x); }
 
+    // For the engine's own output: adds a twin as `add` does, without making
+    // its public element unless an owner's hook must be shown one. Subclasses'
+    // own `add` is not called.
+    bool ri_addTwin(Element* twin) {
+        View& v = view();
+        if (v.adder || v.post_adder) return add(ElementRef(Traits::toPublic(twin)));
+        v.modify_test();
+        v.valmod();
+        linkTwin(twin, false);
+        v.invalidate();
+        return true;
+    }
+
     virtual bool remove(const ElementRef& x) {
         View& v = view();
         v.modify_test();
@@ -281,6 +294,15 @@ private:
         v.valmod();
         Element* twin = twinOf(x, what);
         if (v.adder && !v.adder(x.get())) return false;
+        linkTwin(twin, atFarEnd);
+        v.invalidate();
+        if (v.post_adder) v.post_adder(x.get());
+        return true;
+    }
+
+    // The insertion itself, on a validated view.
+    void linkTwin(Element* twin, bool atFarEnd) {
+        View& v = view();
         if (atFarEnd) {
             if (!v.push_ite && v.inner->head) {
                 v.valmod();
@@ -303,9 +325,6 @@ private:
             v.inner->add(twin);
             setLink(twin, v.inner->head);
         }
-        v.invalidate();
-        if (v.post_adder) v.post_adder(x.get());
-        return true;
     }
 
     // pop and shift: take the head of the internal list or its last node. The

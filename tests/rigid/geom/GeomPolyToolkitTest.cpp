@@ -12,8 +12,10 @@
 #include "core/Error.h"
 #include "core/Record.h"
 #include "rigid/Config.h"
+#include "rigid/geom/AABB.h"
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
+#include "rigid/geom/MarchingSquares.h"
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/Body.h"
 #include "rigid/shape/Polygon.h"
@@ -21,12 +23,16 @@
 #include "rigid/space/Space.h"
 #include "rigid_impl/geom/RI_CutInt.h"
 #include "rigid_impl/geom/RI_CutVert.h"
+#include "rigid_impl/geom/RI_GeomPoly.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_MarchPair.h"
+#include "rigid_impl/geom/RI_MarchSpan.h"
 #include "rigid_impl/geom/RI_PartitionPair.h"
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
 #include "rigid_impl/geom/RI_SimpleEvent.h"
 #include "rigid_impl/geom/RI_SimplifyP.h"
 #include "rigid_impl/util/Hashable2_Boolfalse.h"
+#include "rigid_impl/util/RINode.h"
 #include "rigid_impl/util/RI_PubPool.h"
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
@@ -65,20 +71,46 @@ double areaSum(const core::Ref<GeomPolyList>& list) {
     return sum;
 }
 
-// Every free list the toolkit draws its records from, in one vector.
+// Every free list the toolkit draws its records from, in one vector, with
+// the pieces' polygons, their records and list nodes: equal counts before and
+// after a warm operation mean that it made no record and lost none.
 std::vector<int32_t> toolkitPools() {
     auto count = [](auto* head) {
         int32_t n = 0;
         for (auto* r = head; r; r = r->next) ++n;
         return n;
     };
+    int32_t polygons = 0;
+    for (GeomPoly* p = rigid_impl::util::RI_PubPool::poolGeomPoly.head(); p; p = p->ri_pool) ++polygons;
     using namespace rigid_impl::geom;
-    return {count(RI_GeomVert::ri_pool),        count(RI_PartitionVertex::ri_pool),
-            count(RI_PartitionedPoly::ri_pool), count(RI_PartitionPair::ri_pool),
-            count(RI_SimplifyV::ri_pool),       count(RI_SimplifyP::ri_pool),
-            count(RI_SimpleVert::ri_pool),      count(RI_SimpleSeg::ri_pool),
-            count(RI_SimpleEvent::ri_pool),     count(RI_CutVert::ri_pool),
-            count(RI_CutInt::ri_pool),          count(rigid_impl::util::Hashable2_Boolfalse::ri_pool)};
+    return {count(RI_GeomVert::ri_pool),
+            count(RI_PartitionVertex::ri_pool),
+            count(RI_PartitionedPoly::ri_pool),
+            count(RI_PartitionPair::ri_pool),
+            count(RI_SimplifyV::ri_pool),
+            count(RI_SimplifyP::ri_pool),
+            count(RI_SimpleVert::ri_pool),
+            count(RI_SimpleSeg::ri_pool),
+            count(RI_SimpleEvent::ri_pool),
+            count(RI_CutVert::ri_pool),
+            count(RI_CutInt::ri_pool),
+            count(rigid_impl::util::Hashable2_Boolfalse::ri_pool),
+            count(RI_MarchPair::ri_pool),
+            count(RI_MarchSpan::ri_pool),
+            count(RI_GeomPoly::ri_pool),
+            count(rigid_impl::util::RINode<RI_GeomPoly>::ri_pool),
+            polygons};
+}
+
+// Marching squares over two discs apart: two pieces.
+core::Ref<GeomPolyList> marchTwoDiscs(const core::Ref<GeomPolyList>& out) {
+    auto discs = [](double x, double y) { return std::min(std::hypot(x - 3, y - 3), std::hypot(x - 9, y - 3)) - 2; };
+    return rigid::geom::MarchingSquares::run(discs, core::make<rigid::geom::AABB>(0, 0, 12, 6), Vec2::weak(1, 1), 2,
+                                             nullptr, true, out);
+}
+
+void disposeAll(const core::Ref<GeomPolyList>& list) {
+    while (!list->empty()) list->pop()->dispose();
 }
 
 // A star-shaped simple polygon: n angles in order around the origin, each at
@@ -159,28 +191,136 @@ TEST_F(GeomPolyToolkitTest, RandomSimplePolygonsDecompose) {
 TEST_F(GeomPolyToolkitTest, PoolsAreBackAfterEveryOperation) {
     auto p = polyOf({{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}});
     auto bowtie = polyOf({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    auto out = core::make<GeomPolyList>();
+    core::Ref<GeomPoly> simplified;
     const std::vector<std::function<core::Ref<GeomPolyList>()>> operations = {
-        [&] { return p->convexDecomposition(true); },
-        [&] { return p->triangularDecomposition(); },
-        [&] { return p->monotoneDecomposition(); },
-        [&] { return bowtie->simpleDecomposition(); },
-        [&] { return p->cut(Vec2::weak(0, 3), Vec2::weak(1, 3)); },
+        [&] { return p->convexDecomposition(true, out); },
+        [&] { return p->triangularDecomposition(false, out); },
+        [&] { return p->monotoneDecomposition(out); },
+        [&] { return bowtie->simpleDecomposition(out); },
+        [&] { return p->cut(Vec2::weak(0, 3), Vec2::weak(1, 3), false, false, out); },
+        [&] { return marchTwoDiscs(out); },
         [&] {
-            auto out = core::make<GeomPolyList>();
-            out->add(p->simplify(0.1));
+            simplified = p->simplify(0.1);
+            out->add(simplified);
             return out;
         },
     };
     for (const auto& operation : operations) {
-        auto disposeAll = [](const core::Ref<GeomPolyList>& list) {
-            while (!list->empty()) list->pop()->dispose();
-        };
         disposeAll(operation());
         const std::vector<int32_t> before = toolkitPools();
         disposeAll(operation());
         EXPECT_EQ(toolkitPools(), before);
         EXPECT_TRUE(rigid_impl::geom::RI_PartitionedPoly::getShared()->empty());
         EXPECT_TRUE(rigid_impl::geom::RI_PartitionedPoly::getSharedPP()->empty());
+    }
+}
+
+// The decompositions that sweep the ring take simple rings only; anything
+// else gives no piece, leaves the pools as they were and the sweep's scratch
+// clean for the next polygon.
+TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
+    struct Case {
+        const char* name;
+        Points ring;
+        // Whether the simple decomposition gives simple rings: edges that
+        // lie on each other are not taken apart.
+        bool splits;
+    };
+    const Case cases[] = {
+        {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, true},
+        {"rings touching at a vertex", {{0, 0}, {2, 2}, {4, 0}, {4, 4}, {2, 2}, {0, 4}}, true},
+        {"ring touching itself on an edge", {{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}}, true},
+        {"a position repeated in a row", {{0, 0}, {4, 0}, {4, 0}, {4, 4}, {0, 4}}, true},
+        {"a comb crossing its back", {{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, -1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}}, true},
+        {"the ring doubled", {{0, 0}, {4, 0}, {4, 4}, {0, 0}, {4, 0}, {4, 4}}, false},
+    };
+    auto comb = polyOf({{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}});
+    auto out = core::make<GeomPolyList>();
+    for (const Case& c : cases) {
+        auto p = polyOf(c.ring);
+        EXPECT_FALSE(p->isSimple()) << c.name;
+        const std::vector<int32_t> before = toolkitPools();
+        EXPECT_EQ(p->monotoneDecomposition(out)->get_length(), 0) << c.name;
+        for (bool delaunay : {false, true}) {
+            EXPECT_EQ(p->triangularDecomposition(delaunay, out)->get_length(), 0) << c.name;
+            EXPECT_EQ(p->convexDecomposition(delaunay, out)->get_length(), 0) << c.name;
+        }
+        EXPECT_EQ(toolkitPools(), before) << c.name;
+        EXPECT_EQ(pointsOf(p), c.ring) << c.name;
+        // The outline's simple rings decompose.
+        auto simple = p->simpleDecomposition();
+        for (const auto& piece : piecesOf(simple)) {
+            if (!c.splits) continue;
+            EXPECT_TRUE(piece->isSimple()) << c.name << " " << piece->toString();
+            EXPECT_NEAR(areaSum(piece->triangularDecomposition()), piece->area(), 1e-9) << c.name;
+        }
+        disposeAll(simple);
+        // Nothing of the refused ring is left for the next sweep.
+        EXPECT_EQ(comb->triangularDecomposition(false, out)->get_length(), 7) << c.name;
+        EXPECT_NEAR(areaSum(out), comb->area(), 1e-9) << c.name;
+        disposeAll(out);
+    }
+}
+
+// Simple rings that the quick check cannot vouch for go through the full
+// simplicity test and decompose as any other.
+TEST_F(GeomPolyToolkitTest, SimpleRingsInDoubtStillDecompose) {
+    // A comb whose teeth all span one x range: every edge meets many others'.
+    Points comb{{10, 0}, {10, 23}};
+    for (int t = 11; t >= 0; --t) {
+        comb.insert(comb.end(), {{0, 2 * t + 1}, {0, 2 * t}});
+        if (t > 0) comb.insert(comb.end(), {{9, 2 * t}, {9, 2 * t - 1}});
+    }
+    const Points cases[] = {
+        {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}},  // a vertex in the middle of an edge
+        comb,
+    };
+    for (const Points& ring : cases) {
+        auto p = polyOf(ring);
+        ASSERT_TRUE(p->isSimple()) << p->toString();
+        auto pieces = p->convexDecomposition();
+        EXPECT_GT(pieces->get_length(), 0) << p->toString();
+        EXPECT_NEAR(areaSum(pieces), p->area(), 1e-9 * p->area()) << p->toString();
+    }
+}
+
+// Into a reversed list, every operation adds each piece at the public end,
+// in the order it makes them; what the list held stays in front.
+TEST_F(GeomPolyToolkitTest, PiecesGoToTheEndOfAReversedOutput) {
+    auto comb = polyOf({{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}});
+    auto bowtie = polyOf({{0, 0}, {2, 2}, {2, 0}, {0, 2}, {4, 4}, {4, 2}});
+    const std::vector<std::pair<const char*, std::function<void(const core::Ref<GeomPolyList>&)>>> operations = {
+        {"simple", [&](const auto& out) { bowtie->simpleDecomposition(out); }},
+        {"monotone", [&](const auto& out) { comb->monotoneDecomposition(out); }},
+        {"triangular", [&](const auto& out) { comb->triangularDecomposition(true, out); }},
+        {"convex", [&](const auto& out) { comb->convexDecomposition(false, out); }},
+        {"cut", [&](const auto& out) { comb->cut(Vec2::weak(-1, 3), Vec2::weak(7, 3), false, false, out); }},
+        {"marching squares", [&](const auto& out) { marchTwoDiscs(out); }},
+    };
+    auto contents = [](const core::Ref<GeomPolyList>& list) {
+        std::vector<Points> out;
+        for (const auto& p : piecesOf(list)) out.push_back(pointsOf(p));
+        return out;
+    };
+    for (const auto& [name, operation] : operations) {
+        auto old = polyOf({{5, 5}, {6, 5}, {6, 6}});
+        auto plain = core::make<GeomPolyList>();
+        plain->add(old);
+        operation(plain);
+        auto reversed = core::make<GeomPolyList>();
+        reversed->ri_inner->reverse_flag = true;
+        reversed->add(old->copy());
+        operation(reversed);
+
+        std::vector<Points> expected = contents(plain);
+        ASSERT_GE(expected.size(), 3u) << name;  // at least two pieces
+        EXPECT_EQ(expected.back(), pointsOf(old)) << name;
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(contents(reversed), expected) << name;
+        EXPECT_EQ(reversed->at(0)->toString(), old->toString()) << name;
+        disposeAll(plain);
+        disposeAll(reversed);
     }
 }
 
