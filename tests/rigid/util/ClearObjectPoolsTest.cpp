@@ -107,7 +107,8 @@ Pool valuePool(const char* name, util::RI_ValuePool<T>& pool) {
 // The engine's free lists, by the part of the engine that owns them: the
 // public iterators, the list nodes, the sets and pooled public values, the
 // geometry records, the broadphase, the step, the callbacks and the polygon
-// toolkit (97 lists), and last the two lists of ray and convex cast results.
+// toolkit (97 lists), and last the two lists of ray and convex cast results
+// and the records of polygons the toolkit hands out.
 std::vector<Pool> everyPool() {
     using util::RI_Set;
     using util::RINode;
@@ -219,6 +220,7 @@ std::vector<Pool> everyPool() {
 
         headPool("RI_ConvexRayResult rays", geom::RI_ConvexRayResult::rayPool),
         headPool("RI_ConvexRayResult casts", geom::RI_ConvexRayResult::convexPool),
+        headPool("RI_GeomPoly", geom::RI_GeomPoly::ri_pool),
     };
 }
 
