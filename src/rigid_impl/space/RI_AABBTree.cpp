@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace rigid_impl::space {
@@ -54,6 +55,7 @@ void RI_AABBTree::clear() {
         RI_AABBNode::giveBack(node);
     }
     root = nullptr;
+    nanLeaves = 0;
 }
 
 void RI_AABBTree::replaceChild(RI_AABBNode* parent, RI_AABBNode* old, RI_AABBNode* replacement) noexcept {
@@ -86,6 +88,10 @@ inline void fetchChildLines(const RI_AABBNode* node) noexcept {
     __builtin_prefetch(&(child1 ? child1 : node)->box);
     __builtin_prefetch(&(child2 ? child2 : node)->box);
 }
+
+// Whether two boxes hold the same bits (a NaN equals itself, and -0 is not
+// 0).
+inline bool sameBits(const Bounds& a, const Bounds& b) noexcept { return std::memcmp(&a, &b, sizeof(Bounds)) == 0; }
 
 // The perimeter of the union of two boxes, as setCombine then perimeter
 // would compute it, without a scratch box.
@@ -135,6 +141,7 @@ void RI_AABBTree::moveLeaf(RI_AABBNode* leaf, RI_AABBTree& into) {
 void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBNode* const* guess) {
     ++changes;
     leaf->copyBox();
+    if (hasNaN(leaf->box)) ++nanLeaves;
     if (!root) {
         root = leaf;
         leaf->parent = nullptr;
@@ -266,7 +273,7 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
     sibling->parent = newParent;
     leaf->parent = newParent;
 
-    refitUpFrom(leaf->parent);
+    refitUpFrom<false>(leaf->parent, nullptr, true);
 }
 
 void RI_AABBTree::removeLeaf(RI_AABBNode* leaf) {
@@ -281,8 +288,12 @@ RI_AABBNode* RI_AABBTree::detachLeaf(RI_AABBNode* leaf) {
 template <bool Record>
 RI_AABBNode* RI_AABBTree::detach(RI_AABBNode* leaf, RI_AABBNode** trail, size_t& walked) {
     ++changes;
+    // A leaf with a NaN is counted out after the walk, which then refits
+    // every node above it.
+    const bool leafNaN = hasNaN(leaf->box);
     if (leaf == root) {
         root = nullptr;
+        nanLeaves -= leafNaN;
         return nullptr;
     }
     RI_AABBNode* parent = leaf->parent;
@@ -302,29 +313,54 @@ RI_AABBNode* RI_AABBTree::detach(RI_AABBNode* leaf, RI_AABBNode** trail, size_t&
             // whose children this walk does not read.
             fetchChildLines(sibling);
             trail[0] = sibling;
-            walked = refitUpFrom<true>(grandparent, trail + 1);
+            walked = refitUpFrom<true>(grandparent, trail + 1, false);
         } else {
-            refitUpFrom(grandparent);
+            refitUpFrom<false>(grandparent, nullptr, false);
         }
     } else {
         root = sibling;
         sibling->parent = nullptr;
     }
+    nanLeaves -= leafNaN;
     return parent;
 }
 
 template <bool Record>
-size_t RI_AABBTree::refitUpFrom(RI_AABBNode* node, RI_AABBNode** trail) {
+size_t RI_AABBTree::refitUpFrom(RI_AABBNode* node, RI_AABBNode** trail, bool fresh) {
     size_t count = 0;
     // The node recorded last (with `Record`, the one `trail` starts after).
     RI_AABBNode* below = Record ? trail[-1] : nullptr;
+    // Once a refit leaves a node's height and box as they were, every node
+    // above keeps its own: its children are the ones it was refitted from.
+    // The walk then only climbs and rotates where a node is tilted, and
+    // refits again above a rotation. Exact while no leaf's box holds a NaN:
+    // a union with a NaN depends on the order of its two boxes, which a
+    // rotation does not keep. A fresh node (an insert's new parent, or one
+    // that just rose in a rotation, which set its box) was never refitted
+    // from what its parent was, so it tells nothing.
+    bool settled = false;
+    const bool maySettle = nanLeaves == 0;
     while (node) {
         RI_AABBNode* const before = node;
-        node = balance(node);
-        RI_AABBNode* child1 = node->child1;
-        RI_AABBNode* child2 = node->child2;
-        node->height = 1 + std::max(child1->height, child2->height);
-        node->setCombine(*child1, *child2);
+        // Most nodes a walk passes are level: only a tilted one goes out to
+        // balance's rotation.
+        const int64_t tilt = node->child2->height - node->child1->height;
+        if (node->height >= 2 && (tilt >= 2 || tilt <= -2)) {
+            node = balance(node);
+            settled = false;
+            fresh = fresh || node != before;
+        }
+        if (!settled) {
+            const RI_AABBNode* child1 = node->child1;
+            const RI_AABBNode* child2 = node->child2;
+            const int64_t height = 1 + std::max<int64_t>(child1->height, child2->height);
+            const Bounds box = Bounds::combine(child1->box, child2->box);
+            settled = maySettle && !fresh && height == node->height && sameBits(box, node->box);
+            node->height = height;
+            node->box = box;
+            node->perimeter = box.perimeter();
+        }
+        fresh = false;
         // Recorded after the refit, whose reads the compiler would
         // otherwise repeat after the trail's writes.
         if constexpr (Record) {

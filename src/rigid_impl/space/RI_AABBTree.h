@@ -10,7 +10,8 @@
 // cheapest: the new parent's perimeter plus what the enlarged boxes above it
 // inherit. The walk up after every insert and remove rotates in the manner
 // of an AVL tree, so that no node's children differ in height by two or
-// more for long, and refits heights and boxes. The broadphase repeats the
+// more for long, and refits heights and boxes up to the first node it leaves
+// as it was (above that node it only rotates, and refits above a rotation). The broadphase repeats the
 // bodies of insertLeaf, removeLeaf and balance inline in its own loops; those
 // copies must stay step for step the same.
 //
@@ -20,6 +21,7 @@
 // A tree dropped without `clear` destroys its internal nodes and leaves its
 // leaves to their owners.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -90,14 +92,20 @@ private:
     static constexpr size_t kGuessLength = 64;
 
     // The walk after an insert or remove, from `node` up to the root: each
-    // node rebalanced, then its height and box refitted from its children.
-    // Answers how many nodes it refitted.
-    size_t refitUpFrom(RI_AABBNode* node) { return refitUpFrom<false>(node, nullptr); }
-    // With `Record`, the walk's path after it goes to `trail`, from the
-    // node above trail[-1] up to the root (beyond kGuessLength entries, they
-    // wrap), and the count answered is of the entries.
+    // node rebalanced, then its height and box refitted from its children
+    // (up to the first node the refit leaves as it was; above it, only where
+    // a rotation changed something). `fresh` when `node` is an insert's new
+    // parent. Answers how many nodes it passed. With `Record`, the walk's
+    // path goes to `trail`, from the node above trail[-1] up to the root
+    // (beyond kGuessLength entries, they wrap), and the count answered is of
+    // the entries.
     template <bool Record>
-    size_t refitUpFrom(RI_AABBNode* node, RI_AABBNode** trail);
+    size_t refitUpFrom(RI_AABBNode* node, RI_AABBNode** trail, bool fresh);
+    // The leaves whose boxes hold a NaN bound.
+    size_t nanLeaves = 0;
+    static bool hasNaN(const RI_AABBNode::Bounds& b) noexcept {
+        return std::isnan(b.minx()) || std::isnan(b.miny()) || std::isnan(b.maxx()) || std::isnan(b.maxy());
+    }
     // removeLeaf without giving back the parent it frees (null when it
     // frees none).
     RI_AABBNode* detachLeaf(RI_AABBNode* leaf);

@@ -45,6 +45,8 @@ RI_SweepPhase::~RI_SweepPhase() {
 }
 
 void RI_SweepPhase::insert_(shape::RI_Shape* shape) {
+    // The sort's array takes its room as shapes join, not in a step.
+    if (sorting.capacity() < ++entries) sorting.reserve(2 * entries);
     RI_SweepData* entry = util::ri_takeFree(RI_SweepData::ri_pool);
     shape->sweep = entry;
     entry->shape = shape;
@@ -63,6 +65,7 @@ void RI_SweepPhase::remove_(shape::RI_Shape* shape) {
         list = entry->next;
     if (entry->next) entry->next->prev = entry->prev;
     shape->sweep = nullptr;
+    --entries;
     entry->free();
     util::ri_pushFree(RI_SweepData::ri_pool, entry);
 }
@@ -81,31 +84,36 @@ void RI_SweepPhase::sync_broadphase_fast() {
 }
 
 void RI_SweepPhase::resort() noexcept {
-    RI_SweepData* a = list->next;
-    while (a) {
-        RI_SweepData* const n = a->next;
-        RI_SweepData* b = a->prev;
-        if (!a->gt(*b)) {
-            // Equal keys count as out of place: a passes its predecessor and
-            // stops there, so two entries with one minimum x swap at every
-            // re-sort (what keeps the order of equal keys from mattering).
-            while (b->prev && b->prev->gt(*a)) b = b->prev;
-            a->prev->next = a->next;
-            if (a->next) a->next->prev = a->prev;
-            if (b->prev) {
-                a->prev = b->prev;
-                b->prev = a;
-                a->prev->next = a;
-                a->next = b;
-            } else {
-                a->prev = nullptr;
-                list = a;
-                a->next = b;
-                b->prev = a;
-            }
-        }
-        a = n;
+    // The list's entries in an array, so that the sort compares numbers
+    // in line instead of reading each entry's box through two links.
+    sorting.clear();
+    for (RI_SweepData* d = list; d; d = d->next) sorting.push_back({d->aabb->minx, d});
+    SortEntry* e = sorting.data();
+    const size_t count = sorting.size();
+    bool moved = false;
+    for (size_t i = 1; i < count; ++i) {
+        if (e[i].minx > e[i - 1].minx) continue;
+        // Equal keys count as out of place: an entry passes its
+        // predecessor and stops there, so two entries with one minimum x
+        // swap at every re-sort (what keeps the order of equal keys from
+        // mattering).
+        const SortEntry out = e[i];
+        size_t to = i - 1;
+        while (to > 0 && e[to - 1].minx > out.minx) --to;
+        for (size_t k = i; k > to; --k) e[k] = e[k - 1];
+        e[to] = out;
+        moved = true;
     }
+    if (!moved) return;
+    list = e[0].entry;
+    RI_SweepData* prev = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        RI_SweepData* d = e[i].entry;
+        d->prev = prev;
+        if (prev) prev->next = d;
+        prev = d;
+    }
+    prev->next = nullptr;
 }
 
 void RI_SweepPhase::broadphase(RI_Space* world, bool discrete) {

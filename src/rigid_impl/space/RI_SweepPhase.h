@@ -15,6 +15,9 @@
 // shares and which outlives them. An entry's `aabb` is the shape's own box,
 // not a copy, so the entry always sees the box as the shape last computed it.
 
+#include <cstddef>
+#include <vector>
+
 #include "RI_Broadphase.h"
 #include "core/Object.h"
 
@@ -110,8 +113,17 @@ public:
                                                        const core::Ref<rigid::geom::RayResultList>& output) override;
 
 private:
-    // Insertion sort by minimum x.
+    // Insertion sort by minimum x: the entries and their minimum x are
+    // copied into `sorting` in list order, sorted there, and the list is
+    // linked again in the new order when any entry moved.
     void resort() noexcept;
+    struct SortEntry {
+        double minx;
+        RI_SweepData* entry;
+    };
+    std::vector<SortEntry> sorting;
+    // The entries on the list; `sorting` keeps room for all of them.
+    size_t entries = 0;
     // Calls visit(entry) for the entries that can meet box q in x.
     template <class Visit>
     void visitWindow(const geom::RI_AABB& q, Visit visit);
