@@ -229,8 +229,6 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
             enterChosen(l);
             break;
         }
-        // The compiler must not take the chosen node for the hint.
-        asm("" : "+r"(hint));
         --guess;
         above = node;
         node = hint;
