@@ -24,6 +24,23 @@ function(zv_add_headers target base_dir)
   endif()
 endfunction()
 
+# zv_fresh_root(OUT NAME): the folder layers/NAME of the build tree, made if
+# need be, without the folder links an earlier cmake run put there: a link of
+# a folder that left the layer would keep its headers reachable, and one
+# under a root now made of forwarders would lead them into src/. OUT
+# receives the folder.
+function(zv_fresh_root out name)
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(GLOB old_links LIST_DIRECTORIES true ${root}/*)
+  foreach(link ${old_links})
+    if(IS_SYMLINK ${link})
+      file(REMOVE ${link})
+    endif()
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # zv_include_root(OUT NAME DIRS...): the include root of one layer, a folder
 # of the build tree (layers/NAME) holding a symbolic link to each folder of
 # DIRS (paths below src/), under the folder's own name. A layer puts only its
@@ -31,15 +48,7 @@ endfunction()
 # its target links, so an include of a layer it does not link finds no file.
 # OUT receives the root.
 function(zv_include_root out name)
-  set(root ${CMAKE_BINARY_DIR}/layers/${name})
-  file(MAKE_DIRECTORY ${root})
-  # Links of folders that left the layer would keep their headers reachable.
-  file(GLOB old_links LIST_DIRECTORIES true ${root}/*)
-  foreach(link ${old_links})
-    if(IS_SYMLINK ${link})
-      file(REMOVE ${link})
-    endif()
-  endforeach()
+  zv_fresh_root(root ${name})
   foreach(dir ${ARGN})
     get_filename_component(leaf ${dir} NAME)
     file(CREATE_LINK ${ZV_ROOT}/src/${dir} ${root}/${leaf} SYMBOLIC)
@@ -59,15 +68,7 @@ endfunction()
 # forwarder the header is named by its real path, and the private folders
 # stay off every include path above the library.
 function(zv_forwarding_root out name)
-  set(root ${CMAKE_BINARY_DIR}/layers/${name})
-  file(MAKE_DIRECTORY ${root})
-  # A folder link of an older build tree would lead the forwarders into src/.
-  file(GLOB old_links LIST_DIRECTORIES true ${root}/*)
-  foreach(link ${old_links})
-    if(IS_SYMLINK ${link})
-      file(REMOVE ${link})
-    endif()
-  endforeach()
+  zv_fresh_root(root ${name})
   set(forwarders "")
   foreach(dir ${ARGN})
     get_filename_component(leaf ${dir} NAME)
