@@ -3,13 +3,13 @@
 // allocations are counted), and the benchmark's chain, bridge and cloth at a
 // smaller size. Warm means the process's record pools have held the scene
 // once (a first run of it) and the new space has taken its room as its
-// bodies joined: no step of the second run may allocate.
+// bodies joined: no step of the second run may allocate. The sanitizer's
+// allocator reports every allocation, C and C++ alike, to a hook: builds
+// without it skip the count.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,16 @@
 #include "support/physics/RigidScene.h"
 #include "support/physics/SceneDescription.h"
 
+// AddressSanitizer, as each compiler tells it.
 #if defined(__SANITIZE_ADDRESS__)
+#define ALLOCATION_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALLOCATION_HOOKS 1
+#endif
+#endif
+
+#if defined(ALLOCATION_HOOKS)
 #include <sanitizer/allocator_interface.h>
 #endif
 
@@ -27,7 +36,7 @@ std::atomic<int64_t> g_allocations{0};
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ALLOCATION_HOOKS)
 
 // The sanitizer's allocator owns malloc and operator new: it reports every
 // allocation to this hook.
@@ -46,29 +55,12 @@ bool countingAllocations() {
 
 #else
 
-// The engine allocates through operator new: counting replacements of it.
+// Without the sanitizer's allocator there is no hook to count with.
 namespace {
 
-bool countingAllocations() { return true; }
+bool countingAllocations() { return false; }
 
 }  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (size ? size : 1) + align - 1;
-    if (void* p = std::aligned_alloc(align, rounded - rounded % align)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 #endif
 
@@ -84,7 +76,7 @@ constexpr int32_t kWarmSteps = 30;
 constexpr int32_t kCountedSteps = 570;
 
 TEST_F(JointAllocationTest, WarmJointedScenesStepWithoutAllocating) {
-    ASSERT_TRUE(countingAllocations());
+    if (!countingAllocations()) GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
     struct Case {
         SceneDescription scene;
         // BREAK events expected while counting (the sampler's joints).
