@@ -15,6 +15,8 @@ namespace {
 using testsupport::physics::BodyKind;
 using testsupport::physics::BoxPart;
 using testsupport::physics::CountedPair;
+using testsupport::physics::JointKind;
+using testsupport::physics::JointSpec;
 using testsupport::physics::Pose;
 using testsupport::physics::SceneDescription;
 using testsupport::physics::ShapeKind;
@@ -89,6 +91,7 @@ public:
             }
             _bodies.push_back(body);
         }
+        for (const JointSpec& joint : scene.joints) addJoint(joint);
     }
 
     void readPoses(std::span<Pose> poses) override {
@@ -124,6 +127,44 @@ public:
     std::string deviation() const override { return _deviation; }
 
 private:
+    // Its revolute joint is our pivot, its distance joint ours; a soft
+    // distance joint is its spring at the rest length with the limits out of
+    // reach. It has no soft revolute joint, and the other kinds are not built.
+    void addJoint(const JointSpec& j) {
+        b2Body* a = _bodies[static_cast<size_t>(j.bodies[0])];
+        b2Body* b = _bodies[static_cast<size_t>(j.bodies[1])];
+        const b2Vec2 anchorA(static_cast<float>(j.anchors[0].x), static_cast<float>(j.anchors[0].y));
+        const b2Vec2 anchorB(static_cast<float>(j.anchors[1].x), static_cast<float>(j.anchors[1].y));
+        if (j.kind == JointKind::Pivot && j.stiff) {
+            b2RevoluteJointDef def;
+            def.bodyA = a;
+            def.bodyB = b;
+            def.localAnchorA = anchorA;
+            def.localAnchorB = anchorB;
+            def.referenceAngle = b->GetAngle() - a->GetAngle();
+            def.collideConnected = !j.ignore;
+            _world.CreateJoint(&def);
+        } else if (j.kind == JointKind::Distance) {
+            b2DistanceJointDef def;
+            def.bodyA = a;
+            def.bodyB = b;
+            def.localAnchorA = anchorA;
+            def.localAnchorB = anchorB;
+            def.collideConnected = !j.ignore;
+            def.length = static_cast<float>((j.jointMin + j.jointMax) / 2);
+            if (j.stiff) {
+                def.minLength = static_cast<float>(j.jointMin);
+                def.maxLength = static_cast<float>(j.jointMax);
+            } else {
+                b2LinearStiffness(def.stiffness, def.damping, static_cast<float>(j.frequency),
+                                  static_cast<float>(j.damping), a, b);
+            }
+            _world.CreateJoint(&def);
+        } else {
+            _deviation = "only stiff pivot and distance joints are built";
+        }
+    }
+
     static int tagIndex(uint32_t tag) { return tag == 1u ? 0 : tag == 2u ? 1 : 2; }
 
     void BeginContact(b2Contact* contact) override {

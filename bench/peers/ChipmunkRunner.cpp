@@ -20,6 +20,8 @@ namespace {
 using testsupport::physics::BodyKind;
 using testsupport::physics::BoxPart;
 using testsupport::physics::CountedPair;
+using testsupport::physics::JointKind;
+using testsupport::physics::JointSpec;
 using testsupport::physics::Pose;
 using testsupport::physics::SceneDescription;
 using testsupport::physics::ShapeKind;
@@ -107,9 +109,14 @@ public:
             }
             _bodies.push_back(body);
         }
+        for (const JointSpec& joint : scene.joints) addJoint(joint);
     }
 
     ~ChipmunkRunner() override {
+        for (cpConstraint* constraint : _constraints) {
+            cpSpaceRemoveConstraint(_space, constraint);
+            cpConstraintFree(constraint);
+        }
         for (cpShape* shape : _shapes) {
             cpSpaceRemoveShape(_space, shape);
             cpShapeFree(shape);
@@ -153,6 +160,40 @@ public:
     std::string deviation() const override { return _deviation; }
 
 private:
+    // Its pivot joint is our pivot; a stiff distance joint is its pin joint
+    // (equal limits) or slide joint, a soft one its damped spring of the
+    // stiffness and damping that give the frequency and damping ratio on the
+    // pair's reduced mass. It has no soft pivot, and the other kinds are not
+    // built.
+    void addJoint(const JointSpec& j) {
+        cpBody* a = _bodies[static_cast<size_t>(j.bodies[0])];
+        cpBody* b = _bodies[static_cast<size_t>(j.bodies[1])];
+        const cpVect anchorA = cpv(j.anchors[0].x, j.anchors[0].y);
+        const cpVect anchorB = cpv(j.anchors[1].x, j.anchors[1].y);
+        cpConstraint* c = nullptr;
+        if (j.kind == JointKind::Pivot && j.stiff) {
+            c = cpPivotJointNew2(a, b, anchorA, anchorB);
+        } else if (j.kind == JointKind::Distance && j.stiff && j.jointMin == j.jointMax) {
+            c = cpPinJointNew(a, b, anchorA, anchorB);
+            cpPinJointSetDist(c, j.jointMin);
+        } else if (j.kind == JointKind::Distance && j.stiff) {
+            c = cpSlideJointNew(a, b, anchorA, anchorB, j.jointMin, j.jointMax);
+        } else if (j.kind == JointKind::Distance) {
+            const double massA = cpBodyGetType(a) == CP_BODY_TYPE_DYNAMIC ? cpBodyGetMass(a) : 0;
+            const double massB = cpBodyGetType(b) == CP_BODY_TYPE_DYNAMIC ? cpBodyGetMass(b) : 0;
+            const double mass = massA > 0 && massB > 0 ? massA * massB / (massA + massB) : massA > 0 ? massA : massB;
+            const double omega = 2 * std::numbers::pi * j.frequency;
+            c = cpDampedSpringNew(a, b, anchorA, anchorB, (j.jointMin + j.jointMax) / 2, mass * omega * omega,
+                                  2 * mass * j.damping * omega);
+        } else {
+            _deviation = "only stiff pivot and distance joints are built";
+            return;
+        }
+        cpConstraintSetCollideBodies(c, !j.ignore);
+        cpSpaceAddConstraint(_space, c);
+        _constraints.push_back(c);
+    }
+
     // The moving shapes go into a spatial hash instead of the tree; the
     // static ones stay in their tree.
     void useSpatialHash(const SceneDescription& scene) {
@@ -183,6 +224,7 @@ private:
     double _timeStep;
     std::vector<cpBody*> _bodies;
     std::vector<cpShape*> _shapes;
+    std::vector<cpConstraint*> _constraints;
     int64_t _begins[8] = {};
     std::string _deviation;
 };

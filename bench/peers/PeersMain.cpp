@@ -25,10 +25,12 @@
 // trust the ratio. A summary table closes the run.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,12 +115,43 @@ int32_t movingBodies(const SceneDescription& scene) {
     return n;
 }
 
+// Where a body's anchor is in the world.
+Pose anchorAt(const Pose& body, const Point& anchor) {
+    const double c = std::cos(body.angle), s = std::sin(body.angle);
+    return {body.x + c * anchor.x - s * anchor.y, body.y + s * anchor.x + c * anchor.y, 0};
+}
+
+// How far the pivots of a jointed scene have come apart and the distance
+// joints have stretched past their limits, the worst of each.
+void jointErrors(const SceneDescription& scene, std::span<const Pose> poses, double& pivotGap, double& stretch) {
+    pivotGap = stretch = 0;
+    for (const JointSpec& j : scene.joints) {
+        if (j.kind != JointKind::Pivot && j.kind != JointKind::Distance) continue;
+        const Pose a = anchorAt(poses[static_cast<size_t>(j.bodies[0])], j.anchors[0]);
+        const Pose b = anchorAt(poses[static_cast<size_t>(j.bodies[1])], j.anchors[1]);
+        const double d = std::hypot(b.x - a.x, b.y - a.y);
+        if (j.kind == JointKind::Pivot)
+            pivotGap = std::max(pivotGap, d);
+        else
+            stretch = std::max(stretch, std::max(d - j.jointMax, j.jointMin - d));
+    }
+}
+
 std::string stabilityOf(SceneRunner& runner, const SceneDescription& scene) {
     char text[160];
     int32_t dynamicBodies = 0;
     for (const BodySpec& b : scene.bodies)
         if (b.kind == BodyKind::Dynamic) ++dynamicBodies;
-    if (scene.topBody >= 0) {
+    if (!scene.joints.empty()) {
+        std::vector<Pose> poses(scene.bodies.size());
+        runner.readPoses(poses);
+        double pivotGap = 0, stretch = 0;
+        jointErrors(scene, poses, pivotGap, stretch);
+        // In units of the description, whatever units the engine ran in.
+        const double unit = scene.scale;
+        std::snprintf(text, sizeof text, "%s %.3f, asleep %d/%d", pivotGap > 0 ? "pivot gap" : "stretch",
+                      (pivotGap > 0 ? pivotGap : stretch) / unit, runner.bodiesAsleep(), dynamicBodies);
+    } else if (scene.topBody >= 0) {
         std::vector<Pose> poses(scene.bodies.size());
         runner.readPoses(poses);
         const Pose& top = poses[static_cast<size_t>(scene.topBody)];
@@ -244,6 +277,9 @@ int main(int argc, char** argv) {
     std::vector<SceneDescription> scenes = {pyramid(40), pyramid(100), tumbler(500)};
     for (int32_t count : {250, 500, 1000, 2000, 4000}) scenes.push_back(levelBallPool(count));
     scenes.push_back(sensorArena(4, 1000));
+    scenes.push_back(pivotChain(100));
+    scenes.push_back(plankBridge(40, 40));
+    scenes.push_back(softCloth(30, 30));
 
     std::printf("Physics engines side by side: %d steps of 1/60 s per scene; milliseconds per step over steps %d-%d\n",
                 kSteps, kFirstTimed, kEndTimed - 1);
@@ -265,7 +301,13 @@ int main(int argc, char** argv) {
         "units: ours builds every scene in pixels (10 per unit); chipmunk runs it scaled to pixels; box2d runs it "
         "in metres (one per unit)",
         "us/body: mean microseconds per step per moving body (the tumbler's box not counted)",
-        "ours drag 0: ours with the world's linear and angular drag off, shown for its stability only"};
+        "ours drag 0: ours with the world's linear and angular drag off, shown for its stability only",
+        "joints: our pivot is box2d's revolute joint and chipmunk's pivot joint; our soft distance joint is "
+        "box2d's distance joint with a stiffness and damping (its limits out of reach) and chipmunk's damped "
+        "spring, both of the stiffness and damping that give the same frequency and damping ratio on the pair's "
+        "reduced mass; jointed bodies never touch each other in any engine",
+        "joint stability: the widest gap at a pivot (chain, bridge) or the most a distance joint is stretched "
+        "past its length (cloth), in units, after 600 steps"};
     std::vector<SummaryRow> summary;
     for (const SceneDescription& description : scenes) {
         if (!selected(description.name, options)) continue;

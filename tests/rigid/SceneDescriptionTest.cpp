@@ -167,4 +167,48 @@ TEST(SceneDescription, AScaledSceneKeepsItsMassesAndAngles) {
     EXPECT_DOUBLE_EQ(tower.topRestY, pyramid(5).topRestY * 10);
 }
 
+// The jointed scenes list what they say, every joint naming bodies of the
+// scene; scaling moves the anchors and lengths but not the angles.
+TEST(SceneDescription, JointedScenesJoinTheirBodies) {
+    struct Case {
+        SceneDescription scene;
+        size_t bodies, joints;
+    };
+    const Case cases[] = {{pivotChain(100), 101, 100},
+                          {plankBridge(40, 40), 81, 41},
+                          {softCloth(30, 30), 900, 2 * 30 * 29},
+                          {jointSampler(), 34, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene.name);
+        EXPECT_EQ(c.scene.bodies.size(), c.bodies);
+        EXPECT_EQ(c.scene.joints.size(), c.joints);
+        for (const JointSpec& j : c.scene.joints) {
+            const int roles = j.kind == JointKind::Pulley ? 4 : 2;
+            for (int k = 0; k < roles; ++k) {
+                ASSERT_GE(j.bodies[k], 0);
+                ASSERT_LT(static_cast<size_t>(j.bodies[k]), c.scene.bodies.size());
+            }
+            // Never two static bodies.
+            EXPECT_TRUE(c.scene.bodies[static_cast<size_t>(j.bodies[0])].kind == BodyKind::Dynamic ||
+                        c.scene.bodies[static_cast<size_t>(j.bodies[1])].kind == BodyKind::Dynamic);
+        }
+    }
+    // Every kind of joint is in the sampler.
+    const SceneDescription sampler = jointSampler();
+    for (JointKind kind : {JointKind::Pivot, JointKind::Weld, JointKind::Distance, JointKind::Line, JointKind::Angle,
+                           JointKind::Motor, JointKind::Pulley}) {
+        EXPECT_TRUE(std::any_of(sampler.joints.begin(), sampler.joints.end(),
+                                [kind](const JointSpec& j) { return j.kind == kind && !j.stiff; }));
+    }
+    const SceneDescription px = scaled(sampler, 10);
+    for (size_t i = 0; i < sampler.joints.size(); ++i) {
+        const JointSpec& a = sampler.joints[i];
+        const JointSpec& b = px.joints[i];
+        EXPECT_DOUBLE_EQ(b.anchors[1].y, a.anchors[1].y * 10);
+        const bool angular = a.kind == JointKind::Angle || a.kind == JointKind::Motor;
+        EXPECT_DOUBLE_EQ(b.jointMax, angular ? a.jointMax : a.jointMax * 10);
+        EXPECT_EQ(b.frequency, a.frequency);
+    }
+}
+
 }  // namespace scene_description_test

@@ -190,6 +190,9 @@ void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
         found.reserve(2 * room);
         leafPairs.reserve(2 * room);
         metSorted.reserve(2 * room);
+        // The descent's levels too: a level holds no more than the pairs.
+        for (std::vector<NodePair>* v : {&descent, &nextLevel}) v->reserve(2 * room);
+        for (std::vector<RI_AABBNode*>* v : {&selves, &nextSelves}) v->reserve(2 * room);
     }
     if (searchers.capacity() < leafCount) {
         searchers.reserve(2 * leafCount);
@@ -715,7 +718,7 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
             for (; to > begin && walkKey(to[-1]) > key; --to) *to = to[-1];
             *to = leaf;
         }
-        assert(std::vector<RI_AABBNode*>(begin, end) == walkedMeets(n) && "the leaves a walk meets, in its order");
+        assert(walkMeets(n, begin, end) && "the leaves a walk meets, in its order");
         // A leaf that met none has nothing to do.
         if (begin == end) continue;
         // Its partners are marked first, whether or not any leaf it met
@@ -734,15 +737,16 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
 }
 
 #ifndef NDEBUG
-std::vector<RI_AABBNode*> RI_DynAABBPhase::walkedMeets(RI_AABBNode* n) const {
-    std::vector<RI_AABBNode*> met;
+bool RI_DynAABBPhase::walkMeets(RI_AABBNode* n, RI_AABBNode* const* begin, RI_AABBNode* const* end) const {
+    thread_local std::vector<RI_AABBNode*> met, stack;
+    met.clear();
     const RI_AABBNode::Probe probe(n->box);
     const uint64_t pass = passCount;
     auto searchedBefore = [n, pass](const RI_AABBNode* leaf) {
         return leaf == n || (leaf->searched == pass && leaf->searchOrder < n->searchOrder);
     };
     for (RI_AABBTree* tree : {dtree.get(), stree.get()}) {
-        std::vector<RI_AABBNode*> stack;
+        stack.clear();
         if (tree->root) stack.push_back(tree->root);
         while (!stack.empty()) {
             RI_AABBNode* c = stack.back();
@@ -756,7 +760,7 @@ std::vector<RI_AABBNode*> RI_DynAABBPhase::walkedMeets(RI_AABBNode* n) const {
             }
         }
     }
-    return met;
+    return std::equal(met.begin(), met.end(), begin, end);
 }
 #endif
 

@@ -249,8 +249,11 @@ private:
     std::vector<uint32_t> groupLeaves;
     std::vector<PlacePair> gridFound;
 #ifndef NDEBUG
-    // The leaves `n`'s own walk would meet, in order, for searchAll's check.
-    std::vector<RI_AABBNode*> walkedMeets(RI_AABBNode* n) const;
+    // Whether the leaves `n`'s own walk would meet are [begin, end), in
+    // order: searchAll's check. Its buffers are kept from call to call, so
+    // that builds that check allocate no more per step than those that do
+    // not.
+    bool walkMeets(RI_AABBNode* n, RI_AABBNode* const* begin, RI_AABBNode* const* end) const;
 #endif
     // The leaves in either tree whose box has a NaN bound.
     int32_t nanLeaves = 0;

@@ -577,9 +577,13 @@ void RI_Space::iteratePos(int32_t times) {
     // The rows are fresh: no row remembers an evaluation from before the
     // bodies were integrated.
     uint64_t clock = posClock;
+    // Soft and velocity-only joints take no position step, and nothing joins
+    // the live list during the iterations: once a walk found no joint to
+    // move, the later iterations need not walk it.
+    bool positionJoints = true;
     for (int32_t i = 0; i < times; ++i) {
         bool jointsMoved = false;
-        if (eachLiveConstraint([&jointsMoved](constraint::RI_Constraint* con) {
+        if (positionJoints && eachLiveConstraint([&jointsMoved](constraint::RI_Constraint* con) {
                 if (con->velocity_ || !con->stiff) return false;
                 jointsMoved = true;
                 return con->applyImpulsePos();
@@ -589,6 +593,7 @@ void RI_Space::iteratePos(int32_t times) {
         } else if (jointsMoved) {
             for (dynamics::RI_PosRow& row : posRows) row.idleAt = 0;
         }
+        positionJoints = jointsMoved;
         // A row whose bodies have not moved since it last found nothing to
         // correct would find nothing again. (A row that pushed has no record:
         // its bodies' stamps need not be read.) Two rows that pair and are

@@ -3,6 +3,7 @@
 // scene stepped twice from a fresh state ends bit for bit the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -15,6 +16,7 @@
 #include "rigid/callbacks/InteractionType.h"
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/callbacks/PreListener.h"
+#include "rigid/constraint/Constraint.h"
 #include "rigid/dynamics/Arbiter.h"
 #include "rigid/dynamics/ArbiterList.h"
 #include "rigid/phys/Body.h"
@@ -53,6 +55,58 @@ TEST_F(SpaceScenesTest, ABoxRestsOnTheGround) {
     EXPECT_NEAR(box.y, 0.5, 0.05);
     EXPECT_NEAR(box.angle, 0, 1e-6);
     EXPECT_EQ(scene.bodiesAsleep(), 1);
+}
+
+// How far apart a joint's two anchors are, in units.
+double anchorGap(const RigidScene& scene, const JointSpec& j) {
+    double at[2][2];
+    for (int k = 0; k < 2; ++k) {
+        const Pose p = scene.pose(static_cast<size_t>(j.bodies[k]));
+        const Point& a = j.anchors[k];
+        at[k][0] = p.x + std::cos(p.angle) * a.x - std::sin(p.angle) * a.y;
+        at[k][1] = p.y + std::sin(p.angle) * a.x + std::cos(p.angle) * a.y;
+    }
+    return std::hypot(at[1][0] - at[0][0], at[1][1] - at[0][1]);
+}
+
+// The jointed scenes built from their descriptions: the chain stays joined
+// as it swings, the cloth's springs stretch but hold, and the sampler's
+// three breaking joints break once each, the kept one staying in the space.
+TEST_F(SpaceScenesTest, JointedScenesHoldAndBreakAsDescribed) {
+    {
+        RigidScene chain(pivotChain(100));
+        for (int i = 0; i < kSteps; ++i) chain.step();
+        expectFinite(chain);
+        double widest = 0;
+        for (const JointSpec& j : chain.description().joints) widest = std::max(widest, anchorGap(chain, j));
+        EXPECT_LT(widest, 0.05);
+        // It swung down from the horizontal.
+        EXPECT_LT(chain.pose(100).y, -10);
+    }
+    {
+        RigidScene cloth(softCloth(10, 10));
+        for (int i = 0; i < kSteps; ++i) cloth.step();
+        expectFinite(cloth);
+        double longest = 0;
+        for (const JointSpec& j : cloth.description().joints) longest = std::max(longest, anchorGap(cloth, j));
+        EXPECT_GT(longest, 1.01);
+        EXPECT_LT(longest, 1.5);
+    }
+    RigidScene sampler(jointSampler());
+    for (int i = 0; i < kSteps; ++i) sampler.step();
+    expectFinite(sampler);
+    EXPECT_EQ(sampler.breakCount(), 3);
+    const SceneDescription& d = sampler.description();
+    for (size_t k = 0; k < d.joints.size(); ++k) {
+        const JointSpec& j = d.joints[k];
+        const bool breaks = j.breakUnderForce || j.breakUnderError;
+        rigid::constraint::Constraint& joint = sampler.joint(k);
+        // A broken joint leaves the space, or stays in it inactive.
+        EXPECT_EQ(joint.get_space() != nullptr, !breaks || !j.removeOnBreak) << "joint " << k;
+        if (joint.get_space()) {
+            EXPECT_EQ(joint.get_active(), !breaks) << "joint " << k;
+        }
+    }
 }
 
 TEST_F(SpaceScenesTest, TheSpaceShowsItsActiveArbitersAsOneList) {
@@ -190,8 +244,8 @@ TEST_F(SpaceScenesTest, TheArenaInPixelsIsBuiltAsTheSameWorld) {
 
 // The same scene from a fresh state twice: bit-identical poses.
 TEST_F(SpaceScenesTest, SteppingIsDeterministic) {
-    for (const SceneDescription& d :
-         {pyramid(12), ballPool(150), sensorArena(4, 50), fluidBox(), bulletThroughWall()}) {
+    for (const SceneDescription& d : {pyramid(12), ballPool(150), sensorArena(4, 50), fluidBox(), bulletThroughWall(),
+                                      jointSampler(), plankBridge(10, 10), softCloth(10, 10)}) {
         uint64_t hashes[2];
         for (uint64_t& hash : hashes) {
             rigid_impl::util::RI_Context::reset();
@@ -216,6 +270,7 @@ TEST_F(SpaceScenesTest, SteppingEndsInTheRecordedPoses) {
         {sensorArena(4, 100), 0x84660f73e01bbe8a}, {fluidBox(), 0x0c8ac5b955c57179},
         {bulletThroughWall(), 0xc74359ac135d9e95}, {crossingSensors(300), 0xbd51c9374a932b45},
         {boxOnGround(), 0xd05067460ea739c1},       {restingBody(), 0x81d23fd7003c2305},
+        {jointSampler(), 0x64038f2bde8127ff},      {pivotChain(20), 0xec1dc3665a3c1f78},
     };
     for (const Recorded& r : table) {
         rigid_impl::util::RI_Context::reset();

@@ -8,6 +8,13 @@
 #include "rigid/callbacks/CbTypeList.h"
 #include "rigid/callbacks/InteractionType.h"
 #include "rigid/callbacks/ListenerList.h"
+#include "rigid/constraint/AngleJoint.h"
+#include "rigid/constraint/DistanceJoint.h"
+#include "rigid/constraint/LineJoint.h"
+#include "rigid/constraint/MotorJoint.h"
+#include "rigid/constraint/PivotJoint.h"
+#include "rigid/constraint/PulleyJoint.h"
+#include "rigid/constraint/WeldJoint.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/phys/BodyType.h"
@@ -36,6 +43,38 @@ core::Ref<rigid::phys::BodyType> typeOf(BodyKind kind) {
             break;
     }
     return rigid::phys::BodyType::get_DYNAMIC();
+}
+
+core::Ref<rigid::geom::Vec2> vec(const Point& p) { return rigid::geom::Vec2::weak(p.x, p.y); }
+
+// The joint of a description already in the scene's units.
+core::Ref<rigid::constraint::Constraint> makeJoint(const JointSpec& j,
+                                                   const std::vector<core::Ref<rigid::phys::Body>>& bodies) {
+    using namespace rigid::constraint;
+    auto body = [&](int32_t role) {
+        const int32_t i = j.bodies[role];
+        return i < 0 ? core::Ref<rigid::phys::Body>() : bodies[static_cast<size_t>(i)];
+    };
+    const Point* a = j.anchors;
+    switch (j.kind) {
+        case JointKind::Pivot:
+            return core::make<PivotJoint>(body(0), body(1), vec(a[0]), vec(a[1]));
+        case JointKind::Weld:
+            return core::make<WeldJoint>(body(0), body(1), vec(a[0]), vec(a[1]), j.phase);
+        case JointKind::Distance:
+            return core::make<DistanceJoint>(body(0), body(1), vec(a[0]), vec(a[1]), j.jointMin, j.jointMax);
+        case JointKind::Line:
+            return core::make<LineJoint>(body(0), body(1), vec(a[0]), vec(a[1]), vec(j.direction), j.jointMin,
+                                         j.jointMax);
+        case JointKind::Angle:
+            return core::make<AngleJoint>(body(0), body(1), j.jointMin, j.jointMax, j.ratio);
+        case JointKind::Motor:
+            return core::make<MotorJoint>(body(0), body(1), j.rate, j.ratio);
+        case JointKind::Pulley:
+            break;
+    }
+    return core::make<PulleyJoint>(body(0), body(1), body(2), body(3), vec(a[0]), vec(a[1]), vec(a[2]), vec(a[3]),
+                                   j.jointMin, j.jointMax, j.ratio);
 }
 
 }  // namespace
@@ -119,6 +158,34 @@ RigidScene::RigidScene(const SceneDescription& scene, int32_t velocityIterations
             _listeners.push_back(listener);
         }
     }
+    if (scene.joints.empty()) return;
+    _joints.reserve(scene.joints.size());
+    for (const JointSpec& spec : scene.joints) {
+        JointSpec j = scaled(spec, k);
+        // A material's density is stored per thousand: the engine's masses,
+        // and so its forces, are a thousandth of the description's.
+        j.maxForce /= 1000;
+        core::Ref<rigid::constraint::Constraint> joint = makeJoint(j, _bodies);
+        joint->set_stiff(j.stiff);
+        joint->set_frequency(j.frequency);
+        joint->set_damping(j.damping);
+        joint->set_maxForce(j.maxForce);
+        joint->set_maxError(j.maxError);
+        joint->set_breakUnderForce(j.breakUnderForce);
+        joint->set_breakUnderError(j.breakUnderError);
+        joint->set_removeOnBreak(j.removeOnBreak);
+        joint->set_ignore(j.ignore);
+        joint->set_space(_space);
+        _joints.push_back(joint);
+    }
+    int64_t* breaks = &_breaks;
+    _breakListener = core::make<rigid::callbacks::ConstraintListener>(
+        rigid::callbacks::CbEvent::get_BREAK(), core::Value(rigid::callbacks::CbType::get_ANY_CONSTRAINT()),
+        core::make<core::Function>([breaks](std::span<const core::Value>) {
+            ++*breaks;
+            return core::Value();
+        }));
+    _space->get_listeners()->push(_breakListener);
 }
 
 void RigidScene::step() {

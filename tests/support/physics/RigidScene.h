@@ -19,6 +19,9 @@
 // (its `scale`) is scaled that much less: the arena scaled by 10 is in the
 // game's pixels and is built as it stands, the same world as the arena.
 //
+// The scene's joints are built after its bodies, in its order, each in the
+// space with its settings; BREAK events of the space's joints are counted.
+//
 // The space uses the broadphase given (the tree when none is).
 //
 // The object owns its space; it allocates only while it is built.
@@ -29,7 +32,9 @@
 
 #include "core/Object.h"
 #include "rigid/callbacks/CbType.h"
+#include "rigid/callbacks/ConstraintListener.h"
 #include "rigid/callbacks/InteractionListener.h"
+#include "rigid/constraint/Constraint.h"
 #include "rigid/phys/Body.h"
 #include "rigid/space/Space.h"
 #include "support/physics/SceneDescription.h"
@@ -53,12 +58,16 @@ public:
     int32_t bodiesAsleep() const;
     int64_t beginCount(const CountedPair& pair) const;
     int64_t endCount(const CountedPair& pair) const;
+    // BREAK events of the scene's joints so far.
+    int64_t breakCount() const { return _breaks; }
     // A hash of every body's position and rotation, bit for bit.
     uint64_t poseHash() const;
 
     const SceneDescription& description() const { return _scene; }
     rigid::space::Space& space() const { return *_space; }
     rigid::phys::Body& body(size_t i) const { return *_bodies[i]; }
+    // The joint made from the description's joint i.
+    rigid::constraint::Constraint& joint(size_t i) const { return *_joints[i]; }
     int32_t steps() const { return _steps; }
 
 private:
@@ -78,6 +87,9 @@ private:
     core::Ref<rigid::callbacks::CbType> _types[3];
     std::vector<Counter> _counters;
     std::vector<core::Ref<rigid::callbacks::InteractionListener>> _listeners;
+    std::vector<core::Ref<rigid::constraint::Constraint>> _joints;
+    core::Ref<rigid::callbacks::ConstraintListener> _breakListener;
+    int64_t _breaks = 0;
     std::vector<Pose> _poses;
     std::vector<Steering> _steering;
     int32_t _steps = 0;

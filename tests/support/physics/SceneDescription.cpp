@@ -288,7 +288,278 @@ SceneDescription sensorArena(int32_t knights, int32_t shots) {
     return s;
 }
 
+namespace {
+
+// A joint of `kind` between bodies a and b of the scene that meets at the
+// world point (x, y): each anchor is that point in its body's frame (every
+// body of these scenes starts unturned).
+JointSpec jointAt(const SceneDescription& s, JointKind kind, int32_t a, int32_t b, double x, double y) {
+    JointSpec j;
+    j.kind = kind;
+    j.bodies[0] = a;
+    j.bodies[1] = b;
+    const BodySpec& first = s.bodies[static_cast<size_t>(a)];
+    const BodySpec& second = s.bodies[static_cast<size_t>(b)];
+    j.anchors[0] = {x - first.x, y - first.y};
+    j.anchors[1] = {x - second.x, y - second.y};
+    return j;
+}
+
+int32_t addBody(SceneDescription& s, const BodySpec& b) {
+    s.bodies.push_back(b);
+    return static_cast<int32_t>(s.bodies.size()) - 1;
+}
+
+BodySpec plank(double x, double y) {
+    BodySpec b;
+    b.x = x;
+    b.y = y;
+    b.height = 0.25;
+    return b;
+}
+
+}  // namespace
+
+SceneDescription pivotChain(int32_t links) {
+    SceneDescription s;
+    s.name = "pivot chain " + std::to_string(links);
+    const int32_t anchor = addBody(s, staticBox(0, 0, 0.25, 0.25));
+    int32_t previous = anchor;
+    for (int32_t i = 0; i < links; ++i) {
+        const int32_t link = addBody(s, plank(0.5 + i, 0));
+        s.joints.push_back(jointAt(s, JointKind::Pivot, previous, link, i, 0));
+        previous = link;
+    }
+    return s;
+}
+
+SceneDescription plankBridge(int32_t planks, int32_t boxes) {
+    SceneDescription s;
+    s.name = "plank bridge " + std::to_string(planks);
+    constexpr double kHeight = 10;
+    const double left = -planks / 2.0;
+    const int32_t ground = addBody(s, staticBox(0, -0.5, planks + 20, 1));
+    int32_t previous = ground;
+    for (int32_t i = 0; i < planks; ++i) {
+        const int32_t link = addBody(s, plank(left + 0.5 + i, kHeight));
+        s.joints.push_back(jointAt(s, JointKind::Pivot, previous, link, left + i, kHeight));
+        previous = link;
+    }
+    s.joints.push_back(jointAt(s, JointKind::Pivot, previous, ground, left + planks, kHeight));
+    constexpr int32_t kPerRow = 20;
+    const double spacing = planks / static_cast<double>(kPerRow);
+    for (int32_t i = 0; i < boxes; ++i) {
+        const int32_t row = i / kPerRow, col = i % kPerRow;
+        BodySpec box;
+        // Odd rows shifted by half a box, so that they do not land squarely.
+        box.x = left + (col + 0.5) * spacing + (row % 2) * 0.5;
+        box.y = kHeight + 3 + 2 * row;
+        s.bodies.push_back(box);
+    }
+    return s;
+}
+
+SceneDescription softCloth(int32_t columns, int32_t rows) {
+    SceneDescription s;
+    s.name = "soft cloth " + std::to_string(columns) + "x" + std::to_string(rows);
+    const double left = -(columns - 1) / 2.0;
+    auto at = [columns](int32_t column, int32_t row) { return row * columns + column; };
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t column = 0; column < columns; ++column) {
+            BodySpec b;
+            b.shape = ShapeKind::Circle;
+            b.radius = 0.2;
+            b.x = left + column;
+            b.y = -row;
+            const bool pinned = row == 0 && (column % 5 == 0 || column == columns - 1);
+            if (pinned) b.kind = BodyKind::Static;
+            s.bodies.push_back(b);
+        }
+    }
+    auto spring = [&](int32_t a, int32_t b) {
+        JointSpec j;
+        j.kind = JointKind::Distance;
+        j.bodies[0] = a;
+        j.bodies[1] = b;
+        j.jointMin = j.jointMax = 1;
+        j.stiff = false;
+        j.frequency = 5;
+        j.damping = 0.5;
+        s.joints.push_back(j);
+    };
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t column = 0; column < columns; ++column) {
+            const int32_t here = at(column, row);
+            const bool pinned = s.bodies[static_cast<size_t>(here)].kind == BodyKind::Static;
+            if (column + 1 < columns && !(pinned && s.bodies[static_cast<size_t>(here) + 1].kind == BodyKind::Static))
+                spring(here, at(column + 1, row));
+            if (row + 1 < rows) spring(here, at(column, row + 1));
+        }
+    }
+    return s;
+}
+
+SceneDescription jointSampler() {
+    SceneDescription s;
+    s.name = "joint sampler";
+    constexpr double kCeiling = 20;
+    constexpr double kSpacing = 3;
+    constexpr int32_t kStations = 17;
+    const double left = -kSpacing * (kStations - 1) / 2;
+    addBody(s, staticBox(0, -0.5, kSpacing * kStations + 20, 1));
+    const int32_t ceiling = addBody(s, staticBox(0, kCeiling + 0.25, kSpacing * kStations + 4, 0.5));
+    // A station: an upper box hanging from the ceiling by a stiff pivot,
+    // started aside so that it swings, and a lower box (a circle at every
+    // other station) below it, joined to it by the station's joint.
+    auto station = [&](int32_t index, JointKind kind, bool stiff) {
+        const double x = left + index * kSpacing;
+        BodySpec upper;
+        upper.x = x + 1;
+        upper.y = kCeiling - 2;
+        const int32_t u = addBody(s, upper);
+        s.joints.push_back(jointAt(s, JointKind::Pivot, ceiling, u, x, kCeiling - 0.5));
+        BodySpec lower;
+        lower.x = x + 1;
+        lower.y = kCeiling - 4;
+        if (index % 2) {
+            lower.shape = ShapeKind::Circle;
+            lower.radius = 0.5;
+        }
+        const int32_t l = addBody(s, lower);
+        JointSpec j = jointAt(s, kind, u, l, x + 1, kCeiling - 3);
+        switch (kind) {
+            case JointKind::Pivot:
+                break;
+            case JointKind::Weld:
+                j.phase = 0.25;
+                break;
+            case JointKind::Distance:
+                j.anchors[0] = {0, -0.5};
+                j.anchors[1] = {0, 0.5};
+                j.jointMin = 0.5;
+                j.jointMax = 1.5;
+                break;
+            case JointKind::Line:
+                j.anchors[0] = {0, 0};
+                j.anchors[1] = {0, 0};
+                j.direction = {0, -1};
+                j.jointMin = 1;
+                j.jointMax = 2.5;
+                break;
+            case JointKind::Angle:
+                j.jointMin = -0.3;
+                j.jointMax = 0.3;
+                j.ratio = 2;
+                break;
+            case JointKind::Motor:
+                j.rate = 3;
+                j.ratio = 0.5;
+                break;
+            case JointKind::Pulley:
+                // Ceiling to lower box, and ceiling to upper box at twice the
+                // weight: the two move against each other.
+                j.bodies[0] = ceiling;
+                j.bodies[1] = l;
+                j.bodies[2] = ceiling;
+                j.bodies[3] = u;
+                j.anchors[0] = {x + 1.5, -0.25};
+                j.anchors[1] = {0, 0.5};
+                j.anchors[2] = {x + 0.5, -0.25};
+                j.anchors[3] = {0, 0.5};
+                j.ratio = 2;
+                j.jointMin = 4;
+                j.jointMax = 7;
+                break;
+        }
+        j.stiff = stiff;
+        j.frequency = 3;
+        j.damping = 0.3;
+        s.joints.push_back(j);
+        return l;
+    };
+    const JointKind kinds[] = {JointKind::Pivot, JointKind::Weld,  JointKind::Distance, JointKind::Line,
+                               JointKind::Angle, JointKind::Motor, JointKind::Pulley};
+    int32_t index = 0;
+    for (JointKind kind : kinds) {
+        station(index++, kind, true);
+        station(index++, kind, false);
+    }
+    // A rope that snaps: a box falling 6 from the ceiling on a stiff rope
+    // that breaks under the jolt when it goes taut (a second in).
+    {
+        const double x = left + index++ * kSpacing;
+        BodySpec box;
+        box.x = x;
+        box.y = kCeiling - 1;
+        const int32_t b = addBody(s, box);
+        JointSpec rope = jointAt(s, JointKind::Distance, ceiling, b, x, kCeiling);
+        rope.anchors[1] = {0, 0};
+        rope.jointMin = 0;
+        rope.jointMax = 6;
+        rope.maxForce = 100;
+        rope.breakUnderForce = true;
+        s.joints.push_back(rope);
+    }
+    // A soft pivot that stretches past its error limit as its box sags
+    // (kept in the space when it breaks), and a soft spring between two
+    // boxes thrown apart that breaks under force.
+    {
+        const double x = left + index++ * kSpacing;
+        BodySpec box;
+        box.x = x;
+        box.y = kCeiling - 1;
+        const int32_t b = addBody(s, box);
+        JointSpec sag = jointAt(s, JointKind::Pivot, ceiling, b, x, kCeiling - 0.5);
+        sag.stiff = false;
+        sag.frequency = 0.7;
+        sag.damping = 0.1;
+        sag.maxError = 0.6;
+        sag.breakUnderError = true;
+        sag.removeOnBreak = false;
+        s.joints.push_back(sag);
+    }
+    {
+        const double x = left + index++ * kSpacing;
+        BodySpec one;
+        one.x = x - 0.75;
+        one.y = 2;
+        one.vx = -2;
+        BodySpec two = one;
+        two.x = x + 0.75;
+        two.vx = 2;
+        const int32_t a = addBody(s, one);
+        const int32_t b = addBody(s, two);
+        JointSpec spring = jointAt(s, JointKind::Distance, a, b, x, 2);
+        spring.anchors[0] = {0.5, 0};
+        spring.anchors[1] = {-0.5, 0};
+        spring.jointMin = spring.jointMax = 0.5;
+        spring.stiff = false;
+        spring.frequency = 1;
+        spring.damping = 0.2;
+        spring.maxForce = 5;
+        spring.breakUnderForce = true;
+        s.joints.push_back(spring);
+    }
+    return s;
+}
+
+JointSpec scaled(JointSpec joint, double factor) {
+    for (Point& anchor : joint.anchors) {
+        anchor.x *= factor;
+        anchor.y *= factor;
+    }
+    const bool angular = joint.kind == JointKind::Angle || joint.kind == JointKind::Motor;
+    if (!angular) {
+        joint.jointMin *= factor;
+        joint.jointMax *= factor;
+        joint.maxError *= factor;
+    }
+    joint.maxForce *= angular ? factor * factor : factor;
+    return joint;
+}
+
 SceneDescription scaled(SceneDescription scene, double factor) {
+    for (JointSpec& joint : scene.joints) joint = scaled(joint, factor);
     scene.gravityX *= factor;
     scene.gravityY *= factor;
     scene.density /= factor * factor;

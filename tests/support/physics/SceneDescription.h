@@ -16,6 +16,7 @@
 // allocates nothing.
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +56,51 @@ struct BodySpec {
     std::vector<BoxPart> parts;
 };
 
+// The joints a scene may list, one for each joint kind of our engine.
+enum class JointKind { Pivot, Weld, Distance, Line, Angle, Motor, Pulley };
+
+// A point in a body's own frame (a joint's anchor) or a direction.
+struct Point {
+    double x = 0, y = 0;
+};
+
+// One joint between bodies of the description (indices into `bodies`), its
+// anchors in each body's own frame. What each kind reads beside its bodies:
+// - pivot: anchors 1 and 2 kept at one place;
+// - weld: anchors 1 and 2 at one place and the angle of body 2 less that of
+//   body 1 kept at `phase`;
+// - distance: the distance between anchors 1 and 2 within [jointMin,
+//   jointMax];
+// - line: anchor 2 on the line through anchor 1 along `direction` (in body
+//   1's frame), within [jointMin, jointMax] of anchor 1 along it;
+// - angle: `ratio` x angle 2 - angle 1 within [jointMin, jointMax];
+// - motor: `ratio` x angular velocity 2 - angular velocity 1 driven to `rate`;
+// - pulley: bodies 1 to 4 and anchors 1 to 4, the distance 1-2 plus `ratio`
+//   x the distance 3-4 within [jointMin, jointMax].
+struct JointSpec {
+    JointKind kind = JointKind::Pivot;
+    int32_t bodies[4] = {0, 0, -1, -1};
+    Point anchors[4];
+    Point direction = {1, 0};
+    double jointMin = 0, jointMax = 0;
+    double ratio = 1, rate = 0, phase = 0;
+    // Soft: a damped spring of `frequency` hertz and damping ratio `damping`
+    // instead of a stiff joint.
+    bool stiff = true;
+    double frequency = 10, damping = 1;
+    // Limits (infinite: none) and whether passing them breaks the joint:
+    // the force in the description's masses (density x area) and lengths
+    // per second squared, the error in lengths (radians for the angle joint).
+    double maxForce = std::numeric_limits<double>::infinity();
+    double maxError = std::numeric_limits<double>::infinity();
+    bool breakUnderForce = false, breakUnderError = false;
+    // A broken joint leaves the space (or stays in it, inactive).
+    bool removeOnBreak = true;
+    // The joined bodies pass through each other (the peers' default for
+    // their joints).
+    bool ignore = true;
+};
+
 // Callback types of the sensor arena, as the game tags its colliders.
 inline constexpr uint32_t kTagHorse = 1;
 inline constexpr uint32_t kTagLance = 2;
@@ -79,6 +125,8 @@ struct SceneDescription {
     // Of the fluid bodies.
     double fluidDensity = 0, fluidViscosity = 0;
     std::vector<BodySpec> bodies;
+    // Built after the bodies, in this order.
+    std::vector<JointSpec> joints;
 
     // Stability: the body whose drift from its resting place is measured
     // (the top box of a pyramid), -1 when none, and where it rests in a
@@ -151,6 +199,34 @@ SceneDescription fluidBox();
 // counted. Every moving body is kinematic; an engine whose kinematic bodies
 // do not sense each other makes them dynamic (gravity is zero) and says so.
 SceneDescription sensorArena(int32_t knights, int32_t shots);
+
+// A chain of `links` boxes 1 long and 0.25 thick, lying along y = 0 from a
+// small static anchor at the origin, each joined to the next (and the first
+// to the anchor) by a stiff pivot at their shared end: it falls and swings.
+SceneDescription pivotChain(int32_t links);
+
+// A bridge of `planks` planks 1 long and 0.25 thick spanning from x = -planks
+// / 2 to planks / 2 at y = 10, joined end to end and to the static ground
+// (top at y = 0) at both ends by stiff pivots, with `boxes` 1 x 1 boxes
+// dropped onto it in rows of 20 from y = 13.
+SceneDescription plankBridge(int32_t planks, int32_t boxes);
+
+// A `columns` x `rows` net of circles of radius 0.2 one unit apart, every
+// fifth circle of the top row and its last one static, every neighbour across and
+// down joined by a soft distance joint of rest length 1 (5 hertz, damping
+// ratio 0.5): it sags and sways under gravity.
+SceneDescription softCloth(int32_t columns, int32_t rows);
+
+// A small scene with a joint of every kind, stiff and soft, some breaking
+// under force or error within the first two seconds (a soft one among
+// them), the bodies also touching each other and the ground.
+SceneDescription jointSampler();
+
+// A joint in other length units (see `scaled` below): anchors and lengths
+// times `factor`; the force limit times `factor` (times its square for the
+// angle and motor joints, whose forces are torques), the error limit times
+// `factor` where the error is a length (not for the angle and motor joints).
+JointSpec scaled(JointSpec joint, double factor);
 
 // The same scene in other length units: every size, place, speed, the
 // gravity, the arena and the top box's resting place times `factor`, the

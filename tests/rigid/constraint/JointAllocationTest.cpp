@@ -1,0 +1,115 @@
+// Jointed scenes step without touching the heap once warm: every joint kind,
+// stiff and soft, joints breaking (removed or kept, one while the
+// allocations are counted), and the benchmark's chain, bridge and cloth at a
+// smaller size. Warm means the process's record pools have held the scene
+// once (a first run of it) and the new space has taken its room as its
+// bodies joined: no step of the second run may allocate. The sanitizer's
+// allocator reports every allocation, C and C++ alike, to a hook: builds
+// without it skip the count.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/FreshPhysics.h"
+#include "support/physics/RigidScene.h"
+#include "support/physics/SceneDescription.h"
+
+// AddressSanitizer, as each compiler tells it.
+#if defined(__SANITIZE_ADDRESS__)
+#define ALLOCATION_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALLOCATION_HOOKS 1
+#endif
+#endif
+
+#if defined(ALLOCATION_HOOKS)
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace {
+
+std::atomic<int64_t> g_allocations{0};
+
+}  // namespace
+
+#if defined(ALLOCATION_HOOKS)
+
+// The sanitizer's allocator owns malloc and operator new: it reports every
+// allocation to this hook.
+namespace {
+
+void countAllocation(const volatile void*, size_t) { g_allocations.fetch_add(1, std::memory_order_relaxed); }
+// The sanitizer takes a pair of hooks or none.
+void ignoreRelease(const volatile void*) {}
+
+bool countingAllocations() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&countAllocation, &ignoreRelease) != 0;
+    return installed;
+}
+
+}  // namespace
+
+#else
+
+// Without the sanitizer's allocator there is no hook to count with.
+namespace {
+
+bool countingAllocations() { return false; }
+
+}  // namespace
+
+#endif
+
+namespace joint_allocation_test {
+
+using namespace testsupport::physics;
+
+class JointAllocationTest : public testsupport::FreshPhysics {};
+
+// The steps of 1/60 s of the second run before the counting starts, and the
+// steps counted.
+constexpr int32_t kWarmSteps = 30;
+constexpr int32_t kCountedSteps = 570;
+
+TEST_F(JointAllocationTest, WarmJointedScenesStepWithoutAllocating) {
+    if (!countingAllocations()) GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
+    struct Case {
+        SceneDescription scene;
+        // BREAK events expected while counting (the sampler's joints).
+        bool breaks;
+    };
+    const Case cases[] = {
+        {jointSampler(), true},
+        {pivotChain(20), false},
+        {plankBridge(10, 10), false},
+        {softCloth(8, 8), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene.name);
+        rigid_impl::util::RI_Context::reset();
+        {
+            RigidScene first(c.scene);
+            for (int32_t i = 0; i < kWarmSteps + kCountedSteps; ++i) first.step();
+        }
+        RigidScene scene(c.scene);
+        for (int32_t i = 0; i < kWarmSteps; ++i) scene.step();
+        const int64_t breaksBefore = scene.breakCount();
+        std::string allocating;
+        for (int32_t i = 0; i < kCountedSteps; ++i) {
+            const int64_t before = g_allocations.load(std::memory_order_relaxed);
+            scene.step();
+            const int64_t made = g_allocations.load(std::memory_order_relaxed) - before;
+            if (made) allocating += " step " + std::to_string(kWarmSteps + i) + ": " + std::to_string(made);
+        }
+        EXPECT_EQ(allocating, "");
+        if (c.breaks) {
+            EXPECT_GT(scene.breakCount(), breaksBefore);
+        }
+    }
+}
+
+}  // namespace joint_allocation_test
