@@ -46,6 +46,9 @@ int64_t deathsOf(const states::PlayState& match) {
 
 void BM_MatchFrameBusiest(benchmark::State& state) {
     match_world::MatchWorld world;
+    // The recorder standing in for the sound front end keeps nothing: what
+    // the match asks to play is not the frame's memory.
+    world.sounds.keep = false;
     Globals::elapsedTime = 16;
     Globals::multiplayerAISetting = kHardcore;
     core::Ref<states::PlayState> match = world.start("CCCC", kHighestFragLimit);

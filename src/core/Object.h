@@ -56,6 +56,8 @@ public:
     virtual std::string toString() const;
 
     WeakBlock* weakBlock() const;
+    // Whether a weak handle was ever made to the object (weakBlock makes one).
+    bool hasWeakBlock() const noexcept { return _weak != nullptr; }
 
 private:
     static constexpr int32_t kDying = 1 << 30;

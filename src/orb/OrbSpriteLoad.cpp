@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "core/Error.h"
 #include "core/Number.h"
@@ -32,6 +33,24 @@ using util::loaders::TexturePackerData;
 using util::loaders::TextureRegion;
 
 namespace {
+
+// A region with a new one's fields. One only the sprite holds is set back
+// in place, so a recycled particle given its graphic again allocates
+// nothing; one that others may read or change is left to them.
+bool heldByOneSpriteAlone(const Region* region) {
+    return region && region->refCount() == 1 && !region->hasWeakBlock() && typeid(*region) == typeid(Region);
+}
+
+void startFreshRegion(core::Ref<Region>& region) {
+    if (!heldByOneSpriteAlone(region.get())) {
+        region = core::make<Region>();
+        return;
+    }
+    region->startX = region->startY = 0;
+    region->width = region->height = 0;
+    region->tileWidth = region->tileHeight = 0;
+    region->spacingX = region->spacingY = 0;
+}
 
 // What a graphic is called in trace lines.
 std::string describe(const OrbSprite::Graphic& graphic) {
@@ -135,7 +154,7 @@ OrbSprite* OrbSprite::makeGraphic(int32_t width, int32_t height, int32_t color, 
     set_cachedGraphics(OrbG::bitmap->create(width, height, color, unique, key));
     // The region keeps the size asked for; the frame takes the bitmap's,
     // which differs when an entry of another size already had the key.
-    region = core::make<Region>();
+    startFreshRegion(region);
     region->width = width;
     region->height = height;
     BitmapData* bitmap = cachedGraphics ? cachedGraphics->bitmap.get() : nullptr;

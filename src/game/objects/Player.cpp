@@ -362,8 +362,11 @@ void Player::DisableHaste() {
 }
 
 int32_t Player::randomRed() {
-    const auto n = static_cast<uint32_t>(std::floor(Globals::randomFloat() * 80 + 0.5));
-    return static_cast<int32_t>(0xFF000000u + (90 + n) * 0x10000u + 0x0606u);
+    return bloodRed(static_cast<int32_t>(std::floor(Globals::randomFloat() * (kBloodRedShades - 1) + 0.5)));
+}
+
+int32_t Player::bloodRed(int32_t shade) {
+    return static_cast<int32_t>(0xFF000000u + (90 + static_cast<uint32_t>(shade)) * 0x10000u + 0x0606u);
 }
 
 void Player::DelayPowerUpDeactivate(DelayedAction action, double steps) {

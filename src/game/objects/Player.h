@@ -157,6 +157,13 @@ public:
     virtual void DisableHaste();
     // Opaque, red 90 to 170, green and blue 6.
     virtual int32_t randomRed();
+    // The red of shade 0 to kBloodRedShades - 1 (90 + shade).
+    static constexpr int32_t kBloodRedShades = 81;
+    static int32_t bloodRed(int32_t shade);
+    // Puts every graphic a blood burst can show into the engine's cache, kept
+    // until the state ends, so bursts during play find theirs instead of
+    // making them (and allocating) mid-match.
+    static void PrepareBloodGraphics();
     // Ends the pending timed power-up at once, then holds the new one (null:
     // none) to run after steps alive updates.
     virtual void DelayPowerUpDeactivate(DelayedAction action, double steps);

@@ -12,6 +12,7 @@
 #include "objects/Player.h"
 #include "objects/Terrain.h"
 #include "orb/OrbG.h"
+#include "orb/OrbSprite.h"
 #include "orb/effects/particles/OrbTypedEmitter.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/util/OrbPoint.h"
@@ -33,6 +34,10 @@ namespace {
 constexpr int32_t kBloodParticles = 25;
 // The last five particles of a burst are in the dying knight's colour.
 constexpr int32_t kFirstColouredParticle = 20;
+// The sizes of a burst's particles: red ones 1 to 3 pixels, coloured ones 2
+// to 5 (a draw never reaches the upper bound).
+constexpr int32_t kRedSizeFrom = 1, kRedSizeTo = 4;
+constexpr int32_t kColouredSizeFrom = 2, kColouredSizeTo = 6;
 
 }  // namespace
 
@@ -180,10 +185,10 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
             int32_t size = 0;
             int32_t tint = 0;
             if (i >= kFirstColouredParticle) {
-                size = Globals::randomInt(2, 6);
+                size = Globals::randomInt(kColouredSizeFrom, kColouredSizeTo);
                 tint = Globals::lazerColors[playerID];
             } else {
-                size = Globals::randomInt(1, 4);
+                size = Globals::randomInt(kRedSizeFrom, kRedSizeTo);
                 tint = randomRed();
             }
             particle->makeGraphic(size, size, tint);
@@ -202,6 +207,21 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
     _bloodEmitter->particleDrag->y = 200;
     if (Globals::bloodLayer) Globals::bloodLayer->add(_bloodEmitter);
     _bloodEmitter->start(true, 5, 0.1, kBloodParticles, 15);
+}
+
+void Player::PrepareBloodGraphics() {
+    if (!orb::OrbG::bitmap) return;
+    // One sprite paints them all; each entry stays when it moves on.
+    auto painter = core::make<orb::OrbSprite>();
+    const auto keep = [&painter](int32_t size, int32_t tint) {
+        painter->makeGraphic(size, size, tint);
+        if (painter->cachedGraphics) painter->cachedGraphics->set_destroyOnNoUse(false);
+    };
+    for (int32_t size = kRedSizeFrom; size < kRedSizeTo; ++size)
+        for (int32_t shade = 0; shade < kBloodRedShades; ++shade) keep(size, bloodRed(shade));
+    for (int32_t size = kColouredSizeFrom; size < kColouredSizeTo; ++size)
+        for (int32_t id = 0; id < Globals::lazerColors.length(); ++id) keep(size, Globals::lazerColors[id]);
+    painter->destroy();
 }
 
 }  // namespace objects

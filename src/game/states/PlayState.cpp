@@ -152,6 +152,7 @@ void PlayState::setUpArena(bool respawnRingsOverKnights) {
     InitializeSoundtrack();
     objects::Terrain::CreateBoundingBoxTerrain();
     makeLayers(respawnRingsOverKnights);
+    objects::Player::PrepareBloodGraphics();
     Globals::bloodLayer->add(utilities::BackgroundGenerator::GenerateEmitterBackground());
 
     inGameMessage = core::make<objects::InGameMessage>(*this);

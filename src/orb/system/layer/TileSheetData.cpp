@@ -26,6 +26,15 @@ std::string TileSheetData::getKeyForSpriteSheetFrames(int32_t tileWidth, int32_t
                                                       int32_t startY, int32_t endX, int32_t endY, int32_t spacingX,
                                                       int32_t spacingY, double centreX, double centreY) const {
     std::string key;
+    writeKeyForSpriteSheetFrames(key, tileWidth, tileHeight, startX, startY, endX, endY, spacingX, spacingY, centreX,
+                                 centreY);
+    return key;
+}
+
+void TileSheetData::writeKeyForSpriteSheetFrames(std::string& key, int32_t tileWidth, int32_t tileHeight,
+                                                 int32_t startX, int32_t startY, int32_t endX, int32_t endY,
+                                                 int32_t spacingX, int32_t spacingY, double centreX, double centreY) {
+    key.clear();
     for (int32_t part : {tileWidth, tileHeight, startX, startY, endX, endY, spacingX, spacingY}) {
         key += core::formatInt(part);
         key += '_';
@@ -33,7 +42,6 @@ std::string TileSheetData::getKeyForSpriteSheetFrames(int32_t tileWidth, int32_t
     key += core::formatFloat(centreX);
     key += '_';
     key += core::formatFloat(centreY);
-    return key;
 }
 
 bool TileSheetData::containsSpriteSheetFrames(int32_t tileWidth, int32_t tileHeight, int32_t startX, int32_t startY,
@@ -65,10 +73,11 @@ core::Ref<OrbSpriteFrames> TileSheetData::getSpriteSheetFrames(const Region& reg
     const int32_t spacingY = region.spacingY;
     const Point centre = origin ? *origin : Point(tileWidth * 0.5, tileHeight * 0.5);
 
-    std::string key = getKeyForSpriteSheetFrames(tileWidth, tileHeight, startX, startY, endX, endY, spacingX, spacingY,
-                                                 centre.x, centre.y);
-    auto found = orbSpriteFrames.find(key);
+    writeKeyForSpriteSheetFrames(_gridKey, tileWidth, tileHeight, startX, startY, endX, endY, spacingX, spacingY,
+                                 centre.x, centre.y);
+    auto found = orbSpriteFrames.find(_gridKey);
     if (found != orbSpriteFrames.end()) return found->second;
+    std::string key = _gridKey;
 
     const int32_t rows = region.get_numRows();
     const int32_t columns = region.get_numCols();

@@ -83,6 +83,15 @@ public:
 protected:
     // Files a new frame under its name, in registration order.
     void registerFrame(const std::string& key, const core::Ref<frames::OrbFrame>& frame);
+
+private:
+    // Writes getKeyForSpriteSheetFrames' key into `key`, keeping its memory.
+    static void writeKeyForSpriteSheetFrames(std::string& key, int32_t tileWidth, int32_t tileHeight, int32_t startX,
+                                             int32_t startY, int32_t endX, int32_t endY, int32_t spacingX,
+                                             int32_t spacingY, double centreX, double centreY);
+    // The key of the grid being looked up: a sprite given a graphic that is
+    // already cut (a recycled particle) finds its frames without allocating.
+    std::string _gridKey;
 };
 
 }  // namespace orb::system::layer
