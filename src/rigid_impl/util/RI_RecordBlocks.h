@@ -35,7 +35,13 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says AddressSanitizer is on with a macro, clang with a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RI_RECORD_SLOTS_POISONED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(RI_RECORD_SLOTS_POISONED)
 #include <sanitizer/asan_interface.h>
 #define RI_RECORD_SLOT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define RI_RECORD_SLOT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
