@@ -15,8 +15,8 @@ namespace {
 using testsupport::physics::BodyKind;
 using testsupport::physics::BoxPart;
 using testsupport::physics::CountedPair;
+using testsupport::physics::JointDescription;
 using testsupport::physics::JointKind;
-using testsupport::physics::JointSpec;
 using testsupport::physics::Pose;
 using testsupport::physics::SceneDescription;
 using testsupport::physics::ShapeKind;
@@ -91,7 +91,7 @@ public:
             }
             _bodies.push_back(body);
         }
-        for (const JointSpec& joint : scene.joints) addJoint(joint);
+        for (const JointDescription& joint : scene.joints) addJoint(joint);
     }
 
     void readPoses(std::span<Pose> poses) override {
@@ -130,7 +130,7 @@ private:
     // Its revolute joint is our pivot, its distance joint ours; a soft
     // distance joint is its spring at the rest length with the limits out of
     // reach. It has no soft revolute joint, and the other kinds are not built.
-    void addJoint(const JointSpec& j) {
+    void addJoint(const JointDescription& j) {
         b2Body* a = _bodies[static_cast<size_t>(j.bodies[0])];
         b2Body* b = _bodies[static_cast<size_t>(j.bodies[1])];
         const b2Vec2 anchorA(static_cast<float>(j.anchors[0].x), static_cast<float>(j.anchors[0].y));

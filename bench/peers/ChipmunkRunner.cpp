@@ -20,8 +20,8 @@ namespace {
 using testsupport::physics::BodyKind;
 using testsupport::physics::BoxPart;
 using testsupport::physics::CountedPair;
+using testsupport::physics::JointDescription;
 using testsupport::physics::JointKind;
-using testsupport::physics::JointSpec;
 using testsupport::physics::Pose;
 using testsupport::physics::SceneDescription;
 using testsupport::physics::ShapeKind;
@@ -109,7 +109,7 @@ public:
             }
             _bodies.push_back(body);
         }
-        for (const JointSpec& joint : scene.joints) addJoint(joint);
+        for (const JointDescription& joint : scene.joints) addJoint(joint);
     }
 
     ~ChipmunkRunner() override {
@@ -165,7 +165,7 @@ private:
     // stiffness and damping that give the frequency and damping ratio on the
     // pair's reduced mass. It has no soft pivot, and the other kinds are not
     // built.
-    void addJoint(const JointSpec& j) {
+    void addJoint(const JointDescription& j) {
         cpBody* a = _bodies[static_cast<size_t>(j.bodies[0])];
         cpBody* b = _bodies[static_cast<size_t>(j.bodies[1])];
         const cpVect anchorA = cpv(j.anchors[0].x, j.anchors[0].y);

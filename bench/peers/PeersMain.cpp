@@ -125,7 +125,7 @@ Pose anchorAt(const Pose& body, const Point& anchor) {
 // joints have stretched past their limits, the worst of each.
 void jointErrors(const SceneDescription& scene, std::span<const Pose> poses, double& pivotGap, double& stretch) {
     pivotGap = stretch = 0;
-    for (const JointSpec& j : scene.joints) {
+    for (const JointDescription& j : scene.joints) {
         if (j.kind != JointKind::Pivot && j.kind != JointKind::Distance) continue;
         const Pose a = anchorAt(poses[static_cast<size_t>(j.bodies[0])], j.anchors[0]);
         const Pose b = anchorAt(poses[static_cast<size_t>(j.bodies[1])], j.anchors[1]);

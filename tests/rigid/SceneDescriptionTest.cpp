@@ -182,7 +182,7 @@ TEST(SceneDescription, JointedScenesJoinTheirBodies) {
         SCOPED_TRACE(c.scene.name);
         EXPECT_EQ(c.scene.bodies.size(), c.bodies);
         EXPECT_EQ(c.scene.joints.size(), c.joints);
-        for (const JointSpec& j : c.scene.joints) {
+        for (const JointDescription& j : c.scene.joints) {
             const int roles = j.kind == JointKind::Pulley ? 4 : 2;
             for (int k = 0; k < roles; ++k) {
                 ASSERT_GE(j.bodies[k], 0);
@@ -198,12 +198,12 @@ TEST(SceneDescription, JointedScenesJoinTheirBodies) {
     for (JointKind kind : {JointKind::Pivot, JointKind::Weld, JointKind::Distance, JointKind::Line, JointKind::Angle,
                            JointKind::Motor, JointKind::Pulley}) {
         EXPECT_TRUE(std::any_of(sampler.joints.begin(), sampler.joints.end(),
-                                [kind](const JointSpec& j) { return j.kind == kind && !j.stiff; }));
+                                [kind](const JointDescription& j) { return j.kind == kind && !j.stiff; }));
     }
     const SceneDescription px = scaled(sampler, 10);
     for (size_t i = 0; i < sampler.joints.size(); ++i) {
-        const JointSpec& a = sampler.joints[i];
-        const JointSpec& b = px.joints[i];
+        const JointDescription& a = sampler.joints[i];
+        const JointDescription& b = px.joints[i];
         EXPECT_DOUBLE_EQ(b.anchors[1].y, a.anchors[1].y * 10);
         const bool angular = a.kind == JointKind::Angle || a.kind == JointKind::Motor;
         EXPECT_DOUBLE_EQ(b.jointMax, angular ? a.jointMax : a.jointMax * 10);

@@ -58,7 +58,7 @@ TEST_F(SpaceScenesTest, ABoxRestsOnTheGround) {
 }
 
 // How far apart a joint's two anchors are, in units.
-double anchorGap(const RigidScene& scene, const JointSpec& j) {
+double anchorGap(const RigidScene& scene, const JointDescription& j) {
     double at[2][2];
     for (int k = 0; k < 2; ++k) {
         const Pose p = scene.pose(static_cast<size_t>(j.bodies[k]));
@@ -78,7 +78,7 @@ TEST_F(SpaceScenesTest, JointedScenesHoldAndBreakAsDescribed) {
         for (int i = 0; i < kSteps; ++i) chain.step();
         expectFinite(chain);
         double widest = 0;
-        for (const JointSpec& j : chain.description().joints) widest = std::max(widest, anchorGap(chain, j));
+        for (const JointDescription& j : chain.description().joints) widest = std::max(widest, anchorGap(chain, j));
         EXPECT_LT(widest, 0.05);
         // It swung down from the horizontal.
         EXPECT_LT(chain.pose(100).y, -10);
@@ -88,7 +88,7 @@ TEST_F(SpaceScenesTest, JointedScenesHoldAndBreakAsDescribed) {
         for (int i = 0; i < kSteps; ++i) cloth.step();
         expectFinite(cloth);
         double longest = 0;
-        for (const JointSpec& j : cloth.description().joints) longest = std::max(longest, anchorGap(cloth, j));
+        for (const JointDescription& j : cloth.description().joints) longest = std::max(longest, anchorGap(cloth, j));
         EXPECT_GT(longest, 1.01);
         EXPECT_LT(longest, 1.5);
     }
@@ -98,7 +98,7 @@ TEST_F(SpaceScenesTest, JointedScenesHoldAndBreakAsDescribed) {
     EXPECT_EQ(sampler.breakCount(), 3);
     const SceneDescription& d = sampler.description();
     for (size_t k = 0; k < d.joints.size(); ++k) {
-        const JointSpec& j = d.joints[k];
+        const JointDescription& j = d.joints[k];
         const bool breaks = j.breakUnderForce || j.breakUnderError;
         rigid::constraint::Constraint& joint = sampler.joint(k);
         // A broken joint leaves the space, or stays in it inactive.

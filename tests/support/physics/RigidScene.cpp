@@ -48,7 +48,7 @@ core::Ref<rigid::phys::BodyType> typeOf(BodyKind kind) {
 core::Ref<rigid::geom::Vec2> vec(const Point& p) { return rigid::geom::Vec2::weak(p.x, p.y); }
 
 // The joint of a description already in the scene's units.
-core::Ref<rigid::constraint::Constraint> makeJoint(const JointSpec& j,
+core::Ref<rigid::constraint::Constraint> makeJoint(const JointDescription& j,
                                                    const std::vector<core::Ref<rigid::phys::Body>>& bodies) {
     using namespace rigid::constraint;
     auto body = [&](int32_t role) {
@@ -160,8 +160,8 @@ RigidScene::RigidScene(const SceneDescription& scene, int32_t velocityIterations
     }
     if (scene.joints.empty()) return;
     _joints.reserve(scene.joints.size());
-    for (const JointSpec& spec : scene.joints) {
-        JointSpec j = scaled(spec, k);
+    for (const JointDescription& described : scene.joints) {
+        JointDescription j = scaled(described, k);
         // A material's density is stored per thousand: the engine's masses,
         // and so its forces, are a thousandth of the description's.
         j.maxForce /= 1000;

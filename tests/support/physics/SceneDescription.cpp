@@ -293,8 +293,8 @@ namespace {
 // A joint of `kind` between bodies a and b of the scene that meets at the
 // world point (x, y): each anchor is that point in its body's frame (every
 // body of these scenes starts unturned).
-JointSpec jointAt(const SceneDescription& s, JointKind kind, int32_t a, int32_t b, double x, double y) {
-    JointSpec j;
+JointDescription jointAt(const SceneDescription& s, JointKind kind, int32_t a, int32_t b, double x, double y) {
+    JointDescription j;
     j.kind = kind;
     j.bodies[0] = a;
     j.bodies[1] = b;
@@ -377,7 +377,7 @@ SceneDescription softCloth(int32_t columns, int32_t rows) {
         }
     }
     auto spring = [&](int32_t a, int32_t b) {
-        JointSpec j;
+        JointDescription j;
         j.kind = JointKind::Distance;
         j.bodies[0] = a;
         j.bodies[1] = b;
@@ -426,7 +426,7 @@ SceneDescription jointSampler() {
             lower.radius = 0.5;
         }
         const int32_t l = addBody(s, lower);
-        JointSpec j = jointAt(s, kind, u, l, x + 1, kCeiling - 3);
+        JointDescription j = jointAt(s, kind, u, l, x + 1, kCeiling - 3);
         switch (kind) {
             case JointKind::Pivot:
                 break;
@@ -492,7 +492,7 @@ SceneDescription jointSampler() {
         box.x = x;
         box.y = kCeiling - 1;
         const int32_t b = addBody(s, box);
-        JointSpec rope = jointAt(s, JointKind::Distance, ceiling, b, x, kCeiling);
+        JointDescription rope = jointAt(s, JointKind::Distance, ceiling, b, x, kCeiling);
         rope.anchors[1] = {0, 0};
         rope.jointMin = 0;
         rope.jointMax = 6;
@@ -509,7 +509,7 @@ SceneDescription jointSampler() {
         box.x = x;
         box.y = kCeiling - 1;
         const int32_t b = addBody(s, box);
-        JointSpec sag = jointAt(s, JointKind::Pivot, ceiling, b, x, kCeiling - 0.5);
+        JointDescription sag = jointAt(s, JointKind::Pivot, ceiling, b, x, kCeiling - 0.5);
         sag.stiff = false;
         sag.frequency = 0.7;
         sag.damping = 0.1;
@@ -529,7 +529,7 @@ SceneDescription jointSampler() {
         two.vx = 2;
         const int32_t a = addBody(s, one);
         const int32_t b = addBody(s, two);
-        JointSpec spring = jointAt(s, JointKind::Distance, a, b, x, 2);
+        JointDescription spring = jointAt(s, JointKind::Distance, a, b, x, 2);
         spring.anchors[0] = {0.5, 0};
         spring.anchors[1] = {-0.5, 0};
         spring.jointMin = spring.jointMax = 0.5;
@@ -543,7 +543,7 @@ SceneDescription jointSampler() {
     return s;
 }
 
-JointSpec scaled(JointSpec joint, double factor) {
+JointDescription scaled(JointDescription joint, double factor) {
     for (Point& anchor : joint.anchors) {
         anchor.x *= factor;
         anchor.y *= factor;
@@ -559,7 +559,7 @@ JointSpec scaled(JointSpec joint, double factor) {
 }
 
 SceneDescription scaled(SceneDescription scene, double factor) {
-    for (JointSpec& joint : scene.joints) joint = scaled(joint, factor);
+    for (JointDescription& joint : scene.joints) joint = scaled(joint, factor);
     scene.gravityX *= factor;
     scene.gravityY *= factor;
     scene.density /= factor * factor;

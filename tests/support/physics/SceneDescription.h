@@ -77,7 +77,7 @@ struct Point {
 // - motor: `ratio` x angular velocity 2 - angular velocity 1 driven to `rate`;
 // - pulley: bodies 1 to 4 and anchors 1 to 4, the distance 1-2 plus `ratio`
 //   x the distance 3-4 within [jointMin, jointMax].
-struct JointSpec {
+struct JointDescription {
     JointKind kind = JointKind::Pivot;
     int32_t bodies[4] = {0, 0, -1, -1};
     Point anchors[4];
@@ -126,7 +126,7 @@ struct SceneDescription {
     double fluidDensity = 0, fluidViscosity = 0;
     std::vector<BodySpec> bodies;
     // Built after the bodies, in this order.
-    std::vector<JointSpec> joints;
+    std::vector<JointDescription> joints;
 
     // Stability: the body whose drift from its resting place is measured
     // (the top box of a pyramid), -1 when none, and where it rests in a
@@ -226,7 +226,7 @@ SceneDescription jointSampler();
 // times `factor`; the force limit times `factor` (times its square for the
 // angle and motor joints, whose forces are torques), the error limit times
 // `factor` where the error is a length (not for the angle and motor joints).
-JointSpec scaled(JointSpec joint, double factor);
+JointDescription scaled(JointDescription joint, double factor);
 
 // The same scene in other length units: every size, place, speed, the
 // gravity, the arena and the top box's resting place times `factor`, the
