@@ -45,8 +45,7 @@ CLEAN_TREE = {
     "src/game/utilities/Globals.h": '#include "orb/OrbG.h"\n',
     "src/game/objects/Player.h": '#include "utilities/Globals.h"\n',
     "src/game/states/PlayState.cpp": '#include "../objects/Player.h"\n#include "objects/Enemy.h"\n',
-    # A stand-in for a class still being written.
-    "src/game/seams/objects/Enemy.h": '#include "orb/OrbG.h"\n',
+    "src/game/objects/Enemy.h": '#include "orb/OrbG.h"\n',
     "src/app/Main.cpp": '#include "states/PlayState.h"\n#include "utilities/Globals.h"\n',
 }
 
@@ -61,7 +60,6 @@ WRONG_INCLUDES = [
     ("src/rigid_impl/Wrong.cpp", '#include "../orb/OrbG.h"\n', "layer rigid may not include layer orb"),
     ("src/orb/Wrong.h", '#include "utilities/Globals.h"\n', "layer orb may not include layer game"),
     ("src/game/states/Wrong.cpp", '#include "app/Main.h"\n', "layer game may not include layer app"),
-    ("src/game/seams/orb/Wrong.h", '#include "objects/Player.h"\n', "layer orb may not include layer game"),
     # The physics internals from above the physics library, in every spelling.
     ("src/orb/Wrong.cpp", '#include "rigid_impl/space/RI_Space.h"\n', "src/rigid_impl is private to layer rigid"),
     ("src/game/objects/Wrong.cpp", '#include "../../rigid_impl/space/RI_Space.h"\n',
@@ -76,8 +74,6 @@ WRONG_INCLUDES = [
     ("src/core/Wrong.cpp", '#include "../../tests/support/Helper.h"\n', "a relative include may not leave src/"),
     ("src/platform/Wrong.h", "#include <SDL.h>\n", "third-party headers belong in src/platform sources only"),
     ("src/orb/Wrong.cpp", "#include <png.h>\n", "third-party headers belong in src/platform sources only"),
-    ("src/game/seams/utilities/Globals.h", "#pragma once\n",
-     "the real src/game/utilities/Globals.h exists now; delete the stand-in"),
     ("src/tools/Wrong.h", "#pragma once\n", "src/tools is in no layer"),
 ]
 
