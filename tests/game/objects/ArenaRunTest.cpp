@@ -40,6 +40,8 @@ using objects::Player;
 using utilities::Globals;
 
 constexpr int32_t kSteps = 3600;
+// Long enough for two seeds to part ways: the computers' first choices differ.
+constexpr int32_t kShortSteps = 600;
 constexpr int32_t kFrameMs = 16;
 // The match keeps at most three pick-ups in the arena and drops the next
 // one a while after one was taken.
@@ -113,8 +115,8 @@ protected:
         testsupport::TweenLibraryWorld::emptyLibrary();
     }
 
-    // A fresh game and arena, seeded, run for kSteps update steps.
-    RunResult run(uint64_t seed) {
+    // A fresh game and arena, seeded, run for the given update steps.
+    RunResult run(uint64_t seed, int32_t steps = kSteps) {
         testsupport::HeadlessGame headless;
         testsupport::RecordingSounds sounds;
         testsupport::TweenLibraryWorld::emptyLibrary();
@@ -147,7 +149,7 @@ protected:
         RunResult result;
         KeyScript keys(*headless.backend);
         std::vector<core::Ref<objects::powerUps::PowerUp>> dropped;
-        for (int32_t step = 0; step < kSteps; ++step) {
+        for (int32_t step = 0; step < steps; ++step) {
             keys.queueFor(step, headless.backend->framesPumped());
             if (step % kPowerUpEvery == kPowerUpEvery - 1 && livePowerUps() < kPowerUpCap) dropPowerUp(*arena);
             headless.frame(kFrameMs);
@@ -232,7 +234,8 @@ TEST_F(ArenaRunTest, AMinuteOfPlayIsDecidedByTheSeedAlone) {
     EXPECT_EQ(again.laserTouches, first.laserTouches);
     EXPECT_EQ(again.lanceTouches, first.lanceTouches);
 
-    EXPECT_NE(run(2025).hash, first.hash);
+    // Another seed is another fight (a short one tells).
+    EXPECT_NE(run(2025, kShortSteps).hash, run(2024, kShortSteps).hash);
 }
 
 }  // namespace arena_run_test
