@@ -44,8 +44,11 @@ public:
     }
 };
 
-// The match from the loading screen to its results; ASSERTs inside.
-void playToTheResults(MatchRun& run, const std::string& name) {
+// The match from the loading screen to its results; ASSERTs inside. With
+// drawWhileWaiting false the window's copy of the picture is left out while
+// the knights fight it out (the engine still draws into its camera, and the
+// screens looked at are drawn as always): the game must not care.
+void playToTheResults(MatchRun& run, const std::string& name, bool drawWhileWaiting) {
     ASSERT_TRUE(run.reach<states::PlayState>(6.0)) << "the loading state starts the match";
     states::PlayState& match = *run.current<states::PlayState>();
     int32_t knights = 0;
@@ -53,7 +56,10 @@ void playToTheResults(MatchRun& run, const std::string& name) {
     EXPECT_EQ(knights, 4);
     run.frames(5.0);
     run.screen(name + "-match");
-    ASSERT_TRUE(run.until([&match] { return match._gameOver; }, 600.0)) << "no knight reached 5 in ten minutes";
+    run.game->set_visible(drawWhileWaiting);
+    const bool over = run.until([&match] { return match._gameOver; }, 600.0);
+    run.game->set_visible(true);
+    ASSERT_TRUE(over) << "no knight reached 5 in ten minutes";
     int32_t best = 0;
     for (const auto& knight : match.players) {
         if (!knight) continue;
@@ -67,8 +73,8 @@ void playToTheResults(MatchRun& run, const std::string& name) {
     run.screen(name + "-results");
 }
 
-void playMatchRematchAndBack(MatchRun& run) {
-    playToTheResults(run, "first");
+void playMatchRematchAndBack(MatchRun& run, bool drawWhileWaiting) {
+    playToTheResults(run, "first", drawWhileWaiting);
     if (::testing::Test::HasFatalFailure()) return;
     const core::WeakRef<orb::OrbState> first(run.game->_state.get());
 
@@ -77,7 +83,7 @@ void playMatchRematchAndBack(MatchRun& run) {
     EXPECT_FALSE(first) << "the first match is gone";
     run.frames(1.0);
     run.screen("rematch-loading");
-    playToTheResults(run, "second");
+    playToTheResults(run, "second", drawWhileWaiting);
     if (::testing::Test::HasFatalFailure()) return;
 
     run.tap(OrbKey::A, 'a');
@@ -93,8 +99,9 @@ TEST(WholeMatchTest, FourComputerKnightsToFiveThenARematchThenBackTheSameForTheS
     uint64_t hashes[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
+        // The repeat leaves out most of the drawing: it must play the same.
         MatchRun run(40, "CCCC", 5, i == 0);
-        playMatchRematchAndBack(run);
+        playMatchRematchAndBack(run, i == 0);
         if (HasFatalFailure()) return;
         hashes[i] = run.hash;
     }
