@@ -13,7 +13,23 @@
 
 namespace orb::addons::rigid {
 
-core::Ref<::rigid::space::Space> OrbRigidState::space;
+namespace {
+
+// The storage of OrbRigidState::space: a union, so that no destructor of
+// the reference runs at exit. Statics are destroyed in the reverse order of
+// their making, and those of the physics are made after this one (or in an
+// order the link decides); a world still held when the program calls exit()
+// stays, with all it reaches, until the process ends.
+union WorldStorage {
+    core::Ref<::rigid::space::Space> world;
+    constexpr WorldStorage() : world() {}
+    ~WorldStorage() {}
+};
+constinit WorldStorage worldStorage;
+
+}  // namespace
+
+constinit core::Ref<::rigid::space::Space>& OrbRigidState::space = worldStorage.world;
 
 OrbRigidState::OrbRigidState(int32_t maxSize) : OrbState(maxSize) {}
 

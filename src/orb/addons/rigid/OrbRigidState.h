@@ -7,7 +7,9 @@
 //
 // The space is a static, not a member: physics sprites put their bodies into
 // it without knowing the state. It lives from the first create to the
-// destroy of the state that made it; a second create keeps it.
+// destroy of the state that made it; a second create keeps it. A program
+// that ends by exit() during a match (the X library ends it so when the X
+// server goes away) leaves the space to the end of the process: see `space`.
 
 #include <cstdint>
 
@@ -27,8 +29,11 @@ namespace orb::addons::rigid {
 class OrbRigidState : public OrbState {
     CORE_CLASS(OrbRigidState)
 public:
-    // The physics world; null outside a physics state's life.
-    static core::Ref<::rigid::space::Space> space;
+    // The physics world; null outside a physics state's life. Its storage
+    // is never destroyed: a world released among the statics at exit would
+    // clear itself into the physics' free lists and scratch lists, statics
+    // that may already be gone then.
+    static core::Ref<::rigid::space::Space>& space;
 
     explicit OrbRigidState(int32_t maxSize = 0);
     ~OrbRigidState() override;

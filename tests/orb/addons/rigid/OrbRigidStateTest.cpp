@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <span>
 #include <string>
@@ -195,6 +196,30 @@ TEST_F(OrbRigidStateTest, TheDebugSwitchIsOnlyStored) {
     EXPECT_TRUE(state->rigidDebugEnabled);
     state->drawPhysDebug();
     EXPECT_FALSE(state->set_rigidDebugEnabled(false));
+}
+
+// The program may end by exit() in the middle of a match (the window system
+// going away ends it so): the statics are destroyed then, and the world the
+// static `space` holds must not be cleared into physics statics that are
+// already gone. The world that is dropped first gives its records back to
+// the physics' free lists, so that those are full at exit too. The
+// sanitizers end the child with another code on a report.
+using OrbRigidStateDeathTest = OrbRigidStateTest;
+
+TEST_F(OrbRigidStateDeathTest, AnExitDuringAMatchEndsCleanly) {
+    EXPECT_EXIT(
+        {
+            state->create();
+            addTouchingPair();
+            state->tryUpdate();
+            state->destroy();
+            state = core::make<OrbRigidState>();
+            state->create();
+            addTouchingPair();
+            state->tryUpdate();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace orb_rigid_state_test
