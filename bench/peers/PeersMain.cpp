@@ -10,7 +10,11 @@
 // steps 60 to 599 of 600 (the first second is warm-up), microseconds per
 // moving body, heap allocations per step over the same steps, and a
 // stability figure after 600 steps (the top box's offset from where it rests
-// in a perfect stack, bodies asleep, or the BEGIN events counted). Ours also
+// in a perfect stack, bodies asleep, or the BEGIN events counted). Bodies
+// that fall asleep cost next to nothing, and engines put a scene to sleep at
+// different steps: so the time is also given per awake body-step (moving
+// bodies not asleep when a timed step begins, summed over the timed steps),
+// which compares the cost of a body that is being solved. Ours also
 // runs with the world's drag off, for the stability column only. Run it on
 // one core, e.g. `taskset -c 2 bench_physics_peers`; arguments select scenes
 // by a part of their name, and `--defaults` runs every engine with its own
@@ -104,6 +108,8 @@ const SolverSettings kDefaults = {
 struct Measure {
     bool ran = false;
     double meanMs = 0, medianMs = 0, allocsPerStep = 0;
+    // Moving bodies awake at the start of each timed step, summed.
+    int64_t awakeBodySteps = 0;
     std::string stability;
     std::string deviation;
 };
@@ -172,8 +178,15 @@ std::string stabilityOf(SceneRunner& runner, const SceneDescription& scene) {
     return text;
 }
 
+// Microseconds per awake body-step of a measure; 0 when none was awake.
+double microsPerAwakeBody(const Measure& m) {
+    const double timedSteps = kEndTimed - kFirstTimed;
+    return m.awakeBodySteps > 0 ? 1000 * m.meanMs * timedSteps / static_cast<double>(m.awakeBodySteps) : 0;
+}
+
 Measure run(const SceneDescription& scene, const SolverSettings& settings, RunnerMaker make) {
     Measure m;
+    const int32_t moving = movingBodies(scene);
     std::unique_ptr<SceneRunner> runner = make(scene, settings);
     std::vector<Pose> poses(scene.bodies.size());
     std::vector<Steering> steering(scene.bodies.size());
@@ -191,6 +204,8 @@ Measure run(const SceneDescription& scene, const SolverSettings& settings, Runne
             runner->step();
             continue;
         }
+        // Counted outside the timed span: a peer may walk its bodies to count.
+        m.awakeBodySteps += std::max(0, moving - runner->bodiesAsleep());
         const int64_t allocationsBefore = peers::heapAllocations();
         const auto start = Clock::now();
         runner->step();
@@ -264,7 +279,7 @@ bool selected(const std::string& name, const Options& options) {
 // their spread) against every peer, ours' time per body and its stability.
 struct SummaryRow {
     std::string scene;
-    double oursMs = 0, oursMicrosPerBody = 0;
+    double oursMs = 0, oursMicrosPerBody = 0, oursMicrosPerAwakeBody = 0;
     std::string ratios[kEngineCount];
     std::string stability, stabilityDragFree;
 };
@@ -294,13 +309,15 @@ int main(int argc, char** argv) {
     std::printf(
         "The peers are Debian's builds (-O2, debug checks kept), not release builds: the target against\n"
         "them is ours/peer <= 0.75 (<= 1.0 against release builds of the peers).\n\n");
-    std::printf("%-22s %-13s %8s %8s %8s %7s  %-44s %s\n", "scene", "engine", "mean ms", "median", "us/body", "allocs",
-                "stability", "ours/engine: median (low-high) | rounds");
+    std::printf("%-22s %-13s %8s %8s %8s %8s %7s  %-44s %s\n", "scene", "engine", "mean ms", "median", "us/body",
+                "us/awake", "allocs", "stability", "ours/engine: median (low-high) | rounds");
 
     std::vector<std::string> notes = {
         "units: ours builds every scene in pixels (10 per unit); chipmunk runs it scaled to pixels; box2d runs it "
         "in metres (one per unit)",
         "us/body: mean microseconds per step per moving body (the tumbler's box not counted)",
+        "us/awake: microseconds per awake body-step: the timed steps' time over the moving bodies awake as each "
+        "timed step began, summed (- when none was)",
         "ours drag 0: ours with the world's linear and angular drag off, shown for its stability only",
         "joints: our pivot is box2d's revolute joint and chipmunk's pivot joint; our soft distance joint is "
         "box2d's distance joint with a stiffness and damping (its limits out of reach) and chipmunk's damped "
@@ -331,6 +348,7 @@ int main(int argc, char** argv) {
         row.scene = description.name;
         row.oursMs = ours.meanMs;
         row.oursMicrosPerBody = 1000 * ours.meanMs / moving;
+        row.oursMicrosPerAwakeBody = microsPerAwakeBody(ours);
         row.stability = ours.stability;
         for (size_t e = 0; e < kEngineCount; ++e) {
             const Engine& engine = kEngines[e];
@@ -361,8 +379,11 @@ int main(int argc, char** argv) {
                 std::snprintf(allocs, sizeof allocs, "%.2f", allocsPerStep);
             else
                 std::snprintf(allocs, sizeof allocs, "n/a");
-            std::printf("%-22s %-13s %8.3f %8.3f %8.3f %7s  %-44s %s\n", description.name.c_str(), engine.name,
-                        m.meanMs, m.medianMs, 1000 * m.meanMs / moving, allocs, m.stability.c_str(), ratio.c_str());
+            char awake[32] = "-";
+            if (m.awakeBodySteps > 0) std::snprintf(awake, sizeof awake, "%.3f", microsPerAwakeBody(m));
+            std::printf("%-22s %-13s %8.3f %8.3f %8.3f %8s %7s  %-44s %s\n", description.name.c_str(), engine.name,
+                        m.meanMs, m.medianMs, 1000 * m.meanMs / moving, awake, allocs, m.stability.c_str(),
+                        ratio.c_str());
             std::fflush(stdout);
             if (!m.deviation.empty()) {
                 const std::string note = std::string(engine.name) + ", " + description.name + ": " + m.deviation;
@@ -376,12 +397,15 @@ int main(int argc, char** argv) {
 
     std::printf("\nSummary (ratios ours/peer: median of the rounds, lowest-highest):\n\n");
     std::printf(
-        "| scene | ours ms/step | ours us/body | ours/box2d | ours/chipmunk tree | ours/chipmunk hash | "
-        "ours stability | ours stability, drag 0 |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
-    for (const SummaryRow& row : summary)
-        std::printf("| %s | %.3f | %.2f | %s | %s | %s | %s | %s |\n", row.scene.c_str(), row.oursMs,
-                    row.oursMicrosPerBody, row.ratios[2].c_str(), row.ratios[3].c_str(), row.ratios[4].c_str(),
+        "| scene | ours ms/step | ours us/body | ours us/awake body | ours/box2d | ours/chipmunk tree | "
+        "ours/chipmunk hash | ours stability | ours stability, drag 0 |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (const SummaryRow& row : summary) {
+        char awake[32] = "-";
+        if (row.oursMicrosPerAwakeBody > 0) std::snprintf(awake, sizeof awake, "%.2f", row.oursMicrosPerAwakeBody);
+        std::printf("| %s | %.3f | %.2f | %s | %s | %s | %s | %s | %s |\n", row.scene.c_str(), row.oursMs,
+                    row.oursMicrosPerBody, awake, row.ratios[2].c_str(), row.ratios[3].c_str(), row.ratios[4].c_str(),
                     row.stability.c_str(), row.stabilityDragFree.empty() ? "-" : row.stabilityDragFree.c_str());
+    }
     return 0;
 }

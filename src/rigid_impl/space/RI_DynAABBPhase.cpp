@@ -11,6 +11,7 @@
 #include "rigid/phys/BodyList.h"
 #include "rigid/shape/Shape.h"
 #include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/shape/RI_Shape.h"
@@ -64,6 +65,11 @@ inline void prefetchPair(const RI_AABBPair* p) noexcept {
             __builtin_prefetch(&arb->colarb);
         }
     }
+}
+
+// The collision arbiter a pair holds, if it holds one.
+inline const dynamics::RI_ColArbiter* colArbiterOf(const RI_AABBPair* p) noexcept {
+    return p->arb ? p->arb->colarb : nullptr;
 }
 
 // The first room of a tree walk's stack, which holds at most one node per
@@ -869,6 +875,19 @@ size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& li
         __builtin_prefetch(&list[i + kPairLineAhead]->arb);
         __builtin_prefetch(&list[i + kPairLineAhead]->n1);
         prefetchPair<Discrete>(list[i + kPairLineAhead / 2]);
+        // The contact that the narrow phase renews first, a link further
+        // down the chain from the pair: its link from the arbiter three
+        // places ahead (the arbiter's lines were asked for a place before),
+        // its own lines one place ahead.
+        if constexpr (Discrete) {
+            if (const dynamics::RI_ColArbiter* col = colArbiterOf(list[i + kPairLineAhead / 2 - 1]))
+                __builtin_prefetch(&col->firstContact);
+            if (const dynamics::RI_ColArbiter* col = colArbiterOf(list[i + 1]))
+                if (const dynamics::RI_Contact* c = col->firstContact) {
+                    __builtin_prefetch(&c->px);
+                    __builtin_prefetch(&c->dist);
+                }
+        }
         RI_AABBPair* p = list[i];
         // The next pair on the awake list, asked for only when this one
         // leaves it.
