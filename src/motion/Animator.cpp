@@ -24,6 +24,51 @@ std::unordered_map<const void*, Animator::LibraryEntry>& libraryMap() {
     static auto* map = new std::unordered_map<const void*, Animator::LibraryEntry>();
     return *map;
 }
+
+using LibraryNode = std::unordered_map<const void*, Animator::LibraryEntry>::node_type;
+
+// Libraries whose last actuator finished, taken out of the map with their
+// map entries: the next target that needs a library takes one, so a target
+// tweened again and again (a line that flashes at every kill) allocates
+// neither the library nor its entry. Each keeps its emptied list and no
+// target.
+std::vector<LibraryNode>& spareLibraries() {
+    static auto* spares = new std::vector<LibraryNode>();
+    return *spares;
+}
+constexpr size_t kMaxSpareLibraries = 64;
+
+void retireLibrary(std::unordered_map<const void*, Animator::LibraryEntry>::iterator entry) {
+    LibraryNode node = libraryMap().extract(entry);
+    std::vector<LibraryNode>& spares = spareLibraries();
+    if (spares.size() >= kMaxSpareLibraries) return;
+    node.mapped().target = nullptr;
+    spares.push_back(std::move(node));
+}
+
+// A new entry in the map for the target, a spare one when there is.
+core::Ref<TargetLibrary> enterLibrary(const core::Object* target) {
+    core::WeakRef<core::Object> weak(const_cast<core::Object*>(target));
+    std::vector<LibraryNode>& spares = spareLibraries();
+    if (spares.empty()) {
+        Animator::LibraryEntry entry{std::move(weak), core::make<TargetLibrary>()};
+        core::Ref<TargetLibrary> library = entry.library;
+        libraryMap().emplace(target, std::move(entry));
+        return library;
+    }
+    LibraryNode node = std::move(spares.back());
+    spares.pop_back();
+    node.key() = target;
+    Animator::LibraryEntry& entry = node.mapped();
+    entry.target = std::move(weak);
+    // A pass that went over the library when it emptied may hold it still:
+    // that one stays theirs.
+    if (entry.library->refCount() != 1 || !entry.library->actuators.empty())
+        entry.library = core::make<TargetLibrary>();
+    core::Ref<TargetLibrary> library = entry.library;
+    libraryMap().insert(std::move(node));
+    return library;
+}
 }  // namespace
 
 std::unordered_map<const void*, Animator::LibraryEntry>& Animator::targetLibraries = libraryMap();
@@ -186,10 +231,7 @@ core::Ref<TargetLibrary> Animator::getLibrary(const core::Object* target, bool a
     }
     if (found != libraryMap().end()) return found->second.library;
     if (!allowCreation) return nullptr;
-    LibraryEntry entry{core::WeakRef<core::Object>(const_cast<core::Object*>(target)), core::make<TargetLibrary>()};
-    core::Ref<TargetLibrary> library = entry.library;
-    libraryMap().emplace(target, std::move(entry));
-    return library;
+    return enterLibrary(target);
 }
 
 void Animator::unload(const core::Ref<GenericActuator>& actuator) {
@@ -202,7 +244,7 @@ void Animator::unload(const core::Ref<GenericActuator>& actuator) {
     auto position = std::find(list.begin(), list.end(), actuator);
     if (position == list.end()) return;
     list.erase(position);
-    if (list.empty()) libraryMap().erase(found);
+    if (list.empty()) retireLibrary(found);
 }
 
 }  // namespace motion

@@ -25,6 +25,7 @@ using orb::OrbSprite;
 
 core::Ref<OrbSprite> BackgroundGenerator::canvas;
 std::vector<core::Ref<OrbSprite>> BackgroundGenerator::glowingEdges;
+core::Ref<core::Record> BackgroundGenerator::glowFadeEnd;
 int32_t BackgroundGenerator::edgeWidth = 5;
 int32_t BackgroundGenerator::edgeHeight = 5;
 int32_t BackgroundGenerator::glowingEdgeThickness = 2;
@@ -131,7 +132,8 @@ void BackgroundGenerator::SetGlowingEdge(int32_t playerID) {
         edge->set_color(Globals::lazerColors[playerID]);
         edge->set_alpha(kFlashAlpha);
         motion::Animator::stop(edge);
-        motion::Animator::tween(edge, kGlowFadeSeconds, fields({{"alpha", kGlowAlpha}}));
+        if (!glowFadeEnd) glowFadeEnd = fields({{"alpha", kGlowAlpha}});
+        motion::Animator::tween(edge, kGlowFadeSeconds, glowFadeEnd);
     }
 }
 
@@ -202,6 +204,7 @@ void BackgroundGenerator::releaseSprites() {
     canvas = nullptr;
     glowingEdges.clear();
     glowingEdges.shrink_to_fit();
+    glowFadeEnd = nullptr;
     emitter = nullptr;
     pixel = nullptr;
     OrbParticleExt::players.clear();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Object.h"
+#include "core/Record.h"
 #include "orb/effects/particles/OrbTypedEmitter.h"
 
 namespace objects {
@@ -46,6 +47,9 @@ public:
     // The four lines of the latest MakeGlowingEdge (top, left, bottom,
     // right); empty until the first.
     static std::vector<core::Ref<orb::OrbSprite>> glowingEdges;
+    // The end values of the glow's fade: one record, made at the first
+    // flash, for every fade the lines run (a tween only reads it).
+    static core::Ref<core::Record> glowFadeEnd;
     static int32_t edgeWidth;
     static int32_t edgeHeight;
     static int32_t glowingEdgeThickness;
@@ -74,9 +78,10 @@ public:
     static void MoveTweenLoop();
 
     // Lets go of the kept sprites (canvas, emitter with its stars, glowing
-    // edge) and the knights the stars follow. The state that generated them
-    // calls it from its destroy, after its groups destroyed the sprites: a
-    // state that is gone keeps nothing alive through these statics.
+    // edge and its fade's record) and the knights the stars follow. The
+    // state that generated them calls it from its destroy, after its groups
+    // destroyed the sprites: a state that is gone keeps nothing alive
+    // through these statics.
     static void releaseSprites();
     // releaseSprites, and the sizes at their start values. For tests.
     static void resetForTests();

@@ -12,6 +12,29 @@ GenericActuator::GenericActuator(const core::Ref<core::Object>& target, double d
                                  const core::Ref<core::Object>& properties)
     : duration(duration), properties(properties), target(target.get()), _ease(Animator::defaultEase) {}
 
+void GenericActuator::resetTo(const core::Ref<core::Object>& newTarget, double newDuration,
+                              const core::Ref<core::Object>& newProperties) {
+    duration = newDuration;
+    id.clear();
+    properties = newProperties;
+    target = TweenTarget(newTarget.get());
+    _autoVisible = true;
+    _delay = 0;
+    _ease = Animator::defaultEase;
+    _onComplete = nullptr;
+    _onCompleteParams = nullptr;
+    _onRepeat = nullptr;
+    _onRepeatParams = nullptr;
+    _onUpdate = nullptr;
+    _onUpdateParams = nullptr;
+    _reflect = false;
+    _repeat = 0;
+    _reverse = false;
+    _smartRotation = false;
+    _snapping = false;
+    special = false;
+}
+
 void GenericActuator::apply() {
     core::Object* object = target.get();
     if (!object) return;

@@ -109,6 +109,11 @@ public:
     }
 
 protected:
+    // Back to the state the constructor gives for these arguments, every
+    // option and handler let go, so that a recycled actuator (see
+    // SimpleActuator::make) cannot be told from a new one. A field added to
+    // this class is reset here too.
+    void resetTo(const core::Ref<core::Object>& target, double duration, const core::Ref<core::Object>& properties);
     // Calls a stored handler. The handler and its arguments are held for the
     // call, so a handler that replaces itself, or stops or drops its own
     // actuator, never frees what is running.

@@ -11,6 +11,16 @@ PropertyDetails::PropertyDetails(core::Object* target, std::string propertyName,
       target(target),
       _slot(target, std::move(propertyName)) {}
 
+void PropertyDetails::reset(core::Object* newTarget, const std::string& newName, double newStart, double newChange,
+                            bool newIsField) {
+    change = newChange;
+    isField = newIsField;
+    propertyName = newName;
+    start = newStart;
+    target = newTarget;
+    _slot = core::PropertySlot(newTarget, newName);
+}
+
 CORE_DEFINE_CLASS(PropertyDetails, "motion.actuators.PropertyDetails", core::Object, [](core::ClassInfo& c) {
     c.field("change", &PropertyDetails::change);
     c.field("isField", &PropertyDetails::isField);

@@ -1,9 +1,11 @@
 #include "motion/actuators/SimpleActuator.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "core/MemberAccess.h"
 #include "core/Number.h"
+#include "core/Record.h"
 #include "motion/Animator.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
@@ -18,6 +20,12 @@ std::vector<core::Ref<SimpleActuator>>& frameList() {
     static auto* list = new std::vector<core::Ref<SimpleActuator>>();
     return *list;
 }
+// Finished actuators waiting for their next tween; each holds nothing but
+// its own lists.
+std::vector<core::Ref<SimpleActuator>>& recycledActuators() {
+    static auto* pool = new std::vector<core::Ref<SimpleActuator>>();
+    return *pool;
+}
 }  // namespace
 
 std::vector<core::Ref<SimpleActuator>>& SimpleActuator::actuators = frameList();
@@ -29,6 +37,20 @@ namespace {
 double clockSeconds() { return platform::system::getTimer() / 1000.0; }
 
 bool isZero(const core::Value& value) { return value.isNumber() && value.asFloat() == 0; }
+
+// Calls visit(name) for each field name of the object, in order, until it
+// answers false. A record's names are read in place (reading values from
+// the record or the target does not change the record).
+template <class Visit>
+void eachFieldName(core::Object* object, Visit visit) {
+    if (auto* record = dynamic_cast<core::Record*>(object)) {
+        for (const auto& field : record->fields())
+            if (!visit(field.first)) return;
+        return;
+    }
+    for (const std::string& name : core::member::fieldNames(object))
+        if (!visit(name)) return;
+}
 
 bool isRotation(const std::string& name) {
     return name == "rotation" || name == "rotationX" || name == "rotationY" || name == "rotationZ";
@@ -47,6 +69,53 @@ core::WeakRef<platform::display::Stage>& subscribedStage() {
 SimpleActuator::SimpleActuator(const core::Ref<core::Object>& target, double duration,
                                const core::Ref<core::Object>& properties)
     : GenericActuator(target, duration, properties), startTime(clockSeconds()) {
+    subscribe();
+}
+
+core::Ref<SimpleActuator> SimpleActuator::make(const core::Ref<core::Object>& target, double duration,
+                                               const core::Ref<core::Object>& properties) {
+    std::vector<core::Ref<SimpleActuator>>& pool = recycledActuators();
+    if (pool.empty()) return core::make<SimpleActuator>(target, duration, properties);
+    core::Ref<SimpleActuator> actuator = std::move(pool.back());
+    pool.pop_back();
+    actuator->restart(target, duration, properties);
+    return actuator;
+}
+
+void SimpleActuator::recycle(core::Ref<SimpleActuator> finished) {
+    // A subclass has state of its own; a handle or a weak handle elsewhere
+    // would see the next tween in this one's place.
+    const SimpleActuator& actuator = *finished;
+    if (typeid(actuator) != typeid(SimpleActuator) || actuator.refCount() != 1 || actuator.hasWeakBlock()) return;
+    std::vector<core::Ref<SimpleActuator>>& pool = recycledActuators();
+    if (pool.size() >= kMaxRecycled) return;
+    // What the tween held goes now, as it would with the actuator.
+    finished->resetTo(nullptr, 0, nullptr);
+    for (core::Ref<PropertyDetails>& details : finished->propertyDetails) {
+        // A record someone else still holds is left to them.
+        if (details->refCount() != 1) continue;
+        details->target = nullptr;
+        finished->_spareDetails.push_back(std::move(details));
+    }
+    finished->propertyDetails.clear();
+    pool.push_back(std::move(finished));
+}
+
+void SimpleActuator::restart(const core::Ref<core::Object>& newTarget, double newDuration,
+                             const core::Ref<core::Object>& newProperties) {
+    resetTo(newTarget, newDuration, newProperties);
+    timeOffset = 0;
+    active = true;
+    cacheVisible = false;
+    detailsLength = 0;
+    initialized = false;
+    paused = false;
+    pauseTime = 0;
+    propertyDetails.clear();
+    sendChange = false;
+    setVisible = false;
+    startTime = clockSeconds();
+    toggleVisible = false;
     subscribe();
 }
 
@@ -97,7 +166,10 @@ void SimpleActuator::stage_onEnterFrame(platform::events::Event*) {
             actuator->active = false;
             Animator::unload(actuator);
         }
-        if (!actuator->active) continue;
+        if (!actuator->active) {
+            recycle(std::move(actuator));
+            continue;
+        }
         list[kept++] = actuator;
         if (now > actuator->timeOffset) {
             try {
@@ -169,12 +241,10 @@ void SimpleActuator::stop(const core::Ref<core::Object>& names, bool completeFir
     core::Ref<SimpleActuator> self(this);
     if (names) {
         bool shared = false;
-        for (const std::string& name : core::member::fieldNames(names.get())) {
-            if (core::member::hasPlainField(properties.get(), name)) {
-                shared = true;
-                break;
-            }
-        }
+        eachFieldName(names.get(), [&](const std::string& name) {
+            shared = core::member::hasPlainField(properties.get(), name);
+            return !shared;
+        });
         if (!shared) return;
     }
     active = false;
@@ -194,14 +264,24 @@ void SimpleActuator::setProperty(const PropertyDetails& details, const core::Val
 
 void SimpleActuator::initialize() {
     core::Object* object = target.get();
-    for (const std::string& name : core::member::fieldNames(properties.get())) {
+    eachFieldName(properties.get(), [&](const std::string& name) {
         const bool isField = core::member::hasPlainField(object, name);
         const double start = core::member::toNumber(core::member::read(object, name));
         const double end = core::member::toNumber(getField(properties.get(), name));
-        propertyDetails.push_back(core::make<PropertyDetails>(object, name, start, end - start, isField));
-    }
+        propertyDetails.push_back(describeProperty(object, name, start, end - start, isField));
+        return true;
+    });
     detailsLength = static_cast<int32_t>(propertyDetails.size());
     initialized = true;
+}
+
+core::Ref<PropertyDetails> SimpleActuator::describeProperty(core::Object* object, const std::string& name, double start,
+                                                            double change, bool isField) {
+    if (_spareDetails.empty()) return core::make<PropertyDetails>(object, name, start, change, isField);
+    core::Ref<PropertyDetails> details = std::move(_spareDetails.back());
+    _spareDetails.pop_back();
+    details->reset(object, name, start, change, isField);
+    return details;
 }
 
 core::Value SimpleActuator::valueAt(const PropertyDetails& details, double easedProgress) const {

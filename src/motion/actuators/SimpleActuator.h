@@ -20,6 +20,13 @@
 // frame pass without writing and without calling a handler. One whose update
 // raises (a member its target lacks, a handler that throws) is stopped and
 // the error passes on to the frame event's caller, once.
+//
+// Recycling: a finished actuator of this class that the frame pass drops
+// while nothing else holds it (no handle, no weak handle) lets go of its
+// target, properties and handlers and waits in a small pool; the default
+// kind (make) starts the next tween on it, reset to a new actuator's state,
+// its property records and lists reused. A game that tweens at every kill
+// then allocates no actuator for it.
 
 #include <cstdint>
 #include <vector>
@@ -38,6 +45,12 @@ class SimpleActuator : public GenericActuator {
     CORE_CLASS(SimpleActuator)
 public:
     SimpleActuator(const core::Ref<core::Object>& target, double duration, const core::Ref<core::Object>& properties);
+
+    // A recycled actuator reset for these arguments, else a new one.
+    static core::Ref<SimpleActuator> make(const core::Ref<core::Object>& target, double duration,
+                                          const core::Ref<core::Object>& properties);
+    // How many finished actuators the pool keeps at most.
+    static constexpr size_t kMaxRecycled = 64;
 
     // Clock time, in seconds, at which the current pass begins.
     double timeOffset = 0;
@@ -101,6 +114,27 @@ protected:
 private:
     // Subscribes the frame driver to the current stage, once per stage.
     static void subscribe();
+    // Takes a finished actuator into the pool when it is of this class and
+    // nothing else holds it; otherwise it goes as it would.
+    static void recycle(core::Ref<SimpleActuator> finished);
+    // Back to the constructor's state for these arguments. A field added to
+    // this class is reset here too.
+    void restart(const core::Ref<core::Object>& target, double duration, const core::Ref<core::Object>& properties);
+    // A property record for initialize: a spare one of the previous tween,
+    // reset, or a new one.
+    core::Ref<PropertyDetails> describeProperty(core::Object* object, const std::string& name, double start,
+                                                double change, bool isField);
+
+    // The property records of this actuator's previous tween, kept while it
+    // waits in the pool.
+    std::vector<core::Ref<PropertyDetails>> _spareDetails;
 };
+
+// The default kind takes recycled actuators.
+template <>
+inline core::Ref<GenericActuator> makeActuator<SimpleActuator>(const core::Ref<core::Object>& target, double duration,
+                                                               const core::Ref<core::Object>& properties) {
+    return SimpleActuator::make(target, duration, properties);
+}
 
 }  // namespace motion::actuators

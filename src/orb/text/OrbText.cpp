@@ -82,8 +82,9 @@ void OrbText::reapplyDefaultFormat() {
 
 void OrbText::updateFormat(const TextFormat& format) {
     if (!_textField) return;
-    // setTextFormat takes a shared format; the field copies what it sets.
-    _textField->setTextFormat(format.clone(), 0, static_cast<int32_t>(_textField->get_text().size()));
+    // The field copies what the format sets: the caller's format serves as
+    // it is, unshared and uncopied.
+    _textField->setTextFormat(format, 0, static_cast<int32_t>(_textField->get_text().size()));
 }
 
 // --- accessors ---
@@ -320,7 +321,7 @@ void OrbText::applyFormats(TextFormat& working, bool withBorderColor) {
         working.italic = own.italic;
         working.size = own.size;
         working.color = withBorderColor ? std::optional<int32_t>(range->borderColor) : own.color;
-        _textField->setTextFormat(working.clone(), range->start, std::min(range->end, length));
+        _textField->setTextFormat(working, range->start, std::min(range->end, length));
     }
 }
 

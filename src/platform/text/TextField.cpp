@@ -103,7 +103,11 @@ void TextField::dropUnusedFormats() {
 }
 
 void TextField::setTextFormat(const core::Ref<TextFormat>& format, int32_t beginIndex, int32_t endIndex) {
-    if (!format || _chars.empty()) return;
+    if (format) setTextFormat(*format, beginIndex, endIndex);
+}
+
+void TextField::setTextFormat(const TextFormat& format, int32_t beginIndex, int32_t endIndex) {
+    if (_chars.empty()) return;
     const auto length = static_cast<int64_t>(_text.size());
     int64_t begin = beginIndex, end = endIndex;
     if (begin == -1) {
@@ -126,7 +130,7 @@ void TextField::setTextFormat(const core::Ref<TextFormat>& format, int32_t begin
         uint32_t& index = _charFormats[static_cast<size_t>(it - _byteOffsets.begin())];
         if (index != lastFrom) {
             CharFormat changed = _formats[index];
-            changed.apply(*format);
+            changed.apply(format);
             lastFrom = index;
             lastTo = intern(changed);
         }

@@ -66,6 +66,9 @@ public:
     // text; endIndex -1 means the one character at beginIndex. Indices are
     // held to the text; an empty range changes nothing.
     void setTextFormat(const core::Ref<TextFormat>& format, int32_t beginIndex = -1, int32_t endIndex = -1);
+    // The same for a format the caller keeps: the field reads it and keeps
+    // nothing of it, so no shared copy is needed.
+    void setTextFormat(const TextFormat& format, int32_t beginIndex = -1, int32_t endIndex = -1);
 
     bool get_selectable() const noexcept { return _selectable; }
     bool set_selectable(bool v) { return _selectable = v; }

@@ -37,6 +37,10 @@ bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 }  // namespace
 
 void TextLayout::run(const Input& input) {
+    for (TextLine& line : _lines) {
+        line.glyphs.clear();
+        _spareGlyphLists.push_back(std::move(line.glyphs));
+    }
     _lines.clear();
     _fonts.clear();
     for (const CharFormat& format : input.formats) _fonts.push_back(FontRegistry::resolve(format.font));
@@ -128,6 +132,10 @@ void TextLayout::breakParagraph(const Input& input, size_t begin, size_t end, ui
 void TextLayout::addLine(const Input& input, size_t begin, size_t end, uint32_t paragraphFormat, bool first,
                          bool wrapped) {
     TextLine line;
+    if (!_spareGlyphLists.empty()) {
+        line.glyphs = std::move(_spareGlyphLists.back());
+        _spareGlyphLists.pop_back();
+    }
     line.begin = begin;
     line.end = end;
     line.paragraphFormat = paragraphFormat;

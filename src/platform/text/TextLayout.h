@@ -104,6 +104,10 @@ private:
     std::vector<core::Ref<Font>> _fonts;
     std::vector<CharInfo> _info;
     std::vector<TextLine> _lines;
+    // The glyph lists of the previous layout's lines, emptied, for the next
+    // layout's lines to fill: a text laid out again every frame (a fading
+    // message re-renders each time) reuses its lines' memory.
+    std::vector<std::vector<PlacedGlyph>> _spareGlyphLists;
     double _textWidth = 0, _textHeight = 0, _neededWidth = 0;
 };
 

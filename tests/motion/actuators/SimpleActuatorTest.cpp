@@ -235,6 +235,47 @@ TEST_F(SimpleActuatorTest, ATargetItsOwnerLetGoOfIsDroppedWithoutAWord) {
     EXPECT_FALSE(Animator::getLibrary(address, false));
 }
 
+TEST_F(SimpleActuatorTest, ARecycledActuatorKeepsNothingOfItsLastTween) {
+    // A finished tween that nothing holds is recycled for the next one; the
+    // next must start as a new actuator would.
+    auto first = record({{"x", 0}, {"y", 0}});
+    int firstCalls = 0;
+    const IGenericActuator* recycled = nullptr;
+    {
+        auto actuator = Animator::tween(first, 1, record({{"x", 100}, {"y", 50}}));
+        recycled = actuator.get();
+        actuator->ease(motion::easing::Linear::get_easeNone())
+            ->delay(0.5)
+            ->snapping()
+            ->onUpdate(handler([&firstCalls] { ++firstCalls; }))
+            ->onComplete(handler([&firstCalls] { ++firstCalls; }));
+    }
+    world.frameAt(1500);  // the tween ends
+    world.frameAt(1600);  // and is dropped
+    ASSERT_EQ(firstCalls, 2);
+    ASSERT_TRUE(SimpleActuator::actuators.empty());
+
+    auto second = record({{"x", 0}});
+    auto next = core::ref_cast<SimpleActuator>(Animator::tween(second, 1, record({{"x", 10}})));
+    ASSERT_EQ(next.get(), recycled) << "the finished actuator was not reused";
+    EXPECT_EQ(next->target.get(), second.get());
+    EXPECT_FALSE(next->_onUpdate || next->_onComplete || next->_onRepeat);
+    EXPECT_EQ(next->_ease, Animator::defaultEase);
+    EXPECT_EQ(next->_delay, 0);
+    EXPECT_FALSE(next->_snapping || next->special || next->paused || next->initialized);
+    EXPECT_TRUE(next->active);
+
+    world.frameAt(2100);
+    EXPECT_DOUBLE_EQ(second->get("x").asFloat(), 10 * Animator::defaultEase->calculate(0.5));
+    ASSERT_EQ(next->propertyDetails.size(), 1u);
+    EXPECT_EQ(next->propertyDetails[0]->propertyName, "x");
+    world.frameAt(2600);
+    EXPECT_EQ(second->get("x").asFloat(), 10);
+    EXPECT_EQ(first->get("x").asFloat(), 100);
+    EXPECT_EQ(first->get("y").asFloat(), 50);
+    EXPECT_EQ(firstCalls, 2) << "the last tween's handlers stay with it";
+}
+
 TEST_F(SimpleActuatorTest, TheDriverListensToTheStagesFrameEvent) {
     auto target = record({{"x", 0}});
     linear(target);

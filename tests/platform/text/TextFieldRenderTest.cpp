@@ -140,6 +140,32 @@ TEST(TextFieldRenderTest, DrawingStaysInsideTheClipAndTheFieldsRectangle) {
     EXPECT_LE(b.bottom, 9);
 }
 
+TEST(TextFieldRenderTest, AShorterTextDrawsAsInAFieldThatNeverHeldTheLongerOne) {
+    // Three full lines, then two of one character each, in a field that
+    // keeps its size: nothing of the old lines may show.
+    const auto fixedField = [](const std::string& text) {
+        auto f = field(text, 0xFFFFFF);
+        f->set_autoSize(TextFieldAutoSize::NONE);
+        f->set_width(60);
+        f->set_height(40);
+        return f;
+    };
+    const auto draw = [](const TextField& f) {
+        auto picture = core::make<BitmapData>(60, 40, true, 0);
+        f.renderInto(*picture, Matrix(), nullptr, BlendMode::NORMAL, whole(*picture));
+        return picture;
+    };
+    auto reused = fixedField("WWWWWWWW\rWWWWWWWW\rWWWWWWWW");
+    ASSERT_GT(inkOf(*draw(*reused)).bottom, 2 + 16);
+    reused->set_text("W\rW");
+    const auto after = draw(*reused);
+    const auto fresh = draw(*fixedField("W\rW"));
+    ASSERT_TRUE(inkOf(*fresh).any());
+    for (int32_t y = 0; y < fresh->get_height(); ++y)
+        for (int32_t x = 0; x < fresh->get_width(); ++x)
+            ASSERT_EQ(after->getPixel32(x, y), fresh->getPixel32(x, y)) << x << "," << y;
+}
+
 TEST(TextFieldRenderTest, ATurnedFieldDrawsItsGlyphsAlongTheTurn) {
     auto target = core::make<BitmapData>(40, 60, true, 0);
     auto text = field("IIIII", 0xFFFFFF);

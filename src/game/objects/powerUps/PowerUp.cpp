@@ -1,6 +1,8 @@
 #include "objects/powerUps/PowerUp.h"
 
+#include <initializer_list>
 #include <span>
+#include <string>
 
 #include "core/Error.h"
 #include "core/Record.h"
@@ -8,10 +10,12 @@
 #include "motion/actuators/IGenericActuator.h"
 #include "objects/Player.h"
 #include "orb/OrbG.h"
+#include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/util/OrbPoint.h"
+#include "orb/util/loaders/CachedGraphics.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
 #include "utilities/extensionClasses/Collider.h"
@@ -72,6 +76,24 @@ PowerUp::~PowerUp() = default;
 
 void PowerUp::updatePlayers(const std::vector<core::Ref<Player>>& knights) {
     players.assign(knights.begin(), knights.end());
+}
+
+void PowerUp::PrepareGraphics() {
+    if (!orb::OrbG::bitmap) return;
+    // One sprite loads them all, as a pick-up does; each entry stays when it
+    // moves on.
+    auto loader = core::make<orb::OrbSprite>();
+    const auto keep = [&loader](const std::string& picture, bool animated) {
+        loader->loadGraphic(picture, animated, kFrameSize, kFrameSize);
+        if (loader->cachedGraphics) loader->cachedGraphics->set_destroyOnNoUse(false);
+    };
+    for (const std::string* box : {&utilities::Graphics::powerUpDeathray, &utilities::Graphics::powerUpHaste,
+                                   &utilities::Graphics::powerUpHoldposition, &utilities::Graphics::powerUpRapidfire,
+                                   &utilities::Graphics::powerUpReverse, &utilities::Graphics::powerUpTripleshot,
+                                   &utilities::Graphics::powerUpHeart, &utilities::Graphics::powerUpRandom})
+        keep(*box, false);
+    keep(utilities::Graphics::powerUpShine, true);
+    loader->destroy();
 }
 
 Player& PowerUp::requireKnight(Player* player) {

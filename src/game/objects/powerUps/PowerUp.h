@@ -39,6 +39,11 @@ public:
     // against; empty until a match sets it. Weak: the match owns them.
     static std::vector<core::WeakRef<Player>> players;
     static void updatePlayers(const std::vector<core::Ref<Player>>& knights);
+    // Puts every picture a pick-up can show (each kind's box, the disguise
+    // and the shine) into the engine's cache with its frames, kept until the
+    // state ends, so a pick-up dropped during play finds its graphics instead
+    // of reading and cutting them (and allocating) mid-match.
+    static void PrepareGraphics();
 
     utilities::PowerUpType type = utilities::PowerUpType::random;
     bool isDespawning = false;
