@@ -7,6 +7,7 @@
 // test programs link.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -44,8 +45,11 @@ public:
 
         _previousStore = platform::net::SharedObject::storageDirectory();
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        _store = std::filesystem::temp_directory_path() /
-                 ("zv-game-" + std::string(test->test_suite_name()) + "-" + std::string(test->name()));
+        // Named by the process too: two checkouts on one machine may run the
+        // same test at once, and one's stored name must not reach the other.
+        _store =
+            std::filesystem::temp_directory_path() / ("zv-game-" + std::string(test->test_suite_name()) + "-" +
+                                                      std::string(test->name()) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(_store);
         platform::net::SharedObject::setStorageDirectory(_store.string());
         platform::net::SharedObject::resetForTests();
