@@ -8,9 +8,37 @@ CORE_DEFINE_CLASS(AssetLibrary, "platform.assets.AssetLibrary", core::Object)
 
 bool AssetLibrary::exists(const std::string&, std::optional<AssetType>) const { return false; }
 
+namespace {
+
+size_t pixelBytes(const display::BitmapData& bitmap) {
+    return size_t(bitmap.get_width()) * size_t(bitmap.get_height()) * sizeof(uint32_t);
+}
+
+}  // namespace
+
 core::Ref<display::BitmapData> AssetLibrary::getBitmapData(const std::string& id) {
-    const auto bytes = getBytes(id);
-    return bytes ? display::PngCodec::decode(*bytes) : nullptr;
+    auto bytes = getBytes(id);
+    if (!bytes) return nullptr;
+    // Copying the pixels is far cheaper than inflating and unfiltering them.
+    auto kept = _decoded.find(id);
+    if (kept != _decoded.end()) {
+        if (kept->second.file == *bytes) return kept->second.pixels->clone();
+        _decodedBytes -= pixelBytes(*kept->second.pixels);
+        _decoded.erase(kept);
+    }
+    auto decoded = display::PngCodec::decode(*bytes);
+    if (!decoded) return nullptr;
+    const size_t size = pixelBytes(*decoded);
+    if (size > kMaxDecodedBytes - _decodedBytes) return decoded;
+    _decodedBytes += size;
+    auto copy = decoded->clone();
+    _decoded.emplace(id, Decoded{std::move(*bytes), std::move(decoded)});
+    return copy;
+}
+
+void AssetLibrary::forgetDecoded() {
+    _decoded.clear();
+    _decodedBytes = 0;
 }
 
 std::optional<std::vector<uint8_t>> AssetLibrary::getBytes(const std::string&) { return std::nullopt; }
@@ -36,6 +64,7 @@ std::optional<std::string> AssetLibrary::getText(const std::string& id) {
 }
 
 void AssetLibrary::notify(const std::string& type) {
+    if (type == "change") forgetDecoded();
     if (!eventCallback) return;
     core::Ref<AssetLibrary> keep(this);
     EventCallback callback = eventCallback;

@@ -9,9 +9,19 @@
 // its bytes; it may replace any getter. Getters of an id the library does not
 // have answer null or nothing; the asset system asks exists first and reports
 // a missing asset itself.
+//
+// The base keeps each picture it has decoded (its file's bytes and pixels,
+// never handed out) and answers the next request for the same bytes with a
+// copy of those pixels, which is what decoding them again would give: a
+// caller still owns the bitmap it gets. The bytes are read again each time,
+// so a changed file gives its new picture; a picture that cannot be decoded
+// is not kept. A "change" event drops every kept picture, and at most
+// kMaxDecodedBytes of pixels are kept (pictures past that are decoded each
+// time).
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,10 +68,24 @@ public:
     virtual void loadSound(const std::string& id, const std::function<void(core::Ref<media::Sound>)>& handler);
     virtual void loadText(const std::string& id, const std::function<void(std::optional<std::string>)>& handler);
 
+    static constexpr size_t kMaxDecodedBytes = size_t{64} << 20;
+    // Drops the decoded pictures kept for getBitmapData.
+    void forgetDecoded();
+    // The bytes of pixels kept for getBitmapData.
+    size_t decodedBytes() const noexcept { return _decodedBytes; }
+
 protected:
     // Reports an event through eventCallback, when one is set. The callback
     // may replace itself or drop the last reference to this library.
     void notify(const std::string& type);
+
+private:
+    struct Decoded {
+        std::vector<uint8_t> file;
+        core::Ref<display::BitmapData> pixels;
+    };
+    std::map<std::string, Decoded> _decoded;
+    size_t _decodedBytes = 0;
 };
 
 }  // namespace platform::assets

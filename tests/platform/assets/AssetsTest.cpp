@@ -170,6 +170,56 @@ TEST_F(AssetsTest, ThePictureCacheAnswersTheSamePictureUntilItsEntryIsDropped) {
     EXPECT_NE(Assets::getSound("assets/sounds/beep.ogg", false), beep);
 }
 
+// Every fresh picture is the caller's own and is exactly what decoding the
+// file gives now, though the library decodes a file's bytes only once.
+TEST_F(AssetsTest, AFreshPictureIsTheCallersOwnAndFollowsItsFile) {
+    const auto same = [](const BitmapData& a, const BitmapData& b) {
+        return a.get_width() == b.get_width() && a.get_height() == b.get_height() &&
+               a.get_transparent() == b.get_transparent() && a.isDisposed() == b.isDisposed() &&
+               a.getVector(a.get_rect()) == b.getVector(b.get_rect());
+    };
+    std::vector<uint32_t> pattern = {0xFF102030, 0x80FFFFFF, 0x00000000, 0x7F00FF00, 0xFFFF0000, 0x01020304};
+    auto patterned = core::make<BitmapData>(3, 2, true, 0);
+    patterned->setVector(patterned->get_rect(), pattern);
+    const auto file = write("red.png", PngCodec::encode(*patterned));
+    const auto decoded = PngCodec::load(file);
+
+    const auto first = Assets::getBitmapData("assets/red.png", false);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(same(*first, *decoded));
+    first->fillRect(first->get_rect(), 0xFF00FF00);
+    const auto cached = Assets::getBitmapData("assets/red.png");
+    cached->setPixel32(0, 0, 0xFFFFFFFF);
+    const auto second = Assets::getBitmapData("assets/red.png", false);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(same(*second, *decoded));
+    EXPECT_EQ(library->decodedBytes(), 3u * 2u * 4u);
+
+    // A file written again gives its new picture, with or without a report.
+    write("red.png", PngCodec::encode(*core::make<BitmapData>(4, 4, true, 0x80123456)));
+    const auto rewritten = Assets::getBitmapData("assets/red.png", false);
+    EXPECT_EQ(rewritten->get_width(), 4);
+    EXPECT_EQ(rewritten->getPixel32(3, 3), 0x80123456u);
+    EXPECT_EQ(library->decodedBytes(), 4u * 4u * 4u);
+    library->reportChange();
+    EXPECT_EQ(library->decodedBytes(), 0u);
+    write("red.png", PngCodec::encode(*patterned));
+    EXPECT_TRUE(same(*Assets::getBitmapData("assets/red.png", false), *decoded));
+
+    // A picture that cannot be decoded fails alike every time and is not kept.
+    const size_t kept = library->decodedBytes();
+    for (int32_t round = 0; round < 2; ++round) {
+        testsupport::TraceCapture trace;
+        EXPECT_FALSE(Assets::getBitmapData("assets/broken.png", false)) << round;
+        EXPECT_TRUE(trace.contains("PNG: cannot decode picture: not a PNG picture (7 bytes)")) << round;
+        EXPECT_EQ(trace.lines.size(), 1u) << round;
+    }
+    // Nor is a good picture whose file went bad.
+    write("red.png", {'n', 'o', 'p', 'e'});
+    EXPECT_FALSE(Assets::getBitmapData("assets/red.png", false));
+    EXPECT_EQ(library->decodedBytes(), kept - 3u * 2u * 4u);
+}
+
 TEST_F(AssetsTest, ALibrarysChangeReportEmptiesTheCacheAndIsPassedOn) {
     const auto first = Assets::getBitmapData("assets/red.png");
     int32_t changes = 0;
