@@ -41,11 +41,14 @@
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/system/OrbList.h"
 #include "orb/system/OrbQuadTree.h"
+#include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/system/layer/DrawStackItem.h"
 #include "orb/util/LabelValuePair.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/OrbRandom.h"
 #include "orb/util/OrbRect.h"
+#include "platform/assets/AssetType.h"
+#include "platform/assets/Assets.h"
 #include "platform/system/Random.h"
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
@@ -104,6 +107,17 @@ void emptyEngineFreeLists() {
     orb::util::OrbRect::_pool.clear();
     orb::util::LabelValuePair::_pool.clear();
     orb::effects::OrbFlicker::_pool.clear();
+}
+
+// The sound front end keeps every sound it has played, decoded (a quarter
+// of a megabyte for an announcement), for the rest of the program. Sounds
+// that a long run plays first (an announcement, a laser note at a speed no
+// match reached before) would raise the heap then, though nothing more is
+// held: decoded before the first match, they are in the reference level.
+size_t warmSounds() {
+    const auto ids = platform::assets::Assets::list(platform::assets::AssetType::SOUND);
+    for (const std::string& id : ids) orb::OrbG::sound->cache(id);
+    return ids.size();
 }
 
 // What must come back after every match.
@@ -232,6 +246,7 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     Globals::elapsedTime = 16;
     auto game = world.start<game_on_the_loop::PluggedGame>(orb::OrbState::staticClass());
     for (int i = 0; i < 10; ++i) world.frame(16);
+    std::printf("soak: %zu sounds decoded before the first match\n", warmSounds());
 
     int64_t warmHeapBytes = 0;
     bool profiled = false;
