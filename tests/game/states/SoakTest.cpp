@@ -70,7 +70,9 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 extern "C" void __sanitizer_print_memory_profile(std::size_t top_percent, std::size_t max_number_of_contexts);
 #define SOAK_HEAP_BYTES() static_cast<int64_t>(__sanitizer_get_current_allocated_bytes())
-#define SOAK_PRINT_HEAP_PROFILE() __sanitizer_print_memory_profile(90, 25)
+// The 60 biggest allocation sites of all the live heap (the decoded sounds
+// alone are nine tenths of it).
+#define SOAK_PRINT_HEAP_PROFILE() __sanitizer_print_memory_profile(100, 60)
 #else
 #define SOAK_HEAP_BYTES() \
     int64_t { 0 }
