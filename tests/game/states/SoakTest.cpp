@@ -4,15 +4,20 @@
 // (ZV_SOAK_MATCHES matches from ZV_SOAK_SEED) and by ctest's short soak,
 // skipped otherwise. Each match takes its line-up and settings from its own
 // seed (the run's seed plus its index); ZV_SOAK_FRAG_LIMIT, when set, takes
-// the place of the drawn frag limit. After every match the game moves to an
-// empty state: no physics body or polygon, tween or tween target may be
-// left, and the heap no higher than after the warm-up matches. A match
-// longer than 30 game minutes is reported with its seed.
+// the place of the drawn frag limit; ZV_SOAK_SECONDS, when set, starts no
+// match after that many seconds (the process still ends normally, so its
+// leak check runs). After every match the game moves to an empty state: no
+// physics body or polygon, tween or tween target may be left, and the heap
+// (free lists emptied) no higher than after the warm-up matches; on the
+// first rise past it, or after every match with ZV_SOAK_HEAP_PROFILE=1, the
+// live heap is printed by allocation stack. A match longer than 30 game
+// minutes is reported with its seed.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,12 +32,23 @@
 #include "motion/Animator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "objects/Player.h"
+#include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbState.h"
 #include "orb/addons/rigid/OrbRigidState.h"
+#include "orb/effects/OrbFlicker.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
+#include "orb/system/OrbList.h"
+#include "orb/system/OrbQuadTree.h"
+#include "orb/system/frontEnds/SoundFrontEnd.h"
+#include "orb/system/layer/DrawStackItem.h"
+#include "orb/util/LabelValuePair.h"
+#include "orb/util/OrbPoint.h"
 #include "orb/util/OrbRandom.h"
+#include "orb/util/OrbRect.h"
+#include "platform/assets/AssetType.h"
+#include "platform/assets/Assets.h"
 #include "platform/system/Random.h"
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
@@ -52,10 +68,15 @@
 #endif
 #ifdef SOAK_ADDRESS_SANITIZER
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" void __sanitizer_print_memory_profile(std::size_t top_percent, std::size_t max_number_of_contexts);
 #define SOAK_HEAP_BYTES() static_cast<int64_t>(__sanitizer_get_current_allocated_bytes())
+// The 60 biggest allocation sites of all the live heap (the decoded sounds
+// alone are nine tenths of it).
+#define SOAK_PRINT_HEAP_PROFILE() __sanitizer_print_memory_profile(100, 60)
 #else
 #define SOAK_HEAP_BYTES() \
     int64_t { 0 }
+#define SOAK_PRINT_HEAP_PROFILE() ((void)0)
 #endif
 
 namespace soak_test {
@@ -73,6 +94,34 @@ int64_t envNumber(const char* name, int64_t fallback) {
     return text && *text ? std::strtoll(text, nullptr, 10) : fallback;
 }
 
+// The engine's free lists keep, for the next frame and the next state,
+// what the busiest frame so far needed: draw records with their tile
+// arrays, quad-tree nodes and their lists, points, rectangles, pairs and
+// flickers. A busier frame than any before (a long single-player run) raises
+// them once, in steps of up to a megabyte, though nothing is held; emptied
+// before the heap is read, they leave only what is held for real.
+void emptyEngineFreeLists() {
+    core::Ref<orb::system::layer::DrawStackItem> record = std::move(orb::OrbCamera::_storageHead);
+    while (record) record = std::move(record->next);
+    orb::system::OrbQuadTree::clearCache();
+    orb::system::OrbList::clearCache();
+    orb::util::OrbPoint::_pool.clear();
+    orb::util::OrbRect::_pool.clear();
+    orb::util::LabelValuePair::_pool.clear();
+    orb::effects::OrbFlicker::_pool.clear();
+}
+
+// The sound front end keeps every sound it has played, decoded (a quarter
+// of a megabyte for an announcement), for the rest of the program. Sounds
+// that a long run plays first (an announcement, a laser note at a speed no
+// match reached before) would raise the heap then, though nothing more is
+// held: decoded before the first match, they are in the reference level.
+size_t warmSounds() {
+    const auto ids = platform::assets::Assets::list(platform::assets::AssetType::SOUND);
+    for (const std::string& id : ids) orb::OrbG::sound->cache(id);
+    return ids.size();
+}
+
 // What must come back after every match.
 struct Census {
     int64_t bodies = 0;
@@ -80,17 +129,22 @@ struct Census {
     int64_t actuators = 0;
     int64_t libraries = 0;
     int64_t heapBytes = 0;
+    // What the free lists held (shown, so that one that grows stays seen).
+    int64_t freeListBytes = 0;
 
     static Census take() {
-        // What the physics keeps in its free lists for the next world is
-        // not the match's; a record in use after that is.
-        testsupport::physics::emptyPhysicsFreeLists();
+        // What the physics and the engine keep in their free lists is not
+        // the match's; a record in use after that is.
         Census c;
+        const int64_t before = SOAK_HEAP_BYTES();
+        testsupport::physics::emptyPhysicsFreeLists();
+        emptyEngineFreeLists();
         c.bodies = testsupport::physics::bodyRecordsInUse();
         c.polygons = testsupport::physics::polygonRecordsInUse();
         c.actuators = motion::actuators::SimpleActuator::actuatorsLength;
         c.libraries = static_cast<int64_t>(motion::Animator::targetLibraries.size());
         c.heapBytes = SOAK_HEAP_BYTES();
+        c.freeListBytes = before - c.heapBytes;
         return c;
     }
 };
@@ -183,6 +237,8 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     if (matches <= 0) GTEST_SKIP() << "scripts/soak runs this (ZV_SOAK_MATCHES matches)";
     const uint64_t seed = static_cast<uint64_t>(envNumber("ZV_SOAK_SEED", 1));
     const int64_t fragLimit = envNumber("ZV_SOAK_FRAG_LIMIT", 0);
+    const int64_t seconds = envNumber("ZV_SOAK_SECONDS", 0);
+    const bool profileEveryRun = envNumber("ZV_SOAK_HEAP_PROFILE", 0) != 0;
 
     testsupport::HeadlessGame world;
     Globals::resetForTests();
@@ -192,14 +248,23 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     Globals::elapsedTime = 16;
     auto game = world.start<game_on_the_loop::PluggedGame>(orb::OrbState::staticClass());
     for (int i = 0; i < 10; ++i) world.frame(16);
+    std::printf("soak: %zu sounds decoded before the first match\n", warmSounds());
 
     int64_t warmHeapBytes = 0;
+    bool profiled = false;
     int64_t longest = 0;
     int64_t singleRuns = 0;
     const int64_t runs = matches + matches / kMatchesPerSinglePlayerRun;
-    for (int64_t run = 0, m = 0; run < runs; ++run) {
+    const auto started = std::chrono::steady_clock::now();
+    int64_t m = 0;
+    for (int64_t run = 0; run < runs; ++run) {
+        if (seconds > 0 && std::chrono::steady_clock::now() - started > std::chrono::seconds(seconds)) {
+            std::printf("soak: %lld seconds are up; no further match starts\n", static_cast<long long>(seconds));
+            break;
+        }
         const bool single = (run + 1) % (kMatchesPerSinglePlayerRun + 1) == 0;
         const uint64_t matchSeed = seed + static_cast<uint64_t>(single ? singleRuns : m);
+        const auto runStarted = std::chrono::steady_clock::now();
         std::optional<RandomHuman> human;
         if (single) {
             defaults.restore();
@@ -238,23 +303,30 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
         const Census now = Census::take();
         std::printf(
             "soak: %s %lld (seed %llu): %.1f game minutes; bodies %lld, polygons %lld, tweens %lld, "
-            "tween targets %lld, heap %lld bytes\n",
+            "tween targets %lld, heap %lld bytes (free lists %lld), %.1f s\n",
             kind, static_cast<long long>((single ? singleRuns : m) + 1), static_cast<unsigned long long>(matchSeed),
             static_cast<double>(frames) / 3600, static_cast<long long>(now.bodies),
             static_cast<long long>(now.polygons), static_cast<long long>(now.actuators),
-            static_cast<long long>(now.libraries), static_cast<long long>(now.heapBytes));
+            static_cast<long long>(now.libraries), static_cast<long long>(now.heapBytes),
+            static_cast<long long>(now.freeListBytes),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - runStarted).count());
         std::fflush(stdout);
         EXPECT_EQ(now.bodies, 0) << kind << " seed " << matchSeed;
         EXPECT_EQ(now.polygons, 0) << kind << " seed " << matchSeed;
         EXPECT_EQ(now.actuators, 0) << kind << " seed " << matchSeed;
         EXPECT_EQ(now.libraries, 0) << kind << " seed " << matchSeed;
-        // The caches (pictures, glyphs, sounds) fill over the first runs as
-        // their announcements, pick-ups and pages come up; after that, heap
-        // that grows run after run is a leak.
+        // The caches by asset id (pictures, glyphs, sounds) fill over the
+        // first runs as their announcements, pick-ups and pages come up, the
+        // single-player ones in the first single-player run: the level after
+        // it is the reference. The free lists, which a busier frame than any
+        // before raises at any time, are out of the count (Census::take).
+        // Heap that grows past that is held by something: a leak.
         if (run == kWarmUpRuns - 1) warmHeapBytes = now.heapBytes;
-        if (run >= kWarmUpRuns) {
-            EXPECT_LE(now.heapBytes, warmHeapBytes + 1024 * 1024) << kind << " seed " << matchSeed;
-        }
+        const bool heapRose = run >= kWarmUpRuns && now.heapBytes > warmHeapBytes + 1024 * 1024;
+        EXPECT_FALSE(heapRose) << kind << " seed " << matchSeed << ": heap " << now.heapBytes << " bytes, "
+                               << warmHeapBytes << " after the warm-up";
+        if (profileEveryRun || (heapRose && !profiled)) SOAK_PRINT_HEAP_PROFILE();
+        profiled = profiled || heapRose;
         if (single) {
             ++singleRuns;
         } else {
@@ -262,8 +334,8 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
         }
     }
     std::printf("soak: %lld matches and %lld single-player runs from seed %llu, the longest %.1f game minutes\n",
-                static_cast<long long>(matches), static_cast<long long>(singleRuns),
-                static_cast<unsigned long long>(seed), static_cast<double>(longest) / 3600);
+                static_cast<long long>(m), static_cast<long long>(singleRuns), static_cast<unsigned long long>(seed),
+                static_cast<double>(longest) / 3600);
 
     if (game->_state) game->_state->destroy();
     game->_state = nullptr;
