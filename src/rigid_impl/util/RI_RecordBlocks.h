@@ -18,7 +18,8 @@
 //
 // Blocks grow with the pool (each at least as large as all before it, up to
 // a cap) and are never returned: a class's peak of live records stays
-// reserved for the process, like the free lists of records above it. A world
+// reserved for the process, like the free lists of records above it
+// (RI_RecordBlockBytes counts their bytes). A world
 // reserves slots ahead (`reserve`) as bodies join, so that a step seldom
 // meets an empty pool. A size other than the class's own (a derived class
 // that did not opt in) goes to the ordinary heap.
@@ -51,6 +52,20 @@
 #endif
 
 namespace rigid_impl::util {
+
+// The bytes that the blocks of every record class hold together. The blocks
+// are kept for the process, so the total only grows; a heap check that
+// compares the heap between worlds subtracts it, since a busier world than
+// any before reserves more of them without anything being held.
+class RI_RecordBlockBytes {
+public:
+    static int64_t held() noexcept { return _held; }
+
+private:
+    template <class>
+    friend class RI_RecordBlocks;
+    static inline int64_t _held = 0;
+};
 
 template <class Record>
 class RI_RecordBlocks {
@@ -162,6 +177,7 @@ private:
         _free = first;
         _capacity += slots;
         _spare += slots;
+        RI_RecordBlockBytes::_held += static_cast<int64_t>(size);
     }
 
     static inline Slot* _free = nullptr;

@@ -8,10 +8,10 @@
 // match after that many seconds (the process still ends normally, so its
 // leak check runs). After every match the game moves to an empty state: no
 // physics body or polygon, tween or tween target may be left, and the heap
-// (free lists emptied) no higher than after the warm-up matches; on the
-// first rise past it, or after every match with ZV_SOAK_HEAP_PROFILE=1, the
-// live heap is printed by allocation stack. A match longer than 30 game
-// minutes is reported with its seed.
+// (free lists emptied, the physics' record blocks left out) no higher than
+// after the warm-up matches; on the first rise past it, or after every
+// match with ZV_SOAK_HEAP_PROFILE=1, the live heap is printed by allocation
+// stack. A match longer than 30 game minutes is reported with its seed.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/states/GameOnTheLoop.h"
 #include "game/states/MatchWorld.h"
@@ -50,6 +51,12 @@
 #include "platform/assets/AssetType.h"
 #include "platform/assets/Assets.h"
 #include "platform/system/Random.h"
+#include "rigid/geom/Vec2.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/BodyType.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid/space/Space.h"
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
 #include "support/HeadlessGame.h"
@@ -131,6 +138,14 @@ struct Census {
     int64_t heapBytes = 0;
     // What the free lists held (shown, so that one that grows stays seen).
     int64_t freeListBytes = 0;
+    // What the physics' record blocks hold, free slots and all. They keep
+    // the peak of records for the process, so a busier world than any
+    // before (a long single-player run) adds a block of up to a few hundred
+    // kilobytes though nothing more is held.
+    int64_t recordBlockBytes = 0;
+
+    // The heap less the record blocks: what the heap check compares.
+    int64_t heldBytes() const { return heapBytes - recordBlockBytes; }
 
     static Census take() {
         // What the physics and the engine keep in their free lists is not
@@ -145,9 +160,17 @@ struct Census {
         c.libraries = static_cast<int64_t>(motion::Animator::targetLibraries.size());
         c.heapBytes = SOAK_HEAP_BYTES();
         c.freeListBytes = before - c.heapBytes;
+        c.recordBlockBytes = testsupport::physics::recordBlockBytes();
         return c;
     }
 };
+
+// Heap that grows past the level after the warm-up by more than this (the
+// allocator's own rounding and the odd cache entry) is held by something:
+// a leak.
+constexpr int64_t kHeapSlackBytes = 1024 * 1024;
+
+bool heapRose(const Census& now, const Census& warm) { return now.heldBytes() > warm.heldBytes() + kHeapSlackBytes; }
 
 // The tunables a multiplayer match draws, at their start values: a
 // single-player run starts from the defaults, as the menu's does.
@@ -250,7 +273,7 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     for (int i = 0; i < 10; ++i) world.frame(16);
     std::printf("soak: %zu sounds decoded before the first match\n", warmSounds());
 
-    int64_t warmHeapBytes = 0;
+    Census warm;
     bool profiled = false;
     int64_t longest = 0;
     int64_t singleRuns = 0;
@@ -303,12 +326,12 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
         const Census now = Census::take();
         std::printf(
             "soak: %s %lld (seed %llu): %.1f game minutes; bodies %lld, polygons %lld, tweens %lld, "
-            "tween targets %lld, heap %lld bytes (free lists %lld), %.1f s\n",
+            "tween targets %lld, heap %lld bytes (free lists %lld, record blocks %lld), %.1f s\n",
             kind, static_cast<long long>((single ? singleRuns : m) + 1), static_cast<unsigned long long>(matchSeed),
             static_cast<double>(frames) / 3600, static_cast<long long>(now.bodies),
             static_cast<long long>(now.polygons), static_cast<long long>(now.actuators),
             static_cast<long long>(now.libraries), static_cast<long long>(now.heapBytes),
-            static_cast<long long>(now.freeListBytes),
+            static_cast<long long>(now.freeListBytes), static_cast<long long>(now.recordBlockBytes),
             std::chrono::duration<double>(std::chrono::steady_clock::now() - runStarted).count());
         std::fflush(stdout);
         EXPECT_EQ(now.bodies, 0) << kind << " seed " << matchSeed;
@@ -319,14 +342,14 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
         // first runs as their announcements, pick-ups and pages come up, the
         // single-player ones in the first single-player run: the level after
         // it is the reference. The free lists, which a busier frame than any
-        // before raises at any time, are out of the count (Census::take).
-        // Heap that grows past that is held by something: a leak.
-        if (run == kWarmUpRuns - 1) warmHeapBytes = now.heapBytes;
-        const bool heapRose = run >= kWarmUpRuns && now.heapBytes > warmHeapBytes + 1024 * 1024;
-        EXPECT_FALSE(heapRose) << kind << " seed " << matchSeed << ": heap " << now.heapBytes << " bytes, "
-                               << warmHeapBytes << " after the warm-up";
-        if (profileEveryRun || (heapRose && !profiled)) SOAK_PRINT_HEAP_PROFILE();
-        profiled = profiled || heapRose;
+        // before raises at any time, are out of the count (Census::take),
+        // and so are the physics' record blocks (Census::heldBytes).
+        if (run == kWarmUpRuns - 1) warm = now;
+        const bool rose = run >= kWarmUpRuns && heapRose(now, warm);
+        EXPECT_FALSE(rose) << kind << " seed " << matchSeed << ": heap " << now.heldBytes()
+                           << " bytes besides the record blocks, " << warm.heldBytes() << " after the warm-up";
+        if (profileEveryRun || (rose && !profiled)) SOAK_PRINT_HEAP_PROFILE();
+        profiled = profiled || rose;
         if (single) {
             ++singleRuns;
         } else {
@@ -341,6 +364,42 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     game->_state = nullptr;
     game_on_the_loop::leaveTheLoop();
     Globals::elapsedTime = 0;
+}
+
+// The heap check on its own: a world busier than any before raises the
+// heap by the record blocks it reserves, which the check leaves out; bytes
+// held anywhere else still count.
+TEST(SoakHeapCheckTest, LeavesOutRecordBlocksButCatchesALeak) {
+#ifndef SOAK_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the heap is read through the address sanitizer";
+#else
+    const Census warm = Census::take();
+    {
+        // Bodies join until the blocks have grown by twice the slack: as
+        // many as it takes past the peak of whatever ran in this process.
+        auto space = core::make<rigid::space::Space>();
+        std::vector<core::Ref<rigid::phys::Body>> bodies;
+        while (testsupport::physics::recordBlockBytes() - warm.recordBlockBytes < 2 * kHeapSlackBytes) {
+            auto body = core::make<rigid::phys::Body>(rigid::phys::BodyType::get_STATIC(),
+                                                      rigid::geom::Vec2::weak(bodies.size() * 10.0, 0));
+            body->get_shapes()->add(core::make<rigid::shape::Polygon>(rigid::shape::Polygon::box(4, 4)));
+            body->set_space(space);
+            bodies.push_back(body);
+        }
+        space->clear();
+    }
+    const Census grown = Census::take();
+    EXPECT_EQ(grown.bodies, warm.bodies);
+    EXPECT_GT(grown.heapBytes, warm.heapBytes + kHeapSlackBytes);
+    EXPECT_FALSE(heapRose(grown, warm)) << grown.heldBytes() << " bytes held, " << warm.heldBytes() << " before";
+
+    // Held where the compiler cannot see it unused.
+    static std::vector<char> leak;
+    leak.assign(2 * kHeapSlackBytes, 'x');
+    const Census leaking = Census::take();
+    EXPECT_TRUE(heapRose(leaking, warm)) << leaking.heldBytes() << " bytes held, " << warm.heldBytes() << " before";
+    leak = {};
+#endif
 }
 
 }  // namespace soak_test

@@ -20,6 +20,8 @@ int64_t bodyRecordsInUse() { return recordsInUse<rigid_impl::phys::RI_Body>(); }
 
 int64_t polygonRecordsInUse() { return recordsInUse<rigid_impl::shape::RI_Polygon>(); }
 
+int64_t recordBlockBytes() { return rigid_impl::util::RI_RecordBlockBytes::held(); }
+
 void emptyPhysicsFreeLists() { rigid_impl::util::RI_Context::clearPools(); }
 
 }  // namespace testsupport::physics

@@ -10,6 +10,11 @@ namespace testsupport::physics {
 int64_t bodyRecordsInUse();
 int64_t polygonRecordsInUse();
 
+// The bytes the record blocks of every physics class hold. The blocks keep
+// the peak of records for the process: a heap check between worlds leaves
+// them out, as a busier world than any before adds a block.
+int64_t recordBlockBytes();
+
 // Empties the physics' free lists. A pooled arbiter keeps the two shapes of
 // its last pair until it serves another pair, so after a world is gone its
 // shapes still count as in use, as many as the last interactions happened to
