@@ -143,7 +143,7 @@ TEST_F(CameraDrawStackTest, ClearingPutsTheRecordsOnTheSharedFreeListInReverseOr
         EXPECT_EQ(item->position, 0);
     }
     // The values stay for the next frame to overwrite.
-    EXPECT_EQ(r2->drawData.size(), 8u);
+    EXPECT_GE(r2->drawData.size(), 8u);
     EXPECT_EQ(stackOf(camera).size(), 1u);
     EXPECT_EQ(camera._headOfDrawStack->position, 0);
     EXPECT_FALSE(camera._headOfDrawStack->initialized);
@@ -155,6 +155,19 @@ TEST_F(CameraDrawStackTest, ClearingPutsTheRecordsOnTheSharedFreeListInReverseOr
     other->getDrawStackItem(a.get(), false, 0);
     EXPECT_EQ(other->getDrawStackItem(b.get(), false, 0), r2);
     EXPECT_EQ(freeList().size(), 1u);
+}
+
+TEST_F(CameraDrawStackTest, ARecordThatMustGrowTakesTheLargestArrayAnyRecordHasHad) {
+    // Records trade batches through the free list: the one that held a
+    // single tile last frame may get the busiest batch in the next.
+    auto busiest = core::make<DrawStackItem>();
+    busiest->reserve(4096);
+    auto quiet = core::make<DrawStackItem>();
+    quiet->reserve(DrawStackItem::TILE_VALUES);
+    EXPECT_GE(quiet->drawData.size(), busiest->drawData.size());
+    // Once there, the busiest batch fits without another allocation.
+    const double* values = quiet->drawData.data();
+    EXPECT_EQ(quiet->reserve(4096), values);
 }
 
 TEST_F(CameraDrawStackTest, RenderIssuesOneBatchPerRecordWithItsFlagsAndSkipsEmptyOnes) {

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,8 +180,10 @@ protected:
     // Runs `then` on this state after `seconds` of the tween library's
     // clock, unless the state has been destroyed by then.
     void after(double seconds, std::function<void(PlayState&)> then);
-    // Every kind repeated by its weight, in the draw order.
-    std::vector<utilities::PowerUpType> weightedKinds() const;
+    // A kind drawn by the drop weights: one random number picks a place in
+    // the kinds laid end to end, each as long as its weight, in the draw
+    // order; none when every weight is zero.
+    std::optional<utilities::PowerUpType> drawWeightedKind() const;
     // The draw layers of Globals, made anew and added in draw order; the
     // single-player match draws the respawn rings over the knights.
     void makeLayers(bool respawnRingsOverKnights = false);

@@ -8,7 +8,9 @@
 // destroy, and reaches the state only through a weak reference.
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -230,19 +232,27 @@ void PlayState::updatePowerupTimer() {
     powerups.push_back(CreatePowerUps());
 }
 
-std::vector<PowerUpType> PlayState::weightedKinds() const {
-    std::vector<PowerUpType> kinds;
-    auto put = [&kinds](PowerUpType kind, int32_t weight) {
-        for (int32_t i = 0; i < weight; ++i) kinds.push_back(kind);
-    };
-    put(PowerUpType::haste, Globals::hasteDropRate);
-    put(PowerUpType::deathRay, Globals::deathrayDropRate);
-    put(PowerUpType::rapidFire, Globals::rapidfireDropRate);
-    put(PowerUpType::reverse, Globals::reverseDropRate);
-    put(PowerUpType::holdPosition, Globals::sniperDropRate);
-    put(PowerUpType::tripleShot, Globals::tripleShotDropRate);
-    if (dynamic_cast<const SinglePlayerPlayState*>(this)) put(PowerUpType::heart, Globals::heartDropRate);
-    return kinds;
+std::optional<PowerUpType> PlayState::drawWeightedKind() const {
+    const bool hearts = dynamic_cast<const SinglePlayerPlayState*>(this) != nullptr;
+    // A negative weight counts as none.
+    const std::array<std::pair<PowerUpType, int32_t>, 7> weights{{
+        {PowerUpType::haste, std::max(Globals::hasteDropRate, 0)},
+        {PowerUpType::deathRay, std::max(Globals::deathrayDropRate, 0)},
+        {PowerUpType::rapidFire, std::max(Globals::rapidfireDropRate, 0)},
+        {PowerUpType::reverse, std::max(Globals::reverseDropRate, 0)},
+        {PowerUpType::holdPosition, std::max(Globals::sniperDropRate, 0)},
+        {PowerUpType::tripleShot, std::max(Globals::tripleShotDropRate, 0)},
+        {PowerUpType::heart, hearts ? std::max(Globals::heartDropRate, 0) : 0},
+    }};
+    int32_t total = 0;
+    for (const auto& [kind, weight] : weights) total += weight;
+    if (total == 0) return std::nullopt;
+    int32_t place = std::min(Globals::randomInt(0, total), total - 1);
+    for (const auto& [kind, weight] : weights) {
+        if (place < weight) return kind;
+        place -= weight;
+    }
+    return std::nullopt;
 }
 
 core::Ref<objects::powerUps::PowerUp> PlayState::CreatePowerUps(PowerUpType type, bool skipPlacement) {
@@ -257,9 +267,9 @@ core::Ref<objects::powerUps::PowerUp> PlayState::CreatePowerUps(PowerUpType type
         }
     }
     if (type == PowerUpType::random) {
-        const std::vector<PowerUpType> kinds = weightedKinds();
-        if (kinds.empty()) return nullptr;
-        type = kinds[static_cast<size_t>(Globals::randomInt(0, static_cast<int32_t>(kinds.size())))];
+        const std::optional<PowerUpType> drawn = drawWeightedKind();
+        if (!drawn) return nullptr;
+        type = *drawn;
     }
     core::Ref<objects::powerUps::PowerUp> pickUp = makePickUp(type, p.x, p.y);
     if (Globals::randomFloat() < Globals::powerupChanceToBeRandom) {

@@ -4,6 +4,8 @@
 
 #include "orb/animation/OrbAnimationController.h"
 
+#include <utility>
+
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimation.h"
 #include "orb/animation/OrbPrerotatedAnimation.h"
@@ -95,14 +97,25 @@ void OrbAnimationController::storeAnimation(const std::string& name, std::vector
     _animations[name] = core::make<OrbAnimation>(this, name, std::move(frames), frameRate, looped);
 }
 
-void OrbAnimationController::add(const std::string& name, std::vector<int32_t>& frames, int32_t frameRate,
-                                 bool looped) {
+void OrbAnimationController::dropMissingFrames(std::vector<int32_t>& frames) const {
     const int32_t count = get_frames();
     // From the end, so that removing an entry moves none still to be seen.
     for (size_t i = frames.size(); i-- > 0;)
         if (frames[i] >= count) frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void OrbAnimationController::add(const std::string& name, std::vector<int32_t>& frames, int32_t frameRate,
+                                 bool looped) {
+    dropMissingFrames(frames);
     if (frames.empty()) return;
     storeAnimation(name, frames, frameRate, looped);
+}
+
+void OrbAnimationController::add(const std::string& name, std::vector<int32_t>&& frames, int32_t frameRate,
+                                 bool looped) {
+    dropMissingFrames(frames);
+    if (frames.empty()) return;
+    storeAnimation(name, std::move(frames), frameRate, looped);
 }
 
 void OrbAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {

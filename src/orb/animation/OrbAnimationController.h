@@ -72,9 +72,8 @@ public:
     // Entries at or beyond the sprite's frame count are dropped, from the
     // caller's own list when it passes one; an empty result adds nothing.
     virtual void add(const std::string& name, std::vector<int32_t>& frames, int32_t frameRate = 30, bool looped = true);
-    void add(const std::string& name, std::vector<int32_t>&& frames, int32_t frameRate = 30, bool looped = true) {
-        add(name, frames, frameRate, looped);
-    }
+    // A temporary list becomes the animation's own, without a copy.
+    void add(const std::string& name, std::vector<int32_t>&& frames, int32_t frameRate = 30, bool looped = true);
     virtual void append(const std::string& name, const std::vector<int32_t>& frames);
 
     // Atlas frames, by name; these do nothing unless the sprite's picture
@@ -145,6 +144,7 @@ private:
     // The sprite's atlas-based frames are available (its picture carries an
     // atlas description).
     bool hasAtlasFrames() const;
+    void dropMissingFrames(std::vector<int32_t>& frames) const;
     void storeAnimation(const std::string& name, std::vector<int32_t> frames, int32_t frameRate, bool looped);
     void stopCurrent();
 };

@@ -37,8 +37,9 @@ constexpr double kPickedUpShineSeconds = 1;
 // The eight glint frames, then the first frame held until the loop comes
 // round again: 70 frames in all for the plain shine, 46 for the golden one.
 std::vector<int32_t> glint(int32_t frames) {
-    std::vector<int32_t> list{0, 1, 2, 3, 4, 5, 6, 7};
-    list.resize(static_cast<size_t>(frames), 0);
+    // Made at its full length at once: a pick-up is dropped mid-match.
+    std::vector<int32_t> list(static_cast<size_t>(frames), 0);
+    for (int32_t i = 0; i < 8; ++i) list[static_cast<size_t>(i)] = i;
     return list;
 }
 

@@ -74,8 +74,13 @@ void Shake::stop(orb::OrbSprite* object) {
 void Shake::shakeCameraDirectional(double angle) {
     if (shakeCameraDirectionalTtl <= 0) {
         orb::OrbCamera* camera = orb::OrbG::camera.get();
-        shakeCameraDirectionalStartingOffset =
-            core::make<orb::util::OrbPoint>(camera ? camera->x : 0, camera ? camera->y : 0);
+        const double x = camera ? camera->x : 0, y = camera ? camera->y : 0;
+        // The point is ours alone: a kill's shake moves it instead of
+        // allocating another.
+        if (shakeCameraDirectionalStartingOffset)
+            shakeCameraDirectionalStartingOffset->set(x, y);
+        else
+            shakeCameraDirectionalStartingOffset = core::make<orb::util::OrbPoint>(x, y);
     }
     shakeCameraDirectionalTtl = shakeCameraDirectionalTtlMax;
     shakeCameraDirectionalAngle = angle;

@@ -1,8 +1,12 @@
 #include "orb/system/layer/DrawStackItem.h"
 
+#include <algorithm>
+
 #include "orb/util/loaders/CachedGraphics.h"
 
 namespace orb::system::layer {
+
+size_t DrawStackItem::_largestDrawData = 0;
 
 DrawStackItem::DrawStackItem() = default;
 
@@ -18,6 +22,12 @@ void DrawStackItem::reset() {
     initialized = false;
     antialiasing = false;
     position = 0;
+}
+
+void DrawStackItem::grow(size_t needed) {
+    const size_t size = std::max({needed, 2 * drawData.size(), _largestDrawData});
+    drawData.resize(size);
+    _largestDrawData = std::max(_largestDrawData, size);
 }
 
 void DrawStackItem::dispose() {

@@ -57,13 +57,22 @@ public:
     virtual void reset();
     virtual void dispose();
 
-    // Room for `count` more values at `position`: the array grows (keeping its
-    // capacity geometric) but never shrinks. Answers the first value to write.
+    // Room for `count` more values at `position`: the array grows but never
+    // shrinks. Answers the first value to write.
     double* reserve(int32_t count) {
         const size_t needed = static_cast<size_t>(position) + static_cast<size_t>(count);
-        if (drawData.size() < needed) drawData.resize(needed > 2 * drawData.size() ? needed : 2 * drawData.size());
+        if (drawData.size() < needed) grow(needed);
         return drawData.data() + position;
     }
+
+private:
+    // Records change hands through the shared free list every frame, so a
+    // record that once held a few tiles may be handed the busiest batch
+    // next. One that must grow grows at once to the largest array any record
+    // has: after the first busy frames each record grows at most once more,
+    // instead of at every new pairing of record and batch.
+    void grow(size_t needed);
+    static size_t _largestDrawData;
 };
 
 }  // namespace orb::system::layer
