@@ -119,7 +119,7 @@ void Shape::takeRecordsAndTag(const core::Ref<phys::Material>& material,
         set_filter(filter);
     else {
         s.filter = rigid_impl::dynamics::RI_InteractionFilter::take();
-        s.filterPlain = s.filter->plain();
+        s.takeFilterWords(*s.filter);
     }
     s.insert_cbtype(rigid_impl::callbacks::RI_CbType::anyShape());
 }

@@ -44,7 +44,7 @@ void RI_InteractionFilter::feature_cons() { shapes = core::make<util::RIList_RI_
 // every world).
 void RI_InteractionFilter::addShape(shape::RI_Shape* s) {
     shapes->addKept(s, s->filter.get() == this, s->filterNode);
-    if (s->filter.get() == this) s->filterPlain = plain();
+    if (s->filter.get() == this) s->takeFilterWords(*this);
 }
 
 void RI_InteractionFilter::remShape(shape::RI_Shape* s) {
@@ -68,14 +68,12 @@ void RI_InteractionFilter::set(int32_t RI_InteractionFilter::*word, int32_t v) {
 }
 
 void RI_InteractionFilter::refreshShapes() {
-    const bool now = plain();
-    for (auto* node = shapes->head; node; node = node->next) node->elt->filterPlain = now;
+    for (auto* node = shapes->head; node; node = node->next) node->elt->takeFilterWords(*this);
 }
 
 void RI_InteractionFilter::invalidate() {
-    const bool now = plain();
     for (auto* node = shapes->head; node; node = node->next) {
-        node->elt->filterPlain = now;
+        node->elt->takeFilterWords(*this);
         node->elt->invalidate_filter();
     }
 }

@@ -416,17 +416,18 @@ void RI_Body::invalidate_rot() {
 void RI_Body::quick_validate_axis() { exactAxis(); }
 
 void RI_Body::exactAxis() {
-    if (axisMemo && std::bit_cast<uint64_t>(rot) == std::bit_cast<uint64_t>(axisMemoRot)) {
-        axisx = axisMemoSin;
-        axisy = axisMemoCos;
+    const uint64_t bits = std::bit_cast<uint64_t>(rot);
+    for (uint8_t i = 0; i < axisMemos; ++i) {
+        if (bits != std::bit_cast<uint64_t>(axisMemo[i].rot)) continue;
+        axisx = axisMemo[i].sin;
+        axisy = axisMemo[i].cos;
         return;
     }
     axisx = std::sin(rot);
     axisy = std::cos(rot);
-    axisMemoRot = rot;
-    axisMemoSin = axisx;
-    axisMemoCos = axisy;
-    axisMemo = true;
+    axisMemo[axisMemoOlder] = {rot, axisx, axisy};
+    axisMemoOlder ^= 1;
+    if (axisMemos < 2) ++axisMemos;
 }
 
 namespace {

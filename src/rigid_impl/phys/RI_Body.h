@@ -144,13 +144,20 @@ public:
     double localCOMx = 0;
     double localCOMy = 0;
     double gravMass = 0;
-    // The last rotation whose sine and cosine the body computed, and those:
-    // the same rotation met again takes them instead of computing them anew
-    // (`axisMemo` is false until the first).
-    double axisMemoRot = 0;
-    double axisMemoSin = 0;
-    double axisMemoCos = 1;
-    bool axisMemo = false;
+    // The last two rotations whose sine and cosine the body computed, and
+    // those: the same rotation met again takes them instead of computing
+    // them anew. Two, because a continuous sweep moves a turning body back
+    // to the step's start and on to its end once per pair it sweeps, and
+    // those two rotations alternate. The first `axisMemos` entries hold;
+    // a new rotation replaces entry `axisMemoOlder`.
+    struct AxisMemo {
+        double rot;
+        double sin;
+        double cos;
+    };
+    AxisMemo axisMemo[2] = {};
+    uint8_t axisMemos = 0;
+    uint8_t axisMemoOlder = 0;
     rigid::phys::Body* outer = nullptr;
     RI_Compound* compound = nullptr;
     core::Ref<rigid::shape::ShapeList> wrap_shapes;
@@ -159,7 +166,6 @@ public:
     // list), made on first read.
     core::Ref<rigid::dynamics::ArbiterList> wrap_arbiters;
     core::Ref<rigid::constraint::ConstraintList> wrap_constraints;
-    int32_t graph_depth = 0;
     core::Ref<rigid::geom::Vec2> wrap_pos;
     core::Ref<rigid::geom::Vec2> wrap_vel;
     core::Ref<rigid::geom::Vec2> wrap_force;
@@ -167,16 +173,19 @@ public:
     core::Ref<rigid::geom::Vec2> wrap_svel;
     core::Ref<rigid::geom::Vec3> wrapcvel;
     double mass = 0;
+    // Two words of four bytes together, and the flags below beside the
+    // next, so that the body keeps to eleven lines with its two axis memos.
     int32_t massMode;
+    int32_t graph_depth = 0;
     double cmass = 0;
     bool nomove = false;
+    bool norotate = false;
     int32_t gravMassMode;
     double gravMassScale = 1.0;
     bool zip_gravMassScale = false;
     int32_t inertiaMode;
     double inertia = 0;
     double cinertia = 0;
-    bool norotate = false;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
     // Last: the step reads neither.
     util::RINode_RI_Body* liveNode = nullptr;

@@ -188,7 +188,7 @@ void RI_Shape::setFilter(dynamics::RI_InteractionFilter* f) {
     const bool inSpace = body && body->space;
     if (inSpace && filter) filter->remShape(this);
     filter = core::Ref<dynamics::RI_InteractionFilter>(f);
-    filterPlain = f->plain();
+    takeFilterWords(*f);
     if (inSpace) f->addShape(this);
     wake();
 }
@@ -261,6 +261,8 @@ core::Ref<rigid::shape::Shape> RI_Shape::copy() {
     ret.material = material;
     ret.filter = filter;
     ret.filterPlain = filterPlain;
+    ret.sensorGroup = sensorGroup;
+    ret.sensorMask = sensorMask;
     if (fluidProperties) ret.fluidProperties = fluidProperties;
     ret.fluidEnabled = fluidEnabled;
     ret.sensorEnabled = sensorEnabled;

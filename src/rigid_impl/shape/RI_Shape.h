@@ -67,22 +67,31 @@ public:
     bool ungrouped = true;
     RI_Circle* circle = nullptr;
     RI_Polygon* polygon = nullptr;
-    core::Ref<dynamics::RI_InteractionFilter> filter;
     core::Ref<geom::RI_AABB> aabb;
     space::RI_AABBNode* node = nullptr;
+    // Copies of `filter`'s sensor words, which the tests of every candidate
+    // pair of a sensor read here instead of on the filter's own line: current
+    // whenever the shape is in a world, taken with `filterPlain`
+    // (`takeFilterWords`).
+    int32_t sensorGroup = 1;
+    int32_t sensorMask = -1;
     // The tree broadphase's pairs of this shape, each beside its other
     // leaf (null until the shape's first pair); the shape gives the block back.
     space::RI_ShapePairs* pairs = nullptr;
+    // Read in a step only for two shapes of which one can move and one
+    // filter's words are not the defaults.
+    core::Ref<dynamics::RI_InteractionFilter> filter;
     double localCOMx = 0;
     double localCOMy = 0;
     double worldCOMx = 0;
     double worldCOMy = 0;
     rigid::shape::Shape* outer = nullptr;
     double area = 0;
+    // Both flags together: a polygon keeps to ten lines.
     bool zip_area_inertia = true;
+    bool zip_angDrag = true;
     double inertia = 0;
     double angDrag = 0;
-    bool zip_angDrag = true;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
     core::Ref<rigid::geom::Vec2> wrap_worldCOM;
     core::Ref<phys::RI_Material> refmaterial;
@@ -138,6 +147,13 @@ public:
     void aabb_validate() { validate_aabb(); }
     void setMaterial(phys::RI_Material* m);
     void setFilter(dynamics::RI_InteractionFilter* f);
+    // Takes `filterPlain` and the sensor words' copies from `f`, the shape's
+    // filter.
+    void takeFilterWords(const dynamics::RI_InteractionFilter& f) noexcept {
+        filterPlain = f.plain();
+        sensorGroup = f.sensorGroup;
+        sensorMask = f.sensorMask;
+    }
     void setFluid(phys::RI_FluidProperties* p);
     // The shape's mid-step guard; it never refuses a change.
     void immutable_midstep_(const char*) {}

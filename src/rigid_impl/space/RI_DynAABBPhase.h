@@ -115,6 +115,9 @@ public:
                                                        const core::Ref<rigid::geom::RayResultList>& output) override;
 
 private:
+    // The twin queries' opening: the broadphase brought up to date, the
+    // query box polygon sized to `aabb`, and its box, which they test against.
+    const geom::RI_AABB& twinQueryBox(geom::RI_AABB* aabb);
     void refresh(RI_AABBNode* n);
     // The pair search of one refreshed leaf through both trees (dynamic tree
     // first). A leaf that already searched in this pass is passed over: its

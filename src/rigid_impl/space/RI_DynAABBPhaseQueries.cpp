@@ -245,10 +245,14 @@ core::Ref<rigid::phys::BodyList> RI_DynAABBPhase::bodiesInAABB(geom::RI_AABB* aa
     return out;
 }
 
-void RI_DynAABBPhase::shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Shape& out) {
+const RI_AABB& RI_DynAABBPhase::twinQueryBox(geom::RI_AABB* aabb) {
     sync_broadphase();
     updateAABBShape(aabb);
-    const RI_AABB& q = *aabbShape->ri_inner->aabb;
+    return *aabbShape->ri_inner->aabb;
+}
+
+void RI_DynAABBPhase::shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Shape& out) {
+    const RI_AABB& q = twinQueryBox(aabb);
     dqEnsureStack(treeStack);
     dqEnsureStack(treeStack2);
     RI_TwinOutput<shape::RI_Shape> shapes(out);
@@ -257,9 +261,7 @@ void RI_DynAABBPhase::shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Shap
 }
 
 void RI_DynAABBPhase::bodyTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Body& out) {
-    sync_broadphase();
-    updateAABBShape(aabb);
-    const RI_AABB& q = *aabbShape->ri_inner->aabb;
+    const RI_AABB& q = twinQueryBox(aabb);
     dqEnsureStack(treeStack);
     dqEnsureStack(treeStack2);
     RI_TwinOutput<phys::RI_Body> bodies(out);

@@ -16,14 +16,11 @@ inline bool moveable(const phys::RI_Body* b1, const phys::RI_Body* b2) noexcept 
 }
 
 // The shapes sense each other: one of them senses, and each one's sensor
-// group is in the other's sensor mask. Two filters of default words pass, and
-// are then not read.
+// group is in the other's sensor mask. The words are the shapes' copies of
+// their filters'.
 inline bool senses(const shape::RI_Shape* s1, const shape::RI_Shape* s2) noexcept {
     if (!s1->sensorEnabled && !s2->sensorEnabled) return false;
-    if (s1->filterPlain && s2->filterPlain) return true;
-    const dynamics::RI_InteractionFilter& f1 = *s1->filter;
-    const dynamics::RI_InteractionFilter& f2 = *s2->filter;
-    return (f2.sensorGroup & f1.sensorMask) != 0 && (f1.sensorGroup & f2.sensorMask) != 0;
+    return (s2->sensorGroup & s1->sensorMask) != 0 && (s1->sensorGroup & s2->sensorMask) != 0;
 }
 
 }  // namespace rigid_impl::space

@@ -96,24 +96,25 @@ inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape*
                                const phys::RI_Body* b2) {
     // The shapes' flags follow every write of a word.
     assert(s1->filterPlain == s1->filter->plain() && s2->filterPlain == s2->filter->plain());
+    assert(s1->sensorGroup == s1->filter->sensorGroup && s1->sensorMask == s1->filter->sensorMask &&
+           s2->sensorGroup == s2->filter->sensorGroup && s2->sensorMask == s2->filter->sensorMask);
     // The body's flag follows every edit of its constraint list.
     assert(b1->hasConstraints == !b1->constraints->empty());
     if (b1->hasConstraints && constraintIgnores(b1, b2)) return kNone;
     if (!groupless(s1) && groupsIgnore(s1, s2)) return kNone;
     if (senses(s1, s2)) return kSensor;
-    const bool canMove = moveable(b1, b2);
+    // Fluid and collision alike need a body an impulse can move: neither
+    // filter is read for two that cannot move (two kinematic shots).
+    if (!moveable(b1, b2)) return kNone;
     // Two filters of default words pass every test: neither is read.
-    if (s1->filterPlain && s2->filterPlain) {
-        if (!canMove) return kNone;
-        return s1->fluidEnabled || s2->fluidEnabled ? kFluid : kCollision;
-    }
+    if (s1->filterPlain && s2->filterPlain) return s1->fluidEnabled || s2->fluidEnabled ? kFluid : kCollision;
     const dynamics::RI_InteractionFilter& f1 = *s1->filter;
     const dynamics::RI_InteractionFilter& f2 = *s2->filter;
     if ((s1->fluidEnabled || s2->fluidEnabled) && (f2.fluidGroup & f1.fluidMask) != 0 &&
-        (f1.fluidGroup & f2.fluidMask) != 0 && canMove)
+        (f1.fluidGroup & f2.fluidMask) != 0)
         return kFluid;
     if ((f2.collisionGroup & f1.collisionMask) == 0 || (f1.collisionGroup & f2.collisionMask) == 0) return kNone;
-    return canMove ? kCollision : kNone;
+    return kCollision;
 }
 
 }  // namespace

@@ -285,10 +285,14 @@ core::Ref<rigid::shape::ShapeList> RI_SweepPhase::shapesInAABB(geom::RI_AABB* aa
     return ret;
 }
 
-void RI_SweepPhase::shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Shape& out) {
+const RI_AABB& RI_SweepPhase::twinQueryBox(geom::RI_AABB* aabb) {
     sync_broadphase();
     updateAABBShape(aabb);
-    const RI_AABB& q = *aabbShape->ri_inner->aabb;
+    return *aabbShape->ri_inner->aabb;
+}
+
+void RI_SweepPhase::shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Shape& out) {
+    const RI_AABB& q = twinQueryBox(aabb);
     RI_TwinOutput<shape::RI_Shape> shapes(out);
     visitWindow(q, [&](RI_SweepData* d) {
         if (d->aabb->intersect(q)) shapes.add(d->shape);
@@ -296,9 +300,7 @@ void RI_SweepPhase::shapeTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Shape&
 }
 
 void RI_SweepPhase::bodyTwinsInAABB(geom::RI_AABB* aabb, util::RIList_RI_Body& out) {
-    sync_broadphase();
-    updateAABBShape(aabb);
-    const RI_AABB& q = *aabbShape->ri_inner->aabb;
+    const RI_AABB& q = twinQueryBox(aabb);
     RI_TwinOutput<phys::RI_Body> bodies(out);
     visitWindow(q, [&](RI_SweepData* d) {
         if (sweepBoxMeets(*d->aabb, q) && sweepBoxInside(*d->aabb, q)) bodies.addBodyOnce(d->shape->body);

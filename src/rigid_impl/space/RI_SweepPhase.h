@@ -113,6 +113,9 @@ public:
                                                        const core::Ref<rigid::geom::RayResultList>& output) override;
 
 private:
+    // The twin queries' opening: the broadphase brought up to date, the
+    // query box polygon sized to `aabb`, and its box, which they test against.
+    const geom::RI_AABB& twinQueryBox(geom::RI_AABB* aabb);
     // Insertion sort by minimum x: the entries and their minimum x are
     // copied into `sorting` in list order, sorted there, and the list is
     // linked again in the new order when any entry moved.

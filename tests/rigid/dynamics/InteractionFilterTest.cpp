@@ -159,9 +159,10 @@ TEST_F(InteractionFilterTest, AChangedWordWakesTheBodiesOfItsShapesInAWorld) {
 }
 
 // The narrow phase passes over the filters of two shapes that know theirs
-// hold the default words: every way a word can be written, and every way a
-// shape can come to a filter, leaves that flag of a shape in a world true
-// exactly when its filter's words are the defaults.
+// hold the default words, and reads the sensor words from the shapes' own
+// copies: every way a word can be written, and every way a shape can come to
+// a filter, leaves that flag of a shape in a world true exactly when its
+// filter's words are the defaults, and the copies equal to its filter's.
 TEST_F(InteractionFilterTest, EveryWriteOfAWordReachesTheFlagsOfTheShapesInAWorld) {
     using Word = int32_t RI_InteractionFilter::*;
     struct Way {
@@ -213,14 +214,20 @@ TEST_F(InteractionFilterTest, EveryWriteOfAWordReachesTheFlagsOfTheShapesInAWorl
     body->get_shapes()->add(shape);
     enter(body);
     const rigid_impl::shape::RI_Shape& s = *shape->ri_inner;
+    auto copiesHold = [](const rigid_impl::shape::RI_Shape& x) {
+        return x.sensorGroup == x.filter->sensorGroup && x.sensorMask == x.filter->sensorMask;
+    };
     EXPECT_TRUE(s.filterPlain);
+    EXPECT_TRUE(copiesHold(s));
     for (const Way& way : ways) {
         for (const WordCase& w : words) {
             // Away from the default and back.
             way.write(*f, w.word, w.name, 6);
             EXPECT_FALSE(s.filterPlain) << way.name << " " << w.name;
+            EXPECT_TRUE(copiesHold(s)) << way.name << " " << w.name;
             way.write(*f, w.word, w.name, w.plain);
             EXPECT_TRUE(s.filterPlain) << way.name << " " << w.name;
+            EXPECT_TRUE(copiesHold(s)) << way.name << " " << w.name;
         }
     }
 
@@ -230,23 +237,29 @@ TEST_F(InteractionFilterTest, EveryWriteOfAWordReachesTheFlagsOfTheShapesInAWorl
     f->ri_inner->sensorMask = 7;
     enter(body);
     EXPECT_FALSE(s.filterPlain);
+    EXPECT_TRUE(copiesHold(s));
     f->set_sensorMask(-1);
     EXPECT_TRUE(s.filterPlain);
+    EXPECT_TRUE(copiesHold(s));
 
     // A shape given another filter, in a world or out of it, learns its words.
     auto g = core::make<InteractionFilter>(3, 5, 7, 9, 11, 13);
     shape->set_filter(g);
     EXPECT_FALSE(s.filterPlain);
+    EXPECT_TRUE(copiesHold(s));
     leave(body);
     shape->set_filter(f);
     EXPECT_TRUE(s.filterPlain);
+    EXPECT_TRUE(copiesHold(s));
     shape->set_filter(g);
     enter(body);
     EXPECT_FALSE(s.filterPlain);
+    EXPECT_TRUE(copiesHold(s));
 
     // A copy of a shape shares its filter and the flag.
     auto twin = shape->copy();
     EXPECT_FALSE(twin->ri_inner->filterPlain);
+    EXPECT_TRUE(copiesHold(*twin->ri_inner));
     leave(body);
 }
 
