@@ -14,6 +14,10 @@
 // `lazyRetire` in place where they make or release an arbiter: both forms
 // have the same effects in the same order.
 //
+// The fields are grouped by the passes of a step that read them, for the
+// collision arbiter's cache lines (see RI_ColArbiter, which tells the
+// layout).
+//
 // While a record is assigned and not cleared it is in `b1->arbiters` and
 // `b2->arbiters` once each, and `pair`, when set, points back through its
 // `arb`.
@@ -57,27 +61,32 @@ public:
     RI_Arbiter();
     ~RI_Arbiter() override;
 
+    // What a running step does not read of a collision arbiter (see the
+    // class comment).
     rigid::dynamics::Arbiter* outer = nullptr;
     // A chaining link that nothing reads or writes.
     RI_Arbiter* hnext = nullptr;
-    // The ids of the pair's first and second shape in the world's canonical
-    // order: the key by which the world finds the arbiter of a pair.
-    int32_t id = 0;
-    int32_t di = 0;
-    // World stamps: the last narrow-phase visit, the last touch, going to
-    // sleep, and the last END queued.
+    // The views other than `colarb` (see below).
+    RI_FluidArbiter* fluidarb = nullptr;
+    RI_SensorArbiter* sensorarb = nullptr;
+    // Keep `ws1` and `ws2` alive for as long as the record names them.
+    core::Ref<shape::RI_Shape> ri_shape1;
+    core::Ref<shape::RI_Shape> ri_shape2;
+
+    // Read by every pass over the arbiters.
+    phys::RI_Body* b1 = nullptr;
+    phys::RI_Body* b2 = nullptr;
+    // World stamps: the last narrow-phase visit and the last touch.
     int32_t stamp = 0;
     int32_t up_stamp = 0;
-    int32_t sleep_stamp = 0;
-    int32_t endGenerated = 0;
+    // The pre-handlers' state bits: ACCEPT 1, IGNORE 2, ALWAYS 4.
+    int32_t immState = 0;
     // From assignment to release, except while a collision arbiter has no
     // usable contact in the step; public lists show only active arbiters.
     bool active = false;
     // Released early by `lazyRetire`; the final release skips the unlinking.
     bool cleared = false;
     bool sleeping = false;
-    // The number of the world's callback sets that hold the arbiter.
-    int32_t present = 0;
     // Made in this step for a pair whose previous arbiter was of another kind.
     bool intchange = false;
     bool presentable = false;
@@ -85,8 +94,6 @@ public:
     bool continuous = false;
     // Judged new by the narrow phase in this step.
     bool fresh = false;
-    // The pre-handlers' state bits: ACCEPT 1, IGNORE 2, ALWAYS 4.
-    int32_t immState = 0;
     // A collision arbiter's material mix is stale.
     bool invalidated = false;
     // The narrow phase ran the collision pre-step of this step already
@@ -97,21 +104,25 @@ public:
     bool prestepped = false;
     bool prestepNone = false;
     double prestepDepth = 0;
-    phys::RI_Body* b1 = nullptr;
-    phys::RI_Body* b2 = nullptr;
     shape::RI_Shape* ws1 = nullptr;
     shape::RI_Shape* ws2 = nullptr;
     space::RI_AABBPair* pair = nullptr;
+    // The record itself as its kind; exactly one of `colarb`, `fluidarb`
+    // and `sensorarb` is set.
+    RI_ColArbiter* colarb = nullptr;
     // COL, SENSOR or FLUID, set by the kind's constructor.
     int32_t type = 0;
-    // The record itself as its kind; exactly one is set.
-    RI_ColArbiter* colarb = nullptr;
-    RI_FluidArbiter* fluidarb = nullptr;
-    RI_SensorArbiter* sensorarb = nullptr;
-
-    // Keep `ws1` and `ws2` alive for as long as the record names them.
-    core::Ref<shape::RI_Shape> ri_shape1;
-    core::Ref<shape::RI_Shape> ri_shape2;
+    // Read by the narrow phase (beside the links above) and where an arbiter
+    // is made, found outside the pair pass, begins, ends, sleeps or wakes.
+    // The ids of the pair's first and second shape in the world's canonical
+    // order: the key by which the world finds the arbiter of a pair.
+    int32_t id = 0;
+    int32_t di = 0;
+    // World stamps: going to sleep, and the last END queued.
+    int32_t sleep_stamp = 0;
+    int32_t endGenerated = 0;
+    // The number of the world's callback sets that hold the arbiter.
+    int32_t present = 0;
 
     // The public value of a type id (ArbiterType COLLISION, SENSOR or FLUID),
     // null for any other id.

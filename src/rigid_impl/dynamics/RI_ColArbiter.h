@@ -27,6 +27,25 @@
 // `outer_zn` is a back pointer to the public CollisionArbiter, cleared with
 // `outer`. The free list is threaded through the raw `next` (see
 // RI_Arbiter for the count it holds).
+//
+// Layout, the base's fields included: a step walks thousands of these records
+// in list order, not memory order, so in a large pile each pass's first read
+// of a line waits for memory, and what counts is how many lines a pass reads.
+// The record is aligned to a cache line. What a running step does not read
+// lies at its head (the base's facade, views and shape holds) and tail (the
+// public views, the list heads, the free-list link); between them, in this
+// order: the bodies, stamps and flags that every pass over the arbiters reads
+// (all that the islands' walk, the contact sort and the world's pre-step of an
+// arbiter that the narrow phase pre-stepped read of it, on one line), then the
+// base's links and kind, with the ids and event stamps, which besides the
+// narrow phase only the making, beginning, ending, sleeping and waking of an
+// arbiter read, then the shapes, contacts and geometry of the narrow phase,
+// then the solver terms of the first contact. A pair of circles reads nothing
+// past `kMassc`: six lines of the ten. Polygon pairs go on to the reference
+// face and the terms of a second contact. The walks that ask for some of an
+// arbiter's lines ahead name a field on each (RI_DynAABBPhase.cpp,
+// RI_SpaceSolver.cpp, RI_SpaceIslands.cpp), so a change of this order changes
+// what they ask for.
 
 #include <cassert>
 #include <cstdint>
@@ -38,24 +57,15 @@
 
 namespace rigid_impl::dynamics {
 
-class RI_ColArbiter final : public RI_Arbiter {
+class alignas(64) RI_ColArbiter final : public RI_Arbiter {
     CORE_CLASS(RI_ColArbiter)
     RI_BLOCK_RECORD(RI_ColArbiter)
 public:
     RI_ColArbiter();
     ~RI_ColArbiter() override;
 
-    rigid::dynamics::CollisionArbiter* outer_zn = nullptr;
-    // The mixed material properties of the pair.
-    double dyn_fric = 0;
-    double stat_fric = 0;
-    double restitution = 0;
-    double rfric = 0;
-    // Set through the public arbiter: not mixed from the materials again.
-    bool userdef_dyn_fric = false;
-    bool userdef_stat_fric = false;
-    bool userdef_restitution = false;
-    bool userdef_rfric = false;
+    // What the narrow phase, the pre-step and the row loads read of every
+    // pair: the shapes, the contacts and the contact geometry.
     // The two shapes as assigned (the base's ws1, ws2 until swap_features).
     shape::RI_Shape* s1 = nullptr;
     shape::RI_Shape* s2 = nullptr;
@@ -66,38 +76,38 @@ public:
     // lists that may change their first records sets them anew
     // (`listsChanged`).
     RI_Contact* firstContact = nullptr;
-    core::Ref<rigid::dynamics::ContactList> wrap_contacts;
     RI_IContact* firstInner = nullptr;
-    // From the shapes to `stat` lies what the narrow phase reads and writes
-    // of the record in every step, on as few cache lines as it takes.
     // The unit normal from the first body toward the second.
     double nx = 0;
     double ny = 0;
-    // The contact geometry for the position correction, written by the
-    // contact generation: 0 a reference face on the first body's shape, 1 on
-    // the second's, 2 a point against a point.
-    int32_t ptype = 0;
-    int32_t ref_vertex_ = 0;
-    double lnormx = 0;
-    double lnormy = 0;
-    double lproj = 0;
     // The sum of the rounding radii (circles); not 0 enables rolling friction.
     double radius = 0;
     double biasCoef = 0;
-    core::Ref<shape::RI_Edge> ref_edge1_;
-    core::Ref<shape::RI_Edge> ref_edge2_;
+    // The contact geometry for the position correction, written by the
+    // contact generation: 0 a reference face on the first body's shape, 1 on
+    // the second's (with the face's local normal and offset, `lnormx`
+    // below), 2 a point against a point.
+    int32_t ptype = 0;
     bool rev = false;
     // At least one body is not dynamic: the world keeps the arbiter in its
     // list `c_arbiters_true`, else in `c_arbiters_false`.
     bool stat = false;
-    core::Ref<rigid::geom::Vec2> wrap_normal;
-    // The inverse of the two-contact normal-mass matrix, and the matrix.
-    double kMassa = 0;
-    double kMassb = 0;
-    double kMassc = 0;
-    double Ka = 0;
-    double Kb = 0;
-    double Kc = 0;
+    // The contacts in use: the first, and the second when `hc2` (velocity)
+    // or `hpc2` (position).
+    bool hc2 = false;
+    bool hpc2 = false;
+    RI_IContact* c1 = nullptr;
+    RI_Contact* oc1 = nullptr;
+    RI_IContact* c2 = nullptr;
+    RI_Contact* oc2 = nullptr;
+    // The solver terms of every pair, the first contact's.
+    // The mixed material properties of the pair.
+    double dyn_fric = 0;
+    double stat_fric = 0;
+    double restitution = 0;
+    double rfric = 0;
+    // The step length of the previous pre-step; -1 when there was none.
+    double pre_dt = -1;
     double rMass = 0;
     double jrAcc = 0;
     // Lever-arm products of the first (1) and second (2) contact for the
@@ -106,35 +116,52 @@ public:
     double rt1a = 0;
     double rn1b = 0;
     double rt1b = 0;
+    // Relative kinematic velocity at the first and second contact.
+    double k1x = 0;
+    double k1y = 0;
+    // The negated sum of the two bodies' surface velocities.
+    double surfacex = 0;
+    double surfacey = 0;
+    // The inverse of the two-contact normal-mass matrix, which the position
+    // row loads for every pair (the matrix itself is `Ka`, `Kb`, `Kc`).
+    double kMassa = 0;
+    double kMassb = 0;
+    double kMassc = 0;
+    // The reference face of the contact geometry (`ptype` 0 or 1), and the
+    // edges of a polygon contact's faces, which the contact generation holds
+    // for the public arbiter.
+    int32_t ref_vertex_ = 0;
+    double lnormx = 0;
+    double lnormy = 0;
+    double lproj = 0;
+    core::Ref<shape::RI_Edge> ref_edge1_;
+    core::Ref<shape::RI_Edge> ref_edge2_;
+    // The rest of the solver terms of a pair with two contacts in use.
+    double Ka = 0;
+    double Kb = 0;
+    double Kc = 0;
     double rn2a = 0;
     double rt2a = 0;
     double rn2b = 0;
     double rt2b = 0;
-    // Relative kinematic velocity at the first and second contact.
-    double k1x = 0;
-    double k1y = 0;
     double k2x = 0;
     double k2y = 0;
-    // The negated sum of the two bodies' surface velocities.
-    double surfacex = 0;
-    double surfacey = 0;
-    // The contacts in use: the first, and the second when `hc2` (velocity)
-    // or `hpc2` (position).
-    RI_IContact* c1 = nullptr;
-    RI_Contact* oc1 = nullptr;
-    RI_IContact* c2 = nullptr;
-    RI_Contact* oc2 = nullptr;
-    bool hc2 = false;
-    bool hpc2 = false;
+    // What no pass of a step reads.
+    rigid::dynamics::CollisionArbiter* outer_zn = nullptr;
+    // Set through the public arbiter: not mixed from the materials again.
+    bool userdef_dyn_fric = false;
+    bool userdef_stat_fric = false;
+    bool userdef_restitution = false;
+    bool userdef_rfric = false;
     // The public normal and contact list are flagged mutable (recorded, not
     // enforced).
     bool mutable_ = false;
+    core::Ref<rigid::dynamics::ContactList> wrap_contacts;
+    core::Ref<rigid::geom::Vec2> wrap_normal;
     RI_ColArbiter* next = nullptr;
     // The heads of the solver records and of the contacts, read only when
     // the lists change (see `firstContact`).
     core::Ref<RI_IContact> innards;
-    // The step length of the previous pre-step; -1 when there was none.
-    double pre_dt = -1;
     core::Ref<RI_Contact> contacts;
 
     // The free list of the kind.

@@ -50,10 +50,10 @@ void syncAwakeShapes(RI_Space& w, phys::RI_Body* body) {
 }
 
 // Fetches the components of the arbiters on a list ahead of a walk along it,
-// as by the end of a step they have usually left the cache: the arbiter
-// twelve places ahead, the links to its bodies' components eight places
-// ahead and the components four places ahead. Every arbiter on the world's
-// lists has its two bodies.
+// as by the end of a step they have usually left the cache: the arbiter's
+// bodies and flags (all the walk reads of it) twelve places ahead, the links
+// to its bodies' components eight places ahead and the components four places
+// ahead. Every arbiter on the world's lists has its two bodies.
 template <class Node>
 class ComponentsAhead {
 public:
@@ -62,9 +62,9 @@ public:
     // Follows the walk one place on.
     void next() noexcept {
         if (far_) {
-            const char* arb = reinterpret_cast<const char*>(far_->elt.get());
-            __builtin_prefetch(arb);
-            __builtin_prefetch(arb + 64);
+            const dynamics::RI_Arbiter* arb = far_->elt.get();
+            util::ri_prefetch(arb->b1);
+            util::ri_prefetch(arb->prestepNone);
             far_ = far_->next;
         }
         if (mid_) {
