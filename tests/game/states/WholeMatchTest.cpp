@@ -3,12 +3,13 @@
 // four computer knights play to a frag limit of 5, the results come, "O"
 // asks for a rematch, which goes through the loading state to a second
 // match, and "A" leaves its results for the menu. The same seed plays the
-// same matches. Every screen is saved as a PNG in the temporary folder
-// (zv-whole-match-*.png).
+// same matches, whatever match the process played before. Every screen is
+// saved as a PNG in the temporary folder (zv-whole-match-*.png).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "orb/OrbState.h"
 #include "orb/group/OrbTypedGroup.h"
 #include "orb/input/keyboard/OrbKey.h"
+#include "orb/util/OrbRandom.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
@@ -106,6 +108,52 @@ TEST(WholeMatchTest, FourComputerKnightsToFiveThenARematchThenBackTheSameForTheS
         hashes[i] = run.hash;
     }
     EXPECT_EQ(hashes[0], hashes[1]) << "the same seed plays the same matches";
+}
+
+// A match of computer knights to a short frag limit (at 2: a kill, a
+// respawn, and play on to the second kill), started on the run's game loop
+// as the soak starts one: every random source seeded, then the switch.
+// Gives the hash of the frames it took and of where each knight ended, with
+// its score.
+uint64_t playAShortMatch(MatchRun& run, uint64_t seed, const std::string& lineUp, int32_t fragLimit) {
+    orb::util::OrbRandom::seedAll(seed);
+    match_world::MatchWorld::setLineUp(lineUp);
+    Globals::fragLimit = fragLimit;
+    orb::OrbG::switchState(core::make<states::PlayState>());
+    run.frame();
+    states::PlayState* match = run.current<states::PlayState>();
+    EXPECT_NE(match, nullptr);
+    if (!match) return 0;
+    int64_t frames = 0;
+    for (; !match->_gameOver && frames < 60 * 60 * 5; ++frames) run.frame();
+    EXPECT_TRUE(match->_gameOver) << "seed " << seed << ": no knight reached the limit in five minutes";
+    run.hash = 0;
+    run.mix(static_cast<uint64_t>(frames));
+    for (const auto& knight : match->players) {
+        if (!knight) continue;
+        run.mix(static_cast<uint64_t>(knight->kills));
+        run.mix(static_cast<uint64_t>(knight->deaths));
+        run.mix(std::bit_cast<uint64_t>(knight->x));
+        run.mix(std::bit_cast<uint64_t>(knight->y));
+    }
+    // The results start, as in the soak, before the next match.
+    run.frames(0.5);
+    return run.hash;
+}
+
+TEST(WholeMatchTest, AMatchPlaysTheSameAfterAnotherMatchAsOnItsOwn) {
+    // A kill jolts the camera, whose steps draw from the game's generator:
+    // one match's shakes must not set the step phase of the next one's.
+    // The first kill's shake of this seed meets the computer knights'
+    // draws in a step phase that decides the rest of the match.
+    constexpr uint64_t seed = 5;
+    MatchRun run(seed, "CC--", 2, false);
+    run.game->set_visible(false);
+    ASSERT_TRUE(run.reach<states::PlayState>(6.0));
+    const uint64_t alone = playAShortMatch(run, seed, "CC--", 2);
+    if (HasFailure()) return;
+    playAShortMatch(run, seed + 1, "C-C-", 1);
+    EXPECT_EQ(playAShortMatch(run, seed, "CC--", 2), alone) << "the earlier match changed this one";
 }
 
 TEST(WholeMatchTest, AHumanShootingThroughTheCountdownFiresOnlyAfterGo) {

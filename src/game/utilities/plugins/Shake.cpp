@@ -108,6 +108,17 @@ void Shake::update() {
     updateCameraShake();
 }
 
+void Shake::onStateSwitch() { endCameraShake(); }
+
+void Shake::endCameraShake() {
+    // The skip count would otherwise carry the last shake's step phase into
+    // the next one, shifting its draws from the shared generator by a frame.
+    shakeCameraDirectionalActive = false;
+    shakeCameraDirectionalTtl = 0;
+    shakeCameraDirectionalFrameskip = 0;
+    shakeCameraDirectionalStartingOffset = nullptr;
+}
+
 void Shake::updateSpriteShakes() {
     std::vector<core::Ref<ShakeTween>>& visit = shakeVisitScratch();
     visit.assign(tweens.begin(), tweens.end());
@@ -168,12 +179,9 @@ void Shake::updateCameraShake() {
 
 void Shake::resetForTests() {
     tweens.clear();
-    shakeCameraDirectionalActive = false;
-    shakeCameraDirectionalTtl = 0;
-    shakeCameraDirectionalFrameskip = 0;
+    endCameraShake();
     shakeCameraDirectionalIntensity = 25;
     shakeCameraDirectionalAngle = 0;
-    shakeCameraDirectionalStartingOffset = nullptr;
     shakeCameraDirectionalFrameskipMax = 1;
     shakeCameraDirectionalTtlMax = 0.3;
     frameMilliseconds = nullptr;

@@ -7,9 +7,11 @@
 // Everything is class-wide; the one instance exists so that the engine's
 // plugin list updates it once per update step (GameClass adds it). Sprite
 // shakes count seconds of game time; the camera shake counts platform-clock
-// milliseconds between frames (frameMilliseconds). Effects survive state
-// switches, but a shake whose sprite has been destroyed (a switch destroys
-// the state's members) ends without touching it or calling its callback.
+// milliseconds between frames (frameMilliseconds). Sprite shakes survive
+// state switches, but a shake whose sprite has been destroyed (a switch
+// destroys the state's members) ends without touching it or calling its
+// callback. The camera shake ends at a switch, which gives the state a new
+// camera: a match then draws the same numbers whatever shook before it.
 
 #include <cstdint>
 #include <vector>
@@ -71,6 +73,12 @@ public:
     static core::Ref<core::Function> shakeFunction();
 
     void update() override;
+    // The camera shake ends (endCameraShake).
+    void onStateSwitch() override;
+
+    // Ends the camera shake where it is, with its frame count back at the
+    // start, without moving the camera.
+    static void endCameraShake();
 
     // Forgets every shake and puts the camera shake's values back to their
     // start. For tests.

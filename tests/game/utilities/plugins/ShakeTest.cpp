@@ -214,4 +214,32 @@ TEST_F(ShakeTest, TheFirstCameraShakeMovesAtOnceALaterOneAStepLater) {
     EXPECT_LT(Shake::shakeCameraDirectionalTtl, 0.3);
 }
 
+// A switch gives the state a new camera: a shake ends there, unfinished or
+// not, and the next state's first shake moves at once, as the first of the
+// program does.
+TEST_F(ShakeTest, AStateSwitchEndsTheCameraShakeAndItsStepPhase) {
+    Shake::frameMilliseconds = [] { return 100; };
+    for (const int before : {1, 25}) {
+        SCOPED_TRACE(before);
+        Shake::shakeCameraDirectional(0);
+        step(before);
+        ASSERT_EQ(Shake::shakeCameraDirectionalFrameskip, 1);
+        plugin->onStateSwitch();
+        EXPECT_FALSE(Shake::shakeCameraDirectionalActive);
+        EXPECT_EQ(Shake::shakeCameraDirectionalFrameskip, 0);
+        EXPECT_EQ(Shake::shakeCameraDirectionalStartingOffset, nullptr);
+        auto& camera = *OrbG::camera;
+        camera.x = 7;
+        camera.y = 9;
+        step();
+        EXPECT_EQ(camera.x, 7) << "the new camera stays where it is";
+        EXPECT_EQ(camera.y, 9);
+        Shake::shakeCameraDirectional(0);
+        step();
+        EXPECT_LT(Shake::shakeCameraDirectionalTtl, 0.3) << "the skip counter of the last state's shake";
+        step(25);
+        EXPECT_EQ(camera.x, 7);
+    }
+}
+
 }  // namespace shake_test
