@@ -57,6 +57,9 @@ Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, f
     internalVelocity = core::make<OrbPoint>(0, 0);
     health = Globals::playerLife;
     _actionsAllowed = true;
+    // Room for a long match's kills, so that recording one does not allocate.
+    killedBy.reserve(kKillsReserved);
+    killedOther.reserve(kKillsReserved);
     allowMovement = true;
 
     lance = core::make<Lance>(this);
@@ -265,9 +268,19 @@ void Player::runDelayedAction() {
     if (_delayedActionTimer > 0) _delayedActionTimer -= 1;
     if (_delayedActionTimer != 0) return;
     _delayedActionTimer = -1;
-    // A copy runs, so the action may register another in its place.
-    const DelayedAction action = _delayedAction;
-    if (action) action(*this);
+    runDelayedActionHeld();
+}
+
+void Player::runDelayedActionHeld() {
+    if (!_delayedAction) return;
+    // Taken out while it runs, so it lives on if it registers another in its
+    // place; put back only if it did not, as if it had never left. A move,
+    // not a copy: copying the action could allocate.
+    DelayedAction running = std::move(_delayedAction);
+    _delayedAction = nullptr;
+    const uint32_t registered = _delayedActionsRegistered;
+    running(*this);
+    if (_delayedActionsRegistered == registered) _delayedAction = std::move(running);
 }
 
 void Player::kill() {
@@ -374,9 +387,9 @@ void Player::DelayPowerUpDeactivate(DelayedAction action, double steps) {
         // Marked as run first, so an action that resets the power-ups does
         // not run itself again.
         _delayedActionTimer = -1;
-        const DelayedAction running = _delayedAction;
-        running(*this);
+        runDelayedActionHeld();
     }
+    ++_delayedActionsRegistered;
     _delayedAction = std::move(action);
     _delayedActionTimer = steps;
 }
@@ -384,6 +397,7 @@ void Player::DelayPowerUpDeactivate(DelayedAction action, double steps) {
 void Player::ResetPowerUps() { DelayPowerUpDeactivate(nullptr, -1); }
 
 void Player::destroy() {
+    ++_delayedActionsRegistered;
     _delayedAction = nullptr;
     _shotMarker = nullptr;
     killedBy.clear();

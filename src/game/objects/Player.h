@@ -17,6 +17,7 @@
 // and the groups destroy them. The match's layers (Globals) and its physics
 // world (OrbRigidState::space) must exist when a knight is made.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -92,6 +93,9 @@ public:
     // The one pending deactivation, and the steps until it runs (-1: none).
     DelayedAction _delayedAction;
     double _delayedActionTimer = -1;
+    // Counts every replacement of the pending action, so that one which ran
+    // can tell whether it replaced itself.
+    uint32_t _delayedActionsRegistered = 0;
     bool _actionsAllowed = true;
     int32_t kills = 0;
     int32_t deaths = 0;
@@ -182,6 +186,8 @@ protected:
     // then that one is left as it was and a new point is made.
     void markShotLocation(double x, double y);
     void runDelayedAction();
+    // Runs the pending action, if any, kept alive until it returns.
+    void runDelayedActionHeld();
     // The ring's sequence (in, loop, respawn) while the knight fades in;
     // true in the step the ring has finished and the knight is back.
     bool runRespawnRing();
@@ -189,6 +195,7 @@ protected:
     static bool hasFinished(const orb::OrbSprite& sprite);
 
 private:
+    static constexpr std::size_t kKillsReserved = 64;
     void updateInvulnerable();
     void updateRespawning();
     void updateDying();

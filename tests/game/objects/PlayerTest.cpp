@@ -495,6 +495,22 @@ TEST_F(PlayerTest, OnePendingDeactivationCountedOnlyWhileAlive) {
         50);
     knight->ResetPowerUps();
     EXPECT_EQ(resets, 1);
+
+    // One that registers the next in its place, then still reads its own
+    // captures: it lives until it returns, and the next one stays pending.
+    ran.clear();
+    auto label = std::make_shared<std::string>("first");
+    knight->DelayPowerUpDeactivate(
+        [&ran, label, action](Player& k) {
+            k.DelayPowerUpDeactivate(action("next"), 3);
+            ran.push_back(*label);
+        },
+        2);
+    label.reset();
+    step(2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+    step(3);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "next"}));
 }
 
 TEST_F(PlayerTest, HasteDoublesTheSpeedAndItsFlameGoesOutAfterwards) {

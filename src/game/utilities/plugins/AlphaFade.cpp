@@ -1,5 +1,9 @@
 #include "utilities/plugins/AlphaFade.h"
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 
@@ -18,14 +22,49 @@ std::vector<core::Ref<AlphaFadeTween>>& fadeVisitScratch() {
     return scratch;
 }
 
+// Records taken out of the list, kept for the next fade so that starting
+// one does not allocate once warm.
+constexpr std::size_t kSpareRecords = 8;
+
+std::vector<core::Ref<AlphaFadeTween>>& spareRecords() {
+    static std::vector<core::Ref<AlphaFadeTween>> spare = [] {
+        std::vector<core::Ref<AlphaFadeTween>> records;
+        records.reserve(kSpareRecords);
+        return records;
+    }();
+    return spare;
+}
+
+// A record set up as a new one would be: a spare one that nothing else
+// holds any more (a visit or a callback in progress may), else a new one.
+core::Ref<AlphaFadeTween> startRecord(orb::OrbSprite* object, double from, double to, double time, double delay,
+                                      double loop, AlphaFade::Callback onComplete) {
+    std::vector<core::Ref<AlphaFadeTween>>& spare = spareRecords();
+    for (auto it = spare.rbegin(); it != spare.rend(); ++it) {
+        if ((*it)->refCount() != 1) continue;
+        core::Ref<AlphaFadeTween> record = std::move(*it);
+        spare.erase(std::next(it).base());
+        record->restart(object, from, to, time, delay, loop, std::move(onComplete));
+        return record;
+    }
+    return core::make<AlphaFadeTween>(object, from, to, time, delay, loop, std::move(onComplete));
+}
+
 }  // namespace
 
 AlphaFade::AlphaFade() { tweens.clear(); }
+
+void AlphaFade::resetForTests() {
+    tweens.clear();
+    spareRecords().clear();
+}
 
 void AlphaFade::remove(AlphaFadeTween& tween) {
     tween._removed = true;
     for (auto it = tweens.begin(); it != tweens.end(); ++it) {
         if (it->get() == &tween) {
+            std::vector<core::Ref<AlphaFadeTween>>& spare = spareRecords();
+            if (spare.size() < kSpareRecords) spare.push_back(std::move(*it));
             tweens.erase(it);
             return;
         }
@@ -47,14 +86,14 @@ void AlphaFade::tween(orb::OrbSprite* object, double from, double to, double tim
                       Callback onComplete) {
     if (!object) return;
     replace(object);
-    tweens.push_back(core::make<AlphaFadeTween>(object, from, to, time, delay, loop, std::move(onComplete)));
+    tweens.push_back(startRecord(object, from, to, time, delay, loop, std::move(onComplete)));
     object->set_alpha(from);
 }
 
 void AlphaFade::blink(orb::OrbSprite* object, double time, double delay, double loop, Callback onComplete) {
     if (!object) return;
     replace(object);
-    tweens.push_back(core::make<AlphaFadeTween>(object, object->alpha, 0, time, delay, loop, std::move(onComplete)));
+    tweens.push_back(startRecord(object, object->alpha, 0, time, delay, loop, std::move(onComplete)));
 }
 
 void AlphaFade::stop(orb::OrbSprite* object) {

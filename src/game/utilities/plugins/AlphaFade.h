@@ -46,8 +46,8 @@ public:
 
     void update() override;
 
-    // Forgets every fade. For tests.
-    static void resetForTests() { tweens.clear(); }
+    // Forgets every fade and every record kept for reuse. For tests.
+    static void resetForTests();
 
 private:
     static void replace(orb::OrbSprite* object);

@@ -17,4 +17,21 @@ AlphaFadeTween::AlphaFadeTween(orb::OrbSprite* object, double from, double to, d
       onComplete(std::move(onComplete)),
       startingAlpha(object ? object->alpha : 1) {}
 
+void AlphaFadeTween::restart(orb::OrbSprite* object, double from, double to, double time, double delay, double loop,
+                             Callback onComplete) {
+    this->object = EffectTarget(object);
+    this->from = from;
+    this->to = to;
+    this->time = time;
+    elapsed = 0;
+    this->loop = loop;
+    loopCounter = loop;
+    difference = to - from;
+    flip = false;
+    this->delay = delay;
+    this->onComplete = std::move(onComplete);
+    startingAlpha = object ? object->alpha : 1;
+    _removed = false;
+}
+
 }  // namespace utilities::plugins

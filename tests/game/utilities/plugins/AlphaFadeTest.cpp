@@ -158,6 +158,36 @@ TEST_F(AlphaFadeTest, ALoopWaitsItsDelayAtTheStartOfEveryPass) {
     EXPECT_TRUE(AlphaFade::tweens.empty());
 }
 
+TEST_F(AlphaFadeTest, ARecordUsedAgainStartsAsANewOne) {
+    // A looped fade that waited, turned and ended: every field has moved.
+    int calls = 0;
+    AlphaFade::tween(sprite.get(), 1, 0.25, 0.25, 0.25, 1, [&] { ++calls; });
+    const utilities::plugins::AlphaFadeTween* ended = AlphaFade::tweens.at(0).get();
+    step(10);
+    ASSERT_EQ(calls, 1);
+    ASSERT_TRUE(AlphaFade::tweens.empty());
+
+    sprite->set_alpha(0.5);
+    AlphaFade::blink(sprite.get(), 0.5, 0.125, 2);
+    ASSERT_EQ(AlphaFade::tweens.size(), 1u);
+    const utilities::plugins::AlphaFadeTween& reused = *AlphaFade::tweens[0];
+    EXPECT_EQ(&reused, ended) << "the ended record is taken again";
+    const utilities::plugins::AlphaFadeTween fresh(sprite.get(), 0.5, 0, 0.5, 0.125, 2);
+    EXPECT_TRUE(reused.object.is(sprite.get()));
+    EXPECT_EQ(reused.from, fresh.from);
+    EXPECT_EQ(reused.to, fresh.to);
+    EXPECT_EQ(reused.time, fresh.time);
+    EXPECT_EQ(reused.elapsed, fresh.elapsed);
+    EXPECT_EQ(reused.loop, fresh.loop);
+    EXPECT_EQ(reused.loopCounter, fresh.loopCounter);
+    EXPECT_EQ(reused.difference, fresh.difference);
+    EXPECT_EQ(reused.flip, fresh.flip);
+    EXPECT_EQ(reused.delay, fresh.delay);
+    EXPECT_FALSE(reused.onComplete) << "the ended fade's callback is gone";
+    EXPECT_EQ(reused.startingAlpha, fresh.startingAlpha);
+    EXPECT_EQ(reused._removed, fresh._removed);
+}
+
 TEST_F(AlphaFadeTest, APassOfNoLengthEndsAtOnceAtItsTarget) {
     int calls = 0;
     AlphaFade::tween(sprite.get(), 0.3, 0.6, 0, 0, 0, [&] { ++calls; });
