@@ -5,17 +5,9 @@ namespace utilities::plugins {
 CORE_DEFINE_CLASS(AlphaFadeTween, "utilities.plugins.AlphaFadeTween", core::Object)
 
 AlphaFadeTween::AlphaFadeTween(orb::OrbSprite* object, double from, double to, double time, double delay, double loop,
-                               Callback onComplete)
-    : object(object),
-      from(from),
-      to(to),
-      time(time),
-      loop(loop),
-      loopCounter(loop),
-      difference(to - from),
-      delay(delay),
-      onComplete(std::move(onComplete)),
-      startingAlpha(object ? object->alpha : 1) {}
+                               Callback onComplete) {
+    restart(object, from, to, time, delay, loop, std::move(onComplete));
+}
 
 void AlphaFadeTween::restart(orb::OrbSprite* object, double from, double to, double time, double delay, double loop,
                              Callback onComplete) {

@@ -19,7 +19,8 @@ public:
     explicit AlphaFadeTween(orb::OrbSprite* object = nullptr, double from = 0, double to = 0, double time = 1,
                             double delay = 0, double loop = 0, Callback onComplete = nullptr);
 
-    // Sets every field as the constructor would, for a record used again.
+    // Sets every field for a fade of these arguments: the constructor's
+    // work, and a record used again starts as a new one.
     void restart(orb::OrbSprite* object, double from, double to, double time, double delay, double loop,
                  Callback onComplete);
 
