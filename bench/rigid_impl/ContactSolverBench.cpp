@@ -53,10 +53,10 @@ void BM_ContactSolverStep(benchmark::State& state) {
                 a->stamp = stamp;
                 auto* left = a->injectContact(b.posx - 1, 0, 0, 1, -0.01, 1);
                 auto* right = a->injectContact(b.posx + 1, 0, 0, 1, -0.01, 2);
-                left->inner->lr1x = -1;
-                left->inner->lr1y = -1;
-                right->inner->lr1x = 1;
-                right->inner->lr1y = -1;
+                left->inner.lr1x = -1;
+                left->inner.lr1y = -1;
+                right->inner.lr1x = 1;
+                right->inner.lr1y = -1;
                 a->up_stamp = stamp;
                 a->active = !a->preStep(kDt);
             }

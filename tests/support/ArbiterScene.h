@@ -64,10 +64,10 @@ public:
         a->lproj = 1;
         left = a->injectContact(-1, 0, 0, 1, 0, 1);
         right = a->injectContact(1, 0, 0, 1, 0, 2);
-        left->inner->lr1x = -1;
-        left->inner->lr1y = -1;
-        right->inner->lr1x = 1;
-        right->inner->lr1y = -1;
+        left->inner.lr1x = -1;
+        left->inner.lr1y = -1;
+        right->inner.lr1x = 1;
+        right->inner.lr1y = -1;
         return a;
     }
     // Retires a record the test is done with (its kind's `retire`).

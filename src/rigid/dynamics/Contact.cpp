@@ -36,11 +36,11 @@ bool isFirst(const RI_ColArbiter& a, const phys::Body* body) { return body && a.
 Contact::Impulse Contact::normalOf(const RI_Contact& c, const phys::Body* body) {
     const RI_ColArbiter* a = arbiterOf(c);
     if (!a) return {};
-    const double jn = c.inner->jnAcc;
+    const double jn = c.inner.jnAcc;
     const double nx = a->nx;
     const double ny = a->ny;
     if (!body) return {jn * nx, jn * ny, 0};
-    const rigid_impl::dynamics::RI_IContact& s = *c.inner;
+    const rigid_impl::dynamics::RI_IContact& s = c.inner;
     if (isFirst(*a, body)) return {-jn * nx, -jn * ny, -jn * (ny * s.r1x - nx * s.r1y)};
     return {jn * nx, jn * ny, jn * (ny * s.r2x - nx * s.r2y)};
 }
@@ -48,11 +48,11 @@ Contact::Impulse Contact::normalOf(const RI_Contact& c, const phys::Body* body) 
 Contact::Impulse Contact::tangentOf(const RI_Contact& c, const phys::Body* body) {
     const RI_ColArbiter* a = arbiterOf(c);
     if (!a) return {};
-    const double jt = c.inner->jtAcc;
+    const double jt = c.inner.jtAcc;
     const double nx = a->nx;
     const double ny = a->ny;
     if (!body) return {-jt * ny, jt * nx, 0};
-    const rigid_impl::dynamics::RI_IContact& s = *c.inner;
+    const rigid_impl::dynamics::RI_IContact& s = c.inner;
     if (isFirst(*a, body)) return {jt * ny, -jt * nx, -jt * (nx * s.r1x + ny * s.r1y)};
     return {-jt * ny, jt * nx, jt * (nx * s.r2x + ny * s.r2y)};
 }
@@ -60,13 +60,13 @@ Contact::Impulse Contact::tangentOf(const RI_Contact& c, const phys::Body* body)
 Contact::Impulse Contact::totalOf(const RI_Contact& c, const phys::Body* body) {
     const RI_ColArbiter* a = arbiterOf(c);
     if (!a) return {};
-    const double jn = c.inner->jnAcc;
-    const double jt = c.inner->jtAcc;
+    const double jn = c.inner.jnAcc;
+    const double jt = c.inner.jtAcc;
     const double jr = a->jrAcc;
     const double x = jn * a->nx - jt * a->ny;
     const double y = jn * a->ny + jt * a->nx;
     if (!body) return {x, y, jr};
-    const rigid_impl::dynamics::RI_IContact& s = *c.inner;
+    const rigid_impl::dynamics::RI_IContact& s = c.inner;
     if (isFirst(*a, body)) return {-x, -y, -(y * s.r1x - x * s.r1y) - jr};
     return {x, y, jr + (y * s.r2x - x * s.r2y)};
 }
@@ -94,7 +94,7 @@ core::Ref<geom::Vec2> Contact::get_position() {
 
 bool Contact::get_fresh() const { return twin().fresh; }
 
-double Contact::get_friction() const { return twin().inner->friction; }
+double Contact::get_friction() const { return twin().inner.friction; }
 
 core::Ref<geom::Vec3> Contact::normalImpulse(const core::Ref<phys::Body>& body) {
     const Impulse i = normalOf(twin(), body.get());

@@ -26,7 +26,7 @@ namespace rigid_impl::dynamics {
 
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_ColArbiter::clearPool>()))
 
-RI_ColArbiter::RI_ColArbiter() : innards(core::make<RI_IContact>()), contacts(core::make<RI_Contact>()) {
+RI_ColArbiter::RI_ColArbiter() : contacts(core::make<RI_Contact>()) {
     type = COL;
     colarb = this;
 }
@@ -84,14 +84,13 @@ void RI_ColArbiter::calcProperties() {
 [[gnu::noinline]] RI_Contact* RI_ColArbiter::freshContact(int32_t hash) {
     core::Ref<RI_Contact> made = RI_Contact::take();
     RI_Contact* c = made.get();
-    c->inner->jnAcc = 0;
-    c->inner->jtAcc = 0;
+    c->inner.jnAcc = 0;
+    c->inner.jtAcc = 0;
     c->hash = hash;
     c->fresh = true;
     c->arbiter = this;
     jrAcc = 0;
     contacts->add(c);
-    innards->add(c->inner.get());
     listsChanged();
     return c;
 }
@@ -102,7 +101,6 @@ void RI_ColArbiter::retire() {
         core::Ref<RI_Contact> c = contacts->pop_unsafe();
         c->arbiter = nullptr;
         RI_Contact::giveBack(c);
-        innards->pop();
     }
     listsChanged();
     // Nothing chosen points into the free list.
@@ -145,14 +143,10 @@ bool RI_ColArbiter::contacts_adder(rigid::dynamics::Contact*) { return false; }
 void RI_ColArbiter::contacts_subber(rigid::dynamics::Contact* x) {
     RI_Contact* target = x->ri_inner.get();
     RI_Contact* preC = nullptr;
-    RI_IContact* preI = nullptr;
     RI_Contact* c = contacts->begin();
-    RI_IContact* s = innards->begin();
     while (c && c != target) {
         preC = c;
-        preI = s;
         c = c->next.get();
-        s = s->next.get();
     }
     if (!c) return;
     // A removed contact takes no further part; the next pre-step or clean-up
@@ -167,7 +161,6 @@ void RI_ColArbiter::contacts_subber(rigid::dynamics::Contact* x) {
     }
     core::Ref<RI_Contact> gone(c);
     contacts->erase(preC);
-    innards->erase(preI);
     listsChanged();
     gone->arbiter = nullptr;
     RI_Contact::giveBack(gone);
@@ -211,8 +204,6 @@ CORE_DEFINE_CLASS(rigid_impl::dynamics::RI_ColArbiter, "rigid_impl.dynamics.RI_C
                       c.field("s2", &T::s2);
                       c.field("contacts", &T::contacts);
                       c.field("wrap_contacts", &T::wrap_contacts);
-                      c.field("innards", &T::innards);
-                      c.field("firstInner", &T::firstInner);
                       c.field("firstContact", &T::firstContact);
                       c.field("nx", &T::nx);
                       c.field("ny", &T::ny);
@@ -249,9 +240,7 @@ CORE_DEFINE_CLASS(rigid_impl::dynamics::RI_ColArbiter, "rigid_impl.dynamics.RI_C
                       c.field("ref_edge1_", &T::ref_edge1_);
                       c.field("ref_edge2_", &T::ref_edge2_);
                       c.field("ref_vertex_", &T::ref_vertex_);
-                      c.field("c1", &T::c1);
                       c.field("oc1", &T::oc1);
-                      c.field("c2", &T::c2);
                       c.field("oc2", &T::oc2);
                       c.field("hc2", &T::hc2);
                       c.field("hpc2", &T::hpc2);

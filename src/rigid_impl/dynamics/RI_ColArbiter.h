@@ -1,6 +1,6 @@
 #pragma once
 // The arbiter of a pair of shapes that collide (RI_Arbiter is the base): the
-// pair's contact points with their solver records, the contact normal, the
+// pair's contact points with their solver terms, the contact normal, the
 // mixed material properties, the geometry the position correction needs,
 // and the solver state of the two-contact case.
 //
@@ -18,12 +18,12 @@
 // impulses of two contacts, and a position correction that moves the bodies
 // by a fraction (`biasCoef`) of the penetration beyond the slop.
 //
-// Ownership: the record owns its two list heads (`contacts`, `innards`), the
-// public contact list and normal views (made on first request and kept
-// through every reuse, their hooks cleared when the record goes) and holds
-// its reference edges while it is assigned. `firstContact` and `firstInner`
-// borrow the first records of its lists; `c1`, `oc1`, `c2`, `oc2` borrow
-// contacts of its own list, chosen anew by each pre-step or clean-up.
+// Ownership: the record owns its list head (`contacts`), the public contact
+// list and normal views (made on first request and kept through every
+// reuse, their hooks cleared when the record goes) and holds its reference
+// edges while it is assigned. `firstContact` borrows the first contact of
+// its list; `oc1` and `oc2` borrow contacts of its own list, chosen anew by
+// each pre-step or clean-up, and `c1` and `c2` their solver terms.
 // `outer_zn` is a back pointer to the public CollisionArbiter, cleared with
 // `outer`. The free list is threaded through the raw `next` (see
 // RI_Arbiter for the count it holds).
@@ -69,14 +69,12 @@ public:
     // The two shapes as assigned (the base's ws1, ws2 until swap_features).
     shape::RI_Shape* s1 = nullptr;
     shape::RI_Shape* s2 = nullptr;
-    // The first contact and the first solver record (the `next` of the
-    // heads `contacts` and `innards`), where the head pointers would be: the
-    // narrow phase, the contact tests and the contact choice reach them
-    // without first waiting for the head records' lines. Every edit of the
-    // lists that may change their first records sets them anew
+    // The first contact (the `next` of the head `contacts`), where the head
+    // pointer would be: the narrow phase, the contact tests and the contact
+    // choice reach it without first waiting for the head record's lines.
+    // Every edit of the list that may change its first contact sets it anew
     // (`listsChanged`).
     RI_Contact* firstContact = nullptr;
-    RI_IContact* firstInner = nullptr;
     // The unit normal from the first body toward the second.
     double nx = 0;
     double ny = 0;
@@ -93,7 +91,8 @@ public:
     // list `c_arbiters_true`, else in `c_arbiters_false`.
     bool stat = false;
     // The contacts in use: the first, and the second when `hc2` (velocity)
-    // or `hpc2` (position).
+    // or `hpc2` (position), with their solver terms (`c1` is `&oc1->inner`,
+    // `c2` is `&oc2->inner`), which the row loads and stores reach from here.
     bool hc2 = false;
     bool hpc2 = false;
     RI_IContact* c1 = nullptr;
@@ -159,9 +158,8 @@ public:
     core::Ref<rigid::dynamics::ContactList> wrap_contacts;
     core::Ref<rigid::geom::Vec2> wrap_normal;
     RI_ColArbiter* next = nullptr;
-    // The heads of the solver records and of the contacts, read only when
-    // the lists change (see `firstContact`).
-    core::Ref<RI_IContact> innards;
+    // The head of the contacts, read only when the list changes (see
+    // `firstContact`).
     core::Ref<RI_Contact> contacts;
 
     // The free list of the kind.
@@ -203,8 +201,7 @@ public:
     // Drops expired contacts, marks the others active or not and chooses
     // the contacts in use; true when no usable contact is left.
     bool cleanupContacts();
-    // Releases the record, its contacts and solver records, and returns it
-    // to the free list.
+    // Releases the record and its contacts, and returns it to the free list.
     void retire();
     void makemutable();
     void makeimmutable();
@@ -226,12 +223,9 @@ public:
     // Empties the free list.
     static void clearPool() noexcept;
 
-    // Takes the first records of `contacts` and `innards` again; every edit
-    // of the lists that may change their first records calls it.
-    void listsChanged() noexcept {
-        firstContact = contacts->begin();
-        firstInner = innards->begin();
-    }
+    // Takes the first contact of `contacts` again; every edit of the list
+    // that may change its first contact calls it.
+    void listsChanged() noexcept { firstContact = contacts->begin(); }
 
 private:
     // A contact new to the record, its impulses and the record's rolling

@@ -158,8 +158,8 @@ using rows::storeMotion;
 namespace {
 
 // The fields of a velocity row's first point (Second false) or second, each
-// with where an arbiter keeps it: its own per-point terms and the point's
-// solver record.
+// with where an arbiter keeps it: its own per-point terms and the solver
+// terms in the point's contact.
 template <bool Second, class V, class Set>
 void fillPoint(RI_VelPointOf<V>& p, Set set) {
     using A = const RI_ColArbiter&;

@@ -1,8 +1,8 @@
 #pragma once
 // The packed solver rows of a collision arbiter: everything one velocity or
 // position iteration of the arbiter reads and writes, in one contiguous
-// record instead of the arbiter, its list of solver records and their list
-// nodes. The world copies the rows of the arbiters it solves into arrays
+// record instead of the arbiter, its list of contacts and their solver
+// terms. The world copies the rows of the arbiters it solves into arrays
 // after the pre-step (both kinds in one walk; the position rows again after
 // the continuous pass when it renewed an arbiter), walks the arrays in the
 // order of its arbiter lists, and copies back what
@@ -17,8 +17,8 @@
 // each, one in each lane of a vector register, where the arbiter's own row
 // holds one: the same formulas on lanes.
 //
-// Ownership: a row borrows its arbiter, the arbiter's chosen solver records
-// and the two bodies. It is valid from `load` until the arbiter's lists or
+// Ownership: a row borrows its arbiter, the solver terms of the arbiter's
+// chosen contacts and the two bodies. It is valid from `load` until the arbiter's lists or
 // chosen contacts change; the world reloads its arrays whenever a broken
 // constraint may have woken arbiters in the middle of its iterations.
 
@@ -34,7 +34,7 @@ class RI_Body;
 namespace rigid_impl::dynamics {
 
 class RI_ColArbiter;
-class RI_IContact;
+struct RI_IContact;
 
 // The effective mass matrix [ka kb; kb kc] of two contact points solved as a
 // block: `m` the two bodies' summed inverse masses, `i1` and `i2` their

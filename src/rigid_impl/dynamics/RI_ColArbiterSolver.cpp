@@ -39,20 +39,14 @@ bool RI_ColArbiter::chooseContacts(OnActive&& onActive) {
     c2 = nullptr;
     oc2 = nullptr;
     RI_Contact* preC = nullptr;
-    RI_IContact* preI = nullptr;
-    assert(firstContact == contacts->begin() && firstInner == innards->begin());
+    assert(firstContact == contacts->begin());
     RI_Contact* c = firstContact;
-    RI_IContact* s = firstInner;
     while (c) {
         if (core::wrapAdd(c->stamp, delay) < stamp) {
             core::Ref<RI_Contact> gone(c);
             c = contacts->erase(preC);
-            s = innards->erase(preI);
-            // The records after the first are now first.
-            if (!preC) {
-                firstContact = c;
-                firstInner = s;
-            }
+            // The contact after the first is now first.
+            if (!preC) firstContact = c;
             gone->arbiter = nullptr;
             RI_Contact::giveBack(gone);
             continue;
@@ -61,23 +55,21 @@ bool RI_ColArbiter::chooseContacts(OnActive&& onActive) {
         c->active = c->stamp == stamp;
         if (c->active) {
             if (none) {
-                c1 = s;
+                c1 = &c->inner;
                 oc1 = c;
                 none = false;
             } else {
                 // A later active contact replaces an earlier second one.
                 hc2 = true;
-                c2 = s;
+                c2 = &c->inner;
                 oc2 = c;
                 second = true;
             }
-            onActive(*c, *s);
+            onActive(*c, c->inner);
         }
         if (c->active != was) contacts->modified = true;
         preC = c;
-        preI = s;
         c = c->next.get();
-        s = s->next.get();
     }
     if (!second) {
         hpc2 = false;

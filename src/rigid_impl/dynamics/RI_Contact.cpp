@@ -14,7 +14,7 @@ core::Ref<RI_Contact> RI_Contact::ri_pool;
 
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Contact::clearPool>()))
 
-RI_Contact::RI_Contact() : inner(core::make<RI_IContact>()) {}
+RI_Contact::RI_Contact() = default;
 
 RI_Contact::~RI_Contact() {
     // The program may keep the position view after the contact is gone.
@@ -71,7 +71,6 @@ CORE_DEFINE_CLASS(rigid_impl::dynamics::RI_Contact, "rigid_impl.dynamics.RI_Cont
                       c.field("py", &T::py);
                       c.field("wrap_position", &T::wrap_position);
                       c.field("arbiter", &T::arbiter);
-                      c.field("inner", &T::inner);
                       c.field("active", &T::active);
                       c.field("posOnly", &T::posOnly);
                       c.field("stamp", &T::stamp);
@@ -96,28 +95,4 @@ CORE_DEFINE_CLASS(rigid_impl::dynamics::RI_Contact, "rigid_impl.dynamics.RI_Cont
                       c.function("inactiveme", &T::inactiveme);
                       c.function("free", &T::free);
                       c.function("alloc", &T::alloc);
-                  })
-
-CORE_DEFINE_CLASS(rigid_impl::dynamics::RI_IContact, "rigid_impl.dynamics.RI_IContact", core::Object,
-                  [](core::ClassInfo& c) {
-                      using T = rigid_impl::dynamics::RI_IContact;
-                      c.field("r1x", &T::r1x);
-                      c.field("r1y", &T::r1y);
-                      c.field("r2x", &T::r2x);
-                      c.field("r2y", &T::r2y);
-                      c.field("nMass", &T::nMass);
-                      c.field("tMass", &T::tMass);
-                      c.field("bounce", &T::bounce);
-                      c.field("friction", &T::friction);
-                      c.field("jnAcc", &T::jnAcc);
-                      c.field("jtAcc", &T::jtAcc);
-                      c.field("lr1x", &T::lr1x);
-                      c.field("lr1y", &T::lr1y);
-                      c.field("lr2x", &T::lr2x);
-                      c.field("lr2y", &T::lr2y);
-                      c.field("next", &T::next);
-                      c.field("_inuse", &T::_inuse);
-                      c.field("modified", &T::modified);
-                      c.field("pushmod", &T::pushmod);
-                      c.field("length", &T::length);
                   })

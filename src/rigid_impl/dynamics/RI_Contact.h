@@ -1,9 +1,8 @@
 #pragma once
 // One contact point of a collision arbiter: where the point is, how far the
 // two shapes are apart there, which feature pair produced it (`hash`), the
-// step in which it was last produced, and whether it takes part in the
-// current step. Its solver record (`inner`, RI_IContact) stays with it for
-// life.
+// step in which it was last produced, whether it takes part in the current
+// step, and its solver terms (`inner`, RI_IContact).
 //
 // Contacts are their own list nodes (RI_SelfList): a collision arbiter keeps
 // its contacts in a list whose head is a spare contact (`contacts`), and the
@@ -20,6 +19,17 @@
 // `outer` is a back pointer to the public contact, cleared by the facade's
 // destructor. The contact owns its position view, whose hook it clears when
 // it goes.
+//
+// Layout: a step meets its contacts through their arbiters, in list order,
+// so each pass's first read of a contact's line waits for memory. The record
+// is aligned to a cache line and holds its solver terms, so that what a step
+// reads of a contact lies on three adjacent lines: the first holds what the
+// contact test and the choice of contacts read (the list link, stamp, hash,
+// flags and the point), the next two the depth and the solver terms, which
+// the narrow phase's pre-step writes and the row loads read, then the
+// restitution copy. What no pass of a step reads fills the fourth. The
+// walks that ask for a contact's lines ahead name a field on each
+// (RI_DynAABBPhase.cpp, RI_SpaceSolver.cpp, RI_CollideContact.cpp).
 
 #include <cstdint>
 
@@ -35,39 +45,41 @@ namespace rigid_impl::dynamics {
 
 class RI_Arbiter;
 
-class RI_Contact final : public core::Object, public util::RI_SelfList<RI_Contact> {
+class alignas(64) RI_Contact final : public core::Object, public util::RI_SelfList<RI_Contact> {
     CORE_CLASS(RI_Contact)
     RI_BLOCK_RECORD(RI_Contact)
 public:
     RI_Contact();
     ~RI_Contact() override;
 
-    rigid::dynamics::Contact* outer = nullptr;
-    // The world position of the point, written by each injection.
-    double px = 0;
-    double py = 0;
-    core::Ref<rigid::geom::Vec2> wrap_position;
-    RI_Arbiter* arbiter = nullptr;
-    core::Ref<RI_IContact> inner;
+    // The list link (RI_SelfList).
+    core::Ref<RI_Contact> next;
+    // The arbiter's stamp at the last injection of this point.
+    int32_t stamp = 0;
+    // The key of the feature pair that produced the point.
+    int32_t hash = 0;
     // Produced in the arbiter's current step (its `stamp` equals the
     // arbiter's), as the arbiter's clean-up or pre-step last found.
     bool active = false;
     // Left out of the velocity solution when the arbiter has two active
     // points; kept in the position correction.
     bool posOnly = false;
-    // The arbiter's stamp at the last injection of this point.
-    int32_t stamp = 0;
-    // The key of the feature pair that produced the point.
-    int32_t hash = 0;
     // Made by its latest injection (false: an existing contact was renewed).
     bool fresh = false;
+    // The world position of the point, written by each injection.
+    double px = 0;
+    double py = 0;
     // The signed separation at the point (negative while overlapping).
     double dist = 0;
+    RI_IContact inner;
     // The arbiter's restitution, copied at each pre-step that uses the point.
     double elasticity = 0;
 
-    // The list fields (RI_SelfList).
-    core::Ref<RI_Contact> next;
+    // What no pass of a step reads.
+    rigid::dynamics::Contact* outer = nullptr;
+    core::Ref<rigid::geom::Vec2> wrap_position;
+    RI_Arbiter* arbiter = nullptr;
+    // The list fields of a head (RI_SelfList) and the element's mark.
     bool _inuse = false;
     bool modified = false;
     bool pushmod = false;
@@ -99,5 +111,7 @@ public:
     static void giveBack(const core::Ref<RI_Contact>& c);
     static void clearPool() noexcept;
 };
+
+static_assert(sizeof(RI_Contact) == 256, "a contact fills four cache lines");
 
 }  // namespace rigid_impl::dynamics

@@ -1,36 +1,18 @@
 #pragma once
-// The solver record of one contact point (RI_Contact's `inner`): the point's
-// lever arms, effective masses, restitution target and friction for the
-// step, the impulses accumulated at the point, which carry over from step to
-// step so that the solver starts from the previous step's answer, and the
-// point's local anchors for the position correction.
+// The solver terms of one contact point, held in its contact (RI_Contact's
+// `inner`): the point's lever arms, effective masses, restitution target and
+// friction for the step, the impulses accumulated at the point, which carry
+// over from step to step so that the solver starts from the previous step's
+// answer, and the point's local anchors for the position correction.
 //
-// Solver records are their own list nodes (RI_SelfList): a collision
-// arbiter keeps the records of its contacts, in the order of its contacts,
-// in a list whose head is a spare record (`innards`). Both lists are always
-// edited together, at the same position.
-//
-// Ownership: a record belongs to its contact for life (the contact's `inner`
-// holds it) and is never pooled apart. The list links are strong, like every
-// RI_SelfList; the list head holds the first record.
-
-#include <cstdint>
-
-#include "../util/RI_FreeList.h"
-#include "../util/RI_RecordBlocks.h"
-#include "../util/RI_SelfList.h"
-#include "core/ClassInfo.h"
-#include "core/Object.h"
+// A plain part of the contact's record, so that the passes that read a
+// contact and its solver terms (the narrow phase and the pre-step, the row
+// loads) read adjacent lines of one record. A collision arbiter's chosen
+// points (`c1`, `c2`) point at the terms inside their contacts.
 
 namespace rigid_impl::dynamics {
 
-class RI_IContact final : public core::Object, public util::RI_SelfList<RI_IContact> {
-    CORE_CLASS(RI_IContact)
-    RI_BLOCK_RECORD(RI_IContact)
-public:
-    RI_IContact() = default;
-    ~RI_IContact() override { util::ri_dropChain(next); }
-
+struct RI_IContact {
     // The point relative to the first and the second body's position, in
     // world axes (set by the pre-step).
     double r1x = 0;
@@ -55,17 +37,6 @@ public:
     double lr1y = 0;
     double lr2x = 0;
     double lr2y = 0;
-
-    // The list fields (RI_SelfList).
-    core::Ref<RI_IContact> next;
-    bool _inuse = false;
-    bool modified = false;
-    bool pushmod = false;
-    int32_t length = 0;
-
-    // These lists are emptied only by removing their elements one by one.
-    void clear() noexcept {}
-    void inlined_clear() noexcept {}
 };
 
 }  // namespace rigid_impl::dynamics

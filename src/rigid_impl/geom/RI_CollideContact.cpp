@@ -93,7 +93,7 @@ bool circleCircle(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     if (!pointContact(arb, s1->worldCOMx, s1->worldCOMy, s1->circle->radius, s2->worldCOMx, s2->worldCOMy,
                       s2->circle->radius, rev, c))
         return false;
-    dynamics::RI_IContact& in = *c->inner;
+    dynamics::RI_IContact& in = c->inner;
     const RI_Shape* first = rev ? s2 : s1;
     const RI_Shape* second = rev ? s1 : s2;
     in.lr1x = first->localCOMx;
@@ -138,8 +138,8 @@ bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
         arb->radius = r;
         holdEdge(arb->ref_edge1_, e);
         arb->ref_vertex_ = 0;
-        c->inner->lr1x = s1->localCOMx;
-        c->inner->lr1y = s1->localCOMy;
+        c->inner.lr1x = s1->localCOMx;
+        c->inner.lr1y = s1->localCOMy;
         return true;
     }
     RI_Contact* c = nullptr;
@@ -151,7 +151,7 @@ bool circlePolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     double vx;
     double vy;
     toLocal(*s2->body, v->x, v->y, vx, vy);
-    dynamics::RI_IContact& in = *c->inner;
+    dynamics::RI_IContact& in = c->inner;
     in.lr1x = rev ? vx : s1->localCOMx;
     in.lr1y = rev ? vy : s1->localCOMy;
     in.lr2x = rev ? s1->localCOMx : vx;
@@ -214,16 +214,17 @@ bool scanAxes(const RI_Polygon& edges, const RI_Polygon& verts, double& h, RI_Ed
     return true;
 }
 
-// Asks for the records of the arbiter's first two contacts, which the
-// contacts made at the end of the test renew: the loads of the list's links
-// wait for their lines while the axis scans run.
+// Asks for the lines of the arbiter's first two contacts that the contacts
+// made at the end of the test renew and the pre-step reads (the point, the
+// depth, the solver terms): the loads of the list's links wait for their
+// lines while the axis scans run.
 void fetchContacts(const RI_ColArbiter& arb) {
     assert(arb.firstContact == arb.contacts->begin());
     const RI_Contact* c = arb.firstContact;
     for (int i = 0; i < 2 && c; ++i, c = c->next.get()) {
         __builtin_prefetch(&c->hash);
-        __builtin_prefetch(&c->px);
-        __builtin_prefetch(c->inner.get());
+        __builtin_prefetch(&c->dist);
+        __builtin_prefetch(&c->inner.jnAcc);
     }
 }
 
@@ -358,9 +359,9 @@ bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
     const phys::RI_Body& body = *(onSecond ? s1 : s2)->body;
     const int32_t id = flipped ? 1 : 0;
     RI_Contact* c = arb->injectContact(p1x - 0.5 * d1 * nx, p1y - 0.5 * d1 * ny, s * nx, s * ny, d1, id, d1 > 0);
-    toLocal(body, p1x, p1y, c->inner->lr1x, c->inner->lr1y);
+    toLocal(body, p1x, p1y, c->inner.lr1x, c->inner.lr1y);
     c = arb->injectContact(p2x - 0.5 * d2 * nx, p2y - 0.5 * d2 * ny, s * nx, s * ny, d2, 1 - id, d2 > 0);
-    toLocal(body, p2x, p2y, c->inner->lr1x, c->inner->lr1y);
+    toLocal(body, p2x, p2y, c->inner.lr1x, c->inner.lr1y);
 
     holdEdge(arb->ref_edge1_, onSecond ? clipped.inc : clipped.ref);
     holdEdge(arb->ref_edge2_, onSecond ? clipped.ref : clipped.inc);

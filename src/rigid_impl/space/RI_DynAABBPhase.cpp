@@ -886,6 +886,7 @@ size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& li
                 if (const dynamics::RI_Contact* c = col->firstContact) {
                     __builtin_prefetch(&c->px);
                     __builtin_prefetch(&c->dist);
+                    __builtin_prefetch(&c->inner.jnAcc);
                 }
         }
         RI_AABBPair* p = list[i];

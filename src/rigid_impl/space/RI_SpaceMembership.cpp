@@ -29,7 +29,6 @@
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
-#include "rigid_impl/dynamics/RI_IContact.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/geom/RI_AABB.h"
 #include "rigid_impl/geom/RI_Vec2.h"
@@ -133,7 +132,6 @@ void reserveRecords(int64_t bodies) {
     const int64_t arbiters = kArbitersPerTwoBodies * bodies / 2;
     RI_RecordBlocks<dynamics::RI_ColArbiter>::reserve(arbiters);
     RI_RecordBlocks<dynamics::RI_Contact>::reserve(3 * arbiters);
-    RI_RecordBlocks<dynamics::RI_IContact>::reserve(4 * arbiters);
     RI_RecordBlocks<util::RINode_RI_Arbiter>::reserve(2 * arbiters);
     RI_RecordBlocks<util::RINode_RI_ColArbiter>::reserve(arbiters);
     reservePairs(bodies);
@@ -159,7 +157,6 @@ void RI_Space::orderFreeRecords() {
     util::ri_orderFreeList(util::Hashable2_Boolfalse::ri_pool);
     RI_RecordBlocks<dynamics::RI_ColArbiter>::orderFree();
     RI_RecordBlocks<dynamics::RI_Contact>::orderFree();
-    RI_RecordBlocks<dynamics::RI_IContact>::orderFree();
     RI_RecordBlocks<util::RINode_RI_Arbiter>::orderFree();
     RI_RecordBlocks<util::RINode_RI_ColArbiter>::orderFree();
     RI_RecordBlocks<geom::RI_Vec2>::orderFree();

@@ -1,10 +1,10 @@
 #pragma once
 // The list operations of records that are their own list nodes (the world's
-// callback sets; contacts, solver records and islands follow the same
-// shape): a record of the class serves as the list's head, whose `next` is
-// the first element and whose `modified`, `pushmod` and `length` describe
-// the list; each element links the following one through its own `next` and
-// carries `_inuse` while it is linked.
+// callback sets; contacts and islands follow the same shape): a record of
+// the class serves as the list's head, whose `next` is the first element and
+// whose `modified`, `pushmod` and `length` describe the list; each element
+// links the following one through its own `next` and carries `_inuse` while
+// it is linked.
 //
 // The operations and flags are those of the pooled lists (RIList.h): `add`
 // and `insert` link in front or after a node, the removals unlink, `modified`

@@ -136,7 +136,6 @@ TEST_F(ContactListTest, AdditionsAreRefusedAndRemovalGoesThroughTheArbiter) {
     core::Ref<rigid::dynamics::Contact> gone = c4->wrapper();
     EXPECT_TRUE(list->remove(gone));
     EXPECT_EQ(arb->contacts->length, 2);
-    EXPECT_EQ(arb->innards->length, 2);
     EXPECT_EQ(gone->get_arbiter(), nullptr);
     list->clear();
     EXPECT_EQ(list->get_length(), 0);

@@ -170,10 +170,10 @@ protected:
         a->ny = 0.8;
         a->stamp = 1;
         c = a->injectContact(0, 1, 0.6, 0.8, -0.25, 11);
-        c->inner->r1x = 1;
-        c->inner->r1y = 0;
-        c->inner->r2x = -1;
-        c->inner->r2y = 0;
+        c->inner.r1x = 1;
+        c->inner.r1y = 0;
+        c->inner.r2x = -1;
+        c->inner.r2y = 0;
         a->cleanupContacts();
     }
     RI_ColArbiter* a = scene.assigned<RI_ColArbiter>(s1, s2);
@@ -185,15 +185,15 @@ protected:
 
 TEST_F(ContactImpulseTest, ImpulsesSeenFromEachSide) {
     core::Ref<Contact> p = c->wrapper();
-    c->inner->jnAcc = 5;
-    c->inner->jtAcc = 0;
+    c->inner.jnAcc = 5;
+    c->inner.jtAcc = 0;
     a->jrAcc = 0;
     expectVec(p->normalImpulse(nullptr), {3, 4, 0}, "normal, null");
     expectVec(p->normalImpulse(first), {-3, -4, -4}, "normal, first");
     expectVec(p->normalImpulse(second), {3, 4, -4}, "normal, second");
     expectVec(p->normalImpulse(stranger), {3, 4, -4}, "normal, unrelated");
-    c->inner->jnAcc = 0;
-    c->inner->jtAcc = 5;
+    c->inner.jnAcc = 0;
+    c->inner.jtAcc = 5;
     expectVec(p->tangentImpulse(nullptr), {-4, 3, 0}, "tangent, null");
     expectVec(p->tangentImpulse(first), {4, -3, -3}, "tangent, first");
     expectVec(p->tangentImpulse(second), {-4, 3, -3}, "tangent, second");
@@ -201,7 +201,7 @@ TEST_F(ContactImpulseTest, ImpulsesSeenFromEachSide) {
     EXPECT_EQ(p->rollingImpulse(nullptr), 0.5);
     EXPECT_EQ(p->rollingImpulse(second), 0.5);
     EXPECT_EQ(p->rollingImpulse(first), -0.5);
-    c->inner->jnAcc = 5;
+    c->inner.jnAcc = 5;
     // X = 3 - 4 = -1, Y = 4 + 3 = 7.
     expectVec(p->totalImpulse(nullptr), {-1, 7, 0.5}, "total, null");
     expectVec(p->totalImpulse(first), {1, -7, -(7 * 1 - (-1) * 0) - 0.5}, "total, first");
@@ -234,8 +234,8 @@ TEST_F(ContactImpulseTest, ArbiterSumsCountTheContactsInUseAndOnlyFreshOnesWhenA
     ASSERT_TRUE(a->hc2);
     EXPECT_FALSE(c->fresh);
     EXPECT_TRUE(d->fresh);
-    c->inner->jnAcc = 5;
-    d->inner->jnAcc = 10;
+    c->inner.jnAcc = 5;
+    d->inner.jnAcc = 10;
     core::Ref<CollisionArbiter> p = a->wrapper()->get_collisionArbiter();
     expectVec(p->normalImpulse(nullptr, false), {9, 12, 0}, "both");
     expectVec(p->normalImpulse(nullptr, true), {6, 8, 0}, "fresh only");
@@ -246,7 +246,7 @@ TEST_F(ContactImpulseTest, ArbiterSumsCountTheContactsInUseAndOnlyFreshOnesWhenA
     EXPECT_EQ(p->rollingImpulse(nullptr, false), 0.5);
     // Without a second contact in use only the first counts.
     a->hc2 = false;
-    const double jn = a->oc1->inner->jnAcc;
+    const double jn = a->oc1->inner.jnAcc;
     expectVec(p->normalImpulse(nullptr), {jn * 0.6, jn * 0.8, 0}, "first only");
 }
 

@@ -48,7 +48,7 @@ protected:
         RI_ColArbiter* arb = scene.assigned<RI_ColArbiter>(a, other);
         arb->stamp = 1;
         rigid_impl::dynamics::RI_Contact* contact = arb->injectContact(0, 0, nx, ny, -0.1, hash);
-        contact->inner->jnAcc = jn;
+        contact->inner.jnAcc = jn;
         arb->cleanupContacts();
         return arb;
     }

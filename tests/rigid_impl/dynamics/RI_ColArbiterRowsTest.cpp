@@ -82,12 +82,12 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
             left->stamp = a->stamp - 1;
         }
         ASSERT_FALSE(a->preStep(kRowsDt));
-        left->inner->jnAcc = 0.25;
-        right->inner->jnAcc = 0.75;
-        left->inner->jtAcc = -0.125;
-        right->inner->jtAcc = 0.375;
-        RI_IContact* first = c.firstIsLeft ? left->inner.get() : right->inner.get();
-        RI_IContact* second = c.firstIsLeft ? right->inner.get() : left->inner.get();
+        left->inner.jnAcc = 0.25;
+        right->inner.jnAcc = 0.75;
+        left->inner.jtAcc = -0.125;
+        right->inner.jtAcc = 0.375;
+        RI_IContact* first = c.firstIsLeft ? &left->inner : &right->inner;
+        RI_IContact* second = c.firstIsLeft ? &right->inner : &left->inner;
 
         RI_VelRow vel;
         vel.load(*a);
@@ -144,8 +144,8 @@ TEST_F(RI_ColArbiterRowsTest, RowsTakeTheChosenRecordsAndWriteBackToThem) {
         EXPECT_EQ(a->kMassa, block ? 8 : kept[0]);
         EXPECT_EQ(a->kMassb, block ? 9 : kept[1]);
         EXPECT_EQ(a->kMassc, block ? 10 : kept[2]);
-        left->inner->jnAcc = right->inner->jnAcc = 0;
-        left->inner->jtAcc = right->inner->jtAcc = 0;
+        left->inner.jnAcc = right->inner.jnAcc = 0;
+        left->inner.jtAcc = right->inner.jtAcc = 0;
         a->jrAcc = 0;
     }
 }
@@ -184,8 +184,8 @@ TEST_F(RI_ColArbiterRowsTest, ASlidingContactsFrictionStopsAtItsBoundEitherWay) 
             b.vely = 0;
             b.angvel = 0;
             ASSERT_FALSE(a->preStep(kRowsDt));
-            left->inner->jnAcc = right->inner->jnAcc = 0.5;
-            left->inner->jtAcc = right->inner->jtAcc = 0;
+            left->inner.jnAcc = right->inner.jnAcc = 0.5;
+            left->inner.jtAcc = right->inner.jtAcc = 0;
         };
         start();
         RI_VelRow row;
@@ -351,8 +351,8 @@ TEST_F(RI_VelPairTest, TwoArbitersInOneRowSolveAsEachAlone) {
             b2.vely = c.second.vely;
             b2.angvel = c.second.angvel;
             for (RI_Contact* k : {left, right, left2, right2}) {
-                k->inner->jnAcc = 0.5;
-                k->inner->jtAcc = 0.125;
+                k->inner.jnAcc = 0.5;
+                k->inner.jtAcc = 0.125;
             }
             ASSERT_FALSE(a->preStep(kRowsDt));
             ASSERT_FALSE(a2->preStep(kRowsDt));
@@ -431,8 +431,8 @@ TEST_F(RI_VelPairTest, ARowFilledInBothLanesAtOnceHoldsWhatEachLaneFilledAloneHo
             l->stamp = c.rightOnly ? arb->stamp - 1 : arb->stamp;
             r->stamp = arb->stamp;
             for (RI_Contact* k : {l, r}) {
-                k->inner->jnAcc = impulse += 0.5;
-                k->inner->jtAcc = impulse += 0.5;
+                k->inner.jnAcc = impulse += 0.5;
+                k->inner.jtAcc = impulse += 0.5;
             }
             ASSERT_FALSE(arb->preStep(kRowsDt));
         }

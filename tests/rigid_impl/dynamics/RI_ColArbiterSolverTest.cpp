@@ -52,11 +52,11 @@ TEST_F(RI_ColArbiterSolverTest, PreStepBuildsTheBlockOfTheTwoCorners) {
     EXPECT_EQ(a->oc1, right);
     EXPECT_EQ(a->oc2, left);
     for (RI_Contact* c : {left, right}) {
-        EXPECT_DOUBLE_EQ(c->inner->nMass, 0.4);
-        EXPECT_DOUBLE_EQ(c->inner->tMass, 0.4);
-        EXPECT_EQ(c->inner->bounce, 0);
-        EXPECT_EQ(c->inner->friction, 1);
-        EXPECT_EQ(c->inner->r2y, -1);
+        EXPECT_DOUBLE_EQ(c->inner.nMass, 0.4);
+        EXPECT_DOUBLE_EQ(c->inner.tMass, 0.4);
+        EXPECT_EQ(c->inner.bounce, 0);
+        EXPECT_EQ(c->inner.friction, 1);
+        EXPECT_EQ(c->inner.r2y, -1);
     }
     EXPECT_EQ(a->rn1b, 1);
     EXPECT_EQ(a->rn2b, -1);
@@ -87,8 +87,8 @@ TEST_F(RI_ColArbiterSolverTest, CornersPreparedTogetherGetTheNumbersOfEachPrepar
         arb.pre_dt = kDt * 0.75;
     };
     const auto impulses = [](RI_Contact& c, double jn, double jt) {
-        c.inner->jnAcc = jn;
-        c.inner->jtAcc = jt;
+        c.inner.jnAcc = jn;
+        c.inner.jtAcc = jt;
     };
     setUp(*a);
     impulses(*left, 0.3, -0.1);
@@ -114,12 +114,12 @@ TEST_F(RI_ColArbiterSolverTest, CornersPreparedTogetherGetTheNumbersOfEachPrepar
         lone->lproj = 1;
         setUp(*lone);
         RI_Contact* c = lone->injectContact(k.x, 0, 0, 1, 0, 1);
-        c->inner->lr1x = k.lx;
-        c->inner->lr1y = -1;
+        c->inner.lr1x = k.lx;
+        c->inner.lr1y = -1;
         impulses(*c, k.jn, k.jt);
         EXPECT_FALSE(lone->preStep(kDt));
-        const auto& t = *k.together->inner;
-        const auto& o = *c->inner;
+        const auto& t = k.together->inner;
+        const auto& o = c->inner;
         for (auto field : {&rigid_impl::dynamics::RI_IContact::r1x, &rigid_impl::dynamics::RI_IContact::r1y,
                            &rigid_impl::dynamics::RI_IContact::r2x, &rigid_impl::dynamics::RI_IContact::r2y,
                            &rigid_impl::dynamics::RI_IContact::nMass, &rigid_impl::dynamics::RI_IContact::tMass,
@@ -136,7 +136,7 @@ TEST_F(RI_ColArbiterSolverTest, CornersPreparedTogetherGetTheNumbersOfEachPrepar
     }
     // The corners' numbers differ, so the lanes cannot have been mixed up
     // unnoticed.
-    EXPECT_NE(left->inner->nMass, right->inner->nMass);
+    EXPECT_NE(left->inner.nMass, right->inner.nMass);
     EXPECT_NE(a->k1y, a->k2y);
 }
 
@@ -146,15 +146,15 @@ TEST_F(RI_ColArbiterSolverTest, BlockSolveStopsTheFallingBoxWithHalfTheImpulseAt
     a->warmStart();
     EXPECT_EQ(b.vely, -1);
     a->applyImpulseVel();
-    EXPECT_DOUBLE_EQ(left->inner->jnAcc, 0.5);
-    EXPECT_DOUBLE_EQ(right->inner->jnAcc, 0.5);
-    EXPECT_EQ(left->inner->jtAcc, 0);
+    EXPECT_DOUBLE_EQ(left->inner.jnAcc, 0.5);
+    EXPECT_DOUBLE_EQ(right->inner.jnAcc, 0.5);
+    EXPECT_EQ(left->inner.jtAcc, 0);
     EXPECT_NEAR(b.vely, 0, 1e-15);
     EXPECT_NEAR(b.angvel, 0, 1e-15);
     EXPECT_EQ(b.velx, 0);
     // Further iterations keep the answer.
     a->applyImpulseVel();
-    EXPECT_DOUBLE_EQ(left->inner->jnAcc, 0.5);
+    EXPECT_DOUBLE_EQ(left->inner.jnAcc, 0.5);
     EXPECT_NEAR(b.vely, 0, 1e-15);
 
     // The next step warm-starts with the impulses of this one.
@@ -169,8 +169,8 @@ TEST_F(RI_ColArbiterSolverTest, BlockSolveStopsTheFallingBoxWithHalfTheImpulseAt
 
 TEST_F(RI_ColArbiterSolverTest, ImpulsesScaleWithTheStepLength) {
     a->preStep(kDt);
-    left->inner->jnAcc = 4;
-    left->inner->jtAcc = -2;
+    left->inner.jnAcc = 4;
+    left->inner.jtAcc = -2;
     a->jrAcc = 1;
     // The first pre-step of a record has nothing to scale from.
     EXPECT_EQ(a->pre_dt, kDt);
@@ -178,8 +178,8 @@ TEST_F(RI_ColArbiterSolverTest, ImpulsesScaleWithTheStepLength) {
     a->injectContact(-1, 0, 0, 1, 0, 1);
     a->injectContact(1, 0, 0, 1, 0, 2);
     a->preStep(kDt / 2);
-    EXPECT_EQ(left->inner->jnAcc, 2);
-    EXPECT_EQ(left->inner->jtAcc, -1);
+    EXPECT_EQ(left->inner.jnAcc, 2);
+    EXPECT_EQ(left->inner.jtAcc, -1);
     EXPECT_EQ(a->jrAcc, 0.5);
 }
 
@@ -189,7 +189,7 @@ TEST_F(RI_ColArbiterSolverTest, RestitutionBouncesOnlyBeyondTheThreshold) {
     for (const auto& c : cases) {
         b.vely = c.speed;
         a->preStep(kDt);
-        EXPECT_EQ(left->inner->bounce, c.bounce) << c.speed;
+        EXPECT_EQ(left->inner.bounce, c.bounce) << c.speed;
         EXPECT_EQ(left->elasticity, 0.5);
     }
 }
@@ -199,10 +199,10 @@ TEST_F(RI_ColArbiterSolverTest, StaticFrictionUpToTheThresholdSpeed) {
     a->dyn_fric = 1;
     b.velx = 2;
     a->preStep(kDt);
-    EXPECT_EQ(left->inner->friction, 2);
+    EXPECT_EQ(left->inner.friction, 2);
     b.velx = 2.000001;
     a->preStep(kDt);
-    EXPECT_EQ(left->inner->friction, 1);
+    EXPECT_EQ(left->inner.friction, 1);
 }
 
 // A surface velocity is given in the contact's own frame: its x along the
@@ -227,7 +227,7 @@ TEST_F(RI_ColArbiterSolverTest, SurfaceVelocitiesCarryTheBoxAlongTheTangentAndTh
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ground (" << c.groundx << ", " << c.groundy << "), box (" << c.boxx << ", "
                                         << c.boxy << ")");
-        for (RI_Contact* k : {left, right}) k->inner->jnAcc = k->inner->jtAcc = 0;
+        for (RI_Contact* k : {left, right}) k->inner.jnAcc = k->inner.jtAcc = 0;
         g.svelx = c.groundx;
         g.svely = c.groundy;
         b.svelx = c.boxx;
@@ -270,13 +270,13 @@ TEST_F(RI_ColArbiterSolverTest, CoincidentPointsAreSolvedThroughTheDeeperOneAlon
     EXPECT_FALSE(a->hc2);
     EXPECT_TRUE(a->hpc2);
     EXPECT_EQ(a->oc1, left);
-    EXPECT_EQ(a->c1, left->inner.get());
+    EXPECT_EQ(a->c1, &left->inner);
     EXPECT_TRUE(left->active);
     EXPECT_FALSE(right->active);
     a->applyImpulseVel();
     // One point under the centre: the whole impulse there, no turn.
-    EXPECT_DOUBLE_EQ(left->inner->jnAcc, 1);
-    EXPECT_EQ(right->inner->jnAcc, 0);
+    EXPECT_DOUBLE_EQ(left->inner.jnAcc, 1);
+    EXPECT_EQ(right->inner.jnAcc, 0);
     EXPECT_NEAR(b.vely, 0, 1e-15);
     EXPECT_EQ(b.angvel, 0);
 }
@@ -285,8 +285,8 @@ TEST_F(RI_ColArbiterSolverTest, SeparatingCornersGetNoImpulse) {
     b.vely = 1;
     a->preStep(kDt);
     a->applyImpulseVel();
-    EXPECT_EQ(left->inner->jnAcc, 0);
-    EXPECT_EQ(right->inner->jnAcc, 0);
+    EXPECT_EQ(left->inner.jnAcc, 0);
+    EXPECT_EQ(right->inner.jnAcc, 0);
     EXPECT_EQ(b.vely, 1);
 }
 
@@ -336,8 +336,8 @@ protected:
         a->ptype = 2;
         a->radius = 2;
         c = a->injectContact(0, 0.75, 0, 1, -0.5, 0);
-        c->inner->lr1x = c->inner->lr1y = 0;
-        c->inner->lr2x = c->inner->lr2y = 0;
+        c->inner.lr1x = c->inner.lr1y = 0;
+        c->inner.lr2x = c->inner.lr2y = 0;
     }
 };
 
@@ -345,7 +345,7 @@ TEST_F(RI_ColArbiterSingleTest, RollingFrictionNeedsARadiusAndIsBoundByTheNormal
     b.angvel = 3;
     a->rfric = 0;
     a->preStep(kDt);
-    c->inner->jnAcc = 1;
+    c->inner.jnAcc = 1;
     a->applyImpulseVel();
     EXPECT_EQ(a->jrAcc, 0);
 
@@ -361,7 +361,7 @@ TEST_F(RI_ColArbiterSingleTest, RollingFrictionSlowsTheSpin) {
     a->rfric = 10;
     a->dyn_fric = a->stat_fric = 0;
     a->preStep(kDt);
-    c->inner->jnAcc = 1;
+    c->inner.jnAcc = 1;
     a->applyImpulseVel();
     // rMass = 1/2: the spin of 3 is stopped by an impulse of -1.5, within
     // the bound of 10.

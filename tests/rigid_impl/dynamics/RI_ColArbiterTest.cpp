@@ -36,19 +36,15 @@ protected:
         s2->wrapper()->set_material(core::make<rigid::phys::Material>(e2, f2, f2, 1, f2));
     }
     RI_ColArbiter* arbiter() { return scene.assigned<RI_ColArbiter>(s1, s2); }
-    // The contacts from the list's head, and their solver records in step.
+    // The contacts from the list's head; the chosen solver terms are those
+    // of the chosen contacts.
     static std::vector<RI_Contact*> contactsOf(const RI_ColArbiter& a) {
         std::vector<RI_Contact*> out;
-        auto* s = a.innards->begin();
-        for (RI_Contact* c = a.contacts->begin(); c; c = c->next.get(), s = s->next.get()) {
-            EXPECT_EQ(c->inner.get(), s);
-            out.push_back(c);
-        }
-        EXPECT_EQ(s, nullptr);
+        for (RI_Contact* c = a.contacts->begin(); c; c = c->next.get()) out.push_back(c);
         EXPECT_EQ(a.firstContact, a.contacts->begin());
-        EXPECT_EQ(a.firstInner, a.innards->begin());
         EXPECT_EQ(a.contacts->length, static_cast<int32_t>(out.size()));
-        EXPECT_EQ(a.innards->length, static_cast<int32_t>(out.size()));
+        EXPECT_EQ(a.c1, a.oc1 ? &a.oc1->inner : nullptr);
+        if (a.hpc2) EXPECT_EQ(a.c2, &a.oc2->inner);
         return out;
     }
 };
@@ -108,15 +104,15 @@ TEST_F(RI_ColArbiterTest, ContactsPersistByHashAndKeepTheirImpulses) {
     EXPECT_TRUE(first->fresh);
     EXPECT_EQ(first->arbiter, a);
     EXPECT_EQ(first->stamp, 1);
-    first->inner->jnAcc = 3;
-    first->inner->jtAcc = -1;
+    first->inner.jnAcc = 3;
+    first->inner.jtAcc = -1;
     a->jrAcc = 0.5;
 
     a->stamp = 2;
     RI_Contact* again = a->injectContact(1.5, 2.5, 0, -1, -0.2, 7, true);
     EXPECT_EQ(again, first);
     EXPECT_FALSE(again->fresh);
-    EXPECT_EQ(again->inner->jnAcc, 3);
+    EXPECT_EQ(again->inner.jnAcc, 3);
     EXPECT_EQ(again->px, 1.5);
     EXPECT_EQ(again->py, 2.5);
     EXPECT_EQ(again->dist, -0.2);
@@ -129,8 +125,8 @@ TEST_F(RI_ColArbiterTest, ContactsPersistByHashAndKeepTheirImpulses) {
     // the arbiter's rolling impulse.
     RI_Contact* other = a->injectContact(0, 0, 0, 1, 0, 8);
     EXPECT_TRUE(other->fresh);
-    EXPECT_EQ(other->inner->jnAcc, 0);
-    EXPECT_EQ(other->inner->jtAcc, 0);
+    EXPECT_EQ(other->inner.jnAcc, 0);
+    EXPECT_EQ(other->inner.jtAcc, 0);
     EXPECT_EQ(a->jrAcc, 0);
     EXPECT_EQ(contactsOf(*a), (std::vector<RI_Contact*>{other, first}));
 }
@@ -138,16 +134,16 @@ TEST_F(RI_ColArbiterTest, ContactsPersistByHashAndKeepTheirImpulses) {
 TEST_F(RI_ColArbiterTest, PooledContactsComeBackWithStaleImpulsesThatInjectionClears) {
     RI_ColArbiter* a = arbiter();
     RI_Contact* c = a->injectContact(0, 0, 0, 1, 0, 1);
-    c->inner->jnAcc = 9;
+    c->inner.jnAcc = 9;
     scene.retire(a);
     EXPECT_EQ(c->arbiter, nullptr);
     EXPECT_FALSE(c->_inuse);
-    EXPECT_EQ(c->inner->jnAcc, 9);
+    EXPECT_EQ(c->inner.jnAcc, 9);
     EXPECT_EQ(RI_Contact::ri_pool.get(), c);
 
     RI_ColArbiter* b = arbiter();
     EXPECT_EQ(b->injectContact(0, 0, 0, 1, 0, 5), c);
-    EXPECT_EQ(c->inner->jnAcc, 0);
+    EXPECT_EQ(c->inner.jnAcc, 0);
 }
 
 TEST_F(RI_ColArbiterTest, CleanupDropsContactsOlderThanTheDelayAndMarksTheRest) {
@@ -166,7 +162,7 @@ TEST_F(RI_ColArbiterTest, CleanupDropsContactsOlderThanTheDelayAndMarksTheRest) 
     EXPECT_FALSE(old6->active);
     EXPECT_EQ(old7->arbiter, nullptr);
     EXPECT_EQ(a->oc1, now);
-    EXPECT_EQ(a->c1, now->inner.get());
+    EXPECT_EQ(a->c1, &now->inner);
     EXPECT_FALSE(a->hc2);
     EXPECT_FALSE(a->hpc2);
     EXPECT_TRUE(a->contacts->modified);
@@ -186,13 +182,11 @@ TEST_F(RI_ColArbiterTest, TheFirstSolverRecordFollowsTheListsHead) {
     for (const auto& c : cases) {
         RI_ColArbiter* a = arbiter();
         EXPECT_EQ(a->firstContact, nullptr);
-        EXPECT_EQ(a->firstInner, nullptr);
         a->stamp = 10;
         RI_Contact* made[3];
         for (int i = 0; i < 3; ++i) {
             made[i] = a->injectContact(0, 0, 0, 1, 0, i + 1);
             EXPECT_EQ(a->firstContact, made[i]);
-            EXPECT_EQ(a->firstInner, made[i]->inner.get());
         }
         // The last made is the head.
         for (int i = 0; i < 3; ++i)
@@ -201,7 +195,6 @@ TEST_F(RI_ColArbiterTest, TheFirstSolverRecordFollowsTheListsHead) {
         EXPECT_EQ(contactsOf(*a).size(), static_cast<size_t>(c.left));
         scene.retire(a);
         EXPECT_EQ(a->firstContact, nullptr);
-        EXPECT_EQ(a->firstInner, nullptr);
     }
 }
 
@@ -247,7 +240,6 @@ TEST_F(RI_ColArbiterTest, RetireGivesEveryContactBackAndResetsTheStepLength) {
     a->cleanupContacts();
     scene.retire(a);
     EXPECT_EQ(a->contacts->length, 0);
-    EXPECT_EQ(a->innards->length, 0);
     EXPECT_EQ(a->pre_dt, -1);
     EXPECT_EQ(a->oc1, nullptr);
     EXPECT_EQ(a->ref_edge1_, nullptr);

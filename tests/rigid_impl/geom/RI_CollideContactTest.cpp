@@ -152,7 +152,7 @@ TEST_F(RI_CollideContactTest, ReversingExchangesTheLocalPointsOfAPointContact) {
     RI_Shape* c = scene.circle(0.5, 1.3, 1.3);
     RI_Shape* b = scene.box(2, 2, 0, 0);
     ASSERT_TRUE(RI_Collide::contactCollide(c, b, arb.get(), false));
-    const rigid_impl::dynamics::RI_IContact& plain = *contacts()[0]->inner;
+    const rigid_impl::dynamics::RI_IContact& plain = contacts()[0]->inner;
     EXPECT_EQ(std::abs(arb->ref_vertex_), 1);
     // The corner (1, 1) in the box body's frame, the circle's centre in its.
     EXPECT_NEAR(plain.lr2x, 1, 1e-12);
@@ -160,7 +160,7 @@ TEST_F(RI_CollideContactTest, ReversingExchangesTheLocalPointsOfAPointContact) {
     EXPECT_EQ(plain.lr1x, 0);
     auto other = core::make<RI_ColArbiter>();
     ASSERT_TRUE(RI_Collide::contactCollide(c, b, other.get(), true));
-    const rigid_impl::dynamics::RI_IContact& reversed = *other->contacts->begin()->inner;
+    const rigid_impl::dynamics::RI_IContact& reversed = other->contacts->begin()->inner;
     EXPECT_EQ(reversed.lr1x, plain.lr2x);
     EXPECT_EQ(reversed.lr1y, plain.lr2y);
     EXPECT_EQ(reversed.lr2x, plain.lr1x);
@@ -232,7 +232,7 @@ TEST_F(RI_CollideContactTest, PointsAreRenewedByTheirIds) {
     ASSERT_TRUE(RI_Collide::contactCollide(lower, upper, arb.get(), false));
     RI_Contact* first = byHash(0);
     ASSERT_TRUE(first);
-    first->inner->jnAcc = 2.5;
+    first->inner.jnAcc = 2.5;
     arb->jrAcc = 1;
     arb->stamp = 2;
     ASSERT_TRUE(RI_Collide::contactCollide(lower, upper, arb.get(), false));
@@ -240,7 +240,7 @@ TEST_F(RI_CollideContactTest, PointsAreRenewedByTheirIds) {
     EXPECT_EQ(byHash(0), first);
     EXPECT_FALSE(first->fresh);
     EXPECT_EQ(first->stamp, 2);
-    EXPECT_EQ(first->inner->jnAcc, 2.5) << "the impulse carries over";
+    EXPECT_EQ(first->inner.jnAcc, 2.5) << "the impulse carries over";
     EXPECT_EQ(arb->jrAcc, 1);
     // Apart: nothing is touched, the old points keep their stamp.
     RI_Shape* away = scene.box(2, 2, 0, 5);
@@ -376,8 +376,8 @@ TEST_F(RI_CollideContactTest, TwoListedBoxesMakeTheManifoldOfTheRingWalk) {
                arb->ref_edge2_.get(),
                {}};
         for (RI_Contact* c = arb->contacts->begin(); c; c = c->next.get())
-            f.numbers.insert(f.numbers.end(), {c->px, c->py, c->dist, static_cast<double>(c->hash), c->inner->lr1x,
-                                               c->inner->lr1y, static_cast<double>(c->posOnly)});
+            f.numbers.insert(f.numbers.end(), {c->px, c->py, c->dist, static_cast<double>(c->hash), c->inner.lr1x,
+                                               c->inner.lr1y, static_cast<double>(c->posOnly)});
         return f;
     };
     std::mt19937 random(5);
