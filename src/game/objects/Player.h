@@ -168,6 +168,10 @@ public:
     // until the state ends, so bursts during play find theirs instead of
     // making them (and allocating) mid-match.
     static void PrepareBloodGraphics();
+    // Fills the match's blood group with dead particles, enough for the
+    // busiest match, so bursts during play take them instead of making new
+    // ones.
+    static void PrepareBloodParticles();
     // Ends the pending timed power-up at once, then holds the new one (null:
     // none) to run after steps alive updates.
     virtual void DelayPowerUpDeactivate(DelayedAction action, double steps);
