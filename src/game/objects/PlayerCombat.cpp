@@ -217,9 +217,12 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
 void Player::PrepareBloodParticles() {
     if (!Globals::bloodParts) return;
     // Waiting dead, so a burst takes them as it would take spent blood, in
-    // the same order it would make new particles.
+    // the same order it would make new particles. Each shows a blood
+    // graphic already, as spent blood does: its frame region is then set
+    // back in place for the next one instead of made.
     while (Globals::bloodParts->length < kBloodParticlesMadeAhead) {
         auto particle = core::make<OrbParticleExt>(OrbParticleExt::Undrawn{});
+        particle->makeGraphic(kRedSizeFrom, kRedSizeFrom, bloodRed(0));
         particle->kill();
         Globals::bloodParts->add(particle);
     }
