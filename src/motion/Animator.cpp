@@ -129,8 +129,7 @@ core::Ref<IGenericActuator> Animator::tween(const core::Ref<core::Object>& targe
 }
 
 core::Ref<IGenericActuator> Animator::timer(double duration, ActuatorKind customActuator) {
-    return tween(core::make<_Animator::TweenTimer>(0), duration, core::make<_Animator::TweenTimer>(1), false,
-                 customActuator);
+    return tween(_Animator::TweenTimer::make(0), duration, _Animator::TweenTimer::make(1), false, customActuator);
 }
 
 core::Ref<IGenericActuator> Animator::apply(const core::Ref<core::Object>& target,

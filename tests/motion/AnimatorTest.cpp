@@ -159,6 +159,55 @@ TEST_F(AnimatorTest, ATimersCounterStopsByItsHandleOrWithoutNames) {
     EXPECT_FALSE(other->active);
 }
 
+TEST_F(AnimatorTest, ARecycledTimerKeepsNothingOfItsLastRun) {
+    // A timer nothing holds is recycled once it ends or is stopped: its
+    // counters and its handler's argument list come back for the next timer,
+    // and what the arguments held goes at once.
+    const struct {
+        const char* name;
+        bool stopped;
+    } cases[] = {{"ended", false}, {"stopped", true}};
+    uint64_t now = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto argument = record({{"x", 1}});
+        const core::WeakRef<core::Record> watched(argument.get());
+        int calls = 0;
+        const core::Object* counter = nullptr;
+        const core::Array* list = nullptr;
+        {
+            auto arguments = GenericActuator::argumentList();
+            arguments->push(core::Value(argument));
+            list = arguments.get();
+            auto timer = core::ref_cast<GenericActuator>(Animator::timer(1));
+            counter = timer->target.get();
+            timer->delay(0.5)->onComplete(handler([&calls] { ++calls; }), arguments);
+            if (c.stopped) Animator::stop(timer, core::Value(), false, false);
+        }
+        argument = nullptr;
+        EXPECT_TRUE(watched.get()) << "held until the timer is dropped";
+        world.frameAt(now += 1500);  // the timer ends, unless stopped
+        world.frameAt(now += 100);   // and is dropped
+        EXPECT_EQ(calls, c.stopped ? 0 : 1);
+        EXPECT_FALSE(watched.get()) << "let go of with the timer";
+
+        auto arguments = GenericActuator::argumentList();
+        EXPECT_EQ(arguments.get(), list);
+        EXPECT_TRUE(arguments->items.empty());
+        auto next = core::ref_cast<SimpleActuator>(Animator::timer(1));
+        ASSERT_EQ(next->target.get(), counter) << "the counter came back";
+        EXPECT_EQ(core::getProperty(*next->target.get(), "progress").asFloat(), 0);
+        EXPECT_EQ(core::getProperty(*next->properties, "progress").asFloat(), 1);
+        EXPECT_FALSE(next->_onComplete || next->_onCompleteParams || next->_onUpdate || next->_onRepeat);
+        EXPECT_EQ(next->_delay, 0);
+        world.frameAt(now += 999);
+        EXPECT_TRUE(next->active);
+        world.frameAt(now += 1);
+        EXPECT_FALSE(next->active) << "a full second of its own";
+        EXPECT_EQ(calls, c.stopped ? 0 : 1) << "the last run's handler stays with it";
+    }
+}
+
 TEST_F(AnimatorTest, TheLibraryLeavesTheMapWithItsLastActuator) {
     auto target = record({{"x", 0}});
     auto first = Animator::getLibrary(target.get());

@@ -26,6 +26,7 @@
 
 #include "core/ClassInfo.h"
 #include "utilities/ButtonTypes.h"
+#include "utilities/PickUpCounts.h"
 #include "utilities/PowerUpType.h"
 #include "utilities/extensionClasses/OrbSpriteWithChildren.h"
 
@@ -103,7 +104,7 @@ public:
     // One entry per kill. Weak: knights name each other both ways.
     std::vector<core::WeakRef<Player>> killedBy;
     std::vector<core::WeakRef<Player>> killedOther;
-    std::map<utilities::PowerUpType, int32_t> pickedUpPowerup;
+    utilities::PickUpCounts pickedUpPowerup;
     int32_t lanceKills = 0;
     int32_t laserKills = 0;
     // Above 0 in the dying and the respawning phase; markers only.
@@ -168,6 +169,10 @@ public:
     // until the state ends, so bursts during play find theirs instead of
     // making them (and allocating) mid-match.
     static void PrepareBloodGraphics();
+    // Fills the match's blood group with dead particles, enough for the
+    // busiest match, so bursts during play take them instead of making new
+    // ones.
+    static void PrepareBloodParticles();
     // Ends the pending timed power-up at once, then holds the new one (null:
     // none) to run after steps alive updates.
     virtual void DelayPowerUpDeactivate(DelayedAction action, double steps);

@@ -34,6 +34,10 @@ namespace {
 constexpr int32_t kBloodParticles = 25;
 // The last five particles of a burst are in the dying knight's colour.
 constexpr int32_t kFirstColouredParticle = 20;
+// Ten bursts: at its busiest (four hardcore knights on rapid fire) a match
+// has about 190 blood particles alive at once after a minute, 211 after half
+// an hour; only a busier moment than that makes new ones.
+constexpr int32_t kBloodParticlesMadeAhead = 10 * kBloodParticles;
 // The sizes of a burst's particles: red ones 1 to 3 pixels, coloured ones 2
 // to 5 (a draw never reaches the upper bound).
 constexpr int32_t kRedSizeFrom = 1, kRedSizeTo = 4;
@@ -180,6 +184,7 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
             const core::Ref<OrbParticleExt> particle =
                 core::ref_cast<OrbParticleExt>(Globals::bloodParts->recycle(&OrbParticleExt::staticClass(), {}, true));
             if (!particle) continue;
+            particle->claim();
             particle->reset(0, 0);
             particle->revive();
             int32_t size = 0;
@@ -207,6 +212,20 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
     _bloodEmitter->particleDrag->y = 200;
     if (Globals::bloodLayer) Globals::bloodLayer->add(_bloodEmitter);
     _bloodEmitter->start(true, 5, 0.1, kBloodParticles, 15);
+}
+
+void Player::PrepareBloodParticles() {
+    if (!Globals::bloodParts) return;
+    // Waiting dead, so a burst takes them as it would take spent blood, in
+    // the same order it would make new particles. Each shows a blood
+    // graphic already, as spent blood does: its frame region is then set
+    // back in place for the next one instead of made.
+    while (Globals::bloodParts->length < kBloodParticlesMadeAhead) {
+        auto particle = core::make<OrbParticleExt>(OrbParticleExt::Undrawn{});
+        particle->makeGraphic(kRedSizeFrom, kRedSizeFrom, bloodRed(0));
+        particle->kill();
+        Globals::bloodParts->add(particle);
+    }
 }
 
 void Player::PrepareBloodGraphics() {

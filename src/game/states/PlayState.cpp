@@ -153,6 +153,7 @@ void PlayState::setUpArena(bool respawnRingsOverKnights) {
     objects::Terrain::CreateBoundingBoxTerrain();
     makeLayers(respawnRingsOverKnights);
     objects::Player::PrepareBloodGraphics();
+    objects::Player::PrepareBloodParticles();
     objects::powerUps::PowerUp::PrepareGraphics();
     Globals::bloodLayer->add(utilities::BackgroundGenerator::GenerateEmitterBackground());
 

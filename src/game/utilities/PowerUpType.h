@@ -1,8 +1,8 @@
 #pragma once
 // The kinds of pick-up. `random` stands for any kind when the match asks for
 // a pick-up and counts the disguised ones in the statistics; the others name
-// one kind class each. The knights count their pick-ups in a map keyed by
-// these values.
+// one kind class each. The knights count their pick-ups by these values
+// (PickUpCounts).
 //
 // Two values are the same kind exactly when their indices are equal.
 

@@ -2,6 +2,12 @@
 // The counter of a timer: motion::Animator::timer tweens its progress from 0
 // to 1 over the timer's duration. Each timer has one of its own, so timers
 // never stop one another; the timer's actuator owns it.
+//
+// Counters are reused: a recycled timer's actuator (see
+// actuators::SimpleActuator) gives back its counter and its end value when
+// nothing else holds them, strongly or weakly, and the next timer takes them
+// with the progress set afresh. A timer started at every taken pick-up then
+// allocates no counter.
 
 #include "core/ClassInfo.h"
 
@@ -11,6 +17,14 @@ class TweenTimer final : public core::Object {
     CORE_CLASS(TweenTimer)
 public:
     explicit TweenTimer(double progress = 0) : progress(progress) {}
+
+    // A counter at the progress: one given back, else a new one.
+    static core::Ref<TweenTimer> make(double progress);
+    // Keeps the object for make when it is a counter and the caller's
+    // reference is the only one left; otherwise lets go of it as usual.
+    static void giveBack(core::Ref<core::Object> object);
+    // How many given-back counters wait at most.
+    static constexpr size_t kMaxSpare = 128;
 
     double progress;
 };

@@ -1,5 +1,8 @@
 #include "motion/actuators/GenericActuator.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "core/Error.h"
@@ -7,6 +10,44 @@
 #include "motion/Animator.h"
 
 namespace motion::actuators {
+
+namespace {
+// Emptied argument lists of recycled actuators; made on first use, never
+// destroyed, like the frame list.
+std::vector<core::Ref<core::Array>>& spareArgumentLists() {
+    static auto* spares = new std::vector<core::Ref<core::Array>>();
+    return *spares;
+}
+constexpr size_t kMaxSpareArgumentLists = 64;
+// Handlers take this many arguments at most without a list of their own for
+// the call.
+constexpr size_t kInlineArguments = 4;
+}  // namespace
+
+core::Ref<core::Array> GenericActuator::argumentList() {
+    std::vector<core::Ref<core::Array>>& spares = spareArgumentLists();
+    if (spares.empty()) return core::make<core::Array>();
+    core::Ref<core::Array> list = std::move(spares.back());
+    spares.pop_back();
+    return list;
+}
+
+void GenericActuator::giveBackArgumentList(core::Ref<core::Array>& list) {
+    core::Ref<core::Array> taken = std::move(list);
+    // One that someone else holds is theirs.
+    if (!taken || taken->refCount() != 1 || taken->hasWeakBlock()) return;
+    std::vector<core::Ref<core::Array>>& spares = spareArgumentLists();
+    if (spares.size() >= kMaxSpareArgumentLists) return;
+    // What the arguments held goes now, as it would with the list.
+    taken->items.clear();
+    spares.push_back(std::move(taken));
+}
+
+void GenericActuator::giveBackArgumentLists() {
+    giveBackArgumentList(_onCompleteParams);
+    giveBackArgumentList(_onRepeatParams);
+    giveBackArgumentList(_onUpdateParams);
+}
 
 GenericActuator::GenericActuator(const core::Ref<core::Object>& target, double duration,
                                  const core::Ref<core::Object>& properties)
@@ -54,8 +95,14 @@ core::Value GenericActuator::callHandler(const core::Ref<core::Function>& handle
     if (!running) return core::Value();
     if (!parameters || parameters->items.empty()) return running->call();
     // A copy, so a handler that changes its own parameter list does not pull
-    // the arguments from under the call.
-    std::vector<core::Value> arguments = parameters->items;
+    // the arguments from under the call; a few fit on the stack.
+    const std::vector<core::Value>& items = parameters->items;
+    if (items.size() <= kInlineArguments) {
+        std::array<core::Value, kInlineArguments> arguments;
+        std::copy(items.begin(), items.end(), arguments.begin());
+        return running->call(std::span<const core::Value>(arguments.data(), items.size()));
+    }
+    std::vector<core::Value> arguments = items;
     return running->call(arguments);
 }
 
@@ -93,7 +140,7 @@ core::Ref<IGenericActuator> GenericActuator::onComplete(core::Ref<core::Function
                                                         core::Ref<core::Array> parameters) {
     core::Ref<IGenericActuator> self(this);
     _onComplete = std::move(handler);
-    _onCompleteParams = parameters ? std::move(parameters) : core::make<core::Array>();
+    _onCompleteParams = std::move(parameters);
     if (duration == 0) complete();
     return self;
 }
@@ -101,14 +148,14 @@ core::Ref<IGenericActuator> GenericActuator::onComplete(core::Ref<core::Function
 core::Ref<IGenericActuator> GenericActuator::onRepeat(core::Ref<core::Function> handler,
                                                       core::Ref<core::Array> parameters) {
     _onRepeat = std::move(handler);
-    _onRepeatParams = parameters ? std::move(parameters) : core::make<core::Array>();
+    _onRepeatParams = std::move(parameters);
     return core::Ref<IGenericActuator>(this);
 }
 
 core::Ref<IGenericActuator> GenericActuator::onUpdate(core::Ref<core::Function> handler,
                                                       core::Ref<core::Array> parameters) {
     _onUpdate = std::move(handler);
-    _onUpdateParams = parameters ? std::move(parameters) : core::make<core::Array>();
+    _onUpdateParams = std::move(parameters);
     return core::Ref<IGenericActuator>(this);
 }
 

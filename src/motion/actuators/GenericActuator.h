@@ -108,6 +108,13 @@ public:
         (void)sendEvent;
     }
 
+    // A list for a handler's arguments (onComplete, onRepeat, onUpdate): an
+    // emptied one that a recycled actuator gave back, else a new one. A
+    // handler given such a list instead of a closure over its arguments, as
+    // the game's tweens at every kill and every taken pick-up are, then
+    // allocates nothing once warm.
+    static core::Ref<core::Array> argumentList();
+
 protected:
     // Back to the state the constructor gives for these arguments, every
     // option and handler let go, so that a recycled actuator (see
@@ -118,6 +125,12 @@ protected:
     // call, so a handler that replaces itself, or stops or drops its own
     // actuator, never frees what is running.
     static core::Value callHandler(const core::Ref<core::Function>& handler, const core::Ref<core::Array>& parameters);
+    // Lets go of the handlers' argument lists; each that nothing else held
+    // (strongly or weakly) is emptied at once and kept for argumentList.
+    void giveBackArgumentLists();
+
+private:
+    static void giveBackArgumentList(core::Ref<core::Array>& list);
 };
 
 }  // namespace motion::actuators

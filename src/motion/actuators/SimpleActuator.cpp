@@ -7,6 +7,7 @@
 #include "core/Number.h"
 #include "core/Record.h"
 #include "motion/Animator.h"
+#include "motion/_Animator/TweenTimer.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
@@ -38,6 +39,16 @@ double clockSeconds() { return platform::system::getTimer() / 1000.0; }
 
 bool isZero(const core::Value& value) { return value.isNumber() && value.asFloat() == 0; }
 
+// Calls visit(name) for each property of the class and its bases, the
+// bases' first, until it answers false (then answers false too).
+template <class Visit>
+bool eachPropertyName(const core::ClassInfo& info, Visit& visit) {
+    if (info.parent() && !eachPropertyName(*info.parent(), visit)) return false;
+    for (const auto& property : info.properties())
+        if (!visit(property.name)) return false;
+    return true;
+}
+
 // Calls visit(name) for each field name of the object, in order, until it
 // answers false. A record's names are read in place (reading values from
 // the record or the target does not change the record).
@@ -48,8 +59,10 @@ void eachFieldName(core::Object* object, Visit visit) {
             if (!visit(field.first)) return;
         return;
     }
-    for (const std::string& name : core::member::fieldNames(object))
-        if (!visit(name)) return;
+    if (!object || dynamic_cast<core::Array*>(object)) return;
+    // A class instance: its registered properties, the base classes' first,
+    // as core::member::fieldNames lists them, read in place.
+    eachPropertyName(object->classInfo(), visit);
 }
 
 bool isRotation(const std::string& name) {
@@ -89,7 +102,12 @@ void SimpleActuator::recycle(core::Ref<SimpleActuator> finished) {
     if (typeid(actuator) != typeid(SimpleActuator) || actuator.refCount() != 1 || actuator.hasWeakBlock()) return;
     std::vector<core::Ref<SimpleActuator>>& pool = recycledActuators();
     if (pool.size() >= kMaxRecycled) return;
-    // What the tween held goes now, as it would with the actuator.
+    // What the tween held goes now, as it would with the actuator; a
+    // timer's counters and the handlers' argument lists are kept for the
+    // next ones when nothing else holds them.
+    core::Ref<core::Object> counter(finished->target.get());
+    core::Ref<core::Object> endValue = finished->properties;
+    finished->giveBackArgumentLists();
     finished->resetTo(nullptr, 0, nullptr);
     for (core::Ref<PropertyDetails>& details : finished->propertyDetails) {
         // A record someone else still holds is left to them.
@@ -98,6 +116,10 @@ void SimpleActuator::recycle(core::Ref<SimpleActuator> finished) {
         finished->_spareDetails.push_back(std::move(details));
     }
     finished->propertyDetails.clear();
+    // Once the property records have let go of it too; the counter last, so
+    // the next timer's counter is this one's.
+    _Animator::TweenTimer::giveBack(std::move(endValue));
+    _Animator::TweenTimer::giveBack(std::move(counter));
     pool.push_back(std::move(finished));
 }
 

@@ -43,6 +43,7 @@
 #include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
 #include "utilities/extensionClasses/Collider.h"
+#include "utilities/extensionClasses/OrbParticleExt.h"
 
 namespace player_test {
 
@@ -558,6 +559,36 @@ TEST_F(PlayerTest, TheSameSeedRepeatsTheSameFight) {
     const std::string first = run(11);
     EXPECT_EQ(run(11), first);
     EXPECT_NE(run(12), first);
+}
+
+// Blood made ahead for a match plays as the blood a burst makes: the game's
+// draws in the same order, the same drops, and nothing new made.
+TEST_F(PlayerTest, BloodMadeAheadPlaysAsBloodMadeByTheBurst) {
+    auto run = [this](bool madeAhead) {
+        arena.reset();
+        arena = std::make_unique<testsupport::KnightArena>();
+        orb::util::OrbRandom::seedAll(7);
+        auto knight = arena->knight(0);
+        if (madeAhead) Player::PrepareBloodParticles();
+        const int32_t before = Globals::bloodParts->length;
+        std::string trace;
+        for (int burst = 0; burst < 3; ++burst) {
+            knight->BloodExplosion(40, -30, 0, burst == 1);
+            step(20);
+        }
+        if (madeAhead) {
+            EXPECT_EQ(Globals::bloodParts->length, before) << "every drop was made ahead";
+        }
+        for (const auto& member : Globals::bloodParts->members) {
+            const auto* drop = dynamic_cast<const utilities::extensionClasses::OrbParticleExt*>(member.get());
+            if (!drop || !drop->exists) continue;
+            trace += std::to_string(drop->x) + "," + std::to_string(drop->y) + "," + std::to_string(drop->width) + "," +
+                     std::to_string(drop->velocityFactor) + ";";
+        }
+        return trace + std::to_string(Globals::randomFloat());
+    };
+    const std::string made = run(false);
+    EXPECT_EQ(run(true), made);
 }
 
 TEST_F(PlayerTest, RandomRedStaysDark) {

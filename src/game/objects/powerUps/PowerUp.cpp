@@ -7,6 +7,7 @@
 #include "core/Error.h"
 #include "core/Record.h"
 #include "motion/Animator.h"
+#include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/IGenericActuator.h"
 #include "objects/Player.h"
 #include "orb/OrbG.h"
@@ -49,6 +50,18 @@ void retireShine(orb::OrbSprite& shine) {
     if (!shine.animation) return;
     shine.kill();
     shine.destroy();
+}
+
+// The handler of every taken pick-up's timer: retires the shine it is
+// given. One for all, made on first use.
+const core::Ref<core::Function>& retireShineHandler() {
+    static const core::Ref<core::Function> handler =
+        core::make<core::Function>([](std::span<const core::Value> arguments) {
+            if (arguments.empty()) return core::Value();
+            if (const core::Ref<orb::OrbSprite> shine = arguments[0].as<orb::OrbSprite>()) retireShine(*shine);
+            return core::Value();
+        });
+    return handler;
 }
 
 }  // namespace
@@ -133,11 +146,11 @@ void PowerUp::Remove(bool pickedUp) {
         if (pickedUp) {
             // Every further Remove of the same update starts one more timer;
             // the first to end retires the shine, the rest find it gone.
-            motion::Animator::timer(kPickedUpShineSeconds)
-                ->onComplete(core::make<core::Function>([shine](std::span<const core::Value>) {
-                    retireShine(*shine);
-                    return core::Value();
-                }));
+            // The shine is the handler's argument, in a list the tween library
+            // empties and reuses once the timer ends or is dropped.
+            core::Ref<core::Array> arguments = motion::actuators::GenericActuator::argumentList();
+            arguments->push(core::Value(shine));
+            motion::Animator::timer(kPickedUpShineSeconds)->onComplete(retireShineHandler(), arguments);
             shine->animation->play("pickedUp");
         } else {
             retireShine(*shine);

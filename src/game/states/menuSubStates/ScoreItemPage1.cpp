@@ -31,10 +31,7 @@ constexpr int32_t kPickUpIconCount = 7;
 constexpr double kPickUpFirstX = 56;
 constexpr double kPickUpStep = 15;
 
-int32_t pickUpCount(const objects::Player& player, utilities::PowerUpType kind) {
-    auto found = player.pickedUpPowerup.find(kind);
-    return found == player.pickedUpPowerup.end() ? 0 : found->second;
-}
+int32_t pickUpCount(const objects::Player& player, utilities::PowerUpType kind) { return player.pickedUpPowerup[kind]; }
 
 }  // namespace
 

@@ -13,6 +13,14 @@ std::vector<core::WeakRef<objects::Player>> OrbParticleExt::players;
 
 OrbParticleExt::OrbParticleExt() { velocityFactor = Globals::randomFloat(0, 2) * 0.01; }
 
+OrbParticleExt::OrbParticleExt(Undrawn) : _undrawn(true) {}
+
+void OrbParticleExt::claim() {
+    if (!_undrawn) return;
+    _undrawn = false;
+    velocityFactor = Globals::randomFloat(0, 2) * 0.01;
+}
+
 void OrbParticleExt::updatePlayers(const std::vector<core::Ref<objects::Player>>& list) {
     players.assign(list.begin(), list.end());
 }

@@ -23,6 +23,13 @@ class OrbParticleExt : public orb::effects::particles::OrbParticle {
 public:
     // Draws velocityFactor: uniform in [0, 0.02).
     OrbParticleExt();
+    // For a particle made ahead of need (a match's blood, before the first
+    // kill): the factor is drawn by its first claim instead, so the game's
+    // draws come in the order they would if it had been made then.
+    struct Undrawn {};
+    explicit OrbParticleExt(Undrawn);
+    // Draws the factor of a particle made Undrawn, the first time only.
+    void claim();
 
     double velocityFactor = 0;
     // Set to 1 on the knights' blood particles; the drift does not read it.
@@ -35,6 +42,9 @@ public:
     // The star's velocity becomes minus the sum of the knights' velocities
     // times its factor, then the particle ages and moves.
     void update() override;
+
+private:
+    bool _undrawn = false;
 };
 
 }  // namespace utilities::extensionClasses

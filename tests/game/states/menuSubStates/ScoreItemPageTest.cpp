@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "states/menuSubStates/ScoreItemPage2.h"
 #include "states/menuSubStates/ScoreItemPage3.h"
 #include "utilities/Globals.h"
+#include "utilities/PickUpCounts.h"
 #include "utilities/PowerUpType.h"
 #include "utilities/plugins/AlphaFade.h"
 
@@ -63,7 +63,7 @@ protected:
 
 struct PickUps {
     const char* name;
-    std::map<PowerUpType, int32_t> counts;
+    utilities::PickUpCounts counts;
     std::vector<Shown> expected;
 };
 
