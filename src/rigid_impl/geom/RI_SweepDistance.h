@@ -13,7 +13,12 @@
 // the bodies at a trial fraction, take the distance, bound how fast the gap
 // can close and step on by the largest time that cannot skip a contact. They
 // move the bodies and the event's shapes' world data, and leave them at the
-// last fraction evaluated (the body's `sweepTime` records it).
+// last fraction evaluated (the body's `sweepTime` records it). A sweep of two
+// moving bodies first bounds the distance from below with a cheap test at
+// its start and at the step's end; when that proves the advance would take
+// one stride past the end and never come within reach, only the poses'
+// arithmetic of those two evaluations is done and the shapes placed at the
+// end, the same bits without the measuring.
 
 #include "RI_ToiEvent.h"
 

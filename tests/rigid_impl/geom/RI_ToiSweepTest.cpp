@@ -2,11 +2,20 @@
 // sweep gives up or declines, and the pooled event that carries the answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
 #include "rigid/Config.h"
 #include "rigid_impl/geom/RI_SweepDistance.h"
 #include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
+#include "rigid_impl/shape/RI_Edge.h"
+#include "rigid_impl/shape/RI_Polygon.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "support/FreshPhysics.h"
 #include "support/NarrowScene.h"
@@ -197,6 +206,103 @@ TEST_F(RI_ToiSweepTest, RotatingBoxesMeetWithoutSkippingTheirContact) {
             s->body->sweepValidate(s);
         }
         ASSERT_GT(gap(ra, rb) + kSlop, 0) << "at fraction " << f;
+    }
+}
+
+// The plain conservative advancement of two moving shapes that never come
+// within the threshold: place both at t, measure, step on by the gap over
+// the fastest closing, and place them at the step's end once past it.
+void advanceByHand(RI_Shape* s1, RI_Shape* s2, double dt, double slop) {
+    auto* b1 = s1->body;
+    auto* b2 = s2->body;
+    const double bias = std::abs(b1->angvel) * s1->sweepCoef + std::abs(b2->angvel) * s2->sweepCoef;
+    auto w1 = core::make<RI_Vec2>();
+    auto w2 = core::make<RI_Vec2>();
+    auto axis = core::make<RI_Vec2>();
+    auto place = [&](double t) {
+        b1->sweepIntegrate(t * dt);
+        b1->sweepValidate(s1);
+        b2->sweepIntegrate(t * dt);
+        b2->sweepValidate(s2);
+        return RI_SweepDistance::distance(s1, s2, w1.get(), w2.get(), axis.get()) + slop;
+    };
+    for (double t = 0;;) {
+        const double sep = place(t);
+        ASSERT_GE(sep, rigid::Config::distanceThresholdCCD) << "the case comes within the threshold at " << t;
+        const double approach = (b2->velx - b1->velx) * axis->x + (b2->vely - b1->vely) * axis->y;
+        t += std::max(sep / ((bias - approach) * dt), 1e-6);
+        if (t >= 1) {
+            ASSERT_GE(place(1), rigid::Config::distanceThresholdCCD);
+            return;
+        }
+    }
+}
+
+// Every bit a sweep leaves on a body and its placed shape.
+std::vector<uint64_t> sweptBits(RI_Shape* s) {
+    const auto* b = s->body;
+    std::vector<double> v = {b->posx, b->posy, b->rot, b->axisx, b->axisy, b->sweepTime, s->worldCOMx, s->worldCOMy};
+    if (s->polygon) {
+        for (RI_Vec2* g = s->polygon->gverts->next.get(); g; g = g->next.get()) v.insert(v.end(), {g->x, g->y});
+        for (auto* n = s->polygon->edges->head; n; n = n->next) {
+            const auto& e = *n->elt;
+            v.insert(v.end(), {e.gnormx, e.gnormy, e.gprojection, e.tp0, e.tp1});
+        }
+    }
+    std::vector<uint64_t> bits;
+    for (double x : v) bits.push_back(std::bit_cast<uint64_t>(x));
+    return bits;
+}
+
+TEST_F(RI_ToiSweepTest, AWallTurningPastBodiesLeavesTheBitsOfThePlainAdvance) {
+    // A long wall turning on its centre (as a tumbler's side does) and a
+    // body falling towards it from several gaps, in pixels, never close
+    // enough to meet: bodies more than a step's closing away are proved
+    // apart without a distance taken, nearer ones advance in several
+    // evaluations; both leave every pose and placed shape as the plain
+    // advance does.
+    struct Case {
+        const char* name;
+        bool circle;
+        double gap;  // from the wall's face at the start
+        bool measured;
+    };
+    const Case cases[] = {
+        {"circle, just clear", true, 1.5, true},
+        {"circle, a few pixels", true, 6, false},
+        {"circle, far", true, 40, false},
+        {"box, just clear", false, 3, true},
+        {"box, a few pixels", false, 6, false},
+        {"box, far", false, 40, false},
+        {"box, beyond the wall's end", false, 200, false},
+    };
+    const double dt = 1.0 / 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&](testsupport::NarrowScene& s) {
+            RI_Shape* wall = s.box(340, 10, 0, 0);
+            RI_Shape* body = c.circle ? s.circle(5, 120, 10 + c.gap) : s.box(10, 10, 120, 10 + c.gap, 0.3);
+            moving(wall, 3, -2, -std::numbers::pi / 4);
+            moving(body, 20, -30, 0.5);
+            for (RI_Shape* x : {wall, body}) {
+                x->validate_sweepRadius();
+                x->body->sweepTime = dt;
+            }
+            return std::pair{wall, body};
+        };
+        auto [wall, body] = make(scene);
+        auto e = event(wall, body);
+        e->kinematic = true;
+        e->c1->x = 777;
+        RI_SweepDistance::dynamicSweep(e.get(), dt, 0, kSlop);
+        EXPECT_EQ(e->toi, -1);
+        EXPECT_EQ(e->c1->x != 777, c.measured);
+
+        testsupport::NarrowScene plain;
+        auto [pw, pb] = make(plain);
+        advanceByHand(pw, pb, dt, kSlop);
+        EXPECT_EQ(sweptBits(wall), sweptBits(pw));
+        EXPECT_EQ(sweptBits(body), sweptBits(pb));
     }
 }
 
