@@ -160,6 +160,14 @@ bool placeIsFree(const orb::util::OrbPoint& p, const std::vector<core::Ref<objec
     return true;
 }
 
+// The hit boxes of removed pick-ups go before the next drop is made, which
+// takes their points from the engine's pool.
+void releaseRemovedHitBoxes() {
+    if (!Globals::powerUpLayer) return;
+    for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members)
+        if (auto* pickUp = dynamic_cast<objects::powerUps::PowerUp*>(member.get())) pickUp->releaseHitBox();
+}
+
 }  // namespace
 
 void PlayState::doCountDown() {
@@ -229,6 +237,9 @@ void PlayState::updatePowerupTimer() {
         powerups.erase(powerups.begin());
         if (oldest) oldest->Despawn();
     }
+    // Here, after the step: a pick-up made inside it (an affect-all
+    // disguised one taken) must leave the boxes its handlers may reach.
+    releaseRemovedHitBoxes();
     powerups.push_back(CreatePowerUps());
 }
 

@@ -143,9 +143,14 @@ void PowerUp::Remove(bool pickedUp) {
             retireShine(*shine);
         }
     }
+    _removed = true;
     kill();
     if (collider) collider->kill();
     destroy();
+}
+
+void PowerUp::releaseHitBox() {
+    if (_removed && collider) collider->destroy();
 }
 
 void PowerUp::Despawn() { isDespawning = true; }

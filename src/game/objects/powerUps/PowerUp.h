@@ -7,9 +7,11 @@
 //
 // The match makes pick-ups and puts them into the power-up layer; the shine
 // (a child) goes into the shine layer and the hit box into the collision
-// layer. A removed pick-up is destroyed and never reused. A timed effect
-// outlives its pick-up: the knight holds the kind's deactivation, which
-// touches only the knight, until its time is up.
+// layer. A removed pick-up is destroyed and never reused, but stays in its
+// layer, where its place counts as taken; its hit box waits out of the world
+// until the match's next drop releases it. A timed effect outlives its
+// pick-up: the knight holds the kind's deactivation, which touches only the
+// knight, until its time is up.
 
 #include <cstdint>
 #include <functional>
@@ -68,6 +70,13 @@ public:
     // at once. Safe to repeat within one update (an affect-all pick-up is
     // taken once per knight).
     virtual void Remove(bool pickedUp = false);
+    // Destroys the hit box of a removed pick-up: its points go back to the
+    // engine's pool, where the next pick-up's sprites find them, and its
+    // body goes. Remove only takes the box out of the world, because the
+    // hit handlers of the step that took the pick-up may still reach the
+    // pick-up through the body; the match's drop timer calls this before
+    // its next drop, after the step. Nothing for a pick-up still in play.
+    void releaseHitBox();
     // Starts the fade-out; the box can still be taken while it fades.
     void Despawn() override;
     // The golden shine and the affect-all frame.
@@ -77,6 +86,9 @@ public:
     void update() override;
 
 protected:
+    // Remove has run.
+    bool _removed = false;
+
     // A timed kind taken: its sound; its deactivation handed to the knight
     // for the duration (scaled by the power-up duration modifier), which
     // first ends the timed effect the knight still runs; then the effect
