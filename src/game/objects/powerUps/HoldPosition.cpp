@@ -9,23 +9,31 @@ namespace objects::powerUps {
 
 using utilities::Globals;
 
+namespace {
+
+void holdPositionOff(Player& knight) {
+    knight.allowMovement = true;
+    knight.holdPosition = false;
+}
+
+}  // namespace
+
 HoldPosition::HoldPosition(double X, double Y)
     : PowerUp(X, Y, utilities::Graphics::powerUpHoldposition, utilities::PowerUpType::holdPosition) {}
 
 HoldPosition::~HoldPosition() = default;
 
 void HoldPosition::Activate(Player* player) {
-    activateTimed(player, utilities::Sound::holdposition, Globals::holdPositionDuration, [](Player& knight) {
-        knight.holdPosition = true;
-        knight.allowMovement = false;
-    });
+    activateTimed(
+        player, utilities::Sound::holdposition, Globals::holdPositionDuration,
+        [](Player& knight) {
+            knight.holdPosition = true;
+            knight.allowMovement = false;
+        },
+        &holdPositionOff);
 }
 
-void HoldPosition::Deactivate(Player* player) {
-    Player& knight = requireKnight(player);
-    knight.allowMovement = true;
-    knight.holdPosition = false;
-}
+void HoldPosition::Deactivate(Player* player) { holdPositionOff(requireKnight(player)); }
 
 CORE_DEFINE_CLASS(HoldPosition, "objects.powerUps.HoldPosition", PowerUp)
 

@@ -113,15 +113,11 @@ void PowerUp::Activate(Player* player) {
 
 void PowerUp::Deactivate(Player* player) { requireKnight(player); }
 
-void PowerUp::activateTimed(Player* player, const std::string& sound, double duration,
-                            const std::function<void(Player&)>& switchOn) {
+void PowerUp::activateTimed(Player* player, const std::string& sound, double duration, Switch switchOn,
+                            Switch switchOff) {
     Player& knight = requireKnight(player);
     playSound(sound);
-    // Holds the pick-up: the deactivation runs long after it was destroyed,
-    // and touches only the knight.
-    core::Ref<PowerUp> self(this);
-    knight.DelayPowerUpDeactivate([self](Player& k) { self->Deactivate(&k); },
-                                  duration * Globals::powerupDurationModifier);
+    knight.DelayPowerUpDeactivate(switchOff, duration * Globals::powerupDurationModifier);
     switchOn(knight);
     PowerUp::Activate(player);
 }

@@ -10,11 +10,10 @@
 // layer. A removed pick-up is destroyed and never reused, but stays in its
 // layer, where its place counts as taken; its hit box waits out of the world
 // until the match's next drop releases it. A timed effect outlives its
-// pick-up: the knight holds the kind's deactivation, which touches only the
+// pick-up: the knight holds the kind's switch-off, which touches only the
 // knight, until its time is up.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,12 +88,15 @@ protected:
     // Remove has run.
     bool _removed = false;
 
-    // A timed kind taken: its sound; its deactivation handed to the knight
-    // for the duration (scaled by the power-up duration modifier), which
-    // first ends the timed effect the knight still runs; then the effect
-    // switched on; then the base Activate.
-    void activateTimed(Player* player, const std::string& sound, double duration,
-                       const std::function<void(Player&)>& switchOn);
+    // What a timed kind does to a knight, switching its effect on or off.
+    using Switch = void (*)(Player&);
+    // A timed kind taken: its sound; `switchOff` (what the kind's Deactivate
+    // does) handed to the knight for the duration (scaled by the power-up
+    // duration modifier), which first ends the timed effect the knight
+    // still runs; then `switchOn`; then the base Activate. A plain function
+    // holds nothing of the pick-up, so the knight's pending switch-off
+    // allocates nothing.
+    void activateTimed(Player* player, const std::string& sound, double duration, Switch switchOn, Switch switchOff);
     static Player& requireKnight(Player* player);
     // The kind's sound, with the engine's defaults.
     static void playSound(const std::string& sound);

@@ -9,20 +9,24 @@ namespace objects::powerUps {
 
 using utilities::Globals;
 
+namespace {
+
+void tripleShotOff(Player& knight) { knight.splitShot = false; }
+
+}  // namespace
+
 TripleShot::TripleShot(double X, double Y)
     : PowerUp(X, Y, utilities::Graphics::powerUpTripleshot, utilities::PowerUpType::tripleShot) {}
 
 TripleShot::~TripleShot() = default;
 
 void TripleShot::Activate(Player* player) {
-    activateTimed(player, utilities::Sound::splitshot, Globals::splitShotDuration,
-                  [](Player& knight) { knight.splitShot = true; });
+    activateTimed(
+        player, utilities::Sound::splitshot, Globals::splitShotDuration,
+        [](Player& knight) { knight.splitShot = true; }, &tripleShotOff);
 }
 
-void TripleShot::Deactivate(Player* player) {
-    Player& knight = requireKnight(player);
-    knight.splitShot = false;
-}
+void TripleShot::Deactivate(Player* player) { tripleShotOff(requireKnight(player)); }
 
 CORE_DEFINE_CLASS(TripleShot, "objects.powerUps.TripleShot", PowerUp)
 

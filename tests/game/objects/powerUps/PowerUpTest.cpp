@@ -105,13 +105,19 @@ TEST_F(PowerUpTest, EachTimedKindSwitchesItsEffectForItsDuration) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             sounds.played.clear();
-            const core::Ref<PowerUp> pickUp = c.make();
+            core::Ref<PowerUp> pickUp = c.make();
             pickUp->Activate(knight.get());
             EXPECT_TRUE(c.on(*knight));
             EXPECT_EQ(knight->_delayedActionTimer, c.duration * modifier);
             ASSERT_FALSE(sounds.played.empty());
             EXPECT_EQ(sounds.played.front().path, *c.sound);
             EXPECT_FALSE(pickUp->exists) << "taken";
+            // The switch-off outlives the pick-up and holds nothing of it.
+            const core::WeakRef<PowerUp> gone(pickUp);
+            pickUp->releaseHitBox();
+            Globals::powerUpLayer->remove(pickUp);
+            pickUp = nullptr;
+            EXPECT_FALSE(gone.get());
             timeRunsOut(*knight);
             EXPECT_FALSE(c.on(*knight));
         }
