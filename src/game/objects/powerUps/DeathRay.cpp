@@ -1,5 +1,7 @@
 #include "objects/powerUps/DeathRay.h"
 
+#include <utility>
+
 #include "objects/Lance.h"
 #include "objects/Player.h"
 #include "orb/OrbCamera.h"
@@ -22,8 +24,8 @@ void deathRayOff(Player& knight) {
 
 }  // namespace
 
-DeathRay::DeathRay(double X, double Y)
-    : PowerUp(X, Y, utilities::Graphics::powerUpDeathray, utilities::PowerUpType::deathRay) {}
+DeathRay::DeathRay(double X, double Y, core::Ref<orb::OrbSprite> shine)
+    : PowerUp(X, Y, utilities::Graphics::powerUpDeathray, utilities::PowerUpType::deathRay, std::move(shine)) {}
 
 DeathRay::~DeathRay() = default;
 

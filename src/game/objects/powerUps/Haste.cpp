@@ -1,5 +1,7 @@
 #include "objects/powerUps/Haste.h"
 
+#include <utility>
+
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -15,7 +17,8 @@ void hasteOff(Player& knight) { knight.DisableHaste(); }
 
 }  // namespace
 
-Haste::Haste(double X, double Y) : PowerUp(X, Y, utilities::Graphics::powerUpHaste, utilities::PowerUpType::haste) {}
+Haste::Haste(double X, double Y, core::Ref<orb::OrbSprite> shine)
+    : PowerUp(X, Y, utilities::Graphics::powerUpHaste, utilities::PowerUpType::haste, std::move(shine)) {}
 
 Haste::~Haste() = default;
 
