@@ -96,24 +96,35 @@ core::Ref<core::Function> flowCallback(std::function<void()> body) {
     });
 }
 
-core::Ref<objects::powerUps::PowerUp> makePickUp(PowerUpType kind, double x, double y) {
+core::Ref<objects::powerUps::PowerUp> makePickUp(PowerUpType kind, double x, double y,
+                                                 core::Ref<orb::OrbSprite> shine) {
     using namespace objects::powerUps;
     switch (kind) {
         case PowerUpType::holdPosition:
-            return core::make<HoldPosition>(x, y);
+            return core::make<HoldPosition>(x, y, std::move(shine));
         case PowerUpType::haste:
-            return core::make<Haste>(x, y);
+            return core::make<Haste>(x, y, std::move(shine));
         case PowerUpType::reverse:
-            return core::make<Reverse>(x, y);
+            return core::make<Reverse>(x, y, std::move(shine));
         case PowerUpType::tripleShot:
-            return core::make<TripleShot>(x, y);
+            return core::make<TripleShot>(x, y, std::move(shine));
         case PowerUpType::rapidFire:
-            return core::make<RapidFire>(x, y);
+            return core::make<RapidFire>(x, y, std::move(shine));
         case PowerUpType::heart:
-            return core::make<Heart>(x, y);
+            return core::make<Heart>(x, y, std::move(shine));
         default:
-            return core::make<DeathRay>(x, y);
+            return core::make<DeathRay>(x, y, std::move(shine));
     }
+}
+
+// The retired shine of a removed pick-up, for a new one to re-arm; null when
+// none has one to hand on.
+core::Ref<orb::OrbSprite> takeRetiredShine() {
+    if (!Globals::powerUpLayer) return nullptr;
+    for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members)
+        if (auto* pickUp = dynamic_cast<objects::powerUps::PowerUp*>(member.get()))
+            if (core::Ref<orb::OrbSprite> shine = pickUp->takeRetiredShine()) return shine;
+    return nullptr;
 }
 
 // Moves a point out of the corners that hold the score rows (at most one
@@ -158,6 +169,14 @@ bool placeIsFree(const orb::util::OrbPoint& p, const std::vector<core::Ref<objec
     for (const core::Ref<objects::Player>& knight : knights)
         if (knight && !farFrom(*knight)) return false;
     return true;
+}
+
+// What removed pick-ups no longer need goes before the next drop is made,
+// which takes their points from the engine's pool.
+void releaseRemovedPickUps() {
+    if (!Globals::powerUpLayer) return;
+    for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members)
+        if (auto* pickUp = dynamic_cast<objects::powerUps::PowerUp*>(member.get())) pickUp->releaseRemoved();
 }
 
 }  // namespace
@@ -229,6 +248,9 @@ void PlayState::updatePowerupTimer() {
         powerups.erase(powerups.begin());
         if (oldest) oldest->Despawn();
     }
+    // Here, after the step: a pick-up made inside it (an affect-all
+    // disguised one taken) must leave the boxes its handlers may reach.
+    releaseRemovedPickUps();
     powerups.push_back(CreatePowerUps());
 }
 
@@ -271,7 +293,7 @@ core::Ref<objects::powerUps::PowerUp> PlayState::CreatePowerUps(PowerUpType type
         if (!drawn) return nullptr;
         type = *drawn;
     }
-    core::Ref<objects::powerUps::PowerUp> pickUp = makePickUp(type, p.x, p.y);
+    core::Ref<objects::powerUps::PowerUp> pickUp = makePickUp(type, p.x, p.y, takeRetiredShine());
     if (Globals::randomFloat() < Globals::powerupChanceToBeRandom) {
         pickUp->loadGraphic(utilities::Graphics::powerUpRandom, false, 17, 17);
         pickUp->isRandom = true;

@@ -1,6 +1,7 @@
 #include "rigid/shape/Polygon.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/Vec2List.h"
@@ -55,12 +56,11 @@ core::Ref<EdgeList> Polygon::get_edges() {
 core::Ref<ValidationResult> Polygon::validity() { return core::Ref<ValidationResult>(ri_inner_zn->valid()); }
 
 core::Ref<core::Array> Polygon::rect(double x, double y, double width, double height, bool weak) {
-    auto array = core::make<core::Array>();
-    array->push(Vec2::get(x, y, weak));
-    array->push(Vec2::get(x + width, y, weak));
-    array->push(Vec2::get(x + width, y + height, weak));
-    array->push(Vec2::get(x, y + height, weak));
-    return array;
+    // Made at its full length; a braced list is evaluated left to right, so
+    // the corners are taken in order.
+    return core::make<core::Array>(
+        std::initializer_list<core::Value>{Vec2::get(x, y, weak), Vec2::get(x + width, y, weak),
+                                           Vec2::get(x + width, y + height, weak), Vec2::get(x, y + height, weak)});
 }
 
 core::Ref<core::Array> Polygon::box(double width, double height, bool weak) {

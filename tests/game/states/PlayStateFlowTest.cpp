@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Record.h"
 #include "game/states/MatchWorld.h"
 #include "objects/InGameMessage.h"
 #include "objects/Player.h"
@@ -19,6 +20,8 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/text/OrbText.h"
 #include "platform/system/Random.h"
+#include "rigid/phys/Body.h"
+#include "rigid/space/Space.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
@@ -28,6 +31,7 @@
 #include "utilities/Popup.h"
 #include "utilities/PowerUpType.h"
 #include "utilities/Sound.h"
+#include "utilities/extensionClasses/Collider.h"
 
 namespace play_state_flow_test {
 
@@ -257,6 +261,40 @@ TEST_F(PlayStateFlowTest, ADropTriesSixPlacesThenGivesUp) {
     EXPECT_EQ(platform::system::Random::uniform(), next) << "two draws per place, six places";
     // Without the search the first point is taken, whatever stands there.
     EXPECT_TRUE(world.match->CreatePowerUps(PowerUpType::haste, true));
+}
+
+// A taken pick-up keeps its hit box, out of the world, until the drop timer's
+// next drop: the handlers of the step that took it may still reach it through
+// the body, and may make pick-ups themselves (an affect-all disguised one
+// taken), which must leave the boxes alone. The drop gives back the boxes of
+// removed pick-ups only.
+TEST_F(PlayStateFlowTest, TheNextDropGivesBackTheHitBoxesOfRemovedPickUpsOnly) {
+    Globals::initialPowerupDelay = 2;
+    auto match = world.start("", 5);
+    auto taken = match->CreatePowerUps(PowerUpType::haste, true);
+    auto faded = match->CreatePowerUps(PowerUpType::reverse, true);
+    auto waiting = match->CreatePowerUps(PowerUpType::rapidFire, true);
+    ASSERT_TRUE(taken && faded && waiting);
+    taken->Remove(true);
+    faded->Remove();
+    const core::Ref<rigid::phys::Body> box = taken->collider->body;
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->get_space()) << "out of the world at once";
+    auto inStep = match->CreatePowerUps(PowerUpType::haste, true);
+    ASSERT_TRUE(inStep);
+    EXPECT_TRUE(box->get_userData()->get("parent").isObject()) << "still names its pick-up";
+
+    world.frame();
+    world.frame();
+    ASSERT_EQ(match->powerups.size(), 1u) << "the timer's drop";
+    EXPECT_FALSE(taken->collider->body);
+    EXPECT_FALSE(faded->collider->body);
+    EXPECT_TRUE(box->get_userData()->get("parent").isNull());
+    for (const auto& inPlay : {waiting, inStep, match->powerups.front()}) {
+        ASSERT_TRUE(inPlay && inPlay->collider->body);
+        EXPECT_TRUE(inPlay->collider->body->get_space());
+    }
+    EXPECT_EQ(Globals::powerUpLayer->length, 5) << "removed pick-ups keep their places";
 }
 
 TEST_F(PlayStateFlowTest, WithoutWeightsOnlyTheSinglePlayerMatchDropsHearts) {

@@ -1,5 +1,7 @@
 #include "objects/powerUps/DeathRay.h"
 
+#include <utility>
+
 #include "objects/Lance.h"
 #include "objects/Player.h"
 #include "orb/OrbCamera.h"
@@ -12,26 +14,34 @@ namespace objects::powerUps {
 
 using utilities::Globals;
 
-DeathRay::DeathRay(double X, double Y)
-    : PowerUp(X, Y, utilities::Graphics::powerUpDeathray, utilities::PowerUpType::deathRay) {}
+namespace {
 
-DeathRay::~DeathRay() = default;
-
-void DeathRay::Activate(Player* player) {
-    activateTimed(player, utilities::Sound::deathray, Globals::deathRayDuration, [](Player& knight) {
-        knight.turnSpeed = Globals::deathrayTurnSpeed;
-        if (knight.lance) knight.lance->EnableDeathray();
-        knight.deathRay = true;
-        if (orb::OrbG::camera) orb::OrbG::camera->shake(0.015, 0.35);
-    });
-}
-
-void DeathRay::Deactivate(Player* player) {
-    Player& knight = requireKnight(player);
+void deathRayOff(Player& knight) {
     knight.turnSpeed = Globals::playerBaseTurnSpeed;
     if (knight.lance) knight.lance->DisableDeathray();
     knight.deathRay = false;
 }
+
+}  // namespace
+
+DeathRay::DeathRay(double X, double Y, core::Ref<orb::OrbSprite> shine)
+    : PowerUp(X, Y, utilities::Graphics::powerUpDeathray, utilities::PowerUpType::deathRay, std::move(shine)) {}
+
+DeathRay::~DeathRay() = default;
+
+void DeathRay::Activate(Player* player) {
+    activateTimed(
+        player, utilities::Sound::deathray, Globals::deathRayDuration,
+        [](Player& knight) {
+            knight.turnSpeed = Globals::deathrayTurnSpeed;
+            if (knight.lance) knight.lance->EnableDeathray();
+            knight.deathRay = true;
+            if (orb::OrbG::camera) orb::OrbG::camera->shake(0.015, 0.35);
+        },
+        &deathRayOff);
+}
+
+void DeathRay::Deactivate(Player* player) { deathRayOff(requireKnight(player)); }
 
 CORE_DEFINE_CLASS(DeathRay, "objects.powerUps.DeathRay", PowerUp)
 

@@ -1,5 +1,7 @@
 #include "objects/powerUps/Haste.h"
 
+#include <utility>
+
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -9,19 +11,24 @@ namespace objects::powerUps {
 
 using utilities::Globals;
 
-Haste::Haste(double X, double Y) : PowerUp(X, Y, utilities::Graphics::powerUpHaste, utilities::PowerUpType::haste) {}
+namespace {
+
+void hasteOff(Player& knight) { knight.DisableHaste(); }
+
+}  // namespace
+
+Haste::Haste(double X, double Y, core::Ref<orb::OrbSprite> shine)
+    : PowerUp(X, Y, utilities::Graphics::powerUpHaste, utilities::PowerUpType::haste, std::move(shine)) {}
 
 Haste::~Haste() = default;
 
 void Haste::Activate(Player* player) {
-    activateTimed(player, utilities::Sound::haste, Globals::hasteDuration,
-                  [](Player& knight) { knight.EnableHaste(); });
+    activateTimed(
+        player, utilities::Sound::haste, Globals::hasteDuration, [](Player& knight) { knight.EnableHaste(); },
+        &hasteOff);
 }
 
-void Haste::Deactivate(Player* player) {
-    Player& knight = requireKnight(player);
-    knight.DisableHaste();
-}
+void Haste::Deactivate(Player* player) { hasteOff(requireKnight(player)); }
 
 CORE_DEFINE_CLASS(Haste, "objects.powerUps.Haste", PowerUp)
 

@@ -1,5 +1,7 @@
 #include "objects/powerUps/HoldPosition.h"
 
+#include <utility>
+
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -9,23 +11,31 @@ namespace objects::powerUps {
 
 using utilities::Globals;
 
-HoldPosition::HoldPosition(double X, double Y)
-    : PowerUp(X, Y, utilities::Graphics::powerUpHoldposition, utilities::PowerUpType::holdPosition) {}
+namespace {
+
+void holdPositionOff(Player& knight) {
+    knight.allowMovement = true;
+    knight.holdPosition = false;
+}
+
+}  // namespace
+
+HoldPosition::HoldPosition(double X, double Y, core::Ref<orb::OrbSprite> shine)
+    : PowerUp(X, Y, utilities::Graphics::powerUpHoldposition, utilities::PowerUpType::holdPosition, std::move(shine)) {}
 
 HoldPosition::~HoldPosition() = default;
 
 void HoldPosition::Activate(Player* player) {
-    activateTimed(player, utilities::Sound::holdposition, Globals::holdPositionDuration, [](Player& knight) {
-        knight.holdPosition = true;
-        knight.allowMovement = false;
-    });
+    activateTimed(
+        player, utilities::Sound::holdposition, Globals::holdPositionDuration,
+        [](Player& knight) {
+            knight.holdPosition = true;
+            knight.allowMovement = false;
+        },
+        &holdPositionOff);
 }
 
-void HoldPosition::Deactivate(Player* player) {
-    Player& knight = requireKnight(player);
-    knight.allowMovement = true;
-    knight.holdPosition = false;
-}
+void HoldPosition::Deactivate(Player* player) { holdPositionOff(requireKnight(player)); }
 
 CORE_DEFINE_CLASS(HoldPosition, "objects.powerUps.HoldPosition", PowerUp)
 

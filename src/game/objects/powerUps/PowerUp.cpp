@@ -1,8 +1,10 @@
 #include "objects/powerUps/PowerUp.h"
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "core/Error.h"
 #include "core/Record.h"
@@ -12,6 +14,7 @@
 #include "objects/Player.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
+#include "orb/animation/OrbAnimation.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
@@ -44,12 +47,40 @@ std::vector<int32_t> glint(int32_t frames) {
     return list;
 }
 
-// Killed and destroyed once; a destroyed sprite has given back its
-// animation controller.
+constexpr const char* kShineAnimations[] = {"shine", "goldenShine", "pickedUp"};
+
+// Killed once, keeping its animations for a later pick-up to re-arm; one
+// the state's end destroyed has given back its animation controller.
 void retireShine(orb::OrbSprite& shine) {
-    if (!shine.animation) return;
+    if (!shine.animation || !shine.exists) return;
     shine.kill();
-    shine.destroy();
+}
+
+core::Ref<orb::OrbSprite> makeShine() {
+    auto shine = core::make<orb::OrbSprite>(0, 0);
+    shine->loadGraphic(utilities::Graphics::powerUpShine, true, kFrameSize, kFrameSize);
+    shine->animation->add(kShineAnimations[0], glint(70), 17, true);
+    shine->animation->add(kShineAnimations[1], glint(46), 23, true);
+    shine->animation->add(kShineAnimations[2], {8, 9, 10, 11, 12, 13, 14, 0}, 33, false);
+    return shine;
+}
+
+// A retired shine put back as makeShine leaves a new one: alive at (0, 0),
+// unturned and still, each animation at its first frame with its clock at 0
+// and stopped, none playing.
+core::Ref<orb::OrbSprite> rearmShine(core::Ref<orb::OrbSprite> shine) {
+    shine->reset(0, 0);
+    shine->set_angle(0);
+    shine->animation->play(std::nullopt);
+    for (const char* name : kShineAnimations) {
+        orb::animation::OrbAnimation* played = shine->animation->get(name);
+        if (!played) continue;
+        played->curFrame = 0;
+        played->_frameTimer = 0;
+        played->finished = true;
+        played->paused = true;
+    }
+    return shine;
 }
 
 // The handler of every taken pick-up's timer: retires the shine it is
@@ -68,15 +99,12 @@ const core::Ref<core::Function>& retireShineHandler() {
 
 std::vector<core::WeakRef<Player>> PowerUp::players;
 
-PowerUp::PowerUp(double X, double Y, const std::string& picture, utilities::PowerUpType kind)
+PowerUp::PowerUp(double X, double Y, const std::string& picture, utilities::PowerUpType kind,
+                 core::Ref<orb::OrbSprite> shine)
     : OrbSpriteWithChildren(X, Y, nullptr, false, false, false), type(kind) {
     loadGraphic(picture, false, kFrameSize, kFrameSize);
 
-    _shineSprite = core::make<orb::OrbSprite>(0, 0);
-    _shineSprite->loadGraphic(utilities::Graphics::powerUpShine, true, kFrameSize, kFrameSize);
-    _shineSprite->animation->add("shine", glint(70), 17, true);
-    _shineSprite->animation->add("goldenShine", glint(46), 23, true);
-    _shineSprite->animation->add("pickedUp", {8, 9, 10, 11, 12, 13, 14, 0}, 33, false);
+    _shineSprite = shine ? rearmShine(std::move(shine)) : makeShine();
     add(_shineSprite, 0, 0);
     _shineSprite->animation->play("shine");
     if (Globals::powerUpShineLayer) Globals::powerUpShineLayer->add(_shineSprite);
@@ -126,15 +154,11 @@ void PowerUp::Activate(Player* player) {
 
 void PowerUp::Deactivate(Player* player) { requireKnight(player); }
 
-void PowerUp::activateTimed(Player* player, const std::string& sound, double duration,
-                            const std::function<void(Player&)>& switchOn) {
+void PowerUp::activateTimed(Player* player, const std::string& sound, double duration, Switch switchOn,
+                            Switch switchOff) {
     Player& knight = requireKnight(player);
     playSound(sound);
-    // Holds the pick-up: the deactivation runs long after it was destroyed,
-    // and touches only the knight.
-    core::Ref<PowerUp> self(this);
-    knight.DelayPowerUpDeactivate([self](Player& k) { self->Deactivate(&k); },
-                                  duration * Globals::powerupDurationModifier);
+    knight.DelayPowerUpDeactivate(switchOff, duration * Globals::powerupDurationModifier);
     switchOn(knight);
     PowerUp::Activate(player);
 }
@@ -156,9 +180,26 @@ void PowerUp::Remove(bool pickedUp) {
             retireShine(*shine);
         }
     }
+    _removed = true;
     kill();
     if (collider) collider->kill();
     destroy();
+}
+
+void PowerUp::releaseRemoved() {
+    if (!_removed) return;
+    if (collider) collider->destroy();
+    if (affectsAllPlayers && _shineSprite && !_shineSprite->exists) _shineSprite->destroy();
+}
+
+core::Ref<orb::OrbSprite> PowerUp::takeRetiredShine() {
+    core::Ref<orb::OrbSprite> shine = _shineSprite;
+    if (!_removed || affectsAllPlayers || !shine || shine->exists || !shine->animation) return nullptr;
+    _shineSprite = nullptr;
+    for (core::Ref<orb::OrbSprite>& child : _children)
+        if (child.get() == shine.get()) child = nullptr;
+    if (Globals::powerUpShineLayer) Globals::powerUpShineLayer->remove(shine, true);
+    return shine;
 }
 
 void PowerUp::Despawn() { isDespawning = true; }

@@ -1,5 +1,7 @@
 #include "objects/powerUps/RapidFire.h"
 
+#include <utility>
+
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -9,20 +11,24 @@ namespace objects::powerUps {
 
 using utilities::Globals;
 
-RapidFire::RapidFire(double X, double Y)
-    : PowerUp(X, Y, utilities::Graphics::powerUpRapidfire, utilities::PowerUpType::rapidFire) {}
+namespace {
+
+void rapidFireOff(Player& knight) { knight.rapidFire = false; }
+
+}  // namespace
+
+RapidFire::RapidFire(double X, double Y, core::Ref<orb::OrbSprite> shine)
+    : PowerUp(X, Y, utilities::Graphics::powerUpRapidfire, utilities::PowerUpType::rapidFire, std::move(shine)) {}
 
 RapidFire::~RapidFire() = default;
 
 void RapidFire::Activate(Player* player) {
-    activateTimed(player, utilities::Sound::rapidfire, Globals::rapidFireDuration,
-                  [](Player& knight) { knight.rapidFire = true; });
+    activateTimed(
+        player, utilities::Sound::rapidfire, Globals::rapidFireDuration,
+        [](Player& knight) { knight.rapidFire = true; }, &rapidFireOff);
 }
 
-void RapidFire::Deactivate(Player* player) {
-    Player& knight = requireKnight(player);
-    knight.rapidFire = false;
-}
+void RapidFire::Deactivate(Player* player) { rapidFireOff(requireKnight(player)); }
 
 CORE_DEFINE_CLASS(RapidFire, "objects.powerUps.RapidFire", PowerUp)
 

@@ -1,5 +1,7 @@
 #include "objects/powerUps/Reverse.h"
 
+#include <utility>
+
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -9,20 +11,24 @@ namespace objects::powerUps {
 
 using utilities::Globals;
 
-Reverse::Reverse(double X, double Y)
-    : PowerUp(X, Y, utilities::Graphics::powerUpReverse, utilities::PowerUpType::reverse) {}
+namespace {
+
+void reverseOff(Player& knight) { knight.reversePower = false; }
+
+}  // namespace
+
+Reverse::Reverse(double X, double Y, core::Ref<orb::OrbSprite> shine)
+    : PowerUp(X, Y, utilities::Graphics::powerUpReverse, utilities::PowerUpType::reverse, std::move(shine)) {}
 
 Reverse::~Reverse() = default;
 
 void Reverse::Activate(Player* player) {
-    activateTimed(player, utilities::Sound::reverse, Globals::reverseDuration,
-                  [](Player& knight) { knight.reversePower = true; });
+    activateTimed(
+        player, utilities::Sound::reverse, Globals::reverseDuration, [](Player& knight) { knight.reversePower = true; },
+        &reverseOff);
 }
 
-void Reverse::Deactivate(Player* player) {
-    Player& knight = requireKnight(player);
-    knight.reversePower = false;
-}
+void Reverse::Deactivate(Player* player) { reverseOff(requireKnight(player)); }
 
 CORE_DEFINE_CLASS(Reverse, "objects.powerUps.Reverse", PowerUp)
 

@@ -1,5 +1,7 @@
 #include "objects/powerUps/TripleShot.h"
 
+#include <utility>
+
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -9,20 +11,24 @@ namespace objects::powerUps {
 
 using utilities::Globals;
 
-TripleShot::TripleShot(double X, double Y)
-    : PowerUp(X, Y, utilities::Graphics::powerUpTripleshot, utilities::PowerUpType::tripleShot) {}
+namespace {
+
+void tripleShotOff(Player& knight) { knight.splitShot = false; }
+
+}  // namespace
+
+TripleShot::TripleShot(double X, double Y, core::Ref<orb::OrbSprite> shine)
+    : PowerUp(X, Y, utilities::Graphics::powerUpTripleshot, utilities::PowerUpType::tripleShot, std::move(shine)) {}
 
 TripleShot::~TripleShot() = default;
 
 void TripleShot::Activate(Player* player) {
-    activateTimed(player, utilities::Sound::splitshot, Globals::splitShotDuration,
-                  [](Player& knight) { knight.splitShot = true; });
+    activateTimed(
+        player, utilities::Sound::splitshot, Globals::splitShotDuration,
+        [](Player& knight) { knight.splitShot = true; }, &tripleShotOff);
 }
 
-void TripleShot::Deactivate(Player* player) {
-    Player& knight = requireKnight(player);
-    knight.splitShot = false;
-}
+void TripleShot::Deactivate(Player* player) { tripleShotOff(requireKnight(player)); }
 
 CORE_DEFINE_CLASS(TripleShot, "objects.powerUps.TripleShot", PowerUp)
 

@@ -86,7 +86,10 @@ bool BitmapFrontEnd::checkCache(const std::string& key) const {
 
 core::Ref<CachedGraphics> BitmapFrontEnd::create(int32_t width, int32_t height, int32_t color, bool unique,
                                                  const Key& key) {
-    std::string chosen;
+    // Built in a kept buffer: a sprite loading a picture already cached (a
+    // new pick-up, mid-match) allocates nothing for its key.
+    std::string& chosen = _keyBuffer;
+    chosen.clear();
     if (key) {
         chosen = *key;
     } else {
@@ -173,7 +176,10 @@ core::Ref<CachedGraphics> BitmapFrontEnd::addWithSpaces(const Graphic& graphic, 
     const bool spaced = frameWidth > 0 || frameHeight > 0;
     if (kind == Kind::Entry && !spaced && !unique) return core::Ref<CachedGraphics>(graphic.entry());
 
-    std::string chosen;
+    // Built in a kept buffer: a sprite loading a picture already cached (a
+    // new pick-up, mid-match) allocates nothing for its key.
+    std::string& chosen = _keyBuffer;
+    chosen.clear();
     if (key) {
         chosen = *key;
     } else {
@@ -183,24 +189,27 @@ core::Ref<CachedGraphics> BitmapFrontEnd::addWithSpaces(const Graphic& graphic, 
                                           : std::string();
         switch (kind) {
             case Kind::Class:
-                chosen = graphic.pictureClass()->name() + suffix;
+                chosen.append(graphic.pictureClass()->name()).append(suffix);
                 break;
             case Kind::Bitmap:
                 chosen = unique ? "pixels" + suffix : keyForBitmap(*graphic.bitmap(), suffix);
                 break;
             case Kind::Region:
-                chosen = graphic.region()->data->key.value_or("null") + suffix;
+                chosen.append(graphic.region()->data->key.value_or("null")).append(suffix);
                 break;
             case Kind::Entry:
-                chosen = graphic.entry()->key.value_or("null") + suffix;
+                chosen.append(graphic.entry()->key.value_or("null")).append(suffix);
                 break;
             default:
-                chosen = graphic.assetId() + suffix;
+                chosen.append(graphic.assetId()).append(suffix);
                 break;
         }
         if (unique) chosen = getUniqueKey(chosen);
     }
     if (checkCache(chosen)) return get(chosen);
+    // Making the picture may load others through this front end, which
+    // reuses the buffer.
+    const std::string made = chosen;
 
     core::Ref<BitmapData> source = sourceOf(graphic);
     if (!source) return nullptr;
@@ -208,13 +217,13 @@ core::Ref<CachedGraphics> BitmapFrontEnd::addWithSpaces(const Graphic& graphic, 
     // A unique entry never shares the caller's bitmap.
     if (unique) source = source->clone();
 
-    auto entry = core::make<CachedGraphics>(chosen, source);
+    auto entry = core::make<CachedGraphics>(made, source);
     if (!unique) {
         if (kind == Kind::Class) entry->assetsClass = graphic.pictureClass();
         if (kind == Kind::AssetId) entry->assetsKey = graphic.assetId();
     }
-    _cache[chosen] = entry;
-    return get(chosen);
+    _cache[made] = entry;
+    return get(made);
 }
 
 core::Ref<CachedGraphics> BitmapFrontEnd::get(const std::string& key) const {

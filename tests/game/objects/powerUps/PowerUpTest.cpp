@@ -20,6 +20,8 @@
 #include "objects/powerUps/RapidFire.h"
 #include "objects/powerUps/Reverse.h"
 #include "objects/powerUps/TripleShot.h"
+#include "orb/OrbG.h"
+#include "orb/animation/OrbAnimation.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/util/OrbPoint.h"
@@ -105,13 +107,19 @@ TEST_F(PowerUpTest, EachTimedKindSwitchesItsEffectForItsDuration) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             sounds.played.clear();
-            const core::Ref<PowerUp> pickUp = c.make();
+            core::Ref<PowerUp> pickUp = c.make();
             pickUp->Activate(knight.get());
             EXPECT_TRUE(c.on(*knight));
             EXPECT_EQ(knight->_delayedActionTimer, c.duration * modifier);
             ASSERT_FALSE(sounds.played.empty());
             EXPECT_EQ(sounds.played.front().path, *c.sound);
             EXPECT_FALSE(pickUp->exists) << "taken";
+            // The switch-off outlives the pick-up and holds nothing of it.
+            const core::WeakRef<PowerUp> gone(pickUp);
+            pickUp->releaseRemoved();
+            Globals::powerUpLayer->remove(pickUp);
+            pickUp = nullptr;
+            EXPECT_FALSE(gone.get());
             timeRunsOut(*knight);
             EXPECT_FALSE(c.on(*knight));
         }
@@ -185,8 +193,7 @@ TEST_F(PowerUpTest, ARetiredPickUpFadesOverAHundredUpdatesAndGoesWithoutABurst) 
     for (int i = 0; i < 50; ++i) pickUp->update();
     EXPECT_FALSE(pickUp->exists);
     EXPECT_FALSE(pickUp->collider->body->get_space());
-    EXPECT_FALSE(pickUp->_shineSprite->exists);
-    EXPECT_FALSE(pickUp->_shineSprite->animation) << "the shine is gone at once";
+    EXPECT_FALSE(pickUp->_shineSprite->exists) << "the shine is gone at once";
 }
 
 TEST_F(PowerUpTest, ATakenPickUpBurstsItsShineForASecondEvenWhenTakenTwice) {
@@ -214,6 +221,72 @@ TEST_F(PowerUpTest, ATakenPickUpBurstsItsShineForASecondEvenWhenTakenTwice) {
 
     timeRunsOut(*second);
     EXPECT_FALSE(second->rapidFire) << "the deactivation outlives its pick-up";
+}
+
+// A new pick-up may re-arm the retired shine of a removed one: it must show
+// and run exactly as a shine made new, whatever the old one played, and the
+// old pick-up lets go of it. An affect-all pick-up keeps its shine, which a
+// late timer of its own may still retire.
+TEST_F(PowerUpTest, AReArmedShineStartsAsANewOne) {
+    orb::OrbG::elapsed = 0.016;
+    const auto advance = [](orb::OrbSprite& sprite, int steps) {
+        for (int i = 0; i < steps; ++i) sprite.update();
+    };
+    const auto old = drop<objects::powerUps::Haste>(100, 100);
+    old->_shineSprite->animation->play("goldenShine");
+    advance(*old->_shineSprite, 7);
+    old->_shineSprite->animation->play("shine");
+    advance(*old->_shineSprite, 11);
+    old->update();
+    EXPECT_EQ(old->_shineSprite->x, 100);
+    tweens.frameAt(1000);
+    old->Activate(knight.get());
+    EXPECT_FALSE(old->takeRetiredShine()) << "still bursting";
+    tweens.frameAt(2100);
+    const core::Ref<orb::OrbSprite> retired = old->takeRetiredShine();
+    ASSERT_TRUE(retired);
+    EXPECT_FALSE(old->_shineSprite);
+    for (const auto& member : Globals::powerUpShineLayer->members)
+        EXPECT_NE(member.get(), retired.get()) << "out of the shine layer";
+    old->Remove(true);
+
+    const auto reArmed = core::make<objects::powerUps::Reverse>(300, 200, retired);
+    Globals::powerUpLayer->add(reArmed);
+    const auto made = drop<objects::powerUps::Reverse>(300, 200);
+    ASSERT_EQ(reArmed->_shineSprite.get(), retired.get());
+    const auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const orb::OrbSprite& a = *reArmed->_shineSprite;
+        const orb::OrbSprite& b = *made->_shineSprite;
+        EXPECT_EQ(a.exists, b.exists);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.angle, b.angle);
+        EXPECT_EQ(a.animation->frameIndex, b.animation->frameIndex);
+        EXPECT_EQ(shine(*reArmed), shine(*made));
+        for (const char* name : {"shine", "goldenShine", "pickedUp"}) {
+            const auto* x = a.animation->get(name);
+            const auto* y = b.animation->get(name);
+            EXPECT_EQ(x->curFrame, y->curFrame) << name;
+            EXPECT_EQ(x->_frameTimer, y->_frameTimer) << name;
+            EXPECT_EQ(x->finished, y->finished) << name;
+            EXPECT_EQ(x->paused, y->paused) << name;
+        }
+    };
+    same("new");
+    EXPECT_EQ(Globals::powerUpShineLayer->members.back().get(), made->_shineSprite.get());
+    reArmed->setAffectAll();
+    made->setAffectAll();
+    advance(*reArmed->_shineSprite, 5);
+    advance(*made->_shineSprite, 5);
+    same("golden");
+
+    made->Activate(knight.get());
+    tweens.frameAt(3200);
+    EXPECT_FALSE(made->takeRetiredShine()) << "an affect-all pick-up keeps its shine";
+    made->releaseRemoved();
+    EXPECT_FALSE(made->_shineSprite->animation) << "and lets it go";
+    orb::OrbG::elapsed = 0;
 }
 
 TEST_F(PowerUpTest, AffectAllShowsTheGoldenLook) {
