@@ -86,8 +86,6 @@ bool BitmapFrontEnd::checkCache(const std::string& key) const {
 
 core::Ref<CachedGraphics> BitmapFrontEnd::create(int32_t width, int32_t height, int32_t color, bool unique,
                                                  const Key& key) {
-    // Built in a kept buffer: a sprite loading a picture already cached (a
-    // new pick-up, mid-match) allocates nothing for its key.
     std::string& chosen = _keyBuffer;
     chosen.clear();
     if (key) {
@@ -176,8 +174,6 @@ core::Ref<CachedGraphics> BitmapFrontEnd::addWithSpaces(const Graphic& graphic, 
     const bool spaced = frameWidth > 0 || frameHeight > 0;
     if (kind == Kind::Entry && !spaced && !unique) return core::Ref<CachedGraphics>(graphic.entry());
 
-    // Built in a kept buffer: a sprite loading a picture already cached (a
-    // new pick-up, mid-match) allocates nothing for its key.
     std::string& chosen = _keyBuffer;
     chosen.clear();
     if (key) {

@@ -78,7 +78,8 @@ public:
     std::map<std::string, core::Ref<CachedGraphics>> _cache;
     // Read through get_whitePixel; made on first use, never in the map.
     core::Ref<CachedGraphics> _whitePixel;
-    // Where addWithSpaces builds the key it looks up.
+    // Where create and addWithSpaces build the key they look up, so that a
+    // hit in the cache allocates nothing for it; an entry made keeps a copy.
     std::string _keyBuffer;
 
     // A 2 x 2 white picture, persistent, with the tile (0, 0, 1, 1) centred
