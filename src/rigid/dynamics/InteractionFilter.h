@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../../rigid_impl/dynamics/RI_InteractionFilter.h"
+#include "../../rigid_impl/util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
@@ -24,6 +25,7 @@ class ShapeList;
 namespace rigid::dynamics {
 
 class InteractionFilter : public core::Object {
+    RI_BLOCK_RECORD(InteractionFilter)
     CORE_CLASS(InteractionFilter)
 public:
     // A twin from the pool (or a new one) with the given words.

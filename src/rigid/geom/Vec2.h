@@ -20,12 +20,14 @@
 #include "../../rigid_impl/geom/RI_Vec2.h"
 #include "../../rigid_impl/util/RI_Facade.h"
 #include "../../rigid_impl/util/RI_PubPool.h"
+#include "../../rigid_impl/util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 
 namespace rigid::geom {
 
 class Vec2 : public rigid_impl::util::RI_PooledFacade<rigid_impl::geom::RI_Vec2, Vec2> {
+    RI_BLOCK_RECORD(Vec2)
     CORE_CLASS(Vec2)
 public:
     Vec2(double x = 0, double y = 0);

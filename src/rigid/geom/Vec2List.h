@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "../../rigid_impl/util/RI_ListView.h"
+#include "../../rigid_impl/util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/util/TypedIterator.h"
@@ -37,6 +38,7 @@ struct Vec2ListTraits {
 };
 
 class Vec2List : public util::TypedList<Vec2ListTraits> {
+    RI_BLOCK_RECORD(Vec2List)
     CORE_CLASS(Vec2List)
 public:
     Vec2List() : TypedList(this) {}

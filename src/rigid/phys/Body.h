@@ -24,6 +24,7 @@
 #include <string>
 
 #include "../../rigid_impl/phys/RI_Body.h"
+#include "../../rigid_impl/util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "rigid/callbacks/InteractionType.h"
 #include "rigid/constraint/ConstraintList.h"
@@ -49,6 +50,7 @@ class BodyList;
 class Compound;
 
 class Body : public Interactor {
+    RI_BLOCK_RECORD(Body)
     CORE_CLASS(Body)
 public:
     // A body of the given type (DYNAMIC when null) at the given position (the

@@ -6,6 +6,7 @@
 #include "rigid/phys/Body.h"
 #include "rigid/phys/Compound.h"
 #include "rigid/shape/Shape.h"
+#include "rigid_impl/util/RI_UserDataPool.h"
 
 namespace rigid::phys {
 
@@ -24,7 +25,7 @@ int32_t Interactor::get_id() const { return twin().id; }
 
 core::Ref<core::Record> Interactor::get_userData() {
     RI_Interactor& t = twin();
-    if (!t.userData) t.userData = core::make<core::Record>();
+    if (!t.userData) t.userData = rigid_impl::util::RI_UserDataPool::take();
     return t.userData;
 }
 

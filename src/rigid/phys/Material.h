@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../../rigid_impl/phys/RI_Material.h"
+#include "../../rigid_impl/util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
@@ -24,6 +25,7 @@ class ShapeList;
 namespace rigid::phys {
 
 class Material : public core::Object {
+    RI_BLOCK_RECORD(Material)
     CORE_CLASS(Material)
 public:
     explicit Material(double elasticity = 0, double dynamicFriction = 1, double staticFriction = 2, double density = 1,

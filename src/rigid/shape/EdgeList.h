@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "../../rigid_impl/util/RI_ListView.h"
+#include "../../rigid_impl/util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "rigid/shape/Edge.h"
 #include "rigid/util/TypedIterator.h"
@@ -32,6 +33,7 @@ struct EdgeListTraits {
 };
 
 class EdgeList final : public util::TypedList<EdgeListTraits> {
+    RI_BLOCK_RECORD(EdgeList)
     CORE_CLASS(EdgeList)
 public:
     EdgeList() : TypedList(this) {}

@@ -1,7 +1,8 @@
 #include "rigid/shape/Polygon.h"
 
 #include <cmath>
-#include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/Vec2List.h"
@@ -11,6 +12,7 @@
 #include "rigid/shape/ValidationResult.h"
 #include "rigid_impl/RI_Const.h"
 #include "rigid_impl/util/RI_Facade.h"
+#include "rigid_impl/util/RI_LentArrays.h"
 
 namespace rigid::shape {
 
@@ -56,11 +58,13 @@ core::Ref<EdgeList> Polygon::get_edges() {
 core::Ref<ValidationResult> Polygon::validity() { return core::Ref<ValidationResult>(ri_inner_zn->valid()); }
 
 core::Ref<core::Array> Polygon::rect(double x, double y, double width, double height, bool weak) {
-    // Made at its full length; a braced list is evaluated left to right, so
-    // the corners are taken in order.
-    return core::make<core::Array>(
-        std::initializer_list<core::Value>{Vec2::get(x, y, weak), Vec2::get(x + width, y, weak),
-                                           Vec2::get(x + width, y + height, weak), Vec2::get(x, y + height, weak)});
+    // The corners are taken in order, then put in an array lent for the
+    // caller to pass on (a box-shaped polygon then makes no array once warm).
+    core::Value corners[] = {Vec2::get(x, y, weak), Vec2::get(x + width, y, weak),
+                             Vec2::get(x + width, y + height, weak), Vec2::get(x, y + height, weak)};
+    core::Ref<core::Array> array = rigid_impl::util::RI_LentArrays::take(std::size(corners));
+    for (core::Value& corner : corners) array->push(std::move(corner));
+    return array;
 }
 
 core::Ref<core::Array> Polygon::box(double width, double height, bool weak) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "../../rigid_impl/shape/RI_Polygon.h"
+#include "../../rigid_impl/util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Record.h"
 #include "core/Value.h"
@@ -33,6 +34,7 @@
 namespace rigid::shape {
 
 class Polygon : public Shape {
+    RI_BLOCK_RECORD(Polygon)
     CORE_CLASS(Polygon)
 public:
     // A polygon on no body, its vertices copied from `localVerts`: a

@@ -12,12 +12,14 @@
 // written out instead.
 
 #include "../../rigid_impl/util/RI_Facade.h"
+#include "../../rigid_impl/util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "rigid/util/TypedIterator.h"
 #include "rigid/util/TypedList.h"
 
 #define RIGID_TYPED_LIST_MEMBER(List, Iterator, Traits)                  \
     class List final : public ::rigid::util::TypedList<Traits> {         \
+        RI_BLOCK_RECORD(List)                                            \
         CORE_CLASS(List)                                                 \
     public:                                                              \
         List() : TypedList(this) {}                                      \

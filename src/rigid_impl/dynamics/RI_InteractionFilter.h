@@ -22,6 +22,7 @@
 
 #include "../util/RIList.h"
 #include "../util/RI_PublicSeams.h"
+#include "../util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
@@ -29,6 +30,7 @@
 namespace rigid_impl::dynamics {
 
 class RI_InteractionFilter : public core::Object {
+    RI_BLOCK_RECORD(RI_InteractionFilter)
     CORE_CLASS(RI_InteractionFilter)
 public:
     RI_InteractionFilter();

@@ -16,6 +16,7 @@
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/space/RI_CallbackSet.h"
 #include "rigid_impl/util/RI_ListView.h"
+#include "rigid_impl/util/RI_UserDataPool.h"
 #include "rigid_impl/util/RI_WorldSeam.h"
 
 namespace rigid_impl::phys {
@@ -31,6 +32,7 @@ RI_Interactor::RI_Interactor()
 RI_Interactor::~RI_Interactor() {
     // A program may keep the public list of types after the interactor is gone.
     if (wrap_cbTypes) wrap_cbTypes->ri_inner->ri_detachHooks();
+    util::RI_UserDataPool::giveBack(userData);
 }
 
 space::RI_Space* RI_Interactor::getSpace() const {

@@ -15,8 +15,10 @@
 //
 // Ownership: the interactor owns its lists `cbsets` and `cbTypes` and the
 // public view of its types (`wrap_cbTypes`, whose hooks it clears when it
-// goes); `group`, the types and `cbSet` are shared records. `outer_i` is a
-// back pointer to the public facade, cleared by the facade's destructor.
+// goes); `group`, the types and `cbSet` are shared records. `userData`, made
+// on the program's first read, comes from and goes back to
+// util::RI_UserDataPool. `outer_i` is a back pointer to the public facade,
+// cleared by the facade's destructor.
 //
 // While in a space the interactor is listed by its group, each of its types
 // and its callback set, lists that can hold a whole world. It remembers its

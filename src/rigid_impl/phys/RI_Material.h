@@ -19,6 +19,7 @@
 
 #include "../util/RIList.h"
 #include "../util/RI_PublicSeams.h"
+#include "../util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 #include "core/Record.h"
@@ -26,6 +27,7 @@
 namespace rigid_impl::phys {
 
 class RI_Material : public core::Object {
+    RI_BLOCK_RECORD(RI_Material)
     CORE_CLASS(RI_Material)
 public:
     RI_Material();

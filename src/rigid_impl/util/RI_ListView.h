@@ -30,6 +30,7 @@
 #include "RIList.h"
 #include "RI_Facade.h"
 #include "RI_Fn.h"
+#include "RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 
@@ -37,6 +38,8 @@ namespace rigid_impl::util {
 
 template <class Member>
 class RI_ListView final : public core::Object {
+    RI_BLOCK_RECORD(RI_ListView)
+
 public:
     using Element = typename Member::Element;
     using Inner = typename Member::Inner;

@@ -28,6 +28,7 @@
 
 #include "../geom/RI_Vec2.h"
 #include "RI_PublicSeams.h"
+#include "RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Error.h"
 #include "core/Number.h"
@@ -36,6 +37,8 @@ namespace rigid_impl::util {
 
 template <class Base>
 class RI_MixVec2ListOver : public Base {
+    RI_BLOCK_RECORD(RI_MixVec2ListOver)
+
 public:
     using Vec2Ref = typename Base::ElementRef;
 

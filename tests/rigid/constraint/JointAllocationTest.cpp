@@ -8,61 +8,14 @@
 // without it skip the count.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "support/FreshPhysics.h"
+#include "support/SanitizerAllocations.h"
 #include "support/physics/RigidScene.h"
 #include "support/physics/SceneDescription.h"
-
-// AddressSanitizer, as each compiler tells it.
-#if defined(__SANITIZE_ADDRESS__)
-#define ALLOCATION_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ALLOCATION_HOOKS 1
-#endif
-#endif
-
-#if defined(ALLOCATION_HOOKS)
-#include <sanitizer/allocator_interface.h>
-#endif
-
-namespace {
-
-std::atomic<int64_t> g_allocations{0};
-
-}  // namespace
-
-#if defined(ALLOCATION_HOOKS)
-
-// The sanitizer's allocator owns malloc and operator new: it reports every
-// allocation to this hook.
-namespace {
-
-void countAllocation(const volatile void*, size_t) { g_allocations.fetch_add(1, std::memory_order_relaxed); }
-// The sanitizer takes a pair of hooks or none.
-void ignoreRelease(const volatile void*) {}
-
-bool countingAllocations() {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&countAllocation, &ignoreRelease) != 0;
-    return installed;
-}
-
-}  // namespace
-
-#else
-
-// Without the sanitizer's allocator there is no hook to count with.
-namespace {
-
-bool countingAllocations() { return false; }
-
-}  // namespace
-
-#endif
 
 namespace joint_allocation_test {
 
@@ -76,7 +29,8 @@ constexpr int32_t kWarmSteps = 30;
 constexpr int32_t kCountedSteps = 570;
 
 TEST_F(JointAllocationTest, WarmJointedScenesStepWithoutAllocating) {
-    if (!countingAllocations()) GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
+    if (!testsupport::countingAllocations())
+        GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
     struct Case {
         SceneDescription scene;
         // BREAK events expected while counting (the sampler's joints).
@@ -100,9 +54,9 @@ TEST_F(JointAllocationTest, WarmJointedScenesStepWithoutAllocating) {
         const int64_t breaksBefore = scene.breakCount();
         std::string allocating;
         for (int32_t i = 0; i < kCountedSteps; ++i) {
-            const int64_t before = g_allocations.load(std::memory_order_relaxed);
+            const int64_t before = testsupport::allocationsSoFar();
             scene.step();
-            const int64_t made = g_allocations.load(std::memory_order_relaxed) - before;
+            const int64_t made = testsupport::allocationsSoFar() - before;
             if (made) allocating += " step " + std::to_string(kWarmSteps + i) + ": " + std::to_string(made);
         }
         EXPECT_EQ(allocating, "");
