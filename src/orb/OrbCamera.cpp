@@ -4,6 +4,8 @@
 
 #include "orb/OrbCamera.h"
 
+#include <algorithm>
+
 #include "core/Record.h"
 #include "orb/OrbG.h"
 #include "orb/OrbObject.h"
@@ -81,13 +83,9 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
                item->antialiasing != antialiasing) {
         // Only the last record may take more tiles: what was drawn after an
         // earlier record of the same picture must stay above it.
-        core::Ref<DrawStackItem> fresh;
-        if (_storageHead) {
-            fresh = std::move(_storageHead);
-            _storageHead = std::move(fresh->next);
-        } else {
-            fresh = core::make<DrawStackItem>();
-        }
+        if (!_storageHead) growStorage();
+        core::Ref<DrawStackItem> fresh = std::move(_storageHead);
+        _storageHead = std::move(fresh->next);
         fresh->graphics = core::Ref<util::loaders::CachedGraphics>(graphics);
         fresh->colored = colored;
         fresh->blending = blending;
@@ -98,6 +96,15 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
     }
     item->initialized = true;
     return item;
+}
+
+void OrbCamera::growStorage() {
+    const int32_t added = std::max(1, DrawStackItem::_liveRecords / 4);
+    for (int32_t i = 0; i < added; ++i) {
+        core::Ref<DrawStackItem> spare = DrawStackItem::makeSpare();
+        spare->next = std::move(_storageHead);
+        _storageHead = std::move(spare);
+    }
 }
 
 void OrbCamera::clearDrawStack() { recycleDrawStack(); }

@@ -14,6 +14,10 @@
 // batches [A, A], [B], [A]. render then issues one platform draw per record.
 // Records are recycled through one free list shared by all cameras
 // (_storageHead) with their value arrays, so a warm frame allocates nothing.
+// A frame that finds the list empty adds a quarter as many records as exist
+// at once, each with as many values as the largest record, so a busy scene
+// stops allocating near its high-water mark instead of creeping up to it
+// one record at a time.
 //
 // The camera owns its two sprites, its points and rectangles and its draw
 // stack; it refers to its follow target without owning it. A camera lives
@@ -183,6 +187,9 @@ public:
     void placeFlashSprite();
 
 private:
+    // Fills the empty free list with a quarter as many records as exist (at
+    // least one).
+    static void growStorage();
     void fxFill(int32_t color, double fxAlpha);
     // Every record after the head onto the shared free list, the head reset.
     void recycleDrawStack();

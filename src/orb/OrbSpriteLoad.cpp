@@ -35,8 +35,8 @@ using util::loaders::TextureRegion;
 namespace {
 
 // A region with a new one's fields. One only the sprite holds is set back
-// in place, so a recycled particle given its graphic again allocates
-// nothing; one that others may read or change is left to them.
+// in place, so a recycled particle or pick-up given its graphic again
+// allocates nothing; one that others may read or change is left to them.
 bool heldByOneSpriteAlone(const Region* region) {
     return region && region->refCount() == 1 && !region->hasWeakBlock() && typeid(*region) == typeid(Region);
 }
@@ -114,7 +114,9 @@ OrbSprite* OrbSprite::loadGraphic(const Graphic& graphic, bool animated, int32_t
             region->tileHeight = region->height;
         }
     } else {
-        region = core::make<Region>(0, 0, width, height, 0, 0);
+        startFreshRegion(region);
+        region->tileWidth = width;
+        region->tileHeight = height;
         region->width = pictureWidth;
         region->height = pictureHeight;
     }

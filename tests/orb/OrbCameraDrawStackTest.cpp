@@ -125,6 +125,7 @@ TEST_F(CameraDrawStackTest, TintBlendAndSmoothingEachStartANewBatch) {
 
 TEST_F(CameraDrawStackTest, ClearingPutsTheRecordsOnTheSharedFreeListInReverseOrder) {
     camera.clearDrawStack();
+    // Fewer than eight records exist: an empty list grows by one.
     OrbCamera::_storageHead = nullptr;
     camera.getDrawStackItem(a.get(), false, 0);
     appendTile(*camera._currentStackItem, *a);
@@ -155,6 +156,30 @@ TEST_F(CameraDrawStackTest, ClearingPutsTheRecordsOnTheSharedFreeListInReverseOr
     other->getDrawStackItem(a.get(), false, 0);
     EXPECT_EQ(other->getDrawStackItem(b.get(), false, 0), r2);
     EXPECT_EQ(freeList().size(), 1u);
+}
+
+TEST_F(CameraDrawStackTest, AnEmptyFreeListGrowsByAQuarterOfTheRecordsThatExistAtTheLargestSize) {
+    auto busiest = core::make<DrawStackItem>();
+    busiest->reserve(4096);
+    camera.clearDrawStack();
+    OrbCamera::_storageHead = nullptr;
+    std::vector<core::Ref<DrawStackItem>> held;
+    for (int i = 0; i < 40; ++i) held.push_back(core::make<DrawStackItem>());
+    const int32_t live = DrawStackItem::_liveRecords;
+    const int32_t added = live / 4;
+    camera.getDrawStackItem(a.get(), false, 0);
+    DrawStackItem* taken = camera.getDrawStackItem(b.get(), false, 0);
+    EXPECT_EQ(DrawStackItem::_liveRecords, live + added);
+    const std::vector<DrawStackItem*> free = freeList();
+    ASSERT_EQ(free.size(), static_cast<size_t>(added - 1)) << "one taken";
+    for (DrawStackItem* item : {free.front(), free.back(), taken})
+        EXPECT_GE(item->drawData.size(), busiest->drawData.size()) << "no batch grows them";
+    // The records left come from the list; the next one grows it again.
+    for (int32_t i = 0; i < added - 1; ++i) camera.getDrawStackItem(i % 2 ? b.get() : a.get(), false, 0);
+    EXPECT_TRUE(freeList().empty());
+    EXPECT_EQ(DrawStackItem::_liveRecords, live + added);
+    camera.getDrawStackItem((added - 1) % 2 ? b.get() : a.get(), false, 0);
+    EXPECT_EQ(DrawStackItem::_liveRecords, live + added + (live + added) / 4);
 }
 
 TEST_F(CameraDrawStackTest, ARecordThatMustGrowTakesTheLargestArrayAnyRecordHasHad) {

@@ -1,5 +1,6 @@
 #include "states/PlayState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -60,6 +61,11 @@ constexpr int32_t kDimmedMark = static_cast<int32_t>(0xFF555555);
 constexpr int32_t kIndicatorFrameWidth = 17;
 constexpr int32_t kIndicatorFrameHeight = 7;
 constexpr double kIndicatorFadeDelay = 3;
+// Places of re-armed pick-ups a match keeps without allocating: at the
+// default drop delay of 500 updates, over half an hour of drops.
+constexpr size_t kReservedVacatedPlaces = 256;
+// A cap beyond this (a setting no menu offers) grows the drop list in play.
+constexpr double kMostReservedDrops = 64;
 
 // Every draw layer of Globals, in the order the match adds them (the draw
 // and update order); the overlay goes in after the collision layer.
@@ -147,6 +153,12 @@ void PlayState::setUpArena(bool respawnRingsOverKnights) {
     Globals::gameOverStopEverything = false;
     Globals::gameSpeedMultiplier = Globals::gameSpeedBase;
     _powerupCounter = Globals::initialPowerupDelay;
+    // Room made before play: the drop list holds up to the cap and the drop
+    // that makes the oldest fade, the places list a long match's drops.
+    const double cap = Globals::powerupCap > 0 ? std::min(Globals::powerupCap, kMostReservedDrops) : 0;
+    powerups.reserve(static_cast<size_t>(cap) + 1);
+    _vacatedPlaces.clear();
+    _vacatedPlaces.reserve(kReservedVacatedPlaces);
     _gameOver = false;
 
     InitializeSoundtrack();

@@ -87,6 +87,11 @@ public:
     // The drops, oldest first; a drop that found no place is a null entry,
     // which counts towards the cap until it is taken out in turn.
     std::vector<core::Ref<objects::powerUps::PowerUp>> powerups;
+    // A point of the arena, as the drops keep places.
+    struct Place {
+        double x;
+        double y;
+    };
     // Index = slot: the tally marks, the full name, the big second word.
     std::vector<core::Ref<orb::group::OrbGroup>> scorePlayerDashes;
     std::vector<core::Ref<orb::text::OrbText>> scorePlayerNames;
@@ -210,6 +215,17 @@ private:
     void updateScoreScreen();
     void releaseLayers();
     void stopPendingWork();
+    // A removed pick-up of the kind that canReArm, taken out of the
+    // power-up layer and re-armed at (x, y), its place kept in
+    // _vacatedPlaces; null when there is none.
+    core::Ref<objects::powerUps::PowerUp> reArmRemovedPickUp(utilities::PowerUpType kind, double x, double y);
+
+    // Where re-armed pick-ups lay when they were removed: those places stay
+    // taken for later drops, as the places of removed pick-ups still in the
+    // layer do.
+    std::vector<Place> _vacatedPlaces;
+    // Lent to an affect-all pick-up's hit for its copy of the knights.
+    std::vector<core::Ref<objects::Player>> _spareKnights;
 
     // Timers and tweens this state started in the tween library; stopped in
     // destroy so that nothing of them outlives the state.

@@ -96,35 +96,24 @@ core::Ref<core::Function> flowCallback(std::function<void()> body) {
     });
 }
 
-core::Ref<objects::powerUps::PowerUp> makePickUp(PowerUpType kind, double x, double y,
-                                                 core::Ref<orb::OrbSprite> shine) {
+core::Ref<objects::powerUps::PowerUp> makePickUp(PowerUpType kind, double x, double y) {
     using namespace objects::powerUps;
     switch (kind) {
         case PowerUpType::holdPosition:
-            return core::make<HoldPosition>(x, y, std::move(shine));
+            return core::make<HoldPosition>(x, y);
         case PowerUpType::haste:
-            return core::make<Haste>(x, y, std::move(shine));
+            return core::make<Haste>(x, y);
         case PowerUpType::reverse:
-            return core::make<Reverse>(x, y, std::move(shine));
+            return core::make<Reverse>(x, y);
         case PowerUpType::tripleShot:
-            return core::make<TripleShot>(x, y, std::move(shine));
+            return core::make<TripleShot>(x, y);
         case PowerUpType::rapidFire:
-            return core::make<RapidFire>(x, y, std::move(shine));
+            return core::make<RapidFire>(x, y);
         case PowerUpType::heart:
-            return core::make<Heart>(x, y, std::move(shine));
+            return core::make<Heart>(x, y);
         default:
-            return core::make<DeathRay>(x, y, std::move(shine));
+            return core::make<DeathRay>(x, y);
     }
-}
-
-// The retired shine of a removed pick-up, for a new one to re-arm; null when
-// none has one to hand on.
-core::Ref<orb::OrbSprite> takeRetiredShine() {
-    if (!Globals::powerUpLayer) return nullptr;
-    for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members)
-        if (auto* pickUp = dynamic_cast<objects::powerUps::PowerUp*>(member.get()))
-            if (core::Ref<orb::OrbSprite> shine = pickUp->takeRetiredShine()) return shine;
-    return nullptr;
 }
 
 // Moves a point out of the corners that hold the score rows (at most one
@@ -158,16 +147,20 @@ void randomPlace(orb::util::OrbPoint& p) {
 }
 
 // Taken and faded pick-ups stay members of their layer: their places count
-// as occupied too.
-bool placeIsFree(const orb::util::OrbPoint& p, const std::vector<core::Ref<objects::Player>>& knights) {
-    auto farFrom = [&p](const orb::OrbObject& object) {
-        return Globals::getDistance(orb::util::OrbPoint(object.x, object.y), p) >= kFreeDistance;
+// as occupied too, and stay so when the pick-up is re-armed elsewhere.
+bool placeIsFree(const orb::util::OrbPoint& p, const std::vector<core::Ref<objects::Player>>& knights,
+                 const std::vector<PlayState::Place>& vacated) {
+    auto farFrom = [&p](double x, double y) {
+        return Globals::getDistance(orb::util::OrbPoint(x, y), p) >= kFreeDistance;
     };
     if (Globals::powerUpLayer)
         for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members)
-            if (auto* object = dynamic_cast<orb::OrbObject*>(member.get()); object && !farFrom(*object)) return false;
+            if (auto* object = dynamic_cast<orb::OrbObject*>(member.get()); object && !farFrom(object->x, object->y))
+                return false;
+    for (const PlayState::Place& place : vacated)
+        if (!farFrom(place.x, place.y)) return false;
     for (const core::Ref<objects::Player>& knight : knights)
-        if (knight && !farFrom(*knight)) return false;
+        if (knight && !farFrom(knight->x, knight->y)) return false;
     return true;
 }
 
@@ -283,7 +276,7 @@ core::Ref<objects::powerUps::PowerUp> PlayState::CreatePowerUps(PowerUpType type
     if (!skipPlacement) {
         for (int32_t attempt = 1;; ++attempt) {
             shiftOutOfCorners(p);
-            if (placeIsFree(p, players)) break;
+            if (placeIsFree(p, players, _vacatedPlaces)) break;
             if (attempt > kExtraPlacements) return nullptr;
             randomPlace(p);
         }
@@ -293,14 +286,32 @@ core::Ref<objects::powerUps::PowerUp> PlayState::CreatePowerUps(PowerUpType type
         if (!drawn) return nullptr;
         type = *drawn;
     }
-    core::Ref<objects::powerUps::PowerUp> pickUp = makePickUp(type, p.x, p.y, takeRetiredShine());
-    if (Globals::randomFloat() < Globals::powerupChanceToBeRandom) {
-        pickUp->loadGraphic(utilities::Graphics::powerUpRandom, false, 17, 17);
-        pickUp->isRandom = true;
-    }
+    core::Ref<objects::powerUps::PowerUp> pickUp = reArmRemovedPickUp(type, p.x, p.y);
+    if (!pickUp) pickUp = makePickUp(type, p.x, p.y);
+    if (Globals::randomFloat() < Globals::powerupChanceToBeRandom) pickUp->disguise();
     if (Globals::randomFloat() < Globals::powerupChanceToAffectAll) pickUp->setAffectAll();
     if (Globals::powerUpLayer) Globals::powerUpLayer->add(pickUp);
     return pickUp;
+}
+
+core::Ref<objects::powerUps::PowerUp> PlayState::reArmRemovedPickUp(PowerUpType kind, double x, double y) {
+    if (!Globals::powerUpLayer) return nullptr;
+    for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members) {
+        auto* removed = dynamic_cast<objects::powerUps::PowerUp*>(member.get());
+        if (!removed || removed->type != kind || !removed->canReArm()) continue;
+        // One the drop list still names is left to it.
+        if (std::any_of(
+                powerups.begin(), powerups.end(),
+                [removed](const core::Ref<objects::powerUps::PowerUp>& listed) { return listed.get() == removed; }))
+            continue;
+        core::Ref<objects::powerUps::PowerUp> pickUp(removed);
+        _vacatedPlaces.push_back({pickUp->x, pickUp->y});
+        // Out of its slot, so that it comes last again as a new one would.
+        Globals::powerUpLayer->remove(pickUp, true);
+        pickUp->reArm(x, y);
+        return pickUp;
+    }
+    return nullptr;
 }
 
 void PlayState::checkPause() {

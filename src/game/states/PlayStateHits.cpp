@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Record.h"
 #include "objects/InGameMessage.h"
@@ -124,7 +126,10 @@ void PlayState::collisionDetectedPowerupHorse(rigid::callbacks::InteractionCallb
     bool gone = false;
     if (pickUp->affectsAllPlayers) {
         // A copy: an activation may change the match's lists, never this one.
-        const std::vector<core::Ref<objects::Player>> knights = players;
+        // It is made in the match's spare list, moved out (a hit inside this
+        // one would make its own) and given back emptied, its room kept.
+        std::vector<core::Ref<objects::Player>> knights = std::move(_spareKnights);
+        knights.assign(players.begin(), players.end());
         if (pickUp->isRandom) {
             // Gone without its burst; every live knight draws its own.
             pickUp->Remove();
@@ -144,6 +149,8 @@ void PlayState::collisionDetectedPowerupHorse(rigid::callbacks::InteractionCallb
                 gone = true;
             }
         }
+        knights.clear();
+        _spareKnights = std::move(knights);
     } else if (toucher && hittable(*toucher)) {
         pickUp->Activate(toucher.get());
         countPickUp(*toucher, pickUp->type, pickUp->isRandom);

@@ -271,6 +271,10 @@ TEST_F(PlayStateFlowTest, ADropTriesSixPlacesThenGivesUp) {
 TEST_F(PlayStateFlowTest, TheNextDropGivesBackTheHitBoxesOfRemovedPickUpsOnly) {
     Globals::initialPowerupDelay = 2;
     auto match = world.start("", 5);
+    // The timer's drop is of a kind none of these is, so it re-arms none.
+    Globals::hasteDropRate = Globals::deathrayDropRate = Globals::rapidfireDropRate = Globals::reverseDropRate =
+        Globals::sniperDropRate = 0;
+    Globals::tripleShotDropRate = 1;
     auto taken = match->CreatePowerUps(PowerUpType::haste, true);
     auto faded = match->CreatePowerUps(PowerUpType::reverse, true);
     auto waiting = match->CreatePowerUps(PowerUpType::rapidFire, true);
@@ -295,6 +299,55 @@ TEST_F(PlayStateFlowTest, TheNextDropGivesBackTheHitBoxesOfRemovedPickUpsOnly) {
         EXPECT_TRUE(inPlay->collider->body->get_space());
     }
     EXPECT_EQ(Globals::powerUpLayer->length, 5) << "removed pick-ups keep their places";
+    EXPECT_TRUE(faded->canReArm());
+    EXPECT_FALSE(taken->canReArm()) << "its shine still bursts";
+}
+
+// A drop re-arms a removed pick-up of its kind once the pick-up's hit box
+// has given back its body, instead of making one; the place where the
+// pick-up lay stays taken for later drops.
+TEST_F(PlayStateFlowTest, ADropReArmsARemovedPickUpOfItsKindAndItsPlaceStaysTaken) {
+    auto match = world.start("", 5);
+    Globals::powerupChanceToAffectAll = 0;
+    Globals::powerupChanceToBeRandom = 0;
+    // A seed whose first point is one no corner shifts.
+    uint64_t seed = 1;
+    double x = 0, y = 0;
+    for (;; ++seed) {
+        platform::system::Random::seed(seed);
+        x = Globals::randomInt(5, 635);
+        y = Globals::randomInt(5, 355);
+        if (x > 335 && y > 60 && y < 300) break;
+    }
+    platform::system::Random::seed(seed);
+    auto first = match->CreatePowerUps(PowerUpType::haste, true);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->x, x);
+    ASSERT_EQ(first->y, y);
+    auto other = match->CreatePowerUps(PowerUpType::reverse, true);
+    other->Remove();
+    other->releaseRemoved();
+    first->Remove();
+    auto inStep = match->CreatePowerUps(PowerUpType::haste, true);
+    EXPECT_NE(inStep.get(), first.get()) << "its body may still reach the handlers of this step";
+
+    first->releaseRemoved();
+    const int32_t layered = Globals::powerUpLayer->length;
+    auto again = match->CreatePowerUps(PowerUpType::haste, true);
+    EXPECT_EQ(again.get(), first.get());
+    ASSERT_TRUE(again->collider->body);
+    EXPECT_TRUE(again->alive);
+    EXPECT_TRUE(again->collider->body->get_space());
+    EXPECT_EQ(Globals::powerUpLayer->length, layered) << "moved, not added";
+    EXPECT_EQ(Globals::powerUpLayer->members.back().get(), again.get()) << "last, as a new one";
+    EXPECT_FALSE(again->x == x && again->y == y);
+    EXPECT_FALSE(other->alive) << "a removed pick-up of another kind stays removed";
+
+    // The first point of the seed is where `first` lay: taken.
+    platform::system::Random::seed(seed);
+    auto next = match->CreatePowerUps(PowerUpType::rapidFire);
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->x == x && next->y == y);
 }
 
 TEST_F(PlayStateFlowTest, WithoutWeightsOnlyTheSinglePlayerMatchDropsHearts) {

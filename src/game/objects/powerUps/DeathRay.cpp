@@ -1,7 +1,5 @@
 #include "objects/powerUps/DeathRay.h"
 
-#include <utility>
-
 #include "objects/Lance.h"
 #include "objects/Player.h"
 #include "orb/OrbCamera.h"
@@ -24,8 +22,8 @@ void deathRayOff(Player& knight) {
 
 }  // namespace
 
-DeathRay::DeathRay(double X, double Y, core::Ref<orb::OrbSprite> shine)
-    : PowerUp(X, Y, utilities::Graphics::powerUpDeathray, utilities::PowerUpType::deathRay, std::move(shine)) {}
+DeathRay::DeathRay(double X, double Y)
+    : PowerUp(X, Y, utilities::Graphics::powerUpDeathray, utilities::PowerUpType::deathRay) {}
 
 DeathRay::~DeathRay() = default;
 

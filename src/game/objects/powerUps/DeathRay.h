@@ -10,7 +10,7 @@ namespace objects::powerUps {
 class DeathRay : public PowerUp {
     CORE_CLASS(DeathRay)
 public:
-    DeathRay(double X = 0, double Y = 0, core::Ref<orb::OrbSprite> shine = nullptr);
+    DeathRay(double X = 0, double Y = 0);
     ~DeathRay() override;
 
     void Activate(Player* player) override;

@@ -1,7 +1,5 @@
 #include "objects/powerUps/Haste.h"
 
-#include <utility>
-
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -17,8 +15,7 @@ void hasteOff(Player& knight) { knight.DisableHaste(); }
 
 }  // namespace
 
-Haste::Haste(double X, double Y, core::Ref<orb::OrbSprite> shine)
-    : PowerUp(X, Y, utilities::Graphics::powerUpHaste, utilities::PowerUpType::haste, std::move(shine)) {}
+Haste::Haste(double X, double Y) : PowerUp(X, Y, utilities::Graphics::powerUpHaste, utilities::PowerUpType::haste) {}
 
 Haste::~Haste() = default;
 

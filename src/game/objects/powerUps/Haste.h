@@ -9,7 +9,7 @@ namespace objects::powerUps {
 class Haste : public PowerUp {
     CORE_CLASS(Haste)
 public:
-    Haste(double X = 0, double Y = 0, core::Ref<orb::OrbSprite> shine = nullptr);
+    Haste(double X = 0, double Y = 0);
     ~Haste() override;
 
     void Activate(Player* player) override;

@@ -1,7 +1,5 @@
 #include "objects/powerUps/Heart.h"
 
-#include <utility>
-
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -11,8 +9,7 @@ namespace objects::powerUps {
 
 using utilities::Globals;
 
-Heart::Heart(double X, double Y, core::Ref<orb::OrbSprite> shine)
-    : PowerUp(X, Y, utilities::Graphics::powerUpHeart, utilities::PowerUpType::heart, std::move(shine)) {}
+Heart::Heart(double X, double Y) : PowerUp(X, Y, utilities::Graphics::powerUpHeart, utilities::PowerUpType::heart) {}
 
 Heart::~Heart() = default;
 

@@ -11,7 +11,7 @@ namespace objects::powerUps {
 class Heart : public PowerUp {
     CORE_CLASS(Heart)
 public:
-    Heart(double X = 0, double Y = 0, core::Ref<orb::OrbSprite> shine = nullptr);
+    Heart(double X = 0, double Y = 0);
     ~Heart() override;
 
     void Activate(Player* player) override;

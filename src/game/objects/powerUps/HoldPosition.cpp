@@ -1,7 +1,5 @@
 #include "objects/powerUps/HoldPosition.h"
 
-#include <utility>
-
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -20,8 +18,8 @@ void holdPositionOff(Player& knight) {
 
 }  // namespace
 
-HoldPosition::HoldPosition(double X, double Y, core::Ref<orb::OrbSprite> shine)
-    : PowerUp(X, Y, utilities::Graphics::powerUpHoldposition, utilities::PowerUpType::holdPosition, std::move(shine)) {}
+HoldPosition::HoldPosition(double X, double Y)
+    : PowerUp(X, Y, utilities::Graphics::powerUpHoldposition, utilities::PowerUpType::holdPosition) {}
 
 HoldPosition::~HoldPosition() = default;
 

@@ -9,7 +9,7 @@ namespace objects::powerUps {
 class HoldPosition : public PowerUp {
     CORE_CLASS(HoldPosition)
 public:
-    HoldPosition(double X = 0, double Y = 0, core::Ref<orb::OrbSprite> shine = nullptr);
+    HoldPosition(double X = 0, double Y = 0);
     ~HoldPosition() override;
 
     void Activate(Player* player) override;

@@ -68,28 +68,30 @@ core::Ref<orb::OrbSprite> makeShine() {
 // A retired shine put back as makeShine leaves a new one: alive at (0, 0),
 // unturned and still, each animation at its first frame with its clock at 0
 // and stopped, none playing.
-core::Ref<orb::OrbSprite> rearmShine(core::Ref<orb::OrbSprite> shine) {
-    shine->reset(0, 0);
-    shine->set_angle(0);
-    shine->animation->play(std::nullopt);
+void rearmShine(orb::OrbSprite& shine) {
+    shine.reset(0, 0);
+    shine.set_angle(0);
+    shine.animation->play(std::nullopt);
     for (const char* name : kShineAnimations) {
-        orb::animation::OrbAnimation* played = shine->animation->get(name);
+        orb::animation::OrbAnimation* played = shine.animation->get(name);
         if (!played) continue;
         played->curFrame = 0;
         played->_frameTimer = 0;
         played->finished = true;
         played->paused = true;
     }
-    return shine;
 }
 
-// The handler of every taken pick-up's timer: retires the shine it is
-// given. One for all, made on first use.
+// The handler of every taken pick-up's timer: retires the shine of the
+// pick-up it is given, if the pick-up still lives the life that started
+// the timer. One for all, made on first use.
 const core::Ref<core::Function>& retireShineHandler() {
     static const core::Ref<core::Function> handler =
         core::make<core::Function>([](std::span<const core::Value> arguments) {
-            if (arguments.empty()) return core::Value();
-            if (const core::Ref<orb::OrbSprite> shine = arguments[0].as<orb::OrbSprite>()) retireShine(*shine);
+            if (arguments.size() < 2) return core::Value();
+            const core::Ref<PowerUp> pickUp = arguments[0].as<PowerUp>();
+            if (pickUp && arguments[1].asInt() == pickUp->life() && pickUp->_shineSprite)
+                retireShine(*pickUp->_shineSprite);
             return core::Value();
         });
     return handler;
@@ -99,12 +101,11 @@ const core::Ref<core::Function>& retireShineHandler() {
 
 std::vector<core::WeakRef<Player>> PowerUp::players;
 
-PowerUp::PowerUp(double X, double Y, const std::string& picture, utilities::PowerUpType kind,
-                 core::Ref<orb::OrbSprite> shine)
-    : OrbSpriteWithChildren(X, Y, nullptr, false, false, false), type(kind) {
-    loadGraphic(picture, false, kFrameSize, kFrameSize);
+PowerUp::PowerUp(double X, double Y, const std::string& picture, utilities::PowerUpType kind)
+    : OrbSpriteWithChildren(X, Y, nullptr, false, false, false), type(kind), _picture(picture) {
+    loadGraphic(_picture, false, kFrameSize, kFrameSize);
 
-    _shineSprite = shine ? rearmShine(std::move(shine)) : makeShine();
+    _shineSprite = makeShine();
     add(_shineSprite, 0, 0);
     _shineSprite->animation->play("shine");
     if (Globals::powerUpShineLayer) Globals::powerUpShineLayer->add(_shineSprite);
@@ -170,10 +171,12 @@ void PowerUp::Remove(bool pickedUp) {
         if (pickedUp) {
             // Every further Remove of the same update starts one more timer;
             // the first to end retires the shine, the rest find it gone.
-            // The shine is the handler's argument, in a list the tween library
-            // empties and reuses once the timer ends or is dropped.
+            // The pick-up and its life are the handler's arguments, in a
+            // list the tween library empties and reuses once the timer ends
+            // or is dropped.
             core::Ref<core::Array> arguments = motion::actuators::GenericActuator::argumentList();
-            arguments->push(core::Value(shine));
+            arguments->push(core::Value(keep));
+            arguments->push(core::Value(_life));
             motion::Animator::timer(kPickedUpShineSeconds)->onComplete(retireShineHandler(), arguments);
             shine->animation->play("pickedUp");
         } else {
@@ -183,23 +186,58 @@ void PowerUp::Remove(bool pickedUp) {
     _removed = true;
     kill();
     if (collider) collider->kill();
-    destroy();
 }
 
 void PowerUp::releaseRemoved() {
-    if (!_removed) return;
-    if (collider) collider->destroy();
-    if (affectsAllPlayers && _shineSprite && !_shineSprite->exists) _shineSprite->destroy();
+    if (_removed && collider) collider->releaseBody();
 }
 
-core::Ref<orb::OrbSprite> PowerUp::takeRetiredShine() {
-    core::Ref<orb::OrbSprite> shine = _shineSprite;
-    if (!_removed || affectsAllPlayers || !shine || shine->exists || !shine->animation) return nullptr;
-    _shineSprite = nullptr;
-    for (core::Ref<orb::OrbSprite>& child : _children)
-        if (child.get() == shine.get()) child = nullptr;
-    if (Globals::powerUpShineLayer) Globals::powerUpShineLayer->remove(shine, true);
-    return shine;
+bool PowerUp::canReArm() const {
+    // A destroyed pick-up (the state ended) has given back its animation
+    // controller, and its shine its own.
+    return _removed && animation && collider && !collider->body && _shineSprite && _shineSprite->animation &&
+           !_shineSprite->exists;
+}
+
+void PowerUp::reArm(double X, double Y) {
+    ++_life;
+    // The box as the constructor leaves it: alive at (X, Y), still, opaque,
+    // showing the kind's first frame.
+    reset(X, Y);
+    set_alpha(1);
+    colorTransform.reset();
+    dirty = true;
+    loadGraphic(_picture, false, kFrameSize, kFrameSize);
+    isDespawning = false;
+    despawnCounter = kDespawnSteps;
+    affectsAllPlayers = false;
+    isRandom = false;
+    velocityFactor = 0.02;
+    _removed = false;
+
+    rearmShine(*_shineSprite);
+    _shineSprite->animation->play("shine");
+    if (Globals::powerUpShineLayer) {
+        Globals::powerUpShineLayer->remove(_shineSprite, true);
+        Globals::powerUpShineLayer->add(_shineSprite);
+    }
+
+    collider->reArm(Globals::collisionTypePowerUp);
+    if (Globals::collisionLayer) {
+        Globals::collisionLayer->remove(collider, true);
+        Globals::collisionLayer->add(collider);
+    }
+    antialiasing = false;
+}
+
+void PowerUp::disguise() {
+    // One graphic for every disguise, made again only when the catalogue
+    // names another picture: a drop mid-match copies no name.
+    static Graphic picture(nullptr);
+    if (picture.kind() != Graphic::Kind::AssetId || picture.assetId() != utilities::Graphics::powerUpRandom)
+        picture = Graphic(utilities::Graphics::powerUpRandom);
+    loadGraphic(picture, false, kFrameSize, kFrameSize);
+    isRandom = true;
 }
 
 void PowerUp::Despawn() { isDespawning = true; }

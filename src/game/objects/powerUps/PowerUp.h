@@ -7,12 +7,12 @@
 //
 // The match makes pick-ups and puts them into the power-up layer; the shine
 // (a child) goes into the shine layer and the hit box into the collision
-// layer. A removed pick-up is destroyed and never reused, but stays in its
-// layer, where its place counts as taken; its hit box waits out of the world
-// until the match's next drop releases it, and its shine, once retired, may
-// be handed on to a new pick-up. A timed effect outlives its
-// pick-up: the knight holds the kind's switch-off, which touches only the
-// knight, until its time is up.
+// layer. A removed pick-up is killed but stays in its layer, where its place
+// counts as taken; its hit box waits out of the world until the match's next
+// drop gives its body back. Once its shine has retired too, the match may
+// re-arm it for a drop of the same kind instead of making a new one. A timed
+// effect outlives its pick-up: the knight holds the kind's switch-off, which
+// touches only the knight, until its time is up.
 
 #include <cstdint>
 #include <string>
@@ -33,10 +33,8 @@ class PowerUp : public utilities::extensionClasses::OrbSpriteWithChildren, publi
     CORE_CLASS(PowerUp)
 public:
     // The box is `picture`, cut into frames of 17 x 17 (frame 1 is the
-    // affect-all look). `shine`, a retired one from takeRetiredShine, is
-    // re-armed instead of making a new sprite and its animations.
-    PowerUp(double X, double Y, const std::string& picture, utilities::PowerUpType kind,
-            core::Ref<orb::OrbSprite> shine = nullptr);
+    // affect-all look).
+    PowerUp(double X, double Y, const std::string& picture, utilities::PowerUpType kind);
     ~PowerUp() override;
 
     // The match's knights, whose summed velocity every pick-up drifts
@@ -67,25 +65,32 @@ public:
     void Activate(Player* player) override;
     // Nothing here; the timed kinds switch their effect off.
     void Deactivate(Player* player) override;
-    // Takes the box and its hit box out of the game and destroys the box;
-    // taken, the shine bursts for a second where the box was, else it goes
-    // at once. Safe to repeat within one update (an affect-all pick-up is
-    // taken once per knight).
+    // Takes the box and its hit box out of the game (both killed); taken,
+    // the shine bursts for a second where the box was (the burst's timer
+    // holds the pick-up until then), else it goes at once. Safe to repeat
+    // within one update (an affect-all pick-up is taken once per knight).
     virtual void Remove(bool pickedUp = false);
-    // Lets go of what a removed pick-up no longer needs: destroys its hit
-    // box, whose points go back to the engine's pool for the next pick-up's
-    // sprites, and the retired shine of an affect-all pick-up, which is
-    // never handed on. Remove only takes the box out of the world, because
-    // the hit handlers of the step that took the pick-up may still reach
-    // the pick-up through the body; the match's drop timer calls this
-    // before its next drop, after the step. Nothing for a pick-up in play.
+    // Gives back the body of a removed pick-up's hit box. Remove only takes
+    // the box out of the world, because the hit handlers of the step that
+    // took the pick-up may still reach the pick-up through the body; the
+    // match's drop timer calls this before its next drop, after the step.
+    // Nothing for a pick-up in play.
     void releaseRemoved();
-    // The shine of a removed pick-up whose shine has been retired, taken
-    // from the pick-up and out of the shine layer for a new pick-up; null
-    // when there is none to hand on. An affect-all pick-up keeps its shine:
-    // each knight that took it started a timer that retires the shine, and
-    // a late one must not find it shining for another pick-up.
-    core::Ref<orb::OrbSprite> takeRetiredShine();
+    // Removed, its hit box's body given back and its shine retired: nothing
+    // of its last life still runs but the timers of its burst, which reArm
+    // disarms.
+    bool canReArm() const;
+    // A pick-up that canReArm put back at (X, Y) as the constructor makes a
+    // new one of its kind: its box alive and plain, its shine re-armed and
+    // its hit box on a new body, both last in their layers again. Timers of
+    // the last life's burst find a later life and leave the shine alone.
+    // The caller takes it out of the power-up layer first and adds it again
+    // as it would a new one.
+    void reArm(double X, double Y);
+    // Shows the random picture that hides the kind.
+    void disguise();
+    // The number of times the pick-up was re-armed.
+    int32_t life() const { return _life; }
     // Starts the fade-out; the box can still be taken while it fades.
     void Despawn() override;
     // The golden shine and the affect-all frame.
@@ -97,6 +102,10 @@ public:
 protected:
     // Remove has run.
     bool _removed = false;
+    // A burst's timer retires the shine only in the life that started it.
+    int32_t _life = 0;
+    // The kind's picture, kept for reArm.
+    Graphic _picture;
 
     // What a timed kind does to a knight, switching its effect on or off.
     using Switch = void (*)(Player&);

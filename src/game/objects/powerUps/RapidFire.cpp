@@ -1,7 +1,5 @@
 #include "objects/powerUps/RapidFire.h"
 
-#include <utility>
-
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -17,8 +15,8 @@ void rapidFireOff(Player& knight) { knight.rapidFire = false; }
 
 }  // namespace
 
-RapidFire::RapidFire(double X, double Y, core::Ref<orb::OrbSprite> shine)
-    : PowerUp(X, Y, utilities::Graphics::powerUpRapidfire, utilities::PowerUpType::rapidFire, std::move(shine)) {}
+RapidFire::RapidFire(double X, double Y)
+    : PowerUp(X, Y, utilities::Graphics::powerUpRapidfire, utilities::PowerUpType::rapidFire) {}
 
 RapidFire::~RapidFire() = default;
 

@@ -9,7 +9,7 @@ namespace objects::powerUps {
 class RapidFire : public PowerUp {
     CORE_CLASS(RapidFire)
 public:
-    RapidFire(double X = 0, double Y = 0, core::Ref<orb::OrbSprite> shine = nullptr);
+    RapidFire(double X = 0, double Y = 0);
     ~RapidFire() override;
 
     void Activate(Player* player) override;

@@ -1,7 +1,5 @@
 #include "objects/powerUps/Reverse.h"
 
-#include <utility>
-
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -17,8 +15,8 @@ void reverseOff(Player& knight) { knight.reversePower = false; }
 
 }  // namespace
 
-Reverse::Reverse(double X, double Y, core::Ref<orb::OrbSprite> shine)
-    : PowerUp(X, Y, utilities::Graphics::powerUpReverse, utilities::PowerUpType::reverse, std::move(shine)) {}
+Reverse::Reverse(double X, double Y)
+    : PowerUp(X, Y, utilities::Graphics::powerUpReverse, utilities::PowerUpType::reverse) {}
 
 Reverse::~Reverse() = default;
 

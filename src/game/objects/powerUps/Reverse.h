@@ -9,7 +9,7 @@ namespace objects::powerUps {
 class Reverse : public PowerUp {
     CORE_CLASS(Reverse)
 public:
-    Reverse(double X = 0, double Y = 0, core::Ref<orb::OrbSprite> shine = nullptr);
+    Reverse(double X = 0, double Y = 0);
     ~Reverse() override;
 
     void Activate(Player* player) override;

@@ -1,7 +1,5 @@
 #include "objects/powerUps/TripleShot.h"
 
-#include <utility>
-
 #include "objects/Player.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
@@ -17,8 +15,8 @@ void tripleShotOff(Player& knight) { knight.splitShot = false; }
 
 }  // namespace
 
-TripleShot::TripleShot(double X, double Y, core::Ref<orb::OrbSprite> shine)
-    : PowerUp(X, Y, utilities::Graphics::powerUpTripleshot, utilities::PowerUpType::tripleShot, std::move(shine)) {}
+TripleShot::TripleShot(double X, double Y)
+    : PowerUp(X, Y, utilities::Graphics::powerUpTripleshot, utilities::PowerUpType::tripleShot) {}
 
 TripleShot::~TripleShot() = default;
 

@@ -9,7 +9,7 @@ namespace objects::powerUps {
 class TripleShot : public PowerUp {
     CORE_CLASS(TripleShot)
 public:
-    TripleShot(double X = 0, double Y = 0, core::Ref<orb::OrbSprite> shine = nullptr);
+    TripleShot(double X = 0, double Y = 0);
     ~TripleShot() override;
 
     void Activate(Player* player) override;

@@ -13,6 +13,7 @@
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyType.h"
+#include "rigid/phys/Material.h"
 #include "rigid/shape/Shape.h"
 #include "rigid/shape/ShapeList.h"
 
@@ -42,17 +43,47 @@ Collider::Collider(orb::OrbSprite* parentSprite, const core::Ref<rigid::callback
     parent = parentSprite;
     parentOffset = offset ? std::move(offset) : core::make<orb::util::OrbPoint>(0, 0);
     size = boxSize ? std::move(boxSize) : core::make<orb::util::OrbPoint>(followed.width, followed.height);
+    buildBox(followed, cbType);
+}
+
+void Collider::buildBox(orb::OrbSprite& followed, const core::Ref<rigid::callbacks::CbType>& cbType) {
     createRectangularBody(size->x, size->y, rigid::phys::BodyType::get_KINEMATIC());
     if (cbType) body->get_cbTypes()->add(cbType);
     // A filter of its own with every word set: colliders never collide as
     // solids (collision group 2, mask all but 2) and sense everything.
     auto box = body->get_shapes()->at(0);
-    box->set_filter(core::make<rigid::dynamics::InteractionFilter>(2, -3));
+    if (!_filter) _filter = core::make<rigid::dynamics::InteractionFilter>(2, -3);
+    box->set_filter(_filter);
     box->set_sensorEnabled(true);
     set_physicsEnabled(true);
     set_alpha(0);
-    body->get_userData()->set("parent", core::Value(core::Ref<orb::OrbSprite>(parentSprite)));
+    body->get_userData()->set("parent", core::Value(core::Ref<orb::OrbSprite>(&followed)));
     update();
+}
+
+void Collider::reArm(const core::Ref<rigid::callbacks::CbType>& cbType) {
+    orb::OrbSprite& followed = requireParent(parent.get());
+    // The sprite as the constructor leaves it before the box: alive at
+    // (0, 0), unturned and still, where the new body is made.
+    reset(0, 0);
+    set_angle(0);
+    _reportedBadPose = false;
+    parentOffset->set(0, 0);
+    size->set(followed.width, followed.height);
+    buildBox(followed, cbType);
+}
+
+void Collider::setBodyMaterial(double elasticity, double dynamicFriction, double staticFriction, double density,
+                               double rotationFriction) {
+    if (!body) return;
+    const bool same = _material && _material->get_elasticity() == elasticity &&
+                      _material->get_dynamicFriction() == dynamicFriction &&
+                      _material->get_staticFriction() == staticFriction && _material->get_density() == density &&
+                      _material->get_rollingFriction() == rotationFriction;
+    if (!same)
+        _material =
+            core::make<rigid::phys::Material>(elasticity, dynamicFriction, staticFriction, density, rotationFriction);
+    body->setShapeMaterials(_material);
 }
 
 Collider::~Collider() = default;
@@ -89,6 +120,11 @@ void Collider::destroy() {
     // through it this collider, alive as long as anything holds the body.
     if (body) body->get_userData()->set("parent", core::Value());
     OrbRigidSprite::destroy();
+}
+
+void Collider::releaseBody() {
+    if (body) body->get_userData()->set("parent", core::Value());
+    destroyPhysObjects();
 }
 
 CORE_DEFINE_CLASS(Collider, "utilities.extensionClasses.Collider", orb::addons::rigid::OrbRigidSprite,

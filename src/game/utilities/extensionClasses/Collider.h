@@ -11,7 +11,9 @@
 // The owner makes the collider, holds it and puts it into the collision
 // layer, which updates it after the owners' layers. The collider refers to
 // its parent weakly; the body's user data holds the parent (strongly) for
-// the match's handlers until the collider is destroyed.
+// the match's handlers until the collider is destroyed or gives its body
+// back. An owner that is used again (a pick-up) re-arms its collider on a
+// new body instead of making another.
 
 #include <cstdint>
 
@@ -23,6 +25,12 @@ class OrbPoint;
 }
 namespace rigid::callbacks {
 class CbType;
+}
+namespace rigid::dynamics {
+class InteractionFilter;
+}
+namespace rigid::phys {
+class Material;
 }
 
 namespace utilities::extensionClasses {
@@ -50,12 +58,31 @@ public:
     // Lets go of the parent in the body's user data, then the physics
     // sprite's destroy.
     void destroy() override;
+    // Lets go of the parent in the body's user data and drops the body (out
+    // of any space), keeping the sprite with its points for reArm.
+    void releaseBody();
+    // A collider whose body was given back, built again as the constructor
+    // builds one for the same parent with a null size and offset: alive at
+    // (0, 0), unturned, on a new body in the world. Raises core::Error when
+    // the parent is gone.
+    void reArm(const core::Ref<rigid::callbacks::CbType>& cbType);
+    // The one material of this collider's bodies, made with the first body
+    // and given to each later one: a re-armed collider's new body makes
+    // none. Other values than the default get a material of their own.
+    void setBodyMaterial(double elasticity = 1, double dynamicFriction = 0.2, double staticFriction = 0.4,
+                         double density = 1, double rotationFriction = 0.001) override;
 
 private:
+    // The box on a new body, its tag, filter and sensor flag, in the world,
+    // named the parent's in its user data and placed on the parent.
+    void buildBox(orb::OrbSprite& followed, const core::Ref<rigid::callbacks::CbType>& cbType);
     // Body onto the parent. A parent whose place or angle is not a number
     // leaves the body where it was (the world refuses such a pose).
     void followParent();
     bool _reportedBadPose = false;
+    // Kept for the next body, as the material is.
+    core::Ref<rigid::dynamics::InteractionFilter> _filter;
+    core::Ref<rigid::phys::Material> _material;
 };
 
 }  // namespace utilities::extensionClasses

@@ -42,6 +42,12 @@ public:
     DrawStackItem();
     ~DrawStackItem() override;
 
+    // A record for a free list, with as many values as the largest record
+    // has, so that its first batch grows nothing.
+    static core::Ref<DrawStackItem> makeSpare();
+    // Records that exist, which the free list grows by a share of.
+    static int32_t _liveRecords;
+
     core::Ref<util::loaders::CachedGraphics> graphics;
     std::vector<double> drawData;
     int32_t position = 0;

@@ -102,20 +102,26 @@ TEST_F(PowerUpTest, EachTimedKindSwitchesItsEffectForItsDuration) {
         {"triple shot", [this]() -> core::Ref<PowerUp> { return drop<objects::powerUps::TripleShot>(); },
          [](const Player& k) { return k.splitShot; }, 400, &utilities::Sound::splitshot},
     };
+    uint64_t clock = 1000;
     for (double modifier : {1.0, 0.5}) {
         Globals::powerupDurationModifier = modifier;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             sounds.played.clear();
             core::Ref<PowerUp> pickUp = c.make();
+            tweens.frameAt(clock);
             pickUp->Activate(knight.get());
             EXPECT_TRUE(c.on(*knight));
             EXPECT_EQ(knight->_delayedActionTimer, c.duration * modifier);
             ASSERT_FALSE(sounds.played.empty());
             EXPECT_EQ(sounds.played.front().path, *c.sound);
             EXPECT_FALSE(pickUp->exists) << "taken";
-            // The switch-off outlives the pick-up and holds nothing of it.
+            // The switch-off outlives the pick-up and holds nothing of it:
+            // once its burst has ended, nothing does.
             const core::WeakRef<PowerUp> gone(pickUp);
+            // The burst's timer ends, and the next frame lets go of it.
+            tweens.frameAt(clock += 1100);
+            tweens.frameAt(clock += 10);
             pickUp->releaseRemoved();
             Globals::powerUpLayer->remove(pickUp);
             pickUp = nullptr;
@@ -223,70 +229,156 @@ TEST_F(PowerUpTest, ATakenPickUpBurstsItsShineForASecondEvenWhenTakenTwice) {
     EXPECT_FALSE(second->rapidFire) << "the deactivation outlives its pick-up";
 }
 
-// A new pick-up may re-arm the retired shine of a removed one: it must show
-// and run exactly as a shine made new, whatever the old one played, and the
-// old pick-up lets go of it. An affect-all pick-up keeps its shine, which a
-// late timer of its own may still retire.
-TEST_F(PowerUpTest, AReArmedShineStartsAsANewOne) {
+// A removed pick-up re-armed for a new drop must show and run exactly as a
+// pick-up made new, whatever its last life did to its box, its shine and its
+// hit box; and what is still pending of that life must leave it alone.
+TEST_F(PowerUpTest, AReArmedPickUpStartsAsANewOne) {
     orb::OrbG::elapsed = 0.016;
     const auto advance = [](orb::OrbSprite& sprite, int steps) {
         for (int i = 0; i < steps; ++i) sprite.update();
     };
-    const auto old = drop<objects::powerUps::Haste>(100, 100);
-    old->_shineSprite->animation->play("goldenShine");
-    advance(*old->_shineSprite, 7);
-    old->_shineSprite->animation->play("shine");
+    PowerUp::updatePlayers({knight});
+    knight->velocity->set(150, -60);
+    const auto old = drop<objects::powerUps::Reverse>(100, 100);
+    const auto second = arena->knight(1);
+    // A whole life: disguised, golden, drifting, half faded, then taken by
+    // two knights, whose bursts end a frame apart.
+    old->disguise();
+    old->setAffectAll();
+    old->Despawn();
+    for (int i = 0; i < 40; ++i) old->update();
     advance(*old->_shineSprite, 11);
-    old->update();
-    EXPECT_EQ(old->_shineSprite->x, 100);
+    old->collider->update();
     tweens.frameAt(1000);
     old->Activate(knight.get());
-    EXPECT_FALSE(old->takeRetiredShine()) << "still bursting";
-    tweens.frameAt(2100);
-    const core::Ref<orb::OrbSprite> retired = old->takeRetiredShine();
-    ASSERT_TRUE(retired);
-    EXPECT_FALSE(old->_shineSprite);
-    for (const auto& member : Globals::powerUpShineLayer->members)
-        EXPECT_NE(member.get(), retired.get()) << "out of the shine layer";
+    EXPECT_FALSE(old->canReArm()) << "its hit box still has its body";
+    old->releaseRemoved();
+    EXPECT_FALSE(old->canReArm()) << "still bursting";
+    tweens.frameAt(1010);
     old->Remove(true);
+    tweens.frameAt(2005);
+    ASSERT_TRUE(old->canReArm()) << "the first burst retired the shine";
 
-    const auto reArmed = core::make<objects::powerUps::Reverse>(300, 200, retired);
-    Globals::powerUpLayer->add(reArmed);
+    const core::Ref<orb::OrbSprite> shineOf = old->_shineSprite;
+    const core::Ref<utilities::extensionClasses::Collider> colliderOf = old->collider;
+    old->reArm(300, 200);
     const auto made = drop<objects::powerUps::Reverse>(300, 200);
-    ASSERT_EQ(reArmed->_shineSprite.get(), retired.get());
-    const auto same = [&](const char* when) {
-        SCOPED_TRACE(when);
-        const orb::OrbSprite& a = *reArmed->_shineSprite;
-        const orb::OrbSprite& b = *made->_shineSprite;
+    EXPECT_EQ(old->_shineSprite, shineOf);
+    EXPECT_EQ(old->collider, colliderOf);
+    EXPECT_EQ(Globals::powerUpShineLayer->members.back().get(), made->_shineSprite.get());
+    EXPECT_EQ(Globals::powerUpShineLayer->members[Globals::powerUpShineLayer->members.size() - 2].get(),
+              old->_shineSprite.get())
+        << "last in the layer again, before the one made after it";
+    EXPECT_EQ(Globals::collisionLayer->members[Globals::collisionLayer->members.size() - 2].get(), old->collider.get());
+
+    const auto sameSprite = [](const orb::OrbSprite& a, const orb::OrbSprite& b) {
         EXPECT_EQ(a.exists, b.exists);
+        EXPECT_EQ(a.alive, b.alive);
+        EXPECT_EQ(a.visible, b.visible);
         EXPECT_EQ(a.x, b.x);
         EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.last->x, b.last->x);
+        EXPECT_EQ(a.last->y, b.last->y);
         EXPECT_EQ(a.angle, b.angle);
+        EXPECT_EQ(a.velocity->x, b.velocity->x);
+        EXPECT_EQ(a.velocity->y, b.velocity->y);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.origin->x, b.origin->x);
+        EXPECT_EQ(a.offset->x, b.offset->x);
+        EXPECT_EQ(a.alpha, b.alpha);
+        EXPECT_EQ(a.colorTransform.has_value(), b.colorTransform.has_value());
+        EXPECT_EQ(a.useColorTransform, b.useColorTransform);
+        EXPECT_EQ(a.dirty, b.dirty);
+        EXPECT_EQ(a.cachedGraphics, b.cachedGraphics);
+        EXPECT_EQ(a.frame, b.frame);
         EXPECT_EQ(a.animation->frameIndex, b.animation->frameIndex);
-        EXPECT_EQ(shine(*reArmed), shine(*made));
-        for (const char* name : {"shine", "goldenShine", "pickedUp"}) {
-            const auto* x = a.animation->get(name);
-            const auto* y = b.animation->get(name);
-            EXPECT_EQ(x->curFrame, y->curFrame) << name;
-            EXPECT_EQ(x->_frameTimer, y->_frameTimer) << name;
-            EXPECT_EQ(x->finished, y->finished) << name;
-            EXPECT_EQ(x->paused, y->paused) << name;
+        EXPECT_EQ(a.animation->get_name(), b.animation->get_name());
+    };
+    const auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        {
+            SCOPED_TRACE("box");
+            sameSprite(*old, *made);
+            EXPECT_EQ(old->isDespawning, made->isDespawning);
+            EXPECT_EQ(old->despawnCounter, made->despawnCounter);
+            EXPECT_EQ(old->affectsAllPlayers, made->affectsAllPlayers);
+            EXPECT_EQ(old->isRandom, made->isRandom);
+            EXPECT_EQ(old->velocityFactor, made->velocityFactor);
+            EXPECT_EQ(old->type, made->type);
+            EXPECT_EQ(old->antialiasing, made->antialiasing);
+        }
+        {
+            SCOPED_TRACE("shine");
+            const orb::OrbSprite& a = *old->_shineSprite;
+            const orb::OrbSprite& b = *made->_shineSprite;
+            sameSprite(a, b);
+            for (const char* name : {"shine", "goldenShine", "pickedUp"}) {
+                const auto* x = a.animation->get(name);
+                const auto* y = b.animation->get(name);
+                EXPECT_EQ(x->curFrame, y->curFrame) << name;
+                EXPECT_EQ(x->_frameTimer, y->_frameTimer) << name;
+                EXPECT_EQ(x->finished, y->finished) << name;
+                EXPECT_EQ(x->paused, y->paused) << name;
+            }
+        }
+        {
+            SCOPED_TRACE("hit box");
+            const utilities::extensionClasses::Collider& a = *old->collider;
+            const utilities::extensionClasses::Collider& b = *made->collider;
+            sameSprite(a, b);
+            EXPECT_EQ(a.size->x, b.size->x);
+            EXPECT_EQ(a.size->y, b.size->y);
+            EXPECT_EQ(a.parentOffset->x, b.parentOffset->x);
+            ASSERT_TRUE(a.body && b.body);
+            EXPECT_NE(a.body, b.body);
+            EXPECT_EQ(a.body->get_space(), b.body->get_space());
+            EXPECT_EQ(a.body->get_position()->get_x() - old->x, b.body->get_position()->get_x() - made->x);
+            EXPECT_EQ(a.body->get_position()->get_y() - old->y, b.body->get_position()->get_y() - made->y);
+            EXPECT_EQ(a.body->get_rotation(), b.body->get_rotation());
+            EXPECT_EQ(a.body->get_type(), b.body->get_type());
+            EXPECT_EQ(a.body->get_cbTypes()->get_length(), b.body->get_cbTypes()->get_length());
+            const auto boxA = a.body->get_shapes()->at(0);
+            const auto boxB = b.body->get_shapes()->at(0);
+            EXPECT_EQ(boxA->get_sensorEnabled(), boxB->get_sensorEnabled());
+            EXPECT_EQ(boxA->get_filter()->get_collisionGroup(), boxB->get_filter()->get_collisionGroup());
+            EXPECT_EQ(boxA->get_filter()->get_collisionMask(), boxB->get_filter()->get_collisionMask());
+            EXPECT_EQ(boxA->get_material()->get_elasticity(), boxB->get_material()->get_elasticity());
+            EXPECT_EQ(boxA->get_material()->get_density(), boxB->get_material()->get_density());
+            EXPECT_EQ(a.body->get_userData()->get("parent").as<orb::OrbSprite>().get(), old.get());
         }
     };
     same("new");
-    EXPECT_EQ(Globals::powerUpShineLayer->members.back().get(), made->_shineSprite.get());
-    reArmed->setAffectAll();
+    // The second knight's burst ends now, in the new life: it must not
+    // retire the shine.
+    tweens.frameAt(2015);
+    same("a burst of the last life ended");
+    old->update();
+    made->update();
+    old->collider->update();
+    made->collider->update();
+    same("updated");
+    old->setAffectAll();
     made->setAffectAll();
-    advance(*reArmed->_shineSprite, 5);
+    advance(*old->_shineSprite, 5);
     advance(*made->_shineSprite, 5);
     same("golden");
-
-    made->Activate(knight.get());
-    tweens.frameAt(3200);
-    EXPECT_FALSE(made->takeRetiredShine()) << "an affect-all pick-up keeps its shine";
-    made->releaseRemoved();
-    EXPECT_FALSE(made->_shineSprite->animation) << "and lets it go";
     orb::OrbG::elapsed = 0;
+}
+
+// Only a removed pick-up whose hit box has given back its body and whose
+// shine has retired can be re-armed; one of a state that ended cannot.
+TEST_F(PowerUpTest, OnlyARemovedPickUpWithNothingRunningCanBeReArmed) {
+    const auto pickUp = drop<objects::powerUps::Haste>();
+    EXPECT_FALSE(pickUp->canReArm()) << "in play";
+    pickUp->Remove();
+    EXPECT_FALSE(pickUp->canReArm()) << "its body may still reach the match's handlers";
+    EXPECT_FALSE(pickUp->collider->body->get_space());
+    pickUp->releaseRemoved();
+    EXPECT_FALSE(pickUp->collider->body);
+    EXPECT_TRUE(pickUp->canReArm());
+    pickUp->destroy();
+    EXPECT_FALSE(pickUp->canReArm());
 }
 
 TEST_F(PowerUpTest, AffectAllShowsTheGoldenLook) {
