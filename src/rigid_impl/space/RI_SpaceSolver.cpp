@@ -277,25 +277,18 @@ void RI_Space::sortContacts() {
         o.sorted[i] = o.dynamic[sorted[i]];
     }
     o.dynamic.swap(o.sorted);
-    // The list is linked anew through its nodes in the order they lie in
-    // memory, so that the next pre-step's walk along the links reads them as
-    // one stream, and the arbiters move between the nodes into the sort's
-    // order. Each node's reference passes to the node that now holds its
-    // arbiter. The list's flags change as a relinking would change them.
+    // The arbiters move between the nodes into the sort's order, and the
+    // list is linked anew through its nodes in the order they lie in memory,
+    // so that the next pre-step's walk along the links reads them as one
+    // stream. Each node's reference passes to the node that now holds its
+    // arbiter.
     putInMemoryOrder(o.nodes, o.spareNodes);
-    util::RINode_RI_ColArbiter* before = nullptr;
     for (size_t i = 0; i < o.nodes.size(); ++i) {
         util::RINode_RI_ColArbiter* node = o.nodes[i];
         (void)node->elt.detach();
         node->elt = core::Ref<dynamics::RI_ColArbiter>::adopt(o.dynamic[i]);
-        node->prev = before;
-        if (before) before->next = node;
-        before = node;
     }
-    before->next = nullptr;
-    list.head = o.nodes.front();
-    list.modified = true;
-    list.pushmod = true;
+    list.relink(o.nodes.data(), list.length);
 }
 
 void RI_Space::updateVel(double dt) {
