@@ -39,6 +39,25 @@ using objects::Player;
 using utilities::Globals;
 using utilities::PowerUpType;
 
+// The first seed whose first random place (the drop's first try) satisfies
+// `in`, with that place; the random source is left seeded with it.
+struct SeededPlace {
+    uint64_t seed;
+    double x, y;
+};
+template <class In>
+SeededPlace seedWhoseFirstPlace(In in) {
+    for (uint64_t seed = 1;; ++seed) {
+        platform::system::Random::seed(seed);
+        const double x = Globals::randomInt(5, 635);
+        const double y = Globals::randomInt(5, 355);
+        if (in(x, y)) {
+            platform::system::Random::seed(seed);
+            return {seed, x, y};
+        }
+    }
+}
+
 class PlayStateFlowTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -230,15 +249,7 @@ TEST_F(PlayStateFlowTest, ADropIsShiftedOutOfTheCornersOfTheScoreRows) {
         {"middle", [](double x, double y) { return x > 335 && y > 60 && y < 300; }, 0, 0},
     };
     for (const Corner& c : corners) {
-        uint64_t seed = 1;
-        double x = 0, y = 0;
-        for (;; ++seed) {
-            platform::system::Random::seed(seed);
-            x = Globals::randomInt(5, 635);
-            y = Globals::randomInt(5, 355);
-            if (c.in(x, y)) break;
-        }
-        platform::system::Random::seed(seed);
+        const auto [seed, x, y] = seedWhoseFirstPlace(c.in);
         auto pickUp = world.match->CreatePowerUps(PowerUpType::haste);
         ASSERT_TRUE(pickUp) << c.what;
         EXPECT_EQ(pickUp->x, x + c.dx) << c.what;
@@ -311,15 +322,7 @@ TEST_F(PlayStateFlowTest, ADropReArmsARemovedPickUpOfItsKindAndItsPlaceStaysTake
     Globals::powerupChanceToAffectAll = 0;
     Globals::powerupChanceToBeRandom = 0;
     // A seed whose first point is one no corner shifts.
-    uint64_t seed = 1;
-    double x = 0, y = 0;
-    for (;; ++seed) {
-        platform::system::Random::seed(seed);
-        x = Globals::randomInt(5, 635);
-        y = Globals::randomInt(5, 355);
-        if (x > 335 && y > 60 && y < 300) break;
-    }
-    platform::system::Random::seed(seed);
+    const auto [seed, x, y] = seedWhoseFirstPlace([](double px, double py) { return px > 335 && py > 60 && py < 300; });
     auto first = match->CreatePowerUps(PowerUpType::haste, true);
     ASSERT_TRUE(first);
     ASSERT_EQ(first->x, x);
