@@ -13,7 +13,6 @@
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyType.h"
-#include "rigid/phys/Material.h"
 #include "rigid/shape/Shape.h"
 #include "rigid/shape/ShapeList.h"
 
@@ -71,19 +70,6 @@ void Collider::reArm(const core::Ref<rigid::callbacks::CbType>& cbType) {
     parentOffset->set(0, 0);
     size->set(followed.width, followed.height);
     buildBox(followed, cbType);
-}
-
-void Collider::setBodyMaterial(double elasticity, double dynamicFriction, double staticFriction, double density,
-                               double rotationFriction) {
-    if (!body) return;
-    const bool same = _material && _material->get_elasticity() == elasticity &&
-                      _material->get_dynamicFriction() == dynamicFriction &&
-                      _material->get_staticFriction() == staticFriction && _material->get_density() == density &&
-                      _material->get_rollingFriction() == rotationFriction;
-    if (!same)
-        _material =
-            core::make<rigid::phys::Material>(elasticity, dynamicFriction, staticFriction, density, rotationFriction);
-    body->setShapeMaterials(_material);
 }
 
 Collider::~Collider() = default;

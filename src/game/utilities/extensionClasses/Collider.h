@@ -29,9 +29,6 @@ class CbType;
 namespace rigid::dynamics {
 class InteractionFilter;
 }
-namespace rigid::phys {
-class Material;
-}
 
 namespace utilities::extensionClasses {
 
@@ -66,11 +63,6 @@ public:
     // (0, 0), unturned, on a new body in the world. Raises core::Error when
     // the parent is gone.
     void reArm(const core::Ref<rigid::callbacks::CbType>& cbType);
-    // The one material of this collider's bodies, made with the first body
-    // and given to each later one: a re-armed collider's new body makes
-    // none. Other values than the default get a material of their own.
-    void setBodyMaterial(double elasticity = 1, double dynamicFriction = 0.2, double staticFriction = 0.4,
-                         double density = 1, double rotationFriction = 0.001) override;
 
 private:
     // The box on a new body, its tag, filter and sensor flag, in the world,
@@ -80,9 +72,8 @@ private:
     // leaves the body where it was (the world refuses such a pose).
     void followParent();
     bool _reportedBadPose = false;
-    // Kept for the next body, as the material is.
+    // Kept for the next body.
     core::Ref<rigid::dynamics::InteractionFilter> _filter;
-    core::Ref<rigid::phys::Material> _material;
 };
 
 }  // namespace utilities::extensionClasses
