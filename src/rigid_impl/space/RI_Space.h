@@ -59,30 +59,14 @@ class RI_Broadphase;
 class RI_Island;
 class RI_CbSetManager;
 
-// The collision arbiters of a step in the order the solver visits them:
-// those between dynamic bodies (`c_arbiters_false`, in the contact sort's
-// order once it ran), then the others (`c_arbiters_true`). The pre-step files
-// every arbiter it keeps on the two lists as it walks them, and for the sort
-// the first list's nodes and keys (`keyed` until the sort takes them); the
-// sort puts `dynamic` in its order and links the list anew through the same
-// nodes in the order they lie in memory (the next pre-step's walk along the
-// links then reads them as a stream). The passes after it (the loads of the
-// rows, the islands' joins) read the arrays instead of following the lists'
-// links, while `listed` says that they still match the lists: every change
-// of the lists after the pre-step (a wake, the continuous pass's narrow
-// phase) clears it, and a pass that finds it clear lists them again. The
+// The contact sort's keys: the pre-step files the collision arbiters between
+// dynamic bodies, in list order, while their first contacts are in the
+// cache, and the sort that follows takes them (`filled` until then). The
 // arrays keep their capacity from step to step.
-struct RI_SolveOrder {
+struct RI_SortKeys {
     RI_ContactOrder order;
-    std::vector<dynamics::RI_ColArbiter*> dynamic;
-    std::vector<util::RINode_RI_ColArbiter*> nodes;
-    std::vector<dynamics::RI_ColArbiter*> others;
-    // Where the sort puts `dynamic` in its order before the two trade, and
-    // the nodes it puts in order.
-    std::vector<dynamics::RI_ColArbiter*> sorted;
-    std::vector<util::RINode_RI_ColArbiter*> spareNodes;
-    bool keyed = false;
-    bool listed = false;
+    std::vector<dynamics::RI_ColArbiter*> arbiters;
+    bool filled = false;
 };
 
 class RI_Space : public core::Object {
@@ -386,7 +370,7 @@ private:
     // `load` writes whatever its iterations and store read.
     util::RI_RowArray<dynamics::RI_VelPair> velRows;
     util::RI_RowArray<dynamics::RI_PosRow> posRows;
-    RI_SolveOrder solveOrder;
+    RI_SortKeys sortKeys;
     // The arbiter of each position row, which the row stores back to.
     std::vector<dynamics::RI_ColArbiter*> posArbiters;
     // The position rows were loaded with the velocity rows and no arbiter
@@ -414,10 +398,6 @@ private:
     void storeVelRows();
     void loadPosRows();
     void storePosRows();
-    // Lists the arbiters of `solveOrder` anew from the two lists, when a
-    // change of the lists left them `listed` no longer.
-    void listSolveOrder();
-    bool solveOrderListed() const;
     // The END callbacks of one listener pair's callback set for an arbiter
     // that left it (shared by shape removal and the arbiter pre-step).
     void queueEnds(callbacks::RI_CbSetPair* pair, RI_CallbackSet* set, dynamics::RI_Arbiter* arb);

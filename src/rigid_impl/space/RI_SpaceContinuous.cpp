@@ -156,7 +156,6 @@ void RI_Space::continuousCollisions(double deltaTime) {
             b2->sweepValidate(event->s2);
         }
         posRowsCurrent = false;
-        solveOrder.listed = false;
         RI_Arbiter* arb = narrowPhase(event->s1, event->s2, true, event->arbiter, true);
         if (!arb) {
             RI_Arbiter* old = event->arbiter;

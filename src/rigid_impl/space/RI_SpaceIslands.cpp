@@ -49,26 +49,48 @@ void syncAwakeShapes(RI_Space& w, phys::RI_Body* body) {
         if (node->elt->node) w.bphase->sync(node->elt.get());
 }
 
-// The fetches ahead of a walk over arbiters that reads their bodies'
-// components, which by the end of a step have usually left the cache
-// (util::ri_walkStaged<4>): the arbiter's bodies and flags (all the walk reads
-// of it) twelve places ahead, the links to its bodies' components eight places
-// ahead and the components four places ahead. Every arbiter on the world's
-// lists has its two bodies.
-void fetchArbiterBodies(const dynamics::RI_Arbiter* arb) {
-    util::ri_prefetch(arb->b1);
-    util::ri_prefetch(arb->prestepNone);
-}
+// Fetches the components of the arbiters on a list ahead of a walk along it,
+// as by the end of a step they have usually left the cache: the arbiter's
+// bodies and flags (all the walk reads of it) twelve places ahead, the links
+// to its bodies' components eight places ahead and the components four places
+// ahead. Every arbiter on the world's lists has its two bodies.
+template <class Node>
+class ComponentsAhead {
+public:
+    explicit ComponentsAhead(Node* node) : near_(skip(node)), mid_(skip(near_)), far_(skip(mid_)) {}
 
-void fetchComponentLinks(const dynamics::RI_Arbiter* arb) {
-    util::ri_prefetch(arb->b1->component);
-    util::ri_prefetch(arb->b2->component);
-}
+    // Follows the walk one place on.
+    void next() noexcept {
+        if (far_) {
+            const dynamics::RI_Arbiter* arb = far_->elt.get();
+            util::ri_prefetch(arb->b1);
+            util::ri_prefetch(arb->prestepNone);
+            far_ = far_->next;
+        }
+        if (mid_) {
+            const dynamics::RI_Arbiter* arb = mid_->elt.get();
+            util::ri_prefetch(arb->b1->component);
+            util::ri_prefetch(arb->b2->component);
+            mid_ = mid_->next;
+        }
+        if (near_) {
+            const dynamics::RI_Arbiter* arb = near_->elt.get();
+            __builtin_prefetch(arb->b1->component.get());
+            __builtin_prefetch(arb->b2->component.get());
+            near_ = near_->next;
+        }
+    }
 
-void fetchComponents(const dynamics::RI_Arbiter* arb) {
-    __builtin_prefetch(arb->b1->component.get());
-    __builtin_prefetch(arb->b2->component.get());
-}
+private:
+    static Node* skip(Node* node) noexcept {
+        for (int i = 0; i < 4 && node; ++i) node = node->next;
+        return node;
+    }
+
+    Node* near_;
+    Node* mid_;
+    Node* far_;
+};
 
 }  // namespace
 
@@ -100,7 +122,6 @@ void RI_Space::really_wake(phys::RI_Body* o, bool fst) {
             arb->up_stamp =
                 core::wrapAdd(arb->up_stamp, core::wrapAdd(core::wrapSub(stamp, arb->sleep_stamp), midstep ? 0 : 1));
             relist(*this, arb);
-            solveOrder.listed = false;
         }
         if (arb->sensorarb || arb->cleared || arb->up_stamp < stamp ||
             (arb->immState & RI_Flags::id_ImmState_ACCEPT) == 0)
@@ -131,7 +152,6 @@ void RI_Space::wakeIsland(RI_Island* i) {
                 arb->sleeping = false;
                 arb->up_stamp = core::wrapAdd(arb->up_stamp, core::wrapSub(stamp, arb->sleep_stamp));
                 relist(*this, arb);
-                solveOrder.listed = false;
             }
             bodyCbWake(body);
             c->reset();
@@ -238,17 +258,11 @@ bool RI_Space::doForests(double dt) {
         RI_Component* y = arb->b2->component->find();
         if (x != y) RI_Component::unite(x, y);
     };
-    // The arbiters between dynamic bodies from the step's array while it
-    // matches their list (the continuous pass changed it when it made one).
-    if (solveOrder.listed) {
-        assert(solveOrderListed() && "every change of the arbiter lists after the pre-step clears `listed`");
-        const std::vector<dynamics::RI_ColArbiter*>& dynamic = solveOrder.dynamic;
-        util::ri_walkArrayStaged<4>(dynamic.data(), dynamic.data() + dynamic.size(), join, fetchArbiterBodies,
-                                    fetchComponentLinks, fetchComponents);
-    } else {
-        util::ri_walkStaged<4>(c_arbiters_false->head, join, fetchArbiterBodies, fetchComponentLinks, fetchComponents);
-    }
-    util::ri_walkStaged<4>(f_arbiters->head, join, fetchArbiterBodies, fetchComponentLinks, fetchComponents);
+    auto joinAll = [&join](auto* node) {
+        for (ComponentsAhead ahead(node); node; node = node->next, ahead.next()) join(node->elt.get());
+    };
+    joinAll(c_arbiters_false->head);
+    joinAll(f_arbiters->head);
     for (auto* node = live_constraints->head; node; node = node->next) node->elt->forest();
 
     IslandPass& pass = islandPass();

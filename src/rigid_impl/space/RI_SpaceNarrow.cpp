@@ -318,7 +318,6 @@ RI_Space::ArbiterFound RI_Space::findOrRecycleArbiter(NarrowPair& p, RI_Arbiter*
                 if (!arb->sleeping) {
                     (col->stat ? c_arbiters_true : c_arbiters_false)->remove(col);
                     (p.stat ? c_arbiters_true : c_arbiters_false)->add(col);
-                    solveOrder.listed = false;
                 }
                 col->stat = p.stat;
             }
@@ -375,7 +374,6 @@ void RI_Space::listArbiter(const NarrowPair& p, RI_Arbiter* arb, ArbiterFound fo
         if (dynamics::RI_ColArbiter* col = arb->colarb) {
             col->assign(p.s1, p.s2, p.lead->id, p.partner->id);
             (col->stat ? c_arbiters_true : c_arbiters_false)->add(col);
-            solveOrder.listed = false;
         } else if (dynamics::RI_SensorArbiter* sensor = arb->sensorarb) {
             sensor->assign(p.s1, p.s2, p.lead->id, p.partner->id);
             s_arbiters->add(sensor);
@@ -418,10 +416,9 @@ bool RI_Space::wakePair(RI_Arbiter* arb, int32_t kind) {
     }
     if (arb->sleeping) {
         arb->sleeping = false;
-        if (dynamics::RI_ColArbiter* col = arb->colarb) {
+        if (dynamics::RI_ColArbiter* col = arb->colarb)
             (col->stat ? c_arbiters_true : c_arbiters_false)->add(col);
-            solveOrder.listed = false;
-        } else if (arb->sensorarb)
+        else if (arb->sensorarb)
             s_arbiters->add(arb->sensorarb);
         else
             f_arbiters->add(arb->fluidarb);

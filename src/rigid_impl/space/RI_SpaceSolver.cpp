@@ -10,7 +10,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -75,6 +74,15 @@ void fetchLines(const void* start) {
     __builtin_prefetch(bytes + Size - 1);
 }
 
+void keepForSort(RI_SortKeys&, const dynamics::RI_Arbiter*, bool) {}
+
+// `early`: the narrow phase pre-stepped the arbiter in this step, and kept
+// the first contact's depth in the record.
+void keepForSort(RI_SortKeys& keys, dynamics::RI_ColArbiter* arb, bool early) {
+    keys.order.add(arb->active ? (early ? arb->prestepDepth : arb->oc1->dist) : 0.0, arb->active);
+    keys.arbiters.push_back(arb);
+}
+
 }  // namespace
 
 // Runs one solver step of every live constraint; a constraint that breaks
@@ -116,8 +124,9 @@ bool RI_Space::eachLiveConstraint(Op op) {
 
 void RI_Space::prestep(double dt) {
     eachLiveConstraint([dt](constraint::RI_Constraint* con) { return con->preStep(dt); });
-    // `keep(node, early)` files the arbiter of a node that stays on its list.
-    auto walk = [this, dt](auto& list, auto keep) {
+    // The collision arbiters between dynamic bodies that stay on their list
+    // are kept in list order for the contact sort that follows.
+    auto walk = [this, dt](auto& list, bool sorted) {
         using Node = typename std::remove_reference_t<decltype(*list)>::Node;
         Node* pre = nullptr;
         Node* node = list->head;
@@ -145,52 +154,19 @@ void RI_Space::prestep(double dt) {
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
             } else {
-                keep(node, early);
+                if (sorted) keepForSort(sortKeys, node->elt.get(), early);
                 pre = node;
                 node = node->next;
             }
         }
     };
-    RI_SolveOrder& order = solveOrder;
-    order.order.clear();
-    order.dynamic.clear();
-    order.nodes.clear();
-    order.others.clear();
-    order.keyed = sortcontacts;
-    auto none = [](auto*, bool) {};
-    walk(c_arbiters_true,
-         [&order](util::RINode_RI_ColArbiter* node, bool) { order.others.push_back(node->elt.get()); });
-    // `early`: the narrow phase pre-stepped the arbiter in this step, and
-    // kept the first contact's depth in the record.
-    walk(c_arbiters_false, [&order](util::RINode_RI_ColArbiter* node, bool early) {
-        dynamics::RI_ColArbiter* arb = node->elt.get();
-        order.dynamic.push_back(arb);
-        if (!order.keyed) return;
-        order.order.add(arb->active ? (early ? arb->prestepDepth : arb->oc1->dist) : 0.0, arb->active);
-        order.nodes.push_back(node);
-    });
-    walk(f_arbiters, none);
-    walk(s_arbiters, none);
-    order.listed = true;
-}
-
-void RI_Space::listSolveOrder() {
-    solveOrder.dynamic.clear();
-    solveOrder.others.clear();
-    for (auto* node = c_arbiters_false->head; node; node = node->next) solveOrder.dynamic.push_back(node->elt.get());
-    for (auto* node = c_arbiters_true->head; node; node = node->next) solveOrder.others.push_back(node->elt.get());
-    solveOrder.listed = true;
-}
-
-bool RI_Space::solveOrderListed() const {
-    auto same = [](const util::RIList_RI_ColArbiter& list, const std::vector<dynamics::RI_ColArbiter*>& arbiters) {
-        size_t i = 0;
-        for (auto* node = list.head; node; node = node->next)
-            if (i == arbiters.size() || arbiters[i++] != node->elt.get()) return false;
-        return i == arbiters.size();
-    };
-    return solveOrder.listed && same(*c_arbiters_false, solveOrder.dynamic) &&
-           same(*c_arbiters_true, solveOrder.others);
+    sortKeys.order.clear();
+    sortKeys.arbiters.clear();
+    sortKeys.filled = sortcontacts;
+    walk(c_arbiters_true, false);
+    walk(c_arbiters_false, sortcontacts);
+    walk(f_arbiters, false);
+    walk(s_arbiters, false);
 }
 
 namespace {
@@ -214,81 +190,39 @@ void RI_Space::reserveRows(int64_t bodies) {
     reserveDoubling(velRows, room);
     reserveDoubling(posRows, room);
     reserveDoubling(posArbiters, room);
-    reserveDoubling(solveOrder.dynamic, room);
-    reserveDoubling(solveOrder.nodes, room);
-    reserveDoubling(solveOrder.others, room);
-    reserveDoubling(solveOrder.sorted, room);
-    reserveDoubling(solveOrder.spareNodes, room);
-    solveOrder.order.reserve(solveOrder.dynamic.capacity());
+    reserveDoubling(sortKeys.arbiters, room);
+    sortKeys.order.reserve(sortKeys.arbiters.capacity());
 }
-
-namespace {
-
-// Puts the nodes in the order of their addresses. The nodes a sort left in
-// that order follow those that the narrow phase put in front of them since
-// (new arbiters and woken ones): the front is sorted and merged in, through
-// `spare`.
-void putInMemoryOrder(std::vector<util::RINode_RI_ColArbiter*>& nodes,
-                      std::vector<util::RINode_RI_ColArbiter*>& spare) {
-    const std::less<> lower;
-    size_t tail = nodes.size() - 1;
-    while (tail > 0 && lower(nodes[tail - 1], nodes[tail])) --tail;
-    if (tail == 0) return;
-    spare.assign(nodes.begin(), nodes.begin() + static_cast<ptrdiff_t>(tail));
-    std::sort(spare.begin(), spare.end(), lower);
-    // The merge writes from the front, never past the next node of the
-    // ordered part that it has yet to read.
-    size_t from = 0;
-    size_t to = 0;
-    while (from < spare.size() && tail < nodes.size())
-        nodes[to++] = lower(nodes[tail], spare[from]) ? nodes[tail++] : spare[from++];
-    while (from < spare.size()) nodes[to++] = spare[from++];
-}
-
-}  // namespace
 
 // The order is the one RI_ContactOrder defines, that of a bottom-up merge
 // sort by first-contact depth. In a step it runs right after the pre-step,
-// which left the list's arbiters, nodes and keys in `solveOrder`; otherwise
-// it gathers them here.
+// which left the list's arbiters and their keys in the sort's arrays;
+// otherwise it gathers them here.
 void RI_Space::sortContacts() {
     util::RIList_RI_ColArbiter& list = *c_arbiters_false;
-    RI_SolveOrder& o = solveOrder;
-    if (!o.keyed || o.dynamic.size() != static_cast<size_t>(list.length)) {
-        o.order.clear();
-        o.dynamic.clear();
-        o.nodes.clear();
-        for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
-            dynamics::RI_ColArbiter* arb = node->elt.get();
-            o.order.add(arb->active ? arb->oc1->dist : 0.0, arb->active);
-            o.dynamic.push_back(arb);
-            o.nodes.push_back(node);
-        }
-        // The arbiters of the other list were not gathered.
-        o.listed = false;
+    std::vector<dynamics::RI_ColArbiter*>& arbiters = sortKeys.arbiters;
+    if (!sortKeys.filled || arbiters.size() != static_cast<size_t>(list.length)) {
+        sortKeys.order.clear();
+        arbiters.clear();
+        for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next)
+            keepForSort(sortKeys, node->elt.get(), false);
     }
-    o.keyed = false;
-    assert(o.dynamic.size() == static_cast<size_t>(list.length) && o.nodes.size() == o.dynamic.size());
-    if (o.dynamic.size() < 2) return;
-    const std::span<const uint32_t> sorted = o.order.sort();
-    o.sorted.resize(o.dynamic.size());
-    for (size_t i = 0; i < o.dynamic.size(); ++i) {
-        assert(o.nodes[i]->elt.get() == o.dynamic[i]);
-        o.sorted[i] = o.dynamic[sorted[i]];
-    }
-    o.dynamic.swap(o.sorted);
-    // The arbiters move between the nodes into the sort's order, and the
-    // list is linked anew through its nodes in the order they lie in memory,
-    // so that the next pre-step's walk along the links reads them as one
-    // stream. Each node's reference passes to the node that now holds its
-    // arbiter.
-    putInMemoryOrder(o.nodes, o.spareNodes);
-    for (size_t i = 0; i < o.nodes.size(); ++i) {
-        util::RINode_RI_ColArbiter* node = o.nodes[i];
+    sortKeys.filled = false;
+    assert(arbiters.size() == static_cast<size_t>(list.length));
+    if (!list.head || !list.head->next) return;
+    const std::span<const uint32_t> sorted = sortKeys.order.sort();
+    // The arbiters move between the nodes, which keep their order, so the
+    // walks of the list that follow read the nodes in the order they lie in
+    // memory. Each node's reference passes to the node that now holds its
+    // arbiter. The list's flags change as a relinking would change them.
+    size_t i = 0;
+    for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
+        assert(node->elt.get() == arbiters[i]);
         (void)node->elt.detach();
-        node->elt = core::Ref<dynamics::RI_ColArbiter>::adopt(o.dynamic[i]);
+        node->elt = core::Ref<dynamics::RI_ColArbiter>::adopt(arbiters[sorted[i++]]);
     }
-    list.relink(o.nodes.data(), list.length);
+    list.modified = true;
+    list.pushmod = true;
 }
 
 void RI_Space::updateVel(double dt) {
@@ -403,11 +337,8 @@ void RI_Space::loadVelRows(bool warm) {
         util::ri_prefetch(arb->b1->velx);
         util::ri_prefetch(arb->b2->velx);
     };
-    if (!solveOrder.listed) listSolveOrder();
-    assert(solveOrderListed() && "every change of the arbiter lists after the pre-step clears `listed`");
-    for (const auto* arbiters : {&solveOrder.dynamic, &solveOrder.others})
-        util::ri_walkArrayStaged<2>(arbiters->data(), arbiters->data() + arbiters->size(), add, fetchArbiter,
-                                    fetchContact);
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
+        util::ri_walkStaged<2>(list->head, add, fetchArbiter, fetchContact);
     if (open) close(*open->arbiter[0]);
     posRowPairs = added.pairs;
     posRowsCurrent = true;
@@ -429,11 +360,9 @@ void RI_Space::storeVelRows() {
 
 void RI_Space::loadPosRows() {
     PosRowsAdded added(posRows, posArbiters, posPairs);
-    if (!solveOrder.listed) listSolveOrder();
-    assert(solveOrderListed() && "every change of the arbiter lists after the pre-step clears `listed`");
-    for (const auto* arbiters : {&solveOrder.dynamic, &solveOrder.others})
-        for (dynamics::RI_ColArbiter* arb : *arbiters)
-            if (accepted(arb)) added.add(*arb);
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
+        for (auto* node = list->head; node; node = node->next)
+            if (accepted(node->elt.get())) added.add(*node->elt);
     posRowPairs = added.pairs;
 }
 

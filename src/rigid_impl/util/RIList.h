@@ -57,9 +57,6 @@ public:
     // Replaces `head` (after the caller relinked the nodes itself); the
     // caller keeps `length` right.
     void setbegin(Node* node) noexcept;
-    // Links the list anew through `nodes`, which are all of its nodes, in
-    // that order; each node keeps its element.
-    void relink(Node* const* nodes, int32_t count) noexcept;
 
     // Pushes the element at the front; answers it.
     E* add(E* o);

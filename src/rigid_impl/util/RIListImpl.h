@@ -61,27 +61,6 @@ void RIList<E>::setbegin(Node* node) noexcept {
 }
 
 template <class E>
-void RIList<E>::relink(Node* const* nodes, int32_t count) noexcept {
-    assert(count == length);
-    Node* before = nullptr;
-    for (int32_t i = 0; i < count; ++i) {
-        Node* node = nodes[i];
-        node->prev = before;
-        if (before)
-            before->next = node;
-        else
-            head = node;
-        before = node;
-    }
-    if (before)
-        before->next = nullptr;
-    else
-        head = nullptr;
-    modified = true;
-    pushmod = true;
-}
-
-template <class E>
 E* RIList<E>::add(E* o) {
     Node* node = Node::take();
     node->elt = core::Ref<E>(o);

@@ -798,51 +798,6 @@ TEST_F(RI_SpaceTest, AConstraintBreakingAmidTheIterationsLeavesTheContactsSolved
     EXPECT_EQ(broken.poseHash(), plain.poseHash());
 }
 
-// A constraint that joins nothing and at its n-th velocity iteration wakes a
-// body and breaks.
-class WakingConstraint : public rigid_impl::constraint::RI_Constraint {
-public:
-    WakingConstraint(RI_Space& world, rigid_impl::phys::RI_Body* body, int32_t n) : world(world), body(body), left(n) {}
-    bool applyImpulseVel() override {
-        if (--left != 0) return false;
-        world.non_inlined_wake(body);
-        return true;
-    }
-    RI_Space& world;
-    rigid_impl::phys::RI_Body* body;
-    int32_t left;
-};
-
-TEST_F(RI_SpaceTest, ArbitersWokenAmidTheIterationsJoinTheRowsAndTheIslands) {
-    // The step's passes after the pre-step read its arbiters from arrays that
-    // must follow the lists: a wake in the middle of the velocity iterations
-    // puts the arbiters of a sleeping stack back on the lists, and the rows
-    // loaded after the break and the islands' joins read them there (a build
-    // with assertions compares the arrays with the lists at each read).
-    space->set_gravity(Vec2::weak(0, -10));
-    auto ground = add(BodyType::get_STATIC(), 0, -1);
-    auto low = add(BodyType::get_DYNAMIC(), 0, 0);
-    auto high = add(BodyType::get_DYNAMIC(), 0, 1);
-    step(300);
-    ASSERT_TRUE(low->get_isSleeping() && high->get_isSleeping());
-    ASSERT_TRUE(world.c_arbiters_false->empty() && world.c_arbiters_true->empty());
-    auto con = core::make<WakingConstraint>(world, high->ri_inner.get(), 5);
-    con->removeOnBreak = false;
-    con->component = core::Ref<RI_Component>::adopt(rigid_impl::util::ri_takeFree(RI_Component::ri_pool));
-    con->component->constraint = con.get();
-    world.addConstraint(con.get());
-    step();
-    EXPECT_FALSE(con->active);
-    EXPECT_FALSE(low->get_isSleeping());
-    EXPECT_FALSE(high->get_isSleeping());
-    EXPECT_EQ(world.c_arbiters_false->length, 1);
-    EXPECT_EQ(world.c_arbiters_true->length, 1);
-    // The two boxes rest as one island and fall asleep together again.
-    step(300);
-    EXPECT_TRUE(low->get_isSleeping() && high->get_isSleeping());
-    EXPECT_EQ(low->ri_inner->component->island, high->ri_inner->component->island);
-}
-
 // A constraint that joins nothing and, at each position iteration, moves one
 // body down by `drop` (no body for none). With `plain` it also makes every
 // awake body look moved just now, so that no contact row of that iteration
@@ -1198,17 +1153,11 @@ TEST_F(RI_SpaceTest, SortingArbitersPutsTheDeeperFirst) {
         for (size_t i = arbiters.size(); i-- > 0;) world.c_arbiters_false->add(arbiters[i].get());
         ASSERT_EQ(world.c_arbiters_false->head->elt, arbiters[0]) << c.name;
         world.sortContacts();
-        // The sort links the list anew: each node's backward link is the
-        // node before it.
         std::vector<int> order;
-        const rigid_impl::util::RINode_RI_ColArbiter* before = nullptr;
-        for (auto* node = world.c_arbiters_false->head; node; before = node, node = node->next) {
-            EXPECT_EQ(node->prev, before) << c.name;
+        for (auto* node = world.c_arbiters_false->head; node; node = node->next)
             for (size_t i = 0; i < arbiters.size(); ++i)
                 if (node->elt == arbiters[i]) order.push_back(static_cast<int>(i));
-        }
         EXPECT_EQ(order, c.sorted) << c.name;
-        EXPECT_EQ(world.c_arbiters_false->length, static_cast<int32_t>(c.sorted.size())) << c.name;
         world.c_arbiters_false->clear();
         for (auto& arb : arbiters) arb->oc1 = nullptr;
     }

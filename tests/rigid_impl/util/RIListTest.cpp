@@ -320,14 +320,6 @@ TEST_F(RIListEffects, OperationEffectsOnFlagsLengthAndNodes) {
         {"clear", [](RIList<E>& l, E*) { l.clear(); }, true, true, -3, -3},
         {"inlined_clear", [](RIList<E>& l, E*) { l.inlined_clear(); }, true, true, -3, -3},
         {"reverse", [](RIList<E>& l, E*) { l.reverse(); }, true, true, 0, 0},
-        {"relink",
-         [](RIList<E>& l, E*) {
-             const std::vector<E*> before = contents(l);
-             RINode<E>* const nodes[] = {l.head->next->next, l.head, l.head->next};
-             l.relink(nodes, 3);
-             EXPECT_EQ(contents(l), (std::vector<E*>{before[2], before[0], before[1]}));
-         },
-         true, true, 0, 0},
         {"unlink", [](RIList<E>& l, E*) { l.unlink(l.head->next); }, true, true, -1, -1},
         {"addNode", [](RIList<E>& l, E* o) { EXPECT_EQ(l.addNode(o)->elt.get(), o); }, true, false, 1, 1},
         {"removeLinked at a node",
