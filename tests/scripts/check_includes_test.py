@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Tests which commit scripts/check-includes checks from on main: a small
-repository with a day of history and a .ci/landed entry that is good, older
-than a day, unknown, not an ancestor, or missing. Checking from too late a
-commit would let a missing include of the submission pass CI."""
+"""Tests which commit scripts/check-includes checks from: on main, the newest
+commit more than one landing's span older than HEAD (or the first commit of
+a younger history); on a branch, where it left main. Checking from too late
+a commit would let a missing include of the submission pass CI."""
 import os
 import shutil
 import subprocess
@@ -22,7 +22,6 @@ class Fixture:
     def __init__(self, hours):
         self.root = tempfile.mkdtemp(prefix="check_includes_test_")
         os.makedirs(os.path.join(self.root, "scripts"))
-        os.makedirs(os.path.join(self.root, ".ci"))
         shutil.copy(CHECKER, os.path.join(self.root, "scripts", "check-includes"))
         self.git("init", "-q", "-b", "main")
         self.commits = []
@@ -40,14 +39,6 @@ class Fixture:
         return subprocess.run(["git", "-C", self.root, *args], check=True, capture_output=True, text=True,
                               env=full).stdout.strip()
 
-    def landed(self, text):
-        path = os.path.join(self.root, ".ci", "landed")
-        if text is None:
-            os.remove(path) if os.path.exists(path) else None
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-
     def base(self):
         source = open(os.path.join(self.root, "scripts", "check-includes")).read()
         module = {"__file__": os.path.join(self.root, "scripts", "check-includes"), "__name__": "check_includes"}
@@ -59,37 +50,30 @@ class Fixture:
 
 
 class DefaultBaseTest(unittest.TestCase):
-    def test_the_landed_commit_or_a_day_back(self):
-        # Commits at hours 0, 10, 30, 40, 50: a day before HEAD (hour 50) is
-        # hour 26, so the day window starts at c2's parent, c1.
-        fixture = Fixture([0, 10, 30, 40, 50])
-        self.addCleanup(fixture.close)
-        c = fixture.commits
+    def test_main_checks_back_past_one_landing(self):
         cases = [
-            ("a landing within the day", c[3] + "\n", c[3]),
-            ("a landing older than a day", c[0], c[1]),
-            ("no such commit", "0123456789abcdef0123456789abcdef01234567", c[1]),
-            ("words that are no commit", "next time", c[1]),
-            ("an empty file", "", c[1]),
-            ("no file", None, c[1]),
+            # HEAD at hour 9: four hours back is hour 5, so c2 is the base.
+            ("commits spread over hours", [0, 3, 5, 7, 8, 9], 2),
+            # The newest commit older than the span, however old.
+            ("a long pause before the session", [0, 40, 100, 101, 102], 1),
+            # Nothing older than the span: from the first commit.
+            ("a young history", [0, 1, 2, 3], 0),
         ]
-        for name, text, expected in cases:
+        for name, hours, expected in cases:
             with self.subTest(name):
-                fixture.landed(text)
-                self.assertEqual(fixture.base(), expected)
+                fixture = Fixture(hours)
+                self.addCleanup(fixture.close)
+                self.assertEqual(fixture.base(), fixture.commits[expected])
 
-    def test_a_landing_on_another_line_is_not_trusted(self):
-        fixture = Fixture([0, 30, 40])
+    def test_a_branch_checks_from_where_it_left_main(self):
+        fixture = Fixture([0, 1, 2])
         self.addCleanup(fixture.close)
         fixture.git("checkout", "-q", "-b", "side", fixture.commits[1])
         with open(os.path.join(fixture.root, "side.h"), "w") as f:
             f.write("#pragma once\n")
         fixture.git("add", "-A")
         fixture.git("commit", "-q", "-m", "side")
-        side = fixture.git("rev-parse", "HEAD")
-        fixture.git("checkout", "-q", "main")
-        fixture.landed(side)
-        self.assertEqual(fixture.base(), fixture.commits[0])
+        self.assertEqual(fixture.base(), fixture.commits[1])
 
 
 if __name__ == "__main__":
