@@ -125,12 +125,9 @@ void Player::update() {
 
     const double stepMilliseconds = orb::OrbG::elapsed * 1000;
     slowDownFactor = (Globals::elapsedTime - stepMilliseconds) / stepMilliseconds;
-    // A step of no game time gives no number, or an infinite one when the
-    // frame took real time; either counts as one late frame, so that the
-    // turn (which is never wrapped) stays a number.
-    if (!std::isfinite(slowDownFactor)) slowDownFactor = 1;
+    if (!std::isfinite(slowDownFactor)) slowDownFactor = slowDownWithoutGameTime();
 
-    Steer();
+    readControls();
     lastKillCounter += 1;
 
     if (_invulnerable > 0) {
@@ -144,8 +141,17 @@ void Player::update() {
     }
 
     FixVelocity();
-    OrbSpriteWithChildren::update();
+    moveWithChildren();
 }
+
+// A step of no game time gives no number, or an infinite one when the frame
+// took real time; the human knight counts either as one late frame, so that
+// its turn (which is never wrapped) stays a number.
+double Player::slowDownWithoutGameTime() const { return 1; }
+
+void Player::readControls() { Steer(); }
+
+void Player::moveWithChildren() { OrbSpriteWithChildren::update(); }
 
 void Player::updateInvulnerable() {
     animation->play("invincible");

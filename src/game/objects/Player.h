@@ -199,13 +199,23 @@ protected:
     static bool isPlaying(const orb::OrbSprite& sprite, const char* name);
     static bool hasFinished(const orb::OrbSprite& sprite);
 
+    // The parts of update that the computer knight does its own way, in the
+    // order update runs them.
+    // The slowDownFactor of a step whose game time gives no number.
+    virtual double slowDownWithoutGameTime() const;
+    // Before the phase: the human knight steers from its controls.
+    virtual void readControls();
+    // The four phases; exactly one runs.
+    virtual void updateInvulnerable();
+    virtual void updateRespawning();
+    virtual void updateDying();
+    // False when the update ends here (out of the arena after a wrap).
+    virtual bool updateAlive();
+    // After the phase: the motion, the animation and the children.
+    virtual void moveWithChildren();
+
 private:
     static constexpr std::size_t kKillsReserved = 64;
-    void updateInvulnerable();
-    void updateRespawning();
-    void updateDying();
-    // False when the update ends here (way out of the arena after a wrap).
-    bool updateAlive();
     // On the knight's own controls, or on any in the single-player match.
     bool justPressed(utilities::ButtonTypes button) const;
     bool justReleased(utilities::ButtonTypes button) const;

@@ -52,30 +52,14 @@ PlayerAI::PlayerAI(int32_t playerID, bool /*isAI*/, bool /*joinMode*/, int32_t d
 
 bool PlayerAI::playerTouchedController() { return false; }
 
-void PlayerAI::update() {
-    if (Globals::gameOverStopEverything) return;
+// A computer knight keeps its pace when the step has no game time; an
+// infinite factor (real time but none in the game) would send it to
+// infinity, so it counts the same.
+double PlayerAI::slowDownWithoutGameTime() const { return 0; }
 
-    const double stepMilliseconds = orb::OrbG::elapsed * 1000;
-    slowDownFactor = (Globals::elapsedTime - stepMilliseconds) / stepMilliseconds;
-    // A computer knight keeps its pace when the step has no game time; an
-    // infinite factor (real time but none in the game) would send it to
-    // infinity, so it counts the same.
-    if (!std::isfinite(slowDownFactor)) slowDownFactor = 0;
-    lastKillCounter += 1;
+void PlayerAI::readControls() {}
 
-    if (_invulnerable >= 1) {
-        updateInvulnerable();
-    } else if (_spawnAnimation > 0) {
-        updateRespawning();
-    } else if (_deathAnimation > 0) {
-        updateDying();
-    } else if (!updateAlive()) {
-        return;
-    }
-
-    FixVelocity();
-    updateOrbSpriteWithChildren();
-}
+void PlayerAI::moveWithChildren() { updateOrbSpriteWithChildren(); }
 
 void PlayerAI::updateInvulnerable() {
     animation->play("invincible");

@@ -36,14 +36,20 @@ public:
     // A computer knight never hands its control to a human.
     virtual bool playerTouchedController();
 
-    void update() override;
+protected:
+    // A step without game time keeps the computer knight's pace (0).
+    double slowDownWithoutGameTime() const override;
+    // No controls: the brain runs in the alive phase.
+    void readControls() override;
+    void updateInvulnerable() override;
+    void updateRespawning() override;
+    void updateDying() override;
+    // False when the frame ends here (still out of the arena after a wrap).
+    bool updateAlive() override;
+    // The children follow even where the knight's own update is switched off.
+    void moveWithChildren() override;
 
 private:
-    void updateInvulnerable();
-    void updateRespawning();
-    void updateDying();
-    // False when the frame ends here (still out of the arena after a wrap).
-    bool updateAlive();
     void leaveForGood();
     void think();
     orb::OrbSprite* chooseTarget() const;

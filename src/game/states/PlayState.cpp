@@ -173,8 +173,6 @@ void PlayState::setUpArena(bool respawnRingsOverKnights) {
     add(inGameMessage);
 }
 
-bool PlayState::isSinglePlayerMatch() const { return dynamic_cast<const SinglePlayerPlayState*>(this) != nullptr; }
-
 void PlayState::makeLayers(bool respawnRingsOverKnights) {
     for (core::Ref<orb::group::OrbGroup>* layer : kLayersBelowOverlay) *layer = core::make<orb::group::OrbGroup>();
     overlay = core::make<orb::OrbSprite>(0, 0);

@@ -206,9 +206,11 @@ protected:
     // "3", "2", "1"): they creep forward faster with each.
     std::array<double, 4> countDownSpeeds{0, 0, 0, 0.1};
 
+    // The single-player match does its own set-up and update: the shared
+    // parts of both run, then this class's stop here when it answers true.
+    virtual bool isSinglePlayerMatch() const { return false; }
+
 private:
-    // The single-player match does its own set-up and update.
-    bool isSinglePlayerMatch() const;
     // The results page's three calls, kept to these three places.
     void makeScoreScreen();
     void showScoreScreen(const std::vector<core::Ref<objects::Player>>& ranking);

@@ -58,6 +58,7 @@ public:
 
     void create() override;
     void update() override;
+    bool isSinglePlayerMatch() const override { return true; }
     // Stops the scheduled arrivals (with the rest of the match's timers) and
     // lets the results page go.
     void destroy() override;
