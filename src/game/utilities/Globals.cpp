@@ -105,6 +105,7 @@ LenientArray<std::string> Globals::keySlide;
 LenientArray<std::string> Globals::keyShoot;
 std::string Globals::keyQuit;
 std::string Globals::keyAccept;
+std::string Globals::keyBack;
 
 core::Ref<rigid::callbacks::CbType> Globals::collisionTypeHorse;
 core::Ref<rigid::callbacks::CbType> Globals::collisionTypeLance;
@@ -229,6 +230,7 @@ void applyStartValues() {
     G::keyShoot = {"UP", "W", "T", "I"};
     G::keyQuit = "R";
     G::keyAccept = "ENTER";
+    G::keyBack = "ESCAPE";
 
     for (auto* layer : {&G::playerLayer, &G::lanceLayer, &G::laserLayer, &G::bloodLayer, &G::uiLayer, &G::respawnLayer,
                         &G::bloodParts, &G::collisionLayer, &G::powerUpLayer, &G::powerUpShineLayer,

@@ -148,6 +148,10 @@ public:
     static LenientArray<std::string> keyShoot;
     static std::string keyQuit;
     static std::string keyAccept;
+    // The keyboard's back key. It must be no player's key: up to four
+    // players share one keyboard, and a steering key that also meant back
+    // would throw the others out of the set-up and results pages.
+    static std::string keyBack;
 
     // The physics callback types that tag knights, lances, lasers and
     // power-ups: made once at program start, in this order, and kept.

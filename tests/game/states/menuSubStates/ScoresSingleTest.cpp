@@ -274,7 +274,7 @@ TEST_F(ScoresSingleTest, RetryAndBackFromTheResults) {
         const char* key;
         double after;
         bool loading;
-    } cases[] = {{"O", 1.8, true}, {"ENTER", 1.8, true}, {"A", 0.5, false}};
+    } cases[] = {{"O", 1.8, true}, {"ENTER", 1.8, true}, {"ESCAPE", 0.5, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Globals::singlePlayerGameStarted = false;
