@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/SettingsItem.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestHttpServer.h"
 #include "support/game/TemporaryStore.h"
 #include "support/orb/SpriteScene.h"
@@ -224,6 +226,33 @@ TEST_F(ScoresSingleTest, AnErrorAndSilence) {
         pumpNetwork([] { return false; }, 300);
         EXPECT_EQ(onlineNames(), std::vector<std::string>(5, "...")) << "no answer yet";
     }
+}
+
+// No board configured: the board is off, which is no error, and nothing is
+// asked of the network; a configured board that cannot be reached is one.
+TEST_F(ScoresSingleTest, NoBoardReadsOfflineAnUnreachableOneAConnectionError) {
+    testsupport::ScopedEnvironment env;
+    env.set("XDG_CONFIG_HOME", "/nonexistent-zv-config");
+    for (const char* name : {"ZV_LEADERBOARD_URL", "ZV_LEADERBOARD_PRIVATE_KEY", "ZV_LEADERBOARD_PUBLIC_KEY"})
+        env.unset(name);
+    HighScoresHandler::useServiceForTests(std::nullopt);
+    ASSERT_FALSE(HighScoresHandler::onlineBoardAvailable());
+    {
+        auto menu = core::make<states::MenuState>();
+        page = core::make<ScoresSingle>(menu.get());
+        EXPECT_EQ(onlineNames(), (std::vector<std::string>{"OFFLINE", "...", "...", "...", "..."}));
+        page->destroy();
+    }
+    results(3);
+    EXPECT_EQ(onlineNames(), (std::vector<std::string>{"OFFLINE", "...", "...", "...", "..."}));
+    EXPECT_EQ(page->scoreOnlineScores[0]->get_text(), " ");
+    page->destroy();
+
+    // A board whose address answers nothing at all: the connection fails.
+    HighScoresHandler::useServiceForTests(utilities::LeaderboardService{"http://127.0.0.1:9", "private", "public"});
+    ScoresSingle& p = results(3);
+    pumpNetwork([&] { return p.scoreOnlineNames[0]->get_text() != "..."; });
+    EXPECT_EQ(onlineNames(), (std::vector<std::string>{"(CONNECTION ERROR)", "...", "...", "...", "..."}));
 }
 
 TEST_F(ScoresSingleTest, AnAnswerAfterThePageHasGoneChangesNothing) {
