@@ -145,7 +145,7 @@ std::string ScoresSingle::storedPlayerName() {
         core::trace("ScoresSingle: the stored player name is not a text");
         return "";
     }
-    return *stored.stringPtr();
+    return single_scores::withoutBlanksAround(*stored.stringPtr());
 }
 
 std::string ScoresSingle::shortened(const std::string& text, int32_t cutOff) {

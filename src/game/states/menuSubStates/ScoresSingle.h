@@ -99,8 +99,8 @@ public:
     // nothing from now on. Safe to call twice.
     virtual void destroy();
 
-    // The name kept under "playername", as text; empty when none or not a
-    // text (traced).
+    // The name kept under "playername", as text without the blanks around
+    // it; empty when none, only blanks or not a text (traced).
     static std::string storedPlayerName();
     // The name as the tables show it: cut after `cutOff` characters, then
     // "...".

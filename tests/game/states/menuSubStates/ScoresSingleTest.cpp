@@ -37,6 +37,7 @@
 #include "support/TestHttpServer.h"
 #include "support/game/TemporaryStore.h"
 #include "support/orb/SpriteScene.h"
+#include "utilities/DataHandler.h"
 #include "utilities/Globals.h"
 #include "utilities/HighScoresHandler.h"
 #include "utilities/LeaderboardService.h"
@@ -253,6 +254,26 @@ TEST_F(ScoresSingleTest, NoBoardReadsOfflineAnUnreachableOneAConnectionError) {
     ScoresSingle& p = results(3);
     pumpNetwork([&] { return p.scoreOnlineNames[0]->get_text() != "..."; });
     EXPECT_EQ(onlineNames(), (std::vector<std::string>{"(CONNECTION ERROR)", "...", "...", "...", "..."}));
+}
+
+// The stored name is shown without the blanks around it; one of blanks
+// only is no name.
+TEST_F(ScoresSingleTest, TheStoredNameInTheMenuWithoutItsOuterBlanks) {
+    struct Case {
+        core::Value stored;
+        std::string shown;
+    } cases[] = {{core::Value(" RED FOX  "), "RED FOX"}, {core::Value("   "), ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString());
+        utilities::DataHandler::save("playername", c.stored);
+        testsupport::TemporaryStore::restart();
+        EXPECT_EQ(ScoresSingle::storedPlayerName(), c.shown);
+        auto menu = core::make<states::MenuState>();
+        page = core::make<ScoresSingle>(menu.get());
+        EXPECT_EQ(page->_playerName, c.shown);
+        EXPECT_EQ(page->nameBig->get_text(), c.shown);
+        page->destroy();
+    }
 }
 
 TEST_F(ScoresSingleTest, AnAnswerAfterThePageHasGoneChangesNothing) {
