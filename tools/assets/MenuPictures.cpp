@@ -159,7 +159,7 @@ void makeInstructions(AssetWriter& out) {
         c.text(340, y, pickups[i], 8, kWhite);
         c.text(340, y + 10, what[i], 8, kSteel);
     }
-    c.text(280, 282, "A: BACK", 8, kSteel, TextAlign::Center);
+    c.text(280, 282, "ESC OR PAD B: BACK", 8, kSteel, TextAlign::Center);
     out.png("assets/menu_ouya/mainInstructions.png", c);
 }
 
@@ -188,14 +188,14 @@ void makeCredits(AssetWriter& out) {
 }
 
 void makeButtons(AssetWriter& out) {
-    out.png("assets/menu_xbox/menuBack.png", button("BACK", "A", PadButton::B, kSteel));
+    out.png("assets/menu_xbox/menuBack.png", button("BACK", "ESC", PadButton::B, kSteel));
     out.png("assets/menu_xbox/scoreRematch.png", button("REMATCH", "O", PadButton::A, kPlayer[3]));
     out.png("assets/menu_xbox/scoreRetry.png", button("RETRY", "O", PadButton::A, kPlayer[3]));
     out.png("assets/menu_xbox/singlePlay.png", button("PLAY", "ENTER", PadButton::A, kPlayer[3]));
     out.png("assets/menu_xbox/multiPlay.png", button("PLAY", "R", PadButton::Start, kPlayer[3]));
     out.png("assets/menu_xbox/multiSettings.png", button("SETTINGS", "Y", PadButton::Y, kPlayer[1]));
     out.png("assets/menu_xbox/multiAddBot.png", button("ADD CPU", "U", PadButton::X, kPlayer[0]));
-    out.png("assets/menu_xbox/settingsSave.png", button("SAVE", "A", PadButton::B, kSteel));
+    out.png("assets/menu_xbox/settingsSave.png", button("SAVE", "ESC", PadButton::B, kSteel));
     out.png("assets/menu_xbox/settingsReset.png",
             strip({button("RESET", "U", PadButton::X, kPlayer[2]), button("SURE? AGAIN", "U", PadButton::X, kRed)}));
     out.png("assets/menu_xbox/splashStart.png", button("PRESS START", "ENTER", PadButton::Start, kPlayer[1]));

@@ -65,6 +65,14 @@ bool keyJustPressed(const std::vector<std::string>& keys) {
 
 bool typable(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' '; }
 
+// The name without the spaces around it: a name of spaces only is no name
+// (it would show as nothing in the score lists).
+std::string withoutOuterSpaces(const std::string& name) {
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
 // A text centred on (x, y): its box is `width` wide.
 core::Ref<orb::text::OrbText> centredText(double x, double y, double width, const std::string& text, int32_t size) {
     auto made = core::make<orb::text::OrbText>(x, y, width, text, size);
@@ -113,7 +121,10 @@ std::string EnterNameState::storedName() const {
             return "";
         }
     }
-    return name;
+    const std::string trimmed = enter_name_state::withoutOuterSpaces(name);
+    if (trimmed.empty() && !name.empty())
+        core::trace("EnterNameState: the stored player name is only spaces; asking for a name again");
+    return trimmed;
 }
 
 void EnterNameState::requestMenu() {
@@ -160,11 +171,12 @@ void EnterNameState::update() {
     if (enter_name_state::keyJustPressed(backspace) && !name.empty()) name.pop_back();
     input->set_text(name);
 
-    if (enter_name_state::keyJustPressed(enter) && !name.empty()) {
+    const std::string finished = enter_name_state::withoutOuterSpaces(name);
+    if (enter_name_state::keyJustPressed(enter) && !finished.empty()) {
         // A refused write is traced (by the store's service, or here when the
         // store cannot even be opened); the game goes on all the same.
         try {
-            utilities::DataHandler::save(NAME_SLOT, core::Value(name));
+            utilities::DataHandler::save(NAME_SLOT, core::Value(finished));
         } catch (const std::exception& e) {
             core::trace(std::string("EnterNameState: the player name was not stored (") + e.what() + ")");
         }

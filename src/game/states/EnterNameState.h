@@ -3,7 +3,8 @@
 // single-player scores go to the high-score lists, and keeps it in the local
 // store under "playername". The name is typed on the keyboard only: capital
 // letters, digits and spaces, at most `maxNameLength` of them. ENTER with a
-// name stores it and opens the menu.
+// name stores it without the spaces around it and opens the menu; a name of
+// spaces only is no name.
 //
 // The second start-up splash builds this state and says whether a stored
 // name is to be ignored; when a usable name is stored and not ignored, the
@@ -56,14 +57,16 @@ public:
     // otherwise builds the screen.
     void create() override;
     // Types the keys pressed in this step; BACKSPACE takes one back; ENTER
-    // stores a non-empty name and asks for the menu.
+    // stores the name without its outer spaces and asks for the menu, unless
+    // nothing is left.
     void update() override;
     void destroy() override;
 
-    // The stored name when it is one the entry could have typed, else "".
-    // A stored value that is not a string, is longer than `maxNameLength` or
-    // holds characters the entry cannot type (and the font may not draw)
-    // counts as no name: one trace line says so, and the entry asks again.
+    // The stored name without its outer spaces when it is one the entry
+    // could have typed, else "". A stored value that is not a string, is
+    // longer than `maxNameLength`, holds characters the entry cannot type
+    // (and the font may not draw) or only spaces counts as no name: one trace
+    // line says so, and the entry asks again.
     std::string storedName() const;
 
 private:

@@ -154,14 +154,18 @@ namespace utilities {
     X(core::Ref<orb::util::OrbPoint>, singlePlayerStartingPositionsProportional,                              \
       core::make<orb::util::OrbPoint>(0.2, 0.5))
 
-// Key bindings by player id (key names of the engine keyboard).
+// Key bindings by player id (key names of the engine keyboard). keyBack is
+// the keyboard's back key and must be no player's key: up to four players
+// share one keyboard, and a steering key that also meant back would throw the
+// others out of the set-up and results pages.
 #define ZV_GLOBALS_KEYS(X)                                         \
     X(LenientArray<std::string>, keyLeft, "LEFT", "A", "F", "J")   \
     X(LenientArray<std::string>, keyRight, "RIGHT", "D", "H", "L") \
     X(LenientArray<std::string>, keySlide, "DOWN", "S", "G", "K")  \
     X(LenientArray<std::string>, keyShoot, "UP", "W", "T", "I")    \
     X(std::string, keyQuit, "R")                                   \
-    X(std::string, keyAccept, "ENTER")
+    X(std::string, keyAccept, "ENTER")                             \
+    X(std::string, keyBack, "ESCAPE")
 
 // The draw layers of the running match, replaced by every match; null until
 // the first.

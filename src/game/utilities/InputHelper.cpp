@@ -101,9 +101,9 @@ bool playerQuery(int32_t p, ButtonTypes button, Query q) {
             return padHas(pad, {22, 93}, q);
         case ButtonTypes::A:
             // Only "just pressed", and on the pad of the player's own index,
-            // shared or not.
+            // shared or not. The keyboard's back key is everyone's.
             if (q != Query::JustPressed) return false;
-            return keysHave({"A"}, q) || padHas(p, {1}, q);
+            return keysHave({Globals::keyBack}, q) || padHas(p, {1}, q);
         default:
             return false;
     }
@@ -134,7 +134,7 @@ bool anyQuery(ButtonTypes button, Query q) {
         case ButtonTypes::Y:
             return keysHave({"Y"}, q) || anyPadHas({3}, q);
         case ButtonTypes::A:
-            return keysHave({"A"}, q) || anyPadHas({1}, q);
+            return keysHave({Globals::keyBack}, q) || anyPadHas({1}, q);
         case ButtonTypes::ShoulderLeft:
             return keysHave({"J"}, q) || anyPadHas({4}, q);
         case ButtonTypes::ShoulderRight:

@@ -9,6 +9,11 @@
 // Two players may share one pad (twoPlayersPerGamepad): player p uses pad
 // p / 2, the even player its left half and the odd player its right half.
 //
+// Up to four players also share the keyboard, so the key of the back button
+// A (Globals::keyBack, ESCAPE) is no player's key: a player steering must
+// never take another out of his slot or leave a page for everyone. That key
+// answers A for every player id; a pad's A button only for its own index.
+//
 // A class without instances, used on the game's thread during update steps.
 
 #include <cstdint>

@@ -169,17 +169,33 @@ TEST_F(EnterNameStateTest, AtFifteenCharactersTheCursorGoesAndFurtherKeysOnlySha
     EXPECT_TRUE(entry->inputBlinking->visible);
 }
 
-TEST_F(EnterNameStateTest, EnterStoresANonEmptyNameAndAsksForTheMenu) {
-    auto entry = enter();
-    press({"ENTER"});
-    EXPECT_FALSE(world.game->_requestedState) << "an empty name is not taken";
-    EXPECT_TRUE(utilities::DataHandler::load(EnterNameState::NAME_SLOT).isNull());
-
-    press({"SPACE"});
-    press({"SPACE"});
-    press({"ENTER"});
-    EXPECT_TRUE(menuRequested());
-    EXPECT_EQ(utilities::DataHandler::load(EnterNameState::NAME_SLOT), core::Value("  ")) << "spaces are a name";
+TEST_F(EnterNameStateTest, EnterStoresTheNameWithoutItsOuterSpacesAndAsksForTheMenu) {
+    struct Case {
+        std::vector<std::string> typed;
+        const char* stored;  // null: ENTER is not taken
+    };
+    const Case cases[] = {
+        {{}, nullptr},
+        {{"SPACE"}, nullptr},
+        {{"SPACE", "SPACE", "SPACE"}, nullptr},
+        {{"Z", "E", "D"}, "ZED"},
+        {{"SPACE", "Z", "SPACE", "NINE", "SPACE", "SPACE"}, "Z 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.typed));
+        store(core::Value());
+        auto entry = enter();
+        for (const std::string& key : c.typed) press({key});
+        press({"ENTER"});
+        EXPECT_EQ(menuRequested(), c.stored != nullptr);
+        const core::Value stored = utilities::DataHandler::load(EnterNameState::NAME_SLOT);
+        if (c.stored)
+            EXPECT_EQ(stored, core::Value(c.stored));
+        else
+            EXPECT_TRUE(stored.isNull()) << stored.toString();
+        entry->destroy();
+        world.game->_requestedState = nullptr;
+    }
 }
 
 TEST_F(EnterNameStateTest, AStoredNameSkipsTheEntryUnlessItIsIgnoredOrUnusable) {
@@ -193,6 +209,8 @@ TEST_F(EnterNameStateTest, AStoredNameSkipsTheEntryUnlessItIsIgnoredOrUnusable) 
     const std::vector<Case> cases{
         {"nothing stored", core::Value(), false, true, nullptr},
         {"an empty name", core::Value(""), false, true, nullptr},
+        {"spaces only", core::Value("   "), false, true, "only spaces"},
+        {"a name between spaces", core::Value(" ZED 9  "), false, false, nullptr},
         {"a name", core::Value("ZED 9"), false, false, nullptr},
         {"a name of fifteen", core::Value("ABCDEFGHIJKLMNO"), false, false, nullptr},
         {"a name, SPACE held", core::Value("ZED 9"), true, true, nullptr},
@@ -227,6 +245,8 @@ TEST_F(EnterNameStateTest, AStoredNameSkipsTheEntryUnlessItIsIgnoredOrUnusable) 
         entry->destroy();
         world.game->_requestedState = nullptr;
     }
+    store(core::Value(" ZED 9  "));
+    EXPECT_EQ(core::make<EnterNameState>()->storedName(), "ZED 9");
 }
 
 TEST_F(EnterNameStateTest, ANewNameReplacesTheOldAndIsKeptForTheNextRun) {

@@ -142,7 +142,7 @@ TEST_F(MenuFlowTest, FromTheSinglePlayerPageToAMatchItsResultsAndBack) {
     frames(3.2);
     ASSERT_TRUE(match->scoreScreenSingle->active);
     save("single-results");
-    tap(OrbKey::A, 'a');
+    tap(OrbKey::ESCAPE, 27);
     frames(1.6);
     auto* back = dynamic_cast<states::MenuState*>(game->_state.get());
     ASSERT_NE(back, nullptr);

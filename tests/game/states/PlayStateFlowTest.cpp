@@ -140,7 +140,7 @@ TEST_F(PlayStateFlowTest, APauseHoldsBothClocks) {
     EXPECT_EQ(world.match->_powerupCounter, counter - 1) << "the drop timer too (one update ran with the press)";
 
     // Back out with A: the default option is RESUME.
-    world.tap("A");
+    world.tap("ESCAPE");
     for (int i = 0; i < 60 && world.match->paused; ++i) world.frame();
     EXPECT_FALSE(world.match->paused);
     const double resumedAt = world.now();

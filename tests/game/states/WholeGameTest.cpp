@@ -119,7 +119,7 @@ void playTheWholeGame(WholeGameRun& run) {
     EXPECT_EQ(run.menu().settings->items.at(1)->getValue(), 1);
     run.frames(0.3);
     run.screen("settings");
-    run.tap(OrbKey::A, 'a');
+    run.tap(OrbKey::ESCAPE, 27);
     run.frames(1.5);
     ASSERT_TRUE(run.menu().multiplayer->active);
     EXPECT_EQ(lineUp(setUp), "HHC-") << "the settings page leaves the line-up as it was";
@@ -150,19 +150,19 @@ void playTheWholeGame(WholeGameRun& run) {
     ASSERT_TRUE(match.scoreScreen->active);
     run.screen("results");
 
-    // Back by A: the set-up page with the same line-up.
-    run.tap(OrbKey::A, 'a');
+    // Back by ESCAPE: the set-up page with the same line-up.
+    run.tap(OrbKey::ESCAPE, 27);
     ASSERT_TRUE(run.reach<states::MenuState>(2.0));
     run.frames(1.5);
     ASSERT_TRUE(run.menu().multiplayer->active);
     EXPECT_EQ(lineUp(*run.menu().multiplayer), "HHC-");
     run.screen("set-up-again");
 
-    // A on the keyboard is player 1's A (and every player's): it empties
-    // his slot, then, his slot not being human, leaves for the main menu.
-    run.tap(OrbKey::A, 'a');
+    // ESCAPE is player 1's back (and every player's): it empties his slot,
+    // then, his slot not being human, leaves for the main menu.
+    run.tap(OrbKey::ESCAPE, 27);
     EXPECT_EQ(lineUp(*run.menu().multiplayer), "-HC-");
-    run.tap(OrbKey::A, 'a');
+    run.tap(OrbKey::ESCAPE, 27);
     run.frames(1.5);
     ASSERT_TRUE(run.menu().main->active);
     run.screen("main-menu-again");

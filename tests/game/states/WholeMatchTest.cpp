@@ -2,7 +2,7 @@
 // line-up waits in utilities::Globals, the loading state starts the match,
 // four computer knights play to a frag limit of 5, the results come, "O"
 // asks for a rematch, which goes through the loading state to a second
-// match, and "A" leaves its results for the menu. The same seed plays the
+// match, and ESCAPE leaves its results for the menu. The same seed plays the
 // same matches, whatever match the process played before. Every screen is
 // saved as a PNG in the temporary folder (zv-whole-match-*.png).
 
@@ -88,7 +88,7 @@ void playMatchRematchAndBack(MatchRun& run, bool drawWhileWaiting) {
     playToTheResults(run, "second", drawWhileWaiting);
     if (::testing::Test::HasFatalFailure()) return;
 
-    run.tap(OrbKey::A, 'a');
+    run.tap(OrbKey::ESCAPE, 27);
     ASSERT_TRUE(run.reach<states::MenuState>(3.0));
     run.frames(1.5);
     states::MenuState& menu = *run.current<states::MenuState>();

@@ -7,6 +7,7 @@
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "platform/events/Event.h"
 #include "utilities/ButtonTypes.h"
+#include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
 #include "utilities/controllers/Controller.h"
 
@@ -147,12 +148,27 @@ TEST_F(InputHelperTest, TheBackButtonIsJustPressedOnTheKeyOrOnThePadOfThePlayers
         InputHelper::twoPlayersPerGamepad = shared;
         for (int32_t id = 0; id < 4; ++id) {
             SCOPED_TRACE(std::to_string(id) + (shared ? " shared" : ""));
-            EXPECT_EQ(player(id, ButtonTypes::A, key("A")), justOnly);
+            EXPECT_EQ(player(id, ButtonTypes::A, key("ESCAPE")), justOnly);
             EXPECT_EQ(player(id, ButtonTypes::A, pad(id, 1)), justOnly);
             EXPECT_EQ(player(id, ButtonTypes::A, pad((id + 1) % 4, 1)), nothing);
         }
     }
-    // The key "A" is also player 1's Left.
+}
+
+// Four players on one keyboard: no key of any player's steering, shooting
+// or sliding means back, for any player or for the menus.
+TEST_F(InputHelperTest, NoPlayersKeyIsTheBackButton) {
+    const utilities::LenientArray<std::string>* tables[] = {&utilities::Globals::keyLeft, &utilities::Globals::keyRight,
+                                                            &utilities::Globals::keySlide,
+                                                            &utilities::Globals::keyShoot};
+    for (const auto* table : tables) {
+        for (const std::string& name : table->items()) {
+            SCOPED_TRACE("key " + name);
+            EXPECT_EQ(any(ButtonTypes::A, key(name)), nothing);
+            for (int32_t id = 0; id < 4; ++id) EXPECT_EQ(player(id, ButtonTypes::A, key(name)), nothing) << id;
+        }
+    }
+    // "A" steers player 1 and does nothing else.
     EXPECT_EQ(player(1, ButtonTypes::Left, key("A")), all);
 }
 
@@ -237,7 +253,9 @@ TEST_F(InputHelperTest, AnyPlayerQueries) {
         {ButtonTypes::U, pad(2, 2), all},
         {ButtonTypes::Y, key("Y"), all},
         {ButtonTypes::Y, pad(1, 3), all},
-        {ButtonTypes::A, key("A"), all},
+        {ButtonTypes::A, key("ESCAPE"), all},
+        {ButtonTypes::A, key("A"), nothing},
+        {ButtonTypes::A, key("BACKSPACE"), nothing},
         {ButtonTypes::A, pad(3, 1), all},
         {ButtonTypes::ShoulderLeft, key("J"), all},
         {ButtonTypes::ShoulderLeft, pad(0, 4), all},

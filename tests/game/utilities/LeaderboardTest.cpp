@@ -14,6 +14,7 @@
 #include "core/Error.h"
 #include "core/Record.h"
 #include "platform/net/URLLoader.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestHttpServer.h"
 #include "support/TraceCapture.h"
 #include "utilities/HighScoreObject.h"
@@ -43,37 +44,6 @@ Entries entriesOf(const core::Ref<core::Array>& list) {
 }
 
 std::string board(const std::string& entry) { return R"({"Quorvel":{"leaderboard":{"entry":)" + entry + "}}}"; }
-
-// Sets the named environment variables for the life of the object, and puts
-// back what was there.
-class Environment {
-public:
-    void set(const char* name, const std::string& value) {
-        remember(name);
-        setenv(name, value.c_str(), 1);
-    }
-    void unset(const char* name) {
-        remember(name);
-        unsetenv(name);
-    }
-    ~Environment() {
-        for (auto& [name, value] : _saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    void remember(const char* name) {
-        for (auto& [n, v] : _saved)
-            if (n == name) return;
-        const char* v = std::getenv(name);
-        _saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
-};
 
 // What a request told its caller.
 struct Outcome {
@@ -166,7 +136,7 @@ protected:
         }
     }
 
-    Environment env;
+    testsupport::ScopedEnvironment env;
     testsupport::TraceCapture trace;
 };
 

@@ -162,8 +162,8 @@ TEST_F(PopupTest, BackingOutPicksTheDefaultConfirmingTheSelection) {
         const char* called;
     };
     const Case cases[] = {
-        {{}, "A", "resume"},     {{"LEFT"}, "A", "resume"},  // back is the default whatever is selected
-        {{"LEFT"}, "O", "menu"}, {{"LEFT"}, "ENTER", "menu"}, {{}, "ENTER", "resume"},
+        {{}, "ESCAPE", "resume"}, {{"LEFT"}, "ESCAPE", "resume"},  // back is the default whatever is selected
+        {{"LEFT"}, "O", "menu"},  {{"LEFT"}, "ENTER", "menu"},    {{}, "ENTER", "resume"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " after " + std::to_string(c.moves.size()) + " moves");
@@ -195,7 +195,7 @@ TEST_F(PopupTest, BackAndConfirmInOneFrameCallOnce) {
     until(820);
     tap("LEFT");
     frames(10);
-    tap("A");
+    tap("ESCAPE");
     tap("ENTER");
     frames(1);
     until(1800);
@@ -220,7 +220,7 @@ TEST_F(PopupTest, APadAnswersToo) {
 TEST_F(PopupTest, TheCallbackComesOnTimeWhileTheGameLoopIsPaused) {
     showPause();
     until(820);
-    tap("A");
+    tap("ESCAPE");
     frames(1);
     orb::OrbG::vcr->paused = true;
     const int pressedAt = elapsedMs - shownAt;
@@ -257,7 +257,7 @@ TEST_F(PopupTest, ASecondDialogOnTopAndTheFirstOnesEnd) {
     EXPECT_NE(second, first);
     EXPECT_EQ(second->selection, second->option1.get());
     until(820);
-    tap("A");  // both dialogs answer; neither has a callback to call here
+    tap("ESCAPE");  // both dialogs answer; neither has a callback to call here
     frames(1);
     until(1700);
     EXPECT_EQ(Popup::currentPopup, nullptr);
@@ -267,7 +267,7 @@ TEST_F(PopupTest, ASecondDialogOnTopAndTheFirstOnesEnd) {
 TEST_F(PopupTest, AfterItIsGoneItListensNoMore) {
     showPause();
     until(820);
-    tap("A");
+    tap("ESCAPE");
     frames(1);
     until(1700);
     sounds.played.clear();

@@ -165,8 +165,8 @@ void Mainmenu::accept() {
 
 void Mainmenu::update() {
     if (active) {
-        // One button leaves per step: A is also a player's Left key, and a
-        // second leave in the same step would bring in two pages.
+        // One button leaves per step: back and accept pressed together would
+        // otherwise bring in two pages.
         if (InputHelper::justPressedOnAny(ButtonTypes::A)) {
             hideRight();
             if (parentMenuState)

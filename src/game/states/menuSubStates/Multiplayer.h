@@ -54,7 +54,7 @@ protected:
 
 private:
     // The back button for the first player whose A was just pressed: the
-    // keyboard's A is every player's A, and it must act once.
+    // keyboard's back key is every player's A, and it must act once.
     void answerBack();
     void answerStart();
     void answerSettings();

@@ -71,13 +71,17 @@ core::Ref<orb::OrbSprite> buttonStrip(const std::string& graphic, const std::str
     return sprite;
 }
 
-// Upper case, without the blanks around it: how the board's names are
-// matched with the player's.
-std::string comparable(const std::string& name) {
+std::string withoutBlanksAround(const std::string& name) {
     const size_t first = name.find_first_not_of(" \t\r\n\f\v");
     if (first == std::string::npos) return "";
     const size_t last = name.find_last_not_of(" \t\r\n\f\v");
-    std::string out = name.substr(first, last - first + 1);
+    return name.substr(first, last - first + 1);
+}
+
+// Upper case, without the blanks around it: how the board's names are
+// matched with the player's.
+std::string comparable(const std::string& name) {
+    std::string out = withoutBlanksAround(name);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
@@ -141,7 +145,7 @@ std::string ScoresSingle::storedPlayerName() {
         core::trace("ScoresSingle: the stored player name is not a text");
         return "";
     }
-    return *stored.stringPtr();
+    return single_scores::withoutBlanksAround(*stored.stringPtr());
 }
 
 std::string ScoresSingle::shortened(const std::string& text, int32_t cutOff) {
@@ -226,12 +230,18 @@ void ScoresSingle::addOnlineTable() {
 }
 
 void ScoresSingle::requestOnlineTable() {
+    // A board that is not configured is off, not broken: the page says so
+    // and asks nothing.
+    if (!utilities::HighScoresHandler::onlineBoardAvailable()) {
+        showInFirstOnlineRow(OFFLINE);
+        return;
+    }
     core::WeakRef<ScoresSingle> page(this);
     auto onDone = [page](const core::Ref<core::Array>& list) {
         if (core::Ref<ScoresSingle> self = page.lock()) self->showOnline(list);
     };
     auto onError = [page] {
-        if (core::Ref<ScoresSingle> self = page.lock()) self->showConnectionError();
+        if (core::Ref<ScoresSingle> self = page.lock()) self->showInFirstOnlineRow(CONNECTION_ERROR);
     };
     if (player)
         utilities::HighScoresHandler::pushScoreOnline(_playerName, player->kills, onDone, onError);
@@ -254,9 +264,9 @@ void ScoresSingle::showOnline(const core::Ref<core::Array>& list) {
     }
 }
 
-void ScoresSingle::showConnectionError() {
+void ScoresSingle::showInFirstOnlineRow(const char* text) {
     if (_destroyed || scoreOnlineNames.empty()) return;
-    scoreOnlineNames.front()->set_text(CONNECTION_ERROR);
+    scoreOnlineNames.front()->set_text(text);
 }
 
 void ScoresSingle::update() {

@@ -46,7 +46,10 @@ public:
     static constexpr double RETRY_HIDE_SECONDS = 1;
     static constexpr double START_SECONDS = 0.8;
     static constexpr double FLIP_COOLDOWN_SECONDS = 0.5;
+    // What the first online row says when a configured board cannot be
+    // reached or answers nonsense, and when no board is configured at all.
     static constexpr const char* CONNECTION_ERROR = "(CONNECTION ERROR)";
+    static constexpr const char* OFFLINE = "OFFLINE";
 
     explicit ScoresSingle(orb::OrbState* state = nullptr);
     ~ScoresSingle() override;
@@ -96,8 +99,8 @@ public:
     // nothing from now on. Safe to call twice.
     virtual void destroy();
 
-    // The name kept under "playername", as text; empty when none or not a
-    // text (traced).
+    // The name kept under "playername", as text without the blanks around
+    // it; empty when none, only blanks or not a text (traced).
     static std::string storedPlayerName();
     // The name as the tables show it: cut after `cutOff` characters, then
     // "...".
@@ -111,7 +114,8 @@ private:
     void addOnlineTable();
     void requestOnlineTable();
     void showOnline(const core::Ref<core::Array>& list);
-    void showConnectionError();
+    // Row 0 shows the text, the others keep their place holders.
+    void showInFirstOnlineRow(const char* text);
     void goBack();
     bool _destroyed = false;
 };

@@ -247,8 +247,7 @@ void Settings::direction(ButtonTypes button, Act act) {
 void Settings::update() {
     if (active) {
         // A either cancels a pending reset or leaves the page; either way
-        // nothing else of this step's input is for the page (A is also a
-        // player's Left key).
+        // nothing else of this step's input is for the page.
         if (InputHelper::justPressedOnAny(ButtonTypes::A)) {
             if (resetConfirm) {
                 toggleResetConfirm();

@@ -121,7 +121,7 @@ TEST_F(MainmenuTest, AcceptOpensTheChosenPageHalfASecondAfterLeaving) {
     world.run(1.0);
     EXPECT_TRUE(instructions.active);
     EXPECT_EQ(main().multi->sprite->y, -540) << "the main menu left upwards";
-    world.tap("A");
+    world.tap("ESCAPE");
     world.run(1.5);
     ASSERT_TRUE(main().active);
 
@@ -158,10 +158,10 @@ TEST_F(MainmenuTest, BackAndAcceptInOneStepLeaveOnce) {
             for (const auto& s : utilities::Sound::MenuSurpriseShortSounds) n += played.path == s;
         return n;
     };
-    world.set("A", true);
+    world.set("ESCAPE", true);
     world.set("ENTER", true);
     world.frame();
-    world.set("A", false);
+    world.set("ESCAPE", false);
     world.set("ENTER", false);
     EXPECT_EQ(shortSounds(), 1);
     world.run(2.5);

@@ -96,19 +96,38 @@ TEST_F(MultiplayerTest, UFillsFreeSlotsOneByOneThenRemovesEveryComputer) {
     EXPECT_EQ(boings(), 4) << "one sound per slot when the computers go";
 }
 
-TEST_F(MultiplayerTest, TheKeyboardsAActsOnceThoughItIsEveryPlayersA) {
+TEST_F(MultiplayerTest, TheKeyboardsBackActsOnceThoughItIsEveryPlayersBack) {
     for (const char* key : kShoot) press({key});
     EXPECT_EQ(lineUp(), "HHHH");
-    press({"A"});
+    press({"ESCAPE"});
     EXPECT_EQ(lineUp(), "-HHH") << "one player leaves, not all four";
     EXPECT_TRUE(page().active);
 
-    press({"A"});
+    press({"ESCAPE"});
     EXPECT_FALSE(page().active);
     EXPECT_EQ(lineUp(), "----");
     world.run(1.5);
     EXPECT_TRUE(menu->main->active);
     EXPECT_FALSE(page().active) << "the page was left once, so nothing brings it back";
+}
+
+TEST_F(MultiplayerTest, PlayersOnOneKeyboardSteerWithoutDisturbingEachOther) {
+    press({kShoot[0]});
+    press({kShoot[1]});
+    ASSERT_EQ(lineUp(), "HH--");
+    // Every steering and sliding key of both, tapped and then held.
+    for (const char* key : {"A", "D", "S", "LEFT", "RIGHT", "DOWN"}) {
+        press({key});
+        world.set(key, true);
+        world.run(0.5);
+        world.set(key, false);
+        world.frame();
+        EXPECT_EQ(lineUp(), "HH--") << key;
+        EXPECT_TRUE(page().active) << key;
+    }
+    press({"A", "LEFT"});
+    EXPECT_EQ(lineUp(), "HH--");
+    EXPECT_TRUE(page().active);
 }
 
 TEST_F(MultiplayerTest, StartAndYInOneFrameSwitchOnce) {
@@ -161,7 +180,7 @@ TEST_F(MultiplayerTest, LeavingTheSettingsWithTheSharedPadRowChangedEmptiesTheSl
     world.run(1.5);
     ASSERT_TRUE(menu->settings->active);
     menu->settings->sharedSingleItem->setValue(0);
-    press({"A"});
+    press({"ESCAPE"});
     EXPECT_TRUE(page().controllerShared);
     EXPECT_EQ(lineUp(), "----");
     world.run(1.5);

@@ -384,7 +384,7 @@ TEST_F(ScoresMultiTest, BackLeadsToTheMenuPageTheMatchCameFrom) {
             core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 100.0}}));
         results.world.game->_requestedState = nullptr;
         results.world.sounds.played.clear();
-        press({"A"});
+        press({"ESCAPE"});
         EXPECT_FALSE(page->active);
         EXPECT_EQ(results.world.sounds.played.size(), 3u) << "one short sound for the page, one per filled row";
         EXPECT_EQ(results.world.game->_requestedState, nullptr);
@@ -400,11 +400,28 @@ TEST_F(ScoresMultiTest, BackLeadsToTheMenuPageTheMatchCameFrom) {
     }
 }
 
+TEST_F(ScoresMultiTest, PlayersSteeringOnOneKeyboardStayOnTheResults) {
+    open();
+    gameOver(lineUp("HH"), false);
+    results.world.game->_requestedState = nullptr;
+    // The second player still steers left as the match ends and the page
+    // starts to take input; then both steer and slide with every key.
+    results.world.set("A", true);
+    run(1.5);
+    results.world.set("A", false);
+    for (const char* key : {"A", "D", "S", "LEFT", "RIGHT", "DOWN"}) press({key});
+    press({"A", "LEFT"});
+    run(1.0);
+    EXPECT_TRUE(page->active);
+    EXPECT_EQ(results.world.game->_requestedState, nullptr);
+    EXPECT_EQ(page->rematches, 0);
+}
+
 TEST_F(ScoresMultiTest, RematchAndBackInOneFrameActOnce) {
     open();
     gameOver(lineUp("CC"));
     results.world.game->_requestedState = nullptr;
-    press({"O", "A"});
+    press({"O", "ESCAPE"});
     run(1.5);
     EXPECT_EQ(page->rematches, 1);
     EXPECT_EQ(results.world.game->_requestedState, nullptr) << "no way back to the menu as well";
@@ -418,7 +435,7 @@ TEST_F(ScoresMultiTest, AButtonBeforeThePageTakesInputDoesNothing) {
     open();
     gameOver(lineUp("HC"), false);
     press({"O"});
-    press({"A"});
+    press({"ESCAPE"});
     run(1.0);
     EXPECT_EQ(page->rematches, 0);
     EXPECT_EQ(results.world.game->_requestedState, nullptr);
@@ -435,7 +452,7 @@ TEST_F(ScoresMultiTest, NothingOfTheRowsRunsOnOnceTheMatchHasGone) {
         open();
         gameOver(lineUp("CCCC"));
         run(3.5);  // the nudges and the automatic flipping run, pages slide
-        press({"A"});
+        press({"ESCAPE"});
         if (destroyed) page->destroy();
         page = nullptr;
         match = nullptr;

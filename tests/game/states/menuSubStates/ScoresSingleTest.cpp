@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,9 +33,11 @@
 #include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/SettingsItem.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestHttpServer.h"
 #include "support/game/TemporaryStore.h"
 #include "support/orb/SpriteScene.h"
+#include "utilities/DataHandler.h"
 #include "utilities/Globals.h"
 #include "utilities/HighScoresHandler.h"
 #include "utilities/LeaderboardService.h"
@@ -226,6 +229,53 @@ TEST_F(ScoresSingleTest, AnErrorAndSilence) {
     }
 }
 
+// No board configured: the board is off, which is no error, and nothing is
+// asked of the network; a configured board that cannot be reached is one.
+TEST_F(ScoresSingleTest, NoBoardReadsOfflineAnUnreachableOneAConnectionError) {
+    testsupport::ScopedEnvironment env;
+    env.set("XDG_CONFIG_HOME", "/nonexistent-zv-config");
+    for (const char* name : {"ZV_LEADERBOARD_URL", "ZV_LEADERBOARD_PRIVATE_KEY", "ZV_LEADERBOARD_PUBLIC_KEY"})
+        env.unset(name);
+    HighScoresHandler::useServiceForTests(std::nullopt);
+    ASSERT_FALSE(HighScoresHandler::onlineBoardAvailable());
+    {
+        auto menu = core::make<states::MenuState>();
+        page = core::make<ScoresSingle>(menu.get());
+        EXPECT_EQ(onlineNames(), (std::vector<std::string>{"OFFLINE", "...", "...", "...", "..."}));
+        page->destroy();
+    }
+    results(3);
+    EXPECT_EQ(onlineNames(), (std::vector<std::string>{"OFFLINE", "...", "...", "...", "..."}));
+    EXPECT_EQ(page->scoreOnlineScores[0]->get_text(), " ");
+    page->destroy();
+
+    // A board whose address answers nothing at all: the connection fails.
+    HighScoresHandler::useServiceForTests(utilities::LeaderboardService{"http://127.0.0.1:9", "private", "public"});
+    ScoresSingle& p = results(3);
+    pumpNetwork([&] { return p.scoreOnlineNames[0]->get_text() != "..."; });
+    EXPECT_EQ(onlineNames(), (std::vector<std::string>{"(CONNECTION ERROR)", "...", "...", "...", "..."}));
+}
+
+// The stored name is shown without the blanks around it; one of blanks
+// only is no name.
+TEST_F(ScoresSingleTest, TheStoredNameInTheMenuWithoutItsOuterBlanks) {
+    struct Case {
+        core::Value stored;
+        std::string shown;
+    } cases[] = {{core::Value(" RED FOX  "), "RED FOX"}, {core::Value("   "), ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString());
+        utilities::DataHandler::save("playername", c.stored);
+        testsupport::TemporaryStore::restart();
+        EXPECT_EQ(ScoresSingle::storedPlayerName(), c.shown);
+        auto menu = core::make<states::MenuState>();
+        page = core::make<ScoresSingle>(menu.get());
+        EXPECT_EQ(page->_playerName, c.shown);
+        EXPECT_EQ(page->nameBig->get_text(), c.shown);
+        page->destroy();
+    }
+}
+
 TEST_F(ScoresSingleTest, AnAnswerAfterThePageHasGoneChangesNothing) {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "answer" : "error");
@@ -274,7 +324,7 @@ TEST_F(ScoresSingleTest, RetryAndBackFromTheResults) {
         const char* key;
         double after;
         bool loading;
-    } cases[] = {{"O", 1.8, true}, {"ENTER", 1.8, true}, {"A", 0.5, false}};
+    } cases[] = {{"O", 1.8, true}, {"ENTER", 1.8, true}, {"ESCAPE", 0.5, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Globals::singlePlayerGameStarted = false;

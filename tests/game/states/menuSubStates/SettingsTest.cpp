@@ -249,7 +249,7 @@ TEST_F(SettingsTest, ResetNeedsUTwiceAndAnyOtherButtonCancelsIt) {
     EXPECT_EQ(page->items[3]->getValue(), 3);
     EXPECT_EQ(page->items[13]->getValue(), 0);
 
-    for (const char* cancel : {"DOWN", "UP", "LEFT", "RIGHT", "A"}) {
+    for (const char* cancel : {"DOWN", "UP", "LEFT", "RIGHT", "ESCAPE"}) {
         SCOPED_TRACE(cancel);
         page->active = true;
         page->items[2]->setValue(2);
@@ -278,7 +278,7 @@ TEST_F(SettingsTest, LeftAndRightChangeTheSelectedRow) {
 TEST_F(SettingsTest, ALeavesWithoutSaving) {
     auto page = build();
     page->items[1]->setValue(6);
-    press(*page, "A");
+    press(*page, "ESCAPE");
     EXPECT_FALSE(page->active);
     EXPECT_FALSE(Globals::settingsValues.has_value());
     world.run(1.0);

@@ -112,7 +112,7 @@ TEST_F(TitlePagesTest, BackFromTheMainMenuThePromptComesFromTheLowerLeft) {
     world.tap("R");
     world.run(1.5);
     ASSERT_TRUE(menu->main->active);
-    world.tap("A");
+    world.tap("ESCAPE");
     world.run(0.5);
     auto& title = *menu->splash;
     EXPECT_EQ(title.start->sprite->x, -960);
@@ -129,8 +129,9 @@ TEST_F(TitlePagesTest, InstructionsAndCreditsLeaveOnAcceptOrAButNotStart) {
         const char* key;
         bool leaves;
     };
-    const Case cases[] = {{"instructions", "ENTER", true}, {"instructions", "A", true}, {"instructions", "R", false},
-                          {"credits", "ENTER", true},      {"credits", "A", true},      {"credits", "R", false}};
+    const Case cases[] = {{"instructions", "ENTER", true}, {"instructions", "ESCAPE", true},
+                          {"instructions", "R", false},    {"credits", "ENTER", true},
+                          {"credits", "ESCAPE", true},     {"credits", "R", false}};
     world.runUntil(2.1);
     menu->splash->hide();
     for (const Case& c : cases) {
