@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -58,6 +59,22 @@ struct SdlBackend::Impl {
     }
 };
 
+std::string SdlBackend::noDisplayProblem(const char* driverVariable, const std::string& reason, bool showsNothing) {
+    const std::string headlessHint = "run with --headless, or set ZV_HEADLESS=1, to run without a window";
+    if (driverVariable && *driverVariable) {
+        const std::string setting = std::string("SDL_VIDEODRIVER is set to \"") + driverVariable + "\", ";
+        if (showsNothing)
+            return "no display to open a window on: " + setting +
+                   "a video driver that shows nothing; unset SDL_VIDEODRIVER to open a window, or " + headlessHint;
+        return "no display to open a window on: " + setting + "a video driver SDL cannot use here (" + reason +
+               "); unset SDL_VIDEODRIVER to let SDL find the display, or " + headlessHint;
+    }
+    if (showsNothing)
+        return "no display to open a window on (only SDL's \"" + reason +
+               "\" video driver is available): " + headlessHint;
+    return "no display to open a window on (" + reason + "): " + headlessHint;
+}
+
 SdlBackend::SdlBackend() : _impl(std::make_unique<Impl>()) {}
 
 SdlBackend::~SdlBackend() { close(); }
@@ -65,11 +82,9 @@ SdlBackend::~SdlBackend() { close(); }
 std::string SdlBackend::openWindow(const WindowAttributes& attributes) {
     Impl& m = *_impl;
     if (m.window) return std::string();
-    const std::string headlessHint = "run with --headless, or set ZV_HEADLESS=1, to run without a window";
     LibraryMessages probeMessages(LibraryMessages::Library::Wayland);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        const std::string problem =
-            std::string("no display to open a window on (") + SDL_GetError() + "): " + headlessHint;
+        const std::string problem = noDisplayProblem(std::getenv("SDL_VIDEODRIVER"), SDL_GetError(), false);
         probeMessages.finish(false);
         close();
         return problem;
@@ -79,8 +94,7 @@ std::string SdlBackend::openWindow(const WindowAttributes& attributes) {
     // the program would then run invisibly until killed.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        const std::string problem = std::string("no display to open a window on (only SDL's \"") + driver +
-                                    "\" video driver is available): " + headlessHint;
+        const std::string problem = noDisplayProblem(std::getenv("SDL_VIDEODRIVER"), driver, true);
         probeMessages.finish(false);
         close();
         return problem;
