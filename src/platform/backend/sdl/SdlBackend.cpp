@@ -221,10 +221,13 @@ bool SdlBackend::pumpEvents(display::Stage& stage) {
     return open;
 }
 
-void SdlBackend::present(const display::BitmapData& frame, const display::Stage&) {
+void SdlBackend::present(const display::BitmapData& frame, const display::Stage& stage) {
     Impl& m = *_impl;
     if (!m.renderer) return;
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    // The border round the picture has the stage's colour, so the picture's
+    // own background runs on into it.
+    const uint32_t border = stage.get_color();
+    SDL_SetRenderDrawColor(m.renderer, Uint8(border >> 16), Uint8(border >> 8), Uint8(border), 255);
     SDL_RenderClear(m.renderer);
     const int32_t fw = frame.get_width(), fh = frame.get_height();
     if (fw > 0 && fh > 0 && frame.data()) {
