@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbState.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/display/PngCodec.h"
 #include "platform/system/Application.h"
 #include "platform/system/FileSystem.h"
@@ -124,6 +126,9 @@ int main(int argc, char** argv) {
     if (!command.run) return command.exitCode;
     const LaunchOptions& options = command.options;
     Application::setArguments(args);
+    // Only the parsed options decide: "--headless" given as the value of
+    // another option (a screenshot's file name) is that option's value.
+    if (options.headless) Application::useBackend(std::make_unique<platform::system::HeadlessBackend>());
 
     const std::string folder = gameFolder();
     if (const std::string missing = missingGameFiles(folder); !missing.empty()) {

@@ -154,17 +154,40 @@ TEST_F(ProgramTest, AShortHeadlessRunSavesItsLastFrameOverAnOldFile) {
 
 TEST_F(ProgramTest, WithoutADisplayTheWindowedProgramStopsAndSaysToRunHeadless) {
     // Without XDG_RUNTIME_DIR, the probe for a Wayland display has its own
-    // say unless held back.
-    for (const char* driver : {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER"}) {
-        const Outcome outcome = run({"--frames", "2"}, {driver, "XDG_RUNTIME_DIR"});
-        EXPECT_EQ(outcome.exitCode, 1) << driver;
+    // say unless held back. A driver chosen by the variable is named with
+    // the variable, which is what the person has to change.
+    struct Case {
+        const char* driver;
+        const char* named;
+    };
+    for (const Case& c :
+         {Case{"SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER is set to \"offscreen\""},
+          Case{"SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER is set to \"dummy\""},
+          Case{"SDL_VIDEODRIVER=bogus", "SDL_VIDEODRIVER is set to \"bogus\""}, Case{"SDL_VIDEODRIVER", nullptr}}) {
+        const Outcome outcome = run({"--frames", "2"}, {c.driver, "XDG_RUNTIME_DIR"});
+        EXPECT_EQ(outcome.exitCode, 1) << c.driver;
         // One line, ours, which says what to do.
-        EXPECT_EQ(outcome.err.rfind("zorpvroktz: no display", 0), 0u) << driver << ": " << outcome.err;
-        EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << driver << ": " << outcome.err;
-        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << driver << ": " << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("zorpvroktz: no display", 0), 0u) << c.driver << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << c.driver << ": " << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << c.driver << ": " << outcome.err;
+        if (c.named) {
+            EXPECT_NE(outcome.err.find(c.named), std::string::npos) << c.driver << ": " << outcome.err;
+            EXPECT_NE(outcome.err.find("unset SDL_VIDEODRIVER"), std::string::npos) << c.driver << ": " << outcome.err;
+        } else {
+            EXPECT_EQ(outcome.err.find("SDL_VIDEODRIVER"), std::string::npos) << outcome.err;
+        }
     }
     // The variable does the same as the option.
     EXPECT_EQ(run({"--frames", "2"}, {"SDL_VIDEODRIVER=dummy", "ZV_HEADLESS=1"}).exitCode, 0);
+}
+
+TEST_F(ProgramTest, AnOptionsValueThatLooksLikeAnOptionIsOnlyThatValue) {
+    // "--headless" is the screenshot's file name here: the program wants a
+    // window, finds no display and saves nothing.
+    const Outcome outcome = finish(start({"--screenshot", "--headless", "--frames", "2"}, {}, folder.string()));
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("zorpvroktz: no display", 0), 0u) << outcome.err;
+    EXPECT_FALSE(fs::exists(folder / "--headless"));
 }
 
 TEST_F(ProgramTest, TheGamesFilesAreFoundBesideTheProgramFromAnyWorkingFolder) {

@@ -13,6 +13,7 @@
 #include "orb/system/frontEnds/PluginFrontEnd.h"
 #include "platform/display/Stage.h"
 #include "platform/system/Application.h"
+#include "platform/system/WindowLayout.h"
 #include "platform/text/TextField.h"
 #include "states/SplashQuentarlo.h"
 #include "support/HeadlessGame.h"
@@ -79,6 +80,33 @@ TEST(ShellTest, TheGameShowsTheEngineSplashThenTheFirstStateInFullScreenWithItsP
     EXPECT_EQ(plugins,
               (std::vector<std::string>{"orb.plugin.PathManager", "orb.plugin.TimerManager", "orb.plugin.TweenManager",
                                         "utilities.plugins.AlphaFade", "utilities.plugins.Shake"}));
+}
+
+TEST(ShellTest, TheGameIsShownAtTheLargestWholeFactorThatFitsTheWindowFromStartToEveryResize) {
+    testsupport::HeadlessGame world;
+    struct Case {
+        int32_t width, height;
+        platform::system::WindowRect placement;
+    };
+    // The first size is the one the window opens with.
+    const Case cases[] = {
+        {1366, 768, {43, 24, 1280, 720}}, {900, 500, {130, 70, 640, 360}},  {400, 300, {-120, -30, 640, 360}},
+        {1920, 1080, {0, 0, 1920, 1080}}, {1922, 1082, {1, 1, 1920, 1080}}, {640, 360, {0, 0, 640, 360}},
+    };
+    world.backend->reportDrawableSize(cases[0].width, cases[0].height);
+    ApplicationMain::create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        world.backend->reportDrawableSize(c.width, c.height);
+        world.frame(16);
+        // The game draws its picture 1:1 into the stage, which the window
+        // scales by a whole factor.
+        EXPECT_EQ(OrbG::game->get_scaleX(), 1.0);
+        EXPECT_EQ(OrbG::game->get_scaleY(), 1.0);
+        EXPECT_EQ(OrbG::game->get_x(), 0.0);
+        EXPECT_EQ(OrbG::game->get_y(), 0.0);
+        EXPECT_EQ(world.backend->lastPlacement(), c.placement);
+    }
 }
 
 TEST(ShellTest, TheFrameCounterShowsTheFramesOfTheLastSecondWhenSwitchedOn) {

@@ -72,8 +72,13 @@ Buffer boing(int32_t i) {
 }
 
 Buffer fmffa(int32_t i) {
-    // 3 to 6 count down (one tone), 7 says go (higher, longer, brighter).
-    if (i >= 3 && i <= 6) return fm(0.3, midiFrequency(69), 2, 3, 0.3, 0.002, 2);
+    // 3 to 6 count down, each step a note higher up the key (F#, A, B, D),
+    // so the steps are told apart by ear and climb towards 7, which says go
+    // (higher again, longer, brighter).
+    if (i >= 3 && i <= 6) {
+        static const int32_t countdownNotes[4] = {66, 69, 71, 74};
+        return fm(0.3, midiFrequency(countdownNotes[i - 3]), 2, 3, 0.3, 0.002, 2);
+    }
     if (i == 7) {
         Buffer b = fm(0.7, midiFrequency(81), 2, 4, 0.5, 0.002, 1.5);
         mixInto(b, fm(0.7, midiFrequency(74), 1, 2, 0.2, 0.002, 1.5), 0, 0.6);

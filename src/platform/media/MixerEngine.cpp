@@ -36,9 +36,7 @@ void SDLCALL fillAudioDevice(void* engine, Uint8* stream, int bytes) {
 
 bool headlessRequested() {
     if (std::getenv("ZV_HEADLESS")) return true;
-    if (dynamic_cast<system::HeadlessBackend*>(system::Application::backend())) return true;
-    const auto& args = system::Application::arguments();
-    return std::find(args.begin(), args.end(), "--headless") != args.end();
+    return dynamic_cast<system::HeadlessBackend*>(system::Application::backend()) != nullptr;
 }
 
 float pcmSampleAt(const PcmData& pcm, size_t frame, int side) {

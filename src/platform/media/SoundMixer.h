@@ -2,8 +2,8 @@
 // The global side of sound: the volume and pan of the whole mix, and the
 // mixer's frame hook.
 //
-// Sounds go out through the SDL audio device. Without one (ZV_HEADLESS,
-// "--headless" or the headless backend, or the device cannot be opened)
+// Sounds go out through the SDL audio device. Without one (ZV_HEADLESS or
+// the headless backend, or the device cannot be opened)
 // nothing is heard, but channels still advance by the platform clock
 // (getTimer), once per frame from the frame hook, so positions and
 // "soundComplete" events behave as with a device.

@@ -45,10 +45,9 @@ AppState& app() {
     return state;
 }
 
-bool headlessRequested(const std::vector<std::string>& args) {
+bool headlessRequested() {
     const char* env = std::getenv("ZV_HEADLESS");
-    if (env && *env) return true;
-    return std::find(args.begin(), args.end(), "--headless") != args.end();
+    return env && *env;
 }
 
 bool sameHook(const FrameHook& a, const FrameHook& b) { return a.run == b.run && a.context == b.context; }
@@ -83,7 +82,7 @@ void Application::createWindow(const WindowAttributes& attributes, std::function
     AppState& s = app();
     if (s.stage) throw core::Error("Application::createWindow: the window is already open");
     if (!s.backend) {
-        if (headlessRequested(s.arguments))
+        if (headlessRequested())
             s.backend = std::make_unique<HeadlessBackend>();
         else
             s.backend = std::make_unique<SdlBackend>();

@@ -58,9 +58,10 @@ public:
     static void setRecord(ApplicationRecord record);
     static const ApplicationRecord& record();
 
-    // Chooses the backend before createWindow. Without a choice, the headless
-    // backend is used when ZV_HEADLESS is set in the environment or
-    // "--headless" is among the arguments, the SDL backend otherwise.
+    // Chooses the backend before createWindow (the program's command line
+    // chooses the headless one this way). Without a choice, the headless
+    // backend is used when ZV_HEADLESS is set in the environment, the SDL
+    // backend otherwise; the arguments are never looked at for it.
     static void useBackend(std::unique_ptr<Backend> backend);
     static Backend* backend();
 

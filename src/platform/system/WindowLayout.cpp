@@ -10,11 +10,15 @@ WindowLayout WindowLayout::fit(int32_t drawableWidth, int32_t drawableHeight, in
     WindowLayout layout;
     layout.drawableWidth = std::max(drawableWidth, 1);
     layout.drawableHeight = std::max(drawableHeight, 1);
-    if (authoredWidth > 0 && authoredHeight > 0)
-        layout.factor =
-            std::max(1, std::min(layout.drawableWidth / authoredWidth, layout.drawableHeight / authoredHeight));
-    layout.stageWidth = layout.drawableWidth / layout.factor;
-    layout.stageHeight = layout.drawableHeight / layout.factor;
+    if (authoredWidth <= 0 || authoredHeight <= 0) {
+        // Nothing to fit: the stage takes the drawable as it is.
+        layout.stageWidth = layout.drawableWidth;
+        layout.stageHeight = layout.drawableHeight;
+        return layout;
+    }
+    layout.factor = std::max(1, std::min(layout.drawableWidth / authoredWidth, layout.drawableHeight / authoredHeight));
+    layout.stageWidth = authoredWidth;
+    layout.stageHeight = authoredHeight;
     return layout;
 }
 
@@ -22,7 +26,8 @@ WindowRect WindowLayout::place(int32_t frameWidth, int32_t frameHeight) const {
     if (frameWidth <= 0 || frameHeight <= 0) return {};
     if (frameWidth == stageWidth && frameHeight == stageHeight) {
         // The usual case: a whole number of window pixels per stage pixel;
-        // the pixels the division leaves over are shared out as even bars.
+        // the pixels the factor leaves over are shared out as even borders
+        // (or, in a window smaller than the frame, the cut-off edges).
         const int32_t w = frameWidth * factor, h = frameHeight * factor;
         return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
     }

@@ -266,23 +266,16 @@ TEST_F(ApplicationTest, StageDisplayStateReachesTheBackendAtTheNextFrame) {
     EXPECT_FALSE(headless.fullScreen());
 }
 
-TEST_F(ApplicationTest, HeadlessIsChosenByEnvironmentOrArgument) {
+TEST_F(ApplicationTest, HeadlessIsChosenByTheEnvironment) {
+    // The arguments play no part: the program's own parser reads them and
+    // hands over the backend it chose (a test of the program pins that).
     const char* saved = std::getenv("ZV_HEADLESS");
     const std::string savedValue = saved ? saved : "";
-    struct Case {
-        const char* env;
-        std::vector<std::string> args;
-    };
-    for (const Case& c : {Case{"1", {}}, Case{nullptr, {"--frames", "3", "--headless"}}}) {
-        if (c.env)
-            setenv("ZV_HEADLESS", c.env, 1);
-        else
-            unsetenv("ZV_HEADLESS");
-        Application::setArguments(c.args);
-        Application::createWindow(WindowAttributes{}, {});
-        EXPECT_NE(dynamic_cast<HeadlessBackend*>(Application::backend()), nullptr);
-        Application::shutdown();
-    }
+    setenv("ZV_HEADLESS", "1", 1);
+    Application::setArguments({"--frames", "3"});
+    Application::createWindow(WindowAttributes{}, {});
+    EXPECT_NE(dynamic_cast<HeadlessBackend*>(Application::backend()), nullptr);
+    Application::shutdown();
     if (saved)
         setenv("ZV_HEADLESS", savedValue.c_str(), 1);
     else

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -58,6 +59,22 @@ struct SdlBackend::Impl {
     }
 };
 
+std::string SdlBackend::noDisplayProblem(const char* driverVariable, const std::string& reason, bool showsNothing) {
+    const std::string headlessHint = "run with --headless, or set ZV_HEADLESS=1, to run without a window";
+    if (driverVariable && *driverVariable) {
+        const std::string setting = std::string("SDL_VIDEODRIVER is set to \"") + driverVariable + "\", ";
+        if (showsNothing)
+            return "no display to open a window on: " + setting +
+                   "a video driver that shows nothing; unset SDL_VIDEODRIVER to open a window, or " + headlessHint;
+        return "no display to open a window on: " + setting + "a video driver SDL cannot use here (" + reason +
+               "); unset SDL_VIDEODRIVER to let SDL find the display, or " + headlessHint;
+    }
+    if (showsNothing)
+        return "no display to open a window on (only SDL's \"" + reason +
+               "\" video driver is available): " + headlessHint;
+    return "no display to open a window on (" + reason + "): " + headlessHint;
+}
+
 SdlBackend::SdlBackend() : _impl(std::make_unique<Impl>()) {}
 
 SdlBackend::~SdlBackend() { close(); }
@@ -65,11 +82,9 @@ SdlBackend::~SdlBackend() { close(); }
 std::string SdlBackend::openWindow(const WindowAttributes& attributes) {
     Impl& m = *_impl;
     if (m.window) return std::string();
-    const std::string headlessHint = "run with --headless, or set ZV_HEADLESS=1, to run without a window";
     LibraryMessages probeMessages(LibraryMessages::Library::Wayland);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        const std::string problem =
-            std::string("no display to open a window on (") + SDL_GetError() + "): " + headlessHint;
+        const std::string problem = noDisplayProblem(std::getenv("SDL_VIDEODRIVER"), SDL_GetError(), false);
         probeMessages.finish(false);
         close();
         return problem;
@@ -79,8 +94,7 @@ std::string SdlBackend::openWindow(const WindowAttributes& attributes) {
     // the program would then run invisibly until killed.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        const std::string problem = std::string("no display to open a window on (only SDL's \"") + driver +
-                                    "\" video driver is available): " + headlessHint;
+        const std::string problem = noDisplayProblem(std::getenv("SDL_VIDEODRIVER"), driver, true);
         probeMessages.finish(false);
         close();
         return problem;
@@ -207,10 +221,13 @@ bool SdlBackend::pumpEvents(display::Stage& stage) {
     return open;
 }
 
-void SdlBackend::present(const display::BitmapData& frame, const display::Stage&) {
+void SdlBackend::present(const display::BitmapData& frame, const display::Stage& stage) {
     Impl& m = *_impl;
     if (!m.renderer) return;
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    // The border round the picture has the stage's colour, so the picture's
+    // own background runs on into it.
+    const uint32_t border = stage.get_color();
+    SDL_SetRenderDrawColor(m.renderer, Uint8(border >> 16), Uint8(border >> 8), Uint8(border), 255);
     SDL_RenderClear(m.renderer);
     const int32_t fw = frame.get_width(), fh = frame.get_height();
     if (fw > 0 && fh > 0 && frame.data()) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/system/Backend.h"
 
@@ -29,6 +30,13 @@ public:
     void waitForNextFrame(double frameRate) override;
     void setFullScreen(bool fullScreen) override;
     void close() override;
+
+    // Why no window can be opened, said to the person who started the
+    // program, with what to do: `driverVariable` is SDL_VIDEODRIVER's value
+    // (null when it is not set), `reason` SDL's error or, when
+    // `showsNothing`, the name of the driver SDL started on, which draws
+    // nowhere.
+    static std::string noDisplayProblem(const char* driverVariable, const std::string& reason, bool showsNothing);
 
 private:
     struct Impl;

@@ -104,14 +104,14 @@ TEST_F(HeadlessBackendTest, TheStageIsLaidOutForTheSizeTheWindowReallyHas) {
 
     struct Case {
         int32_t drawableWidth, drawableHeight;
-        int32_t frameWidth, frameHeight;
         platform::system::WindowRect placement;
     };
+    // Resized from one to the next: the stage keeps the authored size, and
+    // the window shows it at the largest whole factor that fits, centred.
     const Case cases[] = {
-        {640, 360, 640, 360, {0, 0, 640, 360}},
-        {1280, 720, 640, 360, {0, 0, 1280, 720}},
-        {1366, 768, 683, 384, {0, 0, 1366, 768}},
-        {800, 600, 800, 600, {0, 0, 800, 600}},
+        {640, 360, {0, 0, 640, 360}},     {1280, 720, {0, 0, 1280, 720}},  {1366, 768, {43, 24, 1280, 720}},
+        {900, 500, {130, 70, 640, 360}},  {800, 600, {80, 120, 640, 360}}, {400, 300, {-120, -30, 640, 360}},
+        {1920, 1080, {0, 0, 1920, 1080}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.drawableWidth) + "x" + std::to_string(c.drawableHeight));
@@ -119,19 +119,12 @@ TEST_F(HeadlessBackendTest, TheStageIsLaidOutForTheSizeTheWindowReallyHas) {
         Application::runFrame();
         const auto& frame = backend.lastFrame();
         ASSERT_TRUE(frame);
-        EXPECT_EQ(frame->get_width(), c.frameWidth);
-        EXPECT_EQ(frame->get_height(), c.frameHeight);
+        EXPECT_EQ(frame->get_width(), 640);
+        EXPECT_EQ(frame->get_height(), 360);
         EXPECT_EQ(backend.lastPlacement(), c.placement);
-        // The authored picture, letterboxed: its corners are in the frame.
-        const double scale = std::min(c.frameWidth / 640.0, c.frameHeight / 360.0);
-        const int32_t left = int32_t((c.frameWidth - 640 * scale) / 2),
-                      top = int32_t((c.frameHeight - 360 * scale) / 2);
-        for (const auto& [x, y] :
-             {std::pair{left + 1, top + 1}, std::pair{c.frameWidth - left - 2, c.frameHeight - top - 2}})
+        // The whole authored picture is in the frame, corner to corner.
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 359}})
             EXPECT_EQ(frame->getPixel(x, y), 0xFF0000u) << x << "," << y;
-        if (top > 1) {
-            EXPECT_EQ(frame->getPixel(c.frameWidth / 2, 0), 0u);
-        }
     }
 }
 
