@@ -286,4 +286,34 @@ TEST_F(PlayerAITest, AFightOfTwoComputerKnightsIsDecidedByTheSeed) {
     EXPECT_TRUE(fired);
 }
 
+// More than half a turn off its aim, a knight turns the short way: the
+// heading is taken once round by a full turn, on either side of +-180. At
+// exactly half a turn it is not taken round, and beyond one and a half turns
+// one correction still leaves the long way.
+TEST_F(PlayerAITest, MoreThanHalfATurnOffItsAimItTurnsTheShortWay) {
+    struct Case {
+        double offCourse;  // aim heading minus the knight's angle, degrees
+        int32_t direction;
+    };
+    const Case cases[] = {{170, 1},  {-170, -1}, {180, 1},  {-180, -1}, {181, -1}, {-181, 1},
+                          {190, -1}, {-190, 1},  {350, -1}, {-350, 1},  {600, 1},  {-600, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offCourse);
+        auto knight = computer(1, 30);
+        knight->set_x(100);
+        knight->set_y(200);
+        // Aimed at 0 degrees exactly.
+        auto target = targetRightOf(*knight);
+        knight->_laserCooldown = 100;
+        knight->lastTurn = 0;
+        knight->smoothTurningCounter = 0;
+        knight->set_angle(-c.offCourse);
+        knight->update();
+        EXPECT_EQ(knight->angle, -c.offCourse + c.direction * knight->turnSpeed);
+        knight->kill();
+        target->kill();
+        Globals::playerLayer->clear();
+    }
+}
+
 }  // namespace player_ai_test

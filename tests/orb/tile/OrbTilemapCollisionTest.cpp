@@ -222,4 +222,27 @@ TEST_F(TilemapCollisionTest, BoundsAndCameraFollow) {
     EXPECT_EQ(camera->bounds->height, 8);
 }
 
+// The map covers [x, x + width) by [y, y + height): a point exactly on its
+// right or bottom edge lies beside it, in the world and on the camera. Every
+// value collides here, the empty 0 too, so a point taken for the first cell
+// of the next row, or for a cell past the end, would be found solid.
+TEST_F(TilemapCollisionTest, APointOnTheRightOrBottomEdgeIsBesideTheMap) {
+    map->setPosition(10, 20);
+    map->loadMap("0,0,0\n0,0,0", orbscene::makeSheet(4, 8, 8), 0, 0, OrbTilemap::OFF, 0, 1, 0);
+    auto camera = core::make<orb::OrbCamera>(0, 0, 160, 120);
+    // 24 x 16 pixels from (10, 20).
+    const struct {
+        double x, y;
+        bool over;
+    } cases[] = {
+        {33.9, 24, true}, {34, 24, false}, {14, 35.9, true}, {14, 36, false}, {34, 36, false}, {33.9, 35.9, true},
+    };
+    for (const auto& c : cases) {
+        auto world = OrbPoint::get(c.x, c.y);
+        EXPECT_EQ(map->overlapsPoint(*world), c.over) << c.x << ", " << c.y;
+        auto screen = OrbPoint::get(c.x, c.y);
+        EXPECT_EQ(map->overlapsPoint(*screen, true, camera.get()), c.over) << c.x << ", " << c.y << " on the camera";
+    }
+}
+
 }  // namespace orb_tilemap_collision_test

@@ -150,4 +150,48 @@ TEST_F(TilemapPathTest, RaySimplifiedPathsSeeFromPointToPoint) {
     EXPECT_NE(list[2], nullptr);
 }
 
+// A wide diagonal step passes between the two cells beside it: either one
+// solid stops it, in each of the four diagonal directions, and the corner
+// cell is reached round the open side a wave later. Narrow diagonals pass.
+TEST_F(TilemapPathTest, AWideDiagonalStepNeedsBothCellsBesideItOpen) {
+    // From the centre of 3 x 3 cells (index 4): each corner, with the two
+    // cells beside the step to it.
+    const struct {
+        const char* name;
+        int32_t corner, beside1, beside2;
+    } diagonals[] = {{"up-right", 2, 1, 5}, {"down-right", 8, 7, 5}, {"down-left", 6, 7, 3}, {"up-left", 0, 1, 3}};
+    for (const auto& d : diagonals) {
+        for (const int32_t solid : {-1, d.beside1, d.beside2}) {
+            SCOPED_TRACE(::testing::Message() << d.name << ", cell " << solid << " solid");
+            std::string text;
+            for (int32_t cell = 0; cell < 9; ++cell)
+                text += std::string(cell == solid ? "1" : "0") + (cell % 3 == 2 ? "\n" : ",");
+            load(text);
+            const auto wide = map->computePathDistance(4, d.corner, true, false);
+            ASSERT_TRUE(wide);
+            EXPECT_EQ((*wide)[static_cast<size_t>(d.corner)], solid < 0 ? 1 : 2);
+            const auto narrow = map->computePathDistance(4, d.corner, false, false);
+            ASSERT_TRUE(narrow);
+            EXPECT_EQ((*narrow)[static_cast<size_t>(d.corner)], 1);
+        }
+    }
+}
+
+// The map covers [x, x + width) by [y, y + height): a start or end exactly on
+// its right or bottom edge lies beside it, and there is no path.
+TEST_F(TilemapPathTest, APointOnTheRightOrBottomEdgeIsOffTheMap) {
+    load("0,0,0\n0,0,0");
+    map->setPosition(10, 20);
+    // 24 x 16 pixels from (10, 20).
+    EXPECT_TRUE(path(14, 24, 33.9, 24).has_value());
+    EXPECT_TRUE(path(14, 24, 14, 35.9).has_value());
+    EXPECT_EQ(path(14, 24, 34, 24), std::nullopt);
+    EXPECT_EQ(path(14, 24, 14, 36), std::nullopt);
+    EXPECT_EQ(path(34, 24, 14, 24), std::nullopt);
+    EXPECT_EQ(path(14, 36, 14, 24), std::nullopt);
+    map->setPosition(0, 0);
+    EXPECT_EQ(path(4, 4, 24, 4), std::nullopt);
+    EXPECT_EQ(path(4, 4, 4, 16), std::nullopt);
+}
+
 }  // namespace orb_tilemap_path_test

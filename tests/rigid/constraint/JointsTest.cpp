@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -313,7 +314,8 @@ TEST_F(JointsTest, UserConstraintSolvesThroughItsFactor) {
 // A pivot written as a program's constraint.
 class UserPivot : public rigid::constraint::UserConstraint {
 public:
-    UserPivot(const core::Ref<Body>& a, const core::Ref<Body>& b) : UserConstraint(2) {
+    UserPivot(const core::Ref<Body>& a, const core::Ref<Body>& b, bool velocityOnly = false)
+        : UserConstraint(2, velocityOnly) {
         b1 = registerBody_(nullptr, a);
         b2 = registerBody_(nullptr, b);
     }
@@ -511,6 +513,275 @@ TEST_F(JointsTest, SpiralsAreDrawnInPieces) {
     ASSERT_EQ(dot->points.size(), 1u);
     EXPECT_NEAR(dot->points[0].x, 0, 1e-12);
     EXPECT_NEAR(dot->points[0].y, 3, 1e-12);
+}
+
+// What a joint reports on a body is what it did to that body. Over a first
+// step with no gravity, drag or contact, the joint's impulse is the whole
+// change of each body's momentum (x, y) and angular momentum (z). Every
+// anchor is off its body's centre, so each angular part has an arm of its
+// own, and every body moves and spins at the start.
+TEST_F(JointsTest, EachBodysImpulseIsTheMomentumTheJointGaveIt) {
+    using namespace rigid::constraint;
+    using Bodies = std::vector<core::Ref<Body>>;
+    struct Case {
+        const char* name;
+        std::function<core::Ref<Constraint>(const Bodies&)> make;
+        size_t bodies;
+        bool anchored;
+    };
+    const Case cases[] = {
+        {"pivot",
+         [](const Bodies& b) {
+             return core::make<PivotJoint>(b[0], b[1], Vec2::weak(0.4, -0.3), Vec2::weak(-0.5, 0.2));
+         },
+         2, true},
+        {"weld",
+         [](const Bodies& b) {
+             return core::make<WeldJoint>(b[0], b[1], Vec2::weak(0.4, -0.3), Vec2::weak(-0.5, 0.2), 0.3);
+         },
+         2, true},
+        {"distance rod",
+         [](const Bodies& b) {
+             return core::make<DistanceJoint>(b[0], b[1], Vec2::weak(0.4, -0.3), Vec2::weak(-0.5, 0.2), 2, 2);
+         },
+         2, true},
+        // Beyond its upper limit and leaving it: both rows act.
+        {"line at its limit",
+         [](const Bodies& b) {
+             return core::make<LineJoint>(b[0], b[1], Vec2::weak(0.3, -0.4), Vec2::weak(-0.2, 0.5), Vec2::weak(1, 0.5),
+                                          -1, 1);
+         },
+         2, true},
+        {"pulley with a ratio",
+         [](const Bodies& b) {
+             return core::make<PulleyJoint>(b[0], b[1], b[2], b[3], Vec2::weak(0.4, -0.3), Vec2::weak(-0.5, 0.2),
+                                            Vec2::weak(0.2, 0.4), Vec2::weak(-0.3, -0.4), 10, 10, 2);
+         },
+         4, true},
+        {"angle", [](const Bodies& b) { return core::make<AngleJoint>(b[0], b[1], 0, 0, 2); }, 2, false},
+        {"motor", [](const Bodies& b) { return core::make<MotorJoint>(b[0], b[1], 1, 2); }, 2, false},
+    };
+    const double places[4][2] = {{0, 0}, {3, 1}, {-2, 4}, {4, 5}};
+    const double moves[4][3] = {{-1, 0.5, 0.7}, {2, 0.3, -1.1}, {0.4, -1.5, 0.9}, {-0.8, 1.2, -0.6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+        space->set_worldLinearDrag(0);
+        space->set_worldAngularDrag(0);
+        Bodies bodies;
+        for (size_t i = 0; i < c.bodies; ++i) {
+            auto b = add(roundBody(places[i][0], places[i][1]));
+            b->set_velocity(Vec2::weak(moves[i][0], moves[i][1]));
+            b->set_angularVel(moves[i][2]);
+            bodies.push_back(b);
+        }
+        auto j = c.make(bodies);
+        j->set_ignore(true);
+        j->set_space(space);
+        step();
+        for (size_t i = 0; i < c.bodies; ++i) {
+            SCOPED_TRACE(i);
+            Body& b = *bodies[i];
+            auto given = j->bodyImpulse(bodies[i]);
+            // Compared as the changes of velocity they make, of order 1.
+            const double dvx = b.get_velocity()->get_x() - moves[i][0];
+            const double dvy = b.get_velocity()->get_y() - moves[i][1];
+            const double dw = b.get_angularVel() - moves[i][2];
+            EXPECT_NEAR(given->get_x() / b.get_mass(), dvx, 1e-9);
+            EXPECT_NEAR(given->get_y() / b.get_mass(), dvy, 1e-9);
+            EXPECT_NEAR(given->get_z() / b.get_inertia(), dw, 1e-9);
+            // Each joint acted, and an anchored one turned each body.
+            EXPECT_GT(std::abs(dvx) + std::abs(dvy) + std::abs(dw), 1e-2);
+            if (c.anchored) {
+                EXPECT_GT(std::abs(dw), 1e-2);
+            }
+        }
+    }
+}
+
+// Between its limits a distance joint is a rope that pulls back a body
+// leaving its range and never holds one that moves into it, at either end.
+// Step by step: the body's speed along the joint changes only in a step
+// that began beyond a limit with the body moving further out, and there it
+// stops.
+TEST_F(JointsTest, ADistanceJointActsOnlyOnABodyLeavingItsRange) {
+    constexpr double jointMin = 1, jointMax = 3;
+    struct Case {
+        const char* name;
+        double start, speed;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"taut beyond the upper limit, moving in", 3.05, -2, false},
+        {"taut below the lower limit, moving out", 0.95, 2, false},
+        {"slack, moving out to the upper limit", 2, 3, true},
+        {"slack, moving in to the lower limit", 2, -3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+        space->set_worldLinearDrag(0);
+        auto s = anchor();
+        auto b = add(roundBody(c.start, 0, 0.2));
+        b->set_velocity(Vec2::weak(c.speed, 0));
+        auto j = core::make<rigid::constraint::DistanceJoint>(s, b, Vec2::weak(), Vec2::weak(), jointMin, jointMax);
+        j->set_ignore(true);
+        j->set_space(space);
+        int32_t stops = 0;
+        for (int i = 0; i < 60; ++i) {
+            SCOPED_TRACE(i);
+            const double l = b->get_position()->get_x();
+            const double v = b->get_velocity()->get_x();
+            step();
+            const bool leaving = (l > jointMax && v > 0) || (l < jointMin && v < 0);
+            EXPECT_NEAR(b->get_velocity()->get_x(), leaving ? 0 : v, 1e-12);
+            EXPECT_EQ(b->get_position()->get_y(), 0);
+            stops += leaving ? 1 : 0;
+        }
+        EXPECT_EQ(stops > 0, c.stops);
+        if (c.stops) {
+            // Stopped within a step's travel beyond the limit it reached.
+            const double l = b->get_position()->get_x();
+            const double limit = c.speed > 0 ? jointMax : jointMin;
+            EXPECT_LE(std::abs(l - limit), std::abs(c.speed) * kDt + 1e-9);
+            EXPECT_EQ(l > limit, c.speed > 0);
+        }
+    }
+}
+
+// A user constraint made velocity-only holds velocities alone: its position
+// hook is never asked, and a gap between its anchors stays as it was, even
+// when it is set soft; the same constraint without the flag closes the gap.
+TEST_F(JointsTest, AVelocityOnlyUserConstraintLeavesPositionsAlone) {
+    class CountingPivot : public UserPivot {
+    public:
+        using UserPivot::UserPivot;
+        void position_(std::vector<double>& err) override {
+            ++positionCalls;
+            UserPivot::position_(err);
+        }
+        int32_t positionCalls = 0;
+    };
+    struct Case {
+        const char* name;
+        bool velocityOnly, stiff;
+    };
+    const Case cases[] = {
+        {"stiff", false, true},
+        {"soft", false, false},
+        {"velocity-only", true, true},
+        {"velocity-only, set soft", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+        auto s = anchor();
+        // The second anchor, (-1, 0) on the body, starts 0.5 from the first.
+        auto b = add(roundBody(1.5, 0, 0.3));
+        auto j = core::make<CountingPivot>(s, b, c.velocityOnly);
+        j->set_stiff(c.stiff);
+        j->set_frequency(2);
+        j->set_damping(1);
+        j->set_ignore(true);
+        j->set_space(space);
+        step(60);
+        auto end = b->localPointToWorld(Vec2::weak(-1, 0));
+        const double gap = std::hypot(end->get_x(), end->get_y());
+        if (c.velocityOnly) {
+            EXPECT_EQ(j->positionCalls, 0);
+            EXPECT_NEAR(gap, 0.5, 1e-9);
+        } else {
+            EXPECT_GT(j->positionCalls, 0);
+            EXPECT_LT(gap, 0.1);
+        }
+    }
+}
+
+// Held at one combined length L12 + ratio L34, a pulley gears its ropes: as
+// the first rope pays out, the second one is taken in by 1/ratio of that.
+TEST_F(JointsTest, APulleysRatioGearsItsTwoRopes) {
+    for (const double ratio : {0.5, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+        space->set_worldLinearDrag(0);
+        auto top = anchor();
+        auto left = add(roundBody(-2, 3, 0.3));
+        auto right = add(roundBody(2, 5, 0.3));
+        // Straight down from its anchor: the rope pays out.
+        left->set_velocity(Vec2::weak(0, 2));
+        auto rope = [](const core::Ref<Body>& b, double x) {
+            return std::hypot(b->get_position()->get_x() - x, b->get_position()->get_y());
+        };
+        const double l12 = rope(left, -2), l34 = rope(right, 2);
+        const double length = l12 + ratio * l34;
+        auto j = core::make<rigid::constraint::PulleyJoint>(top, left, top, right, Vec2::weak(-2, 0), Vec2::weak(),
+                                                            Vec2::weak(2, 0), Vec2::weak(), length, length, ratio);
+        j->set_ignore(true);
+        j->set_space(space);
+        for (int i = 1; i <= 60; ++i) {
+            step();
+            EXPECT_NEAR(rope(left, -2) - l12, -ratio * (rope(right, 2) - l34), 1e-6) << i;
+        }
+        EXPECT_GT(rope(left, -2) - l12, 0.2);
+        EXPECT_LT(rope(right, 2) - l34, -0.2);
+    }
+}
+
+// A soft weld, which has no position pass, settles at its phase: the second
+// body turned that far from the first.
+TEST_F(JointsTest, ASoftWeldSettlesAtItsPhase) {
+    for (const double phase : {kPi / 2, -1.0, 2.5}) {
+        SCOPED_TRACE(phase);
+        space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+        auto a = add(roundBody(0, 0));
+        auto b = add(roundBody(1, 0));
+        auto j = core::make<rigid::constraint::WeldJoint>(a, b, Vec2::weak(0.5, 0), Vec2::weak(-0.5, 0), phase);
+        j->set_stiff(false);
+        j->set_frequency(3);
+        j->set_damping(1);
+        j->set_ignore(true);
+        j->set_space(space);
+        step(180);
+        EXPECT_NEAR(b->get_rotation() - a->get_rotation(), phase, 1e-3);
+        auto p1 = a->localPointToWorld(j->get_anchor1());
+        auto p2 = b->localPointToWorld(j->get_anchor2());
+        EXPECT_NEAR(p1->get_x(), p2->get_x(), 1e-3);
+        EXPECT_NEAR(p1->get_y(), p2->get_y(), 1e-3);
+    }
+}
+
+// A body sliding along a line joint's line from inside its range moves
+// freely until it passes an end, and is stopped there: the upper end as the
+// lower one.
+TEST_F(JointsTest, ALineJointStopsABodyAtEitherEndOfItsRange) {
+    constexpr double jointMin = -1, jointMax = 2;
+    for (const double speed : {3.0, -3.0}) {
+        SCOPED_TRACE(speed);
+        space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+        space->set_worldLinearDrag(0);
+        auto s = anchor();
+        auto b = add(roundBody(0.5, 0, 0.2));
+        b->set_velocity(Vec2::weak(speed, 0));
+        auto j = core::make<rigid::constraint::LineJoint>(s, b, Vec2::weak(), Vec2::weak(), Vec2::weak(1, 0), jointMin,
+                                                          jointMax);
+        j->set_ignore(true);
+        j->set_space(space);
+        int32_t stops = 0;
+        for (int i = 0; i < 60; ++i) {
+            SCOPED_TRACE(i);
+            const double along = b->get_position()->get_x();
+            const double v = b->get_velocity()->get_x();
+            step();
+            const bool leaving = (along > jointMax && v > 0) || (along < jointMin && v < 0);
+            EXPECT_NEAR(b->get_velocity()->get_x(), leaving ? 0 : v, 1e-12);
+            EXPECT_NEAR(b->get_position()->get_y(), 0, 1e-12);
+            stops += leaving ? 1 : 0;
+        }
+        EXPECT_GT(stops, 0);
+        const double limit = speed > 0 ? jointMax : jointMin;
+        const double end = b->get_position()->get_x();
+        EXPECT_LE(std::abs(end - limit), std::abs(speed) * kDt + 1e-9);
+    }
 }
 
 }  // namespace joints_test

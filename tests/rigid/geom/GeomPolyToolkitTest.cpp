@@ -464,4 +464,49 @@ TEST_F(GeomPolyToolkitTest, DisposedPolygonsAndNullArgumentsAreRefused) {
     EXPECT_THROW(core::make<GeomPolyList>()->add(p), core::Error);
 }
 
+// Whether any two edges of a ring that are not neighbours cross or touch:
+// the plain test of every pair, with signed areas.
+bool crossesItself(const Points& ring) {
+    const size_t n = ring.size();
+    auto side = [](const std::pair<double, double>& a, const std::pair<double, double>& b,
+                   const std::pair<double, double>& c) {
+        return (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+    };
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;  // the closing edge meets the first at a vertex
+            const auto &a = ring[i], &b = ring[(i + 1) % n], &c = ring[j], &d = ring[(j + 1) % n];
+            if (side(a, b, c) * side(a, b, d) <= 0 && side(c, d, a) * side(c, d, b) <= 0) return true;
+        }
+    return false;
+}
+
+// The sweep must find a crossing whichever side of the new edge the edge it
+// crosses lies on: random rings, simple and not, against the plain test.
+TEST_F(GeomPolyToolkitTest, IsSimpleAgreesWithTheTestOfEveryPairOfEdges) {
+    std::mt19937 rng(57);
+    std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
+    int32_t simple = 0, crossing = 0;
+    for (int round = 0; round < 600; ++round) {
+        Points ring;
+        if (round % 3 == 0) {
+            // Four to six points anywhere.
+            const int n = 4 + round % 7 % 3;
+            for (int i = 0; i < n; ++i) ring.emplace_back(coordinate(rng), coordinate(rng));
+        } else {
+            // A star, simple, with one or two of its points moved anywhere.
+            ring = randomStar(rng, 5 + static_cast<int>(rng() % 8));
+            for (int moved = 0; moved < 1 + round % 2; ++moved)
+                ring[rng() % ring.size()] = {coordinate(rng), coordinate(rng)};
+        }
+        const bool expected = !crossesItself(ring);
+        auto p = polyOf(ring);
+        EXPECT_EQ(p->isSimple(), expected) << round << " " << p->toString();
+        (expected ? simple : crossing) += 1;
+    }
+    // Both answers, many times over.
+    EXPECT_GT(simple, 100);
+    EXPECT_GT(crossing, 100);
+}
+
 }  // namespace geom_poly_toolkit_test

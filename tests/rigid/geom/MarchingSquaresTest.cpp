@@ -206,4 +206,29 @@ TEST_F(MarchingSquaresTest, AnIsoFunctionMustNotCallBack) {
     EXPECT_EQ(poolSize<rigid_impl::geom::RI_MarchPair>(), pairs);
 }
 
+// A circle's distance function is curved along every cell edge, so the
+// first guess at a crossing (between the two samples, in proportion to
+// them) lies off the circle; each more sample of `quality` brings every
+// vertex closer to it.
+TEST_F(MarchingSquaresTest, MoreQualityPutsTheVerticesCloserToACurve) {
+    const double cx = 5.3, cy = 4.6, radius = 3.2;
+    auto circle = [=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; };
+    double previous = 0;
+    for (const int32_t quality : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(quality);
+        auto list = MarchingSquares::run(circle, box(0, 0, 10, 10), Vec2::weak(1, 1), quality);
+        ASSERT_EQ(list->get_length(), 1);
+        const Points ring = pointsOf(list->at(0));
+        ASSERT_GT(ring.size(), 20u);
+        double worst = 0;
+        for (const auto& [x, y] : ring) worst = std::max(worst, std::abs(std::hypot(x - cx, y - cy) - radius));
+        if (quality == 0) {
+            EXPECT_GT(worst, 1e-3);
+        } else {
+            EXPECT_LT(worst, previous / 2);
+        }
+        previous = worst;
+    }
+}
+
 }  // namespace marching_squares_test

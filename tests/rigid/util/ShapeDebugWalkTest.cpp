@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/Error.h"
+#include "rigid/constraint/PivotJoint.h"
 #include "rigid/geom/Mat23.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
@@ -379,6 +382,101 @@ TEST_F(ArbiterDrawingTest, EachKindIsDrawnOnlyWhenAsked) {
     drawer->drawFluidArbiters = true;
     drawer->draw(scene.space);
     EXPECT_EQ(surface.take().size(), 2u);
+}
+
+// The numbers of a recorded call after its name.
+std::vector<double> callNumbers(const std::string& call) {
+    std::vector<double> numbers;
+    std::istringstream words(call.substr(call.find(' ') + 1));
+    std::string word;
+    while (words >> word) numbers.push_back(std::stod(word));
+    return numbers;
+}
+
+// A view that turns and shears, with b and c apart (a transposed matrix
+// would draw elsewhere) and a determinant of 1 (radii stay as they are):
+// the picture of the space, its shapes, contacts and joints, is the picture
+// under no view with every point mapped to (a x + b y + tx, c x + d y + ty).
+TEST_F(ArbiterDrawingTest, ATurningShearingViewMapsEveryPointOfThePicture) {
+    drawer->drawBodies = true;
+    drawer->drawCollisionArbiters = drawer->drawFluidArbiters = drawer->drawSensorArbiters = true;
+    drawer->drawConstraints = true;
+    drawer->draw(scene.space);
+    const Calls plain = surface.take();
+    const double a = 2, b = 1, c = -1, d = 0, tx = 30, ty = -20;
+    drawer->set_transform(core::make<Mat23>(a, b, c, d, tx, ty));
+    drawer->draw(scene.space);
+    const Calls viewed = surface.take();
+    ASSERT_EQ(viewed.size(), plain.size());
+    std::map<std::string, int32_t> kinds;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(plain[i]);
+        const std::string kind = plain[i].substr(0, plain[i].find(' '));
+        ASSERT_EQ(viewed[i].substr(0, viewed[i].find(' ')), kind);
+        ++kinds[kind];
+        if (kind != "moveTo" && kind != "lineTo" && kind != "curveTo" && kind != "drawCircle") {
+            EXPECT_EQ(viewed[i], plain[i]);
+            continue;
+        }
+        const std::vector<double> world = callNumbers(plain[i]);
+        const std::vector<double> shown = callNumbers(viewed[i]);
+        ASSERT_EQ(shown.size(), world.size());
+        // Points come in pairs; a circle's radius after its centre stays.
+        const size_t points = kind == "drawCircle" ? 1 : world.size() / 2;
+        for (size_t k = 0; k < points; ++k) {
+            const double x = world[2 * k], y = world[2 * k + 1];
+            EXPECT_NEAR(shown[2 * k], a * x + b * y + tx, 1e-5);
+            EXPECT_NEAR(shown[2 * k + 1], c * x + d * y + ty, 1e-5);
+        }
+        if (kind == "drawCircle") {
+            EXPECT_NEAR(shown[2], world[2], 1e-9);
+        }
+    }
+    // Outlines, circles, contacts and the joints' springs were all there.
+    EXPECT_GT(kinds["lineTo"], 50);
+    EXPECT_GT(kinds["drawCircle"], 5);
+    EXPECT_GT(kinds["curveTo"], 5);
+}
+
+// The walk draws a constraint only while it is active, in the space and in
+// a compound alike.
+TEST_F(ArbiterDrawingTest, InactiveConstraintsAreLeftOut) {
+    auto parts = scene.compound->get_bodies();
+    auto inCompound =
+        core::make<rigid::constraint::PivotJoint>(parts->at(0), parts->at(1), Vec2::weak(8, 0), Vec2::weak(-8, 0));
+    inCompound->set_compound(scene.compound);
+    std::vector<core::Ref<rigid::constraint::Constraint>> joints = scene.joints;
+    joints.push_back(inCompound);
+    drawer->drawConstraints = true;
+    auto ownCalls = [this](const core::Ref<rigid::constraint::Constraint>& joint) {
+        drawer->draw(joint);
+        return surface.take().size();
+    };
+    auto spaceCalls = [this] {
+        drawer->draw(scene.space);
+        return surface.take().size();
+    };
+    auto compoundCalls = [this] {
+        drawer->draw(scene.compound);
+        return surface.take().size();
+    };
+    const size_t all = spaceCalls();
+    const size_t compoundAll = compoundCalls();
+    size_t sum = 0;
+    for (const auto& joint : joints) sum += ownCalls(joint);
+    EXPECT_EQ(all, sum);
+    for (size_t i = 0; i < joints.size(); ++i) {
+        const auto& joint = joints[i];
+        SCOPED_TRACE(i);
+        const size_t own = ownCalls(joint);
+        joint->set_active(false);
+        EXPECT_EQ(spaceCalls(), all - own);
+        EXPECT_EQ(compoundCalls(), joint == inCompound ? compoundAll - own : compoundAll);
+        joint->set_active(true);
+    }
+    for (const auto& joint : joints) joint->set_active(false);
+    EXPECT_EQ(spaceCalls(), 0u);
+    EXPECT_GT(ownCalls(inCompound), 0u);
 }
 
 }  // namespace shape_debug_walk_test
