@@ -1,6 +1,6 @@
 // A recording read from any text: at most the frames a recording may hold,
-// every record written back reads as the same line, and playing it all
-// back ends.
+// every record written back reads as the same line, the records come in
+// rising frame order, and playing it back plays every one and then ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +28,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again.save() != line) fuzzsupport::broken("a record reads back differently");
         if (again.keys && again.keys->size() > FrameRecord::MAX_KEYS) fuzzsupport::broken("too many keys");
     }
-    // Playback moves one record at most per frame and ends once the frames
-    // pass the last record's.
-    for (int32_t step = 0; step < 64 && !replay.finished; ++step) replay.playNextFrame();
+    // Playback plays the records in rising frame order, one at most per
+    // frame, and ends once the frames pass the last record's. Frames before
+    // a record only count, so a long wait is skipped to the frame just
+    // before the record; every record is still played by playNextFrame in
+    // its own frame. Two calls per record and one to end are then enough.
+    const int64_t allowed = 2 * int64_t{replay.frameCount} + 1;
+    int64_t calls = 0;
+    int32_t lastPlayed = -1;
+    while (!replay.finished) {
+        if (++calls > allowed) fuzzsupport::broken("playback does not end");
+        if (replay._marker < replay.frameCount) {
+            const int32_t next = replay._frames->at(static_cast<size_t>(replay._marker))->frame;
+            if (next <= lastPlayed) fuzzsupport::broken("records out of frame order");
+            if (next < replay.frame) fuzzsupport::broken("a record behind the playback");
+            if (next > 0 && next - 1 > replay.frame) replay.frame = next - 1;
+        }
+        const int32_t marker = replay._marker;
+        replay.playNextFrame();
+        if (replay._marker == marker + 1)
+            lastPlayed = replay._frames->at(static_cast<size_t>(marker))->frame;
+        else if (replay._marker != marker && !replay.finished)
+            fuzzsupport::broken("playback passed over a record it loaded");
+    }
+    if (replay._marker < replay.frameCount) fuzzsupport::broken("playback ended before the last record");
     replay.save();
     replay.destroy();
     return 0;

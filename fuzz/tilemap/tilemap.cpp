@@ -2,7 +2,9 @@
 // exactly width x height values, that answers overlaps, rays and paths
 // without reading outside its arrays (the sanitizers watch the reads).
 //
-// The first byte picks the auto-tiling mode; the rest is the text.
+// The first byte picks the auto-tiling mode, the next two the tile's width
+// and height (0 for the sheet's own size, up to beyond the sheet, or a huge
+// size); the rest is the text.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,14 +18,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietTrace();
-    if (size == 0) return 0;
+    if (size < 3) return 0;
     const int32_t mode = data[0] % 3;
-    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    // 0 to 39 pixels, or (from 240 up) 2^15 to 2^30, far beyond any sheet.
+    const auto tileSize = [](uint8_t byte) { return byte >= 240 ? int32_t{1} << (byte - 225) : byte % 40; };
+    const int32_t tileWidth = tileSize(data[1]), tileHeight = tileSize(data[2]);
+    const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
 
-    // Four 8 x 8 tiles: values 0 to 3 have tile objects, the others none.
+    // At the sheet's own size, four 8 x 8 tiles: values 0 to 3 have tile
+    // objects, the others none.
     auto sheet = core::make<platform::display::BitmapData>(32, 8, true, 0xFF808080);
     auto map = core::make<orb::tile::OrbTilemap>();
-    map->loadMap(text, sheet, 0, 0, mode);
+    map->loadMap(text, sheet, tileWidth, tileHeight, mode);
+    if (map->_tileWidth > sheet->get_width() || map->_tileHeight > sheet->get_height())
+        fuzzsupport::broken("a tile larger than its sheet");
 
     const int64_t cells = int64_t{map->widthInTiles} * map->heightInTiles;
     if (cells > orb::tile::OrbTilemap::MAX_TILES) fuzzsupport::broken("a map larger than a map may be");

@@ -103,24 +103,20 @@ std::string EnterNameState::storedName() const {
         return "";
     }
     if (stored.isNull()) return "";
-    if (!stored.isString()) {
-        core::trace("EnterNameState: the stored player name is not a text; asking for a name again");
-        return "";
-    }
+    // The file of a name that is not used is kept aside: the name typed
+    // next would overwrite it.
+    auto refuse = [](const std::string& why) {
+        core::trace("EnterNameState: the stored player name " + why + "; asking for a name again; " +
+                    utilities::DataHandler::keepAside(NAME_SLOT));
+        return std::string();
+    };
+    if (!stored.isString()) return refuse("is not a text");
     const std::string name = stored.asString();
-    if (name.size() > static_cast<size_t>(maxNameLength)) {
-        core::trace("EnterNameState: the stored player name is longer than " + core::formatInt(maxNameLength) +
-                    " characters; asking for a name again");
-        return "";
-    }
-    for (char c : name) {
-        if (!enter_name_state::typable(c)) {
-            core::trace(
-                "EnterNameState: the stored player name has characters that cannot be shown; asking for a "
-                "name again");
-            return "";
-        }
-    }
+    if (name.size() > static_cast<size_t>(maxNameLength))
+        return refuse("is longer than " + core::formatInt(maxNameLength) + " characters");
+    for (char c : name)
+        if (!enter_name_state::typable(c)) return refuse("has characters that cannot be shown");
+    // Spaces alone hold nothing worth keeping aside.
     const std::string trimmed = enter_name_state::withoutOuterSpaces(name);
     if (trimmed.empty() && !name.empty())
         core::trace("EnterNameState: the stored player name is only spaces; asking for a name again");

@@ -30,4 +30,13 @@ core::Value DataHandler::load(const std::string& name) {
     return so->get_data()->get("data");
 }
 
+std::string DataHandler::keepAside(const std::string& name) {
+    try {
+        so = platform::net::SharedObject::getLocal(name);
+        return so->keepFileAside();
+    } catch (const std::exception& e) {
+        return std::string("the file could not be kept aside (") + e.what() + ") and may be overwritten";
+    }
+}
+
 }  // namespace utilities

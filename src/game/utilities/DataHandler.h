@@ -33,6 +33,11 @@ public:
     // saved, or a stored file that could not be read: the store keeps such a
     // file aside and says so on the trace).
     static core::Value load(const std::string& name);
+    // For a reader that cannot use what the slot holds as it stands: keeps
+    // the stored file aside (see SharedObject::keepFileAside), so that no
+    // later save overwrites the only copy, and answers what became of it for
+    // the reader's trace line.
+    static std::string keepAside(const std::string& name);
 };
 
 }  // namespace utilities

@@ -1,5 +1,10 @@
 #include "utilities/HighScoreObject.h"
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include "core/Number.h"
 #include "platform/format/SerialClassRegistry.h"
 #include "platform/format/Serializer.h"
@@ -28,9 +33,48 @@ void HighScoreObject::customSerialize(platform::format::Serializer& serializer) 
 }
 
 void HighScoreObject::customUnserialize(platform::format::Unserializer& unserializer) {
-    const core::Value storedName = unserializer.unserialize();
-    name = storedName.isNull() ? std::nullopt : std::optional(storedName.toString());
-    score = unserializer.unserialize().asInt();
+    const core::Value nameRead = unserializer.unserialize();
+    const core::Value scoreRead = unserializer.unserialize();
+    storedProblem.clear();
+    name = std::nullopt;
+    score = 0;
+    if (auto sound = storedName(nameRead, storedProblem)) name = std::move(*sound);
+    if (!storedProblem.empty()) return;
+    if (auto sound = storedScore(scoreRead, storedProblem)) score = *sound;
+}
+
+std::optional<int32_t> HighScoreObject::storedScore(const core::Value& value, std::string& problem) {
+    if (value.isNull()) return 0;
+    if (value.isInt()) return value.asInt();
+    if (!value.isFloat()) {
+        problem = "a score that is not a number";
+        return std::nullopt;
+    }
+    const double number = std::trunc(value.asFloat());
+    // NaN fails both comparisons.
+    if (!(number >= static_cast<double>(INT32_MIN) && number <= static_cast<double>(INT32_MAX))) {
+        problem = "a score of " + core::formatFloat(value.asFloat()) + ", outside the 32-bit range";
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(number);
+}
+
+std::optional<std::optional<std::string>> HighScoreObject::storedName(const core::Value& value, std::string& problem) {
+    if (value.isNull()) return std::optional<std::string>();
+    const std::string* text = value.stringPtr();
+    if (!text) {
+        problem = "a name that is not a text";
+        return std::nullopt;
+    }
+    size_t characters = 0;
+    for (unsigned char c : *text)
+        if ((c & 0xC0) != 0x80) ++characters;
+    if (characters > kMaxNameLength) {
+        problem =
+            "a name of " + std::to_string(characters) + " characters, more than " + std::to_string(kMaxNameLength);
+        return std::nullopt;
+    }
+    return std::optional<std::string>(*text);
 }
 
 void HighScoreObject::registerSerialClass() {

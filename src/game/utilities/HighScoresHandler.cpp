@@ -1,6 +1,8 @@
 #include "utilities/HighScoresHandler.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/Trace.h"
 #include "utilities/DataHandler.h"
@@ -20,14 +22,27 @@ int32_t scoreOf(const core::Value& v) {
     return record ? record->score : 0;
 }
 
-// A saved entry as a record: anything with a "name" and a "score" (the
-// program only ever saves HighScoreObjects); null for anything else.
-core::Ref<HighScoreObject> savedEntry(const core::Value& e) {
+// A saved entry as a record: anything with a sound "name" and "score" (the
+// program only ever saves HighScoreObjects); null, with the reason in
+// `problem`, for anything else.
+core::Ref<HighScoreObject> savedEntry(const core::Value& e, std::string& problem) {
+    if (auto record = e.as<HighScoreObject>()) {
+        if (!record->storedProblem.empty()) {
+            problem = record->storedProblem;
+            return nullptr;
+        }
+        return core::make<HighScoreObject>(record->name, record->score);
+    }
     core::Object* object = e.objectPtr();
-    if (!object || !core::hasProperty(*object, "score") || !core::hasProperty(*object, "name")) return nullptr;
-    const core::Value name = core::getProperty(*object, "name");
-    return core::make<HighScoreObject>(name.isNull() ? std::nullopt : std::optional(name.toString()),
-                                       core::getProperty(*object, "score").asInt());
+    if (!object || !core::hasProperty(*object, "score") || !core::hasProperty(*object, "name")) {
+        problem = "not a score with a name";
+        return nullptr;
+    }
+    auto name = HighScoreObject::storedName(core::getProperty(*object, "name"), problem);
+    if (!name) return nullptr;
+    auto score = HighScoreObject::storedScore(core::getProperty(*object, "score"), problem);
+    if (!score) return nullptr;
+    return core::make<HighScoreObject>(std::move(*name), *score);
 }
 
 }  // namespace
@@ -42,24 +57,32 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
     if (top5Local) return top5Local;
     HighScoreObject::registerSerialClass();
     const core::Value stored = DataHandler::load(kSlot);
+    // A file that is not used as it stands is kept aside before anything
+    // can overwrite it: the next save starts a new one.
+    const std::string slot = std::string("High scores: the saved list \"") + kSlot + "\" ";
     if (auto list = stored.as<core::Array>()) {
         // Taken as it was stored: the program stores only lists it built.
         top5Local = core::make<core::Array>();
-        int32_t skipped = 0;
-        for (const core::Value& e : list->items) {
-            if (auto record = savedEntry(e))
+        size_t refused = 0, first = 0;
+        std::string firstProblem;
+        for (size_t i = 0; i < list->items.size(); ++i) {
+            std::string problem;
+            if (auto record = savedEntry(list->items[i], problem)) {
                 top5Local->push(record);
-            else
-                ++skipped;
+            } else if (refused++ == 0) {
+                first = i + 1;
+                firstProblem = problem;
+            }
         }
-        if (skipped > 0)
-            core::trace("High scores: left out " + std::to_string(skipped) +
-                        " saved entries that are not scores of the list \"" + kSlot + "\"");
+        if (refused > 0)
+            core::trace(slot + "holds " + std::to_string(refused) + " of " + std::to_string(list->items.size()) +
+                        " entries that are not sound scores (the first is entry " + std::to_string(first) + ", " +
+                        firstProblem + "); starting from the " + std::to_string(top5Local->items.size()) +
+                        " sound ones; " + DataHandler::keepAside(kSlot));
         return top5Local;
     }
     if (!stored.isNull())
-        core::trace(std::string("High scores: the saved slot \"") + kSlot +
-                    "\" holds no list of scores; starting from the default list");
+        core::trace(slot + "holds no list of scores; starting from the default list; " + DataHandler::keepAside(kSlot));
     top5Local = defaultList();
     return top5Local;
 }

@@ -51,7 +51,10 @@ public:
     static int32_t requestTimeoutMs;
 
     // The local list, loaded from the slot or made as five ("VEXO", 0) on
-    // first use (a made list is not saved).
+    // first use (a made list is not saved). A stored file that is not used as
+    // it stands (no list, or entries that are no sound scores) is kept aside
+    // with one trace line; the list starts from its sound entries, or from
+    // the default list when it held no list.
     static core::Ref<core::Array> getTop5Local();
     // Enters a result, keeps the best five (a result ties below older equal
     // scores), saves the list and answers the new record's place (0 = best)

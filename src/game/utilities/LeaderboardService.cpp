@@ -1,8 +1,13 @@
 #include "utilities/LeaderboardService.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "core/Number.h"
 #include "core/Trace.h"
@@ -14,7 +19,7 @@ namespace utilities {
 namespace {
 
 // A settings file is a few lines; anything larger is not one.
-constexpr uintmax_t kMaxSettingsFileBytes = 64 * 1024;
+constexpr size_t kMaxSettingsFileBytes = 64 * 1024;
 
 std::string trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -35,21 +40,41 @@ struct Settings {
     std::string url, privateKey, publicKey;
 };
 
+// Why the settings file cannot be read, or an empty text (a missing file is
+// no problem: nothing is set). The path is examined before it is opened: a
+// pipe there would wait for a writer, and a loop of symbolic links is
+// reported by the system after a bounded number of steps.
+std::string settingsFileProblem(const std::string& path, bool& missing) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            missing = true;
+            return {};
+        }
+        if (errno == ELOOP) return "a loop of symbolic links";
+        return std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) return "a folder, not a file";
+    if (S_ISFIFO(info.st_mode)) return "a named pipe, not a file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a file";
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    return {};
+}
+
 void readSettingsFile(const std::string& path, Settings& settings) {
-    if (path.empty() || !platform::system::FileSystem::exists(path)) return;
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxSettingsFileBytes) {
-        core::trace("Online leaderboard: ignoring the settings file " + path + " (" +
-                    (error ? error.message() : "larger than " + std::to_string(kMaxSettingsFileBytes) + " bytes") +
-                    ")");
+    if (path.empty()) return;
+    bool missing = false;
+    std::string problem = settingsFileProblem(path, missing);
+    if (missing) return;
+    std::optional<std::vector<uint8_t>> bytes;
+    if (problem.empty()) bytes = platform::system::FileSystem::readBytes(path, kMaxSettingsFileBytes, problem);
+    if (!bytes) {
+        core::trace("Online leaderboard: ignoring the settings file " + path + " (" + problem + ")");
         return;
     }
-    const auto bytes = platform::system::FileSystem::readBytes(path);
-    if (!bytes) return;
     const std::string text(bytes->begin(), bytes->end());
     size_t start = 0;
-    int lineNumber = 0;
+    int lineNumber = 0, badLines = 0, firstBadLine = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -61,17 +86,25 @@ void readSettingsFile(const std::string& path, Settings& settings) {
         const size_t equals = line.find('=');
         const std::string key = trim(line.substr(0, equals == std::string_view::npos ? 0 : equals));
         std::string value = equals == std::string_view::npos ? std::string() : trim(line.substr(equals + 1));
-        if (equals != std::string_view::npos && key == "url")
+        if (equals != std::string_view::npos && key == "url") {
             settings.url = std::move(value);
-        else if (equals != std::string_view::npos && key == "private_key")
+        } else if (equals != std::string_view::npos && key == "private_key") {
             settings.privateKey = std::move(value);
-        else if (equals != std::string_view::npos && key == "public_key")
+        } else if (equals != std::string_view::npos && key == "public_key") {
             settings.publicKey = std::move(value);
-        else
-            // The line itself may hold a key: only its number is told.
-            core::trace("Online leaderboard: line " + std::to_string(lineNumber) + " of " + path +
-                        " is not \"url\", \"private_key\" or \"public_key\" = value; it is ignored");
+        } else if (badLines++ == 0) {
+            firstBadLine = lineNumber;
+        }
     }
+    // One line for the whole file. The lines themselves may hold a key: only
+    // their numbers are told.
+    if (badLines == 1)
+        core::trace("Online leaderboard: line " + std::to_string(firstBadLine) + " of " + path +
+                    " is not \"url\", \"private_key\" or \"public_key\" = value; it is ignored");
+    else if (badLines > 1)
+        core::trace("Online leaderboard: " + std::to_string(badLines) + " lines of " + path +
+                    " are not \"url\", \"private_key\" or \"public_key\" = value (the first is line " +
+                    std::to_string(firstBadLine) + "); they are ignored");
 }
 
 void readEnvironment(const char* name, std::string& value) {

@@ -193,7 +193,8 @@ OrbTilemap* OrbTilemap::loadMap(const MapData& mapData, const Graphic& tileGraph
     _tileWidth = tileWidth > 0 ? tileWidth : bitmapHeight;
     _tileHeight = tileHeight > 0 ? tileHeight : _tileWidth;
 
-    if (tileGraphic.kind() == Graphic::Kind::Region && tileGraphic.region()->region) {
+    const bool inRegion = tileGraphic.kind() == Graphic::Kind::Region && tileGraphic.region()->region;
+    if (inRegion) {
         region = tileGraphic.region()->region->clone();
         if (region->tileWidth > 0) {
             _tileWidth = region->tileWidth;
@@ -205,7 +206,26 @@ OrbTilemap* OrbTilemap::loadMap(const MapData& mapData, const Graphic& tileGraph
         } else {
             region->tileHeight = _tileHeight;
         }
-    } else {
+    }
+    // A tile larger than its sheet has no picture, and it would make every
+    // cell (and so every ray or overlap walk across the map) as large as the
+    // caller's number says: such a map is refused.
+    if (_tileWidth > bitmapWidth || _tileHeight > bitmapHeight) {
+        core::trace("OrbTilemap: tiles of " + std::to_string(_tileWidth) + " x " + std::to_string(_tileHeight) +
+                    " do not fit the tile sheet of " + std::to_string(bitmapWidth) + " x " +
+                    std::to_string(bitmapHeight) + "; an empty map is loaded instead");
+        _tileWidth = std::min(_tileWidth, bitmapWidth);
+        _tileHeight = std::min(_tileHeight, bitmapHeight);
+        if (inRegion) {
+            region->tileWidth = _tileWidth;
+            region->tileHeight = _tileHeight;
+        }
+        widthInTiles = 1;
+        heightInTiles = 1;
+        _data.assign(1, 0);
+        totalTiles = 1;
+    }
+    if (!inRegion) {
         const int32_t width = _tileWidth > 0 ? bitmapWidth / _tileWidth * _tileWidth : 0;
         const int32_t height = _tileHeight > 0 ? bitmapHeight / _tileHeight * _tileHeight : 0;
         region = core::make<system::layer::Region>(0, 0, _tileWidth, _tileHeight, 0, 0, width, height);

@@ -136,7 +136,8 @@ public:
     bool overlapsPoint(util::OrbPoint& point, bool inScreenSpace = false, OrbCamera* camera = nullptr) override;
     bool set_pixelPerfectRender(bool value) override;
 
-    // Loading and cells.
+    // Loading and cells. A tile larger than the sheet (in either direction)
+    // is refused with a trace line: an empty map is loaded instead.
     virtual OrbTilemap* loadMap(const MapData& mapData, const Graphic& tileGraphic, int32_t tileWidth = 0,
                                 int32_t tileHeight = 0, int32_t autoTile = OFF, int32_t startingIndex = 0,
                                 int32_t drawIndex = 1, int32_t collideIndex = 1);

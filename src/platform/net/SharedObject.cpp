@@ -259,6 +259,7 @@ void SharedObject::load() {
     }
     std::string keptProblem;
     std::string aside = keepStoreFileAside(path, keptProblem);
+    _keptAside = aside;
     core::trace("Local store: could not read \"" + printableStoreName(_name) + "\" from " + path + " (" + problem +
                 "); starting with empty data; " +
                 (aside.empty() ? "the file could not be kept aside (" + keptProblem + ") and may be overwritten"
@@ -276,6 +277,7 @@ SharedObjectFlushStatus SharedObject::flush(int32_t /*minDiskSpace*/) {
     const std::string problem = system::FileSystem::writeAtomically(
         path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
     if (!problem.empty()) throw core::Error("Could not write the local store file " + path + ": " + problem);
+    _keptAside.clear();
     return SharedObjectFlushStatus::FLUSHED;
 }
 
@@ -284,6 +286,15 @@ void SharedObject::clear() {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throw core::Error("Could not delete the local store file " + path + ": " + errnoText(errno));
     _data->clear();
+}
+
+std::string SharedObject::keepFileAside() {
+    if (!_keptAside.empty()) return "the file is kept as " + _keptAside;
+    const std::string path = filePath(_name);
+    std::string problem;
+    _keptAside = keepStoreFileAside(path, problem);
+    if (!_keptAside.empty()) return "the file is kept as " + _keptAside;
+    return "the file " + path + " could not be kept aside (" + problem + ") and may be overwritten";
 }
 
 void SharedObject::setStorageDirectory(const std::string& path) { storeDirectoryOverride() = path; }

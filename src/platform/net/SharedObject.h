@@ -53,6 +53,14 @@ public:
     // Deletes the stored data and empties the record (the same record object
     // stays in use). Raises core::Error when the file cannot be deleted.
     void clear();
+    // For a reader that decoded the stored file but cannot use what it holds
+    // as it stands: keeps the file aside as "<name>.sav.corrupt-<n>", as an
+    // undecodable one is, so that the next flush cannot overwrite it. The
+    // record in memory stays. Answers what became of the file, for the
+    // reader's one trace line: "the file is kept as <path>", or why it could
+    // not be (the next flush may then overwrite it). Until the next flush,
+    // further calls answer the same path without moving anything.
+    std::string keepFileAside();
 
     const std::string& name() const noexcept { return _name; }
 
@@ -78,6 +86,9 @@ private:
 
     std::string _name;
     core::Ref<core::Record> _data;
+    // Where the file read into _data was kept aside; empty when it was not,
+    // and again after a flush has written a new file.
+    std::string _keptAside;
 };
 
 }  // namespace platform::net

@@ -221,11 +221,17 @@ TEST_F(EnterNameStateTest, AStoredNameSkipsTheEntryUnlessItIsIgnoredOrUnusable) 
         {"letters beyond the font", core::Value("\xC3\x84\xE2\x98\x83"), false, true, "cannot be shown"},
         {"a line break", core::Value("A\nB"), false, true, "cannot be shown"},
     };
+    const std::string file = temporaryStore.file(EnterNameState::NAME_SLOT);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove(file + ".corrupt-1");
         store(c.stored);
         testsupport::TraceCapture traces;
         auto entry = enter(c.ignoreSavedName);
+        // A stored name that is not used is kept aside, so that the name
+        // typed next cannot overwrite it.
+        EXPECT_EQ(std::filesystem::exists(file + ".corrupt-1"), c.trace != nullptr);
+        EXPECT_EQ(std::filesystem::exists(file), c.trace == nullptr);
         EXPECT_EQ(entry->inited, c.entryShown);
         EXPECT_EQ(entry->length, c.entryShown ? 4 : 0);
         EXPECT_EQ(menuRequested(), !c.entryShown);

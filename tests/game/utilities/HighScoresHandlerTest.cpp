@@ -178,7 +178,80 @@ TEST_F(HighScoresHandlerTest, StoredValuesThatAreNotScores) {
     ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, mixed));
     store.restart();
     EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), (Entries{{"REC", 4}, {"OBJ", 6}}));
-    EXPECT_TRUE(trace.contains("left out 4 saved entries"));
+    EXPECT_TRUE(trace.contains("holds 4 of 6 entries that are not sound scores"));
+}
+
+// A file that decodes but is not used as it stands (not a list, entries that
+// are not scores, a score beyond the 32-bit range, a name longer than the
+// name entry allows) is kept aside with one trace line, and the next result
+// starts a new file: the player's file is never overwritten.
+TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
+    const std::string record = "Cy25:utilities.HighScoreObject";
+    const auto list = [](const std::string& items) { return "oy4:dataa" + items + "hg"; };
+    const auto umlauts = [](const std::string& one) {
+        std::string fifteen;
+        for (int i = 0; i < 15; ++i) fifteen += one;
+        return fifteen;
+    };
+    const auto anonymous = [](const std::string& name, const std::string& score) {
+        return "oy4:name" + name + "y5:score" + score + "g";
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        Entries loaded;
+        const char* trace;  // null: used as it stands
+    };
+    const Case cases[] = {
+        {"a text", "oy4:datay3:abcg", kDefaults, "holds no list of scores"},
+        {"a number", "oy4:datai7g", kDefaults, "holds no list of scores"},
+        {"no scores", list("i7y1:xn"), {}, "holds 3 of 3 entries that are not sound scores (the first is entry 1"},
+        {"a score of 3e9",
+         list(record + "y3:BIGd3000000000g" + record + "y2:OKi5g"),
+         {{"OK", 5}},
+         "outside the 32-bit range"},
+        {"a score of -3e9", list(anonymous("y1:A", "d-3e9")), {}, "outside the 32-bit range"},
+        {"a score of 1e300", list(record + "y1:Ad1e300g"), {}, "outside the 32-bit range"},
+        {"a NaN score", list(record + "y1:Akg"), {}, "outside the 32-bit range"},
+        {"a score of -inf", list(anonymous("y1:A", "m")), {}, "outside the 32-bit range"},
+        {"a text score", list(anonymous("y1:A", "y2:12")), {}, "a score that is not a number"},
+        {"a name of 16", list(record + "y16:ABCDEFGHIJKLMNOPi5g"), {}, "a name of 16 characters, more than 15"},
+        {"a numeric name", list(anonymous("i3", "i3")), {}, "a name that is not a text"},
+        {"a second bad entry", list(record + "y2:OKi9g" + record + "y1:Bd1e10g"), {{"OK", 9}}, "entry 2"},
+        // Sound: both edges of the range, a whole score kept as a float, a
+        // name of fifteen characters of two bytes each, no name.
+        {"sound edges",
+         list(record + "y15:ABCDEFGHIJKLMNOi2147483647g" + anonymous("y90:" + umlauts("%C3%84"), "d-2147483648") +
+              record + "nd41.9g"),
+         {{"ABCDEFGHIJKLMNO", 2147483647}, {umlauts("\xC3\x84"), -2147483648}, {"<null>", 41}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HighScoresHandler::resetForTests();
+        std::filesystem::remove_all(store.folder);
+        std::filesystem::create_directories(store.folder);
+        const std::string file = store.file(HighScoresHandler::kSlot);
+        std::ofstream(file) << c.file;
+        store.restart();
+        trace.lines.clear();
+        EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), c.loaded);
+        if (c.trace) {
+            ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
+            EXPECT_NE(trace.lines[0].find(c.trace), std::string::npos) << trace.lines[0];
+            EXPECT_NE(trace.lines[0].find("kept as " + file + ".corrupt-1"), std::string::npos) << trace.lines[0];
+        } else {
+            EXPECT_TRUE(trace.lines.empty()) << testing::PrintToString(trace.lines);
+        }
+        HighScoresHandler::pushScoreLocal("NEW", 1);
+        std::ifstream kept(file + ".corrupt-1");
+        EXPECT_EQ(kept.is_open(), c.trace != nullptr);
+        if (c.trace) {
+            std::string bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(bytes, c.file) << "the player's file as it was";
+        }
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
 }
 
 TEST(HighScoreObjectTest, WritesNameThenScoreAndReadsThemBack) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -392,12 +394,59 @@ TEST_F(LeaderboardTest, SettingsLinesKeepAHashInsideAValueAndTellOfMalformedLine
     EXPECT_EQ(service->baseUrl, "https://board.example");
     EXPECT_EQ(service->privateKey, "ab#cd#");
     EXPECT_EQ(service->publicKey, "pub#1");
-    ASSERT_EQ(trace.lines.size(), 2u) << testing::PrintToString(trace.lines);
-    EXPECT_NE(trace.lines[0].find("line 6 of"), std::string::npos) << trace.lines[0];
-    EXPECT_NE(trace.lines[1].find("line 7 of"), std::string::npos) << trace.lines[1];
+    ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
+    EXPECT_NE(trace.lines[0].find("2 lines of"), std::string::npos) << trace.lines[0];
+    EXPECT_NE(trace.lines[0].find("the first is line 6"), std::string::npos) << trace.lines[0];
     for (const std::string& line : trace.lines) {
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
         EXPECT_EQ(line.find("orphan"), std::string::npos) << line;
+    }
+    std::filesystem::remove_all(config);
+}
+
+// However many lines are bad, a settings file gives one trace line; a path
+// that cannot be read as a file says why, and never waits on it.
+TEST_F(LeaderboardTest, ASettingsFileIsToldOfOnceAndWhatIsNoFileSaysWhy) {
+    const std::string config = freshConfigFolder();
+    ASSERT_FALSE(config.empty());
+    std::filesystem::create_directories(config + "/zorpvroktz");
+    const std::string path = LeaderboardService::settingsPath();
+
+    std::string bad = "url = https://board.example\n";
+    while (bad.size() < 64 * 1024 - 2) bad += "x\n";
+    std::ofstream(path) << bad;
+    EXPECT_FALSE(LeaderboardService::fromSettings());
+    ASSERT_EQ(trace.lines.size(), 2u) << "the bad lines, then the board being off";
+    EXPECT_NE(trace.lines[0].find("32753 lines of"), std::string::npos) << trace.lines[0];
+    EXPECT_NE(trace.lines[0].find("the first is line 2)"), std::string::npos) << trace.lines[0];
+
+    const std::string link = config + "/zorpvroktz/loop";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(path); }, "a folder"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a named pipe"},
+        {"a device", [&] { std::filesystem::create_symlink("/dev/null", path); }, "a device"},
+        {"a loop",
+         [&] {
+             std::filesystem::create_symlink(path, link);
+             std::filesystem::create_symlink(link, path);
+         },
+         "a loop of symbolic links"},
+        {"too large", [&] { std::ofstream(path) << std::string(64 * 1024 + 1, '#'); }, "larger than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(link);
+        c.make();
+        trace.lines.clear();
+        EXPECT_FALSE(LeaderboardService::fromSettings());
+        ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
+        EXPECT_NE(trace.lines[0].find("ignoring the settings file " + path + " (" + c.why), std::string::npos)
+            << trace.lines[0];
     }
     std::filesystem::remove_all(config);
 }

@@ -91,6 +91,40 @@ TEST_F(OrbTilemapTest, AMapTooLargeToHoldLoadsEmptyWithATraceLine) {
     EXPECT_TRUE(trace.contains("larger than a map may be"));
 }
 
+// A tile larger than its sheet would make each cell as large as the caller
+// says (a ray across a 3 x 3 map of 2^30-pixel tiles walked for seconds):
+// such a map is refused for an empty one, whose tile keeps to the sheet.
+TEST_F(OrbTilemapTest, TilesLargerThanTheSheetAreRefused) {
+    const struct {
+        int32_t tileWidth, tileHeight;
+        bool fits;
+    } cases[] = {
+        {0, 0, true},        {64, 8, true},       {16, 4, true},       {65, 8, false},         {8, 9, false},
+        {1 << 30, 8, false}, {8, 1 << 30, false}, {1 << 30, 0, false}, {2147483647, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tileWidth) + " x " + std::to_string(c.tileHeight));
+        testsupport::TraceCapture trace;
+        map->loadMap(std::string("1,1,1\n1,1,1\n1,1,1"), sheet, c.tileWidth, c.tileHeight);
+        EXPECT_LE(map->_tileWidth, sheet->get_width());
+        EXPECT_LE(map->_tileHeight, sheet->get_height());
+        if (c.fits) {
+            EXPECT_EQ(map->_data, Values(9, 1));
+            EXPECT_TRUE(trace.lines.empty());
+        } else {
+            EXPECT_EQ(map->widthInTiles, 1);
+            EXPECT_EQ(map->heightInTiles, 1);
+            EXPECT_EQ(map->totalTiles, 1);
+            EXPECT_EQ(map->_data, Values{0});
+            ASSERT_EQ(trace.lines.size(), 1u);
+            EXPECT_NE(trace.lines[0].find("do not fit the tile sheet of 64 x 8"), std::string::npos) << trace.lines[0];
+        }
+        EXPECT_LE(map->get_width(), 3 * sheet->get_width());
+        EXPECT_LE(map->get_height(), 3 * sheet->get_height());
+        EXPECT_EQ(map->_rectIDs.size(), map->_data.size());
+    }
+}
+
 TEST_F(OrbTilemapTest, ValuesAreCopiedAndKeepTheCallersSize) {
     map->widthInTiles = 2;
     map->heightInTiles = 2;

@@ -313,6 +313,31 @@ TEST_F(SharedObjectTest, UnreadableStoredFilesAreKeptAsideUnderFreeNames) {
     EXPECT_EQ(trace.lines.size(), 3u);
 }
 
+// A reader that decoded a file but cannot use what it holds keeps the file
+// aside under a free name, once until the next flush; the record stays in
+// memory, and the next flush starts a new file.
+TEST_F(SharedObjectTest, AReaderKeepsADecodedFileAsideUntilTheNextFlush) {
+    const std::string path = SharedObject::filePath("orb");
+    writeFile(path + ".corrupt-1", "older bad one");
+    saveData("orb", "not what the reader wants");
+    const std::string written = *readFile(path);
+    auto so = reopen("orb");
+    EXPECT_EQ(so->keepFileAside(), "the file is kept as " + path + ".corrupt-2");
+    EXPECT_EQ(so->keepFileAside(), "the file is kept as " + path + ".corrupt-2") << "asked again, nothing moves";
+    EXPECT_EQ(readFile(path + ".corrupt-2"), written);
+    EXPECT_EQ(readFile(path + ".corrupt-1"), "older bad one");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(so->get_data()->get("data"), core::Value("not what the reader wants"));
+
+    so->get_data()->set("data", 5);
+    so->flush();
+    EXPECT_EQ(readFile(path + ".corrupt-2"), written) << "the flush starts a new file";
+    EXPECT_EQ(so->keepFileAside(), "the file is kept as " + path + ".corrupt-3");
+    // Without a file there is nothing to keep, and the answer says so.
+    const std::string none = reopen("none")->keepFileAside();
+    EXPECT_NE(none.find("could not be kept aside"), std::string::npos) << none;
+}
+
 TEST_F(SharedObjectTest, ASaveThatIsNoRegularFileIsKeptAsideWithoutWaitingOnIt) {
     // What a pipe or a socket at the save path would do to a plain open: wait
     // for a writer that never comes, or fail with a reason of its own.

@@ -1,5 +1,6 @@
 #include "orb/system/replay/OrbReplay.h"
 
+#include <string>
 #include <string_view>
 
 #include "core/Number.h"
@@ -66,9 +67,18 @@ void OrbReplay::playNextFrame() {
         finished = true;
         return;
     }
-    const int32_t current = frame++;
+    const int32_t current = frame;
+    frame = core::wrapAdd(frame, 1);
+    // A record behind the current frame can never come: it is passed over,
+    // so that playback still reaches the end.
+    while (static_cast<size_t>(_marker) < _frames->size() && _marker < frameCount) {
+        const FrameRecord* waiting = (*_frames)[static_cast<size_t>(_marker)].get();
+        if (waiting && waiting->frame >= current) break;
+        ++_marker;
+    }
+    if (_marker >= frameCount || static_cast<size_t>(_marker) >= _frames->size()) return;
     const core::Ref<FrameRecord> record = (*_frames)[static_cast<size_t>(_marker)];
-    if (!record || record->frame != current) return;
+    if (record->frame != current) return;
     ++_marker;
     if (record->keys && OrbG::keys) OrbG::keys->playback(*record->keys);
 }
@@ -89,11 +99,16 @@ void OrbReplay::load(const std::string& fileContents) {
     const std::string_view text(fileContents);
     size_t lineEnd = text.find('\n');
     seed = util::OrbIntText::parseOrZero(text.substr(0, lineEnd));
+    // Playback takes one record per frame in frame order: a record whose
+    // frame is negative or not after the one before it could never be
+    // reached, so it is left out (counted for one trace line).
+    int64_t lineNumber = 1, outOfOrder = 0, firstOutOfOrderLine = 0;
     while (lineEnd != std::string_view::npos) {
         const size_t start = lineEnd + 1;
         lineEnd = text.find('\n', start);
         const std::string_view line =
             text.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
+        ++lineNumber;
         if (line.size() <= 3) continue;
         if (frameCount >= MAX_FRAMES) {
             core::trace("OrbReplay: the recording holds more than " + core::formatInt(MAX_FRAMES) +
@@ -102,8 +117,17 @@ void OrbReplay::load(const std::string& fileContents) {
         }
         auto record = core::make<FrameRecord>();
         record->load(line);
+        const int32_t after = frameCount > 0 ? (*_frames)[static_cast<size_t>(frameCount - 1)]->frame : -1;
+        if (record->frame <= after) {
+            if (outOfOrder++ == 0) firstOutOfOrderLine = lineNumber;
+            continue;
+        }
         addRecord(std::move(record));
     }
+    if (outOfOrder > 0)
+        core::trace("OrbReplay: left out " + std::to_string(outOfOrder) +
+                    " records whose frame is negative or not after the record before (the first on line " +
+                    std::to_string(firstOutOfOrderLine) + "); they could never be played");
     rewind();
 }
 

@@ -7,7 +7,11 @@
 // Text: the seed on the first line, then one line per record (FrameRecord),
 // each ended by "\n". Reading is lenient: numbers that do not read are 0,
 // lines of three characters or fewer are skipped, and at most MAX_FRAMES
-// records are kept from a text.
+// records are kept from a text. Records must come in rising frame order from
+// 0 up: one whose frame is negative or not after the record before it could
+// never be played, and is left out with a trace line. Playback passes over a
+// record behind the current frame (one put there in memory), so it always
+// ends once the frames pass the last record's.
 //
 // The mouse is recorded only where the engine has a mouse to read; it has
 // none yet, so recordings hold keys alone, while mouse fields of a text are

@@ -157,7 +157,7 @@ TEST_F(OrbReplayTest, TextLoadsSkippingShortLinesAndSavesTheSame) {
 TEST_F(OrbReplayTest, ATextOfTooManyFramesIsCutWithATraceLine) {
     std::string text = "1\n";
     text.reserve(static_cast<size_t>(OrbReplay::MAX_FRAMES + 10) * 8);
-    for (int32_t i = 0; i < OrbReplay::MAX_FRAMES + 10; ++i) text += "1k1:1m\n";
+    for (int32_t i = 0; i < OrbReplay::MAX_FRAMES + 10; ++i) text += std::to_string(i) + "k1:1m\n";
     testsupport::TraceCapture trace;
     replay.load(text);
     EXPECT_EQ(replay.frameCount, OrbReplay::MAX_FRAMES);
@@ -181,14 +181,62 @@ TEST_F(OrbReplayTest, PlaybackAppliesEachRecordInItsOwnFrame) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"0,0", "0,0", "0,0", "2,0", "0,0", "0,0", "0,0", "1,2", "0,0 done"}));
 
-    // A record behind the frame count is never reached again until rewound.
-    replay.load("0\n2k65:1m\n1k66:1m\n");
-    for (int call = 0; call < 6; ++call) replay.playNextFrame();
-    EXPECT_EQ(replay._marker, 1);
-    EXPECT_FALSE(replay.finished);
+    // Rewinding starts the playback again.
     replay.rewind();
     EXPECT_EQ(replay.frame, 0);
     EXPECT_EQ(replay._marker, 0);
+    EXPECT_FALSE(replay.finished);
+}
+
+// Frame numbers that do not rise (repeated, going back, negative) could never
+// be played: such records are left out on load with one trace line, and the
+// rest plays to the end.
+TEST_F(OrbReplayTest, RecordsOutOfFrameOrderAreLeftOutAndPlaybackEnds) {
+    const struct {
+        const char* text;
+        std::vector<int32_t> kept;  // frames of the records kept
+        const char* firstBadLine;
+    } cases[] = {
+        {"1\n5k37:2\n3k38:1\n", {5}, "line 3"},      {"1\n5k37:2\n5k38:1\n9k39:1\n", {5, 9}, "line 3"},
+        {"1\n-2k37:2\n4k38:1\n", {4}, "line 2"},     {"1\n2k65:1m\n1k66:1m\n0k67:1m\n6k68:1m\n", {2, 6}, "line 3"},
+        {"1\nxx\n-1k65:1\n0k66:2\n", {0}, "line 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testsupport::TraceCapture trace;
+        replay.load(c.text);
+        std::vector<int32_t> kept;
+        for (int32_t i = 0; i < replay.frameCount; ++i)
+            kept.push_back(replay._frames->at(static_cast<size_t>(i))->frame);
+        EXPECT_EQ(kept, c.kept);
+        ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
+        EXPECT_NE(trace.lines[0].find(c.firstBadLine), std::string::npos) << trace.lines[0];
+        // Every record kept plays in its frame, then playback ends.
+        int32_t played = 0;
+        for (int32_t call = 0; call <= kept.back() + 1 && !replay.finished; ++call) {
+            replay.playNextFrame();
+            if (keys->record()) ++played;
+        }
+        EXPECT_EQ(played, static_cast<int32_t>(kept.size()));
+        EXPECT_TRUE(replay.finished);
+    }
+}
+
+// Records put out of order in memory (recording on after a loaded text)
+// do not hold the playback up: those behind the frame are passed over.
+TEST_F(OrbReplayTest, PlaybackPassesOverRecordsBehindTheFrame) {
+    replay.load("0\n4k65:1m\n");
+    hold(66, OrbKey::PRESSED);
+    replay.recordFrame();  // frame 0, after the record of frame 4
+    ASSERT_EQ(replay.frameCount, 2);
+    replay.rewind();
+    int32_t calls = 0;
+    while (!replay.finished && calls < 100) {
+        replay.playNextFrame();
+        ++calls;
+    }
+    EXPECT_TRUE(replay.finished);
+    EXPECT_EQ(calls, 7);
 }
 
 // A run of the engine whose state moves a box by the arrow keys and either

@@ -1,0 +1,245 @@
+// The game's saved data read through its own readers from any files: the
+// saved top five, the player's name and the leaderboard settings are put in
+// a fresh data folder, read, used (a result entered, a name stored when
+// none was usable) and saved back. Nothing a player had may be lost: each
+// stored file either survives as a ".corrupt-<n>" copy, byte for byte, or
+// was used as it stands (every entry of the list is a sound score and the
+// saved list is the old one with the result entered; a usable name is
+// left alone; other fields of the stored record are written back). The
+// settings file is never written, and gives at most two trace lines.
+//
+// Input: two little-endian 16-bit lengths, then the top five's file, the
+// name's file and the settings file one after the other (the settings file
+// takes the rest). A length of 0 leaves that file out.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "../FuzzSupport.h"
+#include "core/Record.h"
+#include "core/Trace.h"
+#include "platform/format/Serializer.h"
+#include "platform/format/Unserializer.h"
+#include "platform/net/SharedObject.h"
+#include "states/EnterNameState.h"
+#include "utilities/DataHandler.h"
+#include "utilities/HighScoreObject.h"
+#include "utilities/HighScoresHandler.h"
+#include "utilities/LeaderboardService.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using utilities::HighScoreObject;
+using Entry = std::pair<std::optional<std::string>, int32_t>;
+
+// One folder per process, emptied for each input and removed at exit (by a
+// name that outlives every static). In memory where the system has such a
+// folder: every save syncs its file and folder, which on a disk would make
+// the target a hundred times slower.
+char scratchName[] = "/dev/shm/zv-fuzz-savedata-XXXXXX";
+
+const std::string& scratchFolder() {
+    static const std::string path = [] {
+        if (!::mkdtemp(scratchName)) {
+            std::snprintf(scratchName, sizeof scratchName, "%s", "/tmp/zv-fuzz-savedata-XXXXXX");
+            if (!::mkdtemp(scratchName)) fuzzsupport::broken("no temporary folder");
+        }
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(scratchName, ignored);
+        });
+        return std::string(scratchName);
+    }();
+    return path;
+}
+
+int traceLines = 0;
+
+void writeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) fuzzsupport::broken("cannot write a file");
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether a ".corrupt-<n>" copy of the file holds exactly these bytes.
+bool keptAside(const std::string& path, std::string_view bytes) {
+    for (int n = 1; n <= 3; ++n)
+        if (readFile(path + ".corrupt-" + std::to_string(n)) == std::string(bytes)) return true;
+    return false;
+}
+
+// The stored record as the store decodes it, or null.
+core::Ref<core::Record> decoded(std::string_view bytes) {
+    try {
+        return platform::format::Unserializer::run(bytes).as<core::Record>();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The record's fields but "data", as text.
+std::string otherFields(const core::Record& record) {
+    auto rest = core::make<core::Record>();
+    for (const auto& [name, value] : record.fields())
+        if (name != "data") rest->set(name, value);
+    return platform::format::Serializer::run(core::Value(rest));
+}
+
+// A saved entry as the list's rules read it; none when it is no sound score.
+std::optional<Entry> soundEntry(const core::Value& e) {
+    std::string problem;
+    if (auto record = e.as<HighScoreObject>()) {
+        if (!record->storedProblem.empty()) return std::nullopt;
+        return Entry{record->name, record->score};
+    }
+    core::Object* object = e.objectPtr();
+    if (!object || !core::hasProperty(*object, "name") || !core::hasProperty(*object, "score")) return std::nullopt;
+    auto name = HighScoreObject::storedName(core::getProperty(*object, "name"), problem);
+    auto score = HighScoreObject::storedScore(core::getProperty(*object, "score"), problem);
+    if (!name || !score) return std::nullopt;
+    return Entry{*name, *score};
+}
+
+std::vector<Entry> savedEntries(const std::string& path) {
+    std::vector<Entry> out;
+    const auto bytes = readFile(path);
+    auto record = bytes ? decoded(*bytes) : nullptr;
+    auto list = record ? record->get("data").as<core::Array>() : nullptr;
+    if (!list) fuzzsupport::broken("the saved top five is no list");
+    for (const core::Value& e : list->items) {
+        auto entry = soundEntry(e);
+        if (!entry) fuzzsupport::broken("the saved top five holds an entry that is no score");
+        out.push_back(*entry);
+    }
+    return out;
+}
+
+// The top five's file: kept aside, or used as it stands.
+void checkTopFive(const std::string& path, std::string_view original, const Entry& result) {
+    if (keptAside(path, original)) return;
+    auto before = decoded(original);
+    if (!before) fuzzsupport::broken("an undecodable top five was not kept aside");
+    const auto bytesAfter = readFile(path);
+    auto after = bytesAfter ? decoded(*bytesAfter) : nullptr;
+    if (!after) fuzzsupport::broken("no top five was saved");
+    if (otherFields(*before) != otherFields(*after)) fuzzsupport::broken("fields of the top five's file were lost");
+    const core::Value data = before->get("data");
+    if (data.isNull()) return;  // nothing stored
+    auto list = data.as<core::Array>();
+    if (!list) fuzzsupport::broken("a top five that is no list was not kept aside");
+    std::vector<Entry> expected;
+    for (const core::Value& e : list->items) {
+        auto entry = soundEntry(e);
+        if (!entry) fuzzsupport::broken("a top five with an unsound entry was not kept aside");
+        expected.push_back(*entry);
+    }
+    expected.push_back(result);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Entry& a, const Entry& b) { return a.second > b.second; });
+    if (expected.size() > 5) expected.erase(expected.begin() + 5);
+    if (savedEntries(path) != expected) fuzzsupport::broken("scores of the top five were lost");
+}
+
+// The name's file: kept aside, left alone when its name was used, or (when
+// it held no name) rewritten with its other fields.
+void checkName(const std::string& path, std::string_view original, const std::string& used) {
+    if (keptAside(path, original)) return;
+    auto before = decoded(original);
+    if (!before) fuzzsupport::broken("an undecodable name was not kept aside");
+    if (!used.empty()) {
+        if (readFile(path) != std::string(original)) fuzzsupport::broken("a used name's file was changed");
+        if (before->get("data") != core::Value(used)) fuzzsupport::broken("the name used is not the one stored");
+        return;
+    }
+    const core::Value data = before->get("data");
+    if (!data.isNull() && data != core::Value("")) fuzzsupport::broken("an unused name was not kept aside");
+    const auto bytesAfter = readFile(path);
+    auto after = bytesAfter ? decoded(*bytesAfter) : nullptr;
+    if (!after || otherFields(*before) != otherFields(*after))
+        fuzzsupport::broken("fields of the name's file were lost");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool once = [] {
+        core::setTraceOutput([](std::string_view) { ++traceLines; });
+        HighScoreObject::registerSerialClass();
+        setenv("XDG_CONFIG_HOME", (scratchFolder() + "/config").c_str(), 1);
+        for (const char* name : {"ZV_LEADERBOARD_URL", "ZV_LEADERBOARD_PRIVATE_KEY", "ZV_LEADERBOARD_PUBLIC_KEY"})
+            unsetenv(name);
+        return true;
+    }();
+    (void)once;
+    if (size < 4) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    size_t at = 4;
+    auto take = [&](size_t length) {
+        const std::string_view part = input.substr(at, std::min(length, size - at));
+        at += part.size();
+        return part;
+    };
+    const std::string_view topFive = take(size_t{data[0]} | size_t{data[1]} << 8);
+    const std::string_view name = take(size_t{data[2]} | size_t{data[3]} << 8);
+    const std::string_view settings = take(size - at);
+
+    const std::string folder = scratchFolder();
+    const std::string store = folder + "/data", config = folder + "/config/zorpvroktz";
+    std::error_code ignored;
+    fs::remove_all(store, ignored);
+    fs::remove_all(folder + "/config", ignored);
+    fs::create_directories(store);
+    fs::create_directories(config);
+    platform::net::SharedObject::setStorageDirectory(store);
+    platform::net::SharedObject::resetForTests();
+    utilities::HighScoresHandler::resetForTests();
+    const std::string topFivePath = store + "/zorpvroktztop5.sav", namePath = store + "/playername.sav";
+    const std::string settingsPath = config + "/leaderboard.conf";
+    if (!topFive.empty()) writeFile(topFivePath, topFive);
+    if (!name.empty()) writeFile(namePath, name);
+    if (!settings.empty()) writeFile(settingsPath, settings);
+
+    // The settings: read, never written, told of in two lines at most.
+    traceLines = 0;
+    (void)utilities::LeaderboardService::fromSettings();
+    if (traceLines > 2) fuzzsupport::broken("more than two trace lines for the settings");
+    if (!settings.empty() && readFile(settingsPath) != std::string(settings))
+        fuzzsupport::broken("the settings file was changed");
+
+    // The name, as the name entry reads it; stored anew when none is usable.
+    auto entry = core::make<states::EnterNameState>();
+    std::string used = entry->storedName();
+    if (used.empty()) utilities::DataHandler::save(states::EnterNameState::NAME_SLOT, core::Value("NEW NAME"));
+
+    // A result entered into the top five, which saves it.
+    const Entry result{used.empty() ? "NEW NAME" : used, static_cast<int32_t>(size)};
+    utilities::HighScoresHandler::pushScoreLocal(*result.first, result.second);
+    if (utilities::HighScoresHandler::lastSaveFailed) fuzzsupport::broken("the top five was not saved");
+
+    if (!topFive.empty()) checkTopFive(topFivePath, topFive, result);
+    if (!name.empty()) checkName(namePath, name, used);
+    platform::net::SharedObject::resetForTests();
+    return 0;
+}
