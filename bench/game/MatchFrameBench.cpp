@@ -3,14 +3,16 @@
 // score all the time. One frame is the match's update (the physics step
 // with the hit rules, every layer, the drops, the tween library) and its
 // draw, the cameras composited into the 640 x 360 picture, as the game runs
-// it 60 times a second. Deaths per frame say how busy the measured frames
-// were.
+// it 60 times a second, its sounds played through the engine's sound front
+// end into the headless mixer. Deaths per frame say how busy the measured
+// frames were.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "game/MatchSounds.h"
 #include "game/states/MatchWorld.h"
 #include "objects/Player.h"
 #include "orb/OrbCamera.h"
@@ -46,9 +48,7 @@ int64_t deathsOf(const states::PlayState& match) {
 
 void BM_MatchFrameBusiest(benchmark::State& state) {
     match_world::MatchWorld world;
-    // The recorder standing in for the sound front end keeps nothing: what
-    // the match asks to play is not the frame's memory.
-    world.sounds.keep = false;
+    matchbench::MatchSounds sounds;
     Globals::elapsedTime = 16;
     Globals::multiplayerAISetting = kHardcore;
     core::Ref<states::PlayState> match = world.start("CCCC", kHighestFragLimit);
@@ -61,6 +61,7 @@ void BM_MatchFrameBusiest(benchmark::State& state) {
         // on all the time.
         for (const auto& knight : match->players)
             if (knight) knight->rapidFire = true;
+        matchbench::MatchSounds::beforeStep();
         world.frame();
         // The game's step ends with the cameras' update, which the page
         // world leaves out: without it the match's opening fade and the
@@ -94,5 +95,61 @@ void BM_MatchFrameBusiest(benchmark::State& state) {
     Globals::elapsedTime = 0;
 }
 BENCHMARK(BM_MatchFrameBusiest)->Unit(benchmark::kMicrosecond);
+
+// A match of four computer knights as the game plays it (the settings'
+// computer skill, no forced rapid fire) to the highest frag limit, for ten
+// minutes of game time or to its game over and ten seconds of its results:
+// the heap allocations per frame of the play after the countdown and the
+// first minute (which fill the pools), and of the frames from the game over
+// on, if it comes. One iteration is one match.
+void BM_MatchWholeAllocations(benchmark::State& state) {
+    constexpr int kMaxFrames = 60 * 60 * 10;
+    constexpr int kResultsFrames = 60 * 10;
+    int64_t playFrames = 0, playAllocations = 0, allocatingFrames = 0, worstFrame = 0;
+    int64_t endFrames = 0, endAllocations = 0;
+    for (auto _ : state) {
+        match_world::MatchWorld world;
+        matchbench::MatchSounds sounds;
+        Globals::elapsedTime = 16;
+        core::Ref<states::PlayState> match = world.start("CCCC", kHighestFragLimit);
+        auto display = core::make<platform::display::Sprite>();
+        for (const auto& camera : orb::OrbG::cameras->list)
+            if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
+        auto picture = core::make<platform::display::BitmapData>(640, 360, false, 0xFF000000);
+        int frames = 0, afterEnd = 0;
+        while (frames < kMaxFrames && afterEnd < kResultsFrames) {
+            const int64_t before = benchsupport::allocationCount();
+            matchbench::MatchSounds::beforeStep();
+            world.frame();
+            orb::OrbG::cameras->update();
+            orbscene::drawState(*match);
+            platform::display::Renderer::renderObject(*picture, *display, platform::geom::Matrix(), nullptr,
+                                                      platform::display::BlendMode::NORMAL, nullptr, false);
+            const int64_t made = benchsupport::allocationCount() - before;
+            ++frames;
+            if (match->_gameOver) {
+                ++afterEnd;
+                ++endFrames;
+                endAllocations += made;
+            } else if (frames > kWarmFrames) {
+                ++playFrames;
+                playAllocations += made;
+                if (made) ++allocatingFrames;
+                worstFrame = std::max(worstFrame, made);
+            }
+        }
+        display->removeChildren();
+        Globals::elapsedTime = 0;
+    }
+    const auto perFrame = [](int64_t count, int64_t frames) {
+        return benchmark::Counter(static_cast<double>(count) / static_cast<double>(std::max<int64_t>(frames, 1)));
+    };
+    state.counters["play frames"] = benchmark::Counter(static_cast<double>(playFrames));
+    state.counters["play allocs/frame"] = perFrame(playAllocations, playFrames);
+    state.counters["allocating frames"] = benchmark::Counter(static_cast<double>(allocatingFrames));
+    state.counters["most allocs in a frame"] = benchmark::Counter(static_cast<double>(worstFrame));
+    state.counters["end allocs/frame"] = perFrame(endAllocations, endFrames);
+}
+BENCHMARK(BM_MatchWholeAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace match_frame_bench

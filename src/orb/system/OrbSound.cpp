@@ -28,6 +28,11 @@ namespace {
 // out, the completion restarts it.
 constexpr int32_t kLoops = 9999;
 
+// Whether the handle that asks is the only one to the object, strong or weak.
+bool soleHandle(const core::Object& object) {
+    return object.refCount() == 1 && (!object.hasWeakBlock() || object.weakBlock()->refs == 0);
+}
+
 std::optional<std::string> tagText(const core::Value& value) {
     if (value.isNull()) return std::nullopt;
     return value.toString();
@@ -52,7 +57,8 @@ void OrbSound::forgetChannel() {
     _channel->removeEventListener(Event::SOUND_COMPLETE, _completeListener);
     _completeListener = 0;
     _channel->stop();
-    _channel = nullptr;
+    // Played again by the next start if nobody else holds it by then.
+    _spareChannel = std::move(_channel);
 }
 
 void OrbSound::forgetSound() {
@@ -79,12 +85,20 @@ void OrbSound::reset() {
     amplitudeLeft = 0;
     amplitudeRight = 0;
     autoDestroy = false;
-    if (!_transform) _transform = core::make<platform::media::SoundTransform>();
+    if (!_transform) {
+        if (_spareTransform && soleHandle(*_spareTransform)) {
+            _transform = std::move(_spareTransform);
+            _transform->volume = 1;
+        } else {
+            _transform = core::make<platform::media::SoundTransform>();
+        }
+        _spareTransform = nullptr;
+    }
     _transform->pan = 0;
 }
 
 void OrbSound::destroy() {
-    _transform = nullptr;
+    if (_transform) _spareTransform = std::move(_transform);
     exists = false;
     active = false;
     _target = nullptr;
@@ -227,12 +241,15 @@ void OrbSound::startSound(double position) {
     time = position;
     _paused = false;
     const int32_t loops = _looped && position == 0 ? kLoops : 0;
-    _channel = _sound ? _sound->play(time, loops, _transform) : nullptr;
+    _channel = _sound ? _sound->play(time, loops, _transform, _spareChannel) : nullptr;
     if (_channel) {
-        core::WeakRef<OrbSound> self(this);
-        _completeListener = _channel->addEventListener(Event::SOUND_COMPLETE, [self](Event& event) {
-            if (OrbSound* sound = self.get()) sound->stopped(&event);
-        });
+        if (!_completeHandler) {
+            core::WeakRef<OrbSound> self(this);
+            _completeHandler = std::make_shared<const platform::events::Listener>([self](Event& event) {
+                if (OrbSound* sound = self.get()) sound->stopped(&event);
+            });
+        }
+        _completeListener = _channel->addSharedEventListener(Event::SOUND_COMPLETE, _completeHandler);
         active = true;
     } else {
         // No free channel, or nothing loaded to play: ignored by play until

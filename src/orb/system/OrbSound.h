@@ -16,8 +16,13 @@
 // them of focus changes and destroys the ones that are not persistent at
 // every state switch. A destroyed sound object stays usable: the next load
 // resets it. The channel's completion listener holds the object weakly.
+//
+// A sound object keeps its last channel, transform and completion listener
+// when it stops or resets, and plays its next sound with them when nobody
+// else took hold of them: once warm, starting and stopping allocate nothing.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -149,6 +154,11 @@ private:
 
     platform::events::ListenerId _completeListener = 0;
     platform::events::ListenerId _id3Listener = 0;
+    // The channel's completion, made once, for every channel of this object.
+    std::shared_ptr<const platform::events::Listener> _completeHandler;
+    // What the last stop and reset let go of, for the next start and reset.
+    core::Ref<platform::media::SoundChannel> _spareChannel;
+    core::Ref<platform::media::SoundTransform> _spareTransform;
 };
 
 }  // namespace orb::system

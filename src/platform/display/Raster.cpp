@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/display/PixelOps.h"
@@ -22,6 +23,8 @@ using pixel::FixedTint;
 // rectangle.
 constexpr int kFrac = 32;
 constexpr double kOne = 4294967296.0;  // 1 << kFrac
+// The step of a draw at the source's own scale.
+constexpr int64_t kUnitStep = int64_t(1) << kFrac;
 // Inverse-matrix entries beyond this (an image drawn at under 1/4096 of its
 // size) draw nothing; the bound keeps every fixed-point sum inside 62 bits.
 constexpr double kMaxInverseEntry = 4096.0;
@@ -175,32 +178,61 @@ struct OpaqueBlender {
 };
 #endif
 
-template <bool Smooth, FixedTint::Kind TK, BlendMode BM>
-ZV_PIXEL_INLINE void drawSpan(uint32_t* out, int32_t n, int64_t u, int64_t v, int64_t du, int64_t dv,
-                              const SourceView& s, const FixedTint& tint, const OpaqueBlender& fused) noexcept {
+// One sample onto its destination pixel.
+template <FixedTint::Kind TK, BlendMode BM>
+ZV_PIXEL_INLINE void drawSample(uint32_t& out, uint32_t p, const FixedTint& tint, const OpaqueBlender& fused) noexcept {
     // Sprites over an opaque frame, the commonest draw of all, take the fused
     // tint-and-blend; everything else the general per-channel path.
     constexpr bool kFused = BM == BlendMode::NORMAL && TK != FixedTint::Kind::General;
-    for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
-        uint32_t p = Smooth ? sampleBilinear(s, u, v) : sampleNearest(s, u, v);
-        // Multipliers keep a clear pixel clear: nothing to do.
-        if (TK != FixedTint::Kind::General && p < 0x01000000u) continue;
-        // An opaque pixel drawn as it is replaces what is under it.
-        if (TK == FixedTint::Kind::Identity && BM == BlendMode::NORMAL && p >= 0xFF000000u) {
-            out[i] = p;
-            continue;
+    // Multipliers keep a clear pixel clear: nothing to do.
+    if (TK != FixedTint::Kind::General && p < 0x01000000u) return;
+    // An opaque pixel drawn as it is replaces what is under it.
+    if (TK == FixedTint::Kind::Identity && BM == BlendMode::NORMAL && p >= 0xFF000000u) {
+        out = p;
+        return;
+    }
+    if constexpr (kFused) {
+        const uint32_t d = out;
+        if ((d >> 24) == 255) {
+            out = fused.blend(p, d);
+            return;
         }
-        if constexpr (kFused) {
-            const uint32_t d = out[i];
-            if ((d >> 24) == 255) {
-                out[i] = fused.blend(p, d);
-                continue;
+    }
+    if constexpr (TK == FixedTint::Kind::MultiplyOnly) p = tint.applyMultiply(p);
+    if constexpr (TK == FixedTint::Kind::General) p = tint.applyGeneral(p);
+    out = pixel::composite<BM>(out, p);
+}
+
+template <bool Smooth, FixedTint::Kind TK, BlendMode BM>
+ZV_PIXEL_INLINE void drawSpan(uint32_t* out, int32_t n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                              const SourceView& s, const FixedTint& tint, const OpaqueBlender& fused) noexcept {
+    for (int32_t i = 0; i < n; ++i, u += du, v += dv)
+        drawSample<TK, BM>(out[i], Smooth ? sampleBilinear(s, u, v) : sampleNearest(s, u, v), tint, fused);
+}
+
+// The same for a draw at the source's own scale, not turned, without
+// smoothing: the samples of a span are consecutive source pixels. Untinted,
+// four at a time where they are all opaque (copied) or all clear (skipped).
+template <FixedTint::Kind TK, BlendMode BM>
+ZV_PIXEL_INLINE void drawRunSpan(uint32_t* out, int32_t n, const uint32_t* src, const FixedTint& tint,
+                                 const OpaqueBlender& fused) noexcept {
+    int32_t i = 0;
+#if defined(__SSE2__) && !defined(ZV_NO_SIMD)
+    if constexpr (TK == FixedTint::Kind::Identity && BM == BlendMode::NORMAL) {
+        const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i alpha = _mm_and_si128(p, alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), p);
+            } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) != 0xFFFF) {
+                for (int32_t j = i; j < i + 4; ++j) drawSample<TK, BM>(out[j], src[j], tint, fused);
             }
         }
-        if constexpr (TK == FixedTint::Kind::MultiplyOnly) p = tint.applyMultiply(p);
-        if constexpr (TK == FixedTint::Kind::General) p = tint.applyGeneral(p);
-        out[i] = pixel::composite<BM>(out[i], p);
     }
+#endif
+    for (; i < n; ++i) drawSample<TK, BM>(out[i], src[i], tint, fused);
 }
 
 // Everything a draw needs once its transform is validated.
@@ -215,7 +247,59 @@ struct ImageJob {
     int64_t duRow, dvRow;             // per destination row
     int64_t uLo, uHi, vLo, vHi;       // covered when uLo <= u < uHi and vLo <= v < vHi
     double invDu, invDv;              // 1 / du and 1 / dv (0 when the step is 0)
+    // Every sample is the same pixel: this one, already tinted (NORMAL blend
+    // and multipliers only).
+    bool constant = false;
+    uint32_t constantPixel = 0;
 };
+
+// The one pixel of a source all of whose sample bounds hold it; false when
+// two differ. Reads up to the first difference: a picture shows one in its
+// first pixels, a filled sheet (an overlay, a bar) is read whole, which costs
+// a fraction of blending it.
+inline bool uniformSource(const SourceView& s, uint32_t& pixel) noexcept {
+    const uint32_t* first = s.pixels + int64_t(s.minY) * s.stride + s.minX;
+    const int32_t width = s.maxX - s.minX + 1;
+    pixel = first[0];
+    for (int32_t x = 1; x < width; ++x)
+        if (first[x] != pixel) return false;
+    const size_t rowBytes = size_t(width) * sizeof(uint32_t);
+    for (int32_t y = s.minY + 1; y <= s.maxY; ++y)
+        if (std::memcmp(s.pixels + int64_t(y) * s.stride + s.minX, first, rowBytes) != 0) return false;
+    return true;
+}
+
+// One tinted pixel source-over a run of destination pixels, as drawSpan
+// composites each sample (NORMAL blend): opaque destinations take the fused
+// arithmetic, four at a time where the processor has the lanes for it.
+ZV_PIXEL_INLINE void blendConstantSpan(uint32_t* out, int32_t n, uint32_t t) noexcept {
+    const uint32_t alpha = t >> 24;
+    if (alpha == 255) {
+        std::fill(out, out + n, t);
+        return;
+    }
+    int32_t i = 0;
+#if defined(__SSE2__) && !defined(ZV_NO_SIMD)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(int16_t(alpha));
+    const __m128i ia = _mm_set1_epi16(int16_t(255 - alpha));
+    const __m128i sc = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(t)), zero);
+    // t * a + 128 per channel lane, the same for every pixel.
+    const __m128i base = _mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_set1_epi16(128));
+    const __m128i opaqueAlpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        // All four opaque: the fused arithmetic; otherwise one by one below.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaqueAlpha), opaqueAlpha)) != 0xFFFF) break;
+        __m128i lo = _mm_add_epi16(base, _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia));
+        __m128i hi = _mm_add_epi16(base, _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia));
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaqueAlpha));
+    }
+#endif
+    for (; i < n; ++i) out[i] = pixel::composite<BlendMode::NORMAL>(out[i], t);
+}
 
 // Where along a row a coordinate R + k * D lies in [lo, hi): an estimate in
 // doubles of the k range (made exact by the caller).
@@ -233,6 +317,7 @@ inline bool estimateRun(int64_t r, int64_t d, double inv, int64_t lo, int64_t hi
 
 template <bool Smooth, FixedTint::Kind TK, BlendMode BM>
 void drawRows(const ImageJob& job) noexcept {
+    constexpr bool kConstantSpans = BM == BlendMode::NORMAL && TK != FixedTint::Kind::General;
     const OpaqueBlender fused(job.tint);
     int64_t ur = job.u0, vr = job.v0;
     const uint64_t uRange = uint64_t(job.uHi - job.uLo), vRange = uint64_t(job.vHi - job.vLo);
@@ -252,9 +337,23 @@ void drawRows(const ImageJob& job) noexcept {
         if (k0 >= k1) return;
         const int64_t u = ur + k0 * job.du;
         uint32_t* out = job.dest + int64_t(job.py0) * job.destStride + job.px0 + k0;
-        for (int32_t row = 0; row < job.height; ++row, vr += job.dvRow, out += job.destStride)
-            if (uint64_t(vr - job.vLo) < vRange)
-                drawSpan<Smooth, TK, BM>(out, k1 - k0, u, vr, job.du, 0, job.source, job.tint, fused);
+        for (int32_t row = 0; row < job.height; ++row, vr += job.dvRow, out += job.destStride) {
+            if (uint64_t(vr - job.vLo) >= vRange) continue;
+            if constexpr (kConstantSpans) {
+                if (job.constant) {
+                    blendConstantSpan(out, k1 - k0, job.constantPixel);
+                    continue;
+                }
+            }
+            if constexpr (!Smooth) {
+                if (job.du == kUnitStep) {
+                    const uint32_t* src = job.source.pixels + (vr >> kFrac) * job.source.stride + (u >> kFrac);
+                    drawRunSpan<TK, BM>(out, k1 - k0, src, job.tint, fused);
+                    continue;
+                }
+            }
+            drawSpan<Smooth, TK, BM>(out, k1 - k0, u, vr, job.du, 0, job.source, job.tint, fused);
+        }
         return;
     }
     auto inside = [&](int64_t k, int64_t ru, int64_t rv) {
@@ -275,6 +374,12 @@ void drawRows(const ImageJob& job) noexcept {
         while (k1 > k0 && !inside(k1 - 1, ur, vr)) --k1;
         if (k0 >= k1) continue;
         uint32_t* out = job.dest + int64_t(job.py0 + row) * job.destStride + job.px0 + k0;
+        if constexpr (kConstantSpans) {
+            if (job.constant) {
+                blendConstantSpan(out, k1 - k0, job.constantPixel);
+                continue;
+            }
+        }
         drawSpan<Smooth, TK, BM>(out, k1 - k0, ur + k0 * job.du, vr + k0 * job.dv, job.du, job.dv, job.source, job.tint,
                                  fused);
     }
@@ -429,6 +534,18 @@ void drawImage(BitmapData& dest, const BitmapData& source, const geom::Rectangle
     job.source.maxX = int32_t(std::ceil(s.get_right())) - 1;
     job.source.minY = int32_t(std::floor(s.y));
     job.source.maxY = int32_t(std::ceil(s.get_bottom())) - 1;
+
+    // A source of one pixel throughout (a filled sheet) needs no sampling:
+    // nearest and bilinear samples alike are that pixel (bilinear ones only
+    // exactly when it is opaque).
+    uint32_t only = 0;
+    if (blend == BlendMode::NORMAL && job.tint.kind != pixel::FixedTint::Kind::General &&
+        uniformSource(job.source, only) && (!smooth || (only >> 24) == 255 || (only >> 24) == 0)) {
+        // Multipliers keep a clear pixel clear: nothing to draw.
+        if ((only >> 24) == 0) return;
+        job.constant = true;
+        job.constantPixel = job.tint.kind == pixel::FixedTint::Kind::Identity ? only : job.tint.applyMultiply(only);
+    }
 
     if (smooth)
         ri::dispatchTint<true>(job, blend);

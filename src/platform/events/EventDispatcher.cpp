@@ -22,8 +22,14 @@ EventDispatcher::~EventDispatcher() = default;
 
 ListenerId EventDispatcher::addEventListener(const std::string& type, Listener listener, int32_t priority) {
     if (!listener) throw core::Error("addEventListener: the listener for \"" + type + "\" is empty");
+    return addSharedEventListener(type, std::make_shared<const Listener>(std::move(listener)), priority);
+}
+
+ListenerId EventDispatcher::addSharedEventListener(const std::string& type, std::shared_ptr<const Listener> listener,
+                                                   int32_t priority) {
+    if (!listener || !*listener) throw core::Error("addEventListener: the listener for \"" + type + "\" is empty");
     const ListenerId id = nextListenerId++;
-    Entry entry{type, id, priority, std::make_shared<const Listener>(std::move(listener)), false};
+    Entry entry{type, id, priority, std::move(listener), false};
     if (_dispatchDepth > 0) {
         // Inserting in the middle would move entries under the running loop.
         _entries.push_back(std::move(entry));

@@ -27,6 +27,11 @@ public:
     ~EventDispatcher() override;
 
     ListenerId addEventListener(const std::string& type, Listener listener, int32_t priority = 0);
+    // The same with a listener the caller keeps, to add again later (to this
+    // dispatcher or another) without a new copy of the function: once the
+    // dispatcher's list has room, the subscription allocates nothing.
+    ListenerId addSharedEventListener(const std::string& type, std::shared_ptr<const Listener> listener,
+                                      int32_t priority = 0);
     void removeEventListener(const std::string& type, ListenerId id);
     bool hasEventListener(const std::string& type) const;
     // Runs this object's listeners for the event; answers false when none ran.

@@ -146,9 +146,22 @@ void Sound::decode(std::span<const uint8_t> bytes, const std::string& origin) {
 double Sound::get_length() const noexcept { return _pcm ? _pcm->lengthMs() : 0.0; }
 
 core::Ref<SoundChannel> Sound::play(double startTime, int32_t loops, const core::Ref<SoundTransform>& sndTransform) {
+    core::Ref<SoundChannel> none;
+    return play(startTime, loops, sndTransform, none);
+}
+
+core::Ref<SoundChannel> Sound::play(double startTime, int32_t loops, const core::Ref<SoundTransform>& sndTransform,
+                                    core::Ref<SoundChannel>& spare) {
     const bool loading = _stream != nullptr;
     if (!loading && (!_pcm || _pcm->frames() == 0)) return nullptr;
-    auto channel = core::make<SoundChannel>();
+    core::Ref<SoundChannel> channel;
+    const bool reused = spare && spare->idleAndUnshared();
+    if (reused) {
+        channel = std::move(spare);
+        channel->startAfresh();
+    } else {
+        channel = core::make<SoundChannel>();
+    }
     if (sndTransform) channel->set_soundTransform(sndTransform);
     if (loading) {
         channel->_waiting = true;
@@ -156,7 +169,11 @@ core::Ref<SoundChannel> Sound::play(double startTime, int32_t loops, const core:
         _waiting.push_back({channel, startTime, loops});
         return channel;
     }
-    if (!MixerEngine::instance().start(*channel, _pcm, startTime, loops)) return nullptr;
+    if (!MixerEngine::instance().start(*channel, _pcm, startTime, loops)) {
+        // No free voice: the spare stays the holder's.
+        if (reused) spare = std::move(channel);
+        return nullptr;
+    }
     return channel;
 }
 

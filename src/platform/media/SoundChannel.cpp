@@ -41,4 +41,15 @@ void SoundChannel::stop() {
     MixerEngine::instance().stop(*this);
 }
 
+bool SoundChannel::idleAndUnshared() const {
+    return _voice < 0 && !_waiting && refCount() == 1 && (!hasWeakBlock() || weakBlock()->refs == 0);
+}
+
+void SoundChannel::startAfresh() {
+    removeAllEventListeners();
+    _volume = 1;
+    _pan = 0;
+    _positionMs = 0;
+}
+
 }  // namespace platform::media

@@ -35,6 +35,13 @@ public:
 private:
     friend class MixerEngine;
     friend class Sound;
+    // Neither playing nor waiting, and referred to by one strong handle and
+    // no weak one: nobody could tell it from a new channel once it starts
+    // afresh.
+    bool idleAndUnshared() const;
+    // As a new channel: no listeners, full volume, centred, at 0.
+    void startAfresh();
+
     int32_t _voice = -1;    // the mixer voice playing this channel, -1 when none
     bool _waiting = false;  // made before its sound's samples arrived; stop() cancels it
     double _volume = 1, _pan = 0;

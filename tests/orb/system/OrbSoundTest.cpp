@@ -11,7 +11,9 @@
 #include "orb/system/OrbSound.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "platform/media/SoundChannel.h"
+#include "platform/media/SoundMixer.h"
 #include "platform/media/SoundTransform.h"
+#include "support/SanitizerAllocations.h"
 #include "support/media/HeadlessSound.h"
 #include "support/media/TestOgg.h"
 #include "support/orb/EngineTweenFixture.h"
@@ -270,6 +272,83 @@ TEST_F(OrbSoundTest, ACallbackThatDropsItsSoundDoesNotPullTheObjectAway) {
     sound->play();
     frameAt(600);
     EXPECT_FALSE(sound);
+}
+
+// What a match does with its sounds, over and over: shots that end by
+// themselves, two at once, and one paused, resumed, restarted and stopped
+// early. Once the front end's sound objects have done it all, they do it
+// again without touching the heap: the sound objects, their channels,
+// transforms and completion listeners are reused. The sanitizer's allocator
+// reports every allocation to a hook: builds without it skip the count.
+TEST_F(OrbSoundTest, WarmSoundObjectsStartAndStopWithoutAllocating) {
+    if (!testsupport::countingAllocations())
+        GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
+    auto sounds = core::make<orb::system::frontEnds::SoundFrontEnd>();
+    const core::Value shot(tone());
+    int32_t now = 0;
+    auto frame = [&](int32_t ms) {
+        now += ms;
+        clock->set(static_cast<uint64_t>(now));
+        platform::media::SoundMixer::onFrame(now);
+        sounds->update();
+    };
+    auto round = [&] {
+        sounds->load(shot, 0.7, false, true, true);
+        sounds->load(shot, 1, false, true, true);
+        OrbSound* held = sounds->load(shot, 1, false, true, true);
+        frame(100);
+        held->pause();
+        held->resume();
+        frame(100);
+        held->play(true);
+        held->stop();
+        frame(400);  // the shots end
+    };
+    for (int i = 0; i < 3; ++i) round();
+    const int64_t before = testsupport::allocationsSoFar();
+    for (int i = 0; i < 20; ++i) round();
+    EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+    EXPECT_EQ(sounds->list->length, 3) << "three sound objects served every round";
+    sounds->destroy(true);
+}
+
+// A sound object plays its next sound on the channel and transform its last
+// one let go of, and is heard as a new object would be; what somebody else
+// still holds is not reused.
+TEST_F(OrbSoundTest, ASoundObjectReusesOnlyWhatNobodyElseHolds) {
+    auto sound = loaded(false, true);
+    sound->set_volume(0.3);
+    sound->play();
+    frameAt(100);
+    platform::media::SoundChannel* const channel = sound->_channel.get();
+    platform::media::SoundTransform* const transform = sound->_transform.get();
+    sound->stop();
+    EXPECT_FALSE(sound->get_playing());
+    EXPECT_EQ(sound->_transform.get(), transform);
+    EXPECT_EQ(sound->_transform->volume, 1) << "reset as a new transform";
+    EXPECT_EQ(sound->_transform->pan, 0);
+
+    sound->loadEmbedded(core::Value(tone()));
+    EXPECT_EQ(sound->_transform.get(), transform);
+    sound->set_volume(0.5);
+    sound->play();
+    EXPECT_EQ(sound->_channel.get(), channel);
+    EXPECT_EQ(sound->_channel->get_position(), 0);
+    EXPECT_EQ(sound->_channel->get_soundTransform()->volume, 0.5);
+    frameAt(700);
+    EXPECT_FALSE(sound->get_playing()) << "its completion still reaches the object";
+
+    // Handles kept from the last play: both are left to their holders.
+    sound->loadEmbedded(core::Value(tone()));
+    sound->play();
+    const core::Ref<platform::media::SoundChannel> keptChannel = sound->_channel;
+    const core::Ref<platform::media::SoundTransform> keptTransform = sound->_transform;
+    sound->destroy();
+    sound->loadEmbedded(core::Value(tone()));
+    sound->play();
+    EXPECT_NE(sound->_channel, keptChannel);
+    EXPECT_NE(sound->_transform, keptTransform);
+    EXPECT_EQ(keptChannel->get_position(), 0) << "stopped where the destroy left it";
 }
 
 // Fades run on the engine's tweens, stepped here by hand in game time.

@@ -4,9 +4,11 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/display/BitmapFixtures.h"
+#include "platform/display/PixelOps.h"
 #include "platform/display/Raster.h"
 #include "support/TraceCapture.h"
 
@@ -124,6 +126,78 @@ TEST(RasterDrawImage, TintedDrawMatchesColourTransformThenMerge) {
             stepwise->copyPixels(*tinted, tinted->get_rect(), Point(), nullptr, nullptr, true);
             EXPECT_EQ(fixtures::allPixels(*fused), fixtures::allPixels(*stepwise))
                 << tint.redMultiplier << " " << tint.alphaMultiplier << " opaque " << opaqueDest;
+        }
+    }
+}
+
+// Sources of one colour throughout, and sources drawn at their own scale,
+// take shorter paths through the draw loop: every pixel they cover must come
+// out as the composite of the tinted sample over what was there, for opaque,
+// clear and partly transparent sources and destinations, at the source's
+// scale (spans starting anywhere), doubled and turned.
+TEST(RasterDrawImage, OneColourAndUnscaledSourcesCompositeEachPixelAsTheGeneralLoop) {
+    uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    struct Source {
+        const char* what;
+        core::Ref<BitmapData> bitmap;
+    };
+    auto filled = [](uint32_t argb) { return makeBitmap(7, 5, argb); };
+    // Runs of four opaque, four clear and mixed pixels, at every alignment.
+    auto runs = makeBitmap(23, 3);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 23; ++x) {
+            const uint32_t kind = (x / 4 + y) % 3;
+            const uint32_t rgb = next() & 0xFFFFFF;
+            runs->setPixel32(x, y, kind == 0 ? (0xFF000000u | rgb) : kind == 1 ? rgb : (next() & 0xFF000000u) | rgb);
+        }
+    const Source sources[] = {{"opaque fill", filled(0xFF3366CC)},
+                              {"partly transparent fill", filled(0x80FF8040)},
+                              {"clear fill", filled(0x00FFFFFF)},
+                              {"runs", runs}};
+    const geom::ColorTransform tints[] = {{}, {0.9, 0.6, 1.0, 0.8}, {1, 1, 1, 0.5}, {0.5, 0.5, 0.5, 1, 10, 0, 0, 0}};
+    struct Placement {
+        const char* what;
+        Matrix m;
+    };
+    const Placement placements[] = {{"at its scale", Matrix(1, 0, 0, 1, 3, 2)},
+                                    {"at its scale, mirrored", Matrix(-1, 0, 0, 1, 30, 2)},
+                                    {"doubled", Matrix(2, 0, 0, 2, 1, 1)},
+                                    {"a quarter turn", Matrix(0, 1, -1, 0, 20, 1)}};
+    for (const Source& source : sources) {
+        for (const auto& tint : tints) {
+            const pixel::FixedTint fixed = pixel::FixedTint::from(tint);
+            for (const Placement& placement : placements) {
+                for (uint32_t destAlpha : {0xFF000000u, 0x00000000u, 0x90000000u}) {
+                    SCOPED_TRACE(std::string(source.what) + ", " + placement.what + ", tint alpha " +
+                                 std::to_string(tint.alphaMultiplier) + ", destination alpha " +
+                                 std::to_string(destAlpha >> 24));
+                    auto dest = makeBitmap(52, 50);
+                    for (int32_t y = 0; y < 50; ++y)
+                        for (int32_t x = 0; x < 52; ++x) dest->setPixel32(x, y, destAlpha | (next() & 0xFFFFFF));
+                    const auto before = dest->clone();
+                    draw(*dest, *source.bitmap, placement.m, false, BlendMode::NORMAL, tint);
+                    Matrix inverse = placement.m;
+                    inverse.invert();
+                    int mismatches = 0;
+                    for (int32_t y = 0; y < 50; ++y)
+                        for (int32_t x = 0; x < 52; ++x) {
+                            // Every placement maps pixel centres onto pixel centres.
+                            const Point at = inverse.transformPoint(Point(x + 0.5, y + 0.5));
+                            const auto sx = static_cast<int32_t>(std::floor(at.x));
+                            const auto sy = static_cast<int32_t>(std::floor(at.y));
+                            const uint32_t d = before->getPixel32(x, y);
+                            uint32_t want = d;
+                            if (sx >= 0 && sy >= 0 && sx < source.bitmap->get_width() &&
+                                sy < source.bitmap->get_height())
+                                want = pixel::composite<BlendMode::NORMAL>(
+                                    d, fixed.apply(source.bitmap->getPixel32(sx, sy)));
+                            if (dest->getPixel32(x, y) != want && ++mismatches <= 3)
+                                ADD_FAILURE() << "pixel " << x << ", " << y;
+                        }
+                    EXPECT_EQ(mismatches, 0);
+                }
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,37 @@ TEST(EventDispatcher, HasAndRemoveAll) {
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(d->hasEventListener("tick"));
     EXPECT_THROW(d->addEventListener("tick", nullptr), core::Error);
+}
+
+TEST(EventDispatcher, AKeptListenerServesManySubscriptionsAndOutlivesItsRemoval) {
+    auto first = core::make<EventDispatcher>();
+    auto second = core::make<EventDispatcher>();
+    std::vector<EventDispatcher*> heardFrom;
+    auto listener =
+        std::make_shared<const platform::events::Listener>([&](Event& e) { heardFrom.push_back(e.currentTarget); });
+    const ListenerId a = first->addSharedEventListener("tick", listener);
+    const ListenerId b = second->addSharedEventListener("tick", listener);
+    EXPECT_NE(a, b);
+    Event e("tick");
+    first->dispatchEvent(e);
+    second->dispatchEvent(e);
+    EXPECT_EQ(heardFrom, (std::vector<EventDispatcher*>{first.get(), second.get()}));
+
+    // Removed from one, it still serves the other; added again, it runs
+    // once per subscription.
+    first->removeEventListener("tick", a);
+    heardFrom.clear();
+    first->dispatchEvent(e);
+    second->dispatchEvent(e);
+    EXPECT_EQ(heardFrom, (std::vector<EventDispatcher*>{second.get()}));
+    second->addSharedEventListener("tick", listener);
+    heardFrom.clear();
+    second->dispatchEvent(e);
+    EXPECT_EQ(heardFrom.size(), 2u);
+
+    EXPECT_THROW(first->addSharedEventListener("tick", nullptr), core::Error);
+    EXPECT_THROW(first->addSharedEventListener("tick", std::make_shared<const platform::events::Listener>()),
+                 core::Error);
 }
 
 }  // namespace event_dispatcher_test

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/ClassInfo.h"
 #include "platform/events/Event.h"
+#include "platform/media/MixerEngine.h"
 #include "platform/media/SoundChannel.h"
 #include "support/media/HeadlessSound.h"
 
 namespace sound_channel_test {
 
 using platform::events::Event;
+using platform::media::MixerEngine;
 using platform::media::Sound;
 using platform::media::SoundChannel;
 using platform::media::SoundMixer;
@@ -202,6 +207,83 @@ TEST_F(SoundChannelTest, StopAllEndsEveryChannelWithoutEvents) {
     frameAt(1000);
     EXPECT_EQ(*completions, 0);
     EXPECT_DOUBLE_EQ(second->get_position(), 50);
+}
+
+// A spare channel given to play: taken when it is idle and its holder's
+// alone, and then heard exactly as a new channel would be.
+TEST_F(SoundChannelTest, AnIdleSpareChannelPlaysAgainExactlyAsANewOne) {
+    auto sound = tone();
+    constexpr size_t kFrames = 30000;  // 680 ms: past the end of the play
+    auto heard = [&](core::Ref<SoundChannel>& spare) {
+        auto channel = sound->play(120, 1, core::make<SoundTransform>(0.6, -0.4), spare);
+        EXPECT_NE(channel, nullptr);
+        std::vector<float> out(2 * kFrames);
+        MixerEngine::instance().mix(out.data(), kFrames);
+        return std::make_pair(channel, out);
+    };
+    core::Ref<SoundChannel> none;
+    const auto [fresh, expected] = heard(none);
+
+    restart();
+    // A channel with a past: another volume and pan, a listener, stopped
+    // halfway.
+    core::Ref<SoundChannel> spare = sound->play(0, 0, core::make<SoundTransform>(0.2, 0.9));
+    auto oldCompletions = countCompletions(*spare);
+    frameAt(100);
+    spare->stop();
+    SoundChannel* const reused = spare.get();
+    const auto [channel, out] = heard(spare);
+    EXPECT_EQ(channel.get(), reused);
+    EXPECT_FALSE(spare) << "the spare moved into the answer";
+    EXPECT_EQ(out, expected) << "heard sample for sample as on a new channel";
+    EXPECT_EQ(channel->get_soundTransform()->volume, 0.6);
+    auto completions = countCompletions(*channel);
+    frameAt(2000);
+    EXPECT_EQ(*completions, 1);
+    EXPECT_EQ(*oldCompletions, 0) << "the channel's former listeners are gone";
+}
+
+TEST_F(SoundChannelTest, ASpareChannelInUseOrHeldElsewhereIsLeftAlone) {
+    auto sound = tone();
+    struct Case {
+        const char* what;
+        // Prepares the spare; answers what keeps it in use.
+        std::function<std::shared_ptr<void>(core::Ref<SoundChannel>&)> prepare;
+    };
+    const Case cases[] = {
+        {"still playing", [](core::Ref<SoundChannel>&) { return std::shared_ptr<void>(); }},
+        {"held by another handle",
+         [](core::Ref<SoundChannel>& spare) {
+             spare->stop();
+             return std::make_shared<core::Ref<SoundChannel>>(spare);
+         }},
+        {"held by a weak handle",
+         [](core::Ref<SoundChannel>& spare) {
+             spare->stop();
+             return std::make_shared<core::WeakRef<SoundChannel>>(spare.get());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        core::Ref<SoundChannel> spare = sound->play();
+        SoundChannel* const before = spare.get();
+        const std::shared_ptr<void> keep = c.prepare(spare);
+        auto channel = sound->play(0, 0, nullptr, spare);
+        ASSERT_NE(channel, nullptr);
+        EXPECT_NE(channel.get(), before);
+        EXPECT_EQ(spare.get(), before);
+    }
+
+    // Without a free voice nothing plays, and the spare stays its holder's.
+    restart();
+    core::Ref<SoundChannel> spare = sound->play();
+    spare->stop();
+    std::vector<core::Ref<SoundChannel>> busy;
+    for (int32_t i = 0; i < SoundMixer::channelCount; ++i) busy.push_back(sound->play());
+    SoundChannel* const before = spare.get();
+    EXPECT_EQ(sound->play(0, 0, nullptr, spare), nullptr);
+    EXPECT_EQ(spare.get(), before);
 }
 
 }  // namespace sound_channel_test

@@ -14,6 +14,7 @@
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
+#include "states/menuSubStates/KillMarks.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/ScoreItemPage.h"
 #include "states/menuSubStates/ScoreItemPage1.h"
@@ -158,6 +159,18 @@ void ScoresMultiItem::setPlayer(const core::Ref<Player>& knight, int32_t place) 
     currentPage = pages.front();
     currentPage->appearFromRight();
     initSprites();
+    layKillMarks();
+}
+
+void ScoresMultiItem::layKillMarks() {
+    const core::Ref<orb::group::OrbGroup>& layer = Globals::scoreScreenLayer;
+    if (!killMarks || killMarks->length == 0 || !parentPlayState || !layer) return;
+    // The group takes the first mark's slot; the others leave theirs, so the
+    // layer draws the group where it drew the marks.
+    const core::Ref<orb::OrbBasic> first = killMarks->members.front();
+    for (const core::Ref<orb::OrbBasic>& mark : killMarks->members)
+        if (mark != first) layer->remove(mark, true);
+    layer->replace(first, killMarks);
 }
 
 void ScoresMultiItem::addKillMarks() {
@@ -168,12 +181,15 @@ void ScoresMultiItem::addKillMarks() {
     const double step = wide ? 5 : 3;
     const int32_t color = Globals::lazerColors.get(player->playerID);
     const std::vector<core::WeakRef<Player>>& victims = player->killedOther;
+    killMarks = core::make<KillMarks>();
     for (int32_t k = 0; k < Globals::fragLimit; ++k) {
         const double x = kKillMarksX + k * step;
         addElement(rowRectangle(width, kKillBarHeight, color, k < player->kills ? kRowTint : kDimmedTint), x, -2);
+        killMarks->addMark(spriteList.back());
         if (static_cast<size_t>(k) >= victims.size()) continue;
         const int32_t victimColor = Globals::lazerColors.get(victimSlot(victims[static_cast<size_t>(k)]));
         addElement(rowRectangle(width, kVictimStripHeight, victimColor, kRowTint), x, 10);
+        killMarks->addMark(spriteList.back());
     }
 }
 

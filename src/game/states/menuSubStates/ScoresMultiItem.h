@@ -1,9 +1,9 @@
 #pragma once
 // One row of the multiplayer results: a knight's backdrop, head, medal and
 // name, one bar per kill needed to win (lit for the kills it made), a thin
-// strip per victim in the victim's colour, two arrows and the knight's three
-// statistics pages, which its own player flips with Left and Right (a
-// computer's row flips by itself every three seconds).
+// strip per victim in the victim's colour (drawn as one picture while they
+// rest: KillMarks), two arrows and the knight's three statistics pages, which its own player flips with Left and Right
+// (a computer's row flips by itself every three seconds).
 //
 // A row is a page of its own, so that its elements slide together. The
 // results page (ScoresMulti) makes four rows with the match, fills those it
@@ -31,6 +31,7 @@ class OrbText;
 
 namespace states::menuSubStates {
 
+class KillMarks;
 class ScoreItemPage;
 class ScoresMulti;
 
@@ -58,6 +59,9 @@ public:
     core::Ref<orb::OrbSprite> medal;
     core::Ref<orb::text::OrbText> name;
     std::vector<core::Ref<ScoreItemPage>> pages;
+    // The kill bars and victim strips, in the results layer in their place
+    // (null until the row is filled).
+    core::Ref<KillMarks> killMarks;
     core::Ref<ScoreItemPage> currentPage;
     // Null for a row without a knight.
     core::Ref<objects::Player> player;
@@ -88,6 +92,8 @@ public:
 private:
     void addElement(const core::Ref<orb::OrbSprite>& sprite, double x, double y);
     void addKillMarks();
+    // Puts the marks' group into the results layer in place of the marks.
+    void layKillMarks();
     void startAutoFlip();
     // Repeats the actuator without end, running eachCycle (if any) on the
     // row at the end of every cycle; kept for destroy, and ended by itself

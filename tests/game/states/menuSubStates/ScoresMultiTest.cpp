@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,18 +11,23 @@
 #include "motion/Animator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "objects/Player.h"
+#include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/group/OrbGroup.h"
+#include "orb/system/frontEnds/CameraFrontEnd.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/loaders/CachedGraphics.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Sprite.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
+#include "states/menuSubStates/KillMarks.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/ScoreItemPage.h"
 #include "states/menuSubStates/ScoreItemPage1.h"
@@ -462,6 +468,75 @@ TEST_F(ScoresMultiTest, NothingOfTheRowsRunsOnOnceTheMatchHasGone) {
         EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0);
         run(6.0);  // the sanitizers watch what would still fire
         EXPECT_EQ(results.world.game->_requestedState, nullptr) << "the way back died with its page";
+    }
+}
+
+// While a row's kill bars and victim strips rest, the row draws them as one
+// picture; every frame, whether they slide in, shake, rest or slide out, at
+// the game's size and scaled up as for a window, shows the very pixels of
+// the marks drawn one by one. Wide bars sit on half pixels, thin ones on
+// whole pixels.
+TEST_F(ScoresMultiTest, MarksDrawnAsOnePictureShowTheSamePixelsAsOneByOne) {
+    using states::menuSubStates::KillMarks;
+    orb::OrbState& state = *results.arena.world.state;
+    auto render = [](int32_t scale) {
+        auto display = core::make<platform::display::Sprite>();
+        for (const auto& camera : orb::OrbG::cameras->list)
+            if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
+        auto frame = core::make<platform::display::BitmapData>(640 * scale, 360 * scale, false, 0xFF000000);
+        platform::display::Renderer::renderObject(*frame, *display, platform::geom::Matrix(scale, 0, 0, scale, 0, 0),
+                                                  nullptr, platform::display::BlendMode::NORMAL, nullptr, false);
+        display->removeChildren();
+        return frame;
+    };
+    int32_t drawnAsOne = 0, drawnOneByOne = 0;
+    // Both ways on the same frame; answers how many rows drew one picture.
+    auto compare = [&](int32_t scale) {
+        KillMarks::drawRestingMarksAsOne = false;
+        orbscene::drawState(state);
+        const auto each = render(scale);
+        KillMarks::drawRestingMarksAsOne = true;
+        orbscene::drawState(state);
+        const auto one = render(scale);
+        int32_t rows = 0;
+        for (const auto& row : page->playerItems)
+            if (row->killMarks && row->killMarks->drewAsOne()) ++rows;
+        (rows > 0 ? drawnAsOne : drawnOneByOne) += 1;
+        const bool same = std::equal(each->data(), each->data() + size_t{640} * 360 * scale * scale, one->data());
+        EXPECT_TRUE(same) << "scale " << scale << " at " << results.world.now() << " s";
+    };
+    struct Case {
+        int32_t fragLimit;
+        std::vector<int32_t> kills;
+    };
+    const Case cases[] = {{10, {10, 7, 3, 0}}, {50, {50, 41, 17, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragLimit);
+        Globals::fragLimit = c.fragLimit;
+        open();
+        auto ranked = lineUp("HCHC");
+        for (size_t k = 0; k < ranked.size(); ++k)
+            for (int32_t n = 0; n < c.kills[k]; ++n)
+                results_world::ResultsWorld::kill(*ranked[k], *ranked[(k + 1 + static_cast<size_t>(n % 3)) % 4]);
+        drawnAsOne = drawnOneByOne = 0;
+        gameOver(ranked, false);
+        // The entrance, the shakes, rest, the computers' pages leafing.
+        for (int32_t f = 0; f < 60 * 4; ++f) {
+            frame();
+            if (f % 5 == 0) compare(1);
+        }
+        compare(2);
+        compare(3);
+        EXPECT_GT(drawnAsOne, 10) << "resting marks are drawn as one";
+        EXPECT_GT(drawnOneByOne, 3) << "moving ones one by one";
+        for (const auto& row : page->playerItems) EXPECT_TRUE(row->killMarks->drewAsOne());
+        // The way out: the page leaves to the right.
+        press({"A"});
+        for (int32_t f = 0; f < 60; ++f) {
+            frame();
+            if (f % 4 == 0) compare(1);
+        }
+        page->destroy();
     }
 }
 
