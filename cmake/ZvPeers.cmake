@@ -68,6 +68,12 @@ function(zv_add_release_peers dir)
   zv_extract_peer(box2d_root ${dir}/box2d-2.4.1.tar.gz box2d-2.4.1)
   file(GLOB_RECURSE box2d_sources ${box2d_root}/src/*.cpp)
   add_library(zv_peer_box2d STATIC ${box2d_sources})
+  # The sanitizer builds (CI) link the benchmark and never run it: there its
+  # sources compile as one, in a third of the time. The timed builds compile
+  # them one by one, as their own build does.
+  if(ZV_SANITIZE OR ZV_FUZZ)
+    set_target_properties(zv_peer_box2d PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   target_include_directories(zv_peer_box2d SYSTEM PUBLIC ${box2d_root}/include)
   target_include_directories(zv_peer_box2d PRIVATE ${box2d_root}/src)
 
@@ -85,6 +91,5 @@ function(zv_add_release_peers dir)
     # type their release flags.
     target_compile_options(${peer} PRIVATE -O3 -w)
     target_compile_definitions(${peer} PRIVATE NDEBUG)
-    set_target_properties(${peer} PROPERTIES UNITY_BUILD OFF)
   endforeach()
 endfunction()
