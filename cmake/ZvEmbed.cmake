@@ -73,6 +73,8 @@ const bool kRegistered = platform::system::EmbeddedResources::addTable(kEntries)
 extern "C" const bool @anchor@ = kRegistered;
 ]=])
   target_sources(${target} PRIVATE "${source}")
-  set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # Generated code: its warnings are the generator's to fix, never a
+  # failed build (ZV_WERROR).
+  set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS -Wno-error)
   target_link_options(${target} INTERFACE "LINKER:--undefined=${anchor}")
 endfunction()

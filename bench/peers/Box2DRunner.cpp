@@ -1,4 +1,4 @@
-// The scenes on the first peer engine (Debian's libbox2d-dev, version 2.4).
+// The scenes on the first peer engine (version 2.4.1: its release build or Debian's package).
 #include <box2d/box2d.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// The scenes on the second peer engine (Debian's libchipmunk-dev, version 7),
+// The scenes on the second peer engine (version 7.0.3),
 // with either of its broadphases for the moving shapes: its bounding-box
 // tree (its default) or its spatial hash.
 #include <chipmunk/chipmunk.h>

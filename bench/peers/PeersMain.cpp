@@ -7,7 +7,9 @@
 // the first peer in metres (a unit of a description).
 //
 // For each scene and engine: mean and median milliseconds per step over
-// steps 60 to 599 of 600 (the first second is warm-up), microseconds per
+// steps 60 to 599 of 600 (the first second is warm-up), by the thread's CPU
+// time (what a step cost the thread that ran it, whatever else the shared
+// machine was running) and by the wall clock beside it; microseconds per
 // moving body, heap allocations per step over the same steps, and a
 // stability figure after 600 steps (the top box's offset from where it rests
 // in a perfect stack, bodies asleep, or the BEGIN events counted). Bodies
@@ -21,17 +23,23 @@
 // iterations and sleep instead of equal work. It asserts nothing.
 //
 // A shared machine slows down for seconds at a time, long enough to move one
-// engine's run and not the next one's. So every scene runs in rounds (five,
-// or `--rounds=N`), each round running every engine once, starting with a
-// different engine each round. A row shows the engine's middle round by mean
-// time and the ratio ours/engine of every round (ours and the engine of the
-// same round), with their median and spread: the spread says how far to
-// trust the ratio. A summary table closes the run.
+// engine's run and not the next one's (the thread's CPU time less than the
+// wall clock, but a busy machine's caches and memory bus slow it too). So
+// every scene runs in rounds (five, or `--rounds=N`), each round running
+// every engine once, starting with a different engine each round. A row
+// shows the engine's middle round by mean CPU time and the ratio ours/engine
+// of every round (ours and the engine of the same round), with their median
+// and spread: the spread says how far to trust the ratio. A summary table
+// closes the run.
+//
+// The peers are release builds of their sources (static, -O3 -DNDEBUG) when
+// the build found them, else Debian's packages; the output says which.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -51,6 +59,9 @@
 #endif
 #ifndef ZV_CHIPMUNK_PACKAGE
 #define ZV_CHIPMUNK_PACKAGE "unknown"
+#endif
+#ifndef ZV_PEERS_RELEASE
+#define ZV_PEERS_RELEASE 0
 #endif
 
 namespace {
@@ -107,7 +118,8 @@ const SolverSettings kDefaults = {
 
 struct Measure {
     bool ran = false;
-    double meanMs = 0, medianMs = 0, allocsPerStep = 0;
+    // By the thread's CPU time, then by the wall clock.
+    double meanMs = 0, medianMs = 0, wallMeanMs = 0, wallMedianMs = 0, allocsPerStep = 0;
     // Moving bodies awake at the start of each timed step, summed.
     int64_t awakeBodySteps = 0;
     std::string stability;
@@ -184,14 +196,34 @@ double microsPerAwakeBody(const Measure& m) {
     return m.awakeBodySteps > 0 ? 1000 * m.meanMs * timedSteps / static_cast<double>(m.awakeBodySteps) : 0;
 }
 
+// Milliseconds of CPU time this thread has run.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
+}
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+double meanOf(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return sum / static_cast<double>(values.size());
+}
+
 Measure run(const SceneDescription& scene, const SolverSettings& settings, RunnerMaker make) {
     Measure m;
     const int32_t moving = movingBodies(scene);
     std::unique_ptr<SceneRunner> runner = make(scene, settings);
     std::vector<Pose> poses(scene.bodies.size());
     std::vector<Steering> steering(scene.bodies.size());
-    std::vector<double> times;
+    std::vector<double> times, wallTimes;
     times.reserve(kEndTimed - kFirstTimed);
+    wallTimes.reserve(kEndTimed - kFirstTimed);
     int64_t allocations = 0;
     using Clock = std::chrono::steady_clock;
     for (int32_t step = 0; step < kSteps; ++step) {
@@ -208,37 +240,32 @@ Measure run(const SceneDescription& scene, const SolverSettings& settings, Runne
         m.awakeBodySteps += std::max(0, moving - runner->bodiesAsleep());
         const int64_t allocationsBefore = peers::heapAllocations();
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
         runner->step();
+        const double cpuEnd = threadCpuMs();
         const auto end = Clock::now();
         allocations += peers::heapAllocations() - allocationsBefore;
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        times.push_back(cpuEnd - cpuStart);
+        wallTimes.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     m.ran = true;
-    double sum = 0;
-    for (double t : times) sum += t;
-    m.meanMs = sum / static_cast<double>(times.size());
-    std::sort(times.begin(), times.end());
-    const size_t half = times.size() / 2;
-    m.medianMs = times.size() % 2 ? times[half] : (times[half - 1] + times[half]) / 2;
+    m.meanMs = meanOf(times);
+    m.medianMs = medianOf(times);
+    m.wallMeanMs = meanOf(wallTimes);
+    m.wallMedianMs = medianOf(wallTimes);
     m.allocsPerStep = static_cast<double>(allocations) / static_cast<double>(times.size());
     m.stability = stabilityOf(*runner, scene);
     m.deviation = runner->deviation();
     return m;
 }
 
-// The middle one by mean time of an engine's rounds (the lower middle one of
+// The middle one by mean CPU time of an engine's rounds (the lower middle one of
 // an even count).
 const Measure& middle(const std::vector<Measure>& rounds) {
     std::vector<const Measure*> order;
     for (const Measure& m : rounds) order.push_back(&m);
     std::sort(order.begin(), order.end(), [](const Measure* a, const Measure* b) { return a->meanMs < b->meanMs; });
     return *order[(order.size() - 1) / 2];
-}
-
-double medianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 struct Options {
@@ -279,7 +306,7 @@ bool selected(const std::string& name, const Options& options) {
 // their spread) against every peer, ours' time per body and its stability.
 struct SummaryRow {
     std::string scene;
-    double oursMs = 0, oursMicrosPerBody = 0, oursMicrosPerAwakeBody = 0;
+    double oursMs = 0, oursWallMs = 0, oursMicrosPerBody = 0, oursMicrosPerAwakeBody = 0;
     std::string ratios[kEngineCount];
     std::string stability, stabilityDragFree;
 };
@@ -298,25 +325,32 @@ int main(int argc, char** argv) {
 
     std::printf("Physics engines side by side: %d steps of 1/60 s per scene; milliseconds per step over steps %d-%d\n",
                 kSteps, kFirstTimed, kEndTimed - 1);
-    std::printf("after warm-up; allocations per step over the same steps%s.\n",
+    std::printf("after warm-up, by the thread's CPU time (cpu) and by the wall clock (wall); allocations per step\n");
+    std::printf("over the same steps%s.\n",
                 peers::heapCounting() ? "" : " (not counted in this build: sanitizers own malloc)");
-    std::printf("Each scene runs in %d rounds of every engine; a row is the engine's middle round by mean time,\n",
+    std::printf("Each scene runs in %d rounds of every engine; a row is the engine's middle round by mean CPU time,\n",
                 options.rounds);
-    std::printf("its ratio ours/engine the median of the rounds' ratios (lowest-highest), then each round's.\n");
+    std::printf("its ratio ours/engine the median of the rounds' ratios of CPU time (lowest-highest), then each\n");
+    std::printf("round's, then the median ratio of wall time.\n");
     std::printf("Setting: %s.\n", settings.name);
     std::printf("Builds: ours %s build of this tree; box2d (reports %s), %s; chipmunk %s, %s.\n", ZV_BUILD_TYPE,
                 peers::box2dVersion().c_str(), ZV_BOX2D_PACKAGE, peers::chipmunkVersion().c_str(), ZV_CHIPMUNK_PACKAGE);
-    std::printf(
-        "The peers are Debian's builds (-O2, debug checks kept), not release builds: the target against\n"
-        "them is ours/peer <= 0.75 (<= 1.0 against release builds of the peers).\n\n");
-    std::printf("%-22s %-13s %8s %8s %8s %8s %7s  %-44s %s\n", "scene", "engine", "mean ms", "median", "us/body",
-                "us/awake", "allocs", "stability", "ours/engine: median (low-high) | rounds");
+    if (ZV_PEERS_RELEASE)
+        std::printf("The peers are release builds of their sources: the target against them is ours/peer <= 1.0.\n\n");
+    else
+        std::printf(
+            "The peers are Debian's builds (-O2, debug checks kept), not release builds (their sources were not\n"
+            "found when this was built: see ZV_PEERS_DIR): the target against them is ours/peer <= 0.75\n"
+            "(<= 1.0 against release builds of the peers).\n\n");
+    std::printf("%-22s %-13s %8s %8s %8s %8s %8s %7s  %-44s %s\n", "scene", "engine", "cpu ms", "median", "wall ms",
+                "us/body", "us/awake", "allocs", "stability", "ours/engine by cpu: median (low-high) | rounds | wall");
 
     std::vector<std::string> notes = {
         "units: ours builds every scene in pixels (10 per unit); chipmunk runs it scaled to pixels; box2d runs it "
         "in metres (one per unit)",
-        "us/body: mean microseconds per step per moving body (the tumbler's box not counted)",
-        "us/awake: microseconds per awake body-step: the timed steps' time over the moving bodies awake as each "
+        "cpu ms, median: the thread's CPU time per step, mean and median; wall ms: the wall clock's mean",
+        "us/body: mean microseconds of CPU time per step per moving body (the tumbler's box not counted)",
+        "us/awake: microseconds per awake body-step: the timed steps' CPU time over the moving bodies awake as each "
         "timed step began, summed (- when none was)",
         "ours drag 0: ours with the world's linear and angular drag off, shown for its stability only",
         "joints: our pivot is box2d's revolute joint and chipmunk's pivot joint; our soft distance joint is "
@@ -347,6 +381,7 @@ int main(int argc, char** argv) {
         SummaryRow row;
         row.scene = description.name;
         row.oursMs = ours.meanMs;
+        row.oursWallMs = ours.wallMeanMs;
         row.oursMicrosPerBody = 1000 * ours.meanMs / moving;
         row.oursMicrosPerAwakeBody = microsPerAwakeBody(ours);
         row.stability = ours.stability;
@@ -357,10 +392,11 @@ int main(int argc, char** argv) {
             if (e == 1) row.stabilityDragFree = m.stability;
             std::string ratio = "-";
             if (engine.compared) {
-                std::vector<double> q;
+                std::vector<double> q, wall;
                 std::string each;
                 for (size_t r = 0; r < rounds[e].size(); ++r) {
                     q.push_back(rounds[0][r].meanMs / rounds[e][r].meanMs);
+                    wall.push_back(rounds[0][r].wallMeanMs / rounds[e][r].wallMeanMs);
                     char one[16];
                     std::snprintf(one, sizeof one, " %.2f", q.back());
                     each += one;
@@ -368,8 +404,10 @@ int main(int argc, char** argv) {
                 char text[64];
                 std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", medianOf(q), *std::min_element(q.begin(), q.end()),
                               *std::max_element(q.begin(), q.end()));
-                row.ratios[e] = text;
-                ratio = std::string(text) + " |" + each;
+                char wallText[32];
+                std::snprintf(wallText, sizeof wallText, "%.2f", medianOf(wall));
+                row.ratios[e] = std::string(text) + ", wall " + wallText;
+                ratio = std::string(text) + " |" + each + " | " + wallText;
             }
             // Any allocation in any round shows.
             double allocsPerStep = 0;
@@ -381,9 +419,9 @@ int main(int argc, char** argv) {
                 std::snprintf(allocs, sizeof allocs, "n/a");
             char awake[32] = "-";
             if (m.awakeBodySteps > 0) std::snprintf(awake, sizeof awake, "%.3f", microsPerAwakeBody(m));
-            std::printf("%-22s %-13s %8.3f %8.3f %8.3f %8s %7s  %-44s %s\n", description.name.c_str(), engine.name,
-                        m.meanMs, m.medianMs, 1000 * m.meanMs / moving, awake, allocs, m.stability.c_str(),
-                        ratio.c_str());
+            std::printf("%-22s %-13s %8.3f %8.3f %8.3f %8.3f %8s %7s  %-44s %s\n", description.name.c_str(),
+                        engine.name, m.meanMs, m.medianMs, m.wallMeanMs, 1000 * m.meanMs / moving, awake, allocs,
+                        m.stability.c_str(), ratio.c_str());
             std::fflush(stdout);
             if (!m.deviation.empty()) {
                 const std::string note = std::string(engine.name) + ", " + description.name + ": " + m.deviation;
@@ -395,17 +433,20 @@ int main(int argc, char** argv) {
     std::printf("\nNotes:\n");
     for (const std::string& note : notes) std::printf("- %s\n", note.c_str());
 
-    std::printf("\nSummary (ratios ours/peer: median of the rounds, lowest-highest):\n\n");
     std::printf(
-        "| scene | ours ms/step | ours us/body | ours us/awake body | ours/box2d | ours/chipmunk tree | "
-        "ours/chipmunk hash | ours stability | ours stability, drag 0 |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+        "\nSummary (ours in CPU and wall milliseconds per step, microseconds of CPU time per body; ratios ours/peer\n"
+        "by CPU time: median of the rounds, lowest-highest, then the median by wall time):\n\n");
+    std::printf(
+        "| scene | ours cpu ms/step | ours wall ms/step | ours us/body | ours us/awake body | ours/box2d | "
+        "ours/chipmunk tree | ours/chipmunk hash | ours stability | ours stability, drag 0 |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const SummaryRow& row : summary) {
         char awake[32] = "-";
         if (row.oursMicrosPerAwakeBody > 0) std::snprintf(awake, sizeof awake, "%.2f", row.oursMicrosPerAwakeBody);
-        std::printf("| %s | %.3f | %.2f | %s | %s | %s | %s | %s | %s |\n", row.scene.c_str(), row.oursMs,
-                    row.oursMicrosPerBody, awake, row.ratios[2].c_str(), row.ratios[3].c_str(), row.ratios[4].c_str(),
-                    row.stability.c_str(), row.stabilityDragFree.empty() ? "-" : row.stabilityDragFree.c_str());
+        std::printf("| %s | %.3f | %.3f | %.2f | %s | %s | %s | %s | %s | %s |\n", row.scene.c_str(), row.oursMs,
+                    row.oursWallMs, row.oursMicrosPerBody, awake, row.ratios[2].c_str(), row.ratios[3].c_str(),
+                    row.ratios[4].c_str(), row.stability.c_str(),
+                    row.stabilityDragFree.empty() ? "-" : row.stabilityDragFree.c_str());
     }
     return 0;
 }

@@ -129,7 +129,12 @@ core::Ref<IGenericActuator> Animator::tween(const core::Ref<core::Object>& targe
 }
 
 core::Ref<IGenericActuator> Animator::timer(double duration, ActuatorKind customActuator) {
-    return tween(_Animator::TweenTimer::make(0), duration, _Animator::TweenTimer::make(1), false, customActuator);
+    // The counter first, then the end value: the arguments of one call are
+    // taken in an order each compiler picks, and the counter a timer gives
+    // back last is the next timer's counter.
+    core::Ref<_Animator::TweenTimer> counter = _Animator::TweenTimer::make(0);
+    core::Ref<_Animator::TweenTimer> endValue = _Animator::TweenTimer::make(1);
+    return tween(counter, duration, endValue, false, customActuator);
 }
 
 core::Ref<IGenericActuator> Animator::apply(const core::Ref<core::Object>& target,

@@ -47,6 +47,32 @@ CLEAN_TREE = {
     "src/game/states/PlayState.cpp": '#include "../objects/Player.h"\n#include "objects/Enemy.h"\n',
     "src/game/objects/Enemy.h": '#include "orb/OrbG.h"\n',
     "src/app/Main.cpp": '#include "states/PlayState.h"\n#include "utilities/Globals.h"\n',
+    # Tests: of their layer and below, directly or through the shared
+    # helpers, the helpers of a layer's folder of tests/support and the
+    # helpers of another layer's tests.
+    "tests/support/TraceCapture.h": '#include "core/Object.h"\n',
+    "tests/support/HeadlessGame.h": '#include "orb/OrbG.h"\n#include "support/TraceCapture.h"\n',
+    "tests/support/physics/Scenes.h": '#include "rigid_impl/space/RI_Space.h"\n',
+    "tests/core/ObjectTest.cpp": '#include "core/Object.h"\n#include "support/TraceCapture.h"\n',
+    "tests/platform/SdlTest.cpp": "#include <SDL2/SDL.h>\n#include <sys/stat.h>\n",
+    "tests/rigid_impl/space/RI_SpaceTest.cpp": '#include "rigid_impl/space/RI_Space.h"\n#include "support/physics/Scenes.h"\n',
+    "tests/orb/OrbGTest.cpp": '#include "rigid/space/Space.h"\n#include "support/HeadlessGame.h"\n',
+    "tests/game/states/MenuWorld.h": '#include "states/PlayState.h"\n#include "support/HeadlessGame.h"\n',
+    "tests/game/states/MenuTest.cpp": '#include "game/states/MenuWorld.h"\n#include "MenuWorld.h"\n',
+    "tests/app/MainTest.cpp": '#include "app/Main.h"\n#include "game/states/MenuWorld.h"\n',
+    # The tools' tests lie outside the layers.
+    "tests/tools/WriterTest.cpp": '#include "common/Writer.h"\n#include <vorbis/codec.h>\n',
+    # Benchmarks likewise; the physics one beside the peer engines.
+    "bench/support/Counter.h": '#include "core/Object.h"\n',
+    "bench/orb/OrbBench.cpp": '#include "support/Counter.h"\n#include "support/HeadlessGame.h"\n',
+    "bench/game/MenuBench.cpp": '#include "game/states/MenuWorld.h"\n',
+    "bench/peers/SceneRunner.h": '#include "rigid/space/Space.h"\n#include "support/physics/Scenes.h"\n',
+    "bench/peers/Box2DRunner.cpp": '#include <box2d/box2d.h>\n#include "peers/SceneRunner.h"\n',
+    # Fuzz targets by the library each links.
+    "fuzz/CMakeLists.txt": "# name library\nset(zv_fuzz_targets\n  json platform\n  physics rigid_impl)\n",
+    "fuzz/FuzzSupport.h": '#include "core/Object.h"\n',
+    "fuzz/json/json.cpp": '#include "../FuzzSupport.h"\n#include "platform/system/Timer.h"\n',
+    "fuzz/physics/physics.cpp": '#include "rigid_impl/space/RI_Space.h"\n',
 }
 
 # (file added to the clean tree, its text, what the checker must say)
@@ -75,6 +101,31 @@ WRONG_INCLUDES = [
     ("src/platform/Wrong.h", "#include <SDL.h>\n", "third-party headers belong in src/platform sources only"),
     ("src/orb/Wrong.cpp", "#include <png.h>\n", "third-party headers belong in src/platform sources only"),
     ("src/tools/Wrong.h", "#pragma once\n", "src/tools is in no layer"),
+    # A test reaches a layer above its own: relative to itself, by the path
+    # from src/, through another layer's tests or a shared helper.
+    ("tests/orb/system/Wrong.cpp", '#include "../../../src/game/utilities/Globals.h"\n',
+     "layer orb may not include layer game"),
+    ("tests/orb/Wrong.cpp", '#include "utilities/Globals.h"\n', "layer orb may not include layer game"),
+    ("tests/orb/Wrong.h", '#include "game/states/MenuWorld.h"\n', "layer orb may not include layer game"),
+    ("tests/core/Wrong.cpp", '#include "support/HeadlessGame.h"\n',
+     "layer core may not include layer orb (through tests/support/HeadlessGame.h)"),
+    ("tests/motion/Wrong.cpp", '#include "support/physics/Scenes.h"\n', "layer motion may not include layer rigid"),
+    ("tests/support/motion/Wrong.h", '#include "orb/OrbG.h"\n', "layer motion may not include layer orb"),
+    ("tests/orb/Wrong.cpp", '#include "rigid_impl/space/RI_Space.h"\n', "src/rigid_impl is private to layer rigid"),
+    ("tests/orb/Wrong.cpp", '#include "../support/../../src/core/Object.h"\n', "a relative include may not leave tests/"),
+    ("tests/orb/Wrong.cpp", "#include <SDL2/SDL.h>\n", "third-party headers belong in sources of the platform's layer"),
+    ("tests/rigid/Wrong.cpp", "#include <box2d/box2d.h>\n", "the peer engines' headers belong in bench/peers only"),
+    ("tests/extra/Wrong.cpp", "#pragma once\n", "tests/extra is in no layer"),
+    ("tests/support/extra/Wrong.h", "#pragma once\n", "tests/support/extra is in no layer"),
+    # Benchmarks and fuzz targets alike.
+    ("bench/motion/Wrong.cpp", '#include "orb/OrbG.h"\n', "layer motion may not include layer orb"),
+    ("bench/orb/Wrong.cpp", '#include "../../src/game/objects/Player.h"\n', "layer orb may not include layer game"),
+    ("bench/orb/Wrong.cpp", '#include "game/states/MenuWorld.h"\n', "layer orb may not include layer game"),
+    ("bench/orb/Wrong.cpp", "#include <chipmunk/chipmunk.h>\n", "the peer engines' headers belong in bench/peers only"),
+    ("bench/peers/Wrong.cpp", '#include "orb/OrbG.h"\n', "layer rigid may not include layer orb"),
+    ("fuzz/json/Wrong.cpp", '#include "rigid/space/Space.h"\n', "layer platform may not include layer rigid"),
+    ("fuzz/json/Wrong.cpp", '#include "../../src/orb/OrbG.h"\n', "layer platform may not include layer orb"),
+    ("fuzz/xml/xml.cpp", "#pragma once\n", "fuzz/xml is no target of fuzz/CMakeLists.txt"),
 ]
 
 
@@ -118,6 +169,29 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(len(problems), 1, problems)
                 self.assertTrue(problems[0].startswith(f"{path}:1: " if text.startswith("#include") else path))
                 self.assertIn(message, problems[0])
+
+    def test_a_shared_helper_counts_for_its_includer(self):
+        # A helper at the top of tests/support is of no layer: it may reach
+        # the physics internals, and whoever includes it reaches them too.
+        self.write("tests/support/Internals.h", '#include "rigid_impl/space/RI_Space.h"\n')
+        self.write("tests/support/Scene.h", '#include "Internals.h"\n#include "support/Scene.h"\n')
+        self.assertEqual(check_layers.check(self.root), [])
+        cases = [
+            ("tests/rigid/SceneTest.cpp", None),
+            ("tests/orb/SceneTest.cpp", "src/rigid_impl is private to layer rigid (through tests/support/Internals.h)"),
+            ("tests/motion/SceneTest.cpp", "layer motion may not include layer rigid (through tests/support/Internals.h)"),
+        ]
+        for path, message in cases:
+            with self.subTest(path=path):
+                self.write(path, '#include "support/Scene.h"\n')
+                problems = check_layers.check(self.root)
+                os.remove(os.path.join(self.root, path))
+                if message is None:
+                    self.assertEqual(problems, [])
+                else:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertTrue(problems[0].startswith(f"{path}:1: "), problems)
+                    self.assertIn(message, problems[0])
 
 
 if __name__ == "__main__":

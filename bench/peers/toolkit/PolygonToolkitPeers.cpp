@@ -1,4 +1,4 @@
-// Our polygon toolkit beside the Debian-packaged peer engine's marching
+// Our polygon toolkit beside the second peer engine's marching
 // squares and polylines (cpMarch.h, cpPolyline.h): marching squares over a
 // 256 x 256 circle field, simplification and convex decomposition of the
 // traced outline, and our convex decomposition of a 1,000-vertex star and of

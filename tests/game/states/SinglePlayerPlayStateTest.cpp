@@ -21,7 +21,7 @@
 #include "orb/util/OrbPoint.h"
 #include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresSingle.h"
-#include "support/game/TemporaryStore.h"
+#include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
 #include "utilities/Globals.h"
 #include "utilities/HighScoreObject.h"

@@ -14,7 +14,7 @@
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
 #include "support/TraceCapture.h"
-#include "support/game/TemporaryStore.h"
+#include "support/platform/TemporaryStore.h"
 #include "utilities/CustomDebugger.h"
 #include "utilities/Globals.h"
 #include "utilities/HighScoreObject.h"

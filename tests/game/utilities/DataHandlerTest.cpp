@@ -5,7 +5,7 @@
 
 #include "core/Record.h"
 #include "support/TraceCapture.h"
-#include "support/game/TemporaryStore.h"
+#include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
 #include "utilities/HighScoreObject.h"
 

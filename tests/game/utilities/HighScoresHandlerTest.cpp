@@ -12,7 +12,7 @@
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
 #include "support/TraceCapture.h"
-#include "support/game/TemporaryStore.h"
+#include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
 #include "utilities/HighScoreObject.h"
 #include "utilities/HighScoresHandler.h"

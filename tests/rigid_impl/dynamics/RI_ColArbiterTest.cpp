@@ -44,7 +44,9 @@ protected:
         EXPECT_EQ(a.firstContact, a.contacts->begin());
         EXPECT_EQ(a.contacts->length, static_cast<int32_t>(out.size()));
         EXPECT_EQ(a.c1, a.oc1 ? &a.oc1->inner : nullptr);
-        if (a.hpc2) EXPECT_EQ(a.c2, &a.oc2->inner);
+        if (a.hpc2) {
+            EXPECT_EQ(a.c2, &a.oc2->inner);
+        }
         return out;
     }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/Error.h"
 #include "core/Number.h"
@@ -61,8 +62,8 @@ core::Ref<PxBitmapFont> PxBitmapFont::fetch(const std::string& key) {
 }
 
 void PxBitmapFont::clearStorage() {
-    std::map<std::string, core::Ref<PxBitmapFont>> stored;
-    stored.swap(_storedFonts);
+    const std::map<std::string, core::Ref<PxBitmapFont>> stored = std::move(_storedFonts);
+    _storedFonts.clear();
     for (const auto& [key, font] : stored)
         if (font) font->dispose();
 }

@@ -12,7 +12,7 @@
 #include "platform/system/Application.h"
 #include "support/HeadlessGame.h"
 #include "support/TraceCapture.h"
-#include "support/game/TemporaryStore.h"
+#include "support/platform/TemporaryStore.h"
 
 namespace window_test {
 
