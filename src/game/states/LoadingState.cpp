@@ -166,10 +166,16 @@ void LoadingState::create() {
 }
 
 void LoadingState::barFilled() {
+    // The bar fills on the platform clock, the fade-in runs on the engine's
+    // steps: on a slow machine it may not be over yet, and a fade-out that
+    // waited for it would never start. The fade-out takes its place.
     core::WeakRef<LoadingState> self(this);
-    orb::OrbG::camera->fade(loading_screen::kOpaqueBlack, FADE_OUT_SECONDS, false, [self] {
-        if (core::Ref<LoadingState> state = self.lock()) state->fadedOut();
-    });
+    orb::OrbG::camera->fade(
+        loading_screen::kOpaqueBlack, FADE_OUT_SECONDS, false,
+        [self] {
+            if (core::Ref<LoadingState> state = self.lock()) state->fadedOut();
+        },
+        true);
 }
 
 void LoadingState::fadedOut() {

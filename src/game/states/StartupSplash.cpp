@@ -40,11 +40,18 @@ void StartupSplash::fadeOut() {
         handOver();
         return;
     }
+    // The timer runs on the platform clock, the fade-in on the engine's
+    // steps, which are cut short on a slow machine: the fade-in may still
+    // run when the timer fires. The fade-out takes its place (a fade-out
+    // that waited for it would never start, and the splash would stay).
     core::WeakRef<StartupSplash> weakSelf(this);
-    orb::OrbG::camera->fade(FADE_COLOR, FADE_SECONDS, false, [weakSelf] {
-        core::Ref<StartupSplash> self = weakSelf.lock();
-        if (self && !self->_destroyed) self->handOver();
-    });
+    orb::OrbG::camera->fade(
+        FADE_COLOR, FADE_SECONDS, false,
+        [weakSelf] {
+            core::Ref<StartupSplash> self = weakSelf.lock();
+            if (self && !self->_destroyed) self->handOver();
+        },
+        true);
 }
 
 void StartupSplash::destroy() {

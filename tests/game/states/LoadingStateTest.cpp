@@ -107,6 +107,17 @@ TEST_F(LoadingStateTest, TheBarFillsInFourSecondsThenTheScreenFadesAndTheMatchCo
     EXPECT_EQ(dynamic_cast<states::SinglePlayerPlayState*>(game->_state.get()), nullptr);
 }
 
+// A slow machine draws two frames a second and the engine runs one step of
+// 1/60 s per frame: the fade-in, on the steps, is not over when the bar,
+// on the platform clock, is full. The fade-out takes its place, and the
+// match comes once it is over.
+TEST_F(LoadingStateTest, OnASlowMachineTheMatchStillComesAFadeAfterTheFullBar) {
+    enterLoading();
+    // Four seconds of bar, then 18 steps of fade.
+    while (seconds() < 4 + 20 * 0.5) world.frame(500);
+    EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
+}
+
 TEST_F(LoadingStateTest, TheModeFlagChoosesTheMatch) {
     for (bool single : {false, true}) {
         SCOPED_TRACE(single ? "single-player" : "multiplayer");

@@ -57,9 +57,9 @@ public:
     StartupRun(const StartupRun&) = delete;
     StartupRun& operator=(const StartupRun&) = delete;
 
-    void frame() {
-        world.frame(16);
-        _ms += 16;
+    void frame(uint64_t ms = 16) {
+        world.frame(ms);
+        _ms += ms;
         const std::string now = game->_state ? game->_state->classInfo().name() : "";
         if (entered.empty() || entered.back().state != now) entered.push_back({now, seconds()});
     }
@@ -143,6 +143,24 @@ TEST(StartupSplashTest, TwoSplashesOfTwoSecondsBetweenFadesLeadToTheNameEntry) {
                                      {utilities::Sound::menuRandom4, 0.7, false, true},
                                      {utilities::Sound::splashYav, 0.7, false, true},
                                  }));
+}
+
+// A slow machine draws a few frames a second, and the engine runs one step
+// of 1/60 s per frame: the fades, on the steps, take longer than the timers
+// on the platform clock. A fade-in still running when the splash's time is
+// up gives way to the fade-out, and each splash ends.
+TEST(StartupSplashTest, OnASlowMachineEachSplashEndsAFadeAfterItsTime) {
+    for (uint64_t frameMs : {100, 250, 700}) {
+        SCOPED_TRACE(frameMs);
+        StartupRun run;
+        // Two seconds shown, then a fade of 0.3 s: 18 steps, one a frame.
+        const double splash = 2.0 + 20 * static_cast<double>(frameMs) / 1000;
+        while (run.seconds() < 2 * splash + 1) run.frame(frameMs);
+        EXPECT_EQ(run.states(),
+                  (std::vector<std::string>{"states.SplashQuentarlo", "states.SplashYav", "states.EnterNameState"}));
+        EXPECT_LE(run.arrival("states.SplashYav"), splash);
+        EXPECT_LE(run.arrival("states.EnterNameState"), 2 * splash);
+    }
 }
 
 TEST(StartupSplashTest, TheSecondSplashPlaysItsSoundAQuarterSecondIn) {
