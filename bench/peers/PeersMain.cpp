@@ -321,6 +321,7 @@ int main(int argc, char** argv) {
     scenes.push_back(sensorArena(4, 1000));
     scenes.push_back(pivotChain(100));
     scenes.push_back(plankBridge(40, 40));
+    scenes.push_back(ragdolls(50));
     scenes.push_back(softCloth(30, 30));
 
     std::printf("Physics engines side by side: %d steps of 1/60 s per scene; milliseconds per step over steps %d-%d\n",
@@ -357,7 +358,8 @@ int main(int argc, char** argv) {
         "box2d's distance joint with a stiffness and damping (its limits out of reach) and chipmunk's damped "
         "spring, both of the stiffness and damping that give the same frequency and damping ratio on the pair's "
         "reduced mass; jointed bodies never touch each other in any engine",
-        "joint stability: the widest gap at a pivot (chain, bridge) or the most a distance joint is stretched "
+        "joint stability: the widest gap at a pivot (chain, bridge, ragdolls) or the most a distance joint is "
+        "stretched "
         "past its length (cloth), in units, after 600 steps"};
     std::vector<SummaryRow> summary;
     for (const SceneDescription& description : scenes) {

@@ -177,6 +177,7 @@ TEST(SceneDescription, JointedScenesJoinTheirBodies) {
     const Case cases[] = {{pivotChain(100), 101, 100},
                           {plankBridge(40, 40), 81, 41},
                           {softCloth(30, 30), 900, 2 * 30 * 29},
+                          {ragdolls(20), 1 + 20 * 10, 20 * 9},
                           {jointSampler(), 34, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene.name);

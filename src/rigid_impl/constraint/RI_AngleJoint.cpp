@@ -19,7 +19,7 @@ namespace rigid_impl::constraint {
 
 namespace jm = joint_math;
 
-RI_AngleJoint::RI_AngleJoint() : jMax(RI_Const::POSINF()) {}
+RI_AngleJoint::RI_AngleJoint() : jMax(RI_Const::POSINF()) { kind = RI_JointKind::Angle; }
 
 RI_AngleJoint::~RI_AngleJoint() = default;
 

@@ -16,7 +16,7 @@ class AngleJoint;
 
 namespace rigid_impl::constraint {
 
-class RI_AngleJoint : public RI_Constraint {
+class RI_AngleJoint final : public RI_Constraint {
 public:
     RI_AngleJoint();
     ~RI_AngleJoint() override;

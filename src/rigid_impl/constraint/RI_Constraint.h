@@ -52,6 +52,11 @@ namespace rigid_impl::constraint {
 
 class RI_CopyHelper;
 
+// The kind of a built-in joint, on which the solver's iterations dispatch
+// with one switch instead of a virtual call per joint; Other for any other
+// constraint, which is called through its virtual functions.
+enum class RI_JointKind : uint8_t { Other, Pivot, Distance, Weld, Line, Angle, Pulley, Motor };
+
 class RI_Constraint : public core::Object {
 public:
     using CopyTable = std::vector<core::Ref<RI_CopyHelper>>;
@@ -82,6 +87,8 @@ public:
     bool ignore = false;
     // Velocity-only: never given position iterations.
     bool velocity_ = false;
+    // Set once by the joint's constructor.
+    RI_JointKind kind = RI_JointKind::Other;
     core::Ref<util::RIList_RI_CbType> cbTypes;
     core::Ref<callbacks::RI_CbSet> cbSet;
     core::Ref<rigid::callbacks::CbTypeList> wrap_cbTypes;

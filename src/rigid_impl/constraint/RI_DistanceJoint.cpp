@@ -19,7 +19,7 @@ namespace rigid_impl::constraint {
 
 namespace jm = joint_math;
 
-RI_DistanceJoint::RI_DistanceJoint() : jMax(RI_Const::POSINF()) {}
+RI_DistanceJoint::RI_DistanceJoint() : jMax(RI_Const::POSINF()) { kind = RI_JointKind::Distance; }
 
 RI_DistanceJoint::~RI_DistanceJoint() {
     geom::RI_Vec2::detachHooks(wrap_a1);

@@ -19,7 +19,7 @@ class DistanceJoint;
 
 namespace rigid_impl::constraint {
 
-class RI_DistanceJoint : public RI_Constraint {
+class RI_DistanceJoint final : public RI_Constraint {
 public:
     RI_DistanceJoint();
     ~RI_DistanceJoint() override;

@@ -20,7 +20,9 @@ namespace rigid_impl::constraint {
 
 namespace jm = joint_math;
 
-RI_LineJoint::RI_LineJoint() : jointMin(RI_Const::NEGINF()), jointMax(RI_Const::POSINF()), jMax(RI_Const::POSINF()) {}
+RI_LineJoint::RI_LineJoint() : jointMin(RI_Const::NEGINF()), jointMax(RI_Const::POSINF()), jMax(RI_Const::POSINF()) {
+    kind = RI_JointKind::Line;
+}
 
 RI_LineJoint::~RI_LineJoint() {
     geom::RI_Vec2::detachHooks(wrap_a1);

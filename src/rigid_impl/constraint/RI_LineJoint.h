@@ -19,7 +19,7 @@ class LineJoint;
 
 namespace rigid_impl::constraint {
 
-class RI_LineJoint : public RI_Constraint {
+class RI_LineJoint final : public RI_Constraint {
 public:
     RI_LineJoint();
     ~RI_LineJoint() override;

@@ -9,7 +9,10 @@
 
 namespace rigid_impl::constraint {
 
-RI_MotorJoint::RI_MotorJoint() { velocity_ = true; }
+RI_MotorJoint::RI_MotorJoint() {
+    kind = RI_JointKind::Motor;
+    velocity_ = true;
+}
 
 RI_MotorJoint::~RI_MotorJoint() = default;
 

@@ -16,7 +16,7 @@ class MotorJoint;
 
 namespace rigid_impl::constraint {
 
-class RI_MotorJoint : public RI_Constraint {
+class RI_MotorJoint final : public RI_Constraint {
 public:
     RI_MotorJoint();
     ~RI_MotorJoint() override;

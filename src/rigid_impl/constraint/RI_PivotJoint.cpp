@@ -17,7 +17,7 @@ namespace rigid_impl::constraint {
 
 namespace jm = joint_math;
 
-RI_PivotJoint::RI_PivotJoint() : jMax(RI_Const::POSINF()) {}
+RI_PivotJoint::RI_PivotJoint() : jMax(RI_Const::POSINF()) { kind = RI_JointKind::Pivot; }
 
 RI_PivotJoint::~RI_PivotJoint() {
     // Views the program still holds must not call back into a joint that is gone.

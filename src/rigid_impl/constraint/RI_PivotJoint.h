@@ -26,7 +26,7 @@ class RI_Vec2;
 
 namespace rigid_impl::constraint {
 
-class RI_PivotJoint : public RI_Constraint {
+class RI_PivotJoint final : public RI_Constraint {
 public:
     RI_PivotJoint();
     ~RI_PivotJoint() override;

@@ -21,7 +21,7 @@ namespace rigid_impl::constraint {
 
 namespace jm = joint_math;
 
-RI_PulleyJoint::RI_PulleyJoint() : jMax(RI_Const::POSINF()) {}
+RI_PulleyJoint::RI_PulleyJoint() : jMax(RI_Const::POSINF()) { kind = RI_JointKind::Pulley; }
 
 RI_PulleyJoint::~RI_PulleyJoint() {
     for (auto* view : {&wrap_a1, &wrap_a2, &wrap_a3, &wrap_a4}) geom::RI_Vec2::detachHooks(*view);

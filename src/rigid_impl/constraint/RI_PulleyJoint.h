@@ -18,7 +18,7 @@ class PulleyJoint;
 
 namespace rigid_impl::constraint {
 
-class RI_PulleyJoint : public RI_Constraint {
+class RI_PulleyJoint final : public RI_Constraint {
 public:
     RI_PulleyJoint();
     ~RI_PulleyJoint() override;

@@ -42,7 +42,7 @@ jm::Sym3 weldMass(const phys::RI_Body& p, double r1x, double r1y, const phys::RI
 
 }  // namespace
 
-RI_WeldJoint::RI_WeldJoint() : jMax(RI_Const::POSINF()) {}
+RI_WeldJoint::RI_WeldJoint() : jMax(RI_Const::POSINF()) { kind = RI_JointKind::Weld; }
 
 RI_WeldJoint::~RI_WeldJoint() {
     geom::RI_Vec2::detachHooks(wrap_a1);

@@ -17,7 +17,7 @@ class WeldJoint;
 
 namespace rigid_impl::constraint {
 
-class RI_WeldJoint : public RI_Constraint {
+class RI_WeldJoint final : public RI_Constraint {
 public:
     RI_WeldJoint();
     ~RI_WeldJoint() override;

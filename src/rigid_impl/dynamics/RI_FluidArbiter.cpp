@@ -125,34 +125,12 @@ double dragTerm(const RI_Shape& s, double f, double dx, double dy) {
     return sum / lengths;
 }
 
-}  // namespace
-
-void RI_FluidArbiter::ri_preStep(double gravityx, double gravityy, double dt) {
-    if (pre_dt == -1) pre_dt = dt;
-    const double ratio = dt / pre_dt;
-    pre_dt = dt;
-
-    RI_Body& a = *b1;
-    RI_Body& b = *b2;
-    const RI_Shape& sh1 = *ws1;
-    const RI_Shape& sh2 = *ws2;
-    r1x = centroidx - a.posx;
-    r1y = centroidy - a.posy;
-    r2x = centroidx - b.posx;
-    r2y = centroidy - b.posy;
-
-    double g1x, g1y, g2x, g2y;
-    gravityOf(sh1, gravityx, gravityy, g1x, g1y);
-    gravityOf(sh2, gravityx, gravityy, g2x, g2y);
-
-    // Buoyancy, from the displaced masses of the fluid sides.
-    const bool f1 = sh1.fluidEnabled;
-    const bool f2 = sh2.fluidEnabled;
-    const double area = overlap;
-    const double m1 = f1 ? area * sh1.fluidProperties->density : 0;
-    const double m2 = f2 ? area * sh2.fluidProperties->density : 0;
-    double bx = 0;
-    double by = 0;
+// The buoyancy force between the shapes, from the displaced masses m1 and m2
+// of their fluid sides (f1, f2) under their gravities g1 and g2.
+void buoyancyForce(const RI_Shape& sh1, const RI_Shape& sh2, bool f1, bool f2, double m1, double m2, double g1x,
+                   double g1y, double g2x, double g2y, double& bx, double& by) {
+    bx = 0;
+    by = 0;
     if (f1 && f2) {
         const double mass = m1 + m2;
         if (m1 > m2) {
@@ -183,6 +161,60 @@ void RI_FluidArbiter::ri_preStep(double gravityx, double gravityy, double dt) {
         bx = -m1 * g1x;
         by = -m1 * g1y;
     }
+}
+
+// The inverse of the 2 x 2 effective mass of the two bodies at the arms r1
+// and r2, as its entries (ia, ib; ib, ic); zero where it has none.
+void inverseLinearMass(const RI_Body& a, const RI_Body& b, double r1x, double r1y, double r2x, double r2y, double& ia,
+                       double& ib, double& ic) {
+    const double m = a.smass + b.smass;
+    double kxx = m;
+    double kxy = 0;
+    double kyy = m;
+    if (a.sinertia != 0) {
+        const double s = a.sinertia;
+        kxx += s * r1y * r1y;
+        kxy -= s * r1x * r1y;
+        kyy += s * r1x * r1x;
+    }
+    if (b.sinertia != 0) {
+        const double s = b.sinertia;
+        kxx += s * r2y * r2y;
+        kxy -= s * r2x * r2y;
+        kyy += s * r2x * r2x;
+    }
+    const double det = kxx * kyy - kxy * kxy;
+    if (std::isnan(det)) {
+        ia = 0;
+        ib = 0;
+        ic = 0;
+    } else if (det != 0) {
+        ia = kyy / det;
+        ib = -kxy / det;
+        ic = kxx / det;
+    } else {
+        ia = kxx != 0 ? 1 / kxx : 0;
+        ib = 0;
+        ic = kyy != 0 ? 1 / kyy : 0;
+    }
+}
+
+}  // namespace
+
+// Buoyancy, from the displaced masses of the fluid sides.
+void RI_FluidArbiter::applyBuoyancy(double g1x, double g1y, double g2x, double g2y, double dt) {
+    RI_Body& a = *b1;
+    RI_Body& b = *b2;
+    const RI_Shape& sh1 = *ws1;
+    const RI_Shape& sh2 = *ws2;
+    const bool f1 = sh1.fluidEnabled;
+    const bool f2 = sh2.fluidEnabled;
+    const double area = overlap;
+    const double m1 = f1 ? area * sh1.fluidProperties->density : 0;
+    const double m2 = f2 ? area * sh2.fluidProperties->density : 0;
+    double bx;
+    double by;
+    buoyancyForce(sh1, sh2, f1, f2, m1, m2, g1x, g1y, g2x, g2y, bx, by);
     buoyx = bx * dt;
     buoyy = by * dt;
     if (a.type == RI_Flags::id_BodyType_DYNAMIC) {
@@ -195,7 +227,113 @@ void RI_FluidArbiter::ri_preStep(double gravityx, double gravityy, double dt) {
         b.vely += buoyy * b.imass;
         b.angvel += (r2x * buoyy - r2y * buoyx) * b.iinertia;
     }
+}
 
+// Angular drag.
+void RI_FluidArbiter::prepareAngularDrag(double visc1, double visc2, double dt) {
+    const RI_Body& a = *b1;
+    const RI_Body& b = *b2;
+    RI_Shape& shape1 = *ws1;
+    RI_Shape& shape2 = *ws2;
+    const bool f1 = shape1.fluidEnabled;
+    const bool f2 = shape2.fluidEnabled;
+    const double area = overlap;
+    double torque = 0;
+    if (f1) {
+        shape2.validate_angDrag();
+        torque += visc1 * shape2.angDrag * area / shape2.area;
+    }
+    if (f2) {
+        shape1.validate_angDrag();
+        torque += visc2 * shape1.angDrag * area / shape1.area;
+    }
+    if (torque != 0) {
+        const double inertias = a.sinertia + b.sinertia;
+        const double w = inertias != 0 ? 1 / inertias : 0;
+        const double omega = 2 * RI_Const::PI * (torque * 0.0004) * dt;
+        const double gamma = 1 / ((2 + omega) * omega);
+        const double k = 1 / (gamma + 1);
+        agamma = gamma * k;
+        wMass = k * w;
+    } else {
+        wMass = 0;
+        agamma = 0;
+    }
+}
+
+// The direction of the flow: the second body's velocity relative to the
+// first at the centroid, kept while too slow to tell.
+void RI_FluidArbiter::followFlow() {
+    const RI_Body& a = *b1;
+    const RI_Body& b = *b2;
+    const double wa = a.angvel + a.kinangvel;
+    const double wb = b.angvel + b.kinangvel;
+    const double vx = (b.velx + b.kinvelx - wb * r2y) - (a.velx + a.kinvelx - wa * r1y);
+    const double vy = (b.vely + b.kinvely + wb * r2x) - (a.vely + a.kinvely + wa * r1x);
+    const double eps = rigid::Config::epsilon;
+    const double speed2 = vx * vx + vy * vy;
+    if (!(eps * eps > speed2)) {
+        const double speed = std::sqrt(speed2);
+        nx = vx / speed;
+        ny = vy / speed;
+    }
+}
+
+// Linear drag. Each solid side moves through the fluid along its own
+// velocity relative to it: the second shape along the flow direction, the
+// first against it.
+void RI_FluidArbiter::prepareLinearDrag(double visc1, double visc2, double dt) {
+    const RI_Body& a = *b1;
+    const RI_Body& b = *b2;
+    const RI_Shape& shape1 = *ws1;
+    const RI_Shape& shape2 = *ws2;
+    const bool f1 = shape1.fluidEnabled;
+    const bool f2 = shape2.fluidEnabled;
+    const double area = overlap;
+    double lin = 0;
+    if (f1) lin += dragTerm(shape2, -(visc1 * area) / shape2.area, nx, ny);
+    if (f2) lin += dragTerm(shape1, -(visc2 * area) / shape1.area, -nx, -ny);
+    if (lin != 0) {
+        double ia;
+        double ib;
+        double ic;
+        inverseLinearMass(a, b, r1x, r1y, r2x, r2y, ia, ib, ic);
+        const double omega = 2 * RI_Const::PI * lin * dt;
+        const double gamma = 1 / ((2 + omega) * omega);
+        const double k = 1 / (gamma + 1);
+        lgamma = gamma * k;
+        vMassa = ia * k;
+        vMassb = ib * k;
+        vMassc = ic * k;
+    } else {
+        lgamma = 0;
+        vMassa = 0;
+        vMassb = 0;
+        vMassc = 0;
+    }
+}
+
+void RI_FluidArbiter::ri_preStep(double gravityx, double gravityy, double dt) {
+    if (pre_dt == -1) pre_dt = dt;
+    const double ratio = dt / pre_dt;
+    pre_dt = dt;
+
+    const RI_Body& a = *b1;
+    const RI_Body& b = *b2;
+    const RI_Shape& sh1 = *ws1;
+    const RI_Shape& sh2 = *ws2;
+    r1x = centroidx - a.posx;
+    r1y = centroidy - a.posy;
+    r2x = centroidx - b.posx;
+    r2y = centroidy - b.posy;
+
+    double g1x, g1y, g2x, g2y;
+    gravityOf(sh1, gravityx, gravityy, g1x, g1y);
+    gravityOf(sh2, gravityx, gravityy, g2x, g2y);
+    applyBuoyancy(g1x, g1y, g2x, g2y, dt);
+
+    const bool f1 = sh1.fluidEnabled;
+    const bool f2 = sh2.fluidEnabled;
     const double visc1 = f1 ? sh1.fluidProperties->viscosity : 0;
     const double visc2 = f2 ? sh2.fluidProperties->viscosity : 0;
     if (!((f1 && visc1 != 0) || (f2 && visc2 != 0))) {
@@ -205,99 +343,9 @@ void RI_FluidArbiter::ri_preStep(double gravityx, double gravityy, double dt) {
         dampy = 0;
     } else {
         nodrag = false;
-        RI_Shape& shape1 = *ws1;
-        RI_Shape& shape2 = *ws2;
-
-        // Angular drag.
-        double torque = 0;
-        if (f1) {
-            shape2.validate_angDrag();
-            torque += visc1 * shape2.angDrag * area / shape2.area;
-        }
-        if (f2) {
-            shape1.validate_angDrag();
-            torque += visc2 * shape1.angDrag * area / shape1.area;
-        }
-        if (torque != 0) {
-            const double inertias = a.sinertia + b.sinertia;
-            const double w = inertias != 0 ? 1 / inertias : 0;
-            const double omega = 2 * RI_Const::PI * (torque * 0.0004) * dt;
-            const double gamma = 1 / ((2 + omega) * omega);
-            const double k = 1 / (gamma + 1);
-            agamma = gamma * k;
-            wMass = k * w;
-        } else {
-            wMass = 0;
-            agamma = 0;
-        }
-
-        // The direction of the flow: the second body's velocity relative to
-        // the first at the centroid, kept while too slow to tell.
-        const double wa = a.angvel + a.kinangvel;
-        const double wb = b.angvel + b.kinangvel;
-        const double vx = (b.velx + b.kinvelx - wb * r2y) - (a.velx + a.kinvelx - wa * r1y);
-        const double vy = (b.vely + b.kinvely + wb * r2x) - (a.vely + a.kinvely + wa * r1x);
-        const double eps = rigid::Config::epsilon;
-        const double speed2 = vx * vx + vy * vy;
-        if (!(eps * eps > speed2)) {
-            const double speed = std::sqrt(speed2);
-            nx = vx / speed;
-            ny = vy / speed;
-        }
-
-        // Linear drag. Each solid side moves through the fluid along its own
-        // velocity relative to it: the second shape along the flow
-        // direction, the first against it.
-        double lin = 0;
-        if (f1) lin += dragTerm(shape2, -(visc1 * area) / shape2.area, nx, ny);
-        if (f2) lin += dragTerm(shape1, -(visc2 * area) / shape1.area, -nx, -ny);
-        if (lin != 0) {
-            const double m = a.smass + b.smass;
-            double kxx = m;
-            double kxy = 0;
-            double kyy = m;
-            if (a.sinertia != 0) {
-                const double s = a.sinertia;
-                kxx += s * r1y * r1y;
-                kxy -= s * r1x * r1y;
-                kyy += s * r1x * r1x;
-            }
-            if (b.sinertia != 0) {
-                const double s = b.sinertia;
-                kxx += s * r2y * r2y;
-                kxy -= s * r2x * r2y;
-                kyy += s * r2x * r2x;
-            }
-            const double det = kxx * kyy - kxy * kxy;
-            double ia;
-            double ib;
-            double ic;
-            if (std::isnan(det)) {
-                ia = 0;
-                ib = 0;
-                ic = 0;
-            } else if (det != 0) {
-                ia = kyy / det;
-                ib = -kxy / det;
-                ic = kxx / det;
-            } else {
-                ia = kxx != 0 ? 1 / kxx : 0;
-                ib = 0;
-                ic = kyy != 0 ? 1 / kyy : 0;
-            }
-            const double omega = 2 * RI_Const::PI * lin * dt;
-            const double gamma = 1 / ((2 + omega) * omega);
-            const double k = 1 / (gamma + 1);
-            lgamma = gamma * k;
-            vMassa = ia * k;
-            vMassb = ib * k;
-            vMassc = ic * k;
-        } else {
-            lgamma = 0;
-            vMassa = 0;
-            vMassb = 0;
-            vMassc = 0;
-        }
+        prepareAngularDrag(visc1, visc2, dt);
+        followFlow();
+        prepareLinearDrag(visc1, visc2, dt);
     }
     // The accumulated drag impulses follow a change of the step length.
     dampx *= ratio;

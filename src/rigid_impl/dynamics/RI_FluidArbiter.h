@@ -104,6 +104,13 @@ public:
     }
     // The same with the world's gravity given.
     void ri_preStep(double gravityx, double gravityy, double dt);
+    // ri_preStep's stages: the buoyancy applied to the bodies (under each
+    // shape's gravity), then, where a fluid side has a viscosity, the angular
+    // drag's mass, the flow direction and the linear drag's mass.
+    void applyBuoyancy(double g1x, double g1y, double g2x, double g2y, double dt);
+    void prepareAngularDrag(double visc1, double visc2, double dt);
+    void followFlow();
+    void prepareLinearDrag(double visc1, double visc2, double dt);
     void warmStart() noexcept;
     void applyImpulseVel() noexcept;
 

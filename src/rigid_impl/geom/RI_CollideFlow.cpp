@@ -461,28 +461,28 @@ struct Crossing {
     }
 };
 
-bool flowCirclePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
+// How a circle lies against a polygon's edges.
+enum class CircleReach {
+    Apart,   // beyond an edge, or with a depth that is not a number
+    Inside,  // reaching across no edge: wholly inside
+    Across,  // reaching across the edges flagged
+};
+
+// E: the edges of P the circle (centre q, radius r) reaches across; deepest:
+// the edge the centre lies deepest behind.
+CircleReach reachedEdges(const FlowPolygon& P, double qx, double qy, double r, std::vector<char>& E, int32_t& deepest) {
     const double eps = rigid::Config::epsilon;
-    const double qx = s1->worldCOMx;
-    const double qy = s1->worldCOMy;
-    const double r = s1->circle->radius;
-    const double rr = r * r;
-    FlowPolygon& P = flowB;
-    P.load(*s2->polygon);
     const int32_t n = P.size();
-    if (n < 3) return false;
-    // E: the edges the circle reaches across.
-    std::vector<char>& E = flowEdgeFlags;
     E.assign(n, 0);
     // The search for the deepest edge starts below every number, not at
     // -LARGE: a circle whose radius passes LARGE puts every edge's depth
     // below -LARGE, and the corner test needs an edge.
-    int32_t deepest = -1;
+    deepest = -1;
     double most = RI_Const::NEGINF();
     for (int32_t k = 0; k < n; ++k) {
         const RI_Edge& e = *P.edges[k];
         const double nq = e.gnormx * qx + e.gnormy * qy;
-        if (nq > e.gprojection + r) return false;
+        if (nq > e.gprojection + r) return CircleReach::Apart;
         if (nq + r > eps + e.gprojection) E[k] = 1;
         const double s = nq - (e.gprojection + r);
         if (s > most) {
@@ -490,36 +490,43 @@ bool flowCirclePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
             deepest = k;
         }
     }
-    if (std::find(E.begin(), E.end(), 1) == E.end()) return report(arb, s1->area, qx, qy);
+    if (std::find(E.begin(), E.end(), 1) == E.end()) return CircleReach::Inside;
     // An edge the circle reaches has a depth that is a number, unless its
     // sums overflowed to infinities: no overlap is measured then.
-    if (deepest < 0) return false;
+    return deepest < 0 ? CircleReach::Apart : CircleReach::Across;
+}
 
-    // The centre beyond a corner of the deepest edge, farther than r from it.
-    {
-        const RI_Edge& e = *P.edges[deepest];
-        const RI_Vec2& a = *P.verts[deepest];
-        const RI_Vec2& b = *P.verts[P.after(deepest)];
-        const double tq = tau(e, qx, qy);
-        const double ta = tau(e, a.x, a.y);
-        if (ta >= tq && rr < distanceSq(a.x, a.y, qx, qy)) return false;
-        if (ta < tq && tq >= tau(e, b.x, b.y) && rr < distanceSq(b.x, b.y, qx, qy)) return false;
-    }
+// The centre lies beyond a corner of the deepest edge, farther than r from it.
+bool beyondCorner(const FlowPolygon& P, int32_t deepest, double qx, double qy, double rr) {
+    const RI_Edge& e = *P.edges[deepest];
+    const RI_Vec2& a = *P.verts[deepest];
+    const RI_Vec2& b = *P.verts[P.after(deepest)];
+    const double tq = tau(e, qx, qy);
+    const double ta = tau(e, a.x, a.y);
+    if (ta >= tq && rr < distanceSq(a.x, a.y, qx, qy)) return true;
+    return ta < tq && tq >= tau(e, b.x, b.y) && rr < distanceSq(b.x, b.y, qx, qy);
+}
 
-    // I: the vertices inside the circle.
+// Flags the vertices of P inside the circle; answers the last of them (-1
+// for none).
+int32_t flagVerticesInside(FlowPolygon& P, double qx, double qy, double rr) {
     std::vector<char>& I = P.flag;
     int32_t lastInside = -1;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < P.size(); ++i) {
         I[i] = rr >= distanceSq(P.verts[i]->x, P.verts[i]->y, qx, qy) ? 1 : 0;
         if (I[i]) lastInside = i;
     }
-    if (std::find(I.begin(), I.end(), 0) == I.end()) return wholeShape(arb, s2);
+    return lastInside;
+}
 
-    RIList_RI_Vec2& poly = *RI_Collide::flowpoly;
-    RIList_RI_Vec2& segs = *RI_Collide::flowsegs;
-    FlowBoundary::empty(poly);
-    segs.clear();
-    FlowBoundary walk(poly);
+// Walks the boundary of the region the circle and P share into walk: the
+// vertices inside the circle, the crossings of the edges E with it, and
+// each arc between two points as its chord's ends in segs.
+void walkCircleRegion(const FlowPolygon& P, const std::vector<char>& E, int32_t lastInside, double qx, double qy,
+                      double r, FlowBoundary& walk, RIList_RI_Vec2& segs) {
+    const double eps = rigid::Config::epsilon;
+    const int32_t n = P.size();
+    const std::vector<char>& I = P.flag;
     // Mode 1 walks vertices inside the circle, mode 2 the edges outside it.
     bool inCircle = lastInside >= 0;
     int32_t c = inCircle ? lastInside : 0;
@@ -596,7 +603,12 @@ bool flowCirclePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
             if (two) walk.addPoint(a.x + t2 * x.dx, a.y + t2 * x.dy);
         }
     }
+}
 
+// Measures the region walked (its polygon plus the circular segments over
+// its chords in segs) and reports it to arb; true when it flows.
+bool reportCircleRegion(const FlowPolygon& P, const RI_Shape* s1, int32_t lastInside, double qx, double qy, double r,
+                        FlowBoundary& walk, RIList_RI_Vec2& segs, RI_FluidArbiter* arb) {
     bool flows = false;
     const int32_t count = walk.count();
     if (count == 1) {
@@ -635,6 +647,33 @@ bool flowCirclePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
         }
         flows = area > 0 && report(arb, area, mx / area, my / area);
     }
+    return flows;
+}
+
+bool flowCirclePolygon(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
+    const double qx = s1->worldCOMx;
+    const double qy = s1->worldCOMy;
+    const double r = s1->circle->radius;
+    const double rr = r * r;
+    FlowPolygon& P = flowB;
+    P.load(*s2->polygon);
+    if (P.size() < 3) return false;
+    std::vector<char>& E = flowEdgeFlags;
+    int32_t deepest;
+    const CircleReach reach = reachedEdges(P, qx, qy, r, E, deepest);
+    if (reach == CircleReach::Apart) return false;
+    if (reach == CircleReach::Inside) return report(arb, s1->area, qx, qy);
+    if (beyondCorner(P, deepest, qx, qy, rr)) return false;
+    const int32_t lastInside = flagVerticesInside(P, qx, qy, rr);
+    if (std::find(P.flag.begin(), P.flag.end(), 0) == P.flag.end()) return wholeShape(arb, s2);
+
+    RIList_RI_Vec2& poly = *RI_Collide::flowpoly;
+    RIList_RI_Vec2& segs = *RI_Collide::flowsegs;
+    FlowBoundary::empty(poly);
+    segs.clear();
+    FlowBoundary walk(poly);
+    walkCircleRegion(P, E, lastInside, qx, qy, r, walk, segs);
+    const bool flows = reportCircleRegion(P, s1, lastInside, qx, qy, r, walk, segs, arb);
     segs.clear();
     FlowBoundary::empty(poly);
     return flows;

@@ -163,26 +163,8 @@ void RI_Cutter::emitWhole(const RI_GeomVert* P, util::RIList_RI_GeomVert& rets, 
     if (head) tail = rets.insert(tail, head);
 }
 
-void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
-                    util::RIList_RI_GeomVert& rets) {
-    if (!ints) ints = core::make<util::RIList_RI_CutInt>();
-    if (!paths) paths = core::make<util::RIList_RI_CutVert>();
-    util::RINode_RI_GeomVert* tail = rets.head;
-    while (tail && tail->next) tail = tail->next;
-
-    const double nx = ex - px;
-    const double ny = ey - py;
-    const double det = py * nx - px * ny;
-    const double inf = std::numeric_limits<double>::infinity();
-    const double lo = bstart ? 0.0 : -inf;
-    const double hi = bend ? 1.0 : inf;
-
-    // 1. The work ring with each vertex's side: positive to the left of
-    // the direction from the first point to the second.
+RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double nx, double ny, double det, RingSides& sides) {
     RI_CutVert* ret = nullptr;
-    bool anyZero = false;
-    bool allZero = true;
-    bool finite = true;
     const RI_GeomVert* u = P;
     do {
         RI_CutVert* w = RI_CutVert::take();
@@ -191,66 +173,60 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
         w->posy = u->y;
         w->value = (w->posy * nx - ny * w->posx) - det;
         w->positive = w->value > 0;
-        anyZero = anyZero || w->value == 0;
-        allZero = allZero && w->value == 0;
-        finite = finite && std::isfinite(w->value);
+        sides.anyZero = sides.anyZero || w->value == 0;
+        sides.allZero = sides.allZero && w->value == 0;
+        sides.finite = sides.finite && std::isfinite(w->value);
         ret = ri_ringAppend(ret, w);
         u = u->next;
     } while (u != P);
-    auto releaseWork = [&] {
-        RI_CutVert* w = ret;
-        ret->prev->next = nullptr;
-        while (w) {
-            RI_CutVert* following = w->next;
-            w->next = nullptr;
-            RI_CutVert::giveBack(w);
-            w = following;
-        }
-    };
-    if (allZero || !finite) {
-        releaseWork();
-        emitWhole(P, rets, tail);
-        return;
-    }
+    return ret;
+}
 
-    // 2. Runs of vertices on the line take one side: that of both their
-    // neighbours when these agree, else the side on which the polygon lies
-    // just left of the run's first edge.
-    if (anyZero) {
-        RI_CutVert* s = ret;
-        while (s->value == 0) s = s->next;
-        RI_CutVert* a = s;
-        RI_CutVert* i = s->next;
-        const double L = std::sqrt(nx * nx + ny * ny);
-        while (i != s) {
-            if (i->value != 0) {
-                a = i;
-                i = i->next;
-                continue;
-            }
-            RI_CutVert* g = i;
-            while (g->next->value == 0) g = g->next;
-            RI_CutVert* b = g->next;
-            bool side;
-            if (a->value * b->value > 0) {
-                side = a->positive;
-            } else {
-                const RI_CutVert* f = i;
-                const RI_CutVert* h = f->next;
-                side =
-                    cutInside(P, (f->posx + h->posx) * 0.5 - 1e-8 * ny / L, (f->posy + h->posy) * 0.5 + 1e-8 * nx / L);
-            }
-            for (RI_CutVert* x = i;; x = x->next) {
-                x->positive = side;
-                if (x == g) break;
-            }
-            if (b == s) break;
-            a = b;
-            i = b->next;
-        }
+void RI_Cutter::releaseWork(RI_CutVert* ret) {
+    RI_CutVert* w = ret;
+    ret->prev->next = nullptr;
+    while (w) {
+        RI_CutVert* following = w->next;
+        w->next = nullptr;
+        RI_CutVert::giveBack(w);
+        w = following;
     }
+}
 
-    // 3. The walk: a new piece at every change of side within the cut's range.
+void RI_Cutter::sideOnLineRuns(const RI_GeomVert* P, RI_CutVert* ret, double nx, double ny) {
+    RI_CutVert* s = ret;
+    while (s->value == 0) s = s->next;
+    RI_CutVert* a = s;
+    RI_CutVert* i = s->next;
+    const double L = std::sqrt(nx * nx + ny * ny);
+    while (i != s) {
+        if (i->value != 0) {
+            a = i;
+            i = i->next;
+            continue;
+        }
+        RI_CutVert* g = i;
+        while (g->next->value == 0) g = g->next;
+        RI_CutVert* b = g->next;
+        bool side;
+        if (a->value * b->value > 0) {
+            side = a->positive;
+        } else {
+            const RI_CutVert* f = i;
+            const RI_CutVert* h = f->next;
+            side = cutInside(P, (f->posx + h->posx) * 0.5 - 1e-8 * ny / L, (f->posy + h->posy) * 0.5 + 1e-8 * nx / L);
+        }
+        for (RI_CutVert* x = i;; x = x->next) {
+            x->positive = side;
+            if (x == g) break;
+        }
+        if (b == s) break;
+        a = b;
+        i = b->next;
+    }
+}
+
+void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double nx, double ny, double lo, double hi) {
     RI_GeomVert* fst = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(ret->posx, ret->posy));
     RI_GeomVert* c = fst;
     RI_CutVert* firstPath = RI_CutVert::path(c);
@@ -303,8 +279,9 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     // The walk began inside the piece that holds its first vertex.
     cutLink(c->prev, fst);
     unite(firstPath, paths->head->elt.get());
+}
 
-    // 4. Crossings in order along the line, taken in pairs.
+void RI_Cutter::pairCrossings() {
     if (ints->head && ints->head->next)
         ri_mergeSortList(*ints, [](RI_CutInt* p, RI_CutInt* q) { return q->time <= p->time; });
     while (!ints->empty()) {
@@ -350,8 +327,9 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
         RI_CutInt::giveBack(a.get());
         if (b) RI_CutInt::giveBack(b.get());
     }
+}
 
-    // 5. One ring per set of joined pieces, through the set's root.
+void RI_Cutter::emitPieces(util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
     RI_GeomVert* dropped = nullptr;
     util::RINode_RI_GeomVert* firstOut = nullptr;
     for (util::RINode_RI_CutVert* n = paths->head; n; n = n->next) {
@@ -380,10 +358,36 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     }
     for (util::RINode_RI_GeomVert* n = firstOut; n; n = n->next) cutMarkRing(n->elt.get(), false);
     cutReleaseDropped(dropped);
+}
 
-    // 6. The path records and the work ring go back.
+void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
+                    util::RIList_RI_GeomVert& rets) {
+    if (!ints) ints = core::make<util::RIList_RI_CutInt>();
+    if (!paths) paths = core::make<util::RIList_RI_CutVert>();
+    util::RINode_RI_GeomVert* tail = rets.head;
+    while (tail && tail->next) tail = tail->next;
+
+    const double nx = ex - px;
+    const double ny = ey - py;
+    const double det = py * nx - px * ny;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double lo = bstart ? 0.0 : -inf;
+    const double hi = bend ? 1.0 : inf;
+
+    RingSides sides;
+    RI_CutVert* ret = sideRing(P, nx, ny, det, sides);
+    if (sides.allZero || !sides.finite) {
+        releaseWork(ret);
+        emitWhole(P, rets, tail);
+        return;
+    }
+    if (sides.anyZero) sideOnLineRuns(P, ret, nx, ny);
+    walkPieces(ret, px, py, nx, ny, lo, hi);
+    pairCrossings();
+    emitPieces(rets, tail);
+    // The path records and the work ring go back.
     while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());
-    releaseWork();
+    releaseWork(ret);
 }
 
 }  // namespace rigid_impl::geom

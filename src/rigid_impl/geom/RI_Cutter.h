@@ -35,6 +35,31 @@ private:
     // The whole ring, consecutive repeats removed, as one piece.
     static void emitWhole(const RI_GeomVert* P, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
 
+    // What the side pass saw of the ring's vertices against the line.
+    struct RingSides {
+        bool anyZero = false;
+        bool allZero = true;
+        bool finite = true;
+    };
+    // The cut's stages, in the order run takes them.
+    // 1. The work ring with each vertex's side: positive to the left of the
+    // direction (nx, ny) of the line.
+    static RI_CutVert* sideRing(const RI_GeomVert* P, double nx, double ny, double det, RingSides& sides);
+    // 2. Runs of vertices on the line take one side: that of both their
+    // neighbours when these agree, else the side on which the polygon lies
+    // just left of the run's first edge.
+    static void sideOnLineRuns(const RI_GeomVert* P, RI_CutVert* ret, double nx, double ny);
+    // 3. The walk: a new piece at every change of side within the cut's
+    // range [lo, hi]; the pieces go to `paths`, the crossings to `ints`.
+    static void walkPieces(RI_CutVert* ret, double px, double py, double nx, double ny, double lo, double hi);
+    // 4. Crossings in order along the line, taken in pairs.
+    static void pairCrossings();
+    // 5. One ring per set of joined pieces, through the set's root, appended
+    // to rets after tail; the pieces no ring reached go back to the pool.
+    static void emitPieces(util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
+    // The work ring goes back to the pool.
+    static void releaseWork(RI_CutVert* ret);
+
     static inline core::Ref<util::RIList_RI_CutInt> ints;
     static inline core::Ref<util::RIList_RI_CutVert> paths;
 };

@@ -108,6 +108,33 @@ inline Lanes unionPerimeters(const Bounds& leaf, const Bounds& a, const Bounds& 
     return (ys + xs) * 2;
 }
 
+// What one level of an insert's descent weighs at `at`, an internal node:
+// the costs of stopping there and of entering each child, and the unions of
+// the leaf with each child.
+struct Level {
+    RI_AABBNode* child1;
+    RI_AABBNode* child2;
+    Lanes unions;
+    double cost, cost1, cost2;
+};
+
+// The level at `at` for the leaf's box, given the perimeter of their union.
+inline Level weighLevel(const RI_AABBNode* at, const Bounds& leafBox, double combinedArea) noexcept {
+    RI_AABBNode* child1 = at->child1;
+    RI_AABBNode* child2 = at->child2;
+    const double area = at->perimeter;
+    // Stopping here makes a new parent over `at`; every box above it
+    // grows by what the leaf adds to `at`'s box.
+    const double cost = 2 * combinedArea;
+    const double inheritance = 2 * (combinedArea - area);
+    // A child's cost is its union's perimeter, less its own perimeter
+    // when it is internal (a leaf's is 0, and x - 0 is x), plus the
+    // inheritance.
+    const Lanes unions = unionPerimeters(leafBox, child1->box, child2->box);
+    const Lanes costs = (unions - Lanes{child1->perimeter, child2->perimeter}) + inheritance;
+    return Level{child1, child2, unions, cost, costs[0], costs[1]};
+}
+
 }  // namespace
 
 namespace {
@@ -164,31 +191,9 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
                              !std::isnan(leafBox.maxx()) && !std::isnan(leafBox.maxy());
     double carried = 0;
     bool carriedValid = false;
-    // What one level weighs at `node`, an internal node: the costs of
-    // stopping there and of entering each child, and the unions of the
-    // leaf with each child.
-    struct Level {
-        RI_AABBNode* child1;
-        RI_AABBNode* child2;
-        Lanes unions;
-        double cost, cost1, cost2;
-    };
     auto weigh = [&](const RI_AABBNode* at) {
-        RI_AABBNode* child1 = at->child1;
-        RI_AABBNode* child2 = at->child2;
-        const double area = at->perimeter;
-        const double combinedArea = carriedValid ? carried : unionPerimeter(at->box, leafBox);
-        // Stopping here makes a new parent over `at`; every box above it
-        // grows by what the leaf adds to `at`'s box.
-        const double cost = 2 * combinedArea;
-        const double inheritance = 2 * (combinedArea - area);
-        // A child's cost is its union's perimeter, less its own perimeter
-        // when it is internal (a leaf's is 0, and x - 0 is x), plus the
-        // inheritance.
-        const Lanes unions = unionPerimeters(leafBox, child1->box, child2->box);
-        const Lanes costs = (unions - Lanes{child1->perimeter, child2->perimeter}) + inheritance;
-        lastChild2 = child2;
-        return Level{child1, child2, unions, cost, costs[0], costs[1]};
+        lastChild2 = at->child2;
+        return weighLevel(at, leafBox, carriedValid ? carried : unionPerimeter(at->box, leafBox));
     };
     // Goes down into the child the level chose. Equal costs, and any NaN,
     // go into child2. Chosen with a branch: the lines of both children's
@@ -248,18 +253,21 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
         if (l.cost < l.cost1 && l.cost < l.cost2) break;
         enterChosen(l);
     }
-    // The scratch box keeps the descent's last union.
-    if (lastChild2) {
-        const Bounds last = Bounds::combine(leafBox, lastChild2->box);
-        geom::RI_AABB& tmp = *tmpaabb;
-        tmp.minx = last.minx();
-        tmp.miny = last.miny();
-        tmp.maxx = last.maxx();
-        tmp.maxy = last.maxy();
-    }
+    keepLastUnion(leafBox, lastChild2);
+    attachBeside(leaf, node, above, spare);
+}
 
-    RI_AABBNode* sibling = node;
-    RI_AABBNode* oldParent = above;
+void RI_AABBTree::keepLastUnion(const Bounds& leafBox, const RI_AABBNode* lastChild2) {
+    if (!lastChild2) return;
+    const Bounds last = Bounds::combine(leafBox, lastChild2->box);
+    geom::RI_AABB& tmp = *tmpaabb;
+    tmp.minx = last.minx();
+    tmp.miny = last.miny();
+    tmp.maxx = last.maxx();
+    tmp.maxy = last.maxy();
+}
+
+void RI_AABBTree::attachBeside(RI_AABBNode* leaf, RI_AABBNode* sibling, RI_AABBNode* oldParent, RI_AABBNode* spare) {
     assert(oldParent == sibling->parent);
     RI_AABBNode* newParent = spare ? RI_AABBNode::retake(spare) : RI_AABBNode::take();
     newParent->parent = oldParent;

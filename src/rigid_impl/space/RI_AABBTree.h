@@ -121,6 +121,13 @@ private:
     // only where its own choice is the same, so any guess gives the same
     // tree.
     void insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBNode* const* guess);
+    // insertLeafWith's last stages: the scratch box takes the leaf's union
+    // with the descent's last child2 (when there was one); the leaf goes in
+    // beside `sibling`, under a new parent (`spare`, or one from the free
+    // list) put where `sibling` stood under `oldParent`, and the boxes above
+    // are refitted.
+    void keepLastUnion(const RI_AABBNode::Bounds& leafBox, const RI_AABBNode* lastChild2);
+    void attachBeside(RI_AABBNode* leaf, RI_AABBNode* sibling, RI_AABBNode* oldParent, RI_AABBNode* spare);
     // The rotation of `balance`: `rising`, the taller child of `a`, takes
     // a's place and a as its child1; `staying` is a's other child.
     RI_AABBNode* promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNode* staying, bool risingWasChild2);

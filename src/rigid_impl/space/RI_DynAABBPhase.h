@@ -183,6 +183,15 @@ private:
     static constexpr uint32_t kGridRest = 16;
     uint32_t gridRest = 0;
     size_t gridFinds();
+    // gridFinds' stages (RI_DynAABBPhaseGrid.cpp), in the order it takes them,
+    // over the grid's frame: its origin, cells to a unit and size.
+    struct GridFrame;
+    bool gridGatherAndFrame(size_t count, GridFrame& grid);
+    size_t gridCountPlaces(size_t count, const GridFrame& grid);
+    size_t gridPlanTests(const GridFrame& grid);
+    void gridListLeaves(size_t count, const GridFrame& grid, size_t places);
+    size_t gridTestPairs(const GridFrame& grid, size_t tests);
+    size_t gridOwnFinds(size_t foundCount);
     // searchAll's descent: puts the pairs of leaves it finds at the front of
     // `leafPairs` and answers how many. It passes over nodes without a
     // searching leaf below them (`Prune`), or, when nearly every leaf

@@ -41,11 +41,36 @@ constexpr uint32_t kNotFirstRow = 2;
 
 }  // namespace
 
-size_t RI_DynAABBPhase::gridFinds() {
+// The grid laid over the leaves' boxes: its origin, the cells to a unit of
+// length, and its columns and rows. A cell's column and row never fall as
+// the coordinate grows (every coordinate is at least the grid's origin):
+// the first column two boxes share is the later of their first columns,
+// and so for rows.
+struct RI_DynAABBPhase::GridFrame {
+    double minX = 0;
+    double minY = 0;
+    double perSide = 0;
+    uint32_t columns = 0;
+    uint32_t rows = 0;
+    // After every cell's groups, one group that stands for no cell: a box
+    // over fewer than two columns or rows counts there the cells it lacks,
+    // so that every box over at most two by two cells counts four places
+    // without a branch.
+    uint32_t none = 0;
+
+    uint32_t column(double x) const { return std::min(static_cast<uint32_t>((x - minX) * perSide), columns - 1); }
+    uint32_t row(double y) const { return std::min(static_cast<uint32_t>((y - minY) * perSide), rows - 1); }
+    uint32_t group(uint32_t x, uint32_t y, uint32_t x0, uint32_t y0) const {
+        return kGroups * (y * columns + x) + (x == x0 ? 0 : kNotFirstColumn) + (y == y0 ? 0 : kNotFirstRow);
+    }
+};
+
+// The leaves' boxes (the lines a walk reads) and places in the searches (on
+// the line of the walk number the leaves were just given) go to the
+// scratch; the grid is framed over the boxes' union with cells of about
+// their mean side. False when the boxes would make a poor grid.
+bool RI_DynAABBPhase::gridGatherAndFrame(size_t count, GridFrame& grid) {
     const size_t dynamicCount = dtreeLeaves.size();
-    const size_t count = dynamicCount + streeLeaves.size();
-    // Places among the leaves are 32 bits, with room to spare.
-    if (count < 2 || count >= (size_t{1} << 30)) return kNoGrid;
     if (gridLeaves.size() < count) gridLeaves.resize(gridRoom(gridLeaves, count));
     if (gridBoxes.size() < count) gridBoxes.resize(gridRoom(gridBoxes, count));
     if (gridGroups.size() < count) gridGroups.resize(gridRoom(gridGroups, count));
@@ -53,11 +78,8 @@ size_t RI_DynAABBPhase::gridFinds() {
     RI_AABBNode** leaves = gridLeaves.data();
     Bounds* boxes = gridBoxes.data();
     uint32_t* orders = gridOrders.data();
-    LeafGroups* leafGroups = gridGroups.data();
 
-    // The leaves' boxes (the lines a walk reads) and places in the searches
-    // (on the line of the walk number the leaves were just given), the
-    // boxes' union and the sum of their widths and heights.
+    // The boxes' union and the sum of their widths and heights.
     Lanes negLow = {-HUGE_VAL, -HUGE_VAL};
     Lanes high = {-HUGE_VAL, -HUGE_VAL};
     Lanes extents = {0, 0};
@@ -76,7 +98,7 @@ size_t RI_DynAABBPhase::gridFinds() {
     const double width = high[0] - minX;
     const double height = high[1] - minY;
     const double side = kCellPerMeanSide * (extents[0] + extents[1]) / static_cast<double>(2 * count);
-    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(side) || !(side > 0)) return kNoGrid;
+    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(side) || !(side > 0)) return false;
     const double mostCells = static_cast<double>(kGridCellsPerLeaf * count + kGridCellsFew);
     double perSide = 1 / side;
     if ((width * perSide + 1) * (height * perSide + 1) > mostCells) {
@@ -90,39 +112,36 @@ size_t RI_DynAABBPhase::gridFinds() {
     }
     const double columnsAcross = std::floor(width * perSide) + 1;
     const double rowsAcross = std::floor(height * perSide) + 1;
-    if (!(perSide > 0) || !(columnsAcross * rowsAcross <= mostCells)) return kNoGrid;
-    const auto columns = static_cast<uint32_t>(columnsAcross);
-    const auto rows = static_cast<uint32_t>(rowsAcross);
-    // After every cell's groups, one group that stands for no cell: a box
-    // over fewer than two columns or rows counts there the cells it lacks,
-    // so that every box over at most two by two cells counts four places
-    // without a branch.
-    const uint32_t none = kGroups * columns * rows;
+    if (!(perSide > 0) || !(columnsAcross * rowsAcross <= mostCells)) return false;
+    grid.minX = minX;
+    grid.minY = minY;
+    grid.perSide = perSide;
+    grid.columns = static_cast<uint32_t>(columnsAcross);
+    grid.rows = static_cast<uint32_t>(rowsAcross);
+    grid.none = kGroups * grid.columns * grid.rows;
+    return true;
+}
 
-    // A cell's column and row never fall as the coordinate grows (every
-    // coordinate is at least the grid's origin): the first column two
-    // boxes share is the later of their first columns, and so for rows.
-    auto column = [minX, perSide, columns](double x) {
-        return std::min(static_cast<uint32_t>((x - minX) * perSide), columns - 1);
-    };
-    auto row = [minY, perSide, rows](double y) {
-        return std::min(static_cast<uint32_t>((y - minY) * perSide), rows - 1);
-    };
-    auto group = [columns](uint32_t x, uint32_t y, uint32_t x0, uint32_t y0) {
-        return kGroups * (y * columns + x) + (x == x0 ? 0 : kNotFirstColumn) + (y == y0 ? 0 : kNotFirstRow);
-    };
+// Counts the leaves of each cell's groups (in `groupStart`), noting the
+// groups of every box over at most two by two cells; answers the places of
+// leaves in cells.
+size_t RI_DynAABBPhase::gridCountPlaces(size_t count, const GridFrame& grid) {
+    const Bounds* boxes = gridBoxes.data();
+    LeafGroups* leafGroups = gridGroups.data();
+    const uint32_t none = grid.none;
+    const uint32_t columns = grid.columns;
     if (groupStart.size() < none + 2) groupStart.resize(gridRoom(groupStart, none + 2));
     uint32_t* start = groupStart.data();
     std::fill(start, start + none + 2, 0);
     size_t places = 0;
     for (size_t i = 0; i < count; ++i) {
         const Bounds& box = boxes[i];
-        const uint32_t x0 = column(box.minx());
-        const uint32_t y0 = row(box.miny());
-        const uint32_t x1 = column(box.maxx());
-        const uint32_t y1 = row(box.maxy());
+        const uint32_t x0 = grid.column(box.minx());
+        const uint32_t y0 = grid.row(box.miny());
+        const uint32_t x1 = grid.column(box.maxx());
+        const uint32_t y1 = grid.row(box.maxy());
         if (x1 - x0 <= 1 && y1 - y0 <= 1) {
-            const uint32_t first = group(x0, y0, x0, y0);
+            const uint32_t first = grid.group(x0, y0, x0, y0);
             const uint32_t down = kGroups * columns;
             const bool wide = x1 > x0;
             const bool tall = y1 > y0;
@@ -137,18 +156,22 @@ size_t RI_DynAABBPhase::gridFinds() {
             // Counted again as it is listed below.
             leafGroups[i].group[0] = none;
             for (uint32_t y = y0; y <= y1; ++y)
-                for (uint32_t x = x0; x <= x1; ++x) ++start[group(x, y, x0, y0)];
+                for (uint32_t x = x0; x <= x1; ++x) ++start[grid.group(x, y, x0, y0)];
             places += static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
         }
     }
-    if (places > kGridPlacesPerLeaf * count) return kNoGrid;
+    return places;
+}
 
-    // Two leaves whose boxes meet share every cell over the corner of their
-    // overlap nearest the grid's origin, and that is the one cell they
-    // share where one of them has its first column and one its first row:
-    // the pair is tested there only, as a leaf of the cell's first group
-    // with any listed after it, or a leaf of the second with one of the
-    // third.
+// Two leaves whose boxes meet share every cell over the corner of their
+// overlap nearest the grid's origin, and that is the one cell they share
+// where one of them has its first column and one its first row: the pair is
+// tested there only, as a leaf of the cell's first group with any listed
+// after it, or a leaf of the second with one of the third. Turns each
+// group's count into its end and answers the tests to make.
+size_t RI_DynAABBPhase::gridPlanTests(const GridFrame& grid) {
+    uint32_t* start = groupStart.data();
+    const uint32_t none = grid.none;
     size_t tests = 0;
     uint32_t end = 0;
     for (uint32_t c = 0; c < none; c += kGroups) {
@@ -167,7 +190,16 @@ size_t RI_DynAABBPhase::gridFinds() {
     }
     start[none] = end += start[none];
     start[none + 1] = end;
-    if (tests > kGridTestsPerLeaf * count) return kNoGrid;
+    return tests;
+}
+
+// Lists every leaf's place in each group it belongs to (`groupLeaves`),
+// from each group's end back to its start.
+void RI_DynAABBPhase::gridListLeaves(size_t count, const GridFrame& grid, size_t places) {
+    const Bounds* boxes = gridBoxes.data();
+    const LeafGroups* leafGroups = gridGroups.data();
+    uint32_t* start = groupStart.data();
+    const uint32_t none = grid.none;
     if (groupLeaves.size() < places) groupLeaves.resize(gridRoom(groupLeaves, places));
     uint32_t* listed = groupLeaves.data();
     for (size_t i = 0; i < count; ++i) {
@@ -177,17 +209,25 @@ size_t RI_DynAABBPhase::gridFinds() {
             for (uint32_t k : g.group) listed[--start[k]] = place;
         } else {
             const Bounds& box = boxes[i];
-            const uint32_t x0 = column(box.minx());
-            const uint32_t y0 = row(box.miny());
-            const uint32_t x1 = column(box.maxx());
-            const uint32_t y1 = row(box.maxy());
+            const uint32_t x0 = grid.column(box.minx());
+            const uint32_t y0 = grid.row(box.miny());
+            const uint32_t x1 = grid.column(box.maxx());
+            const uint32_t y1 = grid.row(box.maxy());
             for (uint32_t y = y0; y <= y1; ++y)
-                for (uint32_t x = x0; x <= x1; ++x) listed[--start[group(x, y, x0, y0)]] = place;
+                for (uint32_t x = x0; x <= x1; ++x) listed[--start[grid.group(x, y, x0, y0)]] = place;
         }
     }
+}
 
-    // Each test writes its pair and then counts it or not, without a
-    // branch: which boxes meet follows no pattern a predictor learns.
+// Tests the pairs each cell's groups make; the pairs whose boxes meet go to
+// `gridFound`, and their count is the answer. Each test writes its pair and
+// then counts it or not, without a branch: which boxes meet follows no
+// pattern a predictor learns.
+size_t RI_DynAABBPhase::gridTestPairs(const GridFrame& grid, size_t tests) {
+    const Bounds* boxes = gridBoxes.data();
+    const uint32_t* listed = groupLeaves.data();
+    const uint32_t* start = groupStart.data();
+    const uint32_t none = grid.none;
     if (gridFound.size() < tests + 1) gridFound.resize(gridRoom(gridFound, tests + 1));
     PlacePair* pairs = gridFound.data();
     size_t foundCount = 0;
@@ -205,8 +245,15 @@ size_t RI_DynAABBPhase::gridFinds() {
         for (uint32_t a = g[0]; a < g[1]; ++a) testFrom(a, a + 1, g[kGroups]);
         for (uint32_t a = g[1]; a < g[2]; ++a) testFrom(a, g[2], g[3]);
     }
-    // Each find goes to whichever of its leaves searches first, as the
-    // descent's do in searchAll.
+    return foundCount;
+}
+
+// Each find goes to whichever of its leaves searches first, as the
+// descent's do in searchAll; answers how many went.
+size_t RI_DynAABBPhase::gridOwnFinds(size_t foundCount) {
+    const PlacePair* pairs = gridFound.data();
+    const uint32_t* orders = gridOrders.data();
+    RI_AABBNode* const* leaves = gridLeaves.data();
     found.resize(foundCount);
     Found* owned = found.data();
     uint32_t* runs = runStart.data();
@@ -221,6 +268,20 @@ size_t RI_DynAABBPhase::gridFinds() {
         ++runs[f.order + 2];
     }
     return ownedCount;
+}
+
+size_t RI_DynAABBPhase::gridFinds() {
+    const size_t count = dtreeLeaves.size() + streeLeaves.size();
+    // Places among the leaves are 32 bits, with room to spare.
+    if (count < 2 || count >= (size_t{1} << 30)) return kNoGrid;
+    GridFrame grid;
+    if (!gridGatherAndFrame(count, grid)) return kNoGrid;
+    const size_t places = gridCountPlaces(count, grid);
+    if (places > kGridPlacesPerLeaf * count) return kNoGrid;
+    const size_t tests = gridPlanTests(grid);
+    if (tests > kGridTestsPerLeaf * count) return kNoGrid;
+    gridListLeaves(count, grid, places);
+    return gridOwnFinds(gridTestPairs(grid, tests));
 }
 
 }  // namespace rigid_impl::space

@@ -89,18 +89,14 @@ bool groupsIgnore(const shape::RI_Shape* s1, const shape::RI_Shape* s2) {
     return g1->ignore;
 }
 
-// The interaction code of two shapes on the given bodies; inline in the
-// narrow phase, which asks it for every candidate pair of every step, with
-// the rare searches (constraints, groups) out of line.
-inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
-                               const phys::RI_Body* b2) {
+// The interaction code of two shapes on the given bodies as their groups
+// and filters make it, before any joint between the bodies is asked.
+inline int32_t filteredCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
+                            const phys::RI_Body* b2) {
     // The shapes' flags follow every write of a word.
     assert(s1->filterPlain == s1->filter->plain() && s2->filterPlain == s2->filter->plain());
     assert(s1->sensorGroup == s1->filter->sensorGroup && s1->sensorMask == s1->filter->sensorMask &&
            s2->sensorGroup == s2->filter->sensorGroup && s2->sensorMask == s2->filter->sensorMask);
-    // The body's flag follows every edit of its constraint list.
-    assert(b1->hasConstraints == !b1->constraints->empty());
-    if (b1->hasConstraints && constraintIgnores(b1, b2)) return kNone;
     if (!groupless(s1) && groupsIgnore(s1, s2)) return kNone;
     if (senses(s1, s2)) return kSensor;
     // Fluid and collision alike need a body an impulse can move: neither
@@ -115,6 +111,20 @@ inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape*
         return kFluid;
     if ((f2.collisionGroup & f1.collisionMask) == 0 || (f1.collisionGroup & f2.collisionMask) == 0) return kNone;
     return kCollision;
+}
+
+// The interaction code of two shapes on the given bodies; inline in the
+// narrow phase, which asks it for every candidate pair of every step, with
+// the rare searches (constraints, groups) out of line. Every test is pure:
+// the bodies' joints, the dearest, are walked only for a pair the groups and
+// filters let interact.
+inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
+                               const phys::RI_Body* b2) {
+    const int32_t code = filteredCode(s1, s2, b1, b2);
+    // The body's flag follows every edit of its constraint list.
+    assert(b1->hasConstraints == !b1->constraints->empty());
+    if (code != kNone && b1->hasConstraints && constraintIgnores(b1, b2)) return kNone;
+    return code;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "rigid/constraint/Constraint.h"
 #include "rigid/constraint/ConstraintList.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/constraint/RI_JointSteps.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
@@ -386,7 +387,7 @@ void RI_Space::iterateVel(int32_t times) {
             dynamics::RI_FluidArbiter* f = node->elt.get();
             if (accepted(f) && !f->nodrag) f->applyImpulseVel();
         }
-        if (eachLiveConstraint([](constraint::RI_Constraint* con) { return con->applyImpulseVel(); })) {
+        if (eachLiveConstraint([](constraint::RI_Constraint* con) { return constraint::ri_jointVelStep(con); })) {
             storeVelRows();
             loadVelRows(false);
         }
@@ -586,7 +587,7 @@ void RI_Space::iteratePos(int32_t times) {
         if (positionJoints && eachLiveConstraint([&jointsMoved](constraint::RI_Constraint* con) {
                 if (con->velocity_ || !con->stiff) return false;
                 jointsMoved = true;
-                return con->applyImpulsePos();
+                return constraint::ri_jointPosStep(con);
             })) {
             storePosRows();
             loadPosRows();

@@ -359,6 +359,47 @@ SceneDescription plankBridge(int32_t planks, int32_t boxes) {
     return s;
 }
 
+SceneDescription ragdolls(int32_t count) {
+    SceneDescription s;
+    s.name = "ragdolls " + std::to_string(count);
+    constexpr int32_t kPerRow = 10;
+    constexpr double kSpacing = 1.5;
+    s.bodies.push_back(staticBox(0, -0.5, kPerRow * kSpacing + 20, 1));
+    auto part = [&s](double x, double y, double width, double height) {
+        BodySpec b;
+        b.x = x;
+        b.y = y;
+        b.width = width;
+        b.height = height;
+        return addBody(s, b);
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        // The hips of the ragdoll.
+        const double x = (i % kPerRow - (kPerRow - 1) / 2.0) * kSpacing;
+        const double y = 1.5 + 3.0 * (i / kPerRow);
+        const int32_t torso = part(x, y + 0.5, 0.5, 1);
+        BodySpec head;
+        head.shape = ShapeKind::Circle;
+        head.radius = 0.2;
+        head.x = x;
+        head.y = y + 1.25;
+        s.joints.push_back(jointAt(s, JointKind::Pivot, torso, addBody(s, head), x, y + 1));
+        for (const double side : {-1.0, 1.0}) {
+            const double ax = x + side * 0.35;
+            const int32_t upperArm = part(ax, y + 0.75, 0.2, 0.5);
+            s.joints.push_back(jointAt(s, JointKind::Pivot, torso, upperArm, ax, y + 0.95));
+            const int32_t lowerArm = part(ax, y + 0.25, 0.2, 0.5);
+            s.joints.push_back(jointAt(s, JointKind::Pivot, upperArm, lowerArm, ax, y + 0.5));
+            const double lx = x + side * 0.13;
+            const int32_t upperLeg = part(lx, y - 0.25, 0.22, 0.5);
+            s.joints.push_back(jointAt(s, JointKind::Pivot, torso, upperLeg, lx, y));
+            const int32_t lowerLeg = part(lx, y - 0.75, 0.22, 0.5);
+            s.joints.push_back(jointAt(s, JointKind::Pivot, upperLeg, lowerLeg, lx, y - 0.5));
+        }
+    }
+    return s;
+}
+
 SceneDescription softCloth(int32_t columns, int32_t rows) {
     SceneDescription s;
     s.name = "soft cloth " + std::to_string(columns) + "x" + std::to_string(rows);

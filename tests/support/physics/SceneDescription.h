@@ -211,6 +211,12 @@ SceneDescription pivotChain(int32_t links);
 // dropped onto it in rows of 20 from y = 13.
 SceneDescription plankBridge(int32_t planks, int32_t boxes);
 
+// `count` ragdolls in rows of 10 dropped onto a static ground: each a torso,
+// a round head and two-part arms and legs, 10 bodies joined by 9 pivots at
+// the shoulders, elbows, hips, knees and neck (the joined parts ignore each
+// other; the others touch).
+SceneDescription ragdolls(int32_t count);
+
 // A `columns` x `rows` net of circles of radius 0.2 one unit apart, every
 // fifth circle of the top row and its last one static, every neighbour across and
 // down joined by a soft distance joint of rest length 1 (5 hertz, damping
