@@ -216,8 +216,7 @@ extern template void RI_VelRowOf<RI_Lanes>::iterate<true>() noexcept;
 // cannot pass for an earlier one. Whatever else moves a body between the
 // iterations (a joint) must clear the rows' times (a fresh row has none).
 //
-// Layout: the rows are walked in order, and a row fills two cache lines:
-// what decides whether the row is passed over lies in the first. The two
+// The rows are walked in order (their layout: docs/PERFORMANCE.md). The two
 // kinds of row read the same fields, a normal and two anchors, each with the
 // meaning its kind gives it. The arbiter a row stores back to is the
 // caller's to keep.

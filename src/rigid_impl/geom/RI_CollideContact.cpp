@@ -214,20 +214,6 @@ bool scanAxes(const RI_Polygon& edges, const RI_Polygon& verts, double& h, RI_Ed
     return true;
 }
 
-// Asks for the lines of the arbiter's first two contacts that the contacts
-// made at the end of the test renew and the pre-step reads (the point, the
-// depth, the solver terms): the loads of the list's links wait for their
-// lines while the axis scans run.
-void fetchContacts(const RI_ColArbiter& arb) {
-    assert(arb.firstContact == arb.contacts->begin());
-    const RI_Contact* c = arb.firstContact;
-    for (int i = 0; i < 2 && c; ++i, c = c->next.get()) {
-        __builtin_prefetch(&c->hash);
-        __builtin_prefetch(&c->dist);
-        __builtin_prefetch(&c->inner.jnAcc);
-    }
-}
-
 // The reference edge, the incident edge and the incident edge's ends
 // clipped to the reference edge's extent, as the box test and the polygon
 // test find them.
@@ -325,7 +311,6 @@ bool clipPolygons(const RI_Polygon& p1, const RI_Polygon& p2, Clipped& out) {
 }
 
 bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
-    fetchContacts(*arb);
     const RI_Polygon& p1 = *s1->polygon;
     const RI_Polygon& p2 = *s2->polygon;
     Clipped clipped;

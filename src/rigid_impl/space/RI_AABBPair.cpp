@@ -14,16 +14,7 @@ namespace rigid_impl::space {
 
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_AABBPair::clearPool>()))
 
-RI_AABBPair* RI_AABBPair::take() {
-    RI_AABBPair* pair = util::ri_takeFree(ri_pool);
-    // The next pair taken is written whole, and its link read first: both
-    // its lines are asked for now, while the taker fills this one.
-    if (const RI_AABBPair* following = ri_pool) {
-        __builtin_prefetch(following, 1);
-        __builtin_prefetch(&following->n1, 1);
-    }
-    return pair;
-}
+RI_AABBPair* RI_AABBPair::take() { return util::ri_takeFree(ri_pool); }
 
 void RI_AABBPair::giveBack(RI_AABBPair* pair) noexcept {
     pair->free();

@@ -78,17 +78,6 @@ namespace {
 using Bounds = RI_AABBNode::Bounds;
 using Lanes = RI_AABBNode::Lanes;
 
-// The lines of `node`'s children, which a walk reads next; for a leaf, its
-// own line again.
-// A leaf's two links are both null, so each child is chosen by its own
-// link, a test and a conditional move.
-inline void fetchChildLines(const RI_AABBNode* node) noexcept {
-    const RI_AABBNode* child1 = node->child1;
-    const RI_AABBNode* child2 = node->child2;
-    __builtin_prefetch(&(child1 ? child1 : node)->box);
-    __builtin_prefetch(&(child2 ? child2 : node)->box);
-}
-
 // Whether two boxes hold the same bits (a NaN equals itself, and -0 is not
 // 0).
 inline bool sameBits(const Bounds& a, const Bounds& b) noexcept { return std::memcmp(&a, &b, sizeof(Bounds)) == 0; }
@@ -216,11 +205,6 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
     bool stopped = false;
     while (guess[-1] && !node->isLeaf()) {
         RI_AABBNode* hint = guess[-1];
-        // The removal's walk read the lines of the guess's nodes and of
-        // their children, and the removal asked for those of the last
-        // one's children: only the children of the child off the guess
-        // are asked for.
-        fetchChildLines(hint == node->child1 ? node->child2 : node->child1);
         const Level l = weigh(node);
         if (l.cost < l.cost1 && l.cost < l.cost2) {
             stopped = true;
@@ -241,14 +225,6 @@ void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBN
         carriedValid = leafOrdered && !std::isnan(carried);
     }
     while (!stopped && !node->isLeaf()) {
-        // Either child may be the next level: its children's lines load
-        // while this level's costs are weighed. The walk up after the
-        // insert will read this node's parent link, which lies on the
-        // header's line, apart from what the descent reads; the guess's
-        // nodes have theirs at hand from the removal's walk.
-        fetchChildLines(node->child1);
-        fetchChildLines(node->child2);
-        __builtin_prefetch(node);
         const Level l = weigh(node);
         if (l.cost < l.cost1 && l.cost < l.cost2) break;
         enterChosen(l);
@@ -315,9 +291,6 @@ RI_AABBNode* RI_AABBTree::detach(RI_AABBNode* leaf, RI_AABBNode** trail, size_t&
         sibling->parent = grandparent;
         // The walk takes no node: the parent may go to the free list after.
         if constexpr (Record) {
-            // The insert's descent likely ends at or below the sibling,
-            // whose children this walk does not read.
-            fetchChildLines(sibling);
             trail[0] = sibling;
             walked = refitUpFrom<true>(grandparent, trail + 1, false);
         } else {

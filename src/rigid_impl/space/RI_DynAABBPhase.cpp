@@ -39,39 +39,6 @@ RI_AT_STARTUP(RI_AABBTree::ri_leaveSpace = [](shape::RI_Shape* s) {
     s->removedFromSpace();
 })
 
-// An internal node that the walk will open: its children's boxes are read
-// then.
-inline void prefetchChildren(const RI_AABBNode* node) noexcept {
-    __builtin_prefetch(&node->child1->box);
-    __builtin_prefetch(&node->child2->box);
-}
-
-// What the pair pass reads of a pair beyond its own line: both leaves'
-// boxes and both shapes' bodies and boxes, and in a pass that runs the
-// narrow phase (`Narrow`) the base of the pair's arbiter (its stamps, flags
-// and kind).
-template <bool Narrow>
-inline void prefetchPair(const RI_AABBPair* p) noexcept {
-    __builtin_prefetch(&p->n1->box);
-    __builtin_prefetch(&p->n2->box);
-    __builtin_prefetch(&p->s1->body);
-    __builtin_prefetch(&p->s2->body);
-    __builtin_prefetch(&p->s1->aabb);
-    __builtin_prefetch(&p->s2->aabb);
-    if constexpr (Narrow) {
-        if (const dynamics::RI_Arbiter* arb = p->arb) {
-            __builtin_prefetch(&arb->stamp);
-            __builtin_prefetch(&arb->immState);
-            __builtin_prefetch(&arb->colarb);
-        }
-    }
-}
-
-// The collision arbiter a pair holds, if it holds one.
-inline const dynamics::RI_ColArbiter* colArbiterOf(const RI_AABBPair* p) noexcept {
-    return p->arb ? p->arb->colarb : nullptr;
-}
-
 // The first room of a tree walk's stack, which holds at most one node per
 // level: a balanced tree reaches this depth only past billions of leaves.
 constexpr size_t kTreeWalkRoom = 64;
@@ -392,8 +359,7 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, ui
     // pairs are made is the solver's.
     //
     // Each test's comparisons are combined without branches; the walk then
-    // branches on which children opened, so that it may run ahead into the
-    // likely child while the lines fetched for both arrive.
+    // branches on which children opened.
     const uint64_t done = skipSearched ? passCount : kNoPass;
     auto open = [&probe, done](const RI_AABBNode* node) { return (node->searched != done) & probe.meets(node->box); };
     if (!open(tree.root)) return;
@@ -417,15 +383,10 @@ void RI_DynAABBPhase::query(RI_AABBTree& tree, RI_AABBNode* n, uint64_t mark, ui
                 capacity = walk.size();
             }
             RI_AABBNode* below = stack[top - 1];
-            // One partner marked per internal node, while the walk waits
-            // for the children's lines.
+            // One partner marked per internal node.
             if (unmarked < toMark) markPartner(block->entries()[unmarked++], mark);
             const bool open1 = open(first);
             const bool open2 = open(second);
-            // The children of an opened internal node are fetched; otherwise
-            // the prefetch names `c`'s own children, which are in cache.
-            prefetchChildren(RI_AABBNode::pick(open1 & !first->isLeaf(), first, c));
-            prefetchChildren(RI_AABBNode::pick(open2 & !second->isLeaf(), second, c));
             if (open2) {
                 stack[top] = first;
                 top += open1;
@@ -709,10 +670,6 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
     // from kStaticWalkFirst.
     auto walkKey = [](const RI_AABBNode* leaf) { return leaf->walkIndex; };
     for (size_t i = 0; i < count; ++i) {
-        // The shape's line of a leaf some searches ahead, then its block of
-        // pairs, which the marks read, once that line is in.
-        if (i + 4 < count) __builtin_prefetch(&order[i + 4]->shape->pairs);
-        if (i + 2 < count) __builtin_prefetch(order[i + 2]->shape->pairs);
         RI_AABBNode* n = order[i];
         RI_AABBNode** begin = metSorted.data() + runStart[i];
         RI_AABBNode** end = metSorted.data() + runStart[i + 1];
@@ -811,8 +768,8 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     sweepPairsCurrent = false;
     sweepPairs.clear();
 
-    // The awake list in an array, so that the pass fetches pairs well ahead
-    // of their turn without following the chain.
+    // The awake list in an array, which the pass closes up over the pairs
+    // it drops.
     std::vector<RI_AABBPair*>& list = pairWalk;
     list.clear();
     if (pairOrderKnown && pushedPairs.empty()) {
@@ -854,41 +811,13 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
 
 template <bool Discrete>
 size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& list, bool keepSweeps) {
-    // The asks ahead read past the last pair, which they find there again
-    // (it stays on the list until the pass reaches it), so that they need
-    // no bounds.
     const size_t count = list.size();
     if (count == 0) return 0;
-    RI_AABBPair* const last = list.back();
-    list.resize(count + kPairLineAhead, last);
     // The pairs that stay are moved down the array as the pass goes (never
     // past the pair it reads), which leaves there the order of the next pass.
     size_t kept = 0;
     RI_AABBPair* pre = nullptr;
     for (size_t i = 0; i < count; ++i) {
-        // A pair's own lines some places ahead, and what the pass reads
-        // beyond them half as far ahead, once those lines are in (only
-        // hints: the narrow phase may still unlink those pairs). Asking as
-        // well for the records behind the shapes and the arbiter costs more
-        // than the waits it saves. Both lines of the pair ahead: the
-        // arbiter link shares the header's.
-        __builtin_prefetch(&list[i + kPairLineAhead]->arb);
-        __builtin_prefetch(&list[i + kPairLineAhead]->n1);
-        prefetchPair<Discrete>(list[i + kPairLineAhead / 2]);
-        // The contact that the narrow phase renews first, a link further
-        // down the chain from the pair: its link from the arbiter three
-        // places ahead (the arbiter's lines were asked for a place before),
-        // its own lines one place ahead.
-        if constexpr (Discrete) {
-            if (const dynamics::RI_ColArbiter* col = colArbiterOf(list[i + kPairLineAhead / 2 - 1]))
-                __builtin_prefetch(&col->firstContact);
-            if (const dynamics::RI_ColArbiter* col = colArbiterOf(list[i + 1]))
-                if (const dynamics::RI_Contact* c = col->firstContact) {
-                    __builtin_prefetch(&c->px);
-                    __builtin_prefetch(&c->dist);
-                    __builtin_prefetch(&c->inner.jnAcc);
-                }
-        }
         RI_AABBPair* p = list[i];
         // The next pair on the awake list, asked for only when this one
         // leaves it.

@@ -307,8 +307,6 @@ private:
     // for each.
     size_t leafCount = 0;
     static constexpr size_t kPairsPerLeaf = 6;
-    // How many places ahead the pair pass asks for a pair's line.
-    static constexpr size_t kPairLineAhead = 8;
     bool sameAsAwakeList(const std::vector<RI_AABBPair*>& list) const noexcept;
     // The pair walk over `list`, the awake list as an array, for the
     // discrete pass or the continuous one: it closes the array up over the

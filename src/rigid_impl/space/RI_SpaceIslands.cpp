@@ -26,7 +26,6 @@
 #include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
-#include "rigid_impl/util/RI_WalkAhead.h"
 
 namespace rigid_impl::space {
 
@@ -48,49 +47,6 @@ void syncAwakeShapes(RI_Space& w, phys::RI_Body* body) {
     for (auto* node = body->shapes->head; node; node = node->next)
         if (node->elt->node) w.bphase->sync(node->elt.get());
 }
-
-// Fetches the components of the arbiters on a list ahead of a walk along it,
-// as by the end of a step they have usually left the cache: the arbiter's
-// bodies and flags (all the walk reads of it) twelve places ahead, the links
-// to its bodies' components eight places ahead and the components four places
-// ahead. Every arbiter on the world's lists has its two bodies.
-template <class Node>
-class ComponentsAhead {
-public:
-    explicit ComponentsAhead(Node* node) : near_(skip(node)), mid_(skip(near_)), far_(skip(mid_)) {}
-
-    // Follows the walk one place on.
-    void next() noexcept {
-        if (far_) {
-            const dynamics::RI_Arbiter* arb = far_->elt.get();
-            util::ri_prefetch(arb->b1);
-            util::ri_prefetch(arb->prestepNone);
-            far_ = far_->next;
-        }
-        if (mid_) {
-            const dynamics::RI_Arbiter* arb = mid_->elt.get();
-            util::ri_prefetch(arb->b1->component);
-            util::ri_prefetch(arb->b2->component);
-            mid_ = mid_->next;
-        }
-        if (near_) {
-            const dynamics::RI_Arbiter* arb = near_->elt.get();
-            __builtin_prefetch(arb->b1->component.get());
-            __builtin_prefetch(arb->b2->component.get());
-            near_ = near_->next;
-        }
-    }
-
-private:
-    static Node* skip(Node* node) noexcept {
-        for (int i = 0; i < 4 && node; ++i) node = node->next;
-        return node;
-    }
-
-    Node* near_;
-    Node* mid_;
-    Node* far_;
-};
 
 }  // namespace
 
@@ -259,7 +215,7 @@ bool RI_Space::doForests(double dt) {
         if (x != y) RI_Component::unite(x, y);
     };
     auto joinAll = [&join](auto* node) {
-        for (ComponentsAhead ahead(node); node; node = node->next, ahead.next()) join(node->elt.get());
+        for (; node; node = node->next) join(node->elt.get());
     };
     joinAll(c_arbiters_false->head);
     joinAll(f_arbiters->head);
@@ -292,54 +248,17 @@ bool RI_Space::doForests(double dt) {
     // The islands in the order of their first members, with their sleep
     // tests and wake stamps.
     pass.bodyIsland.clear();
-    auto fetch = [](const phys::RI_Body* o) {
-        util::ri_prefetch(o->posy);
-        util::ri_prefetch(o->component);
-        util::ri_prefetch(o->pre_posy);
-        util::ri_prefetch(o->pre_rot);
-        util::ri_prefetch(o->aabb);
-    };
-    // Then the body's list of shapes, its component's lines (its root link,
-    // island and wake stamp) and the lines of its box record that hold the
-    // bounds (the rest test reads them); then the list's first node and the
-    // first shape's stale flags, which the invalidation of a moved body
-    // writes.
-    auto fetchList = [](const phys::RI_Body* o) {
-        __builtin_prefetch(o->shapes.get());
-        const RI_Component* comp = o->component.get();
-        __builtin_prefetch(&comp->parent);
-        __builtin_prefetch(&comp->waket);
-        const geom::RI_AABB* box = o->aabb.get();
-        __builtin_prefetch(&box->minx);
-        __builtin_prefetch(&box->maxy);
-    };
-    auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
-    // The first shape's lines: its type (the invalidation tests it), its
-    // stale flags and a polygon's. The body's flag tells a polygon, so that
-    // the stage does not wait for the type line it asks for (a polygon is
-    // its own shape record).
-    auto fetchShape = [](const phys::RI_Body* o) {
-        if (const auto* node = o->shapes->head) {
-            const shape::RI_Shape* s = node->elt.get();
-            __builtin_prefetch(&s->type);
-            __builtin_prefetch(&s->zip_aabb, 1);
-            assert(o->firstShapePolygon == s->isPolygon());
-            if (o->firstShapePolygon) __builtin_prefetch(&static_cast<const shape::RI_Polygon*>(s)->zip_gverts, 1);
-        }
-    };
-    util::ri_walkStaged<3>(
-        live->head,
-        [&](phys::RI_Body* o) {
-            // The step's invalidation of what moved, for the awake bodies.
-            o->invalidateMotion();
-            RI_Component* comp = o->component.get();
-            RI_Island* island = islandOf(comp->find());
-            // Always run, so that a moving body's wake stamp is renewed.
-            if (!o->atRest(dt)) stayAwake(island);
-            if (comp->waket > island->waket) island->waket = comp->waket;
-            pass.bodyIsland.push_back(island->index);
-        },
-        fetch, fetchList, fetchNode, fetchShape);
+    for (auto* node = live->head; node; node = node->next) {
+        phys::RI_Body* o = node->elt.get();
+        // The step's invalidation of what moved, for the awake bodies.
+        o->invalidateMotion();
+        RI_Component* comp = o->component.get();
+        RI_Island* island = islandOf(comp->find());
+        // Always run, so that a moving body's wake stamp is renewed.
+        if (!o->atRest(dt)) stayAwake(island);
+        if (comp->waket > island->waket) island->waket = comp->waket;
+        pass.bodyIsland.push_back(island->index);
+    }
     pass.constraintIsland.clear();
     for (auto* node = live_constraints->head; node; node = node->next) {
         RI_Component* comp = node->elt->component.get();

@@ -35,7 +35,7 @@
 #include "rigid_impl/space/RI_ShapeSync.h"
 #include "rigid_impl/space/RI_Space.h"
 #include "rigid_impl/util/RI_Flags.h"
-#include "rigid_impl/util/RI_WalkAhead.h"
+#include "rigid_impl/util/RI_Prefetch.h"
 
 namespace rigid_impl::space {
 
@@ -47,32 +47,15 @@ bool accepted(const dynamics::RI_Arbiter* arb) {
     return arb->active && (arb->immState & RI_Flags::id_ImmState_ACCEPT) != 0;
 }
 
-// The fetch of an arbiter's record ahead of a walk: the stamp and the
-// bodies, which are read first.
-void fetchRecord(const dynamics::RI_Arbiter* arb) {
-    __builtin_prefetch(&arb->stamp);
-    __builtin_prefetch(&arb->b1);
-}
+// The head of a body that the contact rows read and write, from its
+// velocities to the stamp of its last push.
+void prefetchSolverHead(const phys::RI_Body* body) noexcept { util::ri_prefetchBytes(&body->velx, &body->movedAt); }
 
-// The fetch of a collision arbiter's stamps, flags and kept depth ahead of
-// the pre-step's walk: all that it reads of an arbiter that the narrow
-// phase pre-stepped.
-void fetchFlags(const dynamics::RI_Arbiter* arb) {
-    __builtin_prefetch(&arb->stamp);
-    __builtin_prefetch(reinterpret_cast<const char*>(&arb->prestepDepth) + sizeof(arb->prestepDepth) - 1);
-}
-
-// Asks for every line of the `Size` bytes from `start`: one request every
-// 64 bytes and one for the last byte, unrolled when compiled (a loop over a
-// record of ten lines cost more instructions than its requests). The
-// requests are issued one by one in the caller: written as a fold over a
-// pack of offsets, the optimiser dropped all of them.
-template <size_t Size>
-void fetchLines(const void* start) {
-    const char* bytes = static_cast<const char*>(start);
-#pragma GCC unroll 16
-    for (size_t k = 0; k < (Size + 63) / 64; ++k) __builtin_prefetch(bytes + k * 64);
-    __builtin_prefetch(bytes + Size - 1);
+// The node `places` after `node`, or null.
+template <class Node>
+Node* nodeAfter(Node* node, int places) noexcept {
+    for (int i = 0; i < places && node; ++i) node = node->next;
+    return node;
 }
 
 void keepForSort(RI_SortKeys&, const dynamics::RI_Arbiter*, bool) {}
@@ -131,26 +114,7 @@ void RI_Space::prestep(double dt) {
         using Node = typename std::remove_reference_t<decltype(*list)>::Node;
         Node* pre = nullptr;
         Node* node = list->head;
-        using Arbiter = std::remove_pointer_t<decltype(node->elt.get())>;
-        // The walk holds the list's next eight nodes and asks for the record
-        // of the last of them. Of a collision arbiter it asks only for the
-        // lines that the pre-step of one the narrow phase pre-stepped reads
-        // (in a large pile they have left the cache since the narrow phase):
-        // fetches of whole records, contacts and bodies ahead measured
-        // slower on piles of boxes.
-        constexpr int kAhead = 8;
-        Node* ahead[kAhead];
-        Node* at = node;
-        for (Node*& a : ahead) a = at = at ? at->next : nullptr;
         while (node) {
-            if (Node* a = ahead[kAhead - 1]) {
-                if constexpr (!std::is_same_v<Arbiter, dynamics::RI_ColArbiter>)
-                    fetchRecord(a->elt.get());
-                else
-                    fetchFlags(a->elt.get());
-            }
-            for (Node*& a : ahead)
-                if (a) a = a->next;
             const bool early = node->elt->prestepped;
             if (presteparb(node->elt.get(), dt, false)) {
                 node = list->erase(pre);
@@ -212,10 +176,9 @@ void RI_Space::sortContacts() {
     assert(arbiters.size() == static_cast<size_t>(list.length));
     if (!list.head || !list.head->next) return;
     const std::span<const uint32_t> sorted = sortKeys.order.sort();
-    // The arbiters move between the nodes, which keep their order, so the
-    // walks of the list that follow read the nodes in the order they lie in
-    // memory. Each node's reference passes to the node that now holds its
-    // arbiter. The list's flags change as a relinking would change them.
+    // The arbiters move between the nodes, which keep their order: each
+    // node's reference passes to the node that now holds its arbiter. The list's flags change as a relinking would
+    // change them.
     size_t i = 0;
     for (util::RINode_RI_ColArbiter* node = list.head; node; node = node->next) {
         assert(node->elt.get() == arbiters[i]);
@@ -229,16 +192,8 @@ void RI_Space::sortContacts() {
 void RI_Space::updateVel(double dt) {
     const double a = 1 - global_lin_drag * dt;
     const double b = 1 - global_ang_drag * dt;
-    auto fetch = [](const phys::RI_Body* o) {
-        util::ri_prefetch(o->velx);
-        util::ri_prefetch(o->smass);
-        util::ri_prefetch(o->forcex);
-        util::ri_prefetch(o->torque);
-        util::ri_prefetch(o->gravMass);
-        util::ri_prefetch(o->worldCOMy);
-    };
-    util::ri_walkAhead(live->head, fetch, [&](phys::RI_Body* body) {
-        phys::RI_Body& o = *body;
+    for (auto* node = live->head; node; node = node->next) {
+        phys::RI_Body& o = *node->elt;
         if (o.smass != 0) {
             const double t = o.imass * dt;
             o.velx = t * (o.gravMass * gravityx + o.forcex) + o.velx * a;
@@ -251,7 +206,7 @@ void RI_Space::updateVel(double dt) {
             const double arm = (o.worldCOMx - o.posx) * gravityy - (o.worldCOMy - o.posy) * gravityx;
             o.angvel = (arm * weight + o.torque) * dt * o.iinertia + o.angvel * b;
         }
-    });
+    }
 }
 
 namespace {
@@ -322,41 +277,34 @@ void RI_Space::loadVelRows(bool warm) {
         open = &velRows.emplace_back();
         open->open(arb);
     };
-    // The arbiters are scattered records, and the loads read their first
-    // contacts' solver records and their bodies behind them: the record four
-    // arbiters ahead of the walk's, its first contact's and the line of each
-    // body's velocities and inverse masses (which the row takes and the warm
-    // start changes) two arbiters ahead (one and two ahead left the position
-    // row's load waiting for the contact in a pile that outgrows the
-    // second-level cache).
-    auto fetchArbiter = [](const dynamics::RI_ColArbiter* arb) { fetchLines<sizeof(*arb)>(arb); };
-    auto fetchContact = [](const dynamics::RI_ColArbiter* arb) {
-        if (const dynamics::RI_IContact* s = arb->c1) {
-            util::ri_prefetch(s->r1x);
-            util::ri_prefetch(s->lr2y);
+    // Ahead of the walk: the arbiter four places on, and the first contact's
+    // solver terms and both bodies' solver heads of the one two places on
+    // (figures in docs/PERFORMANCE.md).
+    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()}) {
+        auto* far = nodeAfter(list->head, 4);
+        auto* near = nodeAfter(list->head, 2);
+        for (auto* node = list->head; node; node = node->next) {
+            if (far) {
+                util::ri_prefetchRecord(far->elt.get());
+                far = far->next;
+            }
+            if (near) {
+                const dynamics::RI_ColArbiter& arb = *near->elt;
+                if (arb.c1) util::ri_prefetchRecord(arb.c1);
+                prefetchSolverHead(arb.b1);
+                prefetchSolverHead(arb.b2);
+                near = near->next;
+            }
+            add(node->elt.get());
         }
-        util::ri_prefetch(arb->b1->velx);
-        util::ri_prefetch(arb->b2->velx);
-    };
-    for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()})
-        util::ri_walkStaged<2>(list->head, add, fetchArbiter, fetchContact);
+    }
     if (open) close(*open->arbiter[0]);
     posRowPairs = added.pairs;
     posRowsCurrent = true;
 }
 
-// The arbiters of the rows are scattered records, and each row's store reads
-// the links to its arbiters' solver records before it writes to them: the
-// store asks for the links' line of the arbiters eight rows ahead.
 void RI_Space::storeVelRows() {
-    const dynamics::RI_VelPair* const rows = velRows.data();
-    const size_t count = velRows.size();
-    constexpr size_t kAhead = 8;
-    for (size_t k = 0; k < count; ++k) {
-        if (k + kAhead < count)
-            for (const dynamics::RI_ColArbiter* arb : rows[k + kAhead].arbiter) util::ri_prefetch(arb->c1);
-        rows[k].store();
-    }
+    for (const dynamics::RI_VelPair& row : velRows) row.store();
 }
 
 void RI_Space::loadPosRows() {
@@ -391,9 +339,6 @@ void RI_Space::iterateVel(int32_t times) {
             storeVelRows();
             loadVelRows(false);
         }
-        // The rows are read in the order they lie in memory, which the
-        // hardware's own fetching follows: requests for the rows ahead cost
-        // more instructions than they saved.
         for (dynamics::RI_VelPair& row : velRows) row.applyImpulse();
     }
     storeVelRows();
@@ -441,7 +386,7 @@ void posePolygonBox(const phys::RI_Body& o, shape::RI_Shape& s) {
         if (g->y < box.miny) box.miny = g->y;
         if (g->y > box.maxy) box.maxy = g->y;
     };
-    // A box's records are listed: their loads need not wait for the links.
+    // A box keeps its four vertices at hand.
     if (p.quadVerts[0]) {
         for (int k = 0; k < 4; ++k) vertex(p.quadLocal[k], p.quadVerts[k]);
         return;
@@ -463,39 +408,6 @@ void RI_Space::updatePos(double dt) {
     const double wrap = 2 * 3.141592653589793 / dt;
     const double linear = rigid::Config::staticCCDLinearThreshold;
     const double angular = rigid::Config::staticCCDAngularThreshold;
-    // A body starts on a cache line: one field names each line of it that
-    // the integration reads (velocity and pose, the axis, the type with the
-    // flags and lists, the sweep with the pose before the step).
-    auto fetchBody = [](const phys::RI_Body* o) {
-        util::ri_prefetch(o->velx);
-        util::ri_prefetch(o->axisy);
-        util::ri_prefetch(o->type);
-        util::ri_prefetch(o->sweepTime);
-    };
-    // Then, for a body that swept its shapes in the last step (it likely
-    // does again), its list of shapes, the list's first node, the first shape
-    // and that shape's box (most bodies have one shape).
-    auto sweeps = [](const phys::RI_Body* o) { return !o->sweepFrozen || o->isKinematic(); };
-    auto fetchList = [&sweeps](const phys::RI_Body* o) {
-        if (sweeps(o)) __builtin_prefetch(o->shapes.get());
-    };
-    auto fetchNode = [&sweeps](const phys::RI_Body* o) {
-        if (sweeps(o)) __builtin_prefetch(o->shapes->head);
-    };
-    auto fetchShape = [&sweeps](const phys::RI_Body* o) {
-        if (!sweeps(o)) return;
-        if (const auto* node = o->shapes->head) {
-            const shape::RI_Shape* s = node->elt.get();
-            util::ri_prefetch(s->sweepCoef);
-            util::ri_prefetch(s->aabb);
-        }
-    };
-    auto fetchBox = [&sweeps](const phys::RI_Body* o) {
-        if (!sweeps(o)) return;
-        if (const auto* node = o->shapes->head) __builtin_prefetch(node->elt->aabb.get());
-    };
-    // Inlined into both walks below, as it was into the one walk over both
-    // lists.
     auto integrate = [&](phys::RI_Body* body) {
         phys::RI_Body& o = *body;
         o.pre_posx = o.posx;
@@ -545,30 +457,10 @@ void RI_Space::updatePos(double dt) {
         if (o.bullet) ++awakeBullets;
     };
     awakeBullets = 0;
-    util::ri_walkStaged<3>(live->head, integrate, fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
+    for (auto* node = live->head; node; node = node->next) integrate(node->elt.get());
     assert(kinematicsListed() && "the kinematic bodies are listed as the step began");
-    util::ri_walkArrayStaged<3>(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), integrate,
-                                fetchBody, fetchList, fetchNode, fetchShape, fetchBox);
+    for (phys::RI_Body* body : kinematicBodies) integrate(body);
 }
-
-namespace {
-
-// The position iterations ask for the bodies of the row this many places
-// ahead: a large pile's rows and bodies outgrow the second-level cache, and
-// the bodies, met in the order of the arbiters, lie where no stream of
-// requests finds them.
-constexpr ptrdiff_t kPosRowsAhead = 6;
-
-// Asks for both lines a row reads of each of its bodies: the inverse masses
-// with the position, and the axis with the solver's masses and the stamp.
-void fetchBodies(const dynamics::RI_PosRow& row) {
-    util::ri_prefetch(row.a->imass);
-    util::ri_prefetch(row.a->movedAt);
-    util::ri_prefetch(row.b->imass);
-    util::ri_prefetch(row.b->movedAt);
-}
-
-}  // namespace
 
 void RI_Space::iteratePos(int32_t times) {
     // The rows loaded with the velocity rows hold, unless the continuous
@@ -628,12 +520,14 @@ void RI_Space::iteratePos(int32_t times) {
             }
             return row + 2;
         };
-        // A pair asks for the places ahead of both its rows, so that each
-        // row's bodies are asked for once. The last places have nothing
-        // ahead to ask for: the stretch before them tests no bound.
-        while (end - row > kPosRowsAhead + 1) {
-            fetchBodies(row[kPosRowsAhead]);
-            if (row->pairsNext) fetchBodies(row[kPosRowsAhead + 1]);
+        // Both bodies' solver heads of the rows six places on (figures in
+        // docs/PERFORMANCE.md); a pair asks for both its rows' at once.
+        constexpr ptrdiff_t kAhead = 6;
+        while (end - row > kAhead + 1) {
+            for (const dynamics::RI_PosRow* ahead = row + kAhead; ahead <= row + kAhead + row->pairsNext; ++ahead) {
+                prefetchSolverHead(ahead->a);
+                prefetchSolverHead(ahead->b);
+            }
             row = evaluate(row);
         }
         while (row != end) row = evaluate(row);

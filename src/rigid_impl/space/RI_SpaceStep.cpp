@@ -36,7 +36,6 @@
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_FreeList.h"
-#include "rigid_impl/util/RI_WalkAhead.h"
 
 namespace rigid_impl::space {
 
@@ -122,68 +121,27 @@ bool RI_Space::kinematicsListed() const {
 
 void RI_Space::validation() {
     cbsets->validate();
-    // A body starts on a cache line: one field names each line of it that
-    // the validation reads (the pose, the axis, the type with the flags and
-    // lists, the box and sweep, the centres).
-    auto fetch = [](const phys::RI_Body* body) {
-        util::ri_prefetch(body->posx);
-        util::ri_prefetch(body->axisy);
-        util::ri_prefetch(body->shapes);
-        util::ri_prefetch(body->sweepRadius);
-        util::ri_prefetch(body->worldCOMx);
-    };
-    // Then the body's list of shapes, its first node and the first shape's
-    // flags and, for a polygon, the line that holds its rings and flags.
-    auto fetchList = [](const phys::RI_Body* o) {
-        __builtin_prefetch(o->shapes.get());
-        const geom::RI_AABB* box = o->aabb.get();
-        __builtin_prefetch(&box->minx);
-        __builtin_prefetch(&box->maxy);
-    };
-    auto fetchNode = [](const phys::RI_Body* o) { __builtin_prefetch(o->shapes->head); };
-    auto fetchShape = [](const phys::RI_Body* o) {
-        if (const auto* node = o->shapes->head) {
-            const shape::RI_Shape* s = node->elt.get();
-            util::ri_prefetch(s->zip_sweepRadius);
-            if (s->isPolygon()) {
-                util::ri_prefetch(s->polygon->zip_gaxi);
-                util::ri_prefetch(s->polygon->quadVerts);
-                util::ri_prefetch(s->polygon->quadLocalX);
-            }
-            util::ri_prefetch(s->worldCOMy);
-            const geom::RI_AABB* box = s->aabb.get();
-            __builtin_prefetch(&box->minx);
-            __builtin_prefetch(&box->maxy);
-            if (const RI_AABBNode* leaf = s->node) {
-                util::ri_prefetch(leaf->synced);
-                util::ri_prefetch(leaf->box);
+    for (auto* node = live->head; node; node = node->next) {
+        phys::RI_Body* body = node->elt.get();
+        validateBody(*this, body);
+        RI_Component& comp = *body->component;
+        if (comp.woken && body->cbSet) {
+            for (auto* l = body->cbSet->bodylisteners->head; l; l = l->next) {
+                callbacks::RI_BodyListener* x = l->elt.get();
+                if (x->event != RI_Flags::id_CbEvent_WAKE) continue;
+                RI_Callback* cb = push_callback(x);
+                cb->event = RI_Flags::id_CbEvent_WAKE;
+                cb->body = core::Ref<phys::RI_Body>(body);
             }
         }
-    };
-    util::ri_walkStaged<3>(
-        live->head,
-        [this](phys::RI_Body* body) {
-            validateBody(*this, body);
-            RI_Component& comp = *body->component;
-            if (comp.woken && body->cbSet) {
-                for (auto* l = body->cbSet->bodylisteners->head; l; l = l->next) {
-                    callbacks::RI_BodyListener* x = l->elt.get();
-                    if (x->event != RI_Flags::id_CbEvent_WAKE) continue;
-                    RI_Callback* cb = push_callback(x);
-                    cb->event = RI_Flags::id_CbEvent_WAKE;
-                    cb->body = core::Ref<phys::RI_Body>(body);
-                }
-            }
-            comp.woken = false;
-            syncBodyShapes(*this, body);
-        },
-        fetch, fetchList, fetchNode, fetchShape);
+        comp.woken = false;
+        syncBodyShapes(*this, body);
+    }
     listKinematics();
-    util::ri_walkArrayAhead(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), fetch,
-                            [this](phys::RI_Body* body) {
-                                validateBody(*this, body);
-                                syncBodyShapes(*this, body);
-                            });
+    for (phys::RI_Body* body : kinematicBodies) {
+        validateBody(*this, body);
+        syncBodyShapes(*this, body);
+    }
     if (live_constraints->head) dropUnfitConstraints();
     for (auto* node = live_constraints->head; node; node = node->next) {
         constraint::RI_Constraint* con = node->elt.get();
@@ -270,19 +228,12 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     // What moved is invalidated: the kinematic bodies here, the awake ones
     // in the island pass's walk over them (nothing between reads what the
     // invalidation marks).
-    auto fetchPose = [](const phys::RI_Body* b) {
-        util::ri_prefetch(b->posy);
-        util::ri_prefetch(b->shapes);
-        util::ri_prefetch(b->pre_rot);
-    };
     assert(kinematicsListed() && "the kinematic bodies are listed as the step began");
-    util::ri_walkArrayAhead(kinematicBodies.data(), kinematicBodies.data() + kinematicBodies.size(), fetchPose,
-                            [](phys::RI_Body* b) { b->invalidateMotion(); });
+    for (phys::RI_Body* b : kinematicBodies) b->invalidateMotion();
     // The list's nodes are walked through the array that lists them (a
-    // moving kinematic body stays on the list step after step, and its node
-    // lies anywhere in the pool), whose loads need not wait for the links;
-    // the body four places ahead is asked for. A node taken off leaves the
-    // nodes after it in place; the array is listed again at the next walk.
+    // moving kinematic body stays on the list step after step). A node taken
+    // off leaves the nodes after it in place; the array is listed again at
+    // the next walk.
     if (staticsleep->modified) {
         staticsleep->modified = false;
         staticSleepNodes.clear();
@@ -291,26 +242,19 @@ void RI_Space::step(double deltaTime, int32_t velocityIterations, int32_t positi
     assert(staticSleepListed() && "every change of the list marks it modified");
     util::RINode_RI_Body* pre = nullptr;
     bool staticSlept = false;
-    auto fetch = [](const util::RINode_RI_Body* node) {
-        const phys::RI_Body* b = node->elt.get();
-        util::ri_prefetch(b->velx);
-        util::ri_prefetch(b->type);
-        util::ri_prefetch(b->kinematicDelaySleep);
-    };
-    util::ri_walkArrayAhead(staticSleepNodes.data(), staticSleepNodes.data() + staticSleepNodes.size(), fetch,
-                            [this, &pre, &staticSlept](util::RINode_RI_Body* node) {
-                                phys::RI_Body* b = node->elt.get();
-                                if (b->isKinematic() && (b->velx != 0 || b->vely != 0 || b->angvel != 0)) {
-                                    pre = node;
-                                } else if (b->kinematicDelaySleep) {
-                                    b->kinematicDelaySleep = false;
-                                    pre = node;
-                                } else {
-                                    b->component->setSleeping(true);
-                                    staticsleep->erase(pre);
-                                    staticSlept = true;
-                                }
-                            });
+    for (util::RINode_RI_Body* node : staticSleepNodes) {
+        phys::RI_Body* b = node->elt.get();
+        if (b->isKinematic() && (b->velx != 0 || b->vely != 0 || b->angvel != 0)) {
+            pre = node;
+        } else if (b->kinematicDelaySleep) {
+            b->kinematicDelaySleep = false;
+            pre = node;
+        } else {
+            b->component->setSleeping(true);
+            staticsleep->erase(pre);
+            staticSlept = true;
+        }
+    }
     // An arbiter on the world's lists joins two sleeping bodies only when a
     // body fell asleep in this step or the narrow phase listed one between
     // sleeping bodies: the sweep of such arbiters has nothing to do

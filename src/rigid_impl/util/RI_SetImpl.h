@@ -28,15 +28,6 @@ template <class R>
 bool isRed(const R* n) noexcept {
     return n && n->colour == 0;
 }
-// A walk down the tree waits at each level for two loads in a row: the node,
-// then the element that the order reads. Asking for both children's elements
-// while this level's comparison runs lets the next level's loads overlap it.
-// A prefetch changes nothing and never faults.
-template <class R>
-void prefetchChildElements(const R* n) noexcept {
-    if (n->prev) __builtin_prefetch(n->prev->data.get());
-    if (n->next) __builtin_prefetch(n->next->data.get());
-}
 }  // namespace ri_set_detail
 
 template <class E>
@@ -139,7 +130,6 @@ RI_Set<E>* RI_Set<E>::find(E* o) const {
     RI_Set* c = parent;
     while (c) {
         if (c->data.get() == o) return c;
-        ri_set_detail::prefetchChildElements(c);
         c = lt(o, c->data.get()) ? c->prev : c->next;
     }
     return nullptr;
@@ -149,7 +139,6 @@ template <class E>
 RI_Set<E>* RI_Set<E>::find_weak(E* o) const {
     RI_Set* c = parent;
     while (c) {
-        ri_set_detail::prefetchChildElements(c);
         if (lt(o, c->data.get()))
             c = c->prev;
         else if (lt(c->data.get(), o))
@@ -447,7 +436,6 @@ RI_Set<E>* RI_Set<E>::insert(E* o) {
     // Equivalent elements go after every element already present.
     RI_Set* c = parent;
     while (true) {
-        ri_set_detail::prefetchChildElements(c);
         const bool left = lt(o, c->data.get());
         RI_Set* side = left ? c->prev : c->next;
         if (!side) return attachNew(o, c, left);
@@ -461,7 +449,6 @@ RI_Set<E>* RI_Set<E>::tryInsert(E* o, bool& inserted) {
     if (!parent) return insert(o);
     RI_Set* c = parent;
     while (true) {
-        ri_set_detail::prefetchChildElements(c);
         bool left;
         if (lt(o, c->data.get())) {
             left = true;
