@@ -20,7 +20,9 @@
 //     modulo the size puts it, and an erasure takes as many vertices as it
 //     is asked to, or all. Areas are compared where they can be measured
 //     apart from the toolkit in little time: moderate coordinates, a few
-//     dozen vertices, the usual tolerance.
+//     dozen vertices, the usual tolerance; the simple pieces are checked for
+//     moderate coordinates only (far beyond them the products that decide on
+//     which side of an edge a point lies overflow).
 
 #include "rigid/geom/GeomPoly.h"
 
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -221,6 +224,13 @@ private:
         return sum;
     }
 
+    // A ring on stderr, to read a finding.
+    static void tellRing(const char* what, const Points& ring) {
+        std::fprintf(stderr, "%s:", what);
+        for (const auto& [x, y] : ring) std::fprintf(stderr, " %.17g %.17g", x, y);
+        std::fputc('\n', stderr);
+    }
+
     // The tolerance in force counts as the usual one (rounding only).
     static bool usualTolerance() {
         const double e = rigid::Config::epsilon;
@@ -231,18 +241,25 @@ private:
         const Points ring = pointsOf(_poly->ri_inner->vertices);
         gaveUp = false;
         auto pieces = take(_poly->simpleDecomposition());
-        if (!gaveUp) {
+        // Coordinates beyond moderate ones overflow the products that decide
+        // which side of an edge a point lies on: no promise holds there.
+        if (!gaveUp && moderate(ring)) {
             for (const auto& p : pieces) {
-                if (p->size() < 3 || !p->isSimple())
+                if (p->size() < 3 || !p->isSimple()) {
+                    tellRing("ring", ring);
+                    tellRing("piece", pointsOf(p->ri_inner->vertices));
                     fuzzsupport::broken("a piece of the simple decomposition is not simple");
+                }
             }
-            if (ring.size() >= 3 && ring.size() <= kMeasured && moderate(ring)) {
+            if (ring.size() >= 3 && ring.size() <= kMeasured) {
                 const double enclosed = evenOddArea(ring);
                 const double scale = largest(ring);
                 const double tolerance =
                     1e-6 * (1 + enclosed) + 1e-8 * static_cast<double>(ring.size()) * scale * scale;
-                if (!(std::fabs(areaSum(pieces) - enclosed) <= tolerance))
+                if (!(std::fabs(areaSum(pieces) - enclosed) <= tolerance)) {
+                    tellRing("ring", ring);
                     fuzzsupport::broken("the simple pieces do not cover what the ring encloses");
+                }
             }
         }
         dispose(pieces);
