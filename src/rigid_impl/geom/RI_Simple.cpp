@@ -60,6 +60,62 @@ void RI_Simple::makeSweep() {
     sweep = core::make<RI_SimpleSweep>();
 }
 
+namespace {
+
+// Whether no two edges of the ring share a point but neighbours their
+// vertex, by testing every two edges whose boxes meet, taken in the order of
+// their left ends; neighbours must not run along each other from their
+// shared vertex. It decides rings where the sweep's order of edges is in
+// doubt (a vertex on a vertical edge).
+bool simpleNoTouch(const RI_GeomVert* poly) {
+    struct Edge {
+        const RI_GeomVert* a;
+        const RI_GeomVert* b;
+        double minx, maxx, miny, maxy;
+    };
+    static std::vector<Edge> edges;
+    edges.clear();
+    const RI_GeomVert* v = poly;
+    do {
+        const RI_GeomVert* w = v->next;
+        edges.push_back({v, w, std::min(v->x, w->x), std::max(v->x, w->x), std::min(v->y, w->y), std::max(v->y, w->y)});
+        v = w;
+    } while (v != poly);
+    auto turn = [](const RI_GeomVert* p, const RI_GeomVert* q, const RI_GeomVert* r) {
+        return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);
+    };
+    auto on = [&turn](const Edge& e, const RI_GeomVert* p) {
+        return turn(e.a, e.b, p) == 0 && e.minx <= p->x && p->x <= e.maxx && e.miny <= p->y && p->y <= e.maxy;
+    };
+    for (const Edge& e : edges)
+        if (e.a->x == e.b->x && e.a->y == e.b->y) return false;
+    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.minx < q.minx; });
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const Edge& e = edges[k];
+        for (std::size_t m = k + 1; m < edges.size() && edges[m].minx <= e.maxx; ++m) {
+            const Edge& f = edges[m];
+            if (f.maxy < e.miny || e.maxy < f.miny) continue;
+            const bool after = e.b == f.a;
+            const bool before = f.b == e.a;
+            if (after || before) {
+                // Neighbours (both ways round in a ring of two edges).
+                const RI_GeomVert* far = after ? f.b : f.a;
+                if (on(e, far) || on(f, after ? e.a : e.b)) return false;
+                continue;
+            }
+            const double d1 = turn(e.a, e.b, f.a);
+            const double d2 = turn(e.a, e.b, f.b);
+            const double d3 = turn(f.a, f.b, e.a);
+            const double d4 = turn(f.a, f.b, e.b);
+            if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return false;
+            if (on(e, f.a) || on(e, f.b) || on(f, e.a) || on(f, e.b)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool RI_Simple::isSimple(const RI_GeomVert* poly) {
     makeSweep();
     if (!list_vertices) list_vertices = core::make<util::RIList_RI_SimpleVert>();
@@ -109,7 +165,7 @@ bool RI_Simple::isSimple(const RI_GeomVert* poly) {
     }
     sweep->clear();
     while (!list_vertices->empty()) RI_SimpleVert::giveBack(list_vertices->pop_unsafe().get());
-    return simple;
+    return simple && simpleNoTouch(poly);
 }
 
 namespace {
