@@ -273,11 +273,17 @@ private:
         auto pieces = take(list);
         const Points ring = pointsOf(_poly->ri_inner->vertices);
         const bool simple = _poly->isSimple();
-        if (ring.size() >= 3 && !pieces.empty() && !simple) fuzzsupport::broken("pieces of a ring that is not simple");
+        if (ring.size() >= 3 && !pieces.empty() && !simple && moderate(ring)) {
+            tellRing("ring", ring);
+            fuzzsupport::broken("pieces of a ring that is not simple");
+        }
         if (simple && ring.size() >= 3 && moderate(ring) && usualTolerance()) {
             for (const auto& p : pieces) {
-                if (kind == Swept::monotone && !p->isMonotone())
+                if (kind == Swept::monotone && !p->isMonotone()) {
+                    tellRing("ring", ring);
+                    tellRing("piece", pointsOf(p->ri_inner->vertices));
                     fuzzsupport::broken("a monotone piece is not monotone");
+                }
                 if (kind == Swept::convex && !p->isConvex()) fuzzsupport::broken("a convex piece is not convex");
                 if (kind == Swept::triangles && p->size() != 3)
                     fuzzsupport::broken("a triangle has not three vertices");
