@@ -23,6 +23,8 @@ RI_UserConstraint::RI_UserConstraint(int32_t dimensions, bool velocityOnly)
     if (dim > maxRows)
         throw core::Error("Error: UserConstraint takes at most " + std::to_string(maxRows) + " rows, not " +
                           std::to_string(dim));
+    // No rows, however few were asked for: the passes count down from dim.
+    if (dim < 0) dim = 0;
     const size_t n = dim > 0 ? static_cast<size_t>(dim) : 0;
     jAcc.assign(n, 0);
     bias.assign(n, 0);

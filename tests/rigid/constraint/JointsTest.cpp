@@ -294,8 +294,14 @@ TEST_F(JointsTest, UserConstraintRowsAreBounded) {
         }
     }
     EXPECT_EQ(core::make<rigid::constraint::UserConstraint>(64)->impulse()->get_rows(), 64);
-    for (const int32_t rows : {0, -3, std::numeric_limits<int32_t>::min()})
-        EXPECT_EQ(core::make<rigid::constraint::UserConstraint>(rows)->impulse()->get_rows(), 0) << rows;
+    for (const int32_t rows : {0, -3, std::numeric_limits<int32_t>::min()}) {
+        auto u = core::make<rigid::constraint::UserConstraint>(rows);
+        EXPECT_EQ(u->impulse()->get_rows(), 0) << rows;
+        // Stepped like any constraint, it does nothing.
+        u->set_space(space);
+        step();
+        u->set_space(nullptr);
+    }
 }
 
 // The factorisation of a packed 2 x 2 matrix and its solve.
