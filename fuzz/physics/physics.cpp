@@ -1,8 +1,12 @@
 // The public physics interface driven by a program of calls read from the
 // bytes: two spaces (either broadphase), up to 40 bodies of the three types,
 // circles and polygons from any vertices (degenerate and concave ones
-// included) and edits of those vertices, moderate, extreme and non-finite
-// values for every setter, listeners whose handlers change the world, steps,
+// included) and edits of those vertices, up to 16 constraints (the seven
+// joints and a program's own constraint of any row count, whose hooks write
+// the values drawn for them), joints between a body and itself or no body,
+// bodies leaving their space while jointed, breaking joints, moderate,
+// extreme and non-finite values for every setter, listeners whose handlers
+// change the world, steps with any time step (0 and huge ones included),
 // rays, queries and clear.
 // After every call:
 //   - nothing but core::Error leaves a call (anything else ends the run);
@@ -17,6 +21,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -25,6 +30,7 @@
 #include <cstdlib>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "../FuzzSupport.h"
@@ -37,11 +43,22 @@
 #include "rigid/callbacks/InteractionListener.h"
 #include "rigid/callbacks/InteractionType.h"
 #include "rigid/callbacks/ListenerList.h"
+#include "rigid/constraint/AngleJoint.h"
+#include "rigid/constraint/Constraint.h"
+#include "rigid/constraint/DistanceJoint.h"
+#include "rigid/constraint/LineJoint.h"
+#include "rigid/constraint/MotorJoint.h"
+#include "rigid/constraint/PivotJoint.h"
+#include "rigid/constraint/PulleyJoint.h"
+#include "rigid/constraint/UserConstraint.h"
+#include "rigid/constraint/WeldJoint.h"
 #include "rigid/geom/AABB.h"
+#include "rigid/geom/MatMN.h"
 #include "rigid/geom/Ray.h"
 #include "rigid/geom/RayResult.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/geom/Vec2List.h"
+#include "rigid/geom/Vec3.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/phys/BodyType.h"
@@ -66,7 +83,59 @@ using rigid::shape::Shape;
 using rigid::space::Space;
 
 constexpr size_t kMaxBodies = 40;
+constexpr size_t kMaxConstraints = 16;
 constexpr int kMaxCalls = 200;
+
+// A program's own constraint over up to two bodies whose hooks write the
+// values drawn for it: a row's error and velocity scale, the effective mass
+// (not necessarily positive, nor a number) and the impulse's reach.
+class DrawnConstraint : public rigid::constraint::UserConstraint {
+public:
+    DrawnConstraint(int32_t rows, bool velocityOnly, std::vector<double> drawn)
+        : UserConstraint(rows, velocityOnly), _drawn(std::move(drawn)) {}
+
+    core::Ref<Body> setBody(size_t slot, const core::Ref<Body>& body) {
+        _bodies[slot] = registerBody_(_bodies[slot], body);
+        return _bodies[slot];
+    }
+
+    void position_(std::vector<double>& err) override {
+        for (size_t i = 0; i < err.size(); ++i) err[i] = drawn(i) * offset();
+    }
+    void velocity_(std::vector<double>& err) override {
+        for (size_t i = 0; i < err.size(); ++i) err[i] = drawn(i + 1) * speed();
+    }
+    void eff_mass_(std::vector<double>& eff) override {
+        for (size_t i = 0; i < eff.size(); ++i) eff[i] = drawn(i + 2);
+    }
+    void clamp_(std::vector<double>& jAcc) override {
+        if (drawn(3) < 0)
+            for (double& j : jAcc) j = std::max(j, 0.0);
+    }
+    void impulse_(std::vector<double>& imp, const core::Ref<Body>& body,
+                  const core::Ref<rigid::geom::Vec3>& out) override {
+        const double sign = body.get() == _bodies[0].get() ? -1 : 1;
+        const double sum = imp.empty() ? 0 : imp[0] + imp.back();
+        out->set_x(sign * sum * drawn(4));
+        out->set_y(sign * sum * drawn(5));
+        out->set_z(sign * sum * drawn(6));
+    }
+
+private:
+    double drawn(size_t i) const { return _drawn.empty() ? 0 : _drawn[i % _drawn.size()]; }
+    // What the rows measure: the bodies' separation and relative velocity.
+    double offset() const {
+        if (!_bodies[0] || !_bodies[1]) return 0;
+        return _bodies[1]->get_position()->get_x() - _bodies[0]->get_position()->get_x();
+    }
+    double speed() const {
+        if (!_bodies[0] || !_bodies[1]) return 0;
+        return _bodies[1]->get_velocity()->get_x() - _bodies[0]->get_velocity()->get_x();
+    }
+
+    std::vector<double> _drawn;
+    std::array<core::Ref<Body>, 2> _bodies;
+};
 
 class Program {
 public:
@@ -89,7 +158,7 @@ private:
     // One call; true when it was a step. Refusals are the engine's answer
     // to a bad call and end nothing.
     bool attempt() {
-        const uint8_t op = in.ConsumeIntegralInRange<uint8_t>(0, 15);
+        const uint8_t op = in.ConsumeIntegralInRange<uint8_t>(0, 18);
         if (telling) std::fprintf(stderr, "call %d:", op);
         // The line ends however the call does.
         struct EndLine {
@@ -145,7 +214,12 @@ private:
                 case 12: {
                     tell("step");
                     Space& w = space();
-                    const double dt = in.PickValueInArray({1.0 / 60, 0.1, 0.5, 1e-4});
+                    double dt = in.PickValueInArray({1.0 / 60, 0.1, 0.5, 1e-4, 0.0, -1.0, 1e6, 1e300});
+                    // A huge step may overflow honestly.
+                    if (dt > 1) pendingUnbounded = unbounded = true;
+                    if (in.ConsumeIntegralInRange<int>(0, 15) == 0)
+                        dt = in.ConsumeBool() ? std::numeric_limits<double>::quiet_NaN()
+                                              : std::numeric_limits<double>::infinity();
                     const int32_t velocityIterations = in.ConsumeIntegralInRange<int32_t>(0, 12);
                     const int32_t positionIterations = in.ConsumeIntegralInRange<int32_t>(0, 12);
                     if (telling) std::fprintf(stderr, " %.17g %d %d", dt, velocityIterations, positionIterations);
@@ -160,11 +234,23 @@ private:
                     tell("listen");
                     listen();
                     break;
-                default:
+                case 15:
                     if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
                         tell("clear");
                         space().clear();
                     }
+                    break;
+                case 16:
+                    tell("newConstraint");
+                    newConstraint();
+                    break;
+                case 17:
+                    tell("changeConstraint");
+                    changeConstraint();
+                    break;
+                default:
+                    tell("placeConstraint");
+                    placeConstraint();
                     break;
             }
         } catch (const core::Error& e) {
@@ -632,6 +718,226 @@ private:
             event, rigid::callbacks::InteractionType::get_ANY(), anyBody, anyBody, handler));
     }
 
+    // A body for a joint: any of the program's, or none.
+    core::Ref<Body> jointBody() {
+        if (bodies.empty() || in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+            tell("no body");
+            return nullptr;
+        }
+        return core::Ref<Body>(body());
+    }
+    core::Ref<Vec2> anchor() { return Vec2::weak(value(), value()); }
+    core::Ref<rigid::constraint::Constraint> constraint() {
+        if (constraints.empty()) return nullptr;
+        const size_t i = in.ConsumeIntegralInRange<size_t>(0, constraints.size() - 1);
+        tellIndex("constraint", i);
+        return constraints[i];
+    }
+
+    void newConstraint() {
+        if (constraints.size() >= kMaxConstraints) return;
+        core::Ref<rigid::constraint::Constraint> c;
+        set([&] {
+            // Often one body at both ends.
+            const core::Ref<Body> a = jointBody();
+            const core::Ref<Body> b = in.ConsumeBool() ? a : jointBody();
+            switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+                case 0:
+                    tell("PivotJoint");
+                    c = core::make<rigid::constraint::PivotJoint>(a, b, anchor(), anchor());
+                    break;
+                case 1:
+                    tell("WeldJoint");
+                    c = core::make<rigid::constraint::WeldJoint>(a, b, anchor(), anchor(), value());
+                    break;
+                case 2:
+                    tell("DistanceJoint");
+                    c = core::make<rigid::constraint::DistanceJoint>(a, b, anchor(), anchor(), value(), value());
+                    break;
+                case 3:
+                    tell("LineJoint");
+                    c = core::make<rigid::constraint::LineJoint>(a, b, anchor(), anchor(), anchor(), value(), value());
+                    break;
+                case 4:
+                    tell("AngleJoint");
+                    c = core::make<rigid::constraint::AngleJoint>(a, b, value(), value(), value());
+                    break;
+                case 5:
+                    tell("MotorJoint");
+                    c = core::make<rigid::constraint::MotorJoint>(a, b, value(), value());
+                    break;
+                case 6: {
+                    tell("PulleyJoint");
+                    const core::Ref<Body> c3 = jointBody();
+                    const core::Ref<Body> c4 = in.ConsumeBool() ? a : jointBody();
+                    c = core::make<rigid::constraint::PulleyJoint>(a, b, c3, c4, anchor(), anchor(), anchor(), anchor(),
+                                                                   value(), value(), value());
+                    break;
+                }
+                default: {
+                    // Any row count, the refused ones included.
+                    const int32_t rows = in.PickValueInArray<int32_t>({0, 1, 2, 3, 5, 64, 65, -1, 1000,
+                                                                       std::numeric_limits<int32_t>::max(),
+                                                                       std::numeric_limits<int32_t>::min()});
+                    if (telling) std::fprintf(stderr, " UserConstraint %d", rows);
+                    std::vector<double> drawn;
+                    const int count = in.ConsumeIntegralInRange<int>(0, 8);
+                    for (int i = 0; i < count; ++i) {
+                        const double v = value();
+                        // A hook that writes what is not a number is the
+                        // program's own NaN.
+                        if (!std::isfinite(v)) noteUnbounded(v);
+                        drawn.push_back(v);
+                    }
+                    auto user = core::make<DrawnConstraint>(rows, in.ConsumeBool(), std::move(drawn));
+                    user->setBody(0, a);
+                    user->setBody(1, b);
+                    c = user;
+                    break;
+                }
+            }
+        });
+        if (!c) return;
+        constraints.push_back(c);
+        if (in.ConsumeBool()) {
+            tell("into");
+            c->set_space(spaces[spaceIndex()]);
+        }
+    }
+
+    // A setter of a constraint, with any value.
+    void changeConstraint() {
+        const core::Ref<rigid::constraint::Constraint> c = constraint();
+        if (!c) return;
+        set([&] {
+            switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+                case 0:
+                    tell("set_stiff");
+                    c->set_stiff(in.ConsumeBool());
+                    break;
+                case 1:
+                    tell("set_frequency");
+                    c->set_frequency(value());
+                    break;
+                case 2:
+                    tell("set_damping");
+                    c->set_damping(value());
+                    break;
+                case 3:
+                    tell("set_maxForce");
+                    c->set_maxForce(value());
+                    break;
+                case 4:
+                    tell("set_maxError");
+                    c->set_maxError(value());
+                    break;
+                case 5:
+                    tell("set_breakUnderForce");
+                    c->set_breakUnderForce(in.ConsumeBool());
+                    break;
+                case 6:
+                    tell("set_breakUnderError");
+                    c->set_breakUnderError(in.ConsumeBool());
+                    break;
+                case 7:
+                    tell("set_removeOnBreak");
+                    c->set_removeOnBreak(in.ConsumeBool());
+                    break;
+                case 8:
+                    tell("set_active");
+                    c->set_active(in.ConsumeBool());
+                    break;
+                case 9:
+                    tell("set_ignore");
+                    c->set_ignore(in.ConsumeBool());
+                    break;
+                case 10:
+                    tell("impulse");
+                    (void)c->impulse();
+                    if (core::Ref<Body> b = jointBody()) (void)c->bodyImpulse(b);
+                    break;
+                case 11:
+                    tell("copy");
+                    (void)c->copy();
+                    break;
+                default:
+                    changeJoint(c);
+                    break;
+            }
+        });
+    }
+
+    // A setter of one kind of joint: its bodies, anchors, limits and ratios.
+    void changeJoint(const core::Ref<rigid::constraint::Constraint>& c) {
+        const int which = in.ConsumeIntegralInRange<int>(0, 3);
+        if (auto* j = dynamic_cast<rigid::constraint::PivotJoint*>(c.get())) {
+            tell("pivot");
+            if (which == 0) j->set_body1(jointBody());
+            if (which == 1) j->set_body2(jointBody());
+            if (which == 2) j->set_anchor1(anchor());
+            if (which == 3) j->set_anchor2(anchor());
+        } else if (auto* w = dynamic_cast<rigid::constraint::WeldJoint*>(c.get())) {
+            tell("weld");
+            if (which == 0) w->set_body1(jointBody());
+            if (which == 1) w->set_body2(jointBody());
+            if (which == 2) w->set_anchor1(anchor());
+            if (which == 3) w->set_phase(value());
+        } else if (auto* d = dynamic_cast<rigid::constraint::DistanceJoint*>(c.get())) {
+            tell("distance");
+            if (which == 0) d->set_body2(jointBody());
+            if (which == 1) d->set_anchor2(anchor());
+            if (which == 2) d->set_jointMin(value());
+            if (which == 3) d->set_jointMax(value());
+        } else if (auto* l = dynamic_cast<rigid::constraint::LineJoint*>(c.get())) {
+            tell("line");
+            if (which == 0) l->set_body1(jointBody());
+            if (which == 1) l->set_direction(anchor());
+            if (which == 2) l->set_jointMin(value());
+            if (which == 3) l->set_jointMax(value());
+        } else if (auto* a = dynamic_cast<rigid::constraint::AngleJoint*>(c.get())) {
+            tell("angle");
+            if (which == 0) a->set_body2(jointBody());
+            if (which == 1) a->set_ratio(value());
+            if (which == 2) a->set_jointMin(value());
+            if (which == 3) a->set_jointMax(value());
+        } else if (auto* m = dynamic_cast<rigid::constraint::MotorJoint*>(c.get())) {
+            tell("motor");
+            if (which == 0) m->set_body1(jointBody());
+            if (which == 1) m->set_body2(jointBody());
+            if (which == 2) m->set_rate(value());
+            if (which == 3) m->set_ratio(value());
+        } else if (auto* p = dynamic_cast<rigid::constraint::PulleyJoint*>(c.get())) {
+            tell("pulley");
+            if (which == 0) p->set_body3(jointBody());
+            if (which == 1) p->set_anchor4(anchor());
+            if (which == 2) p->set_ratio(value());
+            if (which == 3) p->set_jointMax(value());
+        } else if (auto* u = dynamic_cast<DrawnConstraint*>(c.get())) {
+            tell("user");
+            u->setBody(static_cast<size_t>(which % 2), jointBody());
+        }
+    }
+
+    // A constraint into a space, out of it, or dropped by the program.
+    void placeConstraint() {
+        const core::Ref<rigid::constraint::Constraint> c = constraint();
+        if (!c) return;
+        switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0:
+                tell("set_space null");
+                c->set_space(nullptr);
+                break;
+            case 1:
+                tell("drop");
+                constraints.erase(std::find(constraints.begin(), constraints.end(), c));
+                break;
+            default:
+                tell("set_space");
+                c->set_space(spaces[spaceIndex()]);
+                break;
+        }
+    }
+
     void checkMembership() {
         for (const auto& b : bodies) {
             int lists = 0;
@@ -659,6 +965,7 @@ private:
     const bool telling = std::getenv("ZV_FUZZ_TELL") != nullptr;
     std::array<core::Ref<Space>, 2> spaces;
     std::vector<core::Ref<Body>> bodies;
+    std::vector<core::Ref<rigid::constraint::Constraint>> constraints;
     bool unbounded = false;
     bool pendingUnbounded = false;
 };

@@ -34,6 +34,7 @@ namespace rigid::constraint {
 class UserConstraint : public Constraint {
     CORE_CLASS(UserConstraint)
 public:
+    // More than RI_UserConstraint::maxRows (64) dimensions raise core::Error.
     explicit UserConstraint(int32_t dimensions, bool velocityOnly = false);
 
     core::Ref<rigid_impl::constraint::RI_UserConstraint> ri_inner_zn;

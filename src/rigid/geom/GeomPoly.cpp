@@ -66,9 +66,22 @@ void GeomPoly::fill(const core::Value& vertices) {
 void GeomPoly::turn(int64_t steps) {
     RI_GeomPoly& p = *ri_inner;
     if (!p.vertices) return;
-    // Not reduced modulo the size.
-    for (int64_t i = 0; i < steps; ++i) p.vertices = p.vertices->next;
-    for (int64_t i = 0; i < -steps; ++i) p.vertices = p.vertices->prev;
+    // The cursor lands where the count modulo the size puts it. The size is
+    // learnt on the way: once the walk is back at its start the steps left
+    // are cut to less than one lap, so a walk never takes more than two laps
+    // (nor more steps than it was given).
+    const bool forward = steps > 0;
+    uint64_t left = forward ? static_cast<uint64_t>(steps) : 0 - static_cast<uint64_t>(steps);
+    const RI_GeomVert* start = p.vertices;
+    RI_GeomVert* v = p.vertices;
+    uint64_t walked = 0;
+    while (left > 0) {
+        v = forward ? v->next : v->prev;
+        --left;
+        ++walked;
+        if (v == start) left %= walked;
+    }
+    p.vertices = v;
 }
 
 void GeomPoly::addVertex(double x, double y, bool after) {

@@ -146,7 +146,8 @@ private:
     rigid_impl::geom::RI_GeomVert& currentVertex(const char* what) const;
     void fill(const core::Value& vertices);
     void addVertex(double x, double y, bool after);
-    // Moves the cursor forward (negative: backward) that many vertices.
+    // Moves the cursor forward (negative: backward) that many vertices, in
+    // at most two laps of the ring whatever the count.
     void turn(int64_t steps);
     // Removes the current vertex; the cursor moves on to `next` or `prev`.
     void removeCurrent(bool forward);

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Error.h"
+#include "core/Trace.h"
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
 #include "rigid_impl/geom/RI_Convex.h"
@@ -119,6 +121,19 @@ bool toolkitSweepable(const RI_GeomVert* v) {
     return toolkitBelowThree(v) || toolkitPlainlySimple(v) || rigid_impl::geom::RI_Simple::isSimple(v);
 }
 
+// Whether the monotone pipeline takes the ring; when it does not, says so
+// on the trace, since the area of the polygon is then in no piece.
+bool toolkitTakes(const RI_GeomVert* v, const char* what) {
+    if (toolkitSweepable(v)) return true;
+    if (v) {
+        core::trace(std::string("rigid: GeomPoly::") + what + " takes a simple polygon; this one " +
+                    (toolkitRingFinite(v) ? "touches or crosses itself (its simpleDecomposition gives simple pieces)"
+                                          : "has a vertex that is not a finite number") +
+                    ", so it gives no piece");
+    }
+    return false;
+}
+
 core::Ref<GeomPolyList> toolkitOutput(const core::Ref<GeomPolyList>& output) {
     return output ? output : core::make<GeomPolyList>();
 }
@@ -193,7 +208,7 @@ core::Ref<GeomPolyList> GeomPoly::monotoneDecomposition(const core::Ref<GeomPoly
     RI_GeomVert* v = poly("monotoneDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::monotoneDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (!toolkitSweepable(v)) return out;
+    if (!toolkitTakes(v, "monotoneDecomposition")) return out;
     core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(v, RI_Monotone::getShared());
     core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p->extract(RI_PartitionedPoly::getShared());
     ri_fillOutput(*rings, *out);
@@ -226,7 +241,7 @@ core::Ref<GeomPolyList> GeomPoly::convexDecomposition(bool delaunay, const core:
     RI_GeomVert* v = poly("convexDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::convexDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (toolkitSweepable(v)) toolkitSplitPieces(v, delaunay, true, *out);
+    if (toolkitTakes(v, "convexDecomposition")) toolkitSplitPieces(v, delaunay, true, *out);
     return out;
 }
 
@@ -234,7 +249,7 @@ core::Ref<GeomPolyList> GeomPoly::triangularDecomposition(bool delaunay, const c
     RI_GeomVert* v = poly("triangularDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::triangularDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (toolkitSweepable(v)) toolkitSplitPieces(v, delaunay, false, *out);
+    if (toolkitTakes(v, "triangularDecomposition")) toolkitSplitPieces(v, delaunay, false, *out);
     return out;
 }
 

@@ -83,7 +83,11 @@ core::Ref<GeomPolyList> MarchingSquares::run(const IsoFunction& iso, const core:
             const double sy = subgrid->readY();
             const double columns = marchingPieces(maxx - minx, sx);
             const double rows = marchingPieces(maxy - miny, sy);
-            if (columns * rows > 1048576.0)
+            // Each count on its own first: one of them zero hides any size of
+            // the other from the product, and a count past the int range must
+            // not reach the conversions below.
+            constexpr double kMaxSubgrids = 1048576.0;
+            if (columns > kMaxSubgrids || rows > kMaxSubgrids || columns * rows > kMaxSubgrids)
                 throw core::Error(
                     "Error: MarchingSquares.run would make more than 2^20 sub-grids; give a larger subgrid");
             const auto nx = static_cast<int32_t>(columns);

@@ -1,6 +1,7 @@
 #include "rigid_impl/constraint/RI_UserConstraint.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/Error.h"
 #include "rigid/Config.h"
@@ -19,6 +20,11 @@ RI_UserBody::RI_UserBody(int32_t cnt, phys::RI_Body* body) : cnt(cnt), body(body
 
 RI_UserConstraint::RI_UserConstraint(int32_t dimensions, bool velocityOnly)
     : dim(dimensions), velonly(velocityOnly), vec3(rigid::geom::Vec3::get(0, 0, 0)) {
+    if (dim > maxRows)
+        throw core::Error("Error: UserConstraint takes at most " + std::to_string(maxRows) + " rows, not " +
+                          std::to_string(dim));
+    // No rows, however few were asked for: the passes count down from dim.
+    if (dim < 0) dim = 0;
     const size_t n = dim > 0 ? static_cast<size_t>(dim) : 0;
     jAcc.assign(n, 0);
     bias.assign(n, 0);

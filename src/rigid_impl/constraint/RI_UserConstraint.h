@@ -34,6 +34,14 @@ public:
 
 class RI_UserConstraint : public RI_Constraint {
 public:
+    // The most rows a constraint may have. Every step factorises its n x n
+    // effective mass densely (about n^3 / 6 products) and every iteration
+    // solves it (n^2), so past a few dozen rows one constraint outweighs the
+    // rest of the step; the built-in joints need three at most.
+    static constexpr int32_t maxRows = 64;
+
+    // Raises core::Error for more than maxRows rows; none or fewer give a
+    // constraint without rows.
     RI_UserConstraint(int32_t dimensions, bool velocityOnly);
     ~RI_UserConstraint() override;
 

@@ -1,12 +1,19 @@
 #include "rigid_impl/geom/RI_Simple.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "core/Trace.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
-#include "rigid_impl/util/Hashable2_Boolfalse.h"
 
 namespace rigid_impl::geom {
 
-using util::RI_Set_RI_SimpleEvent;
 using util::RI_Set_RI_SimpleSeg;
 using util::RI_Set_RI_SimpleVert;
 
@@ -51,8 +58,63 @@ RI_SimpleSeg* simpleJoin(RI_SimpleVert* u, RI_SimpleVert* v, RI_SimpleEvent*& e1
 void RI_Simple::makeSweep() {
     if (sweep) return;
     sweep = core::make<RI_SimpleSweep>();
-    inthash = core::make<util::FastHash2_Hashable2_Boolfalse>();
 }
+
+namespace {
+
+// Whether no two edges of the ring share a point but neighbours their
+// vertex, by testing every two edges whose boxes meet, taken in the order of
+// their left ends; neighbours must not run along each other from their
+// shared vertex. It decides rings where the sweep's order of edges is in
+// doubt (a vertex on a vertical edge).
+bool simpleNoTouch(const RI_GeomVert* poly) {
+    struct Edge {
+        const RI_GeomVert* a;
+        const RI_GeomVert* b;
+        double minx, maxx, miny, maxy;
+    };
+    static std::vector<Edge> edges;
+    edges.clear();
+    const RI_GeomVert* v = poly;
+    do {
+        const RI_GeomVert* w = v->next;
+        edges.push_back({v, w, std::min(v->x, w->x), std::max(v->x, w->x), std::min(v->y, w->y), std::max(v->y, w->y)});
+        v = w;
+    } while (v != poly);
+    auto turn = [](const RI_GeomVert* p, const RI_GeomVert* q, const RI_GeomVert* r) {
+        return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);
+    };
+    auto on = [&turn](const Edge& e, const RI_GeomVert* p) {
+        return turn(e.a, e.b, p) == 0 && e.minx <= p->x && p->x <= e.maxx && e.miny <= p->y && p->y <= e.maxy;
+    };
+    for (const Edge& e : edges)
+        if (e.a->x == e.b->x && e.a->y == e.b->y) return false;
+    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.minx < q.minx; });
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const Edge& e = edges[k];
+        for (std::size_t m = k + 1; m < edges.size() && edges[m].minx <= e.maxx; ++m) {
+            const Edge& f = edges[m];
+            if (f.maxy < e.miny || e.maxy < f.miny) continue;
+            const bool after = e.b == f.a;
+            const bool before = f.b == e.a;
+            if (after || before) {
+                // Neighbours (both ways round in a ring of two edges).
+                const RI_GeomVert* far = after ? f.b : f.a;
+                if (on(e, far) || on(f, after ? e.a : e.b)) return false;
+                continue;
+            }
+            const double d1 = turn(e.a, e.b, f.a);
+            const double d2 = turn(e.a, e.b, f.b);
+            const double d3 = turn(f.a, f.b, e.a);
+            const double d4 = turn(f.a, f.b, e.b);
+            if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return false;
+            if (on(e, f.a) || on(e, f.b) || on(f, e.a) || on(f, e.b)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 bool RI_Simple::isSimple(const RI_GeomVert* poly) {
     makeSweep();
@@ -103,97 +165,103 @@ bool RI_Simple::isSimple(const RI_GeomVert* poly) {
     }
     sweep->clear();
     while (!list_vertices->empty()) RI_SimpleVert::giveBack(list_vertices->pop_unsafe().get());
-    return simple;
+    return simple && simpleNoTouch(poly);
 }
 
-void RI_Simple::check(RI_SimpleSeg* a, RI_SimpleSeg* b) {
-    if (!a || !b) return;
-    const int32_t id = a->id < b->id ? a->id : b->id;
-    const int32_t di = a->id < b->id ? b->id : a->id;
-    if (inthash->has(id, di)) return;
-    RI_SimpleEvent* x = sweep->intersection(a, b);
-    if (!x) return;
-    RI_SimpleVert* at = x->vertex;
-    if (at != a->left && at != a->right && at != b->left && at != b->right) {
-        at->made = true;
-        list_vertices->add(at);
-    }
-    // Behind the sweep line, or already queued at that position: dropped,
-    // and the pair stays untested.
-    if (at->x < sweep->sweepx || queue->find_weak(x)) {
-        RI_SimpleEvent::giveBack(x);
-        return;
-    }
-    if (RI_Set_RI_SimpleEvent* f = ints->find_weak(x)) {
-        // A second crossing at one position shares the first one's point.
-        x->vertex = f->data->vertex;
-        f->data = core::Ref<RI_SimpleEvent>(x);
-        (void)queue->insert(x);
-    } else {
-        (void)queue->insert(x);
-        (void)ints->insert(x);
-    }
-    util::Hashable2_Boolfalse* entry = util::Hashable2_Boolfalse::get(id, di, true);
-    inthash->add(entry);
-    entry->next = hashed;
-    hashed = entry;
+namespace {
+
+// The orientation of r against the line p-q: positive to the left.
+double simpleOrient(const RI_SimpleVert* p, const RI_SimpleVert* q, const RI_SimpleVert* r) {
+    return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);
 }
 
-void RI_Simple::handleCrossing(RI_SimpleEvent* e) {
-    RI_SimpleVert* x = e->vertex;
-    // An edge that already ended (a crossing rounded past its end) takes
-    // no more pieces.
-    if (e->segment->node && e->segment2->node) {
-        RI_SimpleSeg* A = e->segment2->next == e->segment ? e->segment : e->segment2;
-        RI_SimpleSeg* B = A == e->segment ? e->segment2 : e->segment;
-        for (RI_SimpleSeg* S : {A, B}) {
-            if (S->vertices->find_weak(x)) continue;
-            RI_Set_RI_SimpleVert* n = S->vertices->insert(x);
-            RI_Set_RI_SimpleVert* un = S->vertices->predecessor_node(n);
-            RI_Set_RI_SimpleVert* wn = S->vertices->successor_node(n);
-            RI_SimpleVert* u = un ? un->data.get() : x;
-            RI_SimpleVert* w = wn ? wn->data.get() : x;
-            simpleEraseOne(u->links, w);
-            if (u != x) (void)u->links->insert(x);
-            simpleEraseOne(w->links, u);
-            if (w != x) (void)w->links->insert(x);
-            if (u != x) (void)x->links->insert(u);
-            if (w != x) (void)x->links->insert(w);
-        }
-        if (!x->node) {
-            x->node = vertices->insert(x);
-            x->forced = true;
-            // B was just above A on the sweep line; past the crossing A is.
-            RI_Set_RI_SimpleSeg* na = A->node;
-            RI_Set_RI_SimpleSeg* nb = B->node;
-            na->data = core::Ref<RI_SimpleSeg>(B);
-            nb->data = core::Ref<RI_SimpleSeg>(A);
-            A->node = nb;
-            B->node = na;
-            sweep->relink(A);
-            sweep->relink(B);
-        } else {
-            x->forced = true;
-        }
-        check(B->next, B);
-        check(A, A->prev);
-    }
-    simpleEraseOne(ints, e);
+// An edge of the ring between two points, and its box.
+struct SimpleEdge {
+    RI_SimpleVert* a;
+    RI_SimpleVert* b;
+    double minx, maxx, miny, maxy;
+};
+
+// The work that cuts may still take in the running decomposition, in edge
+// tests: a ring folded into many holes must not hold the caller for long.
+int64_t simpleCutBudget = 0;
+
+// The edges of the ring being decomposed.
+std::vector<SimpleEdge>& simpleEdges() {
+    static std::vector<SimpleEdge> edges;
+    return edges;
 }
 
-void RI_Simple::emptyHash() {
-    // The entries of this call are chained through their free-list link as
-    // they are added, so emptying the table costs one step per entry, not
-    // one per bucket.
-    util::FastHash2_Hashable2_Boolfalse& h = *inthash;
-    while (util::Hashable2_Boolfalse* entry = hashed) {
-        hashed = entry->next;
-        entry->next = nullptr;
-        h.table[util::FastHash2_Hashable2_Boolfalse::hash(entry->id, entry->di)] = nullptr;
-        entry->hnext = nullptr;
-        util::Hashable2_Boolfalse::giveBack(entry);
+// A point on an edge: the edge's index and the point's place along it.
+struct SimpleOnEdge {
+    std::size_t edge;
+    double t;
+    RI_SimpleVert* p;
+};
+
+// The points on the edges of the ring being decomposed.
+std::vector<SimpleOnEdge>& simpleOnEdges() {
+    static std::vector<SimpleOnEdge> on;
+    return on;
+}
+
+// The pieces of the outline, each both ways, as (point, neighbour) sorted by
+// point.
+std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>>& simpleOutline() {
+    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> outline;
+    return outline;
+}
+
+// Whether the ring winds an odd number of times round the points just
+// below p: the number of its edges that pass under p, counted on the
+// half-open x range of each edge. The edges through p do not count (a
+// crossing point lies on its edges only within rounding).
+// The edges through each point, as (point, edge) sorted by point.
+std::vector<std::pair<const RI_SimpleVert*, std::size_t>>& simpleThrough() {
+    static std::vector<std::pair<const RI_SimpleVert*, std::size_t>> through;
+    return through;
+}
+
+bool simpleOddBelow(const RI_SimpleVert* p) {
+    const std::vector<SimpleEdge>& edges = simpleEdges();
+    const auto& through = simpleThrough();
+    const auto from = std::lower_bound(through.begin(), through.end(), std::make_pair(p, std::size_t{0}));
+    bool odd = false;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const SimpleEdge& e = edges[i];
+        const RI_SimpleVert* l = e.a->x < e.b->x ? e.a : e.b;
+        const RI_SimpleVert* r = l == e.a ? e.b : e.a;
+        if (!(l->x <= p->x && p->x < r->x && simpleOrient(l, r, p) > 0)) continue;
+        bool onIt = false;
+        for (auto it = from; it != through.end() && it->first == p && !onIt; ++it) onIt = it->second == i;
+        if (!onIt) odd = !odd;
     }
-    h.cnt = 0;
+    return odd;
+}
+
+// Where p lies along the edge a-b: 0 at a, 1 at b.
+double simpleAlong(const SimpleEdge& e, const RI_SimpleVert* p) {
+    const double dx = e.b->x - e.a->x;
+    const double dy = e.b->y - e.a->y;
+    return ((p->x - e.a->x) * dx + (p->y - e.a->y) * dy) / (dx * dx + dy * dy);
+}
+
+bool simpleWithin(const SimpleEdge& e, const RI_SimpleVert* p) {
+    return e.minx <= p->x && p->x <= e.maxx && e.miny <= p->y && p->y <= e.maxy;
+}
+
+}  // namespace
+
+RI_SimpleVert* RI_Simple::pointAt(double x, double y, bool& fresh) {
+    RI_SimpleVert* p = RI_SimpleVert::get(x, y);
+    fresh = false;
+    if (RI_Set_RI_SimpleVert* same = vertices->find_weak(p)) {
+        RI_SimpleVert::giveBack(p);
+        return same->data.get();
+    }
+    p->node = vertices->insert(p);
+    fresh = true;
+    return p;
 }
 
 core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* given) {
@@ -203,73 +271,186 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
         vertices = RI_Set_RI_SimpleVert::take();
         vertices->lt = RI_Set_RI_SimpleVert::Lt::of<&RI_SimpleVert::less_xy>();
         vertices->swapped = RI_Set_RI_SimpleVert::Swapped::of<&RI_SimpleVert::swap_nodes>();
-        queue = RI_Set_RI_SimpleEvent::take();
-        queue->lt = RI_Set_RI_SimpleEvent::Lt::of<&RI_SimpleEvent::less_xy>();
-        queue->swapped = RI_Set_RI_SimpleEvent::Swapped::of<&RI_SimpleEvent::swap_nodes>();
     }
-    // The graph: one point per position, an edge per pair of consecutive
-    // points. Consecutive vertices at one position make no edge.
-    auto join = [](RI_SimpleVert* pre, RI_SimpleVert* cur) {
-        RI_SimpleEvent* e1;
-        RI_SimpleEvent* e2;
-        (void)simpleJoin(pre, cur, e1, e2);
-        (void)queue->insert(e1);
-        (void)queue->insert(e2);
-        (void)pre->links->insert(cur);
-        (void)cur->links->insert(pre);
-    };
-    RI_SimpleVert* first = nullptr;
-    RI_SimpleVert* pre = nullptr;
+    // The arrangement of the ring's edges: one point per position, every
+    // edge cut at each point where another edge crosses, touches or runs
+    // along it. The outline is then made of the edge pieces that the ring
+    // runs along an odd number of times (a piece run along twice, out and
+    // back or in the same direction, bounds nothing), and every point has an
+    // even number of them.
+    static std::vector<RI_SimpleVert*> ring;
+    std::vector<SimpleEdge>& edges = simpleEdges();
+    static std::vector<std::size_t> order;
+    std::vector<SimpleOnEdge>& on = simpleOnEdges();
+    static std::vector<std::pair<int32_t, int32_t>> pieces;
+    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> ends;
+    ring.clear();
+    edges.clear();
+    order.clear();
+    on.clear();
+    pieces.clear();
+    ends.clear();
     const RI_GeomVert* g = poly;
     do {
-        RI_SimpleVert* p = RI_SimpleVert::get(g->x, g->y);
-        if (RI_Set_RI_SimpleVert* same = vertices->find_weak(p)) {
-            RI_SimpleVert::giveBack(p);
-            p = same->data.get();
-        } else {
-            p->node = vertices->insert(p);
-        }
-        if (!pre)
-            first = p;
-        else if (pre != p)
-            join(pre, p);
-        pre = p;
+        bool fresh;
+        RI_SimpleVert* p = pointAt(g->x, g->y, fresh);
+        if (ring.empty() || ring.back() != p) ring.push_back(p);
         g = g->next;
     } while (g != poly);
-    if (pre != first) join(pre, first);
-    if (!ints) {
-        ints = RI_Set_RI_SimpleEvent::take();
-        ints->lt = RI_Set_RI_SimpleEvent::Lt::of<&RI_SimpleEvent::less_xy>();
-    }
-
-    while (!queue->empty()) {
-        core::Ref<RI_SimpleEvent> e = queue->pop_front();
-        sweep->sweepx = e->vertex->x;
-        RI_SimpleSeg* s = e->segment;
-        if (e->type == 1) {
-            sweep->add(s);
-            check(s->next, s);
-            check(s, s->prev);
-        } else if (e->type == 2) {
-            if (s->node) {
-                RI_SimpleSeg* nx = s->next;
-                RI_SimpleSeg* pv = s->prev;
-                sweep->remove(s);
-                RI_SimpleSeg::giveBack(s);
-                check(nx, pv);
-            }
-        } else {
-            handleCrossing(e.get());
+    while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
+    if (ring.size() > 1) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            RI_SimpleVert* a = ring[i];
+            RI_SimpleVert* b = ring[(i + 1) % ring.size()];
+            edges.push_back(
+                {a, b, std::min(a->x, b->x), std::max(a->x, b->x), std::min(a->y, b->y), std::max(a->y, b->y)});
+            on.push_back({i, 0, a});
+            on.push_back({i, 1, b});
         }
-        RI_SimpleEvent::giveBack(e.get());
     }
-    if (!ints->empty()) ints->clear();
-    sweep->clear();
-    emptyHash();
+    for (std::size_t i = 0; i < edges.size(); ++i) order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&edges](std::size_t p, std::size_t q) { return edges[p].minx < edges[q].minx; });
+    // Each point that lies inside another edge, found by testing the pairs of
+    // edges whose boxes meet.
+    auto touch = [&edges, &on](std::size_t i, RI_SimpleVert* p) {
+        const SimpleEdge& e = edges[i];
+        if (p == e.a || p == e.b || !simpleWithin(e, p) || simpleOrient(e.a, e.b, p) != 0) return;
+        const double t = simpleAlong(e, p);
+        if (!(t > 0 && t < 1)) return;
+        on.push_back({i, t, p});
+        p->forced = true;
+    };
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        const SimpleEdge& e = edges[i];
+        for (std::size_t m = k + 1; m < order.size() && edges[order[m]].minx <= e.maxx; ++m) {
+            const std::size_t j = order[m];
+            const SimpleEdge& f = edges[j];
+            if (f.maxy < e.miny || e.maxy < f.miny) continue;
+            const double d1 = simpleOrient(e.a, e.b, f.a);
+            const double d2 = simpleOrient(e.a, e.b, f.b);
+            const double d3 = simpleOrient(f.a, f.b, e.a);
+            const double d4 = simpleOrient(f.a, f.b, e.b);
+            if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+                // A crossing inside both edges.
+                const double t = d3 / (d3 - d4);
+                const double u = d1 / (d1 - d2);
+                bool fresh = false;
+                RI_SimpleVert* x = pointAt(e.a->x + (e.b->x - e.a->x) * t, e.a->y + (e.b->y - e.a->y) * t, fresh);
+                if (fresh) {
+                    x->made = true;
+                    list_vertices->add(x);
+                }
+                // A crossing that rounds onto an end of one edge lies on the
+                // other only.
+                const bool endOfE = x == e.a || x == e.b;
+                const bool endOfF = x == f.a || x == f.b;
+                if (!endOfE || !endOfF) x->forced = true;
+                if (!endOfE) on.push_back({i, t, x});
+                if (!endOfF) on.push_back({j, u, x});
+                continue;
+            }
+            touch(i, f.a);
+            touch(i, f.b);
+            touch(j, e.a);
+            touch(j, e.b);
+        }
+    }
+    // Where three edges or more meet, each pair's crossing rounds on its own:
+    // a crossing point that lies within rounding of another point becomes
+    // that point (an input vertex before a crossing point).
+    static std::vector<RI_SimpleVert*> points;
+    static std::vector<std::pair<RI_SimpleVert*, std::size_t>> index;
+    static std::vector<std::size_t> root;
+    points.clear();
+    index.clear();
+    for (const SimpleOnEdge& o : on) points.push_back(o.p);
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::sort(points.begin(), points.end(), [](const RI_SimpleVert* p, const RI_SimpleVert* q) { return p->x < q->x; });
+    double scale = 0;
+    for (const RI_SimpleVert* p : points) scale = std::max({scale, std::fabs(p->x), std::fabs(p->y)});
+    const double window = 1e-10 * scale;
+    root.resize(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) root[k] = k;
+    auto find = [](std::size_t k) {
+        while (root[k] != k) k = root[k] = root[root[k]];
+        return k;
+    };
+    bool merged = false;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const RI_SimpleVert* p = points[k];
+        for (std::size_t m = k + 1; m < points.size() && points[m]->x - p->x <= window; ++m) {
+            const RI_SimpleVert* q = points[m];
+            if (!p->made && !q->made) continue;
+            const double near = 1e-10 * std::max({std::fabs(p->x), std::fabs(p->y), std::fabs(q->x), std::fabs(q->y)});
+            if (!(std::fabs(p->x - q->x) <= near && std::fabs(p->y - q->y) <= near)) continue;
+            std::size_t a = find(k);
+            std::size_t b = find(m);
+            if (a == b) continue;
+            if (points[a]->made && !points[b]->made) std::swap(a, b);
+            root[b] = a;
+            points[a]->forced = true;
+            merged = true;
+        }
+    }
+    if (merged) {
+        for (std::size_t k = 0; k < points.size(); ++k) index.emplace_back(points[k], k);
+        std::sort(index.begin(), index.end());
+        for (SimpleOnEdge& o : on) {
+            const auto at = std::lower_bound(index.begin(), index.end(), std::make_pair(o.p, std::size_t{0}));
+            o.p = points[find(at->second)];
+        }
+    }
+    // The edge pieces between neighbouring points along each edge, counted.
+    std::sort(on.begin(), on.end(), [](const SimpleOnEdge& p, const SimpleOnEdge& q) {
+        return p.edge < q.edge || (p.edge == q.edge && p.t < q.t);
+    });
+    for (std::size_t k = 1; k < on.size(); ++k) {
+        if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p) continue;
+        RI_SimpleVert* p = on[k - 1].p;
+        RI_SimpleVert* q = on[k].p;
+        pieces.emplace_back(std::min(p->id, q->id), std::max(p->id, q->id));
+        ends.emplace_back(p, q);
+    }
+    static std::vector<std::size_t> byPiece;
+    byPiece.clear();
+    std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>>& outline = simpleOutline();
+    outline.clear();
+    for (std::size_t k = 0; k < pieces.size(); ++k) byPiece.push_back(k);
+    std::sort(byPiece.begin(), byPiece.end(), [](std::size_t p, std::size_t q) { return pieces[p] < pieces[q]; });
+    for (std::size_t k = 0; k < byPiece.size();) {
+        std::size_t m = k;
+        while (m < byPiece.size() && pieces[byPiece[m]] == pieces[byPiece[k]]) ++m;
+        if ((m - k) % 2 == 1) {
+            auto [p, q] = ends[byPiece[k]];
+            (void)p->links->insert(q);
+            (void)q->links->insert(p);
+            outline.emplace_back(p, q);
+            outline.emplace_back(q, p);
+        }
+        k = m;
+    }
 
     core::Ref<util::RIList_RI_GeomVert> rets(given);
     if (!rets) rets = core::make<util::RIList_RI_GeomVert>();
-    while (!vertices->empty()) clip_polygon(vertices, rets.get());
+    std::sort(outline.begin(), outline.end());
+    auto& through = simpleThrough();
+    through.clear();
+    for (const SimpleOnEdge& o : on) through.emplace_back(o.p, o.edge);
+    std::sort(through.begin(), through.end());
+    simpleCutBudget = 4000000;
+    traced.clear();
+    while (!vertices->empty()) clip_polygon(vertices);
+    joinHoles();
+    for (RI_GeomVert* ring : traced)
+        if (ring) settle(ring, rets.get());
+    traced.clear();
+    if (simpleCutBudget < 0)
+        core::trace(
+            "rigid: GeomPoly::simpleDecomposition gave up cutting the holes of a ring folded over itself this "
+            "often; some of its pieces may overlap or not be simple");
     while (!list_vertices->empty()) {
         core::Ref<RI_SimpleVert> made = list_vertices->pop_unsafe();
         made->made = false;
@@ -310,21 +491,39 @@ RI_SimpleVert* simpleFollowing(RI_SimpleVert* nxt, const RI_SimpleVert* cur) {
 
 }  // namespace
 
-void RI_Simple::clip_polygon(RI_Set_RI_SimpleVert* vertices, util::RIList_RI_GeomVert* rets) {
+void RI_Simple::clip_polygon(RI_Set_RI_SimpleVert* vertices) {
     RI_SimpleVert* first = vertices->first();
     if (first->links->empty()) {
         simpleDropPoint(vertices, first);
         return;
     }
-    RI_Set_RI_SimpleVert* root = first->links->parent;
-    RI_SimpleVert* A = root->data.get();
-    RI_Set_RI_SimpleVert* child = root->prev ? root->prev : root->next;
-    RI_SimpleVert* nxt = A;
-    if (child) {
-        RI_SimpleVert* B = child->data.get();
-        const double c = (B->y - first->y) * (first->x - A->x) - (B->x - first->x) * (first->y - A->y);
-        if (!(c < 0)) nxt = B;
+    // The trace goes round what the ring encloses with it on its left. Round
+    // first, from straight down counter-clockwise, the sides of the outline
+    // pieces at first alternate between enclosed and not, starting with what
+    // lies just below first; the trace starts along a piece still unused
+    // that has the enclosed side on its left.
+    static std::vector<std::pair<double, RI_SimpleVert*>> around;
+    around.clear();
+    const auto& outline = simpleOutline();
+    const auto from =
+        std::lower_bound(outline.begin(), outline.end(), std::make_pair(first, static_cast<RI_SimpleVert*>(nullptr)));
+    for (auto it = from; it != outline.end() && it->first == first; ++it) {
+        RI_SimpleVert* q = it->second;
+        double a = std::atan2(q->y - first->y, q->x - first->x) + std::numbers::pi / 2;
+        if (a <= 0) a += 2 * std::numbers::pi;
+        around.emplace_back(a, q);
     }
+    std::sort(around.begin(), around.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+    bool enclosed = simpleOddBelow(first);
+    RI_SimpleVert* nxt = nullptr;
+    for (const auto& [angle, q] : around) {
+        enclosed = !enclosed;
+        if (enclosed && first->links->has_weak(q)) {
+            nxt = q;
+            break;
+        }
+    }
+    if (!nxt) nxt = first->links->first();
     RI_GeomVert* last = RI_GeomVert::get(first->x, first->y);
     last->forced = first->forced;
     last = ri_ringAppend<RI_GeomVert>(nullptr, last);
@@ -345,7 +544,325 @@ void RI_Simple::clip_polygon(RI_Set_RI_SimpleVert* vertices, util::RIList_RI_Geo
     }
     if (cur->links->empty()) simpleDropPoint(vertices, cur);
     if (first->node && first->links->empty()) simpleDropPoint(vertices, first);
-    rets->add(last);
+    traced.push_back(last);
+}
+
+namespace {
+
+// Twice the signed area of a ring (positive counter-clockwise, y up) and
+// whether it is too small to tell from the rounding of its terms: such a
+// ring encloses nothing.
+struct SimpleRingArea {
+    double twice;
+    bool none;
+};
+
+SimpleRingArea simpleRingArea(const RI_GeomVert* s) {
+    double sum = 0;
+    double size = 0;
+    const RI_GeomVert* v = s;
+    do {
+        const double term = v->x * (v->next->y - v->prev->y);
+        sum += term;
+        size += std::fabs(term);
+        v = v->next;
+    } while (v != s);
+    return {sum, !(std::fabs(sum) > 1e-9 * size)};
+}
+
+void simpleReleaseRing(RI_GeomVert* s) {
+    s->prev->next = nullptr;
+    while (s) {
+        RI_GeomVert* following = s->next;
+        RI_GeomVert::giveBack(s);
+        s = following;
+    }
+}
+
+void simpleReverseRing(RI_GeomVert* s) {
+    RI_GeomVert* v = s;
+    do {
+        std::swap(v->next, v->prev);
+        v = v->prev;
+    } while (v != s);
+}
+
+bool simpleSamePlace(const RI_GeomVert* a, const RI_GeomVert* b) { return a->x == b->x && a->y == b->y; }
+
+// Two vertices of the ring at one position, or false when every position
+// is visited once.
+bool simpleRepeat(RI_GeomVert* s, RI_GeomVert*& a, RI_GeomVert*& b) {
+    static std::vector<RI_GeomVert*> order;
+    order.clear();
+    RI_GeomVert* v = s;
+    do {
+        order.push_back(v);
+        v = v->next;
+    } while (v != s);
+    std::sort(order.begin(), order.end(),
+              [](const RI_GeomVert* p, const RI_GeomVert* q) { return p->x < q->x || (p->x == q->x && p->y < q->y); });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (!simpleSamePlace(order[i - 1], order[i])) continue;
+        a = order[i - 1];
+        b = order[i];
+        return true;
+    }
+    return false;
+}
+
+// The side of the line p-q that r lies on: positive to the left.
+double simpleTurn(const RI_GeomVert& p, const RI_GeomVert& q, const RI_GeomVert& r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+}
+
+// Whether the segment from v to w leaves v into the inside of a ring that
+// runs counter-clockwise (the inside on the left of every edge).
+bool simpleInCone(const RI_GeomVert& v, const RI_GeomVert& w) {
+    const RI_GeomVert& before = *v.prev;
+    const RI_GeomVert& after = *v.next;
+    if (simpleTurn(before, v, after) >= 0)  // convex at v
+        return simpleTurn(v, w, before) > 0 && simpleTurn(w, v, after) > 0;
+    return !(simpleTurn(v, w, after) >= 0 && simpleTurn(w, v, before) >= 0);
+}
+
+// Whether the closed segments p-q and r-t share a point.
+bool simpleSegmentsMeet(const RI_GeomVert& p, const RI_GeomVert& q, const RI_GeomVert& r, const RI_GeomVert& t) {
+    const double d1 = simpleTurn(p, q, r);
+    const double d2 = simpleTurn(p, q, t);
+    const double d3 = simpleTurn(r, t, p);
+    const double d4 = simpleTurn(r, t, q);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+    auto within = [](const RI_GeomVert& a, const RI_GeomVert& b, const RI_GeomVert& c) {
+        return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+               c.y <= std::max(a.y, b.y);
+    };
+    return (d1 == 0 && within(p, q, r)) || (d2 == 0 && within(p, q, t)) || (d3 == 0 && within(r, t, p)) ||
+           (d4 == 0 && within(r, t, q));
+}
+
+// Whether the segment o-h runs inside what the rings enclose and meets no
+// edge of them but at its own ends: it leaves both ends into the enclosed
+// side (the left of each ring's edges).
+template <class Rings>
+bool simpleClearCut(RI_GeomVert* o, RI_GeomVert* h, const Rings& rings) {
+    if (simpleSamePlace(o, h) || !simpleInCone(*o, *h) || !simpleInCone(*h, *o)) return false;
+    for (RI_GeomVert* loop : rings) {
+        if (!loop) continue;
+        RI_GeomVert* e = loop;
+        do {
+            if (--simpleCutBudget < 0) return false;
+            RI_GeomVert* f = e->next;
+            const bool fromEnd = e == o || e == h;
+            const bool toEnd = f == o || f == h;
+            if (!fromEnd && !toEnd) {
+                if (simpleSegmentsMeet(*o, *h, *e, *f)) return false;
+            } else if (!(fromEnd && toEnd)) {
+                // An edge at one end of the cut must not lie along it.
+                const RI_GeomVert* w = fromEnd ? f : e;
+                if (simpleSegmentsMeet(*o, *h, *w, *w)) return false;
+            }
+            e = f;
+        } while (e != loop);
+    }
+    return true;
+}
+
+// A vertex that a cut may reach, with the ring it is on.
+struct SimpleTarget {
+    RI_GeomVert* v;
+    std::size_t ring;
+};
+
+// A cut from a vertex of the ring `from` (other than `skip`) to one of the
+// targets that simpleClearCut accepts against `rings`, or false. The nearest
+// targets of each vertex are tried first; the budget bounds the search.
+template <class Rings>
+bool simpleFindCut(RI_GeomVert* from, const RI_GeomVert* skip, std::vector<SimpleTarget>& targets, const Rings& rings,
+                   RI_GeomVert*& h, SimpleTarget& o) {
+    constexpr std::size_t kNearest = 8;
+    for (int pass = 0; pass < 2; ++pass) {
+        RI_GeomVert* hv = from;
+        do {
+            if (hv != skip) {
+                if (pass == 0 && targets.size() > kNearest) {
+                    simpleCutBudget -= static_cast<int64_t>(targets.size());
+                    if (simpleCutBudget < 0) return false;
+                    auto distance = [hv](const SimpleTarget& t) {
+                        const double dx = t.v->x - hv->x;
+                        const double dy = t.v->y - hv->y;
+                        return dx * dx + dy * dy;
+                    };
+                    std::partial_sort(targets.begin(), targets.begin() + kNearest, targets.end(),
+                                      [&distance](const SimpleTarget& a, const SimpleTarget& b) {
+                                          return distance(a) < distance(b);
+                                      });
+                }
+                const std::size_t tries = pass == 0 ? std::min(kNearest, targets.size()) : targets.size();
+                for (std::size_t k = 0; k < tries; ++k) {
+                    if (simpleCutBudget < 0) return false;
+                    if (!simpleClearCut(targets[k].v, hv, rings)) continue;
+                    h = hv;
+                    o = targets[k];
+                    return true;
+                }
+            }
+            hv = hv->next;
+        } while (hv != from);
+    }
+    return false;
+}
+
+}  // namespace
+
+void RI_Simple::joinHoles() {
+    // A ring traced clockwise bounds a hole in what another ring encloses.
+    // It is joined to a ring around it (or to another hole, which is joined
+    // on in turn) by a cut made twice, a slit: o -> h ... h' -> o' -> ...,
+    // with h' and o' copies of h and o. The joined ring passes twice through
+    // each end of the slit, and settle cuts it apart into simple rings.
+    static std::vector<std::size_t> holes;
+    holes.clear();
+    for (std::size_t i = 0; i < traced.size(); ++i) {
+        const SimpleRingArea area = simpleRingArea(traced[i]);
+        if (area.none) {
+            simpleReleaseRing(traced[i]);
+            traced[i] = nullptr;
+        } else if (area.twice < 0) {
+            holes.push_back(i);
+        }
+    }
+    while (!holes.empty()) {
+        const std::size_t hi = holes.back();
+        holes.pop_back();
+        RI_GeomVert* hole = traced[hi];
+        static std::vector<SimpleTarget> targets;
+        targets.clear();
+        for (std::size_t ti = 0; ti < traced.size(); ++ti) {
+            RI_GeomVert* ring = traced[ti];
+            if (!ring || ti == hi) continue;
+            RI_GeomVert* v = ring;
+            do {
+                targets.push_back({v, ti});
+                v = v->next;
+            } while (v != ring);
+        }
+        RI_GeomVert* h = nullptr;
+        SimpleTarget cut{nullptr, 0};
+        (void)simpleFindCut(hole, nullptr, targets, traced, h, cut);
+        RI_GeomVert* o = cut.v;
+        const std::size_t target = cut.ring;
+        // Without a cut the hole is left to settle, which turns it round.
+        if (!o) continue;
+        RI_GeomVert* on = o->next;
+        RI_GeomVert* hp = h->prev;
+        RI_GeomVert* o2 = RI_GeomVert::get(o->x, o->y);
+        RI_GeomVert* h2 = RI_GeomVert::get(h->x, h->y);
+        o2->forced = o->forced;
+        h2->forced = h->forced;
+        o->next = h;
+        h->prev = o;
+        hp->next = h2;
+        h2->prev = hp;
+        h2->next = o2;
+        o2->prev = h2;
+        o2->next = on;
+        on->prev = o2;
+        traced[hi] = nullptr;
+        if (simpleRingArea(traced[target]).twice < 0 && std::find(holes.begin(), holes.end(), target) == holes.end())
+            holes.push_back(target);
+    }
+}
+
+void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
+    // A traced ring may pass twice through one point: where two loops of
+    // the outline touch, or where a hole touches the outline. It is cut at
+    // each such point until every ring visits each position once: two
+    // loops that touch become two rings; a hole (a loop running clockwise
+    // within the ring) is joined to the rest by a cut from one of its
+    // vertices to one of the outline's, which splits the region in two
+    // simple rings. A loop that encloses nothing goes.
+    static std::vector<RI_GeomVert*> pending;
+    const std::size_t base = pending.size();
+    pending.push_back(ring);
+    while (pending.size() > base) {
+        RI_GeomVert* r = pending.back();
+        pending.pop_back();
+        const SimpleRingArea area = simpleRingArea(r);
+        if (area.none) {
+            simpleReleaseRing(r);
+            continue;
+        }
+        if (area.twice < 0) simpleReverseRing(r);
+        RI_GeomVert* a;
+        RI_GeomVert* b;
+        if (!simpleRepeat(r, a, b)) {
+            rets->add(r);
+            continue;
+        }
+        // Two loops: a ... b.prev and b ... a.prev.
+        RI_GeomVert* ap = a->prev;
+        RI_GeomVert* bp = b->prev;
+        a->prev = bp;
+        bp->next = a;
+        b->prev = ap;
+        ap->next = b;
+        const SimpleRingArea one = simpleRingArea(a);
+        const SimpleRingArea two = simpleRingArea(b);
+        if (one.none || two.none || (one.twice > 0 && two.twice > 0)) {
+            pending.push_back(a);
+            pending.push_back(b);
+            continue;
+        }
+        RI_GeomVert* outer = one.twice > 0 ? a : b;
+        RI_GeomVert* hole = outer == a ? b : a;
+        static std::vector<SimpleTarget> targets;
+        targets.clear();
+        for (RI_GeomVert* v = outer->next; v != outer; v = v->next) targets.push_back({v, 0});
+        RI_GeomVert* const loops[] = {outer, hole};
+        RI_GeomVert* h = nullptr;
+        SimpleTarget cut{nullptr, 0};
+        (void)simpleFindCut(hole, hole, targets, loops, h, cut);
+        RI_GeomVert* o = cut.v;
+        if (!o) {
+            // No cut found: the ring stays as traced.
+            a->prev = ap;
+            ap->next = a;
+            b->prev = bp;
+            bp->next = b;
+            rets->add(r);
+            continue;
+        }
+        // outer: P, o1 ... ok; hole: P', h1 ... hm. The first ring runs
+        // P, o1 ... o, h ... hm; the second o', o.next ... ok, P', h1 ...
+        // h.prev, h' (o' and h' copies of o and h).
+        RI_GeomVert* ok = outer->prev;
+        RI_GeomVert* hm = hole->prev;
+        RI_GeomVert* on = o->next;
+        RI_GeomVert* hp = h->prev;
+        RI_GeomVert* o2 = RI_GeomVert::get(o->x, o->y);
+        RI_GeomVert* h2 = RI_GeomVert::get(h->x, h->y);
+        o2->forced = o->forced;
+        h2->forced = h->forced;
+        o->next = h;
+        h->prev = o;
+        hm->next = outer;
+        outer->prev = hm;
+        if (on == outer) {
+            o2->next = hole;
+            hole->prev = o2;
+        } else {
+            o2->next = on;
+            on->prev = o2;
+            ok->next = hole;
+            hole->prev = ok;
+        }
+        hp->next = h2;
+        h2->prev = hp;
+        h2->next = o2;
+        o2->prev = h2;
+        pending.push_back(outer);
+        pending.push_back(o2);
+    }
 }
 
 }  // namespace rigid_impl::geom

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,28 @@ TEST_F(JointsTest, PulleyWithASharedBodyCountsItOnce) {
     const double k = a->ri_inner->smass + c->ri_inner->smass;
     EXPECT_NEAR(p.kMass, 1 / k, 1e-12);
     EXPECT_TRUE(j->ri_inner->pair_exists(w->get_id(), w->get_id()));
+}
+
+// A constraint takes no more rows than its solver can use; the refusal
+// names the limit. None or fewer rows make a constraint without rows.
+TEST_F(JointsTest, UserConstraintRowsAreBounded) {
+    for (const int32_t rows : {65, 1000, std::numeric_limits<int32_t>::max()}) {
+        try {
+            (void)core::make<rigid::constraint::UserConstraint>(rows);
+            ADD_FAILURE() << rows << " rows were taken";
+        } catch (const core::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("at most 64 rows"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(core::make<rigid::constraint::UserConstraint>(64)->impulse()->get_rows(), 64);
+    for (const int32_t rows : {0, -3, std::numeric_limits<int32_t>::min()}) {
+        auto u = core::make<rigid::constraint::UserConstraint>(rows);
+        EXPECT_EQ(u->impulse()->get_rows(), 0) << rows;
+        // Stepped like any constraint, it does nothing.
+        u->set_space(space);
+        step();
+        u->set_space(nullptr);
+    }
 }
 
 // The factorisation of a packed 2 x 2 matrix and its solve.

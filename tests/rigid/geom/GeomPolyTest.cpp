@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "rigid/geom/GeomPoly.h"
@@ -78,6 +80,31 @@ TEST_F(GeomPolyTest, EditingAtTheCursor) {
     q->skipForward(3);
     EXPECT_THROW(q->current(), core::Error);
     EXPECT_THROW(q->pop(), core::Error);
+}
+
+// The cursor lands where the count modulo the size puts it, for counts up to
+// the ends of the int range (which a walk of one step per count would take
+// minutes over).
+TEST_F(GeomPolyTest, CursorSkipsLandWhereTheCountModuloTheSizePutsThem) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const int32_t counts[] = {0, 1, -1, 2, -2, 7, -7, 1 << 28, -(1 << 28), kMax, kMin, kMax - 1, kMin + 1};
+    for (int32_t size = 1; size <= 5; ++size) {
+        auto p = core::make<GeomPoly>();
+        for (int32_t i = 0; i < size; ++i) p->push(Vec2::weak(i, 0));
+        p->skipForward(1);  // vertex 0 current
+        for (const int32_t count : counts) {
+            const auto expected = [size](int64_t steps) { return static_cast<double>(((steps % size) + size) % size); };
+            p->skipForward(count);
+            EXPECT_EQ(p->current()->get_x(), expected(count)) << size << " forward " << count;
+            p->skipBackwards(count);
+            EXPECT_EQ(p->current()->get_x(), 0) << size << " back " << count;
+            p->skipBackwards(count);
+            EXPECT_EQ(p->current()->get_x(), expected(-static_cast<int64_t>(count))) << size << " backwards " << count;
+            p->skipForward(count);
+            EXPECT_EQ(p->current()->get_x(), 0) << size << " forward again " << count;
+        }
+    }
 }
 
 TEST_F(GeomPolyTest, FewVerticesAndCollinearOnes) {

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <numbers>
 #include <random>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/Error.h"
 #include "core/Record.h"
+#include "core/Trace.h"
 #include "rigid/Config.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/GeomPoly.h"
@@ -126,6 +130,54 @@ Points randomStar(std::mt19937& rng, int n) {
     }
     if (unit(rng) < 0.5) std::reverse(out.begin(), out.end());
     return out;
+}
+
+// The area of the points that a ring winds round an odd number of times,
+// measured apart from the toolkit: in each slab between neighbouring x of
+// vertices and crossings no two edges cross, so the edges over it, ordered
+// by height, bound trapezoids in and out of the ring by turns.
+double evenOddArea(const Points& ring) {
+    const std::size_t n = ring.size();
+    auto edge = [&ring, n](std::size_t i) { return std::pair{ring[i], ring[(i + 1) % n]}; };
+    std::vector<double> xs;
+    for (const auto& [x, y] : ring) xs.push_back(x);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const auto [a, b] = edge(i);
+            const auto [c, d] = edge(j);
+            const double den =
+                (b.first - a.first) * (d.second - c.second) - (b.second - a.second) * (d.first - c.first);
+            if (den == 0) continue;
+            const double t =
+                ((c.first - a.first) * (d.second - c.second) - (c.second - a.second) * (d.first - c.first)) / den;
+            const double u =
+                ((c.first - a.first) * (b.second - a.second) - (c.second - a.second) * (b.first - a.first)) / den;
+            if (t > 0 && t < 1 && u > 0 && u < 1) xs.push_back(a.first + t * (b.first - a.first));
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    double area = 0;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const double x0 = xs[k];
+        const double x1 = xs[k + 1];
+        if (!(x1 > x0)) continue;
+        const double xm = (x0 + x1) / 2;
+        std::vector<std::pair<double, double>> over;  // heights at x0 and x1
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::pair<double, double> a = edge(i).first;
+            const std::pair<double, double> b = edge(i).second;
+            if (!(std::min(a.first, b.first) < xm && xm < std::max(a.first, b.first))) continue;
+            auto at = [a, b](double x) {
+                return a.second + (x - a.first) / (b.first - a.first) * (b.second - a.second);
+            };
+            over.emplace_back(at(x0), at(x1));
+        }
+        std::sort(over.begin(), over.end(),
+                  [](const auto& p, const auto& q) { return p.first + p.second < q.first + q.second; });
+        for (std::size_t e = 0; e + 1 < over.size(); e += 2)
+            area += ((over[e + 1].first - over[e].first) + (over[e + 1].second - over[e].second)) / 2 * (x1 - x0);
+    }
+    return area;
 }
 
 class GeomPolyToolkitTest : public testsupport::FreshPhysics {};
@@ -261,6 +313,80 @@ TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
         EXPECT_NEAR(areaSum(out), comb->area(), 1e-9) << c.name;
         disposeAll(out);
     }
+}
+
+// The simple decomposition gives simple rings that do not overlap and
+// together cover what the ring encloses (the points it winds round an odd
+// number of times), so that each piece decomposes further.
+TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
+    std::vector<Points> rings = {
+        // A loop of the outline comes back through a crossing: a hole that
+        // touches the outline at one point.
+        {{3, 3}, {3, 1.75}, {-22, 8.5}, {4.25, 8.5}, {21, 0.25}, {1.75, 0.25}, {19.5, 0}, {0.25, 0}},
+        // Hexagons with repeated points: in a row, apart, and the whole ring twice.
+        {{0, 0}, {2, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}, {0, 2}, {-1, 1}},
+        {{0, 0}, {2, 0}, {3, 1}, {2, 0}, {2, 2}, {0, 2}, {-1, 1}, {0, 2}},
+        {{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}, {-1, 1}, {0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}, {-1, 1}},
+        {{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}, {-1, 1}, {0, 0}, {1, 1}, {2, 1}, {1, 1}},
+        // A star, whose middle it winds round twice.
+        {{0, 0}, {2, 6}, {4, 0}, {-1, 4}, {5, 4}},
+        // A square with a square hole reached by a slit run twice.
+        {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}},
+        // Edges along one another, and a vertex on another edge.
+        {{0, 0}, {4, 0}, {4, 1}, {3, 0}, {1, 0}, {1, 1}},
+        {{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}},
+    };
+    std::mt19937 rng(56);
+    for (int round = 0; round < 300; ++round) {
+        std::uniform_int_distribution<int> count(3, 30);
+        std::uniform_int_distribution<int> grid(-4, 4);
+        std::uniform_real_distribution<double> any(-10, 10);
+        Points ring;
+        const int n = count(rng);
+        for (int i = 0; i < n; ++i) {
+            if (round % 2 == 0)
+                ring.emplace_back(grid(rng), grid(rng));  // repeats, edges along edges
+            else
+                ring.emplace_back(any(rng), any(rng));
+        }
+        rings.push_back(ring);
+    }
+    for (const Points& ring : rings) {
+        auto p = polyOf(ring);
+        const double enclosed = evenOddArea(ring);
+        const auto pieces = piecesOf(p->simpleDecomposition());
+        double sum = 0;
+        for (const auto& piece : pieces) {
+            EXPECT_TRUE(piece->isSimple()) << p->toString() << " gave " << piece->toString();
+            sum += piece->area();
+            // A piece smaller than the toolkit's tolerance is too thin for
+            // the sweeping decompositions, which drop it.
+            if (piece->isDegenerate()) continue;
+            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), 1e-9 * (1 + piece->area()))
+                << p->toString() << " gave " << piece->toString();
+        }
+        EXPECT_NEAR(sum, enclosed, 1e-9 * (1 + enclosed)) << p->toString();
+    }
+}
+
+// A decomposition that cannot take a polygon gives no piece and says so.
+TEST_F(GeomPolyToolkitTest, ARingThatIsNotTakenIsToldOnTheTrace) {
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    auto bowtie = polyOf({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    EXPECT_EQ(bowtie->convexDecomposition()->get_length(), 0);
+    EXPECT_EQ(bowtie->triangularDecomposition()->get_length(), 0);
+    EXPECT_EQ(bowtie->monotoneDecomposition()->get_length(), 0);
+    EXPECT_EQ(polyOf({{0, 0}, {4, 0}, {std::nan(""), 4}})->convexDecomposition()->get_length(), 0);
+    EXPECT_EQ(polyOf({{0, 0}, {4, 0}, {4, 4}})->convexDecomposition()->get_length(), 1);
+    EXPECT_EQ(core::make<GeomPoly>()->convexDecomposition()->get_length(), 0);
+    core::setTraceOutput(old);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("convexDecomposition"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("crosses itself"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("triangularDecomposition"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("monotoneDecomposition"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("not a finite number"), std::string::npos) << lines[3];
 }
 
 // Simple rings that the quick check cannot vouch for go through the full

@@ -163,6 +163,25 @@ TEST_F(MarchingSquaresTest, SubGrids) {
     EXPECT_EQ(MarchingSquares::run(inside, box(0, 0, 4, 4), Vec2::weak(1, 1), 2, Vec2::weak(0, 4))->get_length(), 0);
 }
 
+// Too many sub-grids along either side is refused, also when the other side
+// has none (which makes their product 0) and when the count is beyond the
+// int range.
+TEST_F(MarchingSquaresTest, SubGridCountsAreBoundedOneByOne) {
+    struct Case {
+        double x, y, width, height;
+    };
+    const Case cases[] = {
+        {0, 0, -1000, 1e308}, {0, 0, 1e308, -1000}, {0, 0, 0, 1e308},
+        {0, 0, 4e9, 0.5},     {0, 0, 2e6, 1},       {0, 0, 2048, 2048},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(MarchingSquares::run(inside, core::make<AABB>(c.x, c.y, c.width, c.height), Vec2::weak(1, 1), 2,
+                                          Vec2::weak(1, 1)),
+                     core::Error)
+            << c.width << " x " << c.height;
+    }
+}
+
 TEST_F(MarchingSquaresTest, ArgumentsAndOutput) {
     auto out = core::make<GeomPolyList>();
     auto old = core::make<GeomPoly>();

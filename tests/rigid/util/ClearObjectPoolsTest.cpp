@@ -171,7 +171,6 @@ std::vector<Pool> everyPool() {
         headPool("RI_Set_RI_PartitionVertex", RI_Set<geom::RI_PartitionVertex>::ri_pool),
         headPool("RI_Set_RI_SimpleVert", RI_Set<geom::RI_SimpleVert>::ri_pool),
         headPool("RI_Set_RI_SimpleSeg", RI_Set<geom::RI_SimpleSeg>::ri_pool),
-        headPool("RI_Set_RI_SimpleEvent", RI_Set<geom::RI_SimpleEvent>::ri_pool),
         headPool("Hashable2_Boolfalse", util::Hashable2_Boolfalse::ri_pool),
         headPool("RI_Set_RI_CbSet", RI_Set<callbacks::RI_CbSet>::ri_pool),
         valuePool("poolGeomPoly", util::RI_PubPool::poolGeomPoly),

@@ -129,6 +129,11 @@ TEST_F(SimpleTest, SimplicityOfRings) {
         {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, false},
         {{{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}}, false},
         {{{0, 0}, {2, 2}, {4, 0}, {4, 4}, {2, 2}, {0, 4}}, false},
+        // A vertex on a vertical edge, which the sweep's order of edges
+        // leaves in doubt.
+        {{{-3.5, -1}, {-1, 1.5}, {1.5, 1.5}, {1.5, -1}, {-1, 0}, {-1, 3.5}}, false},
+        // An edge running back along its neighbour.
+        {{{0, 0}, {4, 0}, {2, 0}, {2, 3}}, false},
     };
     for (const Case& c : cases) {
         RI_GeomVert* v = ringOf(c.ring);
