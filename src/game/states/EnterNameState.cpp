@@ -116,10 +116,8 @@ std::string EnterNameState::storedName() const {
         return refuse("is longer than " + core::formatInt(maxNameLength) + " characters");
     for (char c : name)
         if (!enter_name_state::typable(c)) return refuse("has characters that cannot be shown");
-    // Spaces alone hold nothing worth keeping aside.
     const std::string trimmed = enter_name_state::withoutOuterSpaces(name);
-    if (trimmed.empty() && !name.empty())
-        core::trace("EnterNameState: the stored player name is only spaces; asking for a name again");
+    if (trimmed.empty() && !name.empty()) return refuse("is only spaces");
     return trimmed;
 }
 
