@@ -712,6 +712,25 @@ bool simpleFindCut(RI_GeomVert* from, const RI_GeomVert* skip, std::vector<Simpl
     return false;
 }
 
+// The first half of a cut from the ring at o to the hole at h: o runs on
+// into h, and the copies o' and h' are made for the way back, which the
+// caller links. The neighbours that the cut takes away are read first.
+struct SimpleBridge {
+    RI_GeomVert* on;  // o's next before the cut
+    RI_GeomVert* hp;  // h's prev before the cut
+    RI_GeomVert* o2;
+    RI_GeomVert* h2;
+};
+
+SimpleBridge simpleBridge(RI_GeomVert* o, RI_GeomVert* h) {
+    SimpleBridge b{o->next, h->prev, RI_GeomVert::get(o->x, o->y), RI_GeomVert::get(h->x, h->y)};
+    b.o2->forced = o->forced;
+    b.h2->forced = h->forced;
+    o->next = h;
+    h->prev = o;
+    return b;
+}
+
 }  // namespace
 
 void RI_Simple::joinHoles() {
@@ -753,14 +772,7 @@ void RI_Simple::joinHoles() {
         const std::size_t target = cut.ring;
         // Without a cut the hole is left to settle, which turns it round.
         if (!o) continue;
-        RI_GeomVert* on = o->next;
-        RI_GeomVert* hp = h->prev;
-        RI_GeomVert* o2 = RI_GeomVert::get(o->x, o->y);
-        RI_GeomVert* h2 = RI_GeomVert::get(h->x, h->y);
-        o2->forced = o->forced;
-        h2->forced = h->forced;
-        o->next = h;
-        h->prev = o;
+        const auto [on, hp, o2, h2] = simpleBridge(o, h);
         hp->next = h2;
         h2->prev = hp;
         h2->next = o2;
@@ -837,14 +849,7 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
         // h.prev, h' (o' and h' copies of o and h).
         RI_GeomVert* ok = outer->prev;
         RI_GeomVert* hm = hole->prev;
-        RI_GeomVert* on = o->next;
-        RI_GeomVert* hp = h->prev;
-        RI_GeomVert* o2 = RI_GeomVert::get(o->x, o->y);
-        RI_GeomVert* h2 = RI_GeomVert::get(h->x, h->y);
-        o2->forced = o->forced;
-        h2->forced = h->forced;
-        o->next = h;
-        h->prev = o;
+        const auto [on, hp, o2, h2] = simpleBridge(o, h);
         hm->next = outer;
         outer->prev = hm;
         if (on == outer) {
