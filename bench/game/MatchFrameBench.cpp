@@ -12,18 +12,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/MatchSounds.h"
-#include "game/states/MatchWorld.h"
+#include "game/MatchScreen.h"
 #include "objects/Player.h"
-#include "orb/OrbCamera.h"
-#include "orb/OrbG.h"
-#include "orb/system/frontEnds/CameraFrontEnd.h"
-#include "platform/display/BitmapData.h"
-#include "platform/display/Renderer.h"
-#include "platform/display/Sprite.h"
 #include "states/PlayState.h"
 #include "support/AllocationCounter.h"
-#include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 
 namespace match_frame_bench {
@@ -47,40 +39,26 @@ int64_t deathsOf(const states::PlayState& match) {
 }
 
 void BM_MatchFrameBusiest(benchmark::State& state) {
-    match_world::MatchWorld world;
-    matchbench::MatchSounds sounds;
-    Globals::elapsedTime = 16;
+    matchbench::MatchScreen screen;
     Globals::multiplayerAISetting = kHardcore;
-    core::Ref<states::PlayState> match = world.start("CCCC", kHighestFragLimit);
-    auto display = core::make<platform::display::Sprite>();
-    for (const auto& camera : orb::OrbG::cameras->list)
-        if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
-    auto picture = core::make<platform::display::BitmapData>(640, 360, false, 0xFF000000);
+    states::PlayState& match = screen.start(kHighestFragLimit);
     auto frame = [&] {
         // A pick-up may end a knight's rapid fire; the busiest match has it
         // on all the time.
-        for (const auto& knight : match->players)
+        for (const auto& knight : match.players)
             if (knight) knight->rapidFire = true;
-        matchbench::MatchSounds::beforeStep();
-        world.frame();
-        // The game's step ends with the cameras' update, which the page
-        // world leaves out: without it the match's opening fade and the
-        // kills' flashes would never clear and be composited every frame.
-        orb::OrbG::cameras->update();
-        orbscene::drawState(*match);
-        platform::display::Renderer::renderObject(*picture, *display, platform::geom::Matrix(), nullptr,
-                                                  platform::display::BlendMode::NORMAL, nullptr, false);
+        screen.frame();
     };
     for (int i = 0; i < kWarmFrames; ++i) frame();
-    const int64_t deathsBefore = deathsOf(*match);
+    const int64_t deathsBefore = deathsOf(match);
     const int64_t before = benchsupport::allocationCount();
     // Frames without a death counted apart: a kill's blood burst allocates.
     int64_t quietFrames = 0, quietAllocations = 0;
     for (auto _ : state) {
-        const int64_t deaths = deathsOf(*match);
+        const int64_t deaths = deathsOf(match);
         const int64_t allocations = benchsupport::allocationCount();
         frame();
-        if (deathsOf(*match) == deaths) {
+        if (deathsOf(match) == deaths) {
             ++quietFrames;
             quietAllocations += benchsupport::allocationCount() - allocations;
         }
@@ -88,11 +66,9 @@ void BM_MatchFrameBusiest(benchmark::State& state) {
     benchsupport::reportAllocations(state, before, state.iterations());
     state.counters["quiet allocs/op"] = benchmark::Counter(static_cast<double>(quietAllocations) /
                                                            static_cast<double>(std::max<int64_t>(quietFrames, 1)));
-    if (match->_gameOver) state.SkipWithError("the match ended: the frames measured were not all play");
-    state.counters["deaths/op"] = benchmark::Counter(static_cast<double>(deathsOf(*match) - deathsBefore) /
+    if (match._gameOver) state.SkipWithError("the match ended: the frames measured were not all play");
+    state.counters["deaths/op"] = benchmark::Counter(static_cast<double>(deathsOf(match) - deathsBefore) /
                                                      static_cast<double>(state.iterations()));
-    display->removeChildren();
-    Globals::elapsedTime = 0;
 }
 BENCHMARK(BM_MatchFrameBusiest)->Unit(benchmark::kMicrosecond);
 
@@ -108,26 +84,15 @@ void BM_MatchWholeAllocations(benchmark::State& state) {
     int64_t playFrames = 0, playAllocations = 0, allocatingFrames = 0, worstFrame = 0;
     int64_t endFrames = 0, endAllocations = 0;
     for (auto _ : state) {
-        match_world::MatchWorld world;
-        matchbench::MatchSounds sounds;
-        Globals::elapsedTime = 16;
-        core::Ref<states::PlayState> match = world.start("CCCC", kHighestFragLimit);
-        auto display = core::make<platform::display::Sprite>();
-        for (const auto& camera : orb::OrbG::cameras->list)
-            if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
-        auto picture = core::make<platform::display::BitmapData>(640, 360, false, 0xFF000000);
+        matchbench::MatchScreen screen;
+        const states::PlayState& match = screen.start(kHighestFragLimit);
         int frames = 0, afterEnd = 0;
         while (frames < kMaxFrames && afterEnd < kResultsFrames) {
             const int64_t before = benchsupport::allocationCount();
-            matchbench::MatchSounds::beforeStep();
-            world.frame();
-            orb::OrbG::cameras->update();
-            orbscene::drawState(*match);
-            platform::display::Renderer::renderObject(*picture, *display, platform::geom::Matrix(), nullptr,
-                                                      platform::display::BlendMode::NORMAL, nullptr, false);
+            screen.frame();
             const int64_t made = benchsupport::allocationCount() - before;
             ++frames;
-            if (match->_gameOver) {
+            if (match._gameOver) {
                 ++afterEnd;
                 ++endFrames;
                 endAllocations += made;
@@ -138,8 +103,6 @@ void BM_MatchWholeAllocations(benchmark::State& state) {
                 worstFrame = std::max(worstFrame, made);
             }
         }
-        display->removeChildren();
-        Globals::elapsedTime = 0;
     }
     const auto perFrame = [](int64_t count, int64_t frames) {
         return benchmark::Counter(static_cast<double>(count) / static_cast<double>(std::max<int64_t>(frames, 1)));

@@ -12,20 +12,12 @@
 #include <array>
 #include <cstdint>
 
-#include "game/MatchSounds.h"
-#include "game/states/MatchWorld.h"
+#include "game/MatchScreen.h"
 #include "objects/Player.h"
-#include "orb/OrbCamera.h"
-#include "orb/OrbG.h"
-#include "orb/system/frontEnds/CameraFrontEnd.h"
-#include "platform/display/BitmapData.h"
-#include "platform/display/Renderer.h"
-#include "platform/display/Sprite.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/KillMarks.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "support/AllocationCounter.h"
-#include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 
 namespace results_page_bench {
@@ -56,37 +48,21 @@ void settleScores(states::PlayState& match) {
 }
 
 void BM_ResultsPageFrame(benchmark::State& state) {
-    match_world::MatchWorld world;
-    matchbench::MatchSounds sounds;
-    Globals::elapsedTime = 16;
+    matchbench::MatchScreen screen;
     Globals::initialPowerupDelay = 1e9;
-    core::Ref<states::PlayState> match = world.start("CCCC", kHighestFragLimit);
-    auto display = core::make<platform::display::Sprite>();
-    for (const auto& camera : orb::OrbG::cameras->list)
-        if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
-    auto picture = core::make<platform::display::BitmapData>(640, 360, false, 0xFF000000);
-    auto frame = [&] {
-        matchbench::MatchSounds::beforeStep();
-        world.frame();
-        orb::OrbG::cameras->update();
-        orbscene::drawState(*match);
-        platform::display::Renderer::renderObject(*picture, *display, platform::geom::Matrix(), nullptr,
-                                                  platform::display::BlendMode::NORMAL, nullptr, false);
-    };
+    states::PlayState& match = screen.start(kHighestFragLimit);
     // The countdown, then the game over with the page coming in: its rows
     // are at rest and every shake has settled twelve seconds on.
-    while (world.now() < 5.5) frame();
-    settleScores(*match);
-    match->GameOver();
-    for (int i = 0; i < 60 * 12; ++i) frame();
+    while (screen.world.now() < 5.5) screen.frame();
+    settleScores(match);
+    match.GameOver();
+    for (int i = 0; i < 60 * 12; ++i) screen.frame();
     states::menuSubStates::KillMarks::drawRestingMarksAsOne = state.range(0) != 0;
     const int64_t before = benchsupport::allocationCount();
-    for (auto _ : state) frame();
+    for (auto _ : state) screen.frame();
     benchsupport::reportAllocations(state, before, state.iterations());
-    if (!match->scoreScreen || !match->scoreScreen->active) state.SkipWithError("the results page is not shown");
+    if (!match.scoreScreen || !match.scoreScreen->active) state.SkipWithError("the results page is not shown");
     states::menuSubStates::KillMarks::drawRestingMarksAsOne = true;
-    display->removeChildren();
-    Globals::elapsedTime = 0;
 }
 BENCHMARK(BM_ResultsPageFrame)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 

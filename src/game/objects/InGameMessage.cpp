@@ -64,6 +64,18 @@ void InGameMessage::DisplayMessage(const std::string& text, int32_t color, bool 
     }
 }
 
+void InGameMessage::PrepareTexts(std::span<const char* const> texts, int32_t size) const {
+    if (!normal || !normal->get_textField()) return;
+    auto text = core::make<orb::text::OrbText>(normal->x, normal->y, orb::OrbG::width, "");
+    text->set_size(size);
+    text->set_alignment("center");
+    for (const char* line : texts) {
+        text->set_text(line);
+        text->calcFrame();
+    }
+    text->destroy();
+}
+
 void InGameMessage::HideNormal() {
     if (normal) normal->set_visible(false);
 }

@@ -11,6 +11,7 @@
 // switch), messages are ignored.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/ClassInfo.h"
@@ -44,6 +45,10 @@ public:
     // unless a flash still runs.
     virtual void DisplayMessage(const std::string& text, int32_t color, bool fullscreen = false,
                                 int32_t size = DEFAULT_SIZE);
+    // Lays out and draws each text once at the point size in a text of the
+    // message's look that is never shown: the font measures and draws their
+    // letters now, at the match's set-up, instead of at their first showing.
+    void PrepareTexts(std::span<const char* const> texts, int32_t size) const;
     virtual void HideNormal();
     virtual void HideFullscreen();
 };

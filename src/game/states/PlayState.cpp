@@ -33,6 +33,7 @@
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
 #include "utilities/Sound.h"
+#include "utilities/extensionClasses/Collider.h"
 #include "utilities/plugins/AlphaFade.h"
 
 namespace states {
@@ -167,10 +168,13 @@ void PlayState::setUpArena(bool respawnRingsOverKnights) {
     objects::Player::PrepareBloodGraphics();
     objects::Player::PrepareBloodParticles();
     objects::powerUps::PowerUp::PrepareGraphics();
+    prepareSparePickUps();
+    utilities::Sound::PrepareMatchSounds();
     Globals::bloodLayer->add(utilities::BackgroundGenerator::GenerateEmitterBackground());
 
     inGameMessage = core::make<objects::InGameMessage>(*this);
     add(inGameMessage);
+    prepareMessages();
 }
 
 void PlayState::makeLayers(bool respawnRingsOverKnights) {
@@ -366,6 +370,13 @@ void PlayState::destroy() {
     objects::powerUps::PowerUp::updatePlayers({});
     players.clear();
     powerups.clear();
+    // Out of every layer, the spares go with nobody else.
+    for (const core::Ref<objects::powerUps::PowerUp>& spare : _sparePickUps) {
+        if (spare->collider) spare->collider->destroy();
+        if (spare->_shineSprite) spare->_shineSprite->destroy();
+        spare->destroy();
+    }
+    _sparePickUps.clear();
     scorePlayerDashes.clear();
     scorePlayerNames.clear();
     scorePlayerNamesBig.clear();

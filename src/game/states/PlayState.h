@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,8 @@ public:
     virtual void updateMinSpeedAbuse();
     // The text in the knight's colour, with a short flash.
     virtual void displayMessage(objects::Player* player, const std::string& text);
+    // The texts a kill may announce.
+    static std::span<const char* const> announcements();
 
     // Holds the knights, then six steps a second apart: 0, 3, 2, 1, GO and
     // the emptied message. The first runs at once.
@@ -221,11 +224,24 @@ private:
     // power-up layer and re-armed at (x, y), its place kept in
     // _vacatedPlaces; null when there is none.
     core::Ref<objects::powerUps::PowerUp> reArmRemovedPickUp(utilities::PowerUpType kind, double x, double y);
+    // The in-game message's texts (the countdown's and the announcements)
+    // drawn once, unseen.
+    void prepareMessages();
+    // The spare pick-ups of every kind the drop weights can draw, made and
+    // set aside before play.
+    void prepareSparePickUps();
+    // A spare of the kind re-armed at (x, y); null when none is left.
+    core::Ref<objects::powerUps::PowerUp> takeSparePickUp(utilities::PowerUpType kind, double x, double y);
 
     // Where re-armed pick-ups lay when they were removed: those places stay
     // taken for later drops, as the places of removed pick-ups still in the
     // layer do.
     std::vector<Place> _vacatedPlaces;
+    // Pick-ups made at the set-up for drops that find no removed one of
+    // their kind to re-arm, so that a kind's first drops (and a burst of
+    // them) make nothing mid-match; once taken they are re-armed from the
+    // layer as any other.
+    std::vector<core::Ref<objects::powerUps::PowerUp>> _sparePickUps;
     // Lent to an affect-all pick-up's hit for its copy of the knights.
     std::vector<core::Ref<objects::Player>> _spareKnights;
 

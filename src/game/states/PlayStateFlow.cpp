@@ -89,6 +89,34 @@ constexpr double kResultsAfterSeconds = 2;
 constexpr double kFlyOffSeconds = 1;
 constexpr double kFlyOffMaxDelay = 0.3;
 
+// The kinds in the draw order, each with its drop weight; a negative
+// weight counts as none, and hearts drop only where the match has them.
+using DropWeights = std::array<std::pair<PowerUpType, int32_t>, 7>;
+DropWeights dropWeights(bool hearts) {
+    return {{
+        {PowerUpType::haste, std::max(Globals::hasteDropRate, 0)},
+        {PowerUpType::deathRay, std::max(Globals::deathrayDropRate, 0)},
+        {PowerUpType::rapidFire, std::max(Globals::rapidfireDropRate, 0)},
+        {PowerUpType::reverse, std::max(Globals::reverseDropRate, 0)},
+        {PowerUpType::holdPosition, std::max(Globals::sniperDropRate, 0)},
+        {PowerUpType::tripleShot, std::max(Globals::tripleShotDropRate, 0)},
+        {PowerUpType::heart, hearts ? std::max(Globals::heartDropRate, 0) : 0},
+    }};
+}
+
+// Spares of each kind made before play. Between two timed drops a kind may
+// need an object for each pick-up alive at once (the cap in the drop list
+// and the one fading out) and for the draws of one affect-all disguised
+// pick-up taken (one per knight): the removed ones of the kind cannot serve
+// until the next timed drop gives their bodies back. Rarer bursts (several
+// such pick-ups taken between two drops) make new ones.
+constexpr size_t kMostKnights = 4;
+constexpr double kMostSparedDrops = 16;
+size_t sparePickUpsPerKind(double cap) {
+    const double drops = cap > 0 ? std::min(cap, kMostSparedDrops) : 0;
+    return static_cast<size_t>(drops) + 1 + kMostKnights;
+}
+
 core::Ref<core::Function> flowCallback(std::function<void()> body) {
     return core::make<core::Function>([body = std::move(body)](std::span<const core::Value>) {
         body();
@@ -249,16 +277,7 @@ void PlayState::updatePowerupTimer() {
 
 std::optional<PowerUpType> PlayState::drawWeightedKind() const {
     const bool hearts = dynamic_cast<const SinglePlayerPlayState*>(this) != nullptr;
-    // A negative weight counts as none.
-    const std::array<std::pair<PowerUpType, int32_t>, 7> weights{{
-        {PowerUpType::haste, std::max(Globals::hasteDropRate, 0)},
-        {PowerUpType::deathRay, std::max(Globals::deathrayDropRate, 0)},
-        {PowerUpType::rapidFire, std::max(Globals::rapidfireDropRate, 0)},
-        {PowerUpType::reverse, std::max(Globals::reverseDropRate, 0)},
-        {PowerUpType::holdPosition, std::max(Globals::sniperDropRate, 0)},
-        {PowerUpType::tripleShot, std::max(Globals::tripleShotDropRate, 0)},
-        {PowerUpType::heart, hearts ? std::max(Globals::heartDropRate, 0) : 0},
-    }};
+    const DropWeights weights = dropWeights(hearts);
     int32_t total = 0;
     for (const auto& [kind, weight] : weights) total += weight;
     if (total == 0) return std::nullopt;
@@ -287,6 +306,7 @@ core::Ref<objects::powerUps::PowerUp> PlayState::CreatePowerUps(PowerUpType type
         type = *drawn;
     }
     core::Ref<objects::powerUps::PowerUp> pickUp = reArmRemovedPickUp(type, p.x, p.y);
+    if (!pickUp) pickUp = takeSparePickUp(type, p.x, p.y);
     if (!pickUp) pickUp = makePickUp(type, p.x, p.y);
     if (Globals::randomFloat() < Globals::powerupChanceToBeRandom) pickUp->disguise();
     if (Globals::randomFloat() < Globals::powerupChanceToAffectAll) pickUp->setAffectAll();
@@ -312,6 +332,38 @@ core::Ref<objects::powerUps::PowerUp> PlayState::reArmRemovedPickUp(PowerUpType 
         return pickUp;
     }
     return nullptr;
+}
+
+void PlayState::prepareMessages() {
+    std::array<const char*, std::size(kCountDown)> countDown{};
+    for (size_t i = 0; i < countDown.size(); ++i) countDown[i] = kCountDown[i].text;
+    // The last step's text is empty: its size draws no letters.
+    inGameMessage->PrepareTexts(countDown, kCountDownMessageSize);
+    inGameMessage->PrepareTexts(announcements(), objects::InGameMessage::DEFAULT_SIZE);
+}
+
+void PlayState::prepareSparePickUps() {
+    _sparePickUps.clear();
+    const bool hearts = isSinglePlayerMatch();
+    const size_t perKind = sparePickUpsPerKind(Globals::powerupCap);
+    for (const auto& [kind, weight] : dropWeights(hearts)) {
+        if (weight <= 0) continue;
+        for (size_t i = 0; i < perKind; ++i) {
+            core::Ref<objects::powerUps::PowerUp> spare = makePickUp(kind, 0, 0);
+            spare->setAside();
+            _sparePickUps.push_back(spare);
+        }
+    }
+}
+
+core::Ref<objects::powerUps::PowerUp> PlayState::takeSparePickUp(PowerUpType kind, double x, double y) {
+    auto spare = std::find_if(_sparePickUps.begin(), _sparePickUps.end(),
+                              [kind](const core::Ref<objects::powerUps::PowerUp>& p) { return p->type == kind; });
+    if (spare == _sparePickUps.end()) return nullptr;
+    core::Ref<objects::powerUps::PowerUp> pickUp = *spare;
+    _sparePickUps.erase(spare);
+    pickUp->reArm(x, y);
+    return pickUp;
 }
 
 void PlayState::checkPause() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,12 @@
 namespace states {
 
 namespace {
+
+constexpr const char* kGamePoint = "GAME POINT";
+constexpr const char* kTripleKill = "TRIPLE KILL";
+constexpr const char* kDoubleKill = "DOUBLE KILL";
+constexpr const char* kSniperShot = "SNIPER SHOT";
+constexpr const char* kKillingSpree = "KILLING SPREE";
 
 using utilities::Globals;
 
@@ -181,15 +188,15 @@ void PlayState::CheckAnnouncements(objects::Player* attacker, objects::Player* v
     auto play = [](const std::string& sound) { orb::OrbG::sound->play(sound); };
 
     if (attacker->kills == Globals::fragLimit - 1) {
-        displayMessage(attacker, "GAME POINT");
+        displayMessage(attacker, kGamePoint);
         play(utilities::Sound::matchPoint);
     } else if (Globals::tripleKillMaxTime > attacker->lastKillCounter + attacker->lastKillCounter2) {
-        displayMessage(attacker, "TRIPLE KILL");
+        displayMessage(attacker, kTripleKill);
         if (doubleKillSound && doubleKillSound->get_playing())
             doubleKillSound->cleanup(doubleKillSound->autoDestroy, true, true);
         play(utilities::Sound::tripleKill);
     } else if (Globals::doubleKillMaxTime > attacker->lastKillCounter) {
-        displayMessage(attacker, "DOUBLE KILL");
+        displayMessage(attacker, kDoubleKill);
         if (doubleKillSound) doubleKillSound->play();
     } else {
         bool sniper = false;
@@ -199,10 +206,10 @@ void PlayState::CheckAnnouncements(objects::Player* attacker, objects::Player* v
             sniper = std::fabs(distance) > orb::OrbG::width * 0.51;
         }
         if (sniper) {
-            displayMessage(attacker, "SNIPER SHOT");
+            displayMessage(attacker, kSniperShot);
             play(utilities::Sound::sniperShot);
         } else if (spree > 0 && std::fmod(spree, 5) == 0) {
-            displayMessage(attacker, "KILLING SPREE");
+            displayMessage(attacker, kKillingSpree);
             play(utilities::Sound::killingSpree);
         }
     }
@@ -214,6 +221,11 @@ void PlayState::updateMinSpeedAbuse() {
     Globals::gameSpeedMultiplier += Globals::gameSpeedMultiplierIncrement;
     if (Globals::singlePlayerGameStarted && Globals::gameSpeedMultiplier > Globals::singlePlayerMaxSpeedMultiplier)
         Globals::gameSpeedMultiplier = Globals::singlePlayerMaxSpeedMultiplier;
+}
+
+std::span<const char* const> PlayState::announcements() {
+    static constexpr const char* texts[] = {kGamePoint, kTripleKill, kDoubleKill, kSniperShot, kKillingSpree};
+    return texts;
 }
 
 void PlayState::displayMessage(objects::Player* player, const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
+#include "platform/media/Sound.h"
 #include "utilities/Globals.h"
 
 namespace utilities {
@@ -380,6 +381,29 @@ std::span<const Sound::Group> Sound::groups() {
         {"MenuSurpriseShortSounds", &MenuSurpriseShortSounds},
     }};
     return entries;
+}
+
+std::span<const std::string* const> Sound::matchSounds() {
+    // The hearts' sound is the single-player match's; a hit knight plays a
+    // boing, the countdown's steps five of the Fmffa family.
+    static const std::array<const std::string*, 67> sounds{
+        &laser1,      &laser2,        &laser3,       &laser4,        &laser5,       &laser6,     &laser7,
+        &laser8,      &laser9,        &laser10,      &laser11,       &laser12,      &laser13,    &laser14,
+        &laser15,     &laser1big,     &laser2big,    &laser3big,     &laser4big,    &laser5big,  &laser6big,
+        &laser7big,   &laser8big,     &laser9big,    &laser10big,    &laser11big,   &laser12big, &laser13big,
+        &laser14big,  &laser15big,    &deathray,     &haste,         &holdposition, &rapidfire,  &reverse,
+        &splitshot,   &menuArpi4,     &death,        &deathBlue,     &deathYellow,  &deathGreen, &deathPink,
+        &respawnBlue, &respawnYellow, &respawnGreen, &respawnPink,   &doubleKill,   &tripleKill, &killingSpree,
+        &sniperShot,  &matchPoint,    &menuBoing1,   &menuBoing2,    &menuBoing3,   &menuBoing4, &menuBoing5,
+        &menuBoing6,  &menuBoing7,    &menuBoing8,   &menuBoing9,    &menuBoing10,  &menuFmffa3, &menuFmffa4,
+        &menuFmffa5,  &menuFmffa6,    &menuFmffa7,   &endScreenSound};
+    return sounds;
+}
+
+void Sound::PrepareMatchSounds() {
+    auto* front = orb::OrbG::sound.get();
+    if (!front) return;
+    for (const std::string* path : matchSounds()) front->cache(*path);
 }
 
 namespace {

@@ -223,6 +223,15 @@ public:
     static std::span<const Entry> catalogue();
     static std::span<const Group> groups();
 
+    // Every sound a match may play from its countdown to its game over: the
+    // laser notes, the pick-ups', the hits', deaths' and respawns', the
+    // announcements, the countdown's steps and the end's.
+    static std::span<const std::string* const> matchSounds();
+    // Loads every sound of matchSounds into the engine's sound cache, read
+    // and decoded while the match is set up rather than at its first play
+    // in the middle of the match.
+    static void PrepareMatchSounds();
+
     // One laser note of the octave that the game speed selects: the small
     // laser's for power 1, the big laser's for any other power.
     static void PlaySound(int32_t power);

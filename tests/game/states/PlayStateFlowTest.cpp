@@ -18,7 +18,9 @@
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
 #include "orb/group/OrbGroup.h"
+#include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/text/OrbText.h"
+#include "platform/media/Sound.h"
 #include "platform/system/Random.h"
 #include "rigid/phys/Body.h"
 #include "rigid/space/Space.h"
@@ -351,6 +353,42 @@ TEST_F(PlayStateFlowTest, ADropReArmsARemovedPickUpOfItsKindAndItsPlaceStaysTake
     auto next = match->CreatePowerUps(PowerUpType::rapidFire);
     ASSERT_TRUE(next);
     EXPECT_FALSE(next->x == x && next->y == y);
+}
+
+// What a match plays or drops first comes ready from its set-up: every
+// sound it may play is loaded (decoded) in the engine's sound cache, and the
+// first drops of each kind, as many as the timed drops keep alive at once,
+// re-arm pick-ups made before play instead of making new ones mid-match.
+TEST_F(PlayStateFlowTest, TheSetUpLoadsTheMatchSoundsAndMakesEachKindsFirstDrops) {
+    struct FrontEnd {
+        FrontEnd() : previous(orb::OrbG::sound) { orb::OrbG::sound = real; }
+        ~FrontEnd() { orb::OrbG::sound = previous; }
+        core::Ref<orb::system::frontEnds::SoundFrontEnd> real = core::make<orb::system::frontEnds::SoundFrontEnd>();
+        core::Ref<orb::system::frontEnds::SoundFrontEnd> previous;
+    } sounds;
+    auto match = world.start("CCCC", 5);
+    for (const std::string* path : utilities::Sound::matchSounds()) {
+        const auto cached = sounds.real->_soundCache.find(*path);
+        ASSERT_NE(cached, sounds.real->_soundCache.end()) << *path << " is read at its first play";
+        EXPECT_TRUE(cached->second) << *path << " does not load";
+    }
+
+    const PowerUpType kinds[] = {PowerUpType::haste,   PowerUpType::deathRay,     PowerUpType::rapidFire,
+                                 PowerUpType::reverse, PowerUpType::holdPosition, PowerUpType::tripleShot};
+    const int32_t atOnce = static_cast<int32_t>(Globals::powerupCap) + 1;
+    const int32_t layered = Globals::powerUpLayer->length;
+    for (const PowerUpType kind : kinds) {
+        for (int32_t i = 0; i < atOnce; ++i) {
+            core::Ref<objects::powerUps::PowerUp> drop = match->CreatePowerUps(kind, true);
+            ASSERT_TRUE(drop);
+            EXPECT_EQ(drop->life(), 1) << "drop " << i << " of kind " << utilities::index(kind) << " is new";
+            EXPECT_TRUE(drop->alive);
+            EXPECT_TRUE(drop->collider->body);
+            EXPECT_TRUE(drop->_shineSprite->exists);
+        }
+    }
+    EXPECT_EQ(Globals::powerUpLayer->length, layered + atOnce * static_cast<int32_t>(std::size(kinds)))
+        << "the spares wait out of the layer";
 }
 
 TEST_F(PlayStateFlowTest, WithoutWeightsOnlyTheSinglePlayerMatchDropsHearts) {

@@ -11,6 +11,7 @@
 #include "orb/OrbG.h"
 #include "orb/system/OrbSound.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
+#include "platform/media/Sound.h"
 
 namespace testsupport {
 
@@ -51,6 +52,9 @@ private:
             if (owner->keep) owner->played.push_back({embeddedSound, volume, looped, autoDestroy});
             return nullptr;
         }
+        // Plays nothing, so loads nothing: a match's set-up asks for all
+        // its sounds ahead, which would decode them for every test match.
+        core::Ref<platform::media::Sound> cache(const std::string&) override { return nullptr; }
         RecordingSounds* owner = nullptr;
     };
 

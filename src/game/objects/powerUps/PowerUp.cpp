@@ -137,6 +137,7 @@ void PowerUp::PrepareGraphics() {
         keep(*box, false);
     keep(utilities::Graphics::powerUpShine, true);
     loader->destroy();
+    disguisePicture();
 }
 
 Player& PowerUp::requireKnight(Player* player) {
@@ -230,13 +231,24 @@ void PowerUp::reArm(double X, double Y) {
     antialiasing = false;
 }
 
-void PowerUp::disguise() {
+void PowerUp::setAside() {
+    Remove();
+    releaseRemoved();
+    if (Globals::powerUpShineLayer && _shineSprite) Globals::powerUpShineLayer->remove(_shineSprite, true);
+    if (Globals::collisionLayer && collider) Globals::collisionLayer->remove(collider, true);
+}
+
+const PowerUp::Graphic& PowerUp::disguisePicture() {
     // One graphic for every disguise, made again only when the catalogue
     // names another picture: a drop mid-match copies no name.
     static Graphic picture(nullptr);
     if (picture.kind() != Graphic::Kind::AssetId || picture.assetId() != utilities::Graphics::powerUpRandom)
         picture = Graphic(utilities::Graphics::powerUpRandom);
-    loadGraphic(picture, false, kFrameSize, kFrameSize);
+    return picture;
+}
+
+void PowerUp::disguise() {
+    loadGraphic(disguisePicture(), false, kFrameSize, kFrameSize);
     isRandom = true;
 }
 

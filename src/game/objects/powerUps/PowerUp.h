@@ -87,6 +87,12 @@ public:
     // The caller takes it out of the power-up layer first and adds it again
     // as it would a new one.
     void reArm(double X, double Y);
+    // A pick-up made before play and never dropped, kept by the match out
+    // of the power-up layer for a later drop: removed as one nobody took,
+    // its hit box's body given back, its shine and hit box out of their
+    // layers, so that it can re-arm and nothing of it runs, draws or takes a
+    // place meanwhile.
+    void setAside();
     // Shows the random picture that hides the kind.
     void disguise();
     // The number of times the pick-up was re-armed.
@@ -106,6 +112,8 @@ protected:
     int32_t _life = 0;
     // The kind's picture, kept for reArm.
     Graphic _picture;
+    // The picture of every disguise, named by the catalogue.
+    static const Graphic& disguisePicture();
 
     // What a timed kind does to a knight, switching its effect on or off.
     using Switch = void (*)(Player&);
