@@ -16,7 +16,13 @@
 #include "rigid_impl/callbacks/RI_CbSet.h"
 #include "rigid_impl/callbacks/RI_CbSetPair.h"
 #include "rigid_impl/callbacks/RI_InteractionListener.h"
+#include "rigid_impl/constraint/RI_AngleJoint.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/constraint/RI_DistanceJoint.h"
+#include "rigid_impl/constraint/RI_LineJoint.h"
+#include "rigid_impl/constraint/RI_MotorJoint.h"
+#include "rigid_impl/constraint/RI_PivotJoint.h"
+#include "rigid_impl/constraint/RI_WeldJoint.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_Contact.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
@@ -60,12 +66,46 @@ bool groupless(const shape::RI_Shape* s) noexcept {
     return s->ungrouped && b && b->ungrouped;
 }
 
+// Whether the joint joins the two bodies, as its `pair_exists` answers for
+// their ids (two live bodies never share an id, so the records compare as
+// their ids do), read straight from the two-body joints' fields.
+template <class Joint>
+bool joinsPair(const constraint::RI_Constraint* con, const phys::RI_Body* p, const phys::RI_Body* q) {
+    const Joint* j = static_cast<const Joint*>(con);
+    return (j->b1.get() == p && j->b2.get() == q) || (j->b1.get() == q && j->b2.get() == p);
+}
+
+bool joinsPair(constraint::RI_Constraint* con, const phys::RI_Body* p, const phys::RI_Body* q) {
+    using constraint::RI_JointKind;
+    switch (con->kind) {
+        case RI_JointKind::Pivot:
+            return joinsPair<constraint::RI_PivotJoint>(con, p, q);
+        case RI_JointKind::Distance:
+            return joinsPair<constraint::RI_DistanceJoint>(con, p, q);
+        case RI_JointKind::Weld:
+            return joinsPair<constraint::RI_WeldJoint>(con, p, q);
+        case RI_JointKind::Line:
+            return joinsPair<constraint::RI_LineJoint>(con, p, q);
+        case RI_JointKind::Angle:
+            return joinsPair<constraint::RI_AngleJoint>(con, p, q);
+        case RI_JointKind::Motor:
+            return joinsPair<constraint::RI_MotorJoint>(con, p, q);
+        case RI_JointKind::Pulley:
+        case RI_JointKind::Other:
+            break;
+    }
+    return con->pair_exists(p->id, q->id);
+}
+
 // A constraint between the two bodies that asks them to ignore each other;
-// out of line, as most bodies have no constraint.
+// out of line, as most bodies have no constraint. Such a joint is listed on
+// both bodies, so the shorter of the two lists is walked.
 [[gnu::noinline]] bool constraintIgnores(const phys::RI_Body* b1, const phys::RI_Body* b2) {
-    for (auto* node = b1->constraints->head; node; node = node->next) {
+    const util::RIList_RI_Constraint* list = b1->constraints.get();
+    if (b2->constraints->length < list->length) list = b2->constraints.get();
+    for (auto* node = list->head; node; node = node->next) {
         constraint::RI_Constraint* con = node->elt.get();
-        if (con->ignore && con->pair_exists(b1->id, b2->id)) return true;
+        if (con->ignore && joinsPair(con, b1, b2)) return true;
     }
     return false;
 }
@@ -121,9 +161,10 @@ inline int32_t filteredCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2
 inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
                                const phys::RI_Body* b2) {
     const int32_t code = filteredCode(s1, s2, b1, b2);
-    // The body's flag follows every edit of its constraint list.
-    assert(b1->hasConstraints == !b1->constraints->empty());
-    if (code != kNone && b1->hasConstraints && constraintIgnores(b1, b2)) return kNone;
+    // The bodies' flags follow every edit of their constraint lists; a
+    // joint of the two is listed on both.
+    assert(b1->hasConstraints == !b1->constraints->empty() && b2->hasConstraints == !b2->constraints->empty());
+    if (code != kNone && b1->hasConstraints && b2->hasConstraints && constraintIgnores(b1, b2)) return kNone;
     return code;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "rigid/callbacks/InteractionType.h"
 #include "rigid/constraint/AngleJoint.h"
 #include "rigid/constraint/DistanceJoint.h"
 #include "rigid/constraint/LineJoint.h"
@@ -24,6 +25,8 @@
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/phys/BodyType.h"
+#include "rigid/shape/Shape.h"
+#include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
 #include "rigid_impl/constraint/RI_AngleDraw.h"
 #include "rigid_impl/constraint/RI_JointMath.h"
@@ -462,6 +465,76 @@ TEST_F(JointsTest, UserConstraintCountsItsBodies) {
     u->set_space(space);
     EXPECT_EQ(messageOf(*u),
               "Error: Constraints must have each body within the same sapce to which the constraint has been assigned");
+}
+
+// A joint that asks its bodies to ignore each other keeps exactly its pair
+// from interacting, for every kind and whichever of the two carries more
+// joints (the narrow phase walks the shorter list), in either order of the
+// shapes; a pulley does so for its bodies in any two roles. A body it does
+// not join still meets both, and without `ignore` the pair meets again.
+TEST_F(JointsTest, AnIgnoringJointKeepsItsPairApartOnly) {
+    using rigid::constraint::Constraint;
+    using Ref = core::Ref<Body>;
+    // The joint of (a, b); x and y are bodies far away for the pulley's
+    // other roles.
+    struct Case {
+        const char* name;
+        std::function<core::Ref<Constraint>(const Ref& a, const Ref& b, const Ref& x, const Ref& y)> make;
+    };
+    const auto at = [] { return Vec2::weak(); };
+    const Case cases[] = {
+        {"pivot",
+         [&](auto& a, auto& b, auto&, auto&) { return core::make<rigid::constraint::PivotJoint>(a, b, at(), at()); }},
+        {"distance", [&](auto& a, auto& b, auto&,
+                         auto&) { return core::make<rigid::constraint::DistanceJoint>(a, b, at(), at(), 0, 1); }},
+        {"weld",
+         [&](auto& a, auto& b, auto&, auto&) { return core::make<rigid::constraint::WeldJoint>(a, b, at(), at()); }},
+        {"line",
+         [&](auto& a, auto& b, auto&, auto&) {
+             return core::make<rigid::constraint::LineJoint>(a, b, at(), at(), Vec2::weak(1, 0), -1, 1);
+         }},
+        {"angle",
+         [](auto& a, auto& b, auto&, auto&) { return core::make<rigid::constraint::AngleJoint>(a, b, -1, 1); }},
+        {"motor", [](auto& a, auto& b, auto&, auto&) { return core::make<rigid::constraint::MotorJoint>(a, b); }},
+        {"pulley, first and fourth",
+         [&](auto& a, auto& b, auto& x, auto& y) {
+             return core::make<rigid::constraint::PulleyJoint>(a, x, y, b, at(), at(), at(), at(), 0, 5);
+         }},
+        {"pulley, third and second",
+         [&](auto& a, auto& b, auto& x, auto& y) {
+             return core::make<rigid::constraint::PulleyJoint>(x, b, a, y, at(), at(), at(), at(), 0, 5);
+         }},
+        {"user", [](auto& a, auto& b, auto&, auto&) { return core::make<UserPivot>(a, b); }},
+    };
+    for (const Case& c : cases) {
+        for (const int extra : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", more joints on body " + std::to_string(extra));
+            space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+            auto a = add(roundBody(0, 0));
+            auto b = add(roundBody(0.5, 0));
+            auto third = add(roundBody(0, 0.5));
+            auto x = add(roundBody(20, 0));
+            auto y = add(roundBody(30, 0));
+            auto j = c.make(a, b, x, y);
+            j->set_ignore(true);
+            j->set_space(space);
+            // Joints that ask nothing of the pair, on a (1) or b (2).
+            for (int i = 0; extra != 0 && i < 3; ++i) {
+                auto far = add(roundBody(40 + 5 * i, 0));
+                core::make<rigid::constraint::PivotJoint>(extra == 1 ? a : b, far, at(), at())->set_space(space);
+            }
+            const auto meet = [&](const Ref& p, const Ref& q) {
+                return static_cast<bool>(space->interactionType(p->get_shapes()->at(0), q->get_shapes()->at(0)));
+            };
+            EXPECT_FALSE(meet(a, b));
+            EXPECT_FALSE(meet(b, a));
+            EXPECT_TRUE(meet(a, third));
+            EXPECT_TRUE(meet(third, b));
+            j->set_ignore(false);
+            EXPECT_TRUE(meet(a, b));
+            EXPECT_TRUE(meet(b, a));
+        }
+    }
 }
 
 TEST_F(JointsTest, JointsDrawWithThePalette) {
