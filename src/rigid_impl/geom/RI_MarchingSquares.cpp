@@ -425,47 +425,57 @@ void MarchingRun::combUD_virtual(RI_MarchPair* a, RI_MarchPair* b) {
 
 }  // namespace
 
-void RI_MarchingSquares::run(const Iso& iso, double x0, double y0, double x1, double y1, double cellWidth,
-                             double cellHeight, int32_t quality, bool combine, util::RIList_RI_GeomVert& rets,
-                             util::RINode_RI_GeomVert*& tail) {
-    if (quality < 0) throw core::Error("Error: MarchingSquares needs a quality of 0 or more");
+namespace {
+
+// The grid of a run: the region, the cell size and the number of cells
+// across and down (the last column and row may be narrower).
+struct MarchGrid {
+    double x0, y0, x1, y1;
+    double cellWidth, cellHeight;
+    int32_t xn, yn;
+};
+
+// Counts the cells of the region into `grid`; answers false for a region
+// that makes none.
+bool countCells(double x0, double y0, double x1, double y1, double cellWidth, double cellHeight, MarchGrid& grid) {
     const double w = (x1 - x0) / cellWidth;
     const double h = (y1 - y0) / cellHeight;
     // Counts that are not numbers, or not positive, make no cell.
-    if (!(w > 0) || !(h > 0)) return;
+    if (!(w > 0) || !(h > 0)) return false;
     constexpr double kMaxCells = 16777216.0;
     if (!(w <= kMaxCells) || !(h <= kMaxCells) || (std::ceil(w) + 1) * (2 * std::ceil(h) + 1) > kMaxCells)
         throw core::Error("Error: MarchingSquares would make more than 2^24 cells; give a larger cell size");
     const int32_t xn = static_cast<int32_t>(std::trunc(w)) + (w != std::trunc(w) ? 1 : 0);
     const int32_t yn = static_cast<int32_t>(std::trunc(h)) + (h != std::trunc(h) ? 1 : 0);
+    grid = MarchGrid{x0, y0, x1, y1, cellWidth, cellHeight, xn, yn};
+    return true;
+}
 
-    if (combine) {
-        if (!marchMap) marchMap = core::make<util::RIArray2_RI_MarchPair>(xn, yn);
-        marchMap->resize(xn, yn, nullptr);
-    }
-    if (!marchIsos) marchIsos = core::make<util::RIArray2_Float>(xn + 1, yn + 1);
-    marchIsos->resize(xn + 1, yn + 1, 0);
-    MarchingRun r(iso, quality, rets, tail);
-    // The last column and row are sampled on the region's edge, where their
-    // cells' corners lie.
-    for (int32_t j = 0; j <= yn; ++j) {
-        const double y = j == 0 ? y0 : (j == yn ? y1 : y0 + j * cellHeight);
-        for (int32_t i = 0; i <= xn; ++i) {
-            const double x = i == 0 ? x0 : (i == xn ? x1 : x0 + i * cellWidth);
+// The function at every cell corner. The last column and row are sampled
+// on the region's edge, where their cells' corners lie.
+void sampleCorners(MarchingRun& r, const MarchGrid& g) {
+    for (int32_t j = 0; j <= g.yn; ++j) {
+        const double y = j == 0 ? g.y0 : (j == g.yn ? g.y1 : g.y0 + j * g.cellHeight);
+        for (int32_t i = 0; i <= g.xn; ++i) {
+            const double x = i == 0 ? g.x0 : (i == g.xn ? g.x1 : g.x0 + i * g.cellWidth);
             (void)marchIsos->set(i, j, r.sample(x, y));
         }
     }
-    if (!marchInts) marchInts = core::make<util::RIArray2_RI_GeomVert>(xn + 1, 2 * yn + 1);
-    marchInts->resize(xn + 1, 2 * yn + 1, nullptr);
-    if (combine) (void)r.newSpan();
+}
 
+// Marches every cell, row by row. Without `combine` each cell's polygons
+// are output at once; with it each cell's pair goes into the map, joined
+// with the cell on its left where their edges meet.
+void marchCells(MarchingRun& r, const MarchGrid& g, bool combine) {
+    const int32_t xn = g.xn;
+    const int32_t yn = g.yn;
     for (int32_t j = 0; j < yn; ++j) {
-        const double cy0 = j == 0 ? y0 : y0 + j * cellHeight;
-        const double cy1 = j == yn - 1 ? y1 : y0 + (j + 1) * cellHeight;
+        const double cy0 = j == 0 ? g.y0 : g.y0 + j * g.cellHeight;
+        const double cy1 = j == yn - 1 ? g.y1 : g.y0 + (j + 1) * g.cellHeight;
         RI_MarchPair* left = nullptr;
         for (int32_t i = 0; i < xn; ++i) {
-            const double cx0 = i == 0 ? x0 : x0 + i * cellWidth;
-            const double cx1 = i == xn - 1 ? x1 : x0 + (i + 1) * cellWidth;
+            const double cx0 = i == 0 ? g.x0 : g.x0 + i * g.cellWidth;
+            const double cx1 = i == xn - 1 ? g.x1 : g.x0 + (i + 1) * g.cellWidth;
             RI_MarchPair* p = r.marchSquare(cx0, cy0, cx1, cy1, i, j, i == 0 || !combine, j == 0 || !combine,
                                             i == xn - 1 || !combine, j == yn - 1 || !combine);
             if (!combine) {
@@ -481,9 +491,9 @@ void RI_MarchingSquares::run(const Iso& iso, double x0, double y0, double x1, do
                 continue;
             }
             const bool bottomIsSecond = p->p2 && p->okey2 != 14;
-            p->pd = linkdown(bottomIsSecond ? p->p2 : p->p1, bottomIsSecond ? p->okey2 : p->okey1);
+            p->pd = MarchingSquaresOps::linkdown(bottomIsSecond ? p->p2 : p->p1, bottomIsSecond ? p->okey2 : p->okey1);
             (void)marchMap->set(i, j, p);
-            if (left && combLeft(p->key1)) {
+            if (left && MarchingSquaresOps::combLeft(p->key1)) {
                 r.combLR(left, p);
                 p->span1 = left->spanr;
             } else {
@@ -495,63 +505,96 @@ void RI_MarchingSquares::run(const Iso& iso, double x0, double y0, double x1, do
                 p->span2 = r.newSpan();
                 p->spanr = p->span2;
             }
-            left = combRight(p->keyr) ? p : nullptr;
+            left = MarchingSquaresOps::combRight(p->keyr) ? p : nullptr;
         }
     }
+}
 
+// Joins each mapped cell with the one above it where their edges meet.
+void joinRows(const MarchGrid& g) {
+    for (int32_t j = 1; j < g.yn; ++j) {
+        RI_MarchSpan* prev = nullptr;
+        for (int32_t i = 0; i < g.xn; ++i) {
+            RI_MarchPair* b = marchMap->get(i, j);
+            RI_MarchPair* a = b ? marchMap->get(i, j - 1) : nullptr;
+            if (!a) {
+                prev = nullptr;
+                continue;
+            }
+            const bool bTopSecond = b->p2 && b->okey2 == 14;
+            const int32_t kb = bTopSecond ? b->okey2 : b->okey1;
+            RI_MarchSpan* sB = bTopSecond ? b->span2 : b->span1;
+            const bool aBottomSecond = a->p2 && a->okey2 == 56;
+            const int32_t ka = aBottomSecond ? a->okey2 : a->okey1;
+            RI_MarchSpan* sA = aBottomSecond ? a->span2 : a->span1;
+            if (!MarchingSquaresOps::combUp(kb) || !MarchingSquaresOps::combDown(ka)) {
+                prev = nullptr;
+                continue;
+            }
+            if (MarchingRun::find(sA) == MarchingRun::find(sB)) {
+                // Already one ring: a segment that continues the one just
+                // joined needs nothing; another keeps both of its passes.
+                if (sB != prev) MarchingRun::combUD_virtual(a, b);
+            } else {
+                MarchingRun::unite(sA, sB);
+                MarchingRun::combUD(a, b);
+            }
+            prev = (kb & 4) ? sB : nullptr;
+        }
+    }
+}
+
+// Outputs one vertex of each joined ring, in map order, and empties the map.
+void outputRings(MarchingRun& r, const MarchGrid& g) {
+    for (int32_t j = 0; j < g.yn; ++j) {
+        for (int32_t i = 0; i < g.xn; ++i) {
+            RI_MarchPair* p = marchMap->get(i, j);
+            if (!p) continue;
+            RI_MarchSpan* s1 = MarchingRun::find(p->span1);
+            if (!s1->out) {
+                s1->out = true;
+                r.output(p->p1);
+            }
+            if (p->p2) {
+                RI_MarchSpan* s2 = MarchingRun::find(p->span2);
+                if (!s2->out) {
+                    s2->out = true;
+                    r.output(p->p2);
+                }
+            }
+            // The grid's reference goes last: it may be the record's only one.
+            core::Ref<RI_MarchPair> keep(p);
+            (void)marchMap->set(i, j, nullptr);
+            RI_MarchPair::giveBack(p);
+        }
+    }
+}
+
+}  // namespace
+
+void RI_MarchingSquares::run(const Iso& iso, double x0, double y0, double x1, double y1, double cellWidth,
+                             double cellHeight, int32_t quality, bool combine, util::RIList_RI_GeomVert& rets,
+                             util::RINode_RI_GeomVert*& tail) {
+    if (quality < 0) throw core::Error("Error: MarchingSquares needs a quality of 0 or more");
+    MarchGrid g{};
+    if (!countCells(x0, y0, x1, y1, cellWidth, cellHeight, g)) return;
+    const int32_t xn = g.xn;
+    const int32_t yn = g.yn;
     if (combine) {
-        for (int32_t j = 1; j < yn; ++j) {
-            RI_MarchSpan* prev = nullptr;
-            for (int32_t i = 0; i < xn; ++i) {
-                RI_MarchPair* b = marchMap->get(i, j);
-                RI_MarchPair* a = b ? marchMap->get(i, j - 1) : nullptr;
-                if (!a) {
-                    prev = nullptr;
-                    continue;
-                }
-                const bool bTopSecond = b->p2 && b->okey2 == 14;
-                const int32_t kb = bTopSecond ? b->okey2 : b->okey1;
-                RI_MarchSpan* sB = bTopSecond ? b->span2 : b->span1;
-                const bool aBottomSecond = a->p2 && a->okey2 == 56;
-                const int32_t ka = aBottomSecond ? a->okey2 : a->okey1;
-                RI_MarchSpan* sA = aBottomSecond ? a->span2 : a->span1;
-                if (!combUp(kb) || !combDown(ka)) {
-                    prev = nullptr;
-                    continue;
-                }
-                if (MarchingRun::find(sA) == MarchingRun::find(sB)) {
-                    // Already one ring: a segment that continues the one just
-                    // joined needs nothing; another keeps both of its passes.
-                    if (sB != prev) MarchingRun::combUD_virtual(a, b);
-                } else {
-                    MarchingRun::unite(sA, sB);
-                    MarchingRun::combUD(a, b);
-                }
-                prev = (kb & 4) ? sB : nullptr;
-            }
-        }
-        for (int32_t j = 0; j < yn; ++j) {
-            for (int32_t i = 0; i < xn; ++i) {
-                RI_MarchPair* p = marchMap->get(i, j);
-                if (!p) continue;
-                RI_MarchSpan* s1 = MarchingRun::find(p->span1);
-                if (!s1->out) {
-                    s1->out = true;
-                    r.output(p->p1);
-                }
-                if (p->p2) {
-                    RI_MarchSpan* s2 = MarchingRun::find(p->span2);
-                    if (!s2->out) {
-                        s2->out = true;
-                        r.output(p->p2);
-                    }
-                }
-                // The grid's reference goes last: it may be the record's only one.
-                core::Ref<RI_MarchPair> keep(p);
-                (void)marchMap->set(i, j, nullptr);
-                RI_MarchPair::giveBack(p);
-            }
-        }
+        if (!marchMap) marchMap = core::make<util::RIArray2_RI_MarchPair>(xn, yn);
+        marchMap->resize(xn, yn, nullptr);
+    }
+    if (!marchIsos) marchIsos = core::make<util::RIArray2_Float>(xn + 1, yn + 1);
+    marchIsos->resize(xn + 1, yn + 1, 0);
+    MarchingRun r(iso, quality, rets, tail);
+    sampleCorners(r, g);
+    if (!marchInts) marchInts = core::make<util::RIArray2_RI_GeomVert>(xn + 1, 2 * yn + 1);
+    marchInts->resize(xn + 1, 2 * yn + 1, nullptr);
+    if (combine) (void)r.newSpan();
+    marchCells(r, g, combine);
+    if (combine) {
+        joinRows(g);
+        outputRings(r, g);
     }
     // The stored crossings are no longer copied from; nothing may keep the
     // vertices they name alive.

@@ -264,32 +264,13 @@ RI_SimpleVert* RI_Simple::pointAt(double x, double y, bool& fresh) {
     return p;
 }
 
-core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* given) {
-    makeSweep();
-    if (!list_vertices) list_vertices = core::make<util::RIList_RI_SimpleVert>();
-    if (!vertices) {
-        vertices = RI_Set_RI_SimpleVert::take();
-        vertices->lt = RI_Set_RI_SimpleVert::Lt::of<&RI_SimpleVert::less_xy>();
-        vertices->swapped = RI_Set_RI_SimpleVert::Swapped::of<&RI_SimpleVert::swap_nodes>();
-    }
-    // The arrangement of the ring's edges: one point per position, every
-    // edge cut at each point where another edge crosses, touches or runs
-    // along it. The outline is then made of the edge pieces that the ring
-    // runs along an odd number of times (a piece run along twice, out and
-    // back or in the same direction, bounds nothing), and every point has an
-    // even number of them.
+void RI_Simple::ringEdges(const RI_GeomVert* poly) {
     static std::vector<RI_SimpleVert*> ring;
     std::vector<SimpleEdge>& edges = simpleEdges();
-    static std::vector<std::size_t> order;
     std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    static std::vector<std::pair<int32_t, int32_t>> pieces;
-    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> ends;
     ring.clear();
     edges.clear();
-    order.clear();
     on.clear();
-    pieces.clear();
-    ends.clear();
     const RI_GeomVert* g = poly;
     do {
         bool fresh;
@@ -308,6 +289,13 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
             on.push_back({i, 1, b});
         }
     }
+}
+
+void RI_Simple::cutAtCrossings() {
+    const std::vector<SimpleEdge>& edges = simpleEdges();
+    std::vector<SimpleOnEdge>& on = simpleOnEdges();
+    static std::vector<std::size_t> order;
+    order.clear();
     for (std::size_t i = 0; i < edges.size(); ++i) order.push_back(i);
     std::sort(order.begin(), order.end(),
               [&edges](std::size_t p, std::size_t q) { return edges[p].minx < edges[q].minx; });
@@ -357,9 +345,15 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
             touch(j, e.b);
         }
     }
-    // Where three edges or more meet, each pair's crossing rounds on its own:
-    // a crossing point that lies within rounding of another point becomes
-    // that point (an input vertex before a crossing point).
+}
+
+namespace {
+
+// Where three edges or more meet, each pair's crossing rounds on its own:
+// a crossing point that lies within rounding of another point becomes
+// that point (an input vertex before a crossing point).
+void mergeNearPoints() {
+    std::vector<SimpleOnEdge>& on = simpleOnEdges();
     static std::vector<RI_SimpleVert*> points;
     static std::vector<std::pair<RI_SimpleVert*, std::size_t>> index;
     static std::vector<std::size_t> root;
@@ -403,7 +397,17 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
             o.p = points[find(at->second)];
         }
     }
-    // The edge pieces between neighbouring points along each edge, counted.
+}
+
+// The edge pieces between neighbouring points along each edge, counted:
+// those the ring runs along an odd number of times link their points and
+// make the outline.
+void keepOddPieces() {
+    std::vector<SimpleOnEdge>& on = simpleOnEdges();
+    static std::vector<std::pair<int32_t, int32_t>> pieces;
+    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> ends;
+    pieces.clear();
+    ends.clear();
     std::sort(on.begin(), on.end(), [](const SimpleOnEdge& p, const SimpleOnEdge& q) {
         return p.edge < q.edge || (p.edge == q.edge && p.t < q.t);
     });
@@ -432,13 +436,36 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
         }
         k = m;
     }
+}
+
+}  // namespace
+
+core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* given) {
+    makeSweep();
+    if (!list_vertices) list_vertices = core::make<util::RIList_RI_SimpleVert>();
+    if (!vertices) {
+        vertices = RI_Set_RI_SimpleVert::take();
+        vertices->lt = RI_Set_RI_SimpleVert::Lt::of<&RI_SimpleVert::less_xy>();
+        vertices->swapped = RI_Set_RI_SimpleVert::Swapped::of<&RI_SimpleVert::swap_nodes>();
+    }
+    // The arrangement of the ring's edges: one point per position, every
+    // edge cut at each point where another edge crosses, touches or runs
+    // along it. The outline is then made of the edge pieces that the ring
+    // runs along an odd number of times (a piece run along twice, out and
+    // back or in the same direction, bounds nothing), and every point has an
+    // even number of them.
+    ringEdges(poly);
+    cutAtCrossings();
+    mergeNearPoints();
+    keepOddPieces();
 
     core::Ref<util::RIList_RI_GeomVert> rets(given);
     if (!rets) rets = core::make<util::RIList_RI_GeomVert>();
+    std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>>& outline = simpleOutline();
     std::sort(outline.begin(), outline.end());
     auto& through = simpleThrough();
     through.clear();
-    for (const SimpleOnEdge& o : on) through.emplace_back(o.p, o.edge);
+    for (const SimpleOnEdge& o : simpleOnEdges()) through.emplace_back(o.p, o.edge);
     std::sort(through.begin(), through.end());
     simpleCutBudget = 4000000;
     traced.clear();

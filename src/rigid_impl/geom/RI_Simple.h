@@ -42,6 +42,11 @@ private:
     // The point of `vertices` at (x, y), made and inserted (fresh) when
     // there is none.
     static RI_SimpleVert* pointAt(double x, double y, bool& fresh);
+    // decompose's first stages: the ring's points (one per position) and
+    // its edges, each with its two ends on it; then every edge cut at each
+    // point where another edge crosses or touches it.
+    static void ringEdges(const RI_GeomVert* poly);
+    static void cutAtCrossings();
 
     static inline core::Ref<RI_SimpleSweep> sweep;
     static inline util::RI_Set_RI_SimpleVert* vertices = nullptr;

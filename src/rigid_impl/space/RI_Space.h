@@ -265,6 +265,9 @@ public:
     // True when it may have put bodies to sleep (some island sleeps or a
     // sleeping one was met).
     bool doForests(double dt);
+    // Room in the island pass's arrays and pools for `members` dynamic
+    // bodies and constraints, taken as they join so that no step allocates.
+    void reserveIslands(int64_t members);
     void sleepArbiters();
     // Set when the narrow phase lists an arbiter whose bodies both sleep;
     // the step's sweep then runs whatever else fell asleep.

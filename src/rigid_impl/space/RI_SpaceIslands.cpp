@@ -8,6 +8,8 @@
 //
 // The wake stamp is `stamp` + 1, or `stamp` while a step runs (wakeStamp).
 #include <cassert>
+#include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
@@ -25,7 +27,11 @@
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Island.h"
 #include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RIList.h"
+#include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_Fn.h"
+#include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::space {
 
@@ -206,9 +212,14 @@ void regroup(util::RIList<E>& list, const std::vector<int32_t>& island, std::vec
 
 }  // namespace
 
-bool RI_Space::doForests(double dt) {
-    auto join = [this](dynamics::RI_Arbiter* arb) {
-        if (arb->cleared || arb->up_stamp != stamp || (arb->immState & RI_Flags::id_ImmState_ACCEPT) == 0) return;
+namespace {
+
+// Unites the components of the dynamic bodies each accepted collision or
+// fluid contact updated in this step touches, and of each constraint's
+// bodies.
+void uniteTouching(RI_Space& w) {
+    auto join = [&w](dynamics::RI_Arbiter* arb) {
+        if (arb->cleared || arb->up_stamp != w.stamp || (arb->immState & RI_Flags::id_ImmState_ACCEPT) == 0) return;
         if (!arb->b1->isDynamic() || !arb->b2->isDynamic()) return;
         RI_Component* x = arb->b1->component->find();
         RI_Component* y = arb->b2->component->find();
@@ -217,24 +228,28 @@ bool RI_Space::doForests(double dt) {
     auto joinAll = [&join](auto* node) {
         for (; node; node = node->next) join(node->elt.get());
     };
-    joinAll(c_arbiters_false->head);
-    joinAll(f_arbiters->head);
-    for (auto* node = live_constraints->head; node; node = node->next) node->elt->forest();
+    joinAll(w.c_arbiters_false->head);
+    joinAll(w.f_arbiters->head);
+    for (auto* node = w.live_constraints->head; node; node = node->next) node->elt->forest();
+}
 
-    IslandPass& pass = islandPass();
-    pass.made.clear();
-    // Set when an island of an earlier pass (a sleeping one) is met.
-    bool foreign = false;
-    // The islands of the pass found awake so far.
+// The islands of one pass as they are found: `awake` counts those found
+// awake so far, and `foreign` is set when an island of an earlier pass (a
+// sleeping one) is met.
+struct IslandFinder {
+    RI_Space& w;
+    IslandPass& pass;
     size_t awake = 0;
-    auto stayAwake = [&awake](RI_Island* island) {
+    bool foreign = false;
+
+    void stayAwake(RI_Island* island) {
         awake += island->sleep;
         island->sleep = false;
-    };
-    auto islandOf = [this, &pass, &foreign](RI_Component* root) -> RI_Island* {
+    }
+    RI_Island* islandOf(RI_Component* root) {
         if (!root->island) {
             core::Ref<RI_Island> made = RI_Island::take();
-            islands->add(made);
+            w.islands->add(made);
             made->sleep = true;
             made->index = static_cast<int32_t>(pass.made.size());
             pass.made.push_back(made.get());
@@ -244,90 +259,159 @@ bool RI_Space::doForests(double dt) {
         if (static_cast<size_t>(island->index) >= pass.made.size() || pass.made[island->index] != island)
             foreign = true;
         return island;
-    };
-    // The islands in the order of their first members, with their sleep
-    // tests and wake stamps.
+    }
+    // Every island stays awake; counting a foreign island as awake does no
+    // harm, as it sends the pass the sleeping way anyway.
+    bool allAwake() const noexcept { return !foreign && awake == pass.made.size(); }
+};
+
+// The islands in the order of their first members, with their sleep tests
+// and wake stamps: each awake body's island, then each constraint's.
+void findIslands(RI_Space& w, IslandFinder& find, double dt) {
+    IslandPass& pass = find.pass;
     pass.bodyIsland.clear();
-    for (auto* node = live->head; node; node = node->next) {
+    for (auto* node = w.live->head; node; node = node->next) {
         phys::RI_Body* o = node->elt.get();
         // The step's invalidation of what moved, for the awake bodies.
         o->invalidateMotion();
         RI_Component* comp = o->component.get();
-        RI_Island* island = islandOf(comp->find());
+        RI_Island* island = find.islandOf(comp->find());
         // Always run, so that a moving body's wake stamp is renewed.
-        if (!o->atRest(dt)) stayAwake(island);
+        if (!o->atRest(dt)) find.stayAwake(island);
         if (comp->waket > island->waket) island->waket = comp->waket;
         pass.bodyIsland.push_back(island->index);
     }
     pass.constraintIsland.clear();
-    for (auto* node = live_constraints->head; node; node = node->next) {
+    for (auto* node = w.live_constraints->head; node; node = node->next) {
         RI_Component* comp = node->elt->component.get();
         RI_Component* root = comp->find();
         // A constraint joined to no awake dynamic body has no island of its
         // own: it gets one that stays awake.
         const bool alone = !root->island;
-        RI_Island* island = islandOf(root);
-        if (alone) stayAwake(island);
+        RI_Island* island = find.islandOf(root);
+        if (alone) find.stayAwake(island);
         if (comp->waket > island->waket) island->waket = comp->waket;
         pass.constraintIsland.push_back(island->index);
     }
-    // Counting a foreign island as awake does no harm: it sends the pass the
-    // sleeping way anyway.
-    if (!foreign && awake == pass.made.size()) {
-        // Every island stays awake.
-        regroup(*live, pass.bodyIsland, pass.bodies, pass);
-        liveNodesKnown = false;
-        regroup(*live_constraints, pass.constraintIsland, pass.constraints, pass);
-        while (!islands->empty()) RI_Island::giveBack(islands->pop_unsafe());
+}
+
+// Every island stays awake: the awake lists are put in island order and the
+// islands go back.
+void keepAllAwake(RI_Space& w, IslandPass& pass) {
+    regroup(*w.live, pass.bodyIsland, pass.bodies, pass);
+    w.liveNodesKnown = false;
+    regroup(*w.live_constraints, pass.constraintIsland, pass.constraints, pass);
+    while (!w.islands->empty()) RI_Island::giveBack(w.islands->pop_unsafe());
+}
+
+// Takes every member of an awake list into its island.
+template <class List>
+void intoIslands(List& list) {
+    while (!list.empty()) {
+        const auto member = list.pop_unsafe();
+        if constexpr (requires { member->liveNode; }) member->liveNode = nullptr;
+        RI_Component* comp = member->component.get();
+        RI_Island* island = comp->find()->island.get();
+        comp->island = core::Ref<RI_Island>(island);
+        island->comps->add(comp);
+    }
+}
+
+// Puts a sleeping island's bodies, and its constraints, to sleep.
+void putToSleep(RI_Space& w, RI_Island& island) {
+    for (auto* node = island.comps->head; node; node = node->next) {
+        RI_Component* c = node->elt.get();
+        if (c->isBody) {
+            phys::RI_Body* body = c->body;
+            body->velx = 0;
+            body->vely = 0;
+            body->angvel = 0;
+            c->setSleeping(true);
+            for (auto* s = body->shapes->head; s; s = s->next) w.bphase->sync(s->elt.get());
+            w.bodyCbSleep(body);
+        } else {
+            w.constraintCbSleep(c->constraint);
+            c->setSleeping(true);
+        }
+    }
+}
+
+// Gives an awake island's members back to the awake lists, with its wake
+// stamp, and the island back to its pool.
+void giveBackAwake(RI_Space& w, const core::Ref<RI_Island>& island) {
+    while (!island->comps->empty()) {
+        core::Ref<RI_Component> c = island->comps->pop_unsafe();
+        c->waket = island->waket;
+        if (c->isBody)
+            w.enterLive(c->body);
+        else
+            w.live_constraints->add(c->constraint);
+        c->reset();
+    }
+    RI_Island::giveBack(island);
+}
+
+// Some island falls asleep: the components go into their islands, then each
+// island either sleeps or gives its components back to the awake lists.
+void settleIslands(RI_Space& w) {
+    intoIslands(*w.live);
+    intoIslands(*w.live_constraints);
+    while (!w.islands->empty()) {
+        core::Ref<RI_Island> island = w.islands->pop_unsafe();
+        if (island->sleep)
+            putToSleep(w, *island);
+        else
+            giveBackAwake(w, island);
+    }
+}
+
+// The island count the pool and the pass's arrays were last filled for,
+// process-wide like the pool, and forgotten when the pools are emptied.
+int64_t g_islandsReservedFor = 0;
+
+void forgetIslandReserve() noexcept { g_islandsReservedFor = 0; }
+
+RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&forgetIslandReserve>()))
+
+}  // namespace
+
+bool RI_Space::doForests(double dt) {
+    uniteTouching(*this);
+    IslandPass& pass = islandPass();
+    pass.made.clear();
+    IslandFinder find{*this, pass};
+    findIslands(*this, find, dt);
+    if (find.allAwake()) {
+        keepAllAwake(*this, pass);
         return false;
     }
-    // Some island falls asleep: the components go into their islands, then
-    // each island either sleeps or gives its components back to the awake
-    // lists.
-    auto intoIslands = [](auto& list) {
-        while (!list.empty()) {
-            const auto member = list.pop_unsafe();
-            if constexpr (requires { member->liveNode; }) member->liveNode = nullptr;
-            RI_Component* comp = member->component.get();
-            RI_Island* island = comp->find()->island.get();
-            comp->island = core::Ref<RI_Island>(island);
-            island->comps->add(comp);
-        }
-    };
-    intoIslands(*live);
-    intoIslands(*live_constraints);
-    while (!islands->empty()) {
-        core::Ref<RI_Island> island = islands->pop_unsafe();
-        if (island->sleep) {
-            for (auto* node = island->comps->head; node; node = node->next) {
-                RI_Component* c = node->elt.get();
-                if (c->isBody) {
-                    phys::RI_Body* body = c->body;
-                    body->velx = 0;
-                    body->vely = 0;
-                    body->angvel = 0;
-                    c->setSleeping(true);
-                    for (auto* s = body->shapes->head; s; s = s->next) bphase->sync(s->elt.get());
-                    bodyCbSleep(body);
-                } else {
-                    constraintCbSleep(c->constraint);
-                    c->setSleeping(true);
-                }
-            }
-        } else {
-            while (!island->comps->empty()) {
-                core::Ref<RI_Component> c = island->comps->pop_unsafe();
-                c->waket = island->waket;
-                if (c->isBody)
-                    enterLive(c->body);
-                else
-                    live_constraints->add(c->constraint);
-                c->reset();
-            }
-            RI_Island::giveBack(island);
-        }
-    }
+    settleIslands(*this);
     return true;
+}
+
+void RI_Space::reserveIslands(int64_t members) {
+    // Each island, awake or asleep, holds at least one dynamic body or
+    // constraint, and each of those is in at most one island's list.
+    if (members <= g_islandsReservedFor) return;
+    g_islandsReservedFor = members > 2 * g_islandsReservedFor ? members : 2 * g_islandsReservedFor;
+    const size_t room = static_cast<size_t>(g_islandsReservedFor);
+    IslandPass& pass = islandPass();
+    for (std::vector<int32_t>* v : {&pass.bodyIsland, &pass.constraintIsland, &pass.slot}) v->reserve(room + 1);
+    pass.made.reserve(room);
+    pass.bodies.reserve(room);
+    pass.constraints.reserve(room);
+    // Islands and component list nodes are taken from their pools and given
+    // back, so that the pools hold as many as the world may use at once.
+    std::vector<core::Ref<RI_Island>> islandsTaken;
+    std::vector<util::RINode_RI_Component*> nodesTaken;
+    islandsTaken.reserve(room);
+    nodesTaken.reserve(room);
+    for (size_t i = 0; i < room; ++i) {
+        islandsTaken.push_back(RI_Island::take());
+        nodesTaken.push_back(util::RINode_RI_Component::take());
+    }
+    for (const core::Ref<RI_Island>& island : islandsTaken) RI_Island::giveBack(island);
+    for (util::RINode_RI_Component* node : nodesTaken) util::RINode_RI_Component::giveBack(node);
 }
 
 void RI_Space::sleepArbiters() {

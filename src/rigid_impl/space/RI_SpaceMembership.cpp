@@ -245,6 +245,7 @@ void RI_Space::addBody(phys::RI_Body* body, int32_t flag) {
     if (body->isDynamic()) {
         reserveRecords(bodies->length);
         reserveRows(bodies->length);
+        reserveIslands(int64_t{bodies->length} + constraints->length);
     }
     if (body->isStatic())
         static_validation(body);
@@ -404,6 +405,8 @@ void RI_Space::addConstraint(constraint::RI_Constraint* con) {
     con->space = this;
     con->ri_holdOuter();
     con->addedToSpace();
+    // The world's list takes the constraint after this.
+    reserveIslands(int64_t{bodies->length} + constraints->length + 1);
     if (con->active) {
         con->component->setSleeping(true);
         wake_constraint(con, true);
