@@ -10,6 +10,7 @@
 
 #include "core/Trace.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
 
 namespace rigid_impl::geom {
@@ -82,7 +83,7 @@ bool simpleNoTouch(const RI_GeomVert* poly) {
         v = w;
     } while (v != poly);
     auto turn = [](const RI_GeomVert* p, const RI_GeomVert* q, const RI_GeomVert* r) {
-        return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);
+        return ri_orient(p->x, p->y, q->x, q->y, r->x, r->y);
     };
     auto on = [&turn](const Edge& e, const RI_GeomVert* p) {
         return turn(e.a, e.b, p) == 0 && e.minx <= p->x && p->x <= e.maxx && e.miny <= p->y && p->y <= e.maxy;
@@ -170,9 +171,10 @@ bool RI_Simple::isSimple(const RI_GeomVert* poly) {
 
 namespace {
 
-// The orientation of r against the line p-q: positive to the left.
+// The orientation of r against the line p-q: positive to the left, with
+// the sign that the simplicity test finds, whichever way round it looks.
 double simpleOrient(const RI_SimpleVert* p, const RI_SimpleVert* q, const RI_SimpleVert* r) {
-    return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);
+    return ri_orient(p->x, p->y, q->x, q->y, r->x, r->y);
 }
 
 // An edge of the ring between two points, and its box.
@@ -612,7 +614,7 @@ bool simpleRepeat(RI_GeomVert* s, RI_GeomVert*& a, RI_GeomVert*& b) {
 
 // The side of the line p-q that r lies on: positive to the left.
 double simpleTurn(const RI_GeomVert& p, const RI_GeomVert& q, const RI_GeomVert& r) {
-    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return ri_orient(p.x, p.y, q.x, q.y, r.x, r.y);
 }
 
 // Whether the segment from v to w leaves v into the inside of a ring that

@@ -288,6 +288,10 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
         // Edges along one another, and a vertex on another edge.
         {{0, 0}, {4, 0}, {4, 1}, {3, 0}, {1, 0}, {1, 1}},
         {{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}},
+        // Near-degenerate: a vertex a hair beside an edge (the plain cross
+        // product puts it on the edge from one end only), and a crossing
+        // point that rounds off its edges.
+        {{2, 2}, {-1, -4}, {-9.297e-07, -4}, {9.0588235294117623e-07, 9.0588235275673438e-07}, {-1, -1}, {-1, -1}},
     };
     std::mt19937 rng(56);
     for (int round = 0; round < 300; ++round) {
