@@ -187,6 +187,10 @@ struct SimpleEdge {
 // The work that cuts may still take in the running decomposition, in edge
 // tests: a ring folded into many holes must not hold the caller for long.
 int64_t simpleCutBudget = 0;
+// Set when a hole of the running decomposition found no cut to the ring
+// around it: the hole is given as traced (turned round, or with the ring
+// it touches).
+bool simpleCutMissed = false;
 
 // The edges of the ring being decomposed.
 std::vector<SimpleEdge>& simpleEdges() {
@@ -443,6 +447,7 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     for (const SimpleOnEdge& o : on) through.emplace_back(o.p, o.edge);
     std::sort(through.begin(), through.end());
     simpleCutBudget = 4000000;
+    simpleCutMissed = false;
     traced.clear();
     while (!vertices->empty()) clip_polygon(vertices);
     joinHoles();
@@ -453,6 +458,10 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
         core::trace(
             "rigid: GeomPoly::simpleDecomposition gave up cutting the holes of a ring folded over itself this "
             "often; some of its pieces may overlap or not be simple");
+    else if (simpleCutMissed)
+        core::trace(
+            "rigid: GeomPoly::simpleDecomposition gave up joining a hole to the ring around it (no cut between "
+            "them meets no edge); a piece may not be simple, or may cover the hole");
     while (!list_vertices->empty()) {
         core::Ref<RI_SimpleVert> made = list_vertices->pop_unsafe();
         made->made = false;
@@ -773,7 +782,10 @@ void RI_Simple::joinHoles() {
         RI_GeomVert* o = cut.v;
         const std::size_t target = cut.ring;
         // Without a cut the hole is left to settle, which turns it round.
-        if (!o) continue;
+        if (!o) {
+            simpleCutMissed = true;
+            continue;
+        }
         const auto [on, hp, o2, h2] = simpleBridge(o, h);
         hp->next = h2;
         h2->prev = hp;
@@ -839,6 +851,7 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
         RI_GeomVert* o = cut.v;
         if (!o) {
             // No cut found: the ring stays as traced.
+            simpleCutMissed = true;
             a->prev = ap;
             ap->next = a;
             b->prev = bp;
