@@ -52,6 +52,7 @@
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_ToolkitGuard.h"
 #include "rigid_impl/util/RI_Context.h"
+#include "support/EvenOddArea.h"
 
 namespace {
 
@@ -89,55 +90,6 @@ double largest(const Points& ring) {
     double m = 0;
     for (const auto& [x, y] : ring) m = std::max({m, std::fabs(x), std::fabs(y)});
     return m;
-}
-
-// The area of the points that a ring winds round an odd number of times,
-// by trapezoids between the x of its vertices and crossings, where no two
-// edges cross.
-double evenOddArea(const Points& ring) {
-    const std::size_t n = ring.size();
-    std::vector<double> xs;
-    for (const auto& p : ring) xs.push_back(p.first);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const auto& a = ring[i];
-            const auto& b = ring[(i + 1) % n];
-            const auto& c = ring[j];
-            const auto& d = ring[(j + 1) % n];
-            const double den =
-                (b.first - a.first) * (d.second - c.second) - (b.second - a.second) * (d.first - c.first);
-            if (den == 0) continue;
-            const double t =
-                ((c.first - a.first) * (d.second - c.second) - (c.second - a.second) * (d.first - c.first)) / den;
-            const double u =
-                ((c.first - a.first) * (b.second - a.second) - (c.second - a.second) * (b.first - a.first)) / den;
-            if (t > 0 && t < 1 && u > 0 && u < 1) xs.push_back(a.first + t * (b.first - a.first));
-        }
-    }
-    std::sort(xs.begin(), xs.end());
-    double area = 0;
-    std::vector<std::pair<double, double>> over;
-    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
-        const double x0 = xs[k];
-        const double x1 = xs[k + 1];
-        if (!(x1 > x0)) continue;
-        const double xm = (x0 + x1) / 2;
-        over.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto a = ring[i];
-            const auto b = ring[(i + 1) % n];
-            if (!(std::min(a.first, b.first) < xm && xm < std::max(a.first, b.first))) continue;
-            auto at = [a, b](double x) {
-                return a.second + (x - a.first) / (b.first - a.first) * (b.second - a.second);
-            };
-            over.emplace_back(at(x0), at(x1));
-        }
-        std::sort(over.begin(), over.end(),
-                  [](const auto& p, const auto& q) { return p.first + p.second < q.first + q.second; });
-        for (std::size_t e = 0; e + 1 < over.size(); e += 2)
-            area += ((over[e + 1].first - over[e].first) + (over[e + 1].second - over[e].second)) / 2 * (x1 - x0);
-    }
-    return area;
 }
 
 class ToolkitProgram {
@@ -252,7 +204,7 @@ private:
                 }
             }
             if (ring.size() >= 3 && ring.size() <= kMeasured) {
-                const double enclosed = evenOddArea(ring);
+                const double enclosed = testsupport::evenOddArea(ring);
                 const double scale = largest(ring);
                 const double tolerance =
                     1e-6 * (1 + enclosed) + 1e-8 * static_cast<double>(ring.size()) * scale * scale;

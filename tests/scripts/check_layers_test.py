@@ -125,6 +125,8 @@ WRONG_INCLUDES = [
     ("bench/peers/Wrong.cpp", '#include "orb/OrbG.h"\n', "layer rigid may not include layer orb"),
     ("fuzz/json/Wrong.cpp", '#include "rigid/space/Space.h"\n', "layer platform may not include layer rigid"),
     ("fuzz/json/Wrong.cpp", '#include "../../src/orb/OrbG.h"\n', "layer platform may not include layer orb"),
+    ("fuzz/json/Wrong.cpp", '#include "support/HeadlessGame.h"\n',
+     "layer platform may not include layer orb (through tests/support/HeadlessGame.h)"),
     ("fuzz/xml/xml.cpp", "#pragma once\n", "fuzz/xml is no target of fuzz/CMakeLists.txt"),
 ]
 

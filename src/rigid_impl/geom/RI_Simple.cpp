@@ -10,6 +10,7 @@
 
 #include "core/Trace.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
 
 namespace rigid_impl::geom {
@@ -82,7 +83,7 @@ bool simpleNoTouch(const RI_GeomVert* poly) {
         v = w;
     } while (v != poly);
     auto turn = [](const RI_GeomVert* p, const RI_GeomVert* q, const RI_GeomVert* r) {
-        return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);
+        return ri_orient(p->x, p->y, q->x, q->y, r->x, r->y);
     };
     auto on = [&turn](const Edge& e, const RI_GeomVert* p) {
         return turn(e.a, e.b, p) == 0 && e.minx <= p->x && p->x <= e.maxx && e.miny <= p->y && p->y <= e.maxy;
@@ -170,9 +171,10 @@ bool RI_Simple::isSimple(const RI_GeomVert* poly) {
 
 namespace {
 
-// The orientation of r against the line p-q: positive to the left.
+// The orientation of r against the line p-q: positive to the left, with
+// the sign that the simplicity test finds, whichever way round it looks.
 double simpleOrient(const RI_SimpleVert* p, const RI_SimpleVert* q, const RI_SimpleVert* r) {
-    return (q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x);
+    return ri_orient(p->x, p->y, q->x, q->y, r->x, r->y);
 }
 
 // An edge of the ring between two points, and its box.
@@ -185,6 +187,10 @@ struct SimpleEdge {
 // The work that cuts may still take in the running decomposition, in edge
 // tests: a ring folded into many holes must not hold the caller for long.
 int64_t simpleCutBudget = 0;
+// Set when a hole of the running decomposition found no cut to the ring
+// around it: the hole is given as traced (turned round, or with the ring
+// it touches).
+bool simpleCutMissed = false;
 
 // The edges of the ring being decomposed.
 std::vector<SimpleEdge>& simpleEdges() {
@@ -468,6 +474,7 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     for (const SimpleOnEdge& o : simpleOnEdges()) through.emplace_back(o.p, o.edge);
     std::sort(through.begin(), through.end());
     simpleCutBudget = 4000000;
+    simpleCutMissed = false;
     traced.clear();
     while (!vertices->empty()) clip_polygon(vertices);
     joinHoles();
@@ -478,6 +485,10 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
         core::trace(
             "rigid: GeomPoly::simpleDecomposition gave up cutting the holes of a ring folded over itself this "
             "often; some of its pieces may overlap or not be simple");
+    else if (simpleCutMissed)
+        core::trace(
+            "rigid: GeomPoly::simpleDecomposition gave up joining a hole to the ring around it (no cut between "
+            "them meets no edge); a piece may not be simple, or may cover the hole");
     while (!list_vertices->empty()) {
         core::Ref<RI_SimpleVert> made = list_vertices->pop_unsafe();
         made->made = false;
@@ -639,7 +650,7 @@ bool simpleRepeat(RI_GeomVert* s, RI_GeomVert*& a, RI_GeomVert*& b) {
 
 // The side of the line p-q that r lies on: positive to the left.
 double simpleTurn(const RI_GeomVert& p, const RI_GeomVert& q, const RI_GeomVert& r) {
-    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return ri_orient(p.x, p.y, q.x, q.y, r.x, r.y);
 }
 
 // Whether the segment from v to w leaves v into the inside of a ring that
@@ -798,7 +809,10 @@ void RI_Simple::joinHoles() {
         RI_GeomVert* o = cut.v;
         const std::size_t target = cut.ring;
         // Without a cut the hole is left to settle, which turns it round.
-        if (!o) continue;
+        if (!o) {
+            simpleCutMissed = true;
+            continue;
+        }
         const auto [on, hp, o2, h2] = simpleBridge(o, h);
         hp->next = h2;
         h2->prev = hp;
@@ -864,6 +878,7 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
         RI_GeomVert* o = cut.v;
         if (!o) {
             // No cut found: the ring stays as traced.
+            simpleCutMissed = true;
             a->prev = ap;
             ap->next = a;
             b->prev = bp;

@@ -1,6 +1,7 @@
 #include "rigid_impl/geom/RI_SimpleSweep.h"
 
 #include "rigid_impl/RI_ID.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Startup.h"
@@ -118,11 +119,12 @@ void RI_SimpleEvent::swap_nodes(RI_SimpleEvent* a, RI_SimpleEvent* b) noexcept {
 
 namespace {
 
-// Positive when P lies above the line of s (left end to right end).
+// Positive when P lies above the line of s (left end to right end), with
+// an exact sign: 1, 0 or -1.
 double sweepSide(const RI_SimpleSeg* s, const RI_SimpleVert* P) {
     const RI_SimpleVert* a = s->left;
     const RI_SimpleVert* b = s->right;
-    return (b->x - a->x) * (P->y - a->y) - (b->y - a->y) * (P->x - a->x);
+    return ri_orientSign(a->x, a->y, b->x, b->y, P->x, P->y);
 }
 
 bool sweepVertical(const RI_SimpleSeg* s) { return s->left->x == s->right->x; }

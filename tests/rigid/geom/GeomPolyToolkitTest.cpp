@@ -38,6 +38,7 @@
 #include "rigid_impl/util/Hashable2_Boolfalse.h"
 #include "rigid_impl/util/RINode.h"
 #include "rigid_impl/util/RI_PubPool.h"
+#include "support/EvenOddArea.h"
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
 
@@ -130,54 +131,6 @@ Points randomStar(std::mt19937& rng, int n) {
     }
     if (unit(rng) < 0.5) std::reverse(out.begin(), out.end());
     return out;
-}
-
-// The area of the points that a ring winds round an odd number of times,
-// measured apart from the toolkit: in each slab between neighbouring x of
-// vertices and crossings no two edges cross, so the edges over it, ordered
-// by height, bound trapezoids in and out of the ring by turns.
-double evenOddArea(const Points& ring) {
-    const std::size_t n = ring.size();
-    auto edge = [&ring, n](std::size_t i) { return std::pair{ring[i], ring[(i + 1) % n]}; };
-    std::vector<double> xs;
-    for (const auto& [x, y] : ring) xs.push_back(x);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const auto [a, b] = edge(i);
-            const auto [c, d] = edge(j);
-            const double den =
-                (b.first - a.first) * (d.second - c.second) - (b.second - a.second) * (d.first - c.first);
-            if (den == 0) continue;
-            const double t =
-                ((c.first - a.first) * (d.second - c.second) - (c.second - a.second) * (d.first - c.first)) / den;
-            const double u =
-                ((c.first - a.first) * (b.second - a.second) - (c.second - a.second) * (b.first - a.first)) / den;
-            if (t > 0 && t < 1 && u > 0 && u < 1) xs.push_back(a.first + t * (b.first - a.first));
-        }
-    }
-    std::sort(xs.begin(), xs.end());
-    double area = 0;
-    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
-        const double x0 = xs[k];
-        const double x1 = xs[k + 1];
-        if (!(x1 > x0)) continue;
-        const double xm = (x0 + x1) / 2;
-        std::vector<std::pair<double, double>> over;  // heights at x0 and x1
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::pair<double, double> a = edge(i).first;
-            const std::pair<double, double> b = edge(i).second;
-            if (!(std::min(a.first, b.first) < xm && xm < std::max(a.first, b.first))) continue;
-            auto at = [a, b](double x) {
-                return a.second + (x - a.first) / (b.first - a.first) * (b.second - a.second);
-            };
-            over.emplace_back(at(x0), at(x1));
-        }
-        std::sort(over.begin(), over.end(),
-                  [](const auto& p, const auto& q) { return p.first + p.second < q.first + q.second; });
-        for (std::size_t e = 0; e + 1 < over.size(); e += 2)
-            area += ((over[e + 1].first - over[e].first) + (over[e + 1].second - over[e].second)) / 2 * (x1 - x0);
-    }
-    return area;
 }
 
 class GeomPolyToolkitTest : public testsupport::FreshPhysics {};
@@ -335,6 +288,10 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
         // Edges along one another, and a vertex on another edge.
         {{0, 0}, {4, 0}, {4, 1}, {3, 0}, {1, 0}, {1, 1}},
         {{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}},
+        // Near-degenerate: a vertex a hair beside an edge (the plain cross
+        // product puts it on the edge from one end only), and a crossing
+        // point that rounds off its edges.
+        {{2, 2}, {-1, -4}, {-9.297e-07, -4}, {9.0588235294117623e-07, 9.0588235275673438e-07}, {-1, -1}, {-1, -1}},
     };
     std::mt19937 rng(56);
     for (int round = 0; round < 300; ++round) {
@@ -353,7 +310,7 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
     }
     for (const Points& ring : rings) {
         auto p = polyOf(ring);
-        const double enclosed = evenOddArea(ring);
+        const double enclosed = testsupport::evenOddArea(ring);
         const auto pieces = piecesOf(p->simpleDecomposition());
         double sum = 0;
         for (const auto& piece : pieces) {
