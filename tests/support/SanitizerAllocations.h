@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // AddressSanitizer, as each compiler tells it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,5 +44,19 @@ inline bool countingAllocations() {
 
 // Allocations since the hooks were installed.
 inline int64_t allocationsSoFar() noexcept { return detail::allocations.load(std::memory_order_relaxed); }
+
+// Calls `step` `count` times and names every call that allocated, numbered
+// from `first` (" step 42: 3"); empty when none did.
+template <class Step>
+std::string allocatingSteps(Step&& step, int32_t first, int32_t count) {
+    std::string allocating;
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t before = allocationsSoFar();
+        step();
+        const int64_t made = allocationsSoFar() - before;
+        if (made) allocating += " step " + std::to_string(first + i) + ": " + std::to_string(made);
+    }
+    return allocating;
+}
 
 }  // namespace testsupport

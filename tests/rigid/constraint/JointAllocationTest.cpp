@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "support/FreshPhysics.h"
@@ -52,14 +51,7 @@ TEST_F(JointAllocationTest, WarmJointedScenesStepWithoutAllocating) {
         RigidScene scene(c.scene);
         for (int32_t i = 0; i < kWarmSteps; ++i) scene.step();
         const int64_t breaksBefore = scene.breakCount();
-        std::string allocating;
-        for (int32_t i = 0; i < kCountedSteps; ++i) {
-            const int64_t before = testsupport::allocationsSoFar();
-            scene.step();
-            const int64_t made = testsupport::allocationsSoFar() - before;
-            if (made) allocating += " step " + std::to_string(kWarmSteps + i) + ": " + std::to_string(made);
-        }
-        EXPECT_EQ(allocating, "");
+        EXPECT_EQ(testsupport::allocatingSteps([&scene] { scene.step(); }, kWarmSteps, kCountedSteps), "");
         if (c.breaks) {
             EXPECT_GT(scene.breakCount(), breaksBefore);
         }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "support/FreshPhysics.h"
 #include "support/SanitizerAllocations.h"
@@ -32,14 +31,7 @@ TEST_F(IslandAllocationTest, IslandsFallAsleepWithoutAllocating) {
         rigid_impl::util::RI_Context::reset();
         RigidScene scene(d);
         for (int32_t i = 0; i < kWarmSteps; ++i) scene.step();
-        std::string allocating;
-        for (int32_t i = 0; i < kCountedSteps; ++i) {
-            const int64_t before = testsupport::allocationsSoFar();
-            scene.step();
-            const int64_t made = testsupport::allocationsSoFar() - before;
-            if (made) allocating += " step " + std::to_string(kWarmSteps + i) + ": " + std::to_string(made);
-        }
-        EXPECT_EQ(allocating, "");
+        EXPECT_EQ(testsupport::allocatingSteps([&scene] { scene.step(); }, kWarmSteps, kCountedSteps), "");
         EXPECT_GT(scene.bodiesAsleep(), 0) << "islands fell asleep";
     }
 }
