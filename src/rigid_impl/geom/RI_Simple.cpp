@@ -357,20 +357,41 @@ namespace {
 
 // Where three edges or more meet, each pair's crossing rounds on its own:
 // a crossing point that lies within rounding of another point becomes
-// that point (an input vertex before a crossing point).
+// that point (an input vertex before a crossing point). A crossing rounds
+// by the size of the coordinates of the edges it is worked out from, not
+// by its own: the size of each point is that of the edges through it.
 void mergeNearPoints() {
     std::vector<SimpleOnEdge>& on = simpleOnEdges();
+    const std::vector<SimpleEdge>& edges = simpleEdges();
     static std::vector<RI_SimpleVert*> points;
     static std::vector<std::pair<RI_SimpleVert*, std::size_t>> index;
     static std::vector<std::size_t> root;
+    static std::vector<std::pair<const RI_SimpleVert*, double>> sizes;
+    static std::vector<double> size;
     points.clear();
     index.clear();
-    for (const SimpleOnEdge& o : on) points.push_back(o.p);
+    sizes.clear();
+    size.clear();
+    for (const SimpleOnEdge& o : on) {
+        points.push_back(o.p);
+        const SimpleEdge& e = edges[o.edge];
+        sizes.emplace_back(o.p, std::max({std::fabs(e.a->x), std::fabs(e.a->y), std::fabs(e.b->x), std::fabs(e.b->y),
+                                          std::fabs(o.p->x), std::fabs(o.p->y)}));
+    }
+    const auto byPoint = [](const auto& p, const auto& q) { return p.first < q.first; };
+    std::sort(sizes.begin(), sizes.end(), byPoint);
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
     std::sort(points.begin(), points.end(), [](const RI_SimpleVert* p, const RI_SimpleVert* q) { return p->x < q->x; });
     double scale = 0;
-    for (const RI_SimpleVert* p : points) scale = std::max({scale, std::fabs(p->x), std::fabs(p->y)});
+    for (const RI_SimpleVert* p : points) {
+        const auto [from, to] = std::equal_range(sizes.begin(), sizes.end(),
+                                                 std::make_pair(static_cast<const RI_SimpleVert*>(p), 0.0), byPoint);
+        double largest = 0;
+        for (auto it = from; it != to; ++it) largest = std::max(largest, it->second);
+        size.push_back(largest);
+        scale = std::max(scale, largest);
+    }
     const double window = 1e-10 * scale;
     root.resize(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) root[k] = k;
@@ -384,7 +405,7 @@ void mergeNearPoints() {
         for (std::size_t m = k + 1; m < points.size() && points[m]->x - p->x <= window; ++m) {
             const RI_SimpleVert* q = points[m];
             if (!p->made && !q->made) continue;
-            const double near = 1e-10 * std::max({std::fabs(p->x), std::fabs(p->y), std::fabs(q->x), std::fabs(q->y)});
+            const double near = 1e-10 * std::max(size[k], size[m]);
             if (!(std::fabs(p->x - q->x) <= near && std::fabs(p->y - q->y) <= near)) continue;
             std::size_t a = find(k);
             std::size_t b = find(m);

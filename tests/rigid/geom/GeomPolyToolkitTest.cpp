@@ -292,6 +292,10 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
         // product puts it on the edge from one end only), and a crossing
         // point that rounds off its edges.
         {{2, 2}, {-1, -4}, {-9.297e-07, -4}, {9.0588235294117623e-07, 9.0588235275673438e-07}, {-1, -1}, {-1, -1}},
+        // An edge crossing an edge run out and back, near the origin: the
+        // two crossings, taken from opposite ends, round apart by far more
+        // than the point's own size but within the edges' rounding.
+        {{3, 3}, {87.25, -1}, {2, 0.5}, {-3.5, 2}, {0, -9.5275643806831507e-07}, {3, 3}, {3, 3}, {3, 3}, {-4, -4}},
     };
     std::mt19937 rng(56);
     for (int round = 0; round < 300; ++round) {
