@@ -309,10 +309,10 @@ void RI_Simple::cutAtCrossings() {
     // edges whose boxes meet.
     auto touch = [&edges, &on](std::size_t i, RI_SimpleVert* p) {
         const SimpleEdge& e = edges[i];
+        // On the line and within the box: strictly between the ends, though
+        // its place along the edge may round onto one.
         if (p == e.a || p == e.b || !simpleWithin(e, p) || simpleOrient(e.a, e.b, p) != 0) return;
-        const double t = simpleAlong(e, p);
-        if (!(t > 0 && t < 1)) return;
-        on.push_back({i, t, p});
+        on.push_back({i, simpleAlong(e, p), p});
         p->forced = true;
     };
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -435,8 +435,23 @@ void keepOddPieces() {
     static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> ends;
     pieces.clear();
     ends.clear();
-    std::sort(on.begin(), on.end(), [](const SimpleOnEdge& p, const SimpleOnEdge& q) {
-        return p.edge < q.edge || (p.edge == q.edge && p.t < q.t);
+    // Along each edge the points are ordered by their coordinates, the one
+    // the edge runs further along first: a place along the edge rounds, and
+    // a point a hair from an end may round onto it.
+    const std::vector<SimpleEdge>& edges = simpleEdges();
+    std::sort(on.begin(), on.end(), [&edges](const SimpleOnEdge& p, const SimpleOnEdge& q) {
+        if (p.edge != q.edge) return p.edge < q.edge;
+        const SimpleEdge& e = edges[p.edge];
+        const double dx = e.b->x - e.a->x;
+        const double dy = e.b->y - e.a->y;
+        const bool byX = std::fabs(dx) >= std::fabs(dy);
+        const double p1 = byX ? p.p->x : p.p->y;
+        const double q1 = byX ? q.p->x : q.p->y;
+        const bool up1 = (byX ? dx : dy) > 0;
+        if (p1 != q1) return up1 ? p1 < q1 : p1 > q1;
+        const double p2 = byX ? p.p->y : p.p->x;
+        const double q2 = byX ? q.p->y : q.p->x;
+        return (byX ? dy : dx) >= 0 ? p2 < q2 : p2 > q2;
     });
     for (std::size_t k = 1; k < on.size(); ++k) {
         if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p) continue;

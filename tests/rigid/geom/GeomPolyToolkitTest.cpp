@@ -296,6 +296,9 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
         // two crossings, taken from opposite ends, round apart by far more
         // than the point's own size but within the edges' rounding.
         {{3, 3}, {87.25, -1}, {2, 0.5}, {-3.5, 2}, {0, -9.5275643806831507e-07}, {3, 3}, {3, 3}, {3, 3}, {-4, -4}},
+        // A vertex on an edge so near its end that its place along the edge
+        // rounds onto the end.
+        {{3, -0.5}, {-36.5, -1}, {1, -1}, {3, -9.5275807001776467e-07}, {1, -1}, {3, -9.5275807001776477e-07}, {3, 3}},
     };
     std::mt19937 rng(56);
     for (int round = 0; round < 300; ++round) {
