@@ -38,7 +38,6 @@
 #include "states/ExhibitionState.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
-#include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "utilities/BackgroundGenerator.h"
 #include "utilities/ButtonTypes.h"
@@ -276,8 +275,7 @@ void PlayState::updatePowerupTimer() {
 }
 
 std::optional<PowerUpType> PlayState::drawWeightedKind() const {
-    const bool hearts = dynamic_cast<const SinglePlayerPlayState*>(this) != nullptr;
-    const DropWeights weights = dropWeights(hearts);
+    const DropWeights weights = dropWeights(isSinglePlayerMatch());
     int32_t total = 0;
     for (const auto& [kind, weight] : weights) total += weight;
     if (total == 0) return std::nullopt;
