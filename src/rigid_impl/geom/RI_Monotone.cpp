@@ -70,9 +70,12 @@ bool RI_Monotone::above(const RI_PartitionVertex* p, const RI_PartitionVertex* q
     return qx > px || (qx == px && qy > py);
 }
 
-bool RI_Monotone::left_vertex(const RI_PartitionVertex* v) {
-    return v->prev->y > v->y || (v->prev->y == v->y && v->next->y < v->y);
-}
+// Of a regular vertex: whether the ring comes down to it (its previous
+// vertex comes first in the sweep), in the sweep's own order: in a level run
+// of edges (kept when the tolerance is 0) the ring runs down towards smaller
+// x, and a vertex within the run is on a left chain when it is reached from
+// the right.
+bool RI_Monotone::left_vertex(const RI_PartitionVertex* v) { return above(v, v->prev); }
 
 // The nearest edge of the status set whose line has w strictly on its side
 // of larger x, by an in-order walk; null when there is none.

@@ -299,6 +299,21 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
         // A vertex on an edge so near its end that its place along the edge
         // rounds onto the end.
         {{3, -0.5}, {-36.5, -1}, {1, -1}, {3, -9.5275807001776467e-07}, {1, -1}, {3, -9.5275807001776477e-07}, {3, 3}},
+        // A level run of edges into a vertex where two chains merge, whose
+        // middle vertex only a tolerance of 0 keeps: alone, and in a piece.
+        {{0, 0}, {6, 0}, {6, 5}, {5, 5}, {5, 1}, {4, 1}, {3, 1}, {3, 5}, {0, 5}},
+        {{-1, -1},
+         {-1, -4},
+         {-4, 2},
+         {-1, 1},
+         {-1, -1},
+         {-1, -1},
+         {3, 1},
+         {-1, -95.281910336410633},
+         {-1, -1},
+         {1, 2},
+         {2, -1},
+         {0, -1}},
     };
     std::mt19937 rng(56);
     for (int round = 0; round < 300; ++round) {
@@ -315,22 +330,29 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
         }
         rings.push_back(ring);
     }
-    for (const Points& ring : rings) {
-        auto p = polyOf(ring);
-        const double enclosed = testsupport::evenOddArea(ring);
-        const auto pieces = piecesOf(p->simpleDecomposition());
-        double sum = 0;
-        for (const auto& piece : pieces) {
-            EXPECT_TRUE(piece->isSimple()) << p->toString() << " gave " << piece->toString();
-            sum += piece->area();
-            // A piece smaller than the toolkit's tolerance is too thin for
-            // the sweeping decompositions, which drop it.
-            if (piece->isDegenerate()) continue;
-            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), 1e-9 * (1 + piece->area()))
-                << p->toString() << " gave " << piece->toString();
+    // Under the usual tolerance and under none (which keeps collinear and
+    // repeated vertices for the sweeps).
+    const double usual = rigid::Config::epsilon;
+    for (const double tolerance : {usual, 0.0}) {
+        rigid::Config::epsilon = tolerance;
+        for (const Points& ring : rings) {
+            auto p = polyOf(ring);
+            const double enclosed = testsupport::evenOddArea(ring);
+            const auto pieces = piecesOf(p->simpleDecomposition());
+            double sum = 0;
+            for (const auto& piece : pieces) {
+                EXPECT_TRUE(piece->isSimple()) << p->toString() << " gave " << piece->toString();
+                sum += piece->area();
+                // A piece smaller than the toolkit's tolerance is too thin for
+                // the sweeping decompositions, which drop it.
+                if (piece->isDegenerate()) continue;
+                EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), 1e-9 * (1 + piece->area()))
+                    << tolerance << ": " << p->toString() << " gave " << piece->toString();
+            }
+            EXPECT_NEAR(sum, enclosed, 1e-9 * (1 + enclosed)) << tolerance << ": " << p->toString();
         }
-        EXPECT_NEAR(sum, enclosed, 1e-9 * (1 + enclosed)) << p->toString();
     }
+    rigid::Config::epsilon = usual;
 }
 
 // A decomposition that cannot take a polygon gives no piece and says so.
