@@ -355,6 +355,54 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
     rigid::Config::epsilon = usual;
 }
 
+// A simple decomposition that gives a piece that is not simple, or pieces
+// that do not cover what the ring encloses, says so on the trace. These
+// rings have a crossing point that rounds a hair off the edge it lies on,
+// and a region round it is traced the wrong way round: taken for a hole,
+// it finds no cut to a ring around it.
+TEST_F(GeomPolyToolkitTest, AHoleThatFindsNoCutIsToldOnTheTrace) {
+    struct Case {
+        double tolerance;
+        Points ring;
+    };
+    const Case cases[] = {
+        {0,
+         {{0, 2},
+          {0, -0.5},
+          {1.4106304343478211e-08, 24.468326957673241},
+          {-67.265747281160913, 93.935084028602631},
+          {1, 1.5},
+          {-1, 2},
+          {0, 1.5}}},
+        {1e-8, {{-33.25, 0.5}, {-1, 70}, {-1, -68.569814252630181}, {9.0887024632148961e-07, -0.5}}},
+        {1e-8, {{0, 0.5}, {-78.582690494632587, 0}, {-0.5, -0.5}, {-0.5, 1}, {1, 79.5}, {-0.5, 0.5}}},
+        {0, {{-1, -1.5}, {67.097992704252675, 0.5}, {0, -1}, {1, 45.23782224046812}, {0.5, -1.5}, {0.5, 1}}},
+        {1e-8, {{0, -0.5}, {-1.5, 1.5}, {83.75, 1.5}, {3.7688891525624723e-09, -0.5}, {-1.5, 0}}},
+    };
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    const double usual = rigid::Config::epsilon;
+    for (const Case& c : cases) {
+        rigid::Config::epsilon = c.tolerance;
+        auto p = polyOf(c.ring);
+        lines.clear();
+        const double enclosed = testsupport::evenOddArea(c.ring);
+        double sum = 0;
+        bool simple = true;
+        for (const auto& piece : piecesOf(p->simpleDecomposition())) {
+            simple = simple && piece->isSimple();
+            sum += piece->area();
+        }
+        // The first ring gives a piece that is not simple.
+        if (simple && std::fabs(sum - enclosed) <= 1e-9 * (1 + enclosed)) continue;
+        EXPECT_EQ(lines.size(), 1u) << p->toString();
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find("gave up joining a hole to the ring around it"), std::string::npos) << line;
+    }
+    rigid::Config::epsilon = usual;
+    core::setTraceOutput(old);
+}
+
 // A decomposition that cannot take a polygon gives no piece and says so.
 TEST_F(GeomPolyToolkitTest, ARingThatIsNotTakenIsToldOnTheTrace) {
     std::vector<std::string> lines;
