@@ -116,7 +116,9 @@ bool RI_PivotJoint::applyImpulseVel() {
     return false;
 }
 
-bool RI_PivotJoint::applyImpulsePos() {
+bool RI_PivotJoint::applyImpulsePos() { return pullTogether() == PosOutcome::Broke; }
+
+RI_PivotJoint::PosOutcome RI_PivotJoint::pullTogether() {
     phys::RI_Body& p = *b1;
     phys::RI_Body& q = *b2;
     double r1x, r1y, r2x, r2y;
@@ -125,9 +127,9 @@ bool RI_PivotJoint::applyImpulsePos() {
     double cx = (q.posx + r2x) - (p.posx + r1x);
     double cy = (q.posy + r2y) - (p.posy + r1y);
     double cs = cx * cx + cy * cy;
-    if (breakUnderError && cs > maxError * maxError) return true;
+    if (breakUnderError && cs > maxError * maxError) return PosOutcome::Broke;
     const double slop = rigid::Config::constraintLinearSlop;
-    if (cs < slop * slop) return false;
+    if (cs < slop * slop) return PosOutcome::Idle;
     double ex = cx * 0.5;
     double ey = cy * 0.5;
     const double m = p.smass + q.smass;
@@ -156,7 +158,7 @@ bool RI_PivotJoint::applyImpulsePos() {
     jm::solve2(ka, kb, kc, tx, ty, px, py);
     jm::positionImpulse(p, -1, r1x, r1y, px, py);
     jm::positionImpulse(q, 1, r2x, r2y, px, py);
-    return false;
+    return PosOutcome::Moved;
 }
 
 core::Ref<rigid::geom::Vec3> RI_PivotJoint::bodyImpulse(phys::RI_Body* b) {

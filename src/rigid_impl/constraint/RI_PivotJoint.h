@@ -10,6 +10,10 @@
 // are made on first request and keep hooks into this record, cleared by the
 // destructor.
 
+#include <algorithm>
+#include <cstdint>
+
+#include "../phys/RI_Body.h"
 #include "RI_Constraint.h"
 #include "core/Object.h"
 
@@ -53,6 +57,12 @@ public:
     double gamma = 0;
     double biasx = 0;
     double biasy = 0;
+    // The position clock's time (space::RI_Space::posClock) when the
+    // position step last found the anchors together; it holds while neither
+    // body has moved since (phys::RI_Body::movedAt), and only from the time
+    // `since` that the world's position iterations give (earlier marks are
+    // of an earlier step, before the bodies were integrated).
+    uint64_t idleAt = 0;
     bool stepped = false;
 
     int32_t ri_roles(phys::RI_Body** out) const override;
@@ -62,10 +72,33 @@ public:
     bool preStep(double dt) override;
     bool applyImpulseVel() override;
     bool applyImpulsePos() override;
+    // applyImpulsePos in the world's position iterations: passed over while
+    // its idle mark holds; a push stamps both bodies with the clock and
+    // advances it, as the contact rows' pushes do (dynamics::RI_PosRow).
+    bool positionStep(uint64_t& clock, uint64_t since) {
+        if (idleAt >= since && std::max(b1->movedAt, b2->movedAt) < idleAt) return false;
+        switch (pullTogether()) {
+            case PosOutcome::Idle:
+                idleAt = clock;
+                return false;
+            case PosOutcome::Moved:
+                b1->movedAt = clock;
+                b2->movedAt = clock;
+                ++clock;
+                return false;
+            case PosOutcome::Broke:
+                break;
+        }
+        return true;
+    }
     void draw(rigid::util::Debug* g) override;
     core::Ref<rigid::constraint::Constraint> copy(CopyTable* dict, CopyTable* todo) override;
 
     core::Ref<rigid::geom::Vec3> bodyImpulse(phys::RI_Body* b);
+    // What a position step did: found the anchors together, moved the
+    // bodies, or broke.
+    enum class PosOutcome : uint8_t { Idle, Moved, Broke };
+    PosOutcome pullTogether();
     void validate_a1();
     void invalidate_a1(geom::RI_Vec2* v);
     void setup_a1();

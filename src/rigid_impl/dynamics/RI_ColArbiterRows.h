@@ -214,7 +214,7 @@ extern template void RI_VelRowOf<RI_Lanes>::iterate<true>() noexcept;
 // row (`idleAt`); a row whose bodies both bear stamps earlier than that is
 // passed over. The clock is 64 bits wide and never goes back, so a stamp
 // cannot pass for an earlier one. Whatever else moves a body between the
-// iterations (a joint) must clear the rows' times (a fresh row has none).
+// iterations (a joint) stamps it the same way (a fresh row has no time).
 //
 // The rows are walked in order (their layout: docs/PERFORMANCE.md). The two
 // kinds of row read the same fields, a normal and two anchors, each with the

@@ -15,6 +15,7 @@
 
 #include "core/Number.h"
 #include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/constraint/RI_PivotJoint.h"
 #include "rigid_impl/dynamics/RI_ColArbiter.h"
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
@@ -214,6 +215,16 @@ void regroup(util::RIList<E>& list, const std::vector<int32_t>& island, std::vec
 
 namespace {
 
+// RI_Constraint::forest's step for one of the joint's bodies: a dynamic
+// body's component is united with the joint's.
+void uniteJoined(const constraint::RI_Constraint& con, phys::RI_Body* b) {
+    if (b->type != RI_Flags::id_BodyType_DYNAMIC) return;
+    RI_Component* x = b->component->find();
+    RI_Component* y = con.component->find();
+    // On equal ranks the joint's root goes under the body's.
+    if (x != y) RI_Component::unite(x, y);
+}
+
 // Unites the components of the dynamic bodies each accepted collision or
 // fluid contact updated in this step touches, and of each constraint's
 // bodies.
@@ -230,7 +241,17 @@ void uniteTouching(RI_Space& w) {
     };
     joinAll(w.c_arbiters_false->head);
     joinAll(w.f_arbiters->head);
-    for (auto* node = w.live_constraints->head; node; node = node->next) node->elt->forest();
+    // A pivot's bodies are read from its fields, in forest's order.
+    for (auto* node = w.live_constraints->head; node; node = node->next) {
+        constraint::RI_Constraint* con = node->elt.get();
+        if (con->kind != constraint::RI_JointKind::Pivot) {
+            con->forest();
+            continue;
+        }
+        const auto& pivot = static_cast<const constraint::RI_PivotJoint&>(*con);
+        if (pivot.b1) uniteJoined(*con, pivot.b1.get());
+        if (pivot.b2 && pivot.b2 != pivot.b1) uniteJoined(*con, pivot.b2.get());
+    }
 }
 
 // The islands of one pass as they are found: `awake` counts those found

@@ -468,25 +468,38 @@ void RI_Space::iteratePos(int32_t times) {
     if (!posRowsCurrent) loadPosRows();
     posRowsCurrent = false;
     // The rows are fresh: no row remembers an evaluation from before the
-    // bodies were integrated.
-    uint64_t clock = posClock;
+    // bodies were integrated; nor does a pivot, whose marks hold from
+    // `since` on (a broken joint's callback may have moved anything, and
+    // renews it with the rows).
+    uint64_t clock = posClock + 1;
+    uint64_t since = clock;
     // Soft and velocity-only joints take no position step, and nothing joins
     // the live list during the iterations: once a walk found no joint to
     // move, the later iterations need not walk it.
     bool positionJoints = true;
     for (int32_t i = 0; i < times; ++i) {
-        bool jointsMoved = false;
-        if (positionJoints && eachLiveConstraint([&jointsMoved](constraint::RI_Constraint* con) {
+        // Every push advances the clock: an iteration that leaves it where
+        // it was moved nothing, and every later one would find the same.
+        const uint64_t iterationStart = clock;
+        bool jointsStepped = false;
+        // A program's own constraint may move any body, stamped or not:
+        // after its step no mark holds.
+        bool unnamedMoves = false;
+        if (positionJoints && eachLiveConstraint([&](constraint::RI_Constraint* con) {
                 if (con->velocity_ || !con->stiff) return false;
-                jointsMoved = true;
-                return constraint::ri_jointPosStep(con);
+                jointsStepped = true;
+                const bool broke = constraint::ri_jointPosStep(con, clock, since);
+                if (con->kind == constraint::RI_JointKind::Other) unnamedMoves = true;
+                if (broke || con->kind == constraint::RI_JointKind::Other) since = ++clock;
+                return broke;
             })) {
             storePosRows();
             loadPosRows();
-        } else if (jointsMoved) {
+            since = ++clock;
+        } else if (unnamedMoves) {
             for (dynamics::RI_PosRow& row : posRows) row.idleAt = 0;
         }
-        positionJoints = jointsMoved;
+        positionJoints = jointsStepped;
         // A row whose bodies have not moved since it last found nothing to
         // correct would find nothing again. (A row that pushed has no record:
         // its bodies' stamps need not be read.) Two rows that pair and are
@@ -500,6 +513,7 @@ void RI_Space::iteratePos(int32_t times) {
         if (posRowPairs == 0) {
             for (; row != end; ++row)
                 if (due(*row)) row->applyImpulse(clock);
+            if (clock == iterationStart) break;
             continue;
         }
         // Evaluates the row at `row`, or the pair it starts, and gives the
@@ -531,6 +545,7 @@ void RI_Space::iteratePos(int32_t times) {
             row = evaluate(row);
         }
         while (row != end) row = evaluate(row);
+        if (clock == iterationStart) break;
     }
     posClock = clock;
     storePosRows();

@@ -800,7 +800,7 @@ TEST_F(RI_SpaceTest, AConstraintBreakingAmidTheIterationsLeavesTheContactsSolved
 
 // A constraint that joins nothing and, at each position iteration, moves one
 // body down by `drop` (no body for none). With `plain` it also makes every
-// awake body look moved just now, so that no contact row of that iteration
+// awake body look moved just now, so that no contact row or pivot of that iteration
 // is passed over as unchanged since it last found nothing to correct.
 class ShiftingConstraint : public rigid_impl::constraint::RI_Constraint {
 public:
@@ -819,12 +819,14 @@ public:
     bool plain;
 };
 
-TEST_F(RI_SpaceTest, ContactRowsPassedOverAsUnchangedSolveAsEvaluatedEveryTime) {
+TEST_F(RI_SpaceTest, RowsAndPivotsPassedOverAsUnchangedSolveAsEvaluatedEveryTime) {
     // Most rows of a settling pile find nothing to correct in an iteration
     // and are passed over until a push moves one of their bodies; a body
     // moved by a joint between two iterations must be seen as moved too.
-    // Each world is stepped beside one whose every row is evaluated in every
-    // iteration: the poses must stay bit for bit the same.
+    // A pivot whose anchors met is passed over the same way, and the
+    // iterations end once one moves nothing. Each world is stepped beside
+    // one whose every row and pivot is evaluated in every iteration: the
+    // poses must stay bit for bit the same.
     struct Case {
         const char* name;
         testsupport::physics::SceneDescription scene;
@@ -837,6 +839,9 @@ TEST_F(RI_SpaceTest, ContactRowsPassedOverAsUnchangedSolveAsEvaluatedEveryTime) 
         {"ball pool", testsupport::physics::ballPool(150), -1},
         {"pyramid, its top box pressed down", testsupport::physics::pyramid(6), 21},
         {"ball pool, a ball pressed down", testsupport::physics::ballPool(150), 80},
+        {"pivot chain", testsupport::physics::pivotChain(30), -1},
+        {"plank bridge", testsupport::physics::plankBridge(12, 10), -1},
+        {"ragdolls", testsupport::physics::ragdolls(6), -1},
     };
     static constexpr double kDrop = 2e-4;
     for (const Case& c : cases) {
