@@ -5,7 +5,9 @@
 // composited into the 640 x 360 picture, with the rows at rest and the
 // computers' rows leafing through their statistics pages by themselves.
 // The argument says how the rows' resting kill marks are drawn: 1 as one
-// picture, as the game does, 0 one by one (as before the picture).
+// picture, as the game does, 0 one by one (as before the picture). The
+// arena under the overlay is put back as the picture kept of it whenever
+// it is drawn the same as the frame before.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,11 @@
 
 #include "game/MatchScreen.h"
 #include "objects/Player.h"
+#include "orb/OrbCamera.h"
+#include "orb/OrbG.h"
+#include "platform/display/BackdropPicture.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Sprite.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/KillMarks.h"
 #include "states/menuSubStates/ScoresMulti.h"
@@ -58,9 +65,15 @@ void BM_ResultsPageFrame(benchmark::State& state) {
     match.GameOver();
     for (int i = 0; i < 60 * 12; ++i) screen.frame();
     states::menuSubStates::KillMarks::drawRestingMarksAsOne = state.range(0) != 0;
+    const platform::display::BackdropPicture& arena = orb::OrbG::camera->canvas->get_graphics().backdropPicture();
+    const int64_t putBackBefore = arena.timesPutBack();
     const int64_t before = benchsupport::allocationCount();
     for (auto _ : state) screen.frame();
     benchsupport::reportAllocations(state, before, state.iterations());
+    // The share of frames that put the arena under the overlay back rather
+    // than drawing it (the stars behind it change ten times a second).
+    state.counters["putBack"] =
+        static_cast<double>(arena.timesPutBack() - putBackBefore) / static_cast<double>(state.iterations());
     if (!match.scoreScreen || !match.scoreScreen->active) state.SkipWithError("the results page is not shown");
     states::menuSubStates::KillMarks::drawRestingMarksAsOne = true;
 }

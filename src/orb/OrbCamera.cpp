@@ -79,10 +79,11 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
         item->colored = colored;
         item->blending = blending;
         item->antialiasing = antialiasing;
-    } else if (item->graphics.get() != graphics || item->colored != colored || item->blending != blending ||
-               item->antialiasing != antialiasing) {
+    } else if (item == _lastBackdropRecord || item->graphics.get() != graphics || item->colored != colored ||
+               item->blending != blending || item->antialiasing != antialiasing) {
         // Only the last record may take more tiles: what was drawn after an
-        // earlier record of the same picture must stay above it.
+        // earlier record of the same picture must stay above it. The
+        // backdrop's last record takes none.
         if (!_storageHead) growStorage();
         core::Ref<DrawStackItem> fresh = std::move(_storageHead);
         _storageHead = std::move(fresh->next);
@@ -124,19 +125,33 @@ void OrbCamera::recycleDrawStack() {
     _headOfDrawStack->reset();
     _headOfDrawStack->next = nullptr;
     _currentStackItem = _headOfDrawStack.get();
+    _backdropMarked = false;
+    _lastBackdropRecord = nullptr;
+}
+
+void OrbCamera::markBackdrop() {
+    if (!_currentStackItem) return;
+    _backdropMarked = true;
+    _lastBackdropRecord = _currentStackItem->initialized ? _currentStackItem : nullptr;
 }
 
 void OrbCamera::render() {
     if (!canvas) return;
     platform::display::Graphics& target = canvas->get_graphics();
+    if (_backdropMarked && !_lastBackdropRecord) target.markBackdrop();
     for (DrawStackItem* item = _headOfDrawStack.get(); item; item = item->next.get()) {
-        if (item->position <= 0 || !item->graphics) continue;
-        core::Ref<system::layer::TileSheetData> data = item->graphics->get_tilesheet();
-        if (!data || !data->tileSheet) continue;
-        const int32_t flags = (item->colored ? 0x1C : 0x18) | item->blending;
-        data->tileSheet->drawTiles(target, item->drawData, antialiasing || item->antialiasing, flags, item->position);
-        ++system::layer::TileSheetExt::_DRAWCALLS;
+        drawRecord(target, *item);
+        if (item == _lastBackdropRecord) target.markBackdrop();
     }
+}
+
+void OrbCamera::drawRecord(platform::display::Graphics& target, DrawStackItem& item) const {
+    if (item.position <= 0 || !item.graphics) return;
+    core::Ref<system::layer::TileSheetData> data = item.graphics->get_tilesheet();
+    if (!data || !data->tileSheet) return;
+    const int32_t flags = (item.colored ? 0x1C : 0x18) | item.blending;
+    data->tileSheet->drawTiles(target, item.drawData, antialiasing || item.antialiasing, flags, item.position);
+    ++system::layer::TileSheetExt::_DRAWCALLS;
 }
 
 void OrbCamera::fill(int32_t color, bool blendAlpha, double fxAlpha, platform::display::Graphics* graphics) {

@@ -185,14 +185,26 @@ public:
     // flashSprite at (x, y) plus the offset to the view's centre: where each
     // update step puts it back after drawFX shook it.
     void placeFlashSprite();
+    // What was drawn into the camera so far in this frame, its background
+    // fill first, is its backdrop (platform::display::Graphics::markBackdrop):
+    // the renderer puts back the pixels it came to while it is drawn the
+    // same. Nothing drawn after the mark joins its records.
+    void markBackdrop();
 
 private:
     // Fills the empty free list with a quarter as many records as exist (at
     // least one).
     static void growStorage();
     void fxFill(int32_t color, double fxAlpha);
+    // One record's tiles into the canvas, as one platform draw.
+    void drawRecord(platform::display::Graphics& target, system::layer::DrawStackItem& item) const;
     // Every record after the head onto the shared free list, the head reset.
     void recycleDrawStack();
+
+    // This frame's backdrop mark: set, and the last record under it (null
+    // when it came before the first).
+    bool _backdropMarked = false;
+    system::layer::DrawStackItem* _lastBackdropRecord = nullptr;
 };
 
 // A list of cameras shared by reference, as the front end and the objects

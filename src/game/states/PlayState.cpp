@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "objects/PlayerAI.h"
 #include "objects/Terrain.h"
 #include "objects/powerUps/PowerUp.h"
+#include "orb/OrbBackdropMark.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -76,6 +78,8 @@ constexpr core::Ref<orb::group::OrbGroup>* kLayersBelowOverlay[] = {
     &Globals::uiLayer,      &Globals::collisionLayer};
 constexpr core::Ref<orb::group::OrbGroup>* kLayersAboveOverlay[] = {
     &Globals::screenBorderLayer, &Globals::scoreScreenLayer, &Globals::scoreScreenFrontLayer};
+// The layers above the overlay that are part of the backdrop: the border.
+constexpr size_t kBackdropLayersAboveOverlay = 1;
 
 std::string spacedName(std::string name) {
     for (char& c : name)
@@ -190,7 +194,12 @@ void PlayState::makeLayers(bool respawnRingsOverKnights) {
         if (respawnRingsOverKnights && layer == &Globals::laserLayer) add(Globals::respawnLayer);
     }
     add(overlay);
-    for (core::Ref<orb::group::OrbGroup>* layer : kLayersAboveOverlay) add(*layer);
+    backdropMark = core::make<orb::OrbBackdropMark>();
+    backdropMark->set_visible(false);
+    for (size_t i = 0; i < std::size(kLayersAboveOverlay); ++i) {
+        if (i == kBackdropLayersAboveOverlay) add(backdropMark);
+        add(*kLayersAboveOverlay[i]);
+    }
 }
 
 void PlayState::releaseLayers() {
@@ -385,6 +394,7 @@ void PlayState::destroy() {
     scoreScreen = nullptr;
     inGameMessage = nullptr;
     overlay = nullptr;
+    backdropMark = nullptr;
     orb::addons::rigid::OrbRigidState::destroy();
     // The next match makes its own; until then nothing may keep this one's
     // groups (and every arena object in them) alive, nor its star field,

@@ -53,6 +53,7 @@ namespace objects::powerUps {
 class PowerUp;
 }
 namespace orb {
+class OrbBackdropMark;
 class OrbBasic;
 class OrbSprite;
 }  // namespace orb
@@ -105,6 +106,10 @@ public:
     core::Ref<orb::system::OrbSound> _superMusicLoopPart;
     // Black over the arena, hidden until game over.
     core::Ref<orb::OrbSprite> overlay;
+    // After the overlay and the screen's border, shown from game over on:
+    // the arena at its standstill under the overlay is the cameras'
+    // backdrop, drawn once and put back while it stays the same.
+    core::Ref<orb::OrbBackdropMark> backdropMark;
     // The results page, made at set-up and shown at game over.
     core::Ref<menuSubStates::ScoresMulti> scoreScreen;
     bool _gameOver = false;

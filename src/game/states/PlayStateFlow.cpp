@@ -28,6 +28,7 @@
 #include "objects/powerUps/RapidFire.h"
 #include "objects/powerUps/Reverse.h"
 #include "objects/powerUps/TripleShot.h"
+#include "orb/OrbBackdropMark.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -429,6 +430,7 @@ void PlayState::beginGameOver() {
         overlay->set_visible(true);
         utilities::plugins::AlphaFade::tween(overlay.get(), 0, 0.8, 3, 0.2);
     }
+    if (backdropMark) backdropMark->set_visible(true);
 }
 
 int32_t PlayState::playerSortHandler(orb::OrbBasic* a, orb::OrbBasic* b) {

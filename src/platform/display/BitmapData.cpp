@@ -224,12 +224,14 @@ core::Ref<BitmapData> BitmapData::clone() const {
 }
 
 void BitmapData::dispose() {
+    ++_changes;
     std::vector<uint32_t>().swap(_pixels);
     _width = _height = 0;
     _disposed = true;
 }
 
 bool BitmapData::loadFromBytes(std::span<const uint8_t> bytes) {
+    ++_changes;
     if (_disposed) return false;
     core::Ref<BitmapData> decoded = PngCodec::decode(bytes);
     if (!decoded || !decoded->data()) return false;
@@ -242,6 +244,7 @@ bool BitmapData::loadFromBytes(std::span<const uint8_t> bytes) {
 }
 
 void BitmapData::fillRect(const geom::Rectangle& rect, uint32_t color) {
+    ++_changes;
     const bitmapimpl::Area a = bitmapimpl::clipArea(rect, _width, _height);
     if (a.empty()) return;
     if (!_transparent) color |= 0xFF000000u;
@@ -346,6 +349,7 @@ void BitmapData::draw(const BitmapData& source, const geom::Matrix* matrix, cons
 }
 
 void BitmapData::colorTransform(const geom::Rectangle& rect, const geom::ColorTransform& transform) {
+    ++_changes;
     const bitmapimpl::Area a = bitmapimpl::clipArea(rect, _width, _height);
     const pixel::FixedTint tint = pixel::FixedTint::from(transform);
     if (a.empty() || tint.kind == pixel::FixedTint::Kind::Identity) return;
@@ -364,12 +368,14 @@ uint32_t BitmapData::getPixel32(int32_t x, int32_t y) const noexcept {
 }
 
 void BitmapData::setPixel(int32_t x, int32_t y, uint32_t rgb) noexcept {
+    ++_changes;
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     uint32_t& p = _pixels[size_t(y) * size_t(_width) + size_t(x)];
     p = (p & 0xFF000000u) | (rgb & 0xFFFFFFu);
 }
 
 void BitmapData::setPixel32(int32_t x, int32_t y, uint32_t argb) noexcept {
+    ++_changes;
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     _pixels[size_t(y) * size_t(_width) + size_t(x)] = _transparent ? argb : argb | 0xFF000000u;
 }
@@ -399,6 +405,7 @@ std::vector<uint8_t> BitmapData::getPixels(const geom::Rectangle& rect) const {
 }
 
 void BitmapData::setVector(const geom::Rectangle& rect, const std::vector<uint32_t>& pixels) {
+    ++_changes;
     const bitmapimpl::Area a = bitmapimpl::clipArea(rect, _width, _height);
     if (a.empty()) return;
     const size_t needed = size_t(a.width()) * size_t(a.height());
@@ -440,6 +447,7 @@ int32_t BitmapData::threshold(const BitmapData& source, const geom::Rectangle& s
 }
 
 void BitmapData::floodFill(int32_t x, int32_t y, uint32_t color) {
+    ++_changes;
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     if (!_transparent) color |= 0xFF000000u;
     uint32_t* pixels = _pixels.data();

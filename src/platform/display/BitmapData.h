@@ -94,9 +94,17 @@ public:
                       bool copySource = false);
     void floodFill(int32_t x, int32_t y, uint32_t color);
 
-    // Raw access for the renderer and the image codecs.
-    uint32_t* data() noexcept { return _pixels.empty() ? nullptr : _pixels.data(); }
+    // Raw access for the renderer and the image codecs. Writable access
+    // counts as a change.
+    uint32_t* data() noexcept {
+        ++_changes;
+        return _pixels.empty() ? nullptr : _pixels.data();
+    }
     const uint32_t* data() const noexcept { return _pixels.empty() ? nullptr : _pixels.data(); }
+    // Goes up with every operation that may change the pixels or the size
+    // (and with every writable access to them): a picture made from this
+    // bitmap is still current while the count is the one it was made at.
+    uint64_t changes() const noexcept { return _changes; }
 
 private:
     int32_t _width = 0;
@@ -104,6 +112,7 @@ private:
     bool _transparent = true;
     bool _disposed = false;
     int32_t _lockDepth = 0;
+    uint64_t _changes = 0;
     std::vector<uint32_t> _pixels;
 };
 

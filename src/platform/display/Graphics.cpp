@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/Number.h"
+#include "platform/display/BackdropPicture.h"
 #include "platform/display/DisplaySpace.h"
 #include "platform/display/TileRecord.h"
 #include "platform/display/Tilesheet.h"
@@ -69,8 +70,14 @@ void emitRoundRect(double x, double y, double w, double h, double rx, double ry,
 Graphics::Graphics() = default;
 Graphics::~Graphics() = default;
 
+BackdropPicture& Graphics::backdropPicture() const {
+    if (!_backdropPicture) _backdropPicture = std::make_unique<BackdropPicture>();
+    return *_backdropPicture;
+}
+
 void Graphics::clear() {
     _commands.clear();
+    _backdropEnd = 0;
     // Tile commands let go of their sheets; every slot keeps its vectors'
     // storage for the next frame's drawing.
     for (size_t i = 0; i < _tilesUsed; ++i) _tiles[i].sheet = nullptr;

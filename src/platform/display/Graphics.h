@@ -12,6 +12,7 @@
 // those are taken so that a caller can hand over a full line style.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,7 @@
 
 namespace platform::display {
 
+class BackdropPicture;
 class Tilesheet;
 
 class Graphics : public core::Object {
@@ -92,6 +94,19 @@ public:
     // Bounds of what is drawn, in local space (empty when nothing is).
     geom::Rectangle bounds() const;
 
+    // The commands recorded so far make a backdrop: a picture that starts
+    // with an opaque fill over all that the object shows and that comes out
+    // the same frame after frame (an arena at a standstill under a dimming
+    // panel). The renderer keeps the pixels it drew them to and puts those
+    // back instead of drawing them again, for as long as the commands, the
+    // pictures they draw and the place and clip they are drawn through stay
+    // the same. Without such a fill the mark changes nothing. clear drops it.
+    void markBackdrop() noexcept { _backdropEnd = _commands.size(); }
+    // The number of commands in the backdrop; 0 when none is marked.
+    size_t backdropEnd() const noexcept { return _backdropEnd; }
+    // The renderer's copy of the backdrop, made at its first use.
+    BackdropPicture& backdropPicture() const;
+
 private:
     void closeFillContour();
     void flushPath();
@@ -113,6 +128,8 @@ private:
     std::vector<double> _tileValues;
     // Cleared commands keep their storage for reuse by the next frame.
     size_t _fillsUsed = 0, _linesUsed = 0, _tilesUsed = 0;
+    size_t _backdropEnd = 0;
+    mutable std::unique_ptr<BackdropPicture> _backdropPicture;
     bool _filling = false;
     bool _contourOpen = false;  // the current fill's last contour takes lineTo points
     bool _lineOpen = false;     // the last line command takes lineTo points

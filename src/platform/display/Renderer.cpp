@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Number.h"
+#include "platform/display/BackdropPicture.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/DisplaySpace.h"
 #include "platform/display/Raster.h"
@@ -134,20 +135,72 @@ private:
 
     void graphics(const Graphics& g, const geom::Matrix& m, const geom::ColorTransform& color, BlendMode blend,
                   const raster::Clip& clip) {
-        for (const Graphics::Command& c : g.commands()) {
-            switch (c.kind) {
-                case Graphics::Command::Kind::Fill:
-                    fill(g.fill(c.index), m, color, blend, clip);
-                    break;
-                case Graphics::Command::Kind::Line:
-                    line(g.line(c.index), m, color, blend, clip);
-                    break;
-                case Graphics::Command::Kind::Tiles:
-                    finishClear();
-                    tiles(g.tiles(c.index), g.tileValues(c.index), m, color, blend, clip);
-                    break;
-            }
+        const std::vector<Graphics::Command>& commands = g.commands();
+        const size_t first = g.backdropEnd() > 0 ? backdrop(g, m, color, blend, clip) : 0;
+        for (size_t i = first; i < commands.size(); ++i) command(g, commands[i], m, color, blend, clip);
+    }
+
+    void command(const Graphics& g, const Graphics::Command& c, const geom::Matrix& m,
+                 const geom::ColorTransform& color, BlendMode blend, const raster::Clip& clip) {
+        switch (c.kind) {
+            case Graphics::Command::Kind::Fill:
+                fill(g.fill(c.index), m, color, blend, clip);
+                break;
+            case Graphics::Command::Kind::Line:
+                line(g.line(c.index), m, color, blend, clip);
+                break;
+            case Graphics::Command::Kind::Tiles:
+                finishClear();
+                tiles(g.tiles(c.index), g.tileValues(c.index), m, color, blend, clip);
+                break;
         }
+    }
+
+    // The marked backdrop of `g`: its pixels put back when they were kept
+    // from the same drawing, else drawn and kept. Answers the number of
+    // commands done with, 0 when the backdrop does not start with an opaque
+    // fill over everything it can reach (it is then drawn as any commands).
+    size_t backdrop(const Graphics& g, const geom::Matrix& m, const geom::ColorTransform& color, BlendMode blend,
+                    const raster::Clip& clip) {
+        const std::vector<Graphics::Command>& commands = g.commands();
+        const size_t end = std::min(g.backdropEnd(), commands.size());
+        if (commands.empty() || commands[0].kind != Graphics::Command::Kind::Fill || blend != BlendMode::NORMAL)
+            return 0;
+        const raster::Clip area =
+            raster::intersectClips(clip, raster::Clip{0, 0, _target.get_width(), _target.get_height()});
+        if (area.empty()) return 0;
+        // The same test as the fill's own (solid): opaque, one rectangle of
+        // pixels, and here the whole area.
+        const Graphics::FillCommand& ground = g.fill(commands[0].index);
+        if (ground.points.empty()) return 0;
+        const double a = std::min(ground.alpha * color.alphaMultiplier + color.alphaOffset / 255, 1.0);
+        if (!(a > 0) || raster::fillAlpha(a) != 255) return 0;
+        _s.points.resize(ground.points.size());
+        for (size_t i = 0; i < ground.points.size(); ++i) _s.points[i] = m.transformPoint(ground.points[i]);
+        raster::Clip box;
+        if (!raster::rectanglePixels(_target, _s.points, ground.contourEnds, clip, box)) return 0;
+        if (box.left != area.left || box.top != area.top || box.right != area.right || box.bottom != area.bottom)
+            return 0;
+
+        BackdropPicture& kept = g.backdropPicture();
+        switch (kept.compare(g, end, {_target, m, color, blend, _smoothing, area})) {
+            case BackdropPicture::Match::Same:
+                clearAround(area);
+                kept.putBack(_target);
+                break;
+            case BackdropPicture::Match::Tiles:
+                clearAround(area);
+                kept.putBack(_target);
+                for (const raster::Clip& changed : kept.changedAreas())
+                    for (size_t i = 0; i < end; ++i) command(g, commands[i], m, color, blend, changed);
+                kept.keepChangedAreas(_target);
+                break;
+            case BackdropPicture::Match::Other:
+                for (size_t i = 0; i < end; ++i) command(g, commands[i], m, color, blend, clip);
+                kept.keep(_target);
+                break;
+        }
+        return end;
     }
 
     void solid(std::span<const int32_t> ends, uint32_t rgb, double alpha, const geom::ColorTransform& color,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,12 +15,19 @@
 #include "objects/InGameMessage.h"
 #include "objects/Player.h"
 #include "objects/powerUps/PowerUp.h"
+#include "orb/OrbBackdropMark.h"
+#include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbGame.h"
 #include "orb/OrbSprite.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/text/OrbText.h"
+#include "platform/display/BackdropPicture.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Sprite.h"
 #include "platform/media/Sound.h"
 #include "platform/system/Random.h"
 #include "rigid/phys/Body.h"
@@ -29,6 +37,7 @@
 #include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
+#include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 #include "utilities/Popup.h"
 #include "utilities/PowerUpType.h"
@@ -467,6 +476,59 @@ TEST_F(PlayStateFlowTest, GameOverSlowsDownThenShowsTheResults) {
     // Start opens the pause pop-up on the results too.
     world.tap(Globals::keyQuit);
     EXPECT_TRUE(match->paused);
+}
+
+// From game over on, the arena under the overlay is the camera's backdrop,
+// kept as one picture and put back while it is drawn the same. Every frame
+// shows the pixels of the arena drawn again: through the shake, the
+// overlay's fade-in, the results sliding in, the stars that come and go
+// behind the overlay, and scaled up as for a larger window.
+TEST_F(PlayStateFlowTest, TheArenaPutBackUnderTheResultsShowsThePixelsOfTheArenaDrawnAgain) {
+    Globals::initialPowerupDelay = 1e9;
+    auto match = world.start("CCHC", 10);
+    world.runUntil(5.5);
+    for (int32_t slot = 0; slot < 4; ++slot) match->players[static_cast<size_t>(slot)]->kills = (slot * 3) % 10 + 1;
+    match->GameOver();
+    const platform::display::BackdropPicture& kept = orb::OrbG::camera->canvas->get_graphics().backdropPicture();
+    auto render = [&](bool marked, int32_t scale) {
+        match->backdropMark->set_visible(marked);
+        orbscene::drawState(*match);
+        auto display = core::make<platform::display::Sprite>();
+        for (const auto& camera : orb::OrbG::cameras->list)
+            if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
+        auto frame = core::make<platform::display::BitmapData>(640 * scale, 360 * scale, false, 0xFF000000);
+        platform::display::Renderer::renderObject(*frame, *display, platform::geom::Matrix(scale, 0, 0, scale, 0, 0),
+                                                  nullptr, platform::display::BlendMode::NORMAL, nullptr, false);
+        display->removeChildren();
+        return frame;
+    };
+    const double end = world.now();
+    auto compare = [&](int32_t scale) {
+        const auto drawn = render(false, scale);
+        const auto putBack = render(true, scale);
+        const size_t count = size_t{640} * 360 * static_cast<size_t>(scale * scale);
+        const auto differ = std::mismatch(drawn->data(), drawn->data() + count, putBack->data());
+        EXPECT_EQ(differ.first, drawn->data() + count) << "scale " << scale << ", " << world.now() - end
+                                                       << " s after game over, pixel " << differ.first - drawn->data();
+    };
+    int64_t restingPutBacks = 0;
+    for (int32_t f = 0; world.now() < end + 5; ++f) {
+        world.frame();
+        orb::OrbG::cameras->update();
+        const double since = world.now() - end;
+        // Every frame as the shake ends and as the fade ends and after, every
+        // third otherwise.
+        if (f % 3 == 0 || (since > 1.4 && since < 1.7) || (since > 3.1 && since < 4.3)) {
+            const int64_t before = kept.timesPutBack();
+            compare(1);
+            if (since > 3.3) restingPutBacks += kept.timesPutBack() - before;
+        }
+    }
+    EXPECT_GT(restingPutBacks, 20) << "the arena at a standstill is put back";
+    compare(2);
+    compare(2);
+    compare(3);
+    match->backdropMark->set_visible(true);
 }
 
 TEST_F(PlayStateFlowTest, NothingTheMatchStartedTouchesItOnceItIsDestroyed) {

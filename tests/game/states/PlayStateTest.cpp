@@ -12,6 +12,7 @@
 #include "objects/Player.h"
 #include "objects/PlayerAI.h"
 #include "objects/powerUps/PowerUp.h"
+#include "orb/OrbBackdropMark.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -85,6 +86,7 @@ TEST_F(PlayStateTest, TheLayersAreTheStateMembersInDrawOrder) {
                                                      Globals::collisionLayer.get(),
                                                      match->overlay.get(),
                                                      Globals::screenBorderLayer.get(),
+                                                     match->backdropMark.get(),
                                                      Globals::scoreScreenLayer.get(),
                                                      Globals::scoreScreenFrontLayer.get()};
     ASSERT_GE(match->members.size(), expected.size());
@@ -92,6 +94,7 @@ TEST_F(PlayStateTest, TheLayersAreTheStateMembersInDrawOrder) {
     // The message (after its own text) draws over everything.
     EXPECT_EQ(match->members[static_cast<size_t>(match->length) - 1].get(), match->inGameMessage.get());
     EXPECT_FALSE(match->overlay->visible);
+    EXPECT_FALSE(match->backdropMark->visible) << "the arena is the backdrop from game over on";
     EXPECT_EQ(OrbRigidState::space->get_listeners()->get_length(), 3);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/BackdropPicture.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Sprite.h"
@@ -450,6 +451,80 @@ TEST(Renderer, TheStageColourShowsWhereverTheFirstOpaqueRectangleDoesNotCover) {
     auto bitmap = core::make<Bitmap>(s.image);
     s.stage->addChild(bitmap);
     EXPECT_EQ(picture(s.render(), 0, 0, 4, 3), "rgbb\nbWbb\nbbbb\n");
+}
+
+}  // namespace renderer_test
+
+namespace renderer_test {
+
+// A backdrop (an opaque ground over the whole window, two tiles, then the
+// mark) is put back from the pixels kept only while drawing it again would
+// give those very pixels: after each change the frame is the one drawn
+// without the mark; a backdrop whose ground still hides the window is kept
+// anew and put back from the next frame on. A tile drawn after the mark is
+// drawn every frame.
+TEST(Renderer, AKeptBackdropIsPutBackOnlyWhileItIsDrawnTheSame) {
+    using platform::display::BackdropPicture;
+    struct Drawing {
+        uint32_t ground = 0x000000;
+        std::vector<double> under = {2, 2, 0, 1, 4, 1};
+        std::vector<double> over = {6, 4, 0};
+    };
+    struct Case {
+        const char* change;
+        void (*apply)(Scene&, Drawing&);
+        bool sameBackdrop;
+        bool stillKept;
+    };
+    const Case cases[] = {
+        {"a tile under the mark moves", [](Scene&, Drawing& d) { d.under[0] = 3; }, false, true},
+        {"the ground changes colour", [](Scene&, Drawing& d) { d.ground = 0x0000FF; }, false, true},
+        {"the sheet's picture is painted", [](Scene& s, Drawing&) { s.image->setPixel32(0, 0, kBlue); }, false, true},
+        {"the sheet's picture is written in place", [](Scene& s, Drawing&) { s.image->data()[1] = kRed; }, false, true},
+        {"a tile the batch names is added to the sheet",
+         [](Scene& s, Drawing&) {
+             s.sheet->addTileRect({0, 0, 1, 2});
+         },
+         false, true},
+        {"the object is scaled", [](Scene& s, Drawing&) { s.sprite->set_scaleX(2); }, false, true},
+        {"the object is tinted",
+         [](Scene& s, Drawing&) {
+             s.sprite->set_colorTransform({0.5, 1, 1, 1});
+         },
+         false, true},
+        // The ground no longer covers the window, or no longer hides it.
+        {"the object moves", [](Scene& s, Drawing&) { s.sprite->set_x(1); }, false, false},
+        {"the object fades", [](Scene& s, Drawing&) { s.sprite->set_alpha(0.5); }, false, false},
+        {"only the tile over the mark moves", [](Scene&, Drawing& d) { d.over[1] = 1; }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Scene s(8, 6);
+        s.stage->set_color(0x00FF00);
+        Drawing d;
+        auto frame = [&](bool marked) {
+            auto& g = s.sprite->get_graphics();
+            g.clear();
+            s.fillRect(*s.sprite, 0, 0, 8, 6, d.ground);
+            s.sheet->drawTiles(g, d.under);
+            if (marked) g.markBackdrop();
+            s.sheet->drawTiles(g, d.over);
+            return s.render().getVector({0, 0, 8, 6});
+        };
+        const BackdropPicture& kept = s.sprite->get_graphics().backdropPicture();
+        EXPECT_EQ(frame(true), frame(false));
+        EXPECT_EQ(frame(true), frame(false));
+        ASSERT_EQ(kept.timesPutBack(), 1);
+        const std::vector<uint32_t> before = frame(false);
+        c.apply(s, d);
+        const std::vector<uint32_t> after = frame(false);
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_EQ(frame(true), after);
+        const int64_t putBack = 1 + c.sameBackdrop;
+        EXPECT_EQ(kept.timesPutBack(), putBack);
+        EXPECT_EQ(frame(true), after);
+        EXPECT_EQ(kept.timesPutBack(), putBack + c.stillKept);
+    }
 }
 
 }  // namespace renderer_test
