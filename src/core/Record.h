@@ -36,6 +36,9 @@ public:
         _index.clear();
     }
     size_t size() const noexcept { return _fields.size(); }
+    // Room for `count` fields, so that setting that many does not grow the
+    // storage (the name index is still made as it is needed).
+    void reserve(size_t count) { _fields.reserve(count); }
     const std::vector<std::pair<std::string, Value>>& fields() const noexcept { return _fields; }
 
     std::string toString() const override;

@@ -19,7 +19,9 @@
 // interactor and constraint models count their uses (`count`) and give it
 // back; at a count of 0 the manager takes it out, dissolves its pairs, and
 // the set is freed (`free`) and pushed on the free list `ri_pool`. A pooled
-// set keeps its id.
+// set keeps its id. Sets lie in record blocks (RI_RecordBlocks), which grow
+// by whole blocks: more type lists in use than ever before seldom reach the
+// heap.
 //
 // Ownership: the set is shared (the manager's tree, its types' `cbsets`
 // lists and the objects that use it all hold it), so its free list links
@@ -32,6 +34,7 @@
 
 #include "../util/RIList.h"
 #include "../util/RI_Fn.h"
+#include "../util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 
@@ -42,6 +45,7 @@ class RI_CbSetManager;
 namespace rigid_impl::callbacks {
 
 class RI_CbSet : public core::Object {
+    RI_BLOCK_RECORD(RI_CbSet)
     CORE_CLASS(RI_CbSet)
 public:
     // A new set (the pool is empty): empty lists, every cache stale, the next

@@ -21,6 +21,10 @@
 // the free list `ri_pool`. The listener side also makes short-lived records
 // of the same class as keys of a red-black set; those are never listed.
 //
+// Pairs lie in record blocks (RI_RecordBlocks), which grow by whole blocks:
+// a world whose sets meet in more pairs than ever before seldom reaches the
+// heap for one.
+//
 // Ownership: a pair is shared by the two sets' `cbpairs`, so its free list
 // links through a strong `next`. `a` and `b` are back pointers to the sets
 // that own the pair, cleared by `free` when the pair is dissolved.
@@ -29,12 +33,14 @@
 
 #include "../util/RIList.h"
 #include "../util/RI_Fn.h"
+#include "../util/RI_RecordBlocks.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
 
 namespace rigid_impl::callbacks {
 
 class RI_CbSetPair : public core::Object {
+    RI_BLOCK_RECORD(RI_CbSetPair)
     CORE_CLASS(RI_CbSetPair)
 public:
     // A new pair (the pool is empty): no sets, fresh, an empty list.

@@ -14,6 +14,8 @@
 // leaves (`lazydel`: out of the interactors' lists, still in the world's);
 // released by the world's closing pass of a step (`free`, onto the pool).
 // The world's list is never cleared through `clear`, which does nothing.
+// Sets lie in record blocks (RI_RecordBlocks), which grow by whole blocks:
+// more pairs with listeners than ever before seldom reach the heap.
 //
 // Ownership: a set is shared (both interactors' lists and the world's list
 // hold it; a queued callback record may hold it too), so `next` is strong.
@@ -26,6 +28,7 @@
 
 #include "../util/RIList.h"
 #include "../util/RI_ElementTypes.h"
+#include "../util/RI_RecordBlocks.h"
 #include "../util/RI_SelfList.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
@@ -33,6 +36,7 @@
 namespace rigid_impl::space {
 
 class RI_CallbackSet : public core::Object, public util::RI_SelfList<RI_CallbackSet> {
+    RI_BLOCK_RECORD(RI_CallbackSet)
     CORE_CLASS(RI_CallbackSet)
 public:
     // Every field zero, null or false; a new empty `arbiters` list.

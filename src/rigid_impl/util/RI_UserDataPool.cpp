@@ -1,5 +1,6 @@
 #include "rigid_impl/util/RI_UserDataPool.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/NameIndex.h"
@@ -12,10 +13,21 @@ namespace rigid_impl::util {
 RI_AT_STARTUP(RI_Context::registerPool(RI_Fn<void()>::of<&RI_UserDataPool::clear>()))
 
 core::Ref<core::Record> RI_UserDataPool::take() {
-    if (_count == 0) return core::make<core::Record>();
+    // The last kept record never goes without a batch behind it.
+    if (_count <= 1) makeAhead();
     core::Record* record = _kept[--_count];
     _kept[_count] = nullptr;
     return core::Ref<core::Record>::adopt(record);
+}
+
+void RI_UserDataPool::makeAhead() {
+    const int32_t batch = std::min(std::max(_made, 1), kKept - _count);
+    for (int32_t i = 0; i < batch; ++i) {
+        core::Ref<core::Record> record = core::make<core::Record>();
+        record->reserve(_room);
+        _kept[_count++] = record.detach();
+    }
+    _made = std::min(_made + batch, kKept);
 }
 
 bool RI_UserDataPool::keepable(const core::Record& record) noexcept {
@@ -30,6 +42,14 @@ void RI_UserDataPool::giveBack(core::Ref<core::Record>& record) noexcept {
     // The values' destructors may have given records back or taken a hold
     // on this one.
     if (_count == kKept || !keepable(*held) || held->size() != 0) return;
+    // Room is given as records come back, so that taking one never grows
+    // it; a record roomier than any before widens the ones kept already.
+    const size_t room = held->fields().capacity();
+    if (room > _room) {
+        _room = room;
+        for (int32_t i = 0; i < _count; ++i) _kept[i]->reserve(_room);
+    }
+    held->reserve(_room);
     _kept[_count++] = held.detach();
 }
 
@@ -39,6 +59,8 @@ void RI_UserDataPool::clear() noexcept {
         _kept[_count] = nullptr;
         record->Object::release();
     }
+    _made = 0;
+    _room = 0;
 }
 
 }  // namespace rigid_impl::util

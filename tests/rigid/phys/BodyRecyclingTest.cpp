@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -181,6 +182,72 @@ TEST_F(BodyRecyclingTest, WarmDropCyclesAllocateNothing) {
     // The first round of places fills the pools and the world's room.
     const std::vector<int64_t> warm(outcome.allocations.begin() + kPlaces, outcome.allocations.end());
     EXPECT_EQ(warm, std::vector<int64_t>(kCycles - kPlaces, 0));
+}
+
+// Cycles of sensor boxes over a row of six, made at once, stepped and
+// dropped together, one letter a box: 'a' and 'b' are hit boxes of two tags
+// with user data, 'p' a plain box. A drop takes the last user of a tag's
+// callback set out, with the set's pairs and its boxes' sensed pairs. The
+// allocations of each cycle.
+std::vector<int64_t> runTaggedCycles(const std::vector<std::string>& cycles) {
+    auto space = core::make<rigid::space::Space>(Vec2::weak(0, 600));
+    std::vector<core::Ref<Body>> row;
+    for (int32_t i = 0; i < 6; ++i) {
+        auto box = core::make<Body>(BodyType::get_STATIC(), Vec2::weak(160 + 22 * i, 280));
+        box->get_shapes()->add(core::make<rigid::shape::Polygon>(rigid::shape::Polygon::box(20, 20)));
+        box->set_space(space);
+        row.push_back(box);
+    }
+    const core::Ref<rigid::callbacks::CbType> tags[] = {core::make<rigid::callbacks::CbType>(),
+                                                        core::make<rigid::callbacks::CbType>()};
+    int64_t sensed = 0;
+    auto count = rigid::callbacks::handlerOf<rigid::callbacks::InteractionCallback>(
+        [&](const core::Ref<rigid::callbacks::InteractionCallback>&) { ++sensed; });
+    for (const auto& tag : tags)
+        space->get_listeners()->push(core::make<rigid::callbacks::InteractionListener>(
+            rigid::callbacks::CbEvent::get_BEGIN(), rigid::callbacks::InteractionType::get_SENSOR(), core::Value(tag),
+            core::Value(rigid::callbacks::CbType::get_ANY_BODY()), count));
+    auto parent = core::make<core::Record>();
+    std::vector<core::Ref<Body>> boxes;
+    boxes.reserve(8);
+    std::vector<int64_t> allocations;
+    for (const std::string& cycle : cycles) {
+        const int64_t before = testsupport::allocationsSoFar();
+        for (size_t i = 0; i < cycle.size(); ++i) {
+            auto box = core::make<Body>(BodyType::get_KINEMATIC(), Vec2::weak(170 + 20 * static_cast<double>(i), 270));
+            box->get_shapes()->add(core::make<rigid::shape::Polygon>(rigid::shape::Polygon::box(30, 30)));
+            box->get_shapes()->at(0)->set_sensorEnabled(true);
+            if (cycle[i] != 'p') {
+                box->get_cbTypes()->add(tags[cycle[i] == 'a' ? 0 : 1]);
+                box->get_userData()->set("parent", core::Value(parent));
+            }
+            box->set_space(space);
+            boxes.push_back(box);
+        }
+        for (int32_t i = 0; i < 4; ++i) space->step(1.0 / 60);
+        for (const auto& box : boxes) box->set_space(nullptr);
+        boxes.clear();
+        allocations.push_back(testsupport::allocationsSoFar() - before);
+    }
+    EXPECT_GT(sensed, 0);
+    space->clear();
+    return allocations;
+}
+
+// Once warm, the tagged boxes climb past their first peak (more at once, of
+// both tags at once) as a match's do now and then: the pools of user data
+// and callback sets grew ahead of it. The plain boxes first take the world's
+// room for more boxes than the climb needs.
+TEST_F(BodyRecyclingTest, AClimbPastTheWarmPeakAllocatesNothing) {
+    if (!testsupport::countingAllocations())
+        GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
+    const std::vector<std::string> warm{"pppppp", "aaa", "bbb", "aaa", "bbb"};
+    const std::vector<std::string> climb{"aabb", "aaab", "bbba", "ppabab"};
+    std::vector<std::string> cycles = warm;
+    cycles.insert(cycles.end(), climb.begin(), climb.end());
+    const std::vector<int64_t> allocations = runTaggedCycles(cycles);
+    EXPECT_EQ(std::vector<int64_t>(allocations.begin() + static_cast<ptrdiff_t>(warm.size()), allocations.end()),
+              std::vector<int64_t>(climb.size(), 0));
 }
 
 TEST_F(BodyRecyclingTest, WhatTheProgramStillHoldsIsNeverHandedOn) {
