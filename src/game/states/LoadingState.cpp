@@ -93,7 +93,14 @@ void LoadingState::create() {
     using utilities::Graphics;
     const double w = OrbG::width, h = OrbG::height;
 
-    OrbG::camera->fade(loading_screen::kOpaqueBlack, loading_screen::kFadeInSeconds, true);
+    // The bar fills on the platform clock, the fade-in runs on the engine's
+    // steps, of which a slow machine takes fewer a second: the bar starts
+    // once the screen is clear, so that it is seen filling. At the full frame
+    // rate it is still full progressTimeMax seconds after create.
+    core::WeakRef<LoadingState> self(this);
+    OrbG::camera->fade(loading_screen::kOpaqueBlack, loading_screen::kFadeInSeconds, true, [self] {
+        if (core::Ref<LoadingState> state = self.lock()) state->fillBar();
+    });
     if (core::Ref<orb::system::OrbSound> music = OrbG::sound->music) music->cleanup(music->autoDestroy);
     OrbG::sound->play(utilities::Sound::loadingVoveraviravi);
 
@@ -150,14 +157,6 @@ void LoadingState::create() {
     pickHint();
 
     loadingBarFill->scale->set_x(0);
-    core::WeakRef<LoadingState> self(this);
-    motion::Animator::tween(
-        loadingBarFill->scale, progressTimeMax,
-        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 1.0}}))
-        ->ease(motion::easing::Linear::get_easeNone())
-        ->onComplete(loading_screen::loadingCallback([self] {
-            if (core::Ref<LoadingState> state = self.lock()) state->barFilled();
-        }));
     advanceTween = motion::Animator::timer(loading_screen::kTitleRollSeconds)
                        ->repeat(-1)
                        ->onRepeat(loading_screen::loadingCallback([self] {
@@ -165,10 +164,22 @@ void LoadingState::create() {
                        }));
 }
 
+void LoadingState::fillBar() {
+    // Gone with the state (a switch during the fade-in).
+    if (!loadingBarFill) return;
+    core::WeakRef<LoadingState> self(this);
+    motion::Animator::tween(
+        loadingBarFill->scale, std::max(0.0, progressTimeMax - loading_screen::kFadeInSeconds),
+        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", 1.0}}))
+        ->ease(motion::easing::Linear::get_easeNone())
+        ->onComplete(loading_screen::loadingCallback([self] {
+            if (core::Ref<LoadingState> state = self.lock()) state->barFilled();
+        }));
+}
+
 void LoadingState::barFilled() {
-    // The bar fills on the platform clock, the fade-in runs on the engine's
-    // steps: on a slow machine it may not be over yet, and a fade-out that
-    // waited for it would never start. The fade-out takes its place.
+    // Another fade may still run on the camera: the fade-out takes its
+    // place, since a fade-out that waited for it would never start.
     core::WeakRef<LoadingState> self(this);
     orb::OrbG::camera->fade(
         loading_screen::kOpaqueBlack, FADE_OUT_SECONDS, false,

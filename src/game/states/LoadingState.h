@@ -1,8 +1,11 @@
 #pragma once
 // The interlude before every match: on a black screen one of the four knights
 // rides on the spot in front of a streaking star field, a hint stands in a
-// text box, and a bar in that knight's colour fills in four seconds; then the
-// screen fades to black and the match comes in. The match is chosen by
+// text box, and a bar in that knight's colour fills; then the screen fades to
+// black and the match comes in. The bar starts once the screen has faded in
+// and is full four seconds after the state came in at the full frame rate; a
+// slow machine, whose fades take longer, still shows it filling for all but
+// the fade-in's part of that time. The match is chosen by
 // utilities::Globals::singlePlayerGameStarted and gets nothing from here: the
 // line-up and the settings wait in the statics of utilities::Globals.
 //
@@ -64,7 +67,8 @@ public:
     core::Ref<orb::effects::particles::OrbParticle> _pixel;
     // The endless 0.1 s timer that rolls the title; stopped by destroy.
     core::Ref<motion::actuators::IGenericActuator> advanceTween;
-    // Seconds the bar takes to fill.
+    // Seconds from create to the full bar at the full frame rate; the bar
+    // fills in what is left of them once the fade-in is over.
     double progressTimeMax = 4;
     int32_t hintSpaceFromBottom = 60;
     // Built but never shown: a title that rolls one character every tenth of
@@ -93,6 +97,8 @@ public:
     static core::Ref<orb::OrbState> makeMatchState();
 
 private:
+    // The screen has faded in: the bar starts to fill.
+    void fillBar();
     // The bar is full: fade to black, then ask for the match.
     void barFilled();
     void fadedOut();

@@ -31,8 +31,21 @@ void StartupSplash::after(double seconds, std::function<void(StartupSplash&)> ac
 }
 
 void StartupSplash::runTimeline() {
-    if (orb::OrbG::camera) orb::OrbG::camera->fade(FADE_COLOR, FADE_SECONDS, true);
-    after(SHOW_SECONDS, [](StartupSplash& splash) { splash.fadeOut(); });
+    if (!orb::OrbG::camera) {
+        after(SHOW_SECONDS, [](StartupSplash& splash) { splash.fadeOut(); });
+        return;
+    }
+    // The fade-in runs on the engine's steps and the timer on the platform
+    // clock; a slow machine takes fewer steps a second. The timer starts once
+    // the picture is clear, so that it is shown whole for its time however
+    // long the fade-in took; at the full frame rate the fade-out still
+    // starts at SHOW_SECONDS.
+    core::WeakRef<StartupSplash> weakSelf(this);
+    orb::OrbG::camera->fade(FADE_COLOR, FADE_SECONDS, true, [weakSelf] {
+        core::Ref<StartupSplash> self = weakSelf.lock();
+        if (self && !self->_destroyed)
+            self->after(SHOW_SECONDS - FADE_SECONDS, [](StartupSplash& splash) { splash.fadeOut(); });
+    });
 }
 
 void StartupSplash::fadeOut() {
@@ -40,10 +53,9 @@ void StartupSplash::fadeOut() {
         handOver();
         return;
     }
-    // The timer runs on the platform clock, the fade-in on the engine's
-    // steps, which are cut short on a slow machine: the fade-in may still
-    // run when the timer fires. The fade-out takes its place (a fade-out
-    // that waited for it would never start, and the splash would stay).
+    // Another fade may still run on the camera: the fade-out takes its
+    // place, since a fade-out that waited for it would never start, and the
+    // splash would stay.
     core::WeakRef<StartupSplash> weakSelf(this);
     orb::OrbG::camera->fade(
         FADE_COLOR, FADE_SECONDS, false,

@@ -4,9 +4,12 @@
 // hand-over to the next state once the picture has faded out. The splashes
 // take no input and cannot be skipped.
 //
-// Timeline from create: 0 to FADE_SECONDS the picture fades in; at
-// SHOW_SECONDS it fades out over FADE_SECONDS; then handOver requests the
-// next state, which the engine switches to at its next update step.
+// Timeline from create: 0 to FADE_SECONDS the picture fades in; it is then
+// shown whole for SHOW_SECONDS - FADE_SECONDS of the platform clock, so at
+// the full frame rate it fades out at SHOW_SECONDS, over FADE_SECONDS; then
+// handOver requests the next state, which the engine switches to at its next
+// update step. The fades run on the engine's steps: on a slow machine they
+// take longer, and the picture is still shown whole for its time.
 //
 // Not a class of its own to the engine (each splash registers as a plain
 // engine state); it only keeps the splash's timers, which the state stops
@@ -41,7 +44,8 @@ protected:
     // The scale mode that keeps the picture's aspect ratio, and the picture
     // at (0, 0).
     void showPicture(const std::string& picture);
-    // Fades in now; fades out at SHOW_SECONDS, then calls handOver.
+    // Fades in now; once the fade-in is over, waits the rest of
+    // SHOW_SECONDS, fades out and calls handOver.
     void runTimeline();
     // After the given seconds of the platform clock, runs the action while
     // this state lives and has not been destroyed.

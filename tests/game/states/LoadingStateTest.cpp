@@ -88,34 +88,64 @@ TEST_F(LoadingStateTest, TheBarFillsInFourSecondsThenTheScreenFadesAndTheMatchCo
     enterLoading();
     ASSERT_NE(loading(), nullptr);
     EXPECT_EQ(fillWidth(), 0);
+    // The screen fades in over 0.2 s of steps, the bar waits for it.
+    while (orb::OrbG::camera->_fxFadeAlpha > 0) {
+        EXPECT_EQ(fillWidth(), 0) << "at " << seconds() << " s";
+        world.frame(16);
+    }
+    const double clear = seconds();
+    EXPECT_NEAR(clear, 0.2, 0.02);
     for (double at : {0.5, 1.0, 2.0, 3.0, 3.9}) {
         runUntil(at);
         SCOPED_TRACE("at " + std::to_string(seconds()) + " s");
-        EXPECT_NEAR(fillWidth(), kFillWidth * seconds() / 4, 1e-6) << "linear over 4 s of the library's clock";
+        EXPECT_NEAR(fillWidth(), kFillWidth * (seconds() - clear) / 3.8, kFillWidth * 0.016 / 3.8)
+            << "linear over the rest of 4 s of the library's clock";
         EXPECT_EQ(orb::OrbG::camera->_fxFadeAlpha, 0) << "the fade in is over and the fade out not begun";
     }
-    runUntil(4.0);
+    runUntil(clear + 3.8 + 0.016);
     EXPECT_EQ(fillWidth(), kFillWidth);
-    runUntil(4.05);
+    EXPECT_NEAR(seconds(), 4.0, 0.04) << "the bar is full four seconds in";
     EXPECT_GT(orb::OrbG::camera->_fxFadeAlpha, 0) << "the bar is full: the screen fades to black";
-    runUntil(4.27);
+    const double full = seconds();
+    runUntil(full + 0.25);
     ASSERT_NE(loading(), nullptr) << "the fade lasts 0.3 s";
     EXPECT_LT(orb::OrbG::camera->_fxFadeAlpha, 1);
-    runUntil(4.35);
+    runUntil(full + 0.34);
     EXPECT_EQ(loading(), nullptr);
     EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
     EXPECT_EQ(dynamic_cast<states::SinglePlayerPlayState*>(game->_state.get()), nullptr);
 }
 
-// A slow machine draws two frames a second and the engine runs one step of
-// 1/60 s per frame: the fade-in, on the steps, is not over when the bar,
-// on the platform clock, is full. The fade-out takes its place, and the
-// match comes once it is over.
-TEST_F(LoadingStateTest, OnASlowMachineTheMatchStillComesAFadeAfterTheFullBar) {
-    enterLoading();
-    // Four seconds of bar, then 18 steps of fade.
-    while (seconds() < 4 + 20 * 0.5) world.frame(500);
-    EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr);
+// A slow machine draws a few frames a second and the engine runs one step
+// of 1/60 s per frame: the fade-in, on the steps, takes many times longer
+// than on the clock. The bar still fills on a clear screen, in the time it
+// has at the full frame rate once the fade-in is over; then the screen fades
+// and the match comes.
+TEST_F(LoadingStateTest, OnASlowMachineTheBarFillsOnAClearScreen) {
+    const double filling = 4 - 0.2;
+    for (uint64_t frameMs : {16, 100, 500}) {
+        SCOPED_TRACE(std::to_string(frameMs) + " ms a frame");
+        enterLoading();
+        const double start = seconds(), frame = static_cast<double>(frameMs) / 1000;
+        // The fill width on the first and the last frame of the clear screen.
+        double clearFrom = -1, clearTo = -1, firstFill = -1, lastFill = -1;
+        // A fade of 0.2 s is 13 steps and one of 0.3 s 19, one a frame.
+        while (seconds() < start + filling + (13 + 19 + 3) * frame) {
+            world.frame(frameMs);
+            if (!loading() || orb::OrbG::camera->_fxFadeAlpha != 0) continue;
+            if (clearFrom < 0) {
+                clearFrom = seconds();
+                firstFill = fillWidth();
+            }
+            clearTo = seconds();
+            lastFill = fillWidth();
+        }
+        EXPECT_NE(dynamic_cast<states::PlayState*>(game->_state.get()), nullptr) << "the match is in";
+        ASSERT_GE(clearFrom, 0) << "the screen was clear";
+        EXPECT_GE(clearTo + frame - clearFrom, filling - 1e-9);
+        EXPECT_LE(firstFill, kFillWidth * 0.1) << "the bar starts to fill on a clear screen";
+        EXPECT_GE(lastFill, kFillWidth * 0.9) << "and is nearly full before the fade-out";
+    }
 }
 
 TEST_F(LoadingStateTest, TheModeFlagChoosesTheMatch) {

@@ -22,6 +22,7 @@
 #include "states/MenuState.h"
 #include "states/SplashQuentarlo.h"
 #include "states/SplashYav.h"
+#include "states/StartupSplash.h"
 #include "support/HeadlessGame.h"
 #include "support/game/RecordingSounds.h"
 #include "support/motion/TweenLibraryWorld.h"
@@ -57,11 +58,20 @@ public:
     StartupRun(const StartupRun&) = delete;
     StartupRun& operator=(const StartupRun&) = delete;
 
+    // What the window showed after a frame: the state and the cover of the
+    // camera's fade (0 when the picture is shown whole).
+    struct Frame {
+        std::string state;
+        double seconds;
+        double cover;
+    };
+
     void frame(uint64_t ms = 16) {
         world.frame(ms);
         _ms += ms;
         const std::string now = game->_state ? game->_state->classInfo().name() : "";
         if (entered.empty() || entered.back().state != now) entered.push_back({now, seconds()});
+        frames.push_back({now, seconds(), orb::OrbG::camera ? orb::OrbG::camera->_fxFadeAlpha : 1.0});
     }
     // Frames until the run is that old.
     void runUntil(double until) {
@@ -74,6 +84,17 @@ public:
         for (const Entered& e : entered)
             if (e.state == state) return e.seconds - entered.front().seconds;
         return -1;
+    }
+    // Seconds of the clock from the first frame that showed the state's
+    // picture whole to the first after it that did not.
+    double shownWhole(const std::string& state) const {
+        double from = -1;
+        for (const Frame& f : frames) {
+            const bool whole = f.state == state && f.cover == 0;
+            if (whole && from < 0) from = f.seconds;
+            if (!whole && from >= 0) return f.seconds - from;
+        }
+        return from < 0 ? 0 : seconds() - from;
     }
     std::vector<std::string> states() const {
         std::vector<std::string> names;
@@ -89,6 +110,7 @@ public:
     testsupport::RecordingSounds sounds;
     core::Ref<SplashGame> game;
     std::vector<Entered> entered;
+    std::vector<Frame> frames;
 
 private:
     uint64_t _ms = 0;
@@ -146,18 +168,26 @@ TEST(StartupSplashTest, TwoSplashesOfTwoSecondsBetweenFadesLeadToTheNameEntry) {
 }
 
 // A slow machine draws a few frames a second, and the engine runs one step
-// of 1/60 s per frame: the fades, on the steps, take longer than the timers
-// on the platform clock. A fade-in still running when the splash's time is
-// up gives way to the fade-out, and each splash ends.
-TEST(StartupSplashTest, OnASlowMachineEachSplashEndsAFadeAfterItsTime) {
-    for (uint64_t frameMs : {100, 250, 700}) {
+// of 1/60 s per frame: the fades, on the steps, take many times longer than
+// on the clock. Each picture is still shown whole, between its fades, for
+// the time it is shown at the full frame rate, and each splash ends.
+TEST(StartupSplashTest, OnASlowMachineEachPictureIsShownWholeForItsTime) {
+    const double shown = states::StartupSplash::SHOW_SECONDS - states::StartupSplash::FADE_SECONDS;
+    for (uint64_t frameMs : {16, 100, 250, 700}) {
         SCOPED_TRACE(frameMs);
         StartupRun run;
-        // Two seconds shown, then a fade of 0.3 s: 18 steps, one a frame.
-        const double splash = 2.0 + 20 * static_cast<double>(frameMs) / 1000;
+        // A fade of 0.3 s is 19 steps, one a frame; the timer's end is seen
+        // at the next frame.
+        const double frame = static_cast<double>(frameMs) / 1000;
+        const double splash = shown + (2 * 19 + 3) * frame;
         while (run.seconds() < 2 * splash + 1) run.frame(frameMs);
         EXPECT_EQ(run.states(),
                   (std::vector<std::string>{"states.SplashQuentarlo", "states.SplashYav", "states.EnterNameState"}));
+        for (const char* state : {"states.SplashQuentarlo", "states.SplashYav"}) {
+            SCOPED_TRACE(state);
+            EXPECT_GE(run.shownWhole(state), shown - 1e-9);
+            EXPECT_LE(run.shownWhole(state), shown + frame + 0.02);
+        }
         EXPECT_LE(run.arrival("states.SplashYav"), splash);
         EXPECT_LE(run.arrival("states.EnterNameState"), 2 * splash);
     }
@@ -229,25 +259,26 @@ TEST(StartupSplashTest, SpaceHeldAsTheSecondSplashEndsAsksForTheNameEvenWhenOneI
     }
 }
 
+// The game moves on while a splash fades in or shows its picture: nothing
+// pending may outlive it or take the game on.
 TEST(StartupSplashTest, ASplashGoneBeforeItsTimeLeavesNoTimerAndHandsNothingOver) {
-    for (bool second : {false, true}) {
-        SCOPED_TRACE(second);
-        menu_world::MenuWorld world;
-        core::Ref<orb::OrbState> splash;
-        if (second)
-            splash = core::make<states::SplashYav>();
-        else
-            splash = core::make<states::SplashQuentarlo>();
-        world.use(splash);
-        splash->create();
-        EXPECT_GT(motion::actuators::SimpleActuator::actuatorsLength, 0);
-        world.run(1.0);
-        splash->destroy();
-        world.state = nullptr;
-        world.frame();
-        EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "its timers stopped with it";
-        world.run(3.0);
-        EXPECT_FALSE(world.game->_requestedState);
+    for (const char* splash : {"states.SplashQuentarlo", "states.SplashYav"}) {
+        for (double leaveAt : {0.1, 1.0}) {
+            SCOPED_TRACE(std::string(splash) + " left at " + std::to_string(leaveAt) + " s");
+            StartupRun run;
+            while (run.arrival(splash) < 0) run.frame();
+            run.runUntil(run.seconds() + leaveAt);
+            ASSERT_EQ(run.game->_state->classInfo().name(), splash);
+            if (leaveAt > states::StartupSplash::FADE_SECONDS)
+                EXPECT_GT(motion::actuators::SimpleActuator::actuatorsLength, 0) << "the picture's timer runs";
+            auto elsewhere = core::make<orb::OrbState>();
+            orb::OrbG::switchState(elsewhere);
+            run.frame();
+            EXPECT_EQ(motion::actuators::SimpleActuator::actuatorsLength, 0) << "its timers stopped with it";
+            run.runUntil(run.seconds() + 3.0);
+            EXPECT_EQ(run.game->_state, elsewhere);
+            EXPECT_EQ(run.game->_requestedState, elsewhere);
+        }
     }
 }
 
