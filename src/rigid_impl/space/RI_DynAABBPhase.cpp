@@ -177,6 +177,7 @@ void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
         groupLeaves.reserve(2 * kGridPlacesPerLeaf * leafCount);
         gridFound.reserve(2 * kGridTestsPerLeaf * leafCount + 1);
         gridOrders.reserve(2 * leafCount);
+        rebuildScratch.reserve(leafCount);
         internals.reserve(2 * leafCount);
         runStart.reserve(2 * leafCount + 1);
         // A level of the descent can hold more node pairs than there are
@@ -262,13 +263,8 @@ void RI_DynAABBPhase::destroy(RI_AABBPair* p) {
 
 void RI_DynAABBPhase::sync_(shape::RI_Shape* shape) { sync(shape); }
 
-void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
+void RI_DynAABBPhase::fatten(RI_AABBNode* n) {
     shape::RI_Shape* s = n->shape;
-    // The tree the leaf leaves (none on its first refresh); it leaves it as
-    // it enters its new one, below.
-    RI_AABBTree* from = n->first_sync ? nullptr : (n->dyn ? dtree.get() : stree.get());
-    if (from && n->nanBox) --nanLeaves;
-    n->first_sync = false;
     ++refreshes;
     if (!space->continuous) s->validate_aabb();
     const geom::RI_AABB& box = *s->aabb;
@@ -279,8 +275,17 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     fat.maxy = box.maxy + FATTEN;
     n->nanBox = std::isnan(fat.minx) || std::isnan(fat.miny) || std::isnan(fat.maxx) || std::isnan(fat.maxy);
     if (n->nanBox) ++nanLeaves;
-    n->dyn = dyn(s);
     n->body = s->body;
+}
+
+void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
+    // The tree the leaf leaves (none on its first refresh); it leaves it as
+    // it enters its new one, below.
+    RI_AABBTree* from = n->first_sync ? nullptr : (n->dyn ? dtree.get() : stree.get());
+    if (from && n->nanBox) --nanLeaves;
+    n->first_sync = false;
+    fatten(n);
+    n->dyn = dyn(n->shape);
     RI_AABBTree& into = n->dyn ? *dtree : *stree;
     if (from)
         from->moveLeaf(n, into);
@@ -289,14 +294,37 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     n->synced = false;
 }
 
+bool RI_DynAABBPhase::staysDynamic(const RI_AABBNode* n) noexcept { return !n->first_sync && n->dyn && dyn(n->shape); }
+
+bool RI_DynAABBPhase::rebuildPays() const noexcept {
+    const size_t leaves = dtree->leafCount;
+    if (nanLeaves != 0 || leaves < kRebuildLeastLeaves) return false;
+    size_t kinematic = 0;
+    for (const RI_AABBNode* n = syncs; n; n = n->snext)
+        kinematic += staysDynamic(n) && n->shape->body->type == RI_Flags::id_BodyType_KINEMATIC;
+    return 2 * kinematic >= leaves;
+}
+
+void RI_DynAABBPhase::refreshListed(RI_AABBNode* n, bool rebuilding) {
+    if (!rebuilding || !staysDynamic(n)) {
+        refresh(n);
+        return;
+    }
+    // The leaf takes its new box where it is; the rebuild puts it in place.
+    if (n->nanBox) --nanLeaves;
+    fatten(n);
+    n->synced = false;
+}
+
 void RI_DynAABBPhase::sync_broadphase() {
     space->validation();
     if (!syncs) return;
+    const bool rebuilding = rebuildPays();
     if (moves) {
         while (RI_AABBNode* n = syncs) {
             syncs = n->snext;
             n->snext = nullptr;
-            refresh(n);
+            refreshListed(n, rebuilding);
             if (!n->moved) {
                 n->moved = true;
                 n->mnext = moves;
@@ -308,7 +336,7 @@ void RI_DynAABBPhase::sync_broadphase() {
         moves = syncs;
         for (RI_AABBNode* n = syncs; n;) {
             RI_AABBNode* following = n->snext;
-            refresh(n);
+            refreshListed(n, rebuilding);
             n->moved = true;
             n->mnext = following;
             n->snext = nullptr;
@@ -316,6 +344,7 @@ void RI_DynAABBPhase::sync_broadphase() {
         }
         syncs = nullptr;
     }
+    if (rebuilding) dtree->rebuild(rebuildScratch);
 }
 
 void RI_DynAABBPhase::markSearched(RI_AABBNode* n, uint64_t pass) noexcept {
@@ -737,13 +766,15 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     if (!discrete) sweepsWorthKeeping = !syncs && !moves;
     std::vector<RI_AABBNode*>& order = searchers;
     order.clear();
+    const bool rebuilding = rebuildPays();
     while (RI_AABBNode* n = syncs) {
-        refresh(n);
+        refreshListed(n, rebuilding);
         syncs = n->snext;
         n->snext = nullptr;
         if (n->moved || asleep(n->body)) continue;
         order.push_back(n);
     }
+    if (rebuilding) dtree->rebuild(rebuildScratch);
     // Every refresh is done: the trees hold still while the leaves search.
     ++passCount;
     while (RI_AABBNode* n = moves) {
