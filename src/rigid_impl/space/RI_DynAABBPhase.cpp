@@ -120,6 +120,18 @@ bool maySweep(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::
     return moveable(b1, b2) || senses(s1, s2);
 }
 
+// Whether no step can make the two shapes interact while their sensing and
+// their bodies' types stay as they are: neither body is dynamic (so neither
+// has a mass an impulse could move) and the shapes do not sense each other.
+// The world's interaction test then answers "none" whatever the groups,
+// filters and joints say, and a sweep has nothing to start from. A change of
+// either (RI_Shape::sensingChanged, a body made dynamic) searches for the
+// shape's leaf again.
+bool neverInteract(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
+                   const phys::RI_Body* b2) noexcept {
+    return b1->type != RI_Flags::id_BodyType_DYNAMIC && b2->type != RI_Flags::id_BodyType_DYNAMIC && !senses(s1, s2);
+}
+
 // Whether the continuous pass sweeps a pair of these bodies at all: one is
 // static or kinematic, or a bullet.
 bool sweptPair(const phys::RI_Body* b1, const phys::RI_Body* b2) noexcept {
@@ -262,6 +274,20 @@ void RI_DynAABBPhase::destroy(RI_AABBPair* p) {
 }
 
 void RI_DynAABBPhase::sync_(shape::RI_Shape* shape) { sync(shape); }
+
+void RI_DynAABBPhase::searchAgain(shape::RI_Shape* shape) {
+    RI_AABBNode* n = shape->node;
+    if (!n || n->synced || n->moved) return;
+    n->moved = true;
+    n->mnext = moves;
+    moves = n;
+    // The leaf searches without going into its tree again, which leaves the
+    // tree's count of changes as it was: the next pass must number and mark
+    // the trees anew all the same, so that its search passes over no node
+    // above this leaf.
+    dtreeNumbered = ~uint64_t{0};
+    streeNumbered = ~uint64_t{0};
+}
 
 void RI_DynAABBPhase::fatten(RI_AABBNode* n) {
     shape::RI_Shape* s = n->shape;
@@ -470,6 +496,7 @@ void RI_DynAABBPhase::wake(RI_AABBPair* p) {
 void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark) {
     shape::RI_Shape* s = n->shape;
     shape::RI_Shape* s2 = leaf->shape;
+    if (neverInteract(s, s2, n->body, leaf->body)) return;
     RI_AABBPair* p = RI_AABBPair::take();
     p->n1 = n;
     p->n2 = leaf;

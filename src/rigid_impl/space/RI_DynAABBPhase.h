@@ -55,6 +55,9 @@ public:
     void insert_(shape::RI_Shape* shape);
     void remove_(shape::RI_Shape* shape);
     void sync_(shape::RI_Shape* shape);
+    // The shape's leaf goes on the move list, unless it waits for a refresh
+    // or a search already.
+    void searchAgain(shape::RI_Shape* shape) override;
     // Brings the trees up to date without looking for pairs.
     void sync_broadphase();
     // The step's continuous pass walks the whole awake list even when
@@ -170,6 +173,7 @@ private:
     // `makePair` makes one (out of line, so that the common case of a pair
     // the leaves already have stays in the caller's loop).
     void meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
+    // Makes no pair of two shapes that can never interact (`neverInteract`).
     void makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
     // Puts a sleeping pair back on the awake list, at its front.
     void wake(RI_AABBPair* p);
