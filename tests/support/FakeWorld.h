@@ -97,6 +97,7 @@ public:
         };
         Seam::transmitType = [](Space* s, rigid_impl::phys::RI_Body*, int32_t id) { of(s)->transmitted.push_back(id); };
         Seam::revalidateStatic = [](Space* s, rigid_impl::phys::RI_Body*) { ++of(s)->staticRevalidations; };
+        Seam::searchAgain = [](Space* s, rigid_impl::shape::RI_Shape*) { ++of(s)->searchesAgain; };
         Seam::f_arbiters_modified = [](Space* s) { ++of(s)->fArbitersModified; };
         // The set hooks count and then do the manager's real work.
         Seam::cbsets_get = [](Space* s, rigid_impl::util::RIList_RI_CbType* types) -> CbSet* {
@@ -189,6 +190,7 @@ public:
     int fresh = 0;
     int nulled = 0;
     int staticRevalidations = 0;
+    int searchesAgain = 0;
     std::vector<std::pair<CbSet*, CbSet*>> freshPairs;
     std::vector<std::pair<CbSet*, CbSet*>> nullPairs;
 
@@ -202,6 +204,7 @@ private:
         decltype(Seam::removed_shape) removed;
         decltype(Seam::transmitType) transmit;
         decltype(Seam::revalidateStatic) revalidate;
+        decltype(Seam::searchAgain) searchAgain;
         decltype(Seam::f_arbiters_modified) fArbiters;
         decltype(Seam::cbsets_get) get;
         decltype(Seam::cbset_validate) validate;
@@ -227,6 +230,7 @@ private:
                     Seam::removed_shape,
                     Seam::transmitType,
                     Seam::revalidateStatic,
+                    Seam::searchAgain,
                     Seam::f_arbiters_modified,
                     Seam::cbsets_get,
                     Seam::cbset_validate,
@@ -252,6 +256,7 @@ private:
             Seam::removed_shape = removed;
             Seam::transmitType = transmit;
             Seam::revalidateStatic = revalidate;
+            Seam::searchAgain = searchAgain;
             Seam::f_arbiters_modified = fArbiters;
             Seam::cbsets_get = get;
             Seam::cbset_validate = validate;

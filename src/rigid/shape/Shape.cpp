@@ -243,7 +243,9 @@ bool Shape::get_sensorEnabled() const { return ri_inner->sensorEnabled; }
 bool Shape::set_sensorEnabled(bool sensorEnabled) {
     RI_Shape& s = *ri_inner;
     s.immutable_midstep("Shape::sensorEnabled");
+    const bool changed = s.sensorEnabled != sensorEnabled;
     s.sensorEnabled = sensorEnabled;
+    if (changed) s.sensingChanged();
     s.wake();
     return s.sensorEnabled;
 }

@@ -169,6 +169,10 @@ void RI_Shape::invalidate_material(int32_t flags) {
 
 void RI_Shape::invalidate_filter() { wake(); }
 
+void RI_Shape::sensingChanged() noexcept {
+    if (body && body->space) util::RI_WorldSeam::searchAgain(body->space, this);
+}
+
 void RI_Shape::invalidate_fluidprops() {
     if (fluidEnabled) wake();
 }

@@ -148,12 +148,18 @@ public:
     void setMaterial(phys::RI_Material* m);
     void setFilter(dynamics::RI_InteractionFilter* f);
     // Takes `filterPlain` and the sensor words' copies from `f`, the shape's
-    // filter.
+    // filter; new sensor words are a change of sensing.
     void takeFilterWords(const dynamics::RI_InteractionFilter& f) noexcept {
         filterPlain = f.plain();
+        const bool changed = sensorGroup != f.sensorGroup || sensorMask != f.sensorMask;
         sensorGroup = f.sensorGroup;
         sensorMask = f.sensorMask;
+        if (changed) sensingChanged();
     }
+    // What the shape senses, or whether it senses at all, changed: a shape
+    // in a world has its broadphase look for its partners again (pairs it
+    // could not interact with may now).
+    void sensingChanged() noexcept;
     void setFluid(phys::RI_FluidProperties* p);
     // The shape's mid-step guard; it never refuses a change.
     void immutable_midstep_(const char*) {}

@@ -56,6 +56,7 @@ void RI_AABBTree::clear() {
     }
     root = nullptr;
     nanLeaves = 0;
+    leafCount = 0;
 }
 
 void RI_AABBTree::replaceChild(RI_AABBNode* parent, RI_AABBNode* old, RI_AABBNode* replacement) noexcept {
@@ -156,6 +157,7 @@ void RI_AABBTree::moveLeaf(RI_AABBNode* leaf, RI_AABBTree& into) {
 
 void RI_AABBTree::insertLeafWith(RI_AABBNode* leaf, RI_AABBNode* spare, RI_AABBNode* const* guess) {
     ++changes;
+    ++leafCount;
     leaf->copyBox();
     if (hasNaN(leaf->box)) ++nanLeaves;
     if (!root) {
@@ -270,6 +272,7 @@ RI_AABBNode* RI_AABBTree::detachLeaf(RI_AABBNode* leaf) {
 template <bool Record>
 RI_AABBNode* RI_AABBTree::detach(RI_AABBNode* leaf, RI_AABBNode** trail, size_t& walked) {
     ++changes;
+    --leafCount;
     // A leaf with a NaN is counted out after the walk, which then refits
     // every node above it.
     const bool leafNaN = hasNaN(leaf->box);
@@ -353,6 +356,125 @@ size_t RI_AABBTree::refitUpFrom(RI_AABBNode* node, RI_AABBNode** trail, bool fre
         node = node->parent;
     }
     return count;
+}
+
+void RI_AABBTree::RebuildScratch::reserve(size_t count) {
+    if (leaves.capacity() >= count) return;
+    for (std::vector<RI_AABBNode*>* v : {&leaves, &spares, &ordered}) v->reserve(2 * count);
+    keys.reserve(2 * count);
+    sortedKeys.reserve(2 * count);
+}
+
+void RI_AABBTree::rebuild(RebuildScratch& scratch) {
+    if (!root || root->isLeaf()) {
+        if (root) root->copyBox();
+        return;
+    }
+    ++changes;
+    std::vector<RI_AABBNode*>& leaves = scratch.leaves;
+    std::vector<RI_AABBNode*>& spares = scratch.spares;
+    leaves.clear();
+    spares.clear();
+    // The internal nodes, each listed before its children.
+    spares.push_back(root);
+    for (size_t i = 0; i < spares.size(); ++i) {
+        for (RI_AABBNode* child : {spares[i]->child1, spares[i]->child2}) {
+            if (child->isLeaf())
+                leaves.push_back(child);
+            else
+                spares.push_back(child);
+        }
+    }
+    nanLeaves = 0;
+    for (RI_AABBNode* leaf : leaves) {
+        leaf->copyBox();
+        nanLeaves += hasNaN(leaf->box);
+    }
+    sortAlongCurve(scratch);
+    root = buildSorted(scratch.ordered.data(), scratch.ordered.size(), spares);
+    root->parent = nullptr;
+    assert(spares.empty() && "a tree of n leaves has n - 1 internal nodes");
+}
+
+namespace {
+
+// The bits of a 16-bit number spread to the even places of 32.
+uint32_t spreadBits(uint32_t v) noexcept {
+    v = (v | (v << 8)) & 0x00ff00ffu;
+    v = (v | (v << 4)) & 0x0f0f0f0fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    v = (v | (v << 1)) & 0x55555555u;
+    return v;
+}
+
+// A centre coordinate as one of 65,536 steps from `low` (a NaN, or a
+// coordinate out of range, at the nearer end; a NaN at 0).
+uint32_t curveStep(double c, double low, double scale) noexcept {
+    const double q = (c - low) * scale;
+    if (!(q >= 0)) return 0;
+    if (!(q <= 65535)) return 65535;
+    return static_cast<uint32_t>(q);
+}
+
+}  // namespace
+
+void RI_AABBTree::sortAlongCurve(RebuildScratch& scratch) {
+    const std::vector<RI_AABBNode*>& leaves = scratch.leaves;
+    const size_t count = leaves.size();
+    // The range of the centres (NaNs left out).
+    double lowX = INFINITY, lowY = INFINITY, highX = -INFINITY, highY = -INFINITY;
+    for (const RI_AABBNode* leaf : leaves) {
+        const Lanes centre = (leaf->box.max - leaf->box.negMin) * 0.5;
+        lowX = std::min(lowX, centre[0]);
+        lowY = std::min(lowY, centre[1]);
+        highX = std::max(highX, centre[0]);
+        highY = std::max(highY, centre[1]);
+    }
+    // A range of no width, or not finite, puts every centre at one step.
+    auto scaleOf = [](double low, double high) {
+        const double scale = 65535 / (high - low);
+        return std::isfinite(scale) && std::isfinite(low) ? scale : 0.0;
+    };
+    const double scaleX = scaleOf(lowX, highX);
+    const double scaleY = scaleOf(lowY, highY);
+    std::vector<uint64_t>& keys = scratch.keys;
+    std::vector<uint64_t>& sorted = scratch.sortedKeys;
+    keys.resize(count);
+    sorted.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Lanes centre = (leaves[i]->box.max - leaves[i]->box.negMin) * 0.5;
+        const uint32_t code =
+            spreadBits(curveStep(centre[0], lowX, scaleX)) | (spreadBits(curveStep(centre[1], lowY, scaleY)) << 1);
+        keys[i] = (uint64_t{code} << 32) | i;
+    }
+    // A stable sort of the codes, eight bits at a time from the lowest: the
+    // leaves of one code stay in the order they were found.
+    for (int shift = 32; shift < 64; shift += 8) {
+        size_t start[257] = {};
+        for (uint64_t k : keys) ++start[((k >> shift) & 0xff) + 1];
+        for (size_t d = 1; d < 257; ++d) start[d] += start[d - 1];
+        for (uint64_t k : keys) sorted[start[(k >> shift) & 0xff]++] = k;
+        keys.swap(sorted);
+    }
+    std::vector<RI_AABBNode*>& ordered = scratch.ordered;
+    ordered.resize(count);
+    for (size_t i = 0; i < count; ++i) ordered[i] = leaves[keys[i] & 0xffffffffu];
+}
+
+RI_AABBNode* RI_AABBTree::buildSorted(RI_AABBNode* const* leaves, size_t count, std::vector<RI_AABBNode*>& spares) {
+    if (count == 1) return leaves[0];
+    RI_AABBNode* node = spares.back();
+    spares.pop_back();
+    const size_t half = count / 2;
+    RI_AABBNode* child1 = buildSorted(leaves, half, spares);
+    RI_AABBNode* child2 = buildSorted(leaves + half, count - half, spares);
+    node->child1 = child1;
+    node->child2 = child2;
+    child1->parent = node;
+    child2->parent = node;
+    node->height = 1 + std::max<int64_t>(child1->height, child2->height);
+    node->setCombine(*child1, *child2);
+    return node;
 }
 
 RI_AABBNode* RI_AABBTree::balance(RI_AABBNode* a) {

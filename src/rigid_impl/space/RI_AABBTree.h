@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "../geom/RI_AABB.h"
 #include "RI_AABBNode.h"
@@ -47,6 +48,8 @@ public:
     // Grows with every insert and removal, so that a reader of the tree's
     // shape knows whether it changed since it last looked.
     uint64_t changes = 0;
+    // The leaves in the tree.
+    size_t leafCount = 0;
 
     // Scratch box of the insert descent, shared by every tree; it holds the
     // last union computed and nothing reads it afterwards.
@@ -80,6 +83,28 @@ public:
     // Within one tree the insert's descent takes the path of the removal's
     // walk up as its guess (see insertLeafWith).
     void moveLeaf(RI_AABBNode* leaf, RI_AABBTree& into);
+
+    // The scratch of `rebuild`, which its owner sizes ahead (`reserve`) so
+    // that a rebuild allocates nothing.
+    struct RebuildScratch {
+        std::vector<RI_AABBNode*> leaves;
+        std::vector<RI_AABBNode*> spares;
+        std::vector<RI_AABBNode*> ordered;
+        std::vector<uint64_t> keys;
+        std::vector<uint64_t> sortedKeys;
+        void reserve(size_t leafCount);
+    };
+
+    // Builds the tree anew over the leaves it holds, each leaf's box copied
+    // in again from its `aabb` (which the owner may have changed while the
+    // leaf stayed in): the leaves ordered along a Z-order curve through
+    // their boxes' centres, that order halved over and over into a tree
+    // whose every node's children differ in height by at most one, on the
+    // internal nodes it had. A few passes over the leaves, where moving
+    // most of them one at a time costs a descent and two walks up each.
+    // The walk order of the leaves, and so everything that follows it,
+    // is that of the new shape.
+    void rebuild(RebuildScratch& scratch);
 
     // Rotates at internal node `a` when its children's heights differ by two
     // or more and its stored height is at least 2; answers the node that now
@@ -128,6 +153,10 @@ private:
     // are refitted.
     void keepLastUnion(const RI_AABBNode::Bounds& leafBox, const RI_AABBNode* lastChild2);
     void attachBeside(RI_AABBNode* leaf, RI_AABBNode* sibling, RI_AABBNode* oldParent, RI_AABBNode* spare);
+    // rebuild's stages: the leaves' keys in Z order, and the subtree of
+    // `count` sorted leaves (on nodes taken from `spares`, from its end).
+    static void sortAlongCurve(RebuildScratch& scratch);
+    static RI_AABBNode* buildSorted(RI_AABBNode* const* leaves, size_t count, std::vector<RI_AABBNode*>& spares);
     // The rotation of `balance`: `rising`, the taller child of `a`, takes
     // a's place and a as its child1; `staying` is a's other child.
     RI_AABBNode* promote(RI_AABBNode* a, RI_AABBNode* rising, RI_AABBNode* staying, bool risingWasChild2);

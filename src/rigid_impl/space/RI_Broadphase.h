@@ -71,6 +71,12 @@ public:
     // Reports every candidate pair to the world's narrow phase (discrete) or
     // to its continuous events.
     virtual void broadphase(RI_Space* space, bool discrete);
+    // The shape's sensing changed, or its body became dynamic: a pair it
+    // had no need of may now interact. The tree broadphase, which makes no
+    // pair of two shapes that can never interact, looks for the shape's
+    // partners again in its next pass; the base (and the sweep, which looks
+    // at every pair each pass) has nothing to do.
+    virtual void searchAgain(shape::RI_Shape*) {}
     virtual void clear();
     virtual core::Ref<rigid::shape::ShapeList> shapesUnderPoint(double x, double y,
                                                                 dynamics::RI_InteractionFilter* filter,

@@ -120,6 +120,18 @@ bool maySweep(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::
     return moveable(b1, b2) || senses(s1, s2);
 }
 
+// Whether no step can make the two shapes interact while their sensing and
+// their bodies' types stay as they are: neither body is dynamic (so neither
+// has a mass an impulse could move) and the shapes do not sense each other.
+// The world's interaction test then answers "none" whatever the groups,
+// filters and joints say, and a sweep has nothing to start from. A change of
+// either (RI_Shape::sensingChanged, a body made dynamic) searches for the
+// shape's leaf again.
+bool neverInteract(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
+                   const phys::RI_Body* b2) noexcept {
+    return b1->type != RI_Flags::id_BodyType_DYNAMIC && b2->type != RI_Flags::id_BodyType_DYNAMIC && !senses(s1, s2);
+}
+
 // Whether the continuous pass sweeps a pair of these bodies at all: one is
 // static or kinematic, or a bullet.
 bool sweptPair(const phys::RI_Body* b1, const phys::RI_Body* b2) noexcept {
@@ -177,6 +189,7 @@ void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
         groupLeaves.reserve(2 * kGridPlacesPerLeaf * leafCount);
         gridFound.reserve(2 * kGridTestsPerLeaf * leafCount + 1);
         gridOrders.reserve(2 * leafCount);
+        rebuildScratch.reserve(leafCount);
         internals.reserve(2 * leafCount);
         runStart.reserve(2 * leafCount + 1);
         // A level of the descent can hold more node pairs than there are
@@ -262,13 +275,22 @@ void RI_DynAABBPhase::destroy(RI_AABBPair* p) {
 
 void RI_DynAABBPhase::sync_(shape::RI_Shape* shape) { sync(shape); }
 
-void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
+void RI_DynAABBPhase::searchAgain(shape::RI_Shape* shape) {
+    RI_AABBNode* n = shape->node;
+    if (!n || n->synced || n->moved) return;
+    n->moved = true;
+    n->mnext = moves;
+    moves = n;
+    // The leaf searches without going into its tree again, which leaves the
+    // tree's count of changes as it was: the next pass must number and mark
+    // the trees anew all the same, so that its search passes over no node
+    // above this leaf.
+    dtreeNumbered = ~uint64_t{0};
+    streeNumbered = ~uint64_t{0};
+}
+
+void RI_DynAABBPhase::fatten(RI_AABBNode* n) {
     shape::RI_Shape* s = n->shape;
-    // The tree the leaf leaves (none on its first refresh); it leaves it as
-    // it enters its new one, below.
-    RI_AABBTree* from = n->first_sync ? nullptr : (n->dyn ? dtree.get() : stree.get());
-    if (from && n->nanBox) --nanLeaves;
-    n->first_sync = false;
     ++refreshes;
     if (!space->continuous) s->validate_aabb();
     const geom::RI_AABB& box = *s->aabb;
@@ -279,8 +301,17 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     fat.maxy = box.maxy + FATTEN;
     n->nanBox = std::isnan(fat.minx) || std::isnan(fat.miny) || std::isnan(fat.maxx) || std::isnan(fat.maxy);
     if (n->nanBox) ++nanLeaves;
-    n->dyn = dyn(s);
     n->body = s->body;
+}
+
+void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
+    // The tree the leaf leaves (none on its first refresh); it leaves it as
+    // it enters its new one, below.
+    RI_AABBTree* from = n->first_sync ? nullptr : (n->dyn ? dtree.get() : stree.get());
+    if (from && n->nanBox) --nanLeaves;
+    n->first_sync = false;
+    fatten(n);
+    n->dyn = dyn(n->shape);
     RI_AABBTree& into = n->dyn ? *dtree : *stree;
     if (from)
         from->moveLeaf(n, into);
@@ -289,14 +320,37 @@ void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
     n->synced = false;
 }
 
+bool RI_DynAABBPhase::staysDynamic(const RI_AABBNode* n) noexcept { return !n->first_sync && n->dyn && dyn(n->shape); }
+
+bool RI_DynAABBPhase::rebuildPays() const noexcept {
+    const size_t leaves = dtree->leafCount;
+    if (nanLeaves != 0 || leaves < kRebuildLeastLeaves) return false;
+    size_t kinematic = 0;
+    for (const RI_AABBNode* n = syncs; n; n = n->snext)
+        kinematic += staysDynamic(n) && n->shape->body->type == RI_Flags::id_BodyType_KINEMATIC;
+    return 2 * kinematic >= leaves;
+}
+
+void RI_DynAABBPhase::refreshListed(RI_AABBNode* n, bool rebuilding) {
+    if (!rebuilding || !staysDynamic(n)) {
+        refresh(n);
+        return;
+    }
+    // The leaf takes its new box where it is; the rebuild puts it in place.
+    if (n->nanBox) --nanLeaves;
+    fatten(n);
+    n->synced = false;
+}
+
 void RI_DynAABBPhase::sync_broadphase() {
     space->validation();
     if (!syncs) return;
+    const bool rebuilding = rebuildPays();
     if (moves) {
         while (RI_AABBNode* n = syncs) {
             syncs = n->snext;
             n->snext = nullptr;
-            refresh(n);
+            refreshListed(n, rebuilding);
             if (!n->moved) {
                 n->moved = true;
                 n->mnext = moves;
@@ -308,7 +362,7 @@ void RI_DynAABBPhase::sync_broadphase() {
         moves = syncs;
         for (RI_AABBNode* n = syncs; n;) {
             RI_AABBNode* following = n->snext;
-            refresh(n);
+            refreshListed(n, rebuilding);
             n->moved = true;
             n->mnext = following;
             n->snext = nullptr;
@@ -316,6 +370,7 @@ void RI_DynAABBPhase::sync_broadphase() {
         }
         syncs = nullptr;
     }
+    if (rebuilding) dtree->rebuild(rebuildScratch);
 }
 
 void RI_DynAABBPhase::markSearched(RI_AABBNode* n, uint64_t pass) noexcept {
@@ -441,6 +496,7 @@ void RI_DynAABBPhase::wake(RI_AABBPair* p) {
 void RI_DynAABBPhase::makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark) {
     shape::RI_Shape* s = n->shape;
     shape::RI_Shape* s2 = leaf->shape;
+    if (neverInteract(s, s2, n->body, leaf->body)) return;
     RI_AABBPair* p = RI_AABBPair::take();
     p->n1 = n;
     p->n2 = leaf;
@@ -737,13 +793,15 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     if (!discrete) sweepsWorthKeeping = !syncs && !moves;
     std::vector<RI_AABBNode*>& order = searchers;
     order.clear();
+    const bool rebuilding = rebuildPays();
     while (RI_AABBNode* n = syncs) {
-        refresh(n);
+        refreshListed(n, rebuilding);
         syncs = n->snext;
         n->snext = nullptr;
         if (n->moved || asleep(n->body)) continue;
         order.push_back(n);
     }
+    if (rebuilding) dtree->rebuild(rebuildScratch);
     // Every refresh is done: the trees hold still while the leaves search.
     ++passCount;
     while (RI_AABBNode* n = moves) {

@@ -55,6 +55,9 @@ public:
     void insert_(shape::RI_Shape* shape);
     void remove_(shape::RI_Shape* shape);
     void sync_(shape::RI_Shape* shape);
+    // The shape's leaf goes on the move list, unless it waits for a refresh
+    // or a search already.
+    void searchAgain(shape::RI_Shape* shape) override;
     // Brings the trees up to date without looking for pairs.
     void sync_broadphase();
     // The step's continuous pass walks the whole awake list even when
@@ -118,7 +121,28 @@ private:
     // The twin queries' opening: the broadphase brought up to date, the
     // query box polygon sized to `aabb`, and its box, which they test against.
     const geom::RI_AABB& twinQueryBox(geom::RI_AABB* aabb);
+    // The leaf's box from its shape's, grown by FATTEN, with its body and
+    // NaN count.
+    void fatten(RI_AABBNode* n);
+    // Takes the leaf out of its tree (if in one) and into the one its body
+    // belongs in now, with its new box.
     void refresh(RI_AABBNode* n);
+    // When most of the moving tree's leaves are listed to refresh, and they
+    // are leaves of kinematic bodies that stay in that tree (shots the
+    // program drives, most of which leave their fat boxes every step), the
+    // pass gives those leaves their new boxes where they stand and rebuilds
+    // the tree once (RI_AABBTree::rebuild) instead of moving each one. The
+    // rebuilt tree has another shape, so another walk order: the pass's new
+    // pairs come in another order than moves would have given, which is why
+    // only such leaves take that path; the leaves of dynamic bodies keep the
+    // order their moves give. Never while a leaf's box holds a NaN, nor in
+    // a tree of fewer than kRebuildLeastLeaves leaves, whose moves cost
+    // little.
+    static constexpr size_t kRebuildLeastLeaves = 32;
+    static bool staysDynamic(const RI_AABBNode* n) noexcept;
+    bool rebuildPays() const noexcept;
+    void refreshListed(RI_AABBNode* n, bool rebuilding);
+    RI_AABBTree::RebuildScratch rebuildScratch;
     // The pair search of one refreshed leaf through both trees (dynamic tree
     // first). A leaf that already searched in this pass is passed over: its
     // own search met this one and did all there was to do with the pair, as
@@ -149,6 +173,7 @@ private:
     // `makePair` makes one (out of line, so that the common case of a pair
     // the leaves already have stays in the caller's loop).
     void meetMarked(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
+    // Makes no pair of two shapes that can never interact (`neverInteract`).
     void makePair(RI_AABBNode* n, RI_AABBNode* leaf, uint64_t mark);
     // Puts a sleeping pair back on the awake list, at its front.
     void wake(RI_AABBPair* p);

@@ -52,6 +52,7 @@ void installWorldHooks() {
     RI_WorldSeam::removed_shape = [](RI_Space* s, shape::RI_Shape* x, bool flag) { s->removed_shape(x, flag); };
     RI_WorldSeam::revalidateStatic = [](RI_Space* s, phys::RI_Body* b) { s->revalidateStatic(b); };
     RI_WorldSeam::transmitType = [](RI_Space* s, phys::RI_Body* b, int32_t id) { s->transmitType(b, id); };
+    RI_WorldSeam::searchAgain = [](RI_Space* s, shape::RI_Shape* x) { s->bphase->searchAgain(x); };
     RI_WorldSeam::f_arbiters_modified = [](RI_Space* s) { s->f_arbiters->modified = true; };
     RI_WorldSeam::freshInteractorType = [](RI_Space* s, phys::RI_Interactor* x, phys::RI_Interactor* y) {
         s->freshInteractorType(x, y);

@@ -309,6 +309,8 @@ void RI_Space::transmitType(phys::RI_Body* p, int32_t new_type) {
         if (p->isKinematic()) p->kinematicDelaySleep = true;
         really_wake(p, true);
     }
+    if (p->isDynamic())
+        for (auto* node = p->shapes->head; node; node = node->next) bphase->searchAgain(node->elt.get());
 }
 
 // Shapes.

@@ -70,6 +70,9 @@ public:
     static inline void (*revalidateStatic)(Space*, Body*) = nullptr;
     // A body in a space changes type: the space files it anew and stores the id.
     static inline void (*transmitType)(Space*, Body*, int32_t typeId) = nullptr;
+    // A shape in a space changed what it senses: its broadphase looks for
+    // its partners again (RI_Broadphase::searchAgain).
+    static inline void (*searchAgain)(Space*, Shape*) = nullptr;
     // A body that left the space: the space's list of fluid arbiters is marked
     // changed.
     static inline void (*f_arbiters_modified)(Space*) = nullptr;

@@ -7,8 +7,11 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/Error.h"
+#include "rigid/dynamics/ArbiterList.h"
+#include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/Mat23.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/geom/Vec2List.h"
@@ -347,6 +350,50 @@ TEST_P(SpaceLiveChangesTest, AnInfiniteMassPinsTheBody) {
     ASSERT_TRUE(finitePose(*box));
     EXPECT_EQ(pinned->get_position()->get_y(), 50);
     EXPECT_NEAR(box->get_position()->get_y(), 40, 1);
+}
+
+// Two overlapping shapes of bodies that no impulse can move, which do not
+// sense each other, cannot interact; once a change lets them (a sensor word,
+// the sensor flag, one body made dynamic), they interact from the next step,
+// though neither left its place. The bodies drift slowly, so that they stay
+// awake and inside their broadphase boxes.
+TEST_P(SpaceLiveChangesTest, ShapesThatCouldNotInteractDoOnceAChangeLetsThem) {
+    using rigid::dynamics::InteractionFilter;
+    struct Case {
+        const char* change;
+        bool sensors;
+        // The first shape's sensor group and mask; the second's are 1 and
+        // `secondMask`.
+        int32_t firstGroup, firstMask, secondMask;
+        std::function<void(Body& first)> apply;
+    };
+    auto firstShape = [](Body& b) { return b.get_shapes()->at(0); };
+    const std::vector<Case> cases = {
+        {"a sensor mask", true, 2, 4, 2, [&](Body& first) { firstShape(first)->get_filter()->set_sensorMask(-1); }},
+        {"the sensor flag", false, 1, -1, -1, [&](Body& first) { firstShape(first)->set_sensorEnabled(true); }},
+        {"a body made dynamic", false, 1, -1, -1, [](Body& first) { first.set_type(BodyType::get_DYNAMIC()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto space = makeSpace(0);
+        std::vector<core::Ref<Body>> bodies;
+        for (const double x : {0.0, 8.0}) {
+            const bool first = bodies.empty();
+            auto shape = boxPolygon(10, 10);
+            shape->set_filter(
+                core::make<InteractionFilter>(1, -1, first ? c.firstGroup : 1, first ? c.firstMask : c.secondMask));
+            shape->set_sensorEnabled(c.sensors);
+            auto body = bodyWith(shape, x, 0, BodyType::get_KINEMATIC());
+            body->set_velocity(Vec2::weak(0.5, 0));
+            space->get_bodies()->add(body);
+            bodies.push_back(body);
+        }
+        for (int i = 0; i < 5; ++i) space->step(1.0 / 60);
+        ASSERT_EQ(space->get_arbiters()->get_length(), 0);
+        c.apply(*bodies[0]);
+        space->step(1.0 / 60);
+        EXPECT_EQ(space->get_arbiters()->get_length(), 1);
+    }
 }
 
 core::Ref<Broadphase> tree() { return Broadphase::get_DYNAMIC_AABB_TREE(); }

@@ -514,6 +514,63 @@ TEST_F(RI_AABBTreeTest, SeededRandomInsertsRemovesAndMovesKeepEveryInvariant) {
     }
 }
 
+// A rebuild over leaves whose boxes changed where they stand (as the
+// broadphase gives its moved leaves theirs): every leaf stays, takes its new
+// box, and the tree is sound, balanced and made of the nodes it had; inserts,
+// removals and moves then go on as before. Crowded leaves (one centre for
+// all) too.
+TEST_F(RI_AABBTreeTest, ARebuildKeepsEveryLeafTakesTheirNewBoxesAndBalancesTheTree) {
+    struct Case {
+        const char* name;
+        double spread;
+    };
+    for (const Case& c : {Case{"spread", 100}, Case{"one centre", 0}}) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> pos(-c.spread, c.spread);
+        auto randomBox = [&] {
+            const double x = pos(rng), y = pos(rng);
+            return Box{x - 2, y - 2, x + 2, y + 2};
+        };
+        auto setBox = [](RI_AABBNode* n, Box b) {
+            n->aabb->minx = b.minx;
+            n->aabb->miny = b.miny;
+            n->aabb->maxx = b.maxx;
+            n->aabb->maxy = b.maxy;
+        };
+        std::vector<RI_AABBNode*> live;
+        for (int i = 0; i < 300; ++i) live.push_back(insert(randomBox()));
+        for (size_t i = 0; i < live.size(); i += 2) setBox(live[i], randomBox());
+        RI_AABBTree::RebuildScratch scratch;
+        const int32_t pooled = poolCount();
+        const uint64_t changes = tree->changes;
+        tree->rebuild(scratch);
+        EXPECT_EQ(poolCount(), pooled) << "the rebuild takes and frees no node";
+        EXPECT_GT(tree->changes, changes);
+        const TreeFacts rebuilt = check();
+        EXPECT_EQ(rebuilt.leaves, 300);
+        EXPECT_EQ(tree->leafCount, 300u);
+        EXPECT_LE(rebuilt.maxImbalance, 1);
+        if (HasFailure()) return;
+        for (int step = 0; step < 200; ++step) {
+            const size_t i = rng() % live.size();
+            if (step % 3 == 0) {
+                remove(live[i]);
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (step % 3 == 1) {
+                live.push_back(insert(randomBox()));
+            } else {
+                remove(live[i]);
+                setBox(live[i], randomBox());
+                reinsert(live[i]);
+            }
+        }
+        check();
+        EXPECT_EQ(tree->leafCount, live.size());
+        empty();
+    }
+}
+
 // Each leaf's place in `leaves`.
 using Places = std::map<const RI_AABBNode*, size_t>;
 

@@ -59,8 +59,13 @@ protected:
     core::Ref<rigid::space::Space> space = core::make<rigid::space::Space>();
     RI_Space& world = *space->ri_inner;
 
+    // A kinematic body's box senses the others, so that the broadphase keeps
+    // pairs of kinematic bodies (it makes none for two shapes that can never
+    // interact).
     core::Ref<Body> add(core::Ref<BodyType> type, double x = 0, double y = 0) {
-        auto body = bodyWith(boxPolygon(1, 1), x, y, type);
+        auto shape = boxPolygon(1, 1);
+        if (type == BodyType::get_KINEMATIC()) shape->set_sensorEnabled(true);
+        auto body = bodyWith(shape, x, y, type);
         space->get_bodies()->push(body);
         return body;
     }
@@ -266,8 +271,11 @@ TEST_F(RI_SpaceTest, PairsFormBetweenBodiesThatCanMeet) {
     auto b = add(BodyType::get_KINEMATIC(), 1.5);
     auto s = add(BodyType::get_STATIC(), 0, 2);
     auto t = add(BodyType::get_STATIC(), 0, -2);
-    // A second shape on a: never paired with its sibling.
-    a->get_shapes()->add(core::make<rigid::shape::Circle>(0.5));
+    // A second shape on a, which senses as the first: never paired with its
+    // sibling.
+    auto circle = core::make<rigid::shape::Circle>(0.5);
+    circle->set_sensorEnabled(true);
+    a->get_shapes()->add(circle);
     step();
     // a's two shapes each pair with b, s and t; b pairs with s and t; the
     // static bodies never pair with each other.
@@ -619,6 +627,8 @@ TEST_F(RI_SpaceTest, TheGridFindsThePairsTheDescentFinds) {
         b.width = width;
         b.height = height;
         b.vx = vx;
+        // Kinematic boxes sense the others: the broadphase pairs them.
+        b.sensor = kind == BodyKind::Kinematic;
         d.bodies.push_back(b);
     };
     for (int row = 0; row < 12; ++row)
