@@ -458,62 +458,170 @@ void RI_PosRow::store(RI_ColArbiter& arb) const noexcept {
 
 namespace rows {
 
+// One number of each row, or of each row's body, in its lane.
+template <class V, int N, class T, class Field>
+inline V gatherLanes(T* const (&from)[N], Field field) {
+    if constexpr (N == 1)
+        return field(*from[0]);
+    else
+        return V{field(*from[0]), field(*from[1])};
+}
+
+// The bodies of rows with a reference face: each row's first and second
+// body, the body of its face and the body of its points.
+template <int N>
+struct FaceBodies {
+    RI_Body* a[N];
+    RI_Body* b[N];
+    const RI_Body* f[N];
+    const RI_Body* o[N];
+};
+
+template <int N>
+inline FaceBodies<N> faceBodiesOf(RI_PosRow* const (&row)[N]) {
+    FaceBodies<N> bodies;
+    for (int k = 0; k < N; ++k) {
+        bodies.a[k] = row[k]->a;
+        bodies.b[k] = row[k]->b;
+        bodies.f[k] = row[k]->ptype == 0 ? bodies.a[k] : bodies.b[k];
+        bodies.o[k] = row[k]->ptype == 0 ? bodies.b[k] : bodies.a[k];
+    }
+    return bodies;
+}
+
+// The face's normal in the world (from the face's body, not yet turned for
+// a reversed row), the two points in the world and each point's distance
+// beyond the face less the slop (its error: negative for a point too deep).
+template <class V>
+struct FaceErrors {
+    V gx, gy;
+    V p1x, p1y, p2x, p2y;
+    V e1, e2;
+};
+
+template <class V, int N>
+inline FaceErrors<V> faceErrorsOf(RI_PosRow* const (&row)[N], const FaceBodies<N>& bodies) {
+    const V slop = V{} + rigid::Config::collisionSlop;
+    const auto& f = bodies.f;
+    const auto& o = bodies.o;
+    FaceErrors<V> e;
+    const V fax = gatherLanes<V>(f, [](const RI_Body& x) { return x.axisx; });
+    const V fay = gatherLanes<V>(f, [](const RI_Body& x) { return x.axisy; });
+    const V lnormx = gatherLanes<V>(row, [](const RI_PosRow& r) { return r.nx; });
+    const V lnormy = gatherLanes<V>(row, [](const RI_PosRow& r) { return r.ny; });
+    e.gx = fay * lnormx - fax * lnormy;
+    e.gy = fax * lnormx + fay * lnormy;
+    const V gp = e.gx * gatherLanes<V>(f, [](const RI_Body& x) { return x.posx; }) +
+                 e.gy * gatherLanes<V>(f, [](const RI_Body& x) { return x.posy; }) +
+                 gatherLanes<V>(row, [](const RI_PosRow& r) { return r.lproj; });
+    const V oax = gatherLanes<V>(o, [](const RI_Body& x) { return x.axisx; });
+    const V oay = gatherLanes<V>(o, [](const RI_Body& x) { return x.axisy; });
+    const V opx = gatherLanes<V>(o, [](const RI_Body& x) { return x.posx; });
+    const V opy = gatherLanes<V>(o, [](const RI_Body& x) { return x.posy; });
+    const V radius = gatherLanes<V>(row, [](const RI_PosRow& r) { return r.radius; });
+    const V l1x = gatherLanes<V>(row, [](const RI_PosRow& r) { return r.lr1x; });
+    const V l1y = gatherLanes<V>(row, [](const RI_PosRow& r) { return r.lr1y; });
+    e.p1x = opx + (oay * l1x - oax * l1y);
+    e.p1y = opy + (oax * l1x + oay * l1y);
+    e.e1 = e.gx * e.p1x + e.gy * e.p1y - gp - radius + slop;
+    const V l2x = gatherLanes<V>(row, [](const RI_PosRow& r) { return r.l2x; });
+    const V l2y = gatherLanes<V>(row, [](const RI_PosRow& r) { return r.l2y; });
+    e.p2x = opx + (oay * l2x - oax * l2y);
+    e.p2y = opy + (oax * l2x + oay * l2y);
+    e.e2 = e.gx * e.p2x + e.gy * e.p2y - gp - radius + slop;
+    return e;
+}
+
+// The two points' lever arms about each body across the normal (gx, gy),
+// from the first body toward the second (`u11`: the first point about the
+// first body), and the block of their effective masses along the normal
+// (`ka`, `kb`, `kc`), which the rows keep.
+template <class V>
+struct FaceBlock {
+    V u11, u12, u21, u22;
+    V ka, kb, kc;
+};
+
+template <class V, int N>
+inline FaceBlock<V> faceBlockOf(const FaceBodies<N>& bodies, const FaceErrors<V>& e, V gx, V gy) {
+    const auto& a = bodies.a;
+    const auto& b = bodies.b;
+    FaceBlock<V> k;
+    const V apx = gatherLanes<V>(a, [](const RI_Body& x) { return x.posx; });
+    const V apy = gatherLanes<V>(a, [](const RI_Body& x) { return x.posy; });
+    const V bpx = gatherLanes<V>(b, [](const RI_Body& x) { return x.posx; });
+    const V bpy = gatherLanes<V>(b, [](const RI_Body& x) { return x.posy; });
+    k.u11 = (e.p1x - apx) * gy - (e.p1y - apy) * gx;
+    k.u12 = (e.p2x - apx) * gy - (e.p2y - apy) * gx;
+    k.u21 = (e.p1x - bpx) * gy - (e.p1y - bpy) * gx;
+    k.u22 = (e.p2x - bpx) * gy - (e.p2y - bpy) * gx;
+    const auto [ka, kb, kc] = RI_BlockMassOf<V>::of(gatherLanes<V>(a, [](const RI_Body& x) { return x.smass; }) +
+                                                        gatherLanes<V>(b, [](const RI_Body& x) { return x.smass; }),
+                                                    gatherLanes<V>(a, [](const RI_Body& x) { return x.sinertia; }),
+                                                    gatherLanes<V>(b, [](const RI_Body& x) { return x.sinertia; }),
+                                                    k.u11, k.u12, k.u21, k.u22);
+    k.ka = ka;
+    k.kb = kb;
+    k.kc = kc;
+    return k;
+}
+
+// The impulses of the two points (`x1`, `x2`) that correct the errors of
+// the block `k` scaled by the bias (`E1`, `E2`), and the lanes that push
+// at all.
+template <class V>
+struct FaceImpulses {
+    V x1, x2;
+    int pushLanes;
+};
+
+template <class V, int N>
+inline FaceImpulses<V> faceImpulsesOf(const FaceBlock<V>& k, V E1, V E2) {
+    const V zero{};
+    const V ka = k.ka;
+    const V kb = k.kb;
+    const V kc = k.kc;
+    // Both points at once where the matrix can be inverted (NaN: none); with
+    // a singular matrix each point by its own mass. Where one of them would
+    // pull, the first point alone, then the second alone, if that leaves the
+    // other point no deeper; else the row does not push.
+    const V det = ka * kc - kb * kb;
+    const V s1 = (kb * E2 - kc * E1) / det;
+    const V s2 = (kb * E1 - ka * E2) / det;
+    const auto nan = isNaN(det);
+    const auto solvable = unequal(det, zero);
+    constexpr int kAll = (1 << N) - 1;
+    FaceImpulses<V> x{s1, s2, kAll};
+    if (!every(butNot(solvable, nan))) {
+        x.x1 = pick(nan, zero, pick(solvable, s1, pick(equal(ka, zero), zero, -E1 / ka)));
+        x.x2 = pick(nan, zero, pick(solvable, s2, pick(equal(kc, zero), zero, -E2 / kc)));
+    }
+    const auto negative = either(less(x.x1, zero), less(x.x2, zero));
+    if (any(negative)) {
+        const V lone1 = -E1 / ka;
+        const V lone2 = -E2 / kc;
+        const auto takeFirst = both(atLeast(lone1, zero), atLeast(E2 + kb * lone1, zero));
+        const auto takeSecond = both(atLeast(lone2, zero), atLeast(E1 + kb * lone2, zero));
+        const V y1 = pick(negative, pick(takeFirst, lone1, zero), x.x1);
+        const V y2 = pick(negative, pick(takeFirst, zero, lone2), x.x2);
+        x.x1 = y1;
+        x.x2 = y2;
+        x.pushLanes = (~laneBits(negative) & kAll) | laneBits(either(takeFirst, takeSecond));
+    }
+    return x;
+}
+
 // The evaluation of rows with a reference face and two points: one row (V a
 // double, N 1) or two that pair (V util::RI_Lanes, N 2), one in each lane.
 // Each lane computes what the row computes alone; the records and pushes
 // follow in row order.
 template <class V, int N>
 void applyFaceBlocks(RI_PosRow* const (&row)[N], uint64_t& clock) {
-    // One number of each row, or of each row's body, in its lane.
-    auto gather = [](auto* const(&from)[N], auto field) {
-        if constexpr (N == 1)
-            return field(*from[0]);
-        else
-            return V{field(*from[0]), field(*from[1])};
-    };
-    RI_Body* a[N];
-    RI_Body* b[N];
-    // The body of the reference face, and the body of the points.
-    const RI_Body* f[N];
-    const RI_Body* o[N];
-    for (int k = 0; k < N; ++k) {
-        a[k] = row[k]->a;
-        b[k] = row[k]->b;
-        f[k] = row[k]->ptype == 0 ? a[k] : b[k];
-        o[k] = row[k]->ptype == 0 ? b[k] : a[k];
-    }
     const V zero{};
-    const V slop = zero + rigid::Config::collisionSlop;
-
-    // The face's normal and its distance from the origin in the world, and
-    // each point's distance beyond the face (its error: negative for a
-    // point too deep).
-    const V fax = gather(f, [](const RI_Body& x) { return x.axisx; });
-    const V fay = gather(f, [](const RI_Body& x) { return x.axisy; });
-    const V lnormx = gather(row, [](const RI_PosRow& r) { return r.nx; });
-    const V lnormy = gather(row, [](const RI_PosRow& r) { return r.ny; });
-    V gx = fay * lnormx - fax * lnormy;
-    V gy = fax * lnormx + fay * lnormy;
-    const V gp = gx * gather(f, [](const RI_Body& x) { return x.posx; }) +
-                 gy * gather(f, [](const RI_Body& x) { return x.posy; }) +
-                 gather(row, [](const RI_PosRow& r) { return r.lproj; });
-    const V oax = gather(o, [](const RI_Body& x) { return x.axisx; });
-    const V oay = gather(o, [](const RI_Body& x) { return x.axisy; });
-    const V opx = gather(o, [](const RI_Body& x) { return x.posx; });
-    const V opy = gather(o, [](const RI_Body& x) { return x.posy; });
-    const V radius = gather(row, [](const RI_PosRow& r) { return r.radius; });
-    const V l1x = gather(row, [](const RI_PosRow& r) { return r.lr1x; });
-    const V l1y = gather(row, [](const RI_PosRow& r) { return r.lr1y; });
-    const V p1x = opx + (oay * l1x - oax * l1y);
-    const V p1y = opy + (oax * l1x + oay * l1y);
-    const V e1 = gx * p1x + gy * p1y - gp - radius + slop;
-    const V l2x = gather(row, [](const RI_PosRow& r) { return r.l2x; });
-    const V l2y = gather(row, [](const RI_PosRow& r) { return r.l2y; });
-    const V p2x = opx + (oay * l2x - oax * l2y);
-    const V p2y = opy + (oax * l2x + oay * l2y);
-    const V e2 = gx * p2x + gy * p2y - gp - radius + slop;
+    const FaceBodies<N> bodies = faceBodiesOf(row);
+    const FaceErrors<V> errors = faceErrorsOf<V>(row, bodies);
     constexpr int kAll = (1 << N) - 1;
-    const int idleLanes = laneBits(both(atLeast(e1, zero), atLeast(e2, zero)));
+    const int idleLanes = laneBits(both(atLeast(errors.e1, zero), atLeast(errors.e2, zero)));
     if (idleLanes == kAll) {
         for (RI_PosRow* r : row) r->idleAt = clock;
         return;
@@ -526,58 +634,16 @@ void applyFaceBlocks(RI_PosRow* const (&row)[N], uint64_t& clock) {
         else
             return maskOf(row[0]->reversed, row[1]->reversed);
     }();
-    gx = pick(reversed, -gx, gx);
-    gy = pick(reversed, -gy, gy);
-
-    // The block of the two points' effective masses along the normal.
-    const V apx = gather(a, [](const RI_Body& x) { return x.posx; });
-    const V apy = gather(a, [](const RI_Body& x) { return x.posy; });
-    const V bpx = gather(b, [](const RI_Body& x) { return x.posx; });
-    const V bpy = gather(b, [](const RI_Body& x) { return x.posy; });
-    const V u11 = (p1x - apx) * gy - (p1y - apy) * gx;
-    const V u12 = (p2x - apx) * gy - (p2y - apy) * gx;
-    const V u21 = (p1x - bpx) * gy - (p1y - bpy) * gx;
-    const V u22 = (p2x - bpx) * gy - (p2y - bpy) * gx;
-    const auto [ka, kb, kc] = RI_BlockMassOf<V>::of(
-        gather(a, [](const RI_Body& x) { return x.smass; }) + gather(b, [](const RI_Body& x) { return x.smass; }),
-        gather(a, [](const RI_Body& x) { return x.sinertia; }), gather(b, [](const RI_Body& x) { return x.sinertia; }),
-        u11, u12, u21, u22);
-    const V biasCoef = gather(row, [](const RI_PosRow& r) { return r.biasCoef; });
-    const V E1 = biasCoef * e1;
-    const V E2 = biasCoef * e2;
-
-    // The impulses that correct both errors: both points at once where the
-    // matrix can be inverted (NaN: none); with a singular matrix each
-    // point by its own mass. Where one of them would pull, the first
-    // point alone, then the second alone, if that leaves the other point
-    // no deeper; else the row does not push.
-    const V det = ka * kc - kb * kb;
-    const V s1 = (kb * E2 - kc * E1) / det;
-    const V s2 = (kb * E1 - ka * E2) / det;
-    const auto nan = isNaN(det);
-    const auto solvable = unequal(det, zero);
-    V x1 = s1;
-    V x2 = s2;
-    if (!every(butNot(solvable, nan))) {
-        x1 = pick(nan, zero, pick(solvable, s1, pick(equal(ka, zero), zero, -E1 / ka)));
-        x2 = pick(nan, zero, pick(solvable, s2, pick(equal(kc, zero), zero, -E2 / kc)));
-    }
-    const auto negative = either(less(x1, zero), less(x2, zero));
-    int pushLanes = kAll;
-    if (any(negative)) {
-        const V lone1 = -E1 / ka;
-        const V lone2 = -E2 / kc;
-        const auto takeFirst = both(atLeast(lone1, zero), atLeast(E2 + kb * lone1, zero));
-        const auto takeSecond = both(atLeast(lone2, zero), atLeast(E1 + kb * lone2, zero));
-        const V y1 = pick(negative, pick(takeFirst, lone1, zero), x1);
-        const V y2 = pick(negative, pick(takeFirst, zero, lone2), x2);
-        x1 = y1;
-        x2 = y2;
-        pushLanes = (~laneBits(negative) & kAll) | laneBits(either(takeFirst, takeSecond));
-    }
-    const V lin = x1 + x2;
-    const V turnA = -((u11 * x1 + u12 * x2) * gather(a, [](const RI_Body& x) { return x.iinertia; }));
-    const V turnB = (u21 * x1 + u22 * x2) * gather(b, [](const RI_Body& x) { return x.iinertia; });
+    const V gx = pick(reversed, -errors.gx, errors.gx);
+    const V gy = pick(reversed, -errors.gy, errors.gy);
+    const FaceBlock<V> block = faceBlockOf(bodies, errors, gx, gy);
+    const V biasCoef = gatherLanes<V>(row, [](const RI_PosRow& r) { return r.biasCoef; });
+    const FaceImpulses<V> x = faceImpulsesOf<V, N>(block, biasCoef * errors.e1, biasCoef * errors.e2);
+    const V lin = x.x1 + x.x2;
+    const V turnA = -((block.u11 * x.x1 + block.u12 * x.x2) *
+                      gatherLanes<V>(bodies.a, [](const RI_Body& b) { return b.iinertia; }));
+    const V turnB =
+        (block.u21 * x.x1 + block.u22 * x.x2) * gatherLanes<V>(bodies.b, [](const RI_Body& b) { return b.iinertia; });
 
     for (int k = 0; k < N; ++k) {
         RI_PosRow& r = *row[k];
@@ -585,13 +651,13 @@ void applyFaceBlocks(RI_PosRow* const (&row)[N], uint64_t& clock) {
             r.idleAt = clock;
             continue;
         }
-        r.kMassa = laneAt(ka, k);
-        r.kMassb = laneAt(kb, k);
-        r.kMassc = laneAt(kc, k);
-        if (!(pushLanes & (1 << k))) continue;
+        r.kMassa = laneAt(block.ka, k);
+        r.kMassb = laneAt(block.kb, k);
+        r.kMassc = laneAt(block.kc, k);
+        if (!(x.pushLanes & (1 << k))) continue;
         r.idleAt = 0;
-        pushApart(*a[k], *b[k], laneAt(gx, k), laneAt(gy, k), laneAt(lin, k), laneAt(turnA, k), laneAt(turnB, k),
-                  clock++);
+        pushApart(*bodies.a[k], *bodies.b[k], laneAt(gx, k), laneAt(gy, k), laneAt(lin, k), laneAt(turnA, k),
+                  laneAt(turnB, k), clock++);
     }
 }
 
