@@ -7,7 +7,7 @@
 namespace {
 
 // The cheapest member that still does work in its update.
-class Ticker : public orb::OrbBasic {
+class CountingMember : public orb::OrbBasic {
 public:
     void update() override { ++ticks; }
     void draw() override { ++draws; }
@@ -18,7 +18,7 @@ public:
 core::Ref<orb::group::OrbGroup> makeGroup(int64_t members, bool withHoles) {
     auto group = core::make<orb::group::OrbGroup>();
     std::vector<core::Ref<orb::OrbBasic>> all;
-    for (int64_t i = 0; i < members; ++i) all.push_back(group->add(core::make<Ticker>()));
+    for (int64_t i = 0; i < members; ++i) all.push_back(group->add(core::make<CountingMember>()));
     // Every fourth slot empty, every eighth member inactive.
     if (withHoles)
         for (int64_t i = 0; i < members; ++i) {
@@ -45,7 +45,7 @@ BENCHMARK(BM_GroupDraw)->Arg(10000);
 // Recycling from a full bounded group: the rotating slot, no growth.
 void BM_GroupRecycleBounded(benchmark::State& state) {
     auto group = core::make<orb::group::OrbGroup>(static_cast<int32_t>(state.range(0)));
-    for (int64_t i = 0; i < state.range(0); ++i) group->add(core::make<Ticker>());
+    for (int64_t i = 0; i < state.range(0); ++i) group->add(core::make<CountingMember>());
     for (auto _ : state) benchmark::DoNotOptimize(group->recycle().get());
 }
 BENCHMARK(BM_GroupRecycleBounded)->Arg(10000);
