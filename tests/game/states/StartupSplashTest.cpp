@@ -269,8 +269,9 @@ TEST(StartupSplashTest, ASplashGoneBeforeItsTimeLeavesNoTimerAndHandsNothingOver
             while (run.arrival(splash) < 0) run.frame();
             run.runUntil(run.seconds() + leaveAt);
             ASSERT_EQ(run.game->_state->classInfo().name(), splash);
-            if (leaveAt > states::StartupSplash::FADE_SECONDS)
+            if (leaveAt > states::StartupSplash::FADE_SECONDS) {
                 EXPECT_GT(motion::actuators::SimpleActuator::actuatorsLength, 0) << "the picture's timer runs";
+            }
             auto elsewhere = core::make<orb::OrbState>();
             orb::OrbG::switchState(elsewhere);
             run.frame();
