@@ -198,11 +198,13 @@ std::vector<SimpleEdge>& simpleEdges() {
     return edges;
 }
 
-// A point on an edge: the edge's index and the point's place along it.
+// A point on an edge: the edge's index and the point's place along it, and
+// whether it is where a merge of near points put some.
 struct SimpleOnEdge {
     std::size_t edge;
     double t;
     RI_SimpleVert* p;
+    bool moved = false;
 };
 
 // The points on the edges of the ring being decomposed.
@@ -417,27 +419,27 @@ void mergeNearPoints() {
         }
     }
     if (merged) {
-        for (std::size_t k = 0; k < points.size(); ++k) index.emplace_back(points[k], k);
+        static std::vector<bool> took;
+        took.assign(points.size(), false);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            index.emplace_back(points[k], k);
+            if (find(k) != k) took[find(k)] = true;
+        }
         std::sort(index.begin(), index.end());
         for (SimpleOnEdge& o : on) {
             const auto at = std::lower_bound(index.begin(), index.end(), std::make_pair(o.p, std::size_t{0}));
-            o.p = points[find(at->second)];
+            const std::size_t to = find(at->second);
+            o.p = points[to];
+            o.moved = took[to];
         }
     }
 }
 
-// The edge pieces between neighbouring points along each edge, counted:
-// those the ring runs along an odd number of times link their points and
-// make the outline.
-void keepOddPieces() {
+// Orders the points along each edge by their coordinates, the one the edge
+// runs further along first: a place along the edge rounds, and a point a
+// hair from an end may round onto it.
+void sortAlongEdges() {
     std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    static std::vector<std::pair<int32_t, int32_t>> pieces;
-    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> ends;
-    pieces.clear();
-    ends.clear();
-    // Along each edge the points are ordered by their coordinates, the one
-    // the edge runs further along first: a place along the edge rounds, and
-    // a point a hair from an end may round onto it.
     const std::vector<SimpleEdge>& edges = simpleEdges();
     std::sort(on.begin(), on.end(), [&edges](const SimpleOnEdge& p, const SimpleOnEdge& q) {
         if (p.edge != q.edge) return p.edge < q.edge;
@@ -453,6 +455,70 @@ void keepOddPieces() {
         const double q2 = byX ? q.p->y : q.p->x;
         return (byX ? dy : dx) >= 0 ? p2 < q2 : p2 > q2;
     });
+}
+
+// A merge moves crossing points by up to their rounding, and an edge piece
+// from the point they merge into may then pass on the other side of a point
+// beside the edge than the edge itself does (a vertex within rounding of a
+// long edge). Such a point lies on the piece within rounding: it cuts the
+// piece there, as a point on the edge would, so that no piece crosses the
+// edges through it.
+void cutWhereMergesTurnSides() {
+    std::vector<SimpleOnEdge>& on = simpleOnEdges();
+    const std::vector<SimpleEdge>& edges = simpleEdges();
+    static std::vector<RI_SimpleVert*> points;
+    static std::vector<std::pair<const RI_SimpleVert*, std::size_t>> onEdge;
+    points.clear();
+    onEdge.clear();
+    bool moved = false;
+    for (const SimpleOnEdge& o : on) {
+        points.push_back(o.p);
+        onEdge.emplace_back(o.p, o.edge);
+        moved = moved || o.moved;
+    }
+    if (!moved) return;
+    std::sort(onEdge.begin(), onEdge.end());
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::sort(points.begin(), points.end(), [](const RI_SimpleVert* p, const RI_SimpleVert* q) { return p->x < q->x; });
+    const std::size_t count = on.size();
+    for (std::size_t k = 1; k < count; ++k) {
+        if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p || !(on[k].moved || on[k - 1].moved)) continue;
+        const std::size_t i = on[k].edge;
+        const SimpleEdge& e = edges[i];
+        const RI_SimpleVert* p = on[k - 1].p;
+        const RI_SimpleVert* q = on[k].p;
+        const double minx = std::min(p->x, q->x);
+        const double maxx = std::max(p->x, q->x);
+        const double miny = std::min(p->y, q->y);
+        const double maxy = std::max(p->y, q->y);
+        auto it = std::lower_bound(points.begin(), points.end(), minx,
+                                   [](const RI_SimpleVert* v, double x) { return v->x < x; });
+        for (; it != points.end() && (*it)->x <= maxx; ++it) {
+            RI_SimpleVert* r = *it;
+            if (r == p || r == q || r->y < miny || maxy < r->y) continue;
+            const double side = simpleOrient(e.a, e.b, r);
+            const double now = simpleOrient(p, q, r);
+            if (side == 0 || (now > 0 && side > 0) || (now < 0 && side < 0)) continue;
+            if (std::binary_search(onEdge.begin(), onEdge.end(),
+                                   std::make_pair(static_cast<const RI_SimpleVert*>(r), i)))
+                continue;
+            on.push_back({i, simpleAlong(e, r), r});
+            r->forced = true;
+        }
+    }
+    if (on.size() != count) sortAlongEdges();
+}
+
+// The edge pieces between neighbouring points along each edge, counted:
+// those the ring runs along an odd number of times link their points and
+// make the outline.
+void keepOddPieces() {
+    std::vector<SimpleOnEdge>& on = simpleOnEdges();
+    static std::vector<std::pair<int32_t, int32_t>> pieces;
+    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> ends;
+    pieces.clear();
+    ends.clear();
     for (std::size_t k = 1; k < on.size(); ++k) {
         if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p) continue;
         RI_SimpleVert* p = on[k - 1].p;
@@ -499,6 +565,8 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     ringEdges(poly);
     cutAtCrossings();
     mergeNearPoints();
+    sortAlongEdges();
+    cutWhereMergesTurnSides();
     keepOddPieces();
 
     core::Ref<util::RIList_RI_GeomVert> rets(given);
