@@ -198,13 +198,11 @@ std::vector<SimpleEdge>& simpleEdges() {
     return edges;
 }
 
-// A point on an edge: the edge's index and the point's place along it, and
-// whether it is where a merge of near points put some.
+// A point on an edge: the edge's index and the point's place along it.
 struct SimpleOnEdge {
     std::size_t edge;
     double t;
     RI_SimpleVert* p;
-    bool moved = false;
 };
 
 // The points on the edges of the ring being decomposed.
@@ -419,18 +417,11 @@ void mergeNearPoints() {
         }
     }
     if (merged) {
-        static std::vector<bool> took;
-        took.assign(points.size(), false);
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            index.emplace_back(points[k], k);
-            if (find(k) != k) took[find(k)] = true;
-        }
+        for (std::size_t k = 0; k < points.size(); ++k) index.emplace_back(points[k], k);
         std::sort(index.begin(), index.end());
         for (SimpleOnEdge& o : on) {
             const auto at = std::lower_bound(index.begin(), index.end(), std::make_pair(o.p, std::size_t{0}));
-            const std::size_t to = find(at->second);
-            o.p = points[to];
-            o.moved = took[to];
+            o.p = points[find(at->second)];
         }
     }
 }
@@ -457,33 +448,35 @@ void sortAlongEdges() {
     });
 }
 
-// A merge moves crossing points by up to their rounding, and an edge piece
-// from the point they merge into may then pass on the other side of a point
-// beside the edge than the edge itself does (a vertex within rounding of a
-// long edge). Such a point lies on the piece within rounding: it cuts the
+// A crossing point rounds off its edges (and a merge of near points moves
+// it further), and an edge piece from it may then pass on the other side of
+// a point beside the edge than the edge itself does (a vertex within
+// rounding of a long edge). Such a point lies on the piece within rounding: it cuts the
 // piece there, as a point on the edge would, so that no piece crosses the
 // edges through it.
-void cutWhereMergesTurnSides() {
+void cutWhereCrossingsTurnSides() {
     std::vector<SimpleOnEdge>& on = simpleOnEdges();
     const std::vector<SimpleEdge>& edges = simpleEdges();
     static std::vector<RI_SimpleVert*> points;
     static std::vector<std::pair<const RI_SimpleVert*, std::size_t>> onEdge;
     points.clear();
     onEdge.clear();
-    bool moved = false;
+    // Whether a point is on an edge other than as one of its ends.
+    auto inside = [&edges](const SimpleOnEdge& o) { return o.p != edges[o.edge].a && o.p != edges[o.edge].b; };
+    bool any = false;
     for (const SimpleOnEdge& o : on) {
         points.push_back(o.p);
         onEdge.emplace_back(o.p, o.edge);
-        moved = moved || o.moved;
+        any = any || inside(o);
     }
-    if (!moved) return;
+    if (!any) return;
     std::sort(onEdge.begin(), onEdge.end());
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
     std::sort(points.begin(), points.end(), [](const RI_SimpleVert* p, const RI_SimpleVert* q) { return p->x < q->x; });
     const std::size_t count = on.size();
     for (std::size_t k = 1; k < count; ++k) {
-        if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p || !(on[k].moved || on[k - 1].moved)) continue;
+        if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p || !(inside(on[k]) || inside(on[k - 1]))) continue;
         const std::size_t i = on[k].edge;
         const SimpleEdge& e = edges[i];
         const RI_SimpleVert* p = on[k - 1].p;
@@ -566,7 +559,7 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     cutAtCrossings();
     mergeNearPoints();
     sortAlongEdges();
-    cutWhereMergesTurnSides();
+    cutWhereCrossingsTurnSides();
     keepOddPieces();
 
     core::Ref<util::RIList_RI_GeomVert> rets(given);
