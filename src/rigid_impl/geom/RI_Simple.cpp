@@ -426,18 +426,11 @@ void mergeNearPoints() {
     }
 }
 
-// The edge pieces between neighbouring points along each edge, counted:
-// those the ring runs along an odd number of times link their points and
-// make the outline.
-void keepOddPieces() {
+// Orders the points along each edge by their coordinates, the one the edge
+// runs further along first: a place along the edge rounds, and a point a
+// hair from an end may round onto it.
+void sortAlongEdges() {
     std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    static std::vector<std::pair<int32_t, int32_t>> pieces;
-    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> ends;
-    pieces.clear();
-    ends.clear();
-    // Along each edge the points are ordered by their coordinates, the one
-    // the edge runs further along first: a place along the edge rounds, and
-    // a point a hair from an end may round onto it.
     const std::vector<SimpleEdge>& edges = simpleEdges();
     std::sort(on.begin(), on.end(), [&edges](const SimpleOnEdge& p, const SimpleOnEdge& q) {
         if (p.edge != q.edge) return p.edge < q.edge;
@@ -453,6 +446,72 @@ void keepOddPieces() {
         const double q2 = byX ? q.p->y : q.p->x;
         return (byX ? dy : dx) >= 0 ? p2 < q2 : p2 > q2;
     });
+}
+
+// A crossing point rounds off its edges (and a merge of near points moves
+// it further), and an edge piece from it may then pass on the other side of
+// a point beside the edge than the edge itself does (a vertex within
+// rounding of a long edge). Such a point lies on the piece within rounding: it cuts the
+// piece there, as a point on the edge would, so that no piece crosses the
+// edges through it.
+void cutWhereCrossingsTurnSides() {
+    std::vector<SimpleOnEdge>& on = simpleOnEdges();
+    const std::vector<SimpleEdge>& edges = simpleEdges();
+    static std::vector<RI_SimpleVert*> points;
+    static std::vector<std::pair<const RI_SimpleVert*, std::size_t>> onEdge;
+    points.clear();
+    onEdge.clear();
+    // Whether a point is on an edge other than as one of its ends.
+    auto inside = [&edges](const SimpleOnEdge& o) { return o.p != edges[o.edge].a && o.p != edges[o.edge].b; };
+    bool any = false;
+    for (const SimpleOnEdge& o : on) {
+        points.push_back(o.p);
+        onEdge.emplace_back(o.p, o.edge);
+        any = any || inside(o);
+    }
+    if (!any) return;
+    std::sort(onEdge.begin(), onEdge.end());
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::sort(points.begin(), points.end(), [](const RI_SimpleVert* p, const RI_SimpleVert* q) { return p->x < q->x; });
+    const std::size_t count = on.size();
+    for (std::size_t k = 1; k < count; ++k) {
+        if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p || !(inside(on[k]) || inside(on[k - 1]))) continue;
+        const std::size_t i = on[k].edge;
+        const SimpleEdge& e = edges[i];
+        const RI_SimpleVert* p = on[k - 1].p;
+        const RI_SimpleVert* q = on[k].p;
+        const double minx = std::min(p->x, q->x);
+        const double maxx = std::max(p->x, q->x);
+        const double miny = std::min(p->y, q->y);
+        const double maxy = std::max(p->y, q->y);
+        auto it = std::lower_bound(points.begin(), points.end(), minx,
+                                   [](const RI_SimpleVert* v, double x) { return v->x < x; });
+        for (; it != points.end() && (*it)->x <= maxx; ++it) {
+            RI_SimpleVert* r = *it;
+            if (r == p || r == q || r->y < miny || maxy < r->y) continue;
+            const double side = simpleOrient(e.a, e.b, r);
+            const double now = simpleOrient(p, q, r);
+            if (side == 0 || (now > 0 && side > 0) || (now < 0 && side < 0)) continue;
+            if (std::binary_search(onEdge.begin(), onEdge.end(),
+                                   std::make_pair(static_cast<const RI_SimpleVert*>(r), i)))
+                continue;
+            on.push_back({i, simpleAlong(e, r), r});
+            r->forced = true;
+        }
+    }
+    if (on.size() != count) sortAlongEdges();
+}
+
+// The edge pieces between neighbouring points along each edge, counted:
+// those the ring runs along an odd number of times link their points and
+// make the outline.
+void keepOddPieces() {
+    std::vector<SimpleOnEdge>& on = simpleOnEdges();
+    static std::vector<std::pair<int32_t, int32_t>> pieces;
+    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> ends;
+    pieces.clear();
+    ends.clear();
     for (std::size_t k = 1; k < on.size(); ++k) {
         if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p) continue;
         RI_SimpleVert* p = on[k - 1].p;
@@ -499,6 +558,8 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     ringEdges(poly);
     cutAtCrossings();
     mergeNearPoints();
+    sortAlongEdges();
+    cutWhereCrossingsTurnSides();
     keepOddPieces();
 
     core::Ref<util::RIList_RI_GeomVert> rets(given);

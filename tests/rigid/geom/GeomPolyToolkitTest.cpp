@@ -314,6 +314,28 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
          {1, 2},
          {2, -1},
          {0, -1}},
+        // A crossing point a hair off a long edge, on the far side of a
+        // vertex within rounding of that edge: where the crossings of edges
+        // that meet near one point merge into one, and where they round onto
+        // one.
+        {{101.50000044311524, 2},
+         {-48.499999556884767, -1},
+         {-75.499999556884759, 53},
+         {199.50000044311523, 8},
+         {199.50000044311523, 8},
+         {-98.999999556884759, -1},
+         {0.50000044311523439, 2},
+         {-100.49999955688476, 2},
+         {-99.499999556884759, 0}},
+        {{301.4954228063965, 6},
+         {-48.499236617431642, -1},
+         {-75.499236617431634, 53},
+         {199.49694868530273, 8},
+         {199.49694868530273, 8},
+         {-98.998473677978509, -1},
+         {0.50000044311523439, 2},
+         {-100.49847367797851, 2},
+         {-99.498473677978509, 0}},
     };
     std::mt19937 rng(56);
     for (int round = 0; round < 300; ++round) {
@@ -393,7 +415,7 @@ TEST_F(GeomPolyToolkitTest, AHoleThatFindsNoCutIsToldOnTheTrace) {
             simple = simple && piece->isSimple();
             sum += piece->area();
         }
-        // The first ring gives a piece that is not simple.
+        // Simple pieces that cover what the ring encloses need no word.
         if (simple && std::fabs(sum - enclosed) <= 1e-9 * (1 + enclosed)) continue;
         EXPECT_EQ(lines.size(), 1u) << p->toString();
         for (const std::string& line : lines)
