@@ -493,14 +493,7 @@ TEST_F(PlayStateFlowTest, TheArenaPutBackUnderTheResultsShowsThePixelsOfTheArena
     auto render = [&](bool marked, int32_t scale) {
         match->backdropMark->set_visible(marked);
         orbscene::drawState(*match);
-        auto display = core::make<platform::display::Sprite>();
-        for (const auto& camera : orb::OrbG::cameras->list)
-            if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
-        auto frame = core::make<platform::display::BitmapData>(640 * scale, 360 * scale, false, 0xFF000000);
-        platform::display::Renderer::renderObject(*frame, *display, platform::geom::Matrix(scale, 0, 0, scale, 0, 0),
-                                                  nullptr, platform::display::BlendMode::NORMAL, nullptr, false);
-        display->removeChildren();
-        return frame;
+        return orbscene::renderCameras(640 * scale, 360 * scale, scale, true);
     };
     const double end = world.now();
     auto compare = [&](int32_t scale) {

@@ -127,15 +127,16 @@ inline void drawState(orb::OrbState& state) {
 }
 
 // What the cameras show, as the game's display would: every listed camera's
-// display sprite, in list order, rendered into a transparent bitmap of
-// width x height display pixels.
-inline core::Ref<BitmapData> renderCameras(int32_t width, int32_t height) {
+// display sprite, in list order, rendered at `scale` into a bitmap of
+// width x height display pixels, transparent or (onBlack) opaque black.
+inline core::Ref<BitmapData> renderCameras(int32_t width, int32_t height, int32_t scale = 1, bool onBlack = false) {
     auto display = core::make<platform::display::Sprite>();
     for (const auto& camera : orb::OrbG::cameras->list)
         if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
-    auto frame = core::make<BitmapData>(width, height, true, 0x00000000);
-    platform::display::Renderer::renderObject(*frame, *display, platform::geom::Matrix(), nullptr,
-                                              platform::display::BlendMode::NORMAL, nullptr, false);
+    auto frame = onBlack ? core::make<BitmapData>(width, height, false, 0xFF000000)
+                         : core::make<BitmapData>(width, height, true, 0x00000000);
+    platform::display::Renderer::renderObject(*frame, *display, platform::geom::Matrix(scale, 0, 0, scale, 0, 0),
+                                              nullptr, platform::display::BlendMode::NORMAL, nullptr, false);
     // The display sprites go back to no parent, as the cameras keep them.
     display->removeChildren();
     return frame;

@@ -479,16 +479,7 @@ TEST_F(ScoresMultiTest, NothingOfTheRowsRunsOnOnceTheMatchHasGone) {
 TEST_F(ScoresMultiTest, MarksDrawnAsOnePictureShowTheSamePixelsAsOneByOne) {
     using states::menuSubStates::KillMarks;
     orb::OrbState& state = *results.arena.world.state;
-    auto render = [](int32_t scale) {
-        auto display = core::make<platform::display::Sprite>();
-        for (const auto& camera : orb::OrbG::cameras->list)
-            if (camera && camera->flashSprite) display->addChild(camera->flashSprite);
-        auto frame = core::make<platform::display::BitmapData>(640 * scale, 360 * scale, false, 0xFF000000);
-        platform::display::Renderer::renderObject(*frame, *display, platform::geom::Matrix(scale, 0, 0, scale, 0, 0),
-                                                  nullptr, platform::display::BlendMode::NORMAL, nullptr, false);
-        display->removeChildren();
-        return frame;
-    };
+    auto render = [](int32_t scale) { return orbscene::renderCameras(640 * scale, 360 * scale, scale, true); };
     int32_t drawnAsOne = 0, drawnOneByOne = 0;
     // Both ways on the same frame; answers how many rows drew one picture.
     auto compare = [&](int32_t scale) {
