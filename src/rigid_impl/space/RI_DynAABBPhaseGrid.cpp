@@ -65,9 +65,9 @@ struct RI_DynAABBPhase::GridFrame {
     }
 };
 
-// The leaves' boxes (the lines a walk reads) and places in the searches (on
-// the line of the walk number the leaves were just given) go to the
-// scratch; the grid is framed over the boxes' union with cells of about
+// The leaves' boxes (the lines a walk reads), places in the searches and
+// classes (on the line of the walk number the leaves were just given) go
+// to the scratch; the grid is framed over the boxes' union with cells of about
 // their mean side. False when the boxes would make a poor grid.
 bool RI_DynAABBPhase::gridGatherAndFrame(size_t count, GridFrame& grid) {
     const size_t dynamicCount = dtreeLeaves.size();
@@ -75,9 +75,11 @@ bool RI_DynAABBPhase::gridGatherAndFrame(size_t count, GridFrame& grid) {
     if (gridBoxes.size() < count) gridBoxes.resize(gridRoom(gridBoxes, count));
     if (gridGroups.size() < count) gridGroups.resize(gridRoom(gridGroups, count));
     if (gridOrders.size() < count) gridOrders.resize(gridRoom(gridOrders, count));
+    if (gridClasses.size() < count) gridClasses.resize(gridRoom(gridClasses, count));
     RI_AABBNode** leaves = gridLeaves.data();
     Bounds* boxes = gridBoxes.data();
     uint32_t* orders = gridOrders.data();
+    LeafClass* classes = gridClasses.data();
 
     // The boxes' union and the sum of their widths and heights.
     Lanes negLow = {-HUGE_VAL, -HUGE_VAL};
@@ -89,6 +91,7 @@ bool RI_DynAABBPhase::gridGatherAndFrame(size_t count, GridFrame& grid) {
         leaves[i] = leaf;
         boxes[i] = box;
         orders[i] = leaf->searchOrder;
+        classes[i] = {leaf->senseWords, leaf->partnerFlags};
         negLow = Bounds::greater(negLow, box.negMin);
         high = Bounds::greater(high, box.max);
         extents += box.max + box.negMin;
@@ -248,11 +251,12 @@ size_t RI_DynAABBPhase::gridTestPairs(const GridFrame& grid, size_t tests) {
     return foundCount;
 }
 
-// Each find goes to whichever of its leaves searches first, as the
-// descent's do in searchAll; answers how many went.
+// Each find of two leaves that may pair goes to whichever of them searches
+// first, as the descent's do in searchAll; answers how many went.
 size_t RI_DynAABBPhase::gridOwnFinds(size_t foundCount) {
     const PlacePair* pairs = gridFound.data();
     const uint32_t* orders = gridOrders.data();
+    const LeafClass* classes = gridClasses.data();
     RI_AABBNode* const* leaves = gridLeaves.data();
     found.resize(foundCount);
     Found* owned = found.data();
@@ -264,6 +268,9 @@ size_t RI_DynAABBPhase::gridOwnFinds(size_t foundCount) {
         const uint32_t ob = orders[p.b];
         const Found f = oa < ob ? Found{oa, leaves[p.b]} : Found{ob, leaves[p.a]};
         if (f.order == RI_AABBNode::kNoSearchOrder) continue;
+        const LeafClass ca = classes[p.a];
+        const LeafClass cb = classes[p.b];
+        if (!RI_AABBNode::mayPair(ca.flags, ca.words, cb.flags, cb.words)) continue;
         owned[ownedCount++] = f;
         ++runs[f.order + 2];
     }

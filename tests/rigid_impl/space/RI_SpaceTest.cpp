@@ -656,6 +656,35 @@ TEST_F(RI_SpaceTest, TheGridFindsThePairsTheDescentFinds) {
     EXPECT_EQ(broadphaseOf(descent).gridPasses, 0u);
 }
 
+// A search turns away the leaves its leaf can never pair with, but not a
+// partner it already has a pair with: a kinematic sensor's pair with a post
+// falls asleep with it, then the sensor stops sensing (which wakes it), and
+// its search must still wake the pair, as every search wakes the sleeping
+// pairs it meets, whether the pass searches leaf by leaf or all at once
+// through the grid.
+TEST_F(RI_SpaceTest, ASearchStillWakesAPairWhoseShapesStoppedSensingEachOther) {
+    for (const bool allAtOnce : {false, true}) {
+        auto world = core::make<rigid::space::Space>();
+        rigid_impl::space::RI_DynAABBPhase& phase = *world->ri_inner->bphase->dynab;
+        phase.searchAllShare = allAtOnce ? size_t{1} << 20 : 0;
+        phase.noPruneShare = 0;
+        auto sensing = boxPolygon(1, 1);
+        sensing->set_sensorEnabled(true);
+        auto sensor = bodyWith(sensing, 0, 0, BodyType::get_KINEMATIC());
+        auto post = bodyWith(boxPolygon(1, 1), 0.5, 0, BodyType::get_STATIC());
+        world->get_bodies()->push(sensor);
+        world->get_bodies()->push(post);
+        for (int i = 0; i < 4; ++i) world->step(1.0 / 60);
+        ASSERT_TRUE(sensor->get_isSleeping()) << "all at once " << allAtOnce;
+        ASSERT_EQ(pairsOf(sensor), 1);
+        ASSERT_FALSE(phase.pairs) << "the pair sleeps";
+        sensing->set_sensorEnabled(false);
+        world->step(1.0 / 60);
+        EXPECT_TRUE(phase.pairs) << "the search woke the pair; all at once " << allAtOnce;
+        EXPECT_EQ(phase.gridPasses > 0, allAtOnce);
+    }
+}
+
 TEST_F(RI_SpaceTest, UnionByRankWithFullPathCompression) {
     RI_Component c[4];
     RI_Component::unite(&c[0], &c[1]);
