@@ -276,13 +276,16 @@ private:
     static constexpr size_t kGridCellsFew = 64;
     static constexpr size_t kGridPlacesPerLeaf = 6;
     static constexpr size_t kGridTestsPerLeaf = 12;
+    // A cell lists its leaves in this many groups (RI_DynAABBPhaseGrid.cpp).
+    static constexpr uint32_t kGridGroupsPerCell = 8;
     // The grid's scratch: the leaves of both trees, a copy of each one's
     // box, its place in the pass's searches and what says whether it may
-    // pair (read once here rather than at each pair), the groups of the (at most) four cells its box covers when
-    // it covers at most two by two; each group's first place in
-    // `groupLeaves` (a cell's four groups in turn, with one more group for
-    // the cells a box does not cover), which lists each group's leaves by
-    // their places among the leaves; the pairs found, as two such places.
+    // pair (read once here rather than at each pair), the groups of the (at
+    // most) four cells its box covers when it covers at most two by two;
+    // each group's first place in `groupLeaves` (a cell's groups in turn,
+    // with one more group for the cells a box does not cover), which lists
+    // each group's leaves by their places among the leaves; the pairs found,
+    // as two such places.
     struct LeafGroups {
         uint32_t group[4];
     };

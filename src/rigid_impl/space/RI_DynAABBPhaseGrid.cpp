@@ -2,12 +2,19 @@
 // leaves whose boxes meet are found by laying a grid of square cells over
 // all the leaves' boxes instead of descending the trees against themselves.
 // A leaf is listed in every cell its box covers, and two leaves are tested
-// only where they share a cell. The finds are the descent's, each pair once;
-// searchAll then puts them in the order the walks would make them, so which
-// way found them changes nothing after.
+// only where they share a cell. The finds are the descent's, each pair once,
+// but for pairs that can never interact; searchAll then puts them in the
+// order the walks would make them, so which way found them changes nothing
+// after.
+//
+// The leaves of the most common class (RI_AABBNode::mayPair) are "quiet"
+// when two leaves of that class can never pair (a crowd of shots that sense
+// only their targets, say): two quiet leaves are never tested, so a crowd
+// of them costs the tests of their few partners only.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "rigid_impl/space/RI_AABBNode.h"
@@ -32,12 +39,23 @@ size_t gridRoom(const std::vector<T>& v, size_t needed) noexcept {
 // size, and few cells under each box.
 constexpr double kCellPerMeanSide = 1.2;
 
-// Each cell lists its leaves in four groups, by whether the cell lies in
-// the first column and in the first row of the leaf's box: both (the box's
-// first cell), the first row only, the first column only, neither.
-constexpr uint32_t kGroups = 4;
+// Each cell lists its leaves in groups, by whether the cell lies in the
+// first column and in the first row of the leaf's box (its position: both
+// for the box's first cell, the first row only, the first column only,
+// neither) and by whether the leaf is quiet. Two leaves whose boxes meet
+// are tested in the one cell they share where one has its first column and
+// one its first row, which is where their positions have no "not first"
+// in common. The loud groups lie in the order that makes each group's
+// partners one run: not first row, first cell, not first column, neither
+// (`kSlot`); the quiet groups follow in the order of positions
+// (RI_DynAABBPhase::kGridGroupsPerCell in all).
 constexpr uint32_t kNotFirstColumn = 1;
 constexpr uint32_t kNotFirstRow = 2;
+constexpr uint32_t kSlot[2][4] = {{1, 2, 0, 3}, {4, 5, 6, 7}};
+
+uint32_t position(uint32_t x, uint32_t y, uint32_t x0, uint32_t y0) noexcept {
+    return (x == x0 ? 0 : kNotFirstColumn) + (y == y0 ? 0 : kNotFirstRow);
+}
 
 }  // namespace
 
@@ -57,18 +75,29 @@ struct RI_DynAABBPhase::GridFrame {
     // so that every box over at most two by two cells counts four places
     // without a branch.
     uint32_t none = 0;
+    static_assert(kGridGroupsPerCell == std::size(kSlot) * std::size(kSlot[0]), "four positions, loud and quiet");
+    // The class of the quiet leaves, when there are any.
+    bool anyQuiet = false;
+    LeafClass quiet{};
 
     uint32_t column(double x) const { return std::min(static_cast<uint32_t>((x - minX) * perSide), columns - 1); }
     uint32_t row(double y) const { return std::min(static_cast<uint32_t>((y - minY) * perSide), rows - 1); }
-    uint32_t group(uint32_t x, uint32_t y, uint32_t x0, uint32_t y0) const {
-        return kGroups * (y * columns + x) + (x == x0 ? 0 : kNotFirstColumn) + (y == y0 ? 0 : kNotFirstRow);
+    static bool sameClass(const LeafClass& a, const LeafClass& b) noexcept {
+        return a.flags == b.flags && a.words.group == b.words.group && a.words.mask == b.words.mask;
+    }
+    bool isQuiet(const LeafClass& c) const noexcept { return anyQuiet && sameClass(c, quiet); }
+    uint32_t group(uint32_t x, uint32_t y, uint32_t x0, uint32_t y0, bool quietLeaf) const {
+        return kGridGroupsPerCell * (y * columns + x) + kSlot[quietLeaf][position(x, y, x0, y0)];
     }
 };
 
 // The leaves' boxes (the lines a walk reads), places in the searches and
 // classes (on the line of the walk number the leaves were just given) go
 // to the scratch; the grid is framed over the boxes' union with cells of about
-// their mean side. False when the boxes would make a poor grid.
+// their mean side, and the class that holds a majority of the leaves, if
+// one does, found by a vote in the same loop (which may find another class
+// when none does), is quiet when two of its leaves can never pair. False when
+// the boxes would make a poor grid.
 bool RI_DynAABBPhase::gridGatherAndFrame(size_t count, GridFrame& grid) {
     const size_t dynamicCount = dtreeLeaves.size();
     if (gridLeaves.size() < count) gridLeaves.resize(gridRoom(gridLeaves, count));
@@ -85,13 +114,22 @@ bool RI_DynAABBPhase::gridGatherAndFrame(size_t count, GridFrame& grid) {
     Lanes negLow = {-HUGE_VAL, -HUGE_VAL};
     Lanes high = {-HUGE_VAL, -HUGE_VAL};
     Lanes extents = {0, 0};
+    LeafClass candidate{};
+    size_t votes = 0;
     for (size_t i = 0; i < count; ++i) {
         RI_AABBNode* leaf = i < dynamicCount ? dtreeLeaves[i] : streeLeaves[i - dynamicCount];
         const Bounds box = leaf->box;
         leaves[i] = leaf;
         boxes[i] = box;
         orders[i] = leaf->searchOrder;
-        classes[i] = {leaf->senseWords, leaf->partnerFlags};
+        const LeafClass leafClass{leaf->senseWords, leaf->partnerFlags};
+        classes[i] = leafClass;
+        if (votes == 0) {
+            candidate = leafClass;
+            votes = 1;
+        } else {
+            votes += GridFrame::sameClass(leafClass, candidate) ? 1 : -1;
+        }
         negLow = Bounds::greater(negLow, box.negMin);
         high = Bounds::greater(high, box.max);
         extents += box.max + box.negMin;
@@ -121,7 +159,9 @@ bool RI_DynAABBPhase::gridGatherAndFrame(size_t count, GridFrame& grid) {
     grid.perSide = perSide;
     grid.columns = static_cast<uint32_t>(columnsAcross);
     grid.rows = static_cast<uint32_t>(rowsAcross);
-    grid.none = kGroups * grid.columns * grid.rows;
+    grid.none = kGridGroupsPerCell * grid.columns * grid.rows;
+    grid.anyQuiet = !RI_AABBNode::mayPair(candidate.flags, candidate.words, candidate.flags, candidate.words);
+    grid.quiet = candidate;
     return true;
 }
 
@@ -130,6 +170,7 @@ bool RI_DynAABBPhase::gridGatherAndFrame(size_t count, GridFrame& grid) {
 // leaves in cells.
 size_t RI_DynAABBPhase::gridCountPlaces(size_t count, const GridFrame& grid) {
     const Bounds* boxes = gridBoxes.data();
+    const LeafClass* classes = gridClasses.data();
     LeafGroups* leafGroups = gridGroups.data();
     const uint32_t none = grid.none;
     const uint32_t columns = grid.columns;
@@ -143,23 +184,25 @@ size_t RI_DynAABBPhase::gridCountPlaces(size_t count, const GridFrame& grid) {
         const uint32_t y0 = grid.row(box.miny());
         const uint32_t x1 = grid.column(box.maxx());
         const uint32_t y1 = grid.row(box.maxy());
+        const bool quietLeaf = grid.isQuiet(classes[i]);
         if (x1 - x0 <= 1 && y1 - y0 <= 1) {
-            const uint32_t first = grid.group(x0, y0, x0, y0);
-            const uint32_t down = kGroups * columns;
+            const uint32_t* slot = kSlot[quietLeaf];
+            const uint32_t cell = kGridGroupsPerCell * (y0 * columns + x0);
+            const uint32_t down = kGridGroupsPerCell * columns;
             const bool wide = x1 > x0;
             const bool tall = y1 > y0;
             const bool both = wide & tall;
-            const LeafGroups g{{first, wide ? first + kGroups + kNotFirstColumn : none,
-                                tall ? first + down + kNotFirstRow : none,
-                                both ? first + down + kGroups + kNotFirstColumn + kNotFirstRow : none}};
+            const LeafGroups g{{cell + slot[0], wide ? cell + kGridGroupsPerCell + slot[kNotFirstColumn] : none,
+                                tall ? cell + down + slot[kNotFirstRow] : none,
+                                both ? cell + down + kGridGroupsPerCell + slot[kNotFirstColumn + kNotFirstRow] : none}};
             leafGroups[i] = g;
             for (uint32_t k : g.group) ++start[k];
-            places += kGroups;
+            places += std::size(g.group);
         } else {
             // Counted again as it is listed below.
             leafGroups[i].group[0] = none;
             for (uint32_t y = y0; y <= y1; ++y)
-                for (uint32_t x = x0; x <= x1; ++x) ++start[grid.group(x, y, x0, y0)];
+                for (uint32_t x = x0; x <= x1; ++x) ++start[grid.group(x, y, x0, y0, quietLeaf)];
             places += static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
         }
     }
@@ -169,27 +212,33 @@ size_t RI_DynAABBPhase::gridCountPlaces(size_t count, const GridFrame& grid) {
 // Two leaves whose boxes meet share every cell over the corner of their
 // overlap nearest the grid's origin, and that is the one cell they share
 // where one of them has its first column and one its first row: the pair is
-// tested there only, as a leaf of the cell's first group with any listed
-// after it, or a leaf of the second with one of the third. Turns each
-// group's count into its end and answers the tests to make.
+// tested there only, unless both leaves are quiet. In a cell's groups'
+// order (kSlot) a leaf of the loud "not first row" group is tested against
+// the first cells and "not first column" groups after it, a loud first
+// cell against the loud ones listed after it, and a quiet leaf against the
+// loud groups its position allows (all of them from its first cell, the
+// "not first row" and first cells from its "not first column", the first
+// cells and "not first column" from its "not first row", the first cells
+// from neither). Turns each group's count into its end and answers the
+// tests to make.
 size_t RI_DynAABBPhase::gridPlanTests(const GridFrame& grid) {
     uint32_t* start = groupStart.data();
     const uint32_t none = grid.none;
     size_t tests = 0;
     uint32_t end = 0;
-    for (uint32_t c = 0; c < none; c += kGroups) {
-        const uint32_t firsts = start[c];
-        const uint32_t rowFirsts = start[c + 1];
-        const uint32_t columnFirsts = start[c + 2];
-        const uint32_t others = start[c + 3];
-        tests += size_t{firsts} * (firsts - 1) / 2 + size_t{firsts} * (rowFirsts + columnFirsts + others) +
-                 size_t{rowFirsts} * columnFirsts;
+    for (uint32_t c = 0; c < none; c += kGridGroupsPerCell) {
+        const size_t notFirstRow = start[c];
+        const size_t firsts = start[c + 1];
+        const size_t notFirstColumn = start[c + 2];
+        const size_t neither = start[c + 3];
+        const size_t loud = notFirstRow + firsts + notFirstColumn + neither;
+        tests += notFirstRow * (firsts + notFirstColumn) + firsts * (firsts - 1) / 2 +
+                 firsts * (notFirstColumn + neither) + size_t{start[c + 4]} * loud +
+                 size_t{start[c + 5]} * (notFirstRow + firsts) + size_t{start[c + 6]} * (firsts + notFirstColumn) +
+                 size_t{start[c + 7]} * firsts;
         // Each count becomes its group's end; the leaves then go in from the
         // end back, which leaves each group's start in its place.
-        start[c] = end += firsts;
-        start[c + 1] = end += rowFirsts;
-        start[c + 2] = end += columnFirsts;
-        start[c + 3] = end += others;
+        for (uint32_t k = c; k < c + kGridGroupsPerCell; ++k) start[k] = end += start[k];
     }
     start[none] = end += start[none];
     start[none + 1] = end;
@@ -200,6 +249,7 @@ size_t RI_DynAABBPhase::gridPlanTests(const GridFrame& grid) {
 // from each group's end back to its start.
 void RI_DynAABBPhase::gridListLeaves(size_t count, const GridFrame& grid, size_t places) {
     const Bounds* boxes = gridBoxes.data();
+    const LeafClass* classes = gridClasses.data();
     const LeafGroups* leafGroups = gridGroups.data();
     uint32_t* start = groupStart.data();
     const uint32_t none = grid.none;
@@ -216,8 +266,9 @@ void RI_DynAABBPhase::gridListLeaves(size_t count, const GridFrame& grid, size_t
             const uint32_t y0 = grid.row(box.miny());
             const uint32_t x1 = grid.column(box.maxx());
             const uint32_t y1 = grid.row(box.maxy());
+            const bool quietLeaf = grid.isQuiet(classes[i]);
             for (uint32_t y = y0; y <= y1; ++y)
-                for (uint32_t x = x0; x <= x1; ++x) listed[--start[grid.group(x, y, x0, y0)]] = place;
+                for (uint32_t x = x0; x <= x1; ++x) listed[--start[grid.group(x, y, x0, y0, quietLeaf)]] = place;
         }
     }
 }
@@ -243,10 +294,17 @@ size_t RI_DynAABBPhase::gridTestPairs(const GridFrame& grid, size_t tests) {
             foundCount += probe.meets(boxes[lb]);
         }
     };
-    for (uint32_t c = 0; c < none; c += kGroups) {
+    // Group k of a cell is [g[k], g[k + 1]): the loud "not first row",
+    // first cells, "not first column" and neither, then the quiet first
+    // cells, "not first column", "not first row" and neither.
+    for (uint32_t c = 0; c < none; c += kGridGroupsPerCell) {
         const uint32_t* g = start + c;
-        for (uint32_t a = g[0]; a < g[1]; ++a) testFrom(a, a + 1, g[kGroups]);
-        for (uint32_t a = g[1]; a < g[2]; ++a) testFrom(a, g[2], g[3]);
+        for (uint32_t a = g[0]; a < g[1]; ++a) testFrom(a, g[1], g[3]);
+        for (uint32_t a = g[1]; a < g[2]; ++a) testFrom(a, a + 1, g[4]);
+        for (uint32_t a = g[4]; a < g[5]; ++a) testFrom(a, g[0], g[4]);
+        for (uint32_t a = g[5]; a < g[6]; ++a) testFrom(a, g[0], g[2]);
+        for (uint32_t a = g[6]; a < g[7]; ++a) testFrom(a, g[1], g[3]);
+        for (uint32_t a = g[7]; a < g[8]; ++a) testFrom(a, g[1], g[2]);
     }
     return foundCount;
 }
