@@ -184,12 +184,14 @@ void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
         for (std::vector<RI_AABBNode*>* v : {&dtreeLeaves, &streeLeaves, &gridLeaves}) v->reserve(2 * leafCount);
         gridBoxes.reserve(2 * leafCount);
         gridGroups.reserve(2 * leafCount);
-        // The groups of each cell, and one group of the cells no box covers.
-        groupStart.reserve(kGridGroupsPerCell * (2 * kGridCellsPerLeaf * leafCount + kGridCellsFew) + 2);
+        // The groups of each cell, one group of the cells no box covers and
+        // a cell's worth of empty ones.
+        groupStart.reserve(kGridGroupsPerCell * (2 * kGridCellsPerLeaf * leafCount + kGridCellsFew + 1) + 2);
         groupLeaves.reserve(2 * kGridPlacesPerLeaf * leafCount);
         gridFound.reserve(2 * kGridTestsPerLeaf * leafCount + 1);
         gridOrders.reserve(2 * leafCount);
         gridClasses.reserve(2 * leafCount);
+        gridQuiet.reserve(2 * leafCount);
         rebuildScratch.reserve(leafCount);
         internals.reserve(2 * leafCount);
         runStart.reserve(2 * leafCount + 1);

@@ -224,9 +224,10 @@ private:
     // over the grid's frame: its origin, cells to a unit and size.
     struct GridFrame;
     bool gridGatherAndFrame(size_t count, GridFrame& grid);
-    size_t gridCountPlaces(size_t count, const GridFrame& grid);
+    size_t gridCountPlaces(size_t count, GridFrame& grid);
     size_t gridPlanTests(const GridFrame& grid);
-    void gridListLeaves(size_t count, const GridFrame& grid, size_t places);
+    void gridListLeaves(size_t count, const GridFrame& grid);
+    size_t gridQuietTests(const GridFrame& grid) const;
     size_t gridTestPairs(const GridFrame& grid, size_t tests);
     size_t gridOwnFinds(size_t foundCount);
     // searchAll's descent: puts the pairs of leaves it finds at the front of
@@ -277,21 +278,26 @@ private:
     static constexpr size_t kGridPlacesPerLeaf = 6;
     static constexpr size_t kGridTestsPerLeaf = 12;
     // A cell lists its leaves in this many groups (RI_DynAABBPhaseGrid.cpp).
-    static constexpr uint32_t kGridGroupsPerCell = 8;
+    static constexpr uint32_t kGridGroupsPerCell = 4;
     // The grid's scratch: the leaves of both trees, a copy of each one's
     // box, its place in the pass's searches and what says whether it may
     // pair (read once here rather than at each pair), the groups of the (at
     // most) four cells its box covers when it covers at most two by two;
     // each group's first place in `groupLeaves` (a cell's groups in turn,
     // with one more group for the cells a box does not cover), which lists
-    // each group's leaves by their places among the leaves; the pairs found,
-    // as two such places.
+    // each group's leaves by their places among the leaves; the quiet leaves,
+    // which no cell lists, by place with the groups of the (at most) four
+    // cells their boxes cover; the pairs found, as two places.
     struct LeafGroups {
         uint32_t group[4];
     };
     struct PlacePair {
         uint32_t a;
         uint32_t b;
+    };
+    struct QuietLeaf {
+        uint32_t place;
+        uint32_t cells[4];
     };
     struct LeafClass {
         RI_AABBNode::SenseWords words;
@@ -301,6 +307,7 @@ private:
     std::vector<RI_AABBNode::Bounds> gridBoxes;
     std::vector<uint32_t> gridOrders;
     std::vector<LeafClass> gridClasses;
+    std::vector<QuietLeaf> gridQuiet;
     std::vector<LeafGroups> gridGroups;
     std::vector<uint32_t> groupStart;
     std::vector<uint32_t> groupLeaves;

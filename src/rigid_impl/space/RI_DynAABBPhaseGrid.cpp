@@ -9,8 +9,10 @@
 //
 // The leaves of the most common class (RI_AABBNode::mayPair) are "quiet"
 // when two leaves of that class can never pair (a crowd of shots that sense
-// only their targets, say): two quiet leaves are never tested, so a crowd
-// of them costs the tests of their few partners only.
+// only their targets, say): only the other ("loud") leaves are listed in
+// the cells, and each quiet leaf is tested against the loud leaves listed
+// in its cells, so a crowd of quiet leaves costs the tests of their few
+// partners only.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -39,22 +41,52 @@ size_t gridRoom(const std::vector<T>& v, size_t needed) noexcept {
 // size, and few cells under each box.
 constexpr double kCellPerMeanSide = 1.2;
 
-// Each cell lists its leaves in groups, by whether the cell lies in the
-// first column and in the first row of the leaf's box (its position: both
-// for the box's first cell, the first row only, the first column only,
-// neither) and by whether the leaf is quiet. Two leaves whose boxes meet
-// are tested in the one cell they share where one has its first column and
-// one its first row, which is where their positions have no "not first"
-// in common. The loud groups lie in the order that makes each group's
-// partners one run: not first row, first cell, not first column, neither
-// (`kSlot`); the quiet groups follow in the order of positions
-// (RI_DynAABBPhase::kGridGroupsPerCell in all).
+// Each cell lists its loud leaves in four groups, by whether the cell lies
+// in the first column and in the first row of the leaf's box (its
+// position: both for the box's first cell, the first row only, the first
+// column only, neither). Two leaves whose boxes meet are tested in the one
+// cell they share where one has its first column and one its first row,
+// which is where their positions have no "not first" in common. The groups
+// lie in the order that makes the partners of each position one run: not
+// first row, first cell, not first column, neither (`kSlot`, by position);
+// a quiet leaf at a position is tested against the groups from
+// `kQuietFrom` up to `kQuietTo`.
+constexpr uint32_t kGroups = 4;
 constexpr uint32_t kNotFirstColumn = 1;
 constexpr uint32_t kNotFirstRow = 2;
-constexpr uint32_t kSlot[2][4] = {{1, 2, 0, 3}, {4, 5, 6, 7}};
+constexpr uint32_t kSlot[4] = {1, 2, 0, 3};
+constexpr uint32_t kQuietFrom[4] = {0, 0, 1, 1};
+constexpr uint32_t kQuietTo[4] = {4, 2, 3, 2};
+// The mark of a quiet leaf in place of its groups.
+constexpr uint32_t kQuietMark = ~uint32_t{0};
 
 uint32_t position(uint32_t x, uint32_t y, uint32_t x0, uint32_t y0) noexcept {
     return (x == x0 ? 0 : kNotFirstColumn) + (y == y0 ? 0 : kNotFirstRow);
+}
+
+// Calls `visit(from, to)` with the run of listed loud leaves the quiet
+// leaf `q` is tested against in each cell its box covers.
+template <class Quiet, class Frame, class Visit>
+void visitQuietRuns(const Quiet& q, const Frame& grid, const uint32_t* start, const Bounds* boxes, Visit visit) {
+    if (q.cells[0] != kQuietMark) {
+        for (uint32_t p = 0; p < 4; ++p) {
+            const uint32_t* g = start + q.cells[p];
+            visit(g[kQuietFrom[p]], g[kQuietTo[p]]);
+        }
+        return;
+    }
+    const Bounds& box = boxes[q.place];
+    const uint32_t x0 = grid.column(box.minx());
+    const uint32_t y0 = grid.row(box.miny());
+    const uint32_t x1 = grid.column(box.maxx());
+    const uint32_t y1 = grid.row(box.maxy());
+    for (uint32_t y = y0; y <= y1; ++y) {
+        for (uint32_t x = x0; x <= x1; ++x) {
+            const uint32_t* g = start + grid.cell(x, y);
+            const uint32_t p = position(x, y, x0, y0);
+            visit(g[kQuietFrom[p]], g[kQuietTo[p]]);
+        }
+    }
 }
 
 }  // namespace
@@ -70,12 +102,15 @@ struct RI_DynAABBPhase::GridFrame {
     double perSide = 0;
     uint32_t columns = 0;
     uint32_t rows = 0;
-    // After every cell's groups, one group that stands for no cell: a box
-    // over fewer than two columns or rows counts there the cells it lacks,
-    // so that every box over at most two by two cells counts four places
-    // without a branch.
+    // After every cell's groups, one group that stands for no cell: a loud
+    // box over fewer than two columns or rows counts there the cells it
+    // lacks, so that every box over at most two by two cells counts four
+    // places without a branch. Empty groups follow, on which a quiet box
+    // over fewer stands for the cells it lacks.
     uint32_t none = 0;
-    static_assert(kGridGroupsPerCell == std::size(kSlot) * std::size(kSlot[0]), "four positions, loud and quiet");
+    // The places of loud leaves in cells.
+    size_t loudPlaces = 0;
+    static_assert(kGroups == kGridGroupsPerCell);
     // The class of the quiet leaves, when there are any.
     bool anyQuiet = false;
     LeafClass quiet{};
@@ -86,8 +121,9 @@ struct RI_DynAABBPhase::GridFrame {
         return a.flags == b.flags && a.words.group == b.words.group && a.words.mask == b.words.mask;
     }
     bool isQuiet(const LeafClass& c) const noexcept { return anyQuiet && sameClass(c, quiet); }
-    uint32_t group(uint32_t x, uint32_t y, uint32_t x0, uint32_t y0, bool quietLeaf) const {
-        return kGridGroupsPerCell * (y * columns + x) + kSlot[quietLeaf][position(x, y, x0, y0)];
+    uint32_t cell(uint32_t x, uint32_t y) const { return kGroups * (y * columns + x); }
+    uint32_t group(uint32_t x, uint32_t y, uint32_t x0, uint32_t y0) const {
+        return cell(x, y) + kSlot[position(x, y, x0, y0)];
     }
 };
 
@@ -159,42 +195,63 @@ bool RI_DynAABBPhase::gridGatherAndFrame(size_t count, GridFrame& grid) {
     grid.perSide = perSide;
     grid.columns = static_cast<uint32_t>(columnsAcross);
     grid.rows = static_cast<uint32_t>(rowsAcross);
-    grid.none = kGridGroupsPerCell * grid.columns * grid.rows;
+    grid.none = kGroups * grid.columns * grid.rows;
     grid.anyQuiet = !RI_AABBNode::mayPair(candidate.flags, candidate.words, candidate.flags, candidate.words);
     grid.quiet = candidate;
     return true;
 }
 
-// Counts the leaves of each cell's groups (in `groupStart`), noting the
-// groups of every box over at most two by two cells; answers the places of
-// leaves in cells.
-size_t RI_DynAABBPhase::gridCountPlaces(size_t count, const GridFrame& grid) {
+// Counts the loud leaves of each cell's groups (in `groupStart`), noting
+// the groups of every loud box over at most two by two cells, and lists the
+// quiet leaves with their cells (`gridQuiet`); answers the places of leaves
+// in cells, quiet ones too, and keeps the loud ones' count in the frame.
+size_t RI_DynAABBPhase::gridCountPlaces(size_t count, GridFrame& grid) {
     const Bounds* boxes = gridBoxes.data();
     const LeafClass* classes = gridClasses.data();
     LeafGroups* leafGroups = gridGroups.data();
     const uint32_t none = grid.none;
     const uint32_t columns = grid.columns;
-    if (groupStart.size() < none + 2) groupStart.resize(gridRoom(groupStart, none + 2));
+    if (groupStart.size() < none + 2 + kGroups) groupStart.resize(gridRoom(groupStart, none + 2 + kGroups));
     uint32_t* start = groupStart.data();
-    std::fill(start, start + none + 2, 0);
+    std::fill(start, start + none + 2 + kGroups, 0);
+    gridQuiet.clear();
     size_t places = 0;
+    size_t quietPlaces = 0;
     for (size_t i = 0; i < count; ++i) {
         const Bounds& box = boxes[i];
         const uint32_t x0 = grid.column(box.minx());
         const uint32_t y0 = grid.row(box.miny());
         const uint32_t x1 = grid.column(box.maxx());
         const uint32_t y1 = grid.row(box.maxy());
-        const bool quietLeaf = grid.isQuiet(classes[i]);
-        if (x1 - x0 <= 1 && y1 - y0 <= 1) {
-            const uint32_t* slot = kSlot[quietLeaf];
-            const uint32_t cell = kGridGroupsPerCell * (y0 * columns + x0);
-            const uint32_t down = kGridGroupsPerCell * columns;
+        const size_t cells = static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
+        if (grid.isQuiet(classes[i])) {
+            leafGroups[i].group[0] = kQuietMark;
+            // A box over at most two by two cells keeps its cells' first
+            // groups in the order of their positions (the empty groups past
+            // the rest for those it lacks); a larger one is marked, and its
+            // cells are found again from its box.
+            if (x1 - x0 <= 1 && y1 - y0 <= 1) {
+                const uint32_t cell = grid.cell(x0, y0);
+                const uint32_t down = kGroups * columns;
+                const uint32_t empty = none + 1;
+                const bool wide = x1 > x0;
+                const bool tall = y1 > y0;
+                gridQuiet.push_back({static_cast<uint32_t>(i),
+                                     {cell, wide ? cell + kGroups : empty, tall ? cell + down : empty,
+                                      wide && tall ? cell + down + kGroups : empty}});
+            } else {
+                gridQuiet.push_back({static_cast<uint32_t>(i), {kQuietMark, 0, 0, 0}});
+            }
+            quietPlaces += cells;
+        } else if (x1 - x0 <= 1 && y1 - y0 <= 1) {
+            const uint32_t cell = grid.cell(x0, y0);
+            const uint32_t down = kGroups * columns;
             const bool wide = x1 > x0;
             const bool tall = y1 > y0;
             const bool both = wide & tall;
-            const LeafGroups g{{cell + slot[0], wide ? cell + kGridGroupsPerCell + slot[kNotFirstColumn] : none,
-                                tall ? cell + down + slot[kNotFirstRow] : none,
-                                both ? cell + down + kGridGroupsPerCell + slot[kNotFirstColumn + kNotFirstRow] : none}};
+            const LeafGroups g{{cell + kSlot[0], wide ? cell + kGroups + kSlot[kNotFirstColumn] : none,
+                                tall ? cell + down + kSlot[kNotFirstRow] : none,
+                                both ? cell + down + kGroups + kSlot[kNotFirstColumn + kNotFirstRow] : none}};
             leafGroups[i] = g;
             for (uint32_t k : g.group) ++start[k];
             places += std::size(g.group);
@@ -202,62 +259,61 @@ size_t RI_DynAABBPhase::gridCountPlaces(size_t count, const GridFrame& grid) {
             // Counted again as it is listed below.
             leafGroups[i].group[0] = none;
             for (uint32_t y = y0; y <= y1; ++y)
-                for (uint32_t x = x0; x <= x1; ++x) ++start[grid.group(x, y, x0, y0, quietLeaf)];
-            places += static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
+                for (uint32_t x = x0; x <= x1; ++x) ++start[grid.group(x, y, x0, y0)];
+            places += cells;
         }
     }
-    return places;
+    grid.loudPlaces = places;
+    return places + quietPlaces;
 }
 
 // Two leaves whose boxes meet share every cell over the corner of their
 // overlap nearest the grid's origin, and that is the one cell they share
 // where one of them has its first column and one its first row: the pair is
 // tested there only, unless both leaves are quiet. In a cell's groups'
-// order (kSlot) a leaf of the loud "not first row" group is tested against
-// the first cells and "not first column" groups after it, a loud first
-// cell against the loud ones listed after it, and a quiet leaf against the
-// loud groups its position allows (all of them from its first cell, the
-// "not first row" and first cells from its "not first column", the first
-// cells and "not first column" from its "not first row", the first cells
-// from neither). Turns each group's count into its end and answers the
-// tests to make.
+// order (kSlot) a leaf of the "not first row" group is tested against the
+// first cells and "not first column" groups, a first cell against those
+// listed after it, and a quiet leaf against the groups its position allows
+// (all of them from its first cell, the "not first row" and first cells
+// from its "not first column", the first cells and "not first column" from
+// its "not first row", the first cells from neither; `gridQuietTests`
+// counts those once the groups are listed). Turns each group's count into
+// its end and answers the tests of the loud leaves.
 size_t RI_DynAABBPhase::gridPlanTests(const GridFrame& grid) {
     uint32_t* start = groupStart.data();
     const uint32_t none = grid.none;
     size_t tests = 0;
     uint32_t end = 0;
-    for (uint32_t c = 0; c < none; c += kGridGroupsPerCell) {
+    for (uint32_t c = 0; c < none; c += kGroups) {
         const size_t notFirstRow = start[c];
         const size_t firsts = start[c + 1];
         const size_t notFirstColumn = start[c + 2];
         const size_t neither = start[c + 3];
-        const size_t loud = notFirstRow + firsts + notFirstColumn + neither;
-        tests += notFirstRow * (firsts + notFirstColumn) + firsts * (firsts - 1) / 2 +
-                 firsts * (notFirstColumn + neither) + size_t{start[c + 4]} * loud +
-                 size_t{start[c + 5]} * (notFirstRow + firsts) + size_t{start[c + 6]} * (firsts + notFirstColumn) +
-                 size_t{start[c + 7]} * firsts;
+        tests +=
+            notFirstRow * (firsts + notFirstColumn) + firsts * (firsts - 1) / 2 + firsts * (notFirstColumn + neither);
         // Each count becomes its group's end; the leaves then go in from the
         // end back, which leaves each group's start in its place.
-        for (uint32_t k = c; k < c + kGridGroupsPerCell; ++k) start[k] = end += start[k];
+        for (uint32_t k = c; k < c + kGroups; ++k) start[k] = end += start[k];
     }
     start[none] = end += start[none];
-    start[none + 1] = end;
+    // The end, and the empty groups a quiet leaf's missing cells stand on.
+    std::fill(start + none + 1, start + none + 2 + kGroups, end);
     return tests;
 }
 
-// Lists every leaf's place in each group it belongs to (`groupLeaves`),
-// from each group's end back to its start.
-void RI_DynAABBPhase::gridListLeaves(size_t count, const GridFrame& grid, size_t places) {
+// Lists every loud leaf's place in each group it belongs to
+// (`groupLeaves`), from each group's end back to its start.
+void RI_DynAABBPhase::gridListLeaves(size_t count, const GridFrame& grid) {
     const Bounds* boxes = gridBoxes.data();
-    const LeafClass* classes = gridClasses.data();
     const LeafGroups* leafGroups = gridGroups.data();
     uint32_t* start = groupStart.data();
     const uint32_t none = grid.none;
-    if (groupLeaves.size() < places) groupLeaves.resize(gridRoom(groupLeaves, places));
+    if (groupLeaves.size() < grid.loudPlaces) groupLeaves.resize(gridRoom(groupLeaves, grid.loudPlaces));
     uint32_t* listed = groupLeaves.data();
     for (size_t i = 0; i < count; ++i) {
         const auto place = static_cast<uint32_t>(i);
         const LeafGroups& g = leafGroups[i];
+        if (g.group[0] == kQuietMark) continue;
         if (g.group[0] != none) {
             for (uint32_t k : g.group) listed[--start[k]] = place;
         } else {
@@ -266,17 +322,17 @@ void RI_DynAABBPhase::gridListLeaves(size_t count, const GridFrame& grid, size_t
             const uint32_t y0 = grid.row(box.miny());
             const uint32_t x1 = grid.column(box.maxx());
             const uint32_t y1 = grid.row(box.maxy());
-            const bool quietLeaf = grid.isQuiet(classes[i]);
             for (uint32_t y = y0; y <= y1; ++y)
-                for (uint32_t x = x0; x <= x1; ++x) listed[--start[grid.group(x, y, x0, y0, quietLeaf)]] = place;
+                for (uint32_t x = x0; x <= x1; ++x) listed[--start[grid.group(x, y, x0, y0)]] = place;
         }
     }
 }
 
-// Tests the pairs each cell's groups make; the pairs whose boxes meet go to
-// `gridFound`, and their count is the answer. Each test writes its pair and
-// then counts it or not, without a branch: which boxes meet follows no
-// pattern a predictor learns.
+// Tests the pairs each cell's groups make, then each quiet leaf against the
+// groups of its cells; the pairs whose boxes meet go to `gridFound`, and
+// their count is the answer. Each test writes its pair and then counts it
+// or not, without a branch: which boxes meet follows no pattern a predictor
+// learns.
 size_t RI_DynAABBPhase::gridTestPairs(const GridFrame& grid, size_t tests) {
     const Bounds* boxes = gridBoxes.data();
     const uint32_t* listed = groupLeaves.data();
@@ -285,8 +341,7 @@ size_t RI_DynAABBPhase::gridTestPairs(const GridFrame& grid, size_t tests) {
     if (gridFound.size() < tests + 1) gridFound.resize(gridRoom(gridFound, tests + 1));
     PlacePair* pairs = gridFound.data();
     size_t foundCount = 0;
-    auto testFrom = [listed, boxes, pairs, &foundCount](uint32_t a, uint32_t from, uint32_t to) {
-        const uint32_t la = listed[a];
+    auto testFrom = [listed, boxes, pairs, &foundCount](uint32_t la, uint32_t from, uint32_t to) {
         const RI_AABBNode::Probe probe(boxes[la]);
         for (uint32_t b = from; b < to; ++b) {
             const uint32_t lb = listed[b];
@@ -294,18 +349,16 @@ size_t RI_DynAABBPhase::gridTestPairs(const GridFrame& grid, size_t tests) {
             foundCount += probe.meets(boxes[lb]);
         }
     };
-    // Group k of a cell is [g[k], g[k + 1]): the loud "not first row",
-    // first cells, "not first column" and neither, then the quiet first
-    // cells, "not first column", "not first row" and neither.
-    for (uint32_t c = 0; c < none; c += kGridGroupsPerCell) {
+    // Group k of a cell is [g[k], g[k + 1]): the "not first row", first
+    // cells, "not first column" and neither.
+    for (uint32_t c = 0; c < none; c += kGroups) {
         const uint32_t* g = start + c;
-        for (uint32_t a = g[0]; a < g[1]; ++a) testFrom(a, g[1], g[3]);
-        for (uint32_t a = g[1]; a < g[2]; ++a) testFrom(a, a + 1, g[4]);
-        for (uint32_t a = g[4]; a < g[5]; ++a) testFrom(a, g[0], g[4]);
-        for (uint32_t a = g[5]; a < g[6]; ++a) testFrom(a, g[0], g[2]);
-        for (uint32_t a = g[6]; a < g[7]; ++a) testFrom(a, g[1], g[3]);
-        for (uint32_t a = g[7]; a < g[8]; ++a) testFrom(a, g[1], g[2]);
+        for (uint32_t a = g[0]; a < g[1]; ++a) testFrom(listed[a], g[1], g[3]);
+        for (uint32_t a = g[1]; a < g[2]; ++a) testFrom(listed[a], a + 1, g[4]);
     }
+    for (const QuietLeaf& q : gridQuiet)
+        visitQuietRuns(q, grid, start, boxes,
+                       [&testFrom, &q](uint32_t from, uint32_t to) { testFrom(q.place, from, to); });
     return foundCount;
 }
 
@@ -335,6 +388,15 @@ size_t RI_DynAABBPhase::gridOwnFinds(size_t foundCount) {
     return ownedCount;
 }
 
+// The tests of the quiet leaves against the listed loud ones.
+size_t RI_DynAABBPhase::gridQuietTests(const GridFrame& grid) const {
+    size_t tests = 0;
+    for (const QuietLeaf& q : gridQuiet)
+        visitQuietRuns(q, grid, groupStart.data(), gridBoxes.data(),
+                       [&tests](uint32_t from, uint32_t to) { tests += to - from; });
+    return tests;
+}
+
 size_t RI_DynAABBPhase::gridFinds() {
     const size_t count = dtreeLeaves.size() + streeLeaves.size();
     // Places among the leaves are 32 bits, with room to spare.
@@ -343,9 +405,11 @@ size_t RI_DynAABBPhase::gridFinds() {
     if (!gridGatherAndFrame(count, grid)) return kNoGrid;
     const size_t places = gridCountPlaces(count, grid);
     if (places > kGridPlacesPerLeaf * count) return kNoGrid;
-    const size_t tests = gridPlanTests(grid);
+    const size_t loudTests = gridPlanTests(grid);
+    if (loudTests > kGridTestsPerLeaf * count) return kNoGrid;
+    gridListLeaves(count, grid);
+    const size_t tests = loudTests + gridQuietTests(grid);
     if (tests > kGridTestsPerLeaf * count) return kNoGrid;
-    gridListLeaves(count, grid, places);
     return gridOwnFinds(gridTestPairs(grid, tests));
 }
 
