@@ -170,6 +170,9 @@ public:
     bool moved = false;
     bool synced = false;
     bool first_sync = false;
+    // See `mayPair`; on the line of the search's scratch below, which the
+    // grid reads of every leaf.
+    uint8_t partnerFlags = kOldPairs;
     // Scratch of the broadphase's pass that searches for every moved leaf
     // at once: the leaf's place in its tree's walk order (the static tree's
     // counted on from where the dynamic tree's cannot reach), and a searching
@@ -179,6 +182,38 @@ public:
     // whether it searches without a read of its mark.
     static constexpr uint32_t kNoSearchOrder = ~uint32_t{0};
     uint32_t searchOrder = kNoSearchOrder;
+
+    // What tells the pair search whether the leaf's shape may ever interact
+    // with another's (`mayPair`), copied from the shape and its body where
+    // the broadphase refreshes the leaf and where the shape's sensing
+    // changes, so that a search turns away a pair that never interacts
+    // from its leaves' lines alone. `partnerFlags` says whether the body is
+    // dynamic (an impulse can move it: any partner may interact), whether
+    // the shape senses, and whether the shape may hold a pair made while the
+    // copy read otherwise (every partner is then met, so that the search
+    // still wakes such a pair); `senseWords` are the shape's sensor group
+    // and mask.
+    static constexpr uint8_t kAnyPartner = 1;
+    static constexpr uint8_t kSensing = 2;
+    static constexpr uint8_t kOldPairs = 4;
+    struct SenseWords {
+        int32_t group = 0;
+        int32_t mask = 0;
+    };
+    SenseWords senseWords;
+    // The pair of two leaves whose flags and words these are may interact:
+    // one body is dynamic, or one shape may hold an older pair, or the
+    // shapes sense each other (one senses, and each one's group is in the
+    // other's mask).
+    static bool mayPair(uint32_t flagsA, SenseWords a, uint32_t flagsB, SenseWords b) noexcept {
+        const uint32_t either = flagsA | flagsB;
+        const bool anyPartner = (either & (kAnyPartner | kOldPairs)) != 0;
+        const bool sense = ((either & kSensing) != 0) & ((a.group & b.mask) != 0) & ((b.group & a.mask) != 0);
+        return anyPartner | sense;
+    }
+    static bool mayPair(const RI_AABBNode& a, const RI_AABBNode& b) noexcept {
+        return mayPair(a.partnerFlags, a.senseWords, b.partnerFlags, b.senseWords);
+    }
 
     // Top of the free list of nodes, shared by every tree; null when empty.
     static inline RI_AABBNode* ri_pool = nullptr;

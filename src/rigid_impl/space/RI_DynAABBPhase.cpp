@@ -184,11 +184,14 @@ void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
         for (std::vector<RI_AABBNode*>* v : {&dtreeLeaves, &streeLeaves, &gridLeaves}) v->reserve(2 * leafCount);
         gridBoxes.reserve(2 * leafCount);
         gridGroups.reserve(2 * leafCount);
-        // Four groups to a cell, and one group of the cells no box covers.
-        groupStart.reserve(4 * (2 * kGridCellsPerLeaf * leafCount + kGridCellsFew) + 2);
+        // The groups of each cell, one group of the cells no box covers and
+        // a cell's worth of empty ones.
+        groupStart.reserve(kGridGroupsPerCell * (2 * kGridCellsPerLeaf * leafCount + kGridCellsFew + 1) + 2);
         groupLeaves.reserve(2 * kGridPlacesPerLeaf * leafCount);
         gridFound.reserve(2 * kGridTestsPerLeaf * leafCount + 1);
         gridOrders.reserve(2 * leafCount);
+        gridClasses.reserve(2 * leafCount);
+        gridQuiet.reserve(2 * leafCount);
         rebuildScratch.reserve(leafCount);
         internals.reserve(2 * leafCount);
         runStart.reserve(2 * leafCount + 1);
@@ -206,6 +209,8 @@ void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
     }
     RI_AABBNode* node = RI_AABBNode::take();
     node->moved = false;
+    // Every partner met until the first refresh reads the shape's class.
+    node->partnerFlags = RI_AABBNode::kOldPairs;
     node->shape = shape;
     shape->node = node;
     node->synced = true;
@@ -277,7 +282,10 @@ void RI_DynAABBPhase::sync_(shape::RI_Shape* shape) { sync(shape); }
 
 void RI_DynAABBPhase::searchAgain(shape::RI_Shape* shape) {
     RI_AABBNode* n = shape->node;
-    if (!n || n->synced || n->moved) return;
+    if (!n) return;
+    // A leaf refreshed before the change searches with the class taken here.
+    takePartnerClass(n);
+    if (n->synced || n->moved) return;
     n->moved = true;
     n->mnext = moves;
     moves = n;
@@ -302,6 +310,23 @@ void RI_DynAABBPhase::fatten(RI_AABBNode* n) {
     n->nanBox = std::isnan(fat.minx) || std::isnan(fat.miny) || std::isnan(fat.maxx) || std::isnan(fat.maxy);
     if (n->nanBox) ++nanLeaves;
     n->body = s->body;
+    takePartnerClass(n);
+}
+
+void RI_DynAABBPhase::takePartnerClass(RI_AABBNode* n) noexcept {
+    const shape::RI_Shape* s = n->shape;
+    const uint8_t flags = (s->body->type == RI_Flags::id_BodyType_DYNAMIC ? RI_AABBNode::kAnyPartner : 0) |
+                          (s->sensorEnabled ? RI_AABBNode::kSensing : 0);
+    const RI_AABBNode::SenseWords words{s->sensorGroup, s->sensorMask};
+    const uint8_t was = n->partnerFlags;
+    const bool changed = (was & ~RI_AABBNode::kOldPairs) != flags || words.group != n->senseWords.group ||
+                         words.mask != n->senseWords.mask;
+    // The pairs made under another class keep every partner met until the
+    // shape has none left; only then is its block read.
+    bool oldPairs = changed || (was & RI_AABBNode::kOldPairs) != 0;
+    if (oldPairs) oldPairs = s->pairs && s->pairs->count != 0;
+    n->partnerFlags = static_cast<uint8_t>(flags | (oldPairs ? RI_AABBNode::kOldPairs : 0));
+    n->senseWords = words;
 }
 
 void RI_DynAABBPhase::refresh(RI_AABBNode* n) {
@@ -696,7 +721,7 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
         // that does not search has no place, the largest number), and is
         // counted in that leaf's run; a descent that does not prune also
         // finds pairs of two leaves that do not search, which are passed
-        // over.
+        // over, as are the pairs that can never interact.
         found.resize(metCount);
         owned = 0;
         for (size_t k = 0; k < metCount; ++k) {
@@ -708,11 +733,12 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
                    (b->searched == pass || ob == RI_AABBNode::kNoSearchOrder) &&
                    "only the pass's searching leaves have a place in its searches");
             const Found f = oa < ob ? Found{oa, b} : Found{ob, a};
-            if (f.order == RI_AABBNode::kNoSearchOrder) continue;
+            assert((!prune || f.order != RI_AABBNode::kNoSearchOrder) &&
+                   "a pruned descent finds only pairs with a searching leaf");
+            if (f.order == RI_AABBNode::kNoSearchOrder || !RI_AABBNode::mayPair(*a, *b)) continue;
             found[owned++] = f;
             ++runStart[f.order + 2];
         }
-        assert((!prune || owned == metCount) && "a pruned descent finds only pairs with a searching leaf");
     }
     found.resize(owned);
 
@@ -774,7 +800,7 @@ bool RI_DynAABBPhase::walkMeets(RI_AABBNode* n, RI_AABBNode* const* begin, RI_AA
             if (!c->isLeaf()) {
                 stack.push_back(c->child1);
                 stack.push_back(c->child2);
-            } else if (!searchedBefore(c)) {
+            } else if (!searchedBefore(c) && RI_AABBNode::mayPair(*n, *c)) {
                 met.push_back(c);
             }
         }

@@ -124,6 +124,16 @@ private:
     // The leaf's box from its shape's, grown by FATTEN, with its body and
     // NaN count.
     void fatten(RI_AABBNode* n);
+    // The leaf's copy of what decides whether its shape may interact with
+    // another's (RI_AABBNode::mayPair), taken from the shape and its body.
+    // Every change that could let a shape interact where it could not
+    // (its sensor words or flag, its body made dynamic) searches for it again
+    // (`searchAgain`), which takes the copy anew, as every refresh does: the
+    // copy never says "never" where the shapes could interact. When the copy
+    // changes while the shape holds pairs, those pairs may be of partners the
+    // copy now turns away, which the search must still meet (to wake such a
+    // pair): the leaf meets every partner until a copy finds it with none.
+    static void takePartnerClass(RI_AABBNode* n) noexcept;
     // Takes the leaf out of its tree (if in one) and into the one its body
     // belongs in now, with its new box.
     void refresh(RI_AABBNode* n);
@@ -179,8 +189,10 @@ private:
     void wake(RI_AABBPair* p);
     // The searches of a whole pass, `order` being the leaves that search in
     // their order, made as one search after another would make them: a leaf
-    // meets every leaf whose box meets its own, except itself and those
-    // that searched before it, in the order of the tree walk (the dynamic
+    // meets every leaf whose box meets its own, except itself, those
+    // that searched before it and those it can never pair with
+    // (RI_AABBNode::mayPair, which turns away only pairs that `makePair`
+    // would not make and that do not exist), in the order of the tree walk (the dynamic
     // tree's leaves first, each tree's second child's subtree before its
     // first's). Instead of a walk from the root for each leaf, one
     // descent of the trees against themselves finds each overlapping pair
@@ -199,7 +211,7 @@ private:
     // grid of cells laid over the leaves' boxes (RI_DynAABBPhaseGrid.cpp):
     // every pair of leaves of either tree whose boxes meet, each once, goes
     // to `found` as searchAll's own finds do (and is counted in
-    // `runStart`) unless neither leaf searches; answers how many went, or
+    // `runStart`) unless neither leaf searches or the two can never pair; answers how many went, or
     // kNoGrid when the boxes would make a poor grid (unbounded, spread thin
     // over a large world, of very unequal sizes or crowded into a few
     // cells). The descent then finds them, and the next kGridRest passes do
@@ -212,9 +224,10 @@ private:
     // over the grid's frame: its origin, cells to a unit and size.
     struct GridFrame;
     bool gridGatherAndFrame(size_t count, GridFrame& grid);
-    size_t gridCountPlaces(size_t count, const GridFrame& grid);
+    size_t gridCountPlaces(size_t count, GridFrame& grid);
     size_t gridPlanTests(const GridFrame& grid);
-    void gridListLeaves(size_t count, const GridFrame& grid, size_t places);
+    void gridListLeaves(size_t count, const GridFrame& grid);
+    size_t gridQuietTests(const GridFrame& grid) const;
     size_t gridTestPairs(const GridFrame& grid, size_t tests);
     size_t gridOwnFinds(size_t foundCount);
     // searchAll's descent: puts the pairs of leaves it finds at the front of
@@ -264,13 +277,17 @@ private:
     static constexpr size_t kGridCellsFew = 64;
     static constexpr size_t kGridPlacesPerLeaf = 6;
     static constexpr size_t kGridTestsPerLeaf = 12;
+    // A cell lists its leaves in this many groups (RI_DynAABBPhaseGrid.cpp).
+    static constexpr uint32_t kGridGroupsPerCell = 4;
     // The grid's scratch: the leaves of both trees, a copy of each one's
-    // box and its place in the pass's searches (read once here rather than
-    // at each pair), the groups of the (at most) four cells its box covers when
-    // it covers at most two by two; each group's first place in
-    // `groupLeaves` (a cell's four groups in turn, with one more group for
-    // the cells a box does not cover), which lists each group's leaves by
-    // their places among the leaves; the pairs found, as two such places.
+    // box, its place in the pass's searches and what says whether it may
+    // pair (read once here rather than at each pair), the groups of the (at
+    // most) four cells its box covers when it covers at most two by two;
+    // each group's first place in `groupLeaves` (a cell's groups in turn,
+    // with one more group for the cells a box does not cover), which lists
+    // each group's leaves by their places among the leaves; the quiet leaves,
+    // which no cell lists, by place with the groups of the (at most) four
+    // cells their boxes cover; the pairs found, as two places.
     struct LeafGroups {
         uint32_t group[4];
     };
@@ -278,15 +295,26 @@ private:
         uint32_t a;
         uint32_t b;
     };
+    struct QuietLeaf {
+        uint32_t place;
+        uint32_t cells[4];
+    };
+    struct LeafClass {
+        RI_AABBNode::SenseWords words;
+        uint32_t flags;
+    };
     std::vector<RI_AABBNode*> gridLeaves;
     std::vector<RI_AABBNode::Bounds> gridBoxes;
     std::vector<uint32_t> gridOrders;
+    std::vector<LeafClass> gridClasses;
+    std::vector<QuietLeaf> gridQuiet;
     std::vector<LeafGroups> gridGroups;
     std::vector<uint32_t> groupStart;
     std::vector<uint32_t> groupLeaves;
     std::vector<PlacePair> gridFound;
 #ifndef NDEBUG
-    // Whether the leaves `n`'s own walk would meet are [begin, end), in
+    // Whether the leaves `n`'s own walk would meet, but for those it can
+    // never pair with, are [begin, end), in
     // order: searchAll's check. Its buffers are kept from call to call, so
     // that builds that check allocate no more per step than those that do
     // not.

@@ -607,53 +607,96 @@ TEST_F(RI_SpaceTest, SearchingForAllLeavesAtOnceMakesThePairsOfOneSearchAfterAno
 // searches finds those the trees' descent finds: boxes whose fat boxes
 // touch along edges and at corners (which meet) as the grid's cells split
 // them, boxes over many cells and boxes far smaller than a cell, static
-// boxes of the other tree, and rows that pass each other.
+// boxes of the other tree, and rows that pass each other. So too when most
+// of the boxes are shots that never pair with each other (the grid's quiet
+// leaves, which it tests only against the others), the bars among them over
+// many cells.
 TEST_F(RI_SpaceTest, TheGridFindsThePairsTheDescentFinds) {
     using namespace testsupport::physics;
-    // Lengths in the world's pixels, and speeds, whose sums stay exact:
-    // each row moves 10 a step, left or right, and the lattice's 10-wide
-    // boxes stand 16 apart, so that their boxes grown by the margin of 3
-    // touch.
-    SceneDescription d;
-    d.name = "lattice";
-    d.gravityY = 0;
-    d.timeStep = 1.0 / 64;
-    d.scale = 10;
-    auto box = [&d](BodyKind kind, double x, double y, double width, double height, double vx) {
-        BodySpec b;
-        b.kind = kind;
-        b.x = x;
-        b.y = y;
-        b.width = width;
-        b.height = height;
-        b.vx = vx;
-        // Kinematic boxes sense the others: the broadphase pairs them.
-        b.sensor = kind == BodyKind::Kinematic;
-        d.bodies.push_back(b);
-    };
-    for (int row = 0; row < 12; ++row)
-        for (int col = 0; col < 12; ++col)
-            box(BodyKind::Kinematic, 16 * col, 16 * row, 10, 10, row % 3 == 1 ? -640 : 640);
-    for (int i = 0; i < 4; ++i) {
-        box(BodyKind::Kinematic, 40 * i, 60 + 16 * i, 2, 2, 640);
-        box(BodyKind::Kinematic, 96, 24 * i, 200 - 40 * i, 4, i % 2 ? 640 : -640);
+    for (const bool shots : {false, true}) {
+        // Lengths in the world's pixels, and speeds, whose sums stay exact:
+        // each row moves 10 a step, left or right, and the lattice's 10-wide
+        // boxes stand 16 apart, so that their boxes grown by the margin of 3
+        // touch.
+        SceneDescription d;
+        d.name = shots ? "lattice of shots" : "lattice";
+        d.gravityY = 0;
+        d.timeStep = 1.0 / 64;
+        d.scale = 10;
+        // Masks by the tag's bit index: lasers sense horses, horses both.
+        d.senseMask[2] = kTagHorse;
+        d.senseMask[0] = kTagHorse | kTagLaser;
+        auto box = [&d](BodyKind kind, double x, double y, double width, double height, double vx, uint32_t tag) {
+            BodySpec b;
+            b.kind = kind;
+            b.x = x;
+            b.y = y;
+            b.width = width;
+            b.height = height;
+            b.vx = vx;
+            // Kinematic boxes sense the others: the broadphase pairs them.
+            b.sensor = kind == BodyKind::Kinematic;
+            b.tag = tag;
+            d.bodies.push_back(b);
+        };
+        const uint32_t shot = shots ? kTagLaser : 0;
+        const uint32_t target = shots ? kTagHorse : 0;
+        for (int row = 0; row < 12; ++row)
+            for (int col = 0; col < 12; ++col)
+                box(BodyKind::Kinematic, 16 * col, 16 * row, 10, 10, row % 3 == 1 ? -640 : 640, shot);
+        for (int i = 0; i < 4; ++i) {
+            box(BodyKind::Kinematic, 40 * i, 60 + 16 * i, 2, 2, 640, target);
+            box(BodyKind::Kinematic, 96, 24 * i, 200 - 40 * i, 4, i % 2 ? 640 : -640, shot);
+        }
+        box(BodyKind::Static, 88, -13, 250, 10, 0, 0);
+        box(BodyKind::Static, -13, 88, 10, 250, 0, 0);
+        RigidScene grid(d);
+        RigidScene descent(d);
+        broadphaseOf(descent).gridSearch = false;
+        size_t most = 0;
+        for (int i = 0; i < 40; ++i) {
+            grid.step();
+            descent.step();
+            const auto pairs = pairOrder(descent);
+            ASSERT_EQ(pairs, pairOrder(grid)) << d.name << " step " << i;
+            most = std::max(most, pairs.size());
+        }
+        if (shots)
+            EXPECT_GT(most, 20u) << "shots pair with the targets and the walls";
+        else
+            EXPECT_GT(most, 400u) << "the lattice's neighbours pair";
+        EXPECT_GT(broadphaseOf(grid).gridPasses, 30u) << d.name;
+        EXPECT_EQ(broadphaseOf(descent).gridPasses, 0u) << d.name;
     }
-    box(BodyKind::Static, 88, -13, 250, 10, 0);
-    box(BodyKind::Static, -13, 88, 10, 250, 0);
-    RigidScene grid(d);
-    RigidScene descent(d);
-    broadphaseOf(descent).gridSearch = false;
-    size_t most = 0;
-    for (int i = 0; i < 40; ++i) {
-        grid.step();
-        descent.step();
-        const auto pairs = pairOrder(descent);
-        ASSERT_EQ(pairs, pairOrder(grid)) << "step " << i;
-        most = std::max(most, pairs.size());
+}
+
+// A search turns away the leaves its leaf can never pair with, but not a
+// partner it already has a pair with: a kinematic sensor's pair with a post
+// falls asleep with it, then the sensor stops sensing (which wakes it), and
+// its search must still wake the pair, as every search wakes the sleeping
+// pairs it meets, whether the pass searches leaf by leaf or all at once
+// through the grid.
+TEST_F(RI_SpaceTest, ASearchStillWakesAPairWhoseShapesStoppedSensingEachOther) {
+    for (const bool allAtOnce : {false, true}) {
+        auto world = core::make<rigid::space::Space>();
+        rigid_impl::space::RI_DynAABBPhase& phase = *world->ri_inner->bphase->dynab;
+        phase.searchAllShare = allAtOnce ? size_t{1} << 20 : 0;
+        phase.noPruneShare = 0;
+        auto sensing = boxPolygon(1, 1);
+        sensing->set_sensorEnabled(true);
+        auto sensor = bodyWith(sensing, 0, 0, BodyType::get_KINEMATIC());
+        auto post = bodyWith(boxPolygon(1, 1), 0.5, 0, BodyType::get_STATIC());
+        world->get_bodies()->push(sensor);
+        world->get_bodies()->push(post);
+        for (int i = 0; i < 4; ++i) world->step(1.0 / 60);
+        ASSERT_TRUE(sensor->get_isSleeping()) << "all at once " << allAtOnce;
+        ASSERT_EQ(pairsOf(sensor), 1);
+        ASSERT_FALSE(phase.pairs) << "the pair sleeps";
+        sensing->set_sensorEnabled(false);
+        world->step(1.0 / 60);
+        EXPECT_TRUE(phase.pairs) << "the search woke the pair; all at once " << allAtOnce;
+        EXPECT_EQ(phase.gridPasses > 0, allAtOnce);
     }
-    EXPECT_GT(most, 400u) << "the lattice's neighbours pair";
-    EXPECT_GT(broadphaseOf(grid).gridPasses, 30u);
-    EXPECT_EQ(broadphaseOf(descent).gridPasses, 0u);
 }
 
 TEST_F(RI_SpaceTest, UnionByRankWithFullPathCompression) {
