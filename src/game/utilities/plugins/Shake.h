@@ -69,8 +69,9 @@ public:
     static void shakeCameraDirectional(double angle);
     // shake as a function value of untyped arguments (sprite, intensity,
     // time, delay, onComplete as a function): a missing or null number takes
-    // its default; without a sprite first it does nothing.
-    static core::Ref<core::Function> shakeFunction();
+    // its default; without a sprite first it does nothing. One shared
+    // value, so a page's many slides that land with a shake share it.
+    static const core::Ref<core::Function>& shakeFunction();
 
     void update() override;
     // The camera shake ends (endCameraShake).

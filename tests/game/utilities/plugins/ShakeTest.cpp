@@ -83,6 +83,47 @@ TEST_F(ShakeTest, ShakingAgainStartsFromTheRestingPlaceWithoutTheOldCallback) {
     EXPECT_TRUE(Shake::tweens.empty());
 }
 
+TEST_F(ShakeTest, AFinishedShakeIsReusedAsANewOneAndLetsGoOfWhatItHeld) {
+    auto heldByTheCallback = core::make<core::Record>();
+    int firstCalls = 0;
+    Shake::shake(sprite.get(), 3, 0.25, 0, [&firstCalls, heldByTheCallback] { ++firstCalls; });
+    heldByTheCallback->set("x", 1);
+    const utilities::plugins::ShakeTween* first = Shake::tweens[0].get();
+    step(3);
+    ASSERT_TRUE(Shake::tweens.empty());
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(heldByTheCallback->refCount(), 1) << "the waiting record keeps nothing of the shake";
+
+    auto other = core::make<OrbSprite>(300, 200);
+    int secondCalls = 0;
+    Shake::shake(other.get(), 2, 0.25, 0.5, [&] { ++secondCalls; });
+    ASSERT_EQ(Shake::tweens.size(), 1u);
+    EXPECT_EQ(Shake::tweens[0].get(), first);
+    EXPECT_EQ(Shake::tweens[0]->elapsed, 0);
+    step(4);
+    EXPECT_EQ(other->x, 300) << "its own delay";
+    EXPECT_EQ(other->y, 200);
+    step(1);
+    EXPECT_LE(std::abs(other->x - 300), 2);
+    step(3);
+    EXPECT_EQ(other->x, 300) << "back where this shake started";
+    EXPECT_EQ(other->y, 200);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 1);
+    EXPECT_EQ(sprite->x, 100) << "the first sprite is not touched again";
+}
+
+TEST_F(ShakeTest, AShakeSomeoneStillHoldsIsNotReused) {
+    Shake::shake(sprite.get(), 3, 0.25);
+    const core::Ref<utilities::plugins::ShakeTween> kept = Shake::tweens[0];
+    step(3);
+    ASSERT_TRUE(Shake::tweens.empty());
+    auto other = core::make<OrbSprite>(300, 200);
+    Shake::shake(other.get(), 2, 0.25);
+    EXPECT_NE(Shake::tweens[0], kept);
+    EXPECT_TRUE(kept->object.is(sprite.get()));
+}
+
 TEST_F(ShakeTest, AnEndlessShakeRunsUntilStopWhichCallsNothing) {
     int calls = 0;
     Shake::shake(sprite.get(), 4, -1, 0, [&] { ++calls; });
