@@ -22,7 +22,11 @@ MenuSubStateItem::MenuSubStateItem(core::Ref<orb::OrbSprite> picture, double x, 
       restingPlace(core::make<core::Record>(
           std::initializer_list<std::pair<std::string, core::Value>>{{"x", baseX}, {"y", baseY}})),
       joltArguments(core::make<core::Array>(std::initializer_list<core::Value>{
-          core::Value(sprite), MenuSubState::SHAKE_INTENSITY, MenuSubState::SHAKE_SECONDS})) {}
+          core::Value(sprite), MenuSubState::SHAKE_INTENSITY, MenuSubState::SHAKE_SECONDS})) {
+    // The page's tweens hold the sprite weakly: the block of its weak
+    // handles is made with the item, not when the page's entrance starts.
+    if (sprite) sprite->weakBlock();
+}
 
 MenuSubStateItem::~MenuSubStateItem() = default;
 

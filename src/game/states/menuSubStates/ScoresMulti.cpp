@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "motion/Animator.h"
+#include "motion/actuators/SimpleActuator.h"
 #include "objects/Player.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -29,6 +30,10 @@ CORE_DEFINE_CLASS(ScoresMulti, "states.menuSubStates.ScoresMulti", MenuSubState,
 })
 
 namespace {
+
+// The elements of a row that always slide in (backdrop, two heads, medal,
+// name, two arrows) and its statistics pages.
+constexpr size_t kRowFixedElements = 7 + 3;
 
 // Resting heights of the rows, from the screen's centre line.
 constexpr double kRowOffsetsY[ScoresMulti::ROW_COUNT] = {-125, -55, 15, 85};
@@ -56,6 +61,13 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     }
     spriteList = {rematch, back};
     initSprites();
+    // The entrance slides every element in at once, each with a tween of
+    // two properties: the most it can take (a bar and a victim strip per
+    // kill needed, in every row) is made ready with the match, not at its
+    // end, on top of the pool that the rest of the game's tweens use.
+    const size_t marksPerRow = 2 * static_cast<size_t>(std::max(utilities::Globals::fragLimit, 0));
+    const size_t entrance = spriteList.size() + ROW_COUNT * (kRowFixedElements + marksPerRow);
+    motion::Animator::reserve(entrance + motion::actuators::SimpleActuator::kMaxRecycled, 2);
 }
 
 ScoresMulti::~ScoresMulti() = default;
