@@ -19,6 +19,7 @@
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
 #include "utilities/InputHelper.h"
+#include "utilities/plugins/Shake.h"
 
 namespace states::menuSubStates {
 
@@ -68,6 +69,8 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     const size_t marksPerRow = 2 * static_cast<size_t>(std::max(utilities::Globals::fragLimit, 0));
     const size_t entrance = spriteList.size() + ROW_COUNT * (kRowFixedElements + marksPerRow);
     motion::Animator::reserve(entrance + motion::actuators::SimpleActuator::kMaxRecycled, 2);
+    // Each lands with a shake.
+    utilities::plugins::Shake::reserve(entrance);
 }
 
 ScoresMulti::~ScoresMulti() = default;

@@ -44,10 +44,14 @@ std::vector<core::Ref<ShakeTween>>& spareShakes() {
     return spares;
 }
 constexpr size_t kMaxSpareShakes = 64;
+// More are kept once reserved.
+size_t reservedShakes = 0;
 
 void keepForReuse(core::Ref<ShakeTween> finished) {
     std::vector<core::Ref<ShakeTween>>& spares = spareShakes();
-    if (finished->refCount() != 1 || finished->hasWeakBlock() || spares.size() >= kMaxSpareShakes) return;
+    if (finished->refCount() != 1 || finished->hasWeakBlock() ||
+        spares.size() >= std::max(kMaxSpareShakes, reservedShakes))
+        return;
     // What the shake held goes now, as it would with the record.
     finished->object = EffectTarget();
     finished->onComplete = nullptr;
@@ -84,6 +88,15 @@ void Shake::shake(orb::OrbSprite* object, double intensity, double time, double 
     tweens.push_back(std::move(spares.back()));
     spares.pop_back();
     tweens.back()->restart(object, intensity, time, delay, std::move(onComplete));
+}
+
+void Shake::reserve(size_t count) {
+    reservedShakes = std::max(reservedShakes, count);
+    tweens.reserve(count);
+    shakeVisitScratch().reserve(count);
+    std::vector<core::Ref<ShakeTween>>& spares = spareShakes();
+    spares.reserve(count);
+    while (spares.size() < count) spares.push_back(core::make<ShakeTween>());
 }
 
 void Shake::stop(orb::OrbSprite* object) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "platform/system/Random.h"
+#include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/plugins/Shake.h"
 
@@ -122,6 +124,28 @@ TEST_F(ShakeTest, AShakeSomeoneStillHoldsIsNotReused) {
     Shake::shake(other.get(), 2, 0.25);
     EXPECT_NE(Shake::tweens[0], kept);
     EXPECT_TRUE(kept->object.is(sprite.get()));
+}
+
+TEST_F(ShakeTest, ReservedShakesStartAndEndWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    // More at once than the plugin keeps by itself.
+    constexpr int kShakes = 200;
+    std::vector<core::Ref<OrbSprite>> sprites;
+    for (int i = 0; i < kShakes; ++i) {
+        sprites.push_back(core::make<OrbSprite>(i, 50));
+        // A shake holds its sprite weakly; the sprite's weak block is its own.
+        sprites.back()->weakBlock();
+    }
+    Shake::reserve(kShakes);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int64_t before = testsupport::allocationsSoFar();
+        for (const core::Ref<OrbSprite>& each : sprites) Shake::shake(each.get(), 3, 0.25);
+        step(3);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        EXPECT_TRUE(Shake::tweens.empty());
+        EXPECT_EQ(sprites[kShakes - 1]->x, kShakes - 1);
+    }
 }
 
 TEST_F(ShakeTest, AnEndlessShakeRunsUntilStopWhichCallsNothing) {
