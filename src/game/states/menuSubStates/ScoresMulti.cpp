@@ -7,9 +7,11 @@
 #include "motion/Animator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "objects/Player.h"
+#include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
+#include "orb/group/OrbGroup.h"
 #include "orb/util/OrbPoint.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
@@ -46,6 +48,18 @@ core::Ref<orb::OrbSprite> resultsButton(const std::string& graphic, const std::s
     sprite->animation->add(animation, std::vector<int32_t>{0}, 0, true);
     sprite->animation->play(animation);
     return sprite;
+}
+
+// The members a draw of the group reaches, those of its groups counted.
+int32_t drawnMembers(const orb::group::OrbGroup& group) {
+    int32_t count = 0;
+    for (const core::Ref<orb::OrbBasic>& member : group.members) {
+        if (const auto* inner = dynamic_cast<const orb::group::OrbGroup*>(member.get()))
+            count += drawnMembers(*inner);
+        else if (member)
+            ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -86,6 +100,14 @@ void ScoresMulti::setPlayers(const std::vector<core::Ref<objects::Player>>& play
         playerItems[i]->setPlayer(players[i], static_cast<int32_t>(i) - skipped);
         playerItems[i]->nudgeArrowsAfter(ARROW_NUDGE_DELAY_SECONDS);
     }
+    // Sliding in, the sprites of the results draw at most a batch each, far
+    // more batches than the match beneath draws: the camera's records for
+    // them are made now, with the rows, not as the entrance first needs them.
+    int32_t sprites = 0;
+    for (const core::Ref<orb::group::OrbGroup>* layer :
+         {&utilities::Globals::scoreScreenLayer, &utilities::Globals::scoreScreenFrontLayer})
+        if (*layer) sprites += drawnMembers(**layer);
+    orb::OrbCamera::reserveDrawStack(sprites);
 }
 
 void ScoresMulti::update() {
