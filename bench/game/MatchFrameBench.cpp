@@ -76,42 +76,58 @@ BENCHMARK(BM_MatchFrameBusiest)->Unit(benchmark::kMicrosecond);
 // computer skill, no forced rapid fire) to the highest frag limit, for ten
 // minutes of game time or to its game over and ten seconds of its results:
 // the heap allocations per frame of the play after the countdown and the
-// first minute (which fill the pools), and of the frames from the game over
-// on, if it comes. One iteration is one match.
+// first minute (which fill the pools), of the frame in which the match ends
+// (the slow-down, the fly-off and the results page filled with the ranking)
+// and of the results frames after it (the rows coming in, then the pages
+// leafing), if it comes. One iteration is one match.
 void BM_MatchWholeAllocations(benchmark::State& state) {
     constexpr int kMaxFrames = 60 * 60 * 10;
     constexpr int kResultsFrames = 60 * 10;
-    int64_t playFrames = 0, playAllocations = 0, allocatingFrames = 0, worstFrame = 0;
-    int64_t endFrames = 0, endAllocations = 0;
+    struct Tally {
+        int64_t frames = 0, allocations = 0, allocatingFrames = 0, worstFrame = 0;
+        void add(int64_t made) {
+            ++frames;
+            allocations += made;
+            if (made) ++allocatingFrames;
+            worstFrame = std::max(worstFrame, made);
+        }
+    };
+    Tally play, gameOver, results;
     for (auto _ : state) {
         matchbench::MatchScreen screen;
         const states::PlayState& match = screen.start(kHighestFragLimit);
         int frames = 0, afterEnd = 0;
         while (frames < kMaxFrames && afterEnd < kResultsFrames) {
+            const bool ended = match._gameOver;
             const int64_t before = benchsupport::allocationCount();
             screen.frame();
             const int64_t made = benchsupport::allocationCount() - before;
             ++frames;
-            if (match._gameOver) {
+            if (ended) {
                 ++afterEnd;
-                ++endFrames;
-                endAllocations += made;
+                results.add(made);
+            } else if (match._gameOver) {
+                ++afterEnd;
+                gameOver.add(made);
             } else if (frames > kWarmFrames) {
-                ++playFrames;
-                playAllocations += made;
-                if (made) ++allocatingFrames;
-                worstFrame = std::max(worstFrame, made);
+                play.add(made);
             }
         }
     }
-    const auto perFrame = [](int64_t count, int64_t frames) {
-        return benchmark::Counter(static_cast<double>(count) / static_cast<double>(std::max<int64_t>(frames, 1)));
+    const auto perFrame = [](const Tally& tally) {
+        return benchmark::Counter(static_cast<double>(tally.allocations) /
+                                  static_cast<double>(std::max<int64_t>(tally.frames, 1)));
     };
-    state.counters["play frames"] = benchmark::Counter(static_cast<double>(playFrames));
-    state.counters["play allocs/frame"] = perFrame(playAllocations, playFrames);
-    state.counters["allocating frames"] = benchmark::Counter(static_cast<double>(allocatingFrames));
-    state.counters["most allocs in a frame"] = benchmark::Counter(static_cast<double>(worstFrame));
-    state.counters["end allocs/frame"] = perFrame(endAllocations, endFrames);
+    const auto count = [](int64_t n) { return benchmark::Counter(static_cast<double>(n)); };
+    state.counters["play frames"] = count(play.frames);
+    state.counters["play allocs/frame"] = perFrame(play);
+    state.counters["allocating frames"] = count(play.allocatingFrames);
+    state.counters["most allocs in a frame"] = count(play.worstFrame);
+    state.counters["game over allocs"] = count(gameOver.allocations);
+    state.counters["results frames"] = count(results.frames);
+    state.counters["results allocs/frame"] = perFrame(results);
+    state.counters["results allocating frames"] = count(results.allocatingFrames);
+    state.counters["most allocs in a results frame"] = count(results.worstFrame);
 }
 BENCHMARK(BM_MatchWholeAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 

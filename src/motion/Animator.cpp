@@ -37,13 +37,33 @@ std::vector<LibraryNode>& spareLibraries() {
     return *spares;
 }
 constexpr size_t kMaxSpareLibraries = 64;
+// More are kept once reserved.
+size_t reservedLibraries = 0;
 
 void retireLibrary(std::unordered_map<const void*, Animator::LibraryEntry>::iterator entry) {
     LibraryNode node = libraryMap().extract(entry);
     std::vector<LibraryNode>& spares = spareLibraries();
-    if (spares.size() >= kMaxSpareLibraries) return;
+    if (spares.size() >= std::max(kMaxSpareLibraries, reservedLibraries)) return;
     node.mapped().target = nullptr;
     spares.push_back(std::move(node));
+}
+
+// Spare libraries up to `count`, each with room for one actuator, and room
+// in the map for as many more entries.
+void reserveLibraries(size_t count) {
+    reservedLibraries = std::max(reservedLibraries, count);
+    std::vector<LibraryNode>& spares = spareLibraries();
+    spares.reserve(count);
+    libraryMap().reserve(libraryMap().size() + count);
+    while (spares.size() < count) {
+        auto library = core::make<TargetLibrary>();
+        library->actuators.reserve(1);
+        // A node is made by the map: entered under the library's own address,
+        // which no live target shares, and taken out again at once.
+        const void* key = library.get();
+        libraryMap().emplace(key, Animator::LibraryEntry{core::WeakRef<core::Object>(), std::move(library)});
+        spares.push_back(libraryMap().extract(key));
+    }
 }
 
 // A new entry in the map for the target, a spare one when there is.
@@ -197,6 +217,11 @@ void Animator::reset() {
     for (const auto& library : presentLibraries())
         eachFromLast(*library, [](GenericActuator& actuator) { actuator.stop(nullptr, false, false); });
     libraryMap().clear();
+}
+
+void Animator::reserve(size_t tweens, size_t properties) {
+    actuators::SimpleActuator::reserve(tweens, properties);
+    reserveLibraries(tweens);
 }
 
 core::Ref<IGenericActuator> Animator::update(const core::Ref<core::Function>& target, double duration,

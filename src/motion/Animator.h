@@ -74,6 +74,13 @@ public:
     static void resumeAll();
     // Stops everything silently and forgets every library.
     static void reset();
+    // Makes ready, now, what `tweens` default tweens of up to `properties`
+    // properties each, on as many targets, take when they start together:
+    // the actuators with their property records (SimpleActuator::reserve)
+    // and the targets' libraries with their map entries, kept from then on.
+    // A screen that starts that many at once (a results page's entrance)
+    // reserves while it loads; its tweens then start without allocating.
+    static void reserve(size_t tweens, size_t properties);
     // Calls the function every frame with arguments eased from start to end.
     static core::Ref<actuators::IGenericActuator> update(const core::Ref<core::Function>& target, double duration,
                                                          const core::Ref<core::Array>& start,

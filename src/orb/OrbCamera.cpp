@@ -108,6 +108,16 @@ void OrbCamera::growStorage() {
     }
 }
 
+void OrbCamera::reserveDrawStack(int32_t records) {
+    int32_t spare = 0;
+    for (const DrawStackItem* item = _storageHead.get(); item && spare < records; item = item->next.get()) ++spare;
+    for (; spare < records; ++spare) {
+        core::Ref<DrawStackItem> added = DrawStackItem::makeSpare();
+        added->next = std::move(_storageHead);
+        _storageHead = std::move(added);
+    }
+}
+
 void OrbCamera::clearDrawStack() { recycleDrawStack(); }
 
 void OrbCamera::recycleDrawStack() {

@@ -77,6 +77,10 @@ public:
     static core::Ref<OrbCameraList> defaultCameras;
     // Head of the free list of draw records shared by all cameras.
     static core::Ref<system::layer::DrawStackItem> _storageHead;
+    // Makes spare records until the free list holds at least `records`, for
+    // a scene known to draw that many more batches at once than the frames
+    // before it (records are otherwise made when the list runs empty).
+    static void reserveDrawStack(int32_t records);
 
     // A width or height of 0 or less takes the game's size; a zoom of 0 takes
     // defaultZoom.

@@ -11,6 +11,7 @@
 #include "motion/_Animator/TweenTimer.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "motion/easing/Linear.h"
+#include "support/SanitizerAllocations.h"
 #include "support/motion/TweenLibraryWorld.h"
 
 namespace animator_test {
@@ -227,6 +228,36 @@ TEST_F(AnimatorTest, TheLibraryLeavesTheMapWithItsLastActuator) {
     Animator::unload(entered);
     Animator::unload(entered);
     EXPECT_FALSE(Animator::getLibrary(target.get(), false));
+}
+
+TEST_F(AnimatorTest, ReservedTweensStartAndRunWithoutAllocatingAndStayReserved) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    // More at once than the pool keeps by itself, each on a target of its
+    // own, as a screen's entrance starts them.
+    constexpr size_t kTweens = 3 * SimpleActuator::kMaxRecycled;
+    std::vector<core::Ref<core::Record>> targets;
+    std::vector<core::Ref<core::Record>> ends;
+    for (size_t i = 0; i < kTweens; ++i) {
+        targets.push_back(record({{"x", 0}, {"y", 0}}));
+        // The tweens hold their targets weakly; the targets' weak blocks
+        // are theirs, not the library's.
+        targets.back()->weakBlock();
+        ends.push_back(record({{"x", 10}, {"y", static_cast<double>(i)}}));
+    }
+    Animator::reserve(kTweens, 2);
+    uint64_t now = 1000;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int64_t before = testsupport::allocationsSoFar();
+        world.passAt(now);
+        for (size_t i = 0; i < kTweens; ++i) Animator::tween(targets[i], 1, ends[i]);
+        for (uint64_t ms = 250; ms <= 1250; ms += 250) world.passAt(now + ms);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        EXPECT_EQ(targets[0]->get("x").asFloat(), 10);
+        EXPECT_EQ(targets[kTweens - 1]->get("y").asFloat(), static_cast<double>(kTweens - 1));
+        EXPECT_TRUE(SimpleActuator::actuators.empty());
+        now += 2000;
+    }
 }
 
 TEST_F(AnimatorTest, ResetInsideAFramePassSkipsWhatIsLeft) {

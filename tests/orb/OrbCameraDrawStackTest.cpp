@@ -182,6 +182,29 @@ TEST_F(CameraDrawStackTest, AnEmptyFreeListGrowsByAQuarterOfTheRecordsThatExistA
     EXPECT_EQ(DrawStackItem::_liveRecords, live + added + (live + added) / 4);
 }
 
+TEST_F(CameraDrawStackTest, AReserveFillsTheFreeListSoThatManyBatchesMakeNoRecords) {
+    auto busiest = core::make<DrawStackItem>();
+    busiest->reserve(4096);
+    camera.clearDrawStack();
+    OrbCamera::_storageHead = nullptr;
+    OrbCamera::reserveDrawStack(3);
+    ASSERT_EQ(freeList().size(), 3u);
+    // Spares already there count towards it.
+    OrbCamera::reserveDrawStack(2);
+    EXPECT_EQ(freeList().size(), 3u);
+    OrbCamera::reserveDrawStack(50);
+    ASSERT_EQ(freeList().size(), 50u);
+    EXPECT_GE(freeList().back()->drawData.size(), busiest->drawData.size()) << "no batch grows them";
+    // The head and fifty more batches, alternating pictures.
+    const int32_t live = DrawStackItem::_liveRecords;
+    for (int32_t i = 0; i <= 50; ++i) camera.getDrawStackItem(i % 2 ? b.get() : a.get(), false, 0);
+    EXPECT_EQ(DrawStackItem::_liveRecords, live);
+    EXPECT_TRUE(freeList().empty());
+    // Back on the list for the next frame.
+    camera.clearDrawStack();
+    EXPECT_EQ(freeList().size(), 50u);
+}
+
 TEST_F(CameraDrawStackTest, ARecordThatMustGrowTakesTheLargestArrayAnyRecordHasHad) {
     // Records trade batches through the free list: the one that held a
     // single tile last frame may get the busiest batch in the next.

@@ -1,6 +1,8 @@
 #include "motion/actuators/SimpleActuator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <typeinfo>
 
 #include "core/MemberAccess.h"
@@ -27,6 +29,8 @@ std::vector<core::Ref<SimpleActuator>>& recycledActuators() {
     static auto* pool = new std::vector<core::Ref<SimpleActuator>>();
     return *pool;
 }
+// The most the pool keeps: kMaxRecycled, or what was reserved.
+size_t reservedActuators = 0;
 }  // namespace
 
 std::vector<core::Ref<SimpleActuator>>& SimpleActuator::actuators = frameList();
@@ -101,7 +105,7 @@ void SimpleActuator::recycle(core::Ref<SimpleActuator> finished) {
     const SimpleActuator& actuator = *finished;
     if (typeid(actuator) != typeid(SimpleActuator) || actuator.refCount() != 1 || actuator.hasWeakBlock()) return;
     std::vector<core::Ref<SimpleActuator>>& pool = recycledActuators();
-    if (pool.size() >= kMaxRecycled) return;
+    if (pool.size() >= std::max(kMaxRecycled, reservedActuators)) return;
     // What the tween held goes now, as it would with the actuator; a
     // timer's counters and the handlers' argument lists are kept for the
     // next ones when nothing else holds them.
@@ -121,6 +125,28 @@ void SimpleActuator::recycle(core::Ref<SimpleActuator> finished) {
     _Animator::TweenTimer::giveBack(std::move(endValue));
     _Animator::TweenTimer::giveBack(std::move(counter));
     pool.push_back(std::move(finished));
+}
+
+void SimpleActuator::reserve(size_t count, size_t properties) {
+    reservedActuators = std::max(reservedActuators, count);
+    std::vector<core::Ref<SimpleActuator>>& pool = recycledActuators();
+    pool.reserve(count);
+    frameList().reserve(frameList().size() + count);
+    // Those already waiting are topped up too: a pooled actuator keeps only
+    // the records its last tween had.
+    for (const core::Ref<SimpleActuator>& waiting : pool) waiting->reserveDetails(properties);
+    while (pool.size() < count) {
+        core::Ref<SimpleActuator> ready = core::make<SimpleActuator>(nullptr, 0, nullptr);
+        ready->reserveDetails(properties);
+        pool.push_back(std::move(ready));
+    }
+}
+
+void SimpleActuator::reserveDetails(size_t properties) {
+    propertyDetails.reserve(properties);
+    _spareDetails.reserve(properties);
+    while (_spareDetails.size() < properties)
+        _spareDetails.push_back(core::make<PropertyDetails>(nullptr, std::string(), 0, 0, true));
 }
 
 void SimpleActuator::restart(const core::Ref<core::Object>& newTarget, double newDuration,

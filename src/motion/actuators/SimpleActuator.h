@@ -26,7 +26,8 @@
 // target, properties and handlers and waits in a small pool; the default
 // kind (make) starts the next tween on it, reset to a new actuator's state,
 // its property records and lists reused. A game that tweens at every kill
-// then allocates no actuator for it.
+// then allocates no actuator for it. A screen that starts many tweens at
+// once reserves them beforehand (reserve).
 
 #include <cstdint>
 #include <vector>
@@ -49,8 +50,14 @@ public:
     // A recycled actuator reset for these arguments, else a new one.
     static core::Ref<SimpleActuator> make(const core::Ref<core::Object>& target, double duration,
                                           const core::Ref<core::Object>& properties);
-    // How many finished actuators the pool keeps at most.
+    // How many finished actuators the pool keeps at most, unless more were
+    // reserved.
     static constexpr size_t kMaxRecycled = 64;
+    // Fills the pool up to `count` actuators, each with spare records for
+    // `properties` properties, makes room for as many more in the frame
+    // list, and lets the pool keep that many from then on: `count` tweens
+    // then start and run without allocating. See Animator::reserve.
+    static void reserve(size_t count, size_t properties);
 
     // Clock time, in seconds, at which the current pass begins.
     double timeOffset = 0;
@@ -124,6 +131,9 @@ private:
     // reset, or a new one.
     core::Ref<PropertyDetails> describeProperty(core::Object* object, const std::string& name, double start,
                                                 double change, bool isField);
+
+    // Room for this many property records and spare records to fill it.
+    void reserveDetails(size_t properties);
 
     // The property records of this actuator's previous tween, kept while it
     // waits in the pool.

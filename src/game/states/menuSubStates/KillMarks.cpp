@@ -95,6 +95,7 @@ bool KillMarks::asPictured() const {
 bool KillMarks::makePicture() {
     const orb::OrbSprite& first = *_items.front()->sprite;
     _placed.clear();
+    _placed.reserve(_items.size());
     double left = std::numeric_limits<double>::infinity(), top = left;
     double right = -left, bottom = -left;
     double edgeX = 0, edgeY = 0, centreX = 0, centreY = 0;
@@ -108,7 +109,7 @@ bool KillMarks::makePicture() {
         if (mark._cameras != first._cameras || mark.scrollFactor->x != first.scrollFactor->x ||
             mark.scrollFactor->y != first.scrollFactor->y || mark.pixelPerfectRender != first.pixelPerfectRender)
             return false;
-        const double markLeft = mark.x - mark.offset->x, markTop = mark.y - mark.offset->y;
+        const double markLeft = _items[i]->baseX - mark.offset->x, markTop = _items[i]->baseY - mark.offset->y;
         // The tile's corner and the centre its draw rounds: each on the
         // same fraction of a pixel for every mark.
         const double markCentreX = fraction(markLeft + mark.frame->center->x);
@@ -161,9 +162,21 @@ bool KillMarks::makePicture() {
     return true;
 }
 
+void KillMarks::prepare() {
+    if (!drawRestingMarksAsOne || _items.empty() || _cannotPicture || _picture) return;
+    _madeAhead = makePicture();
+}
+
 void KillMarks::draw() {
     _drewAsOne = false;
     if (drawRestingMarksAsOne && !_items.empty() && !_cannotPicture) {
+        if (_madeAhead && allResting()) {
+            _madeAhead = false;
+            if (!asPictured()) {
+                _picture->destroy();
+                _picture = nullptr;
+            }
+        }
         if (!_picture && allResting() && !makePicture()) _cannotPicture = true;
         if (_picture && asPictured()) {
             _picture->draw();

@@ -14,6 +14,10 @@
 // camera with a tint, an alpha or smoothing) has them drawn each on its own
 // again.
 //
+// The row makes the picture ahead, with the marks (prepare), so that coming
+// to rest makes nothing; should the marks have changed by then, their first
+// draw at rest makes it again.
+//
 // The row makes the group and puts it into the layer in the marks' place;
 // the group holds the marks as its members (the layer's destroy destroys
 // them with it) and their page items for their resting places.
@@ -46,11 +50,16 @@ public:
 
     // A mark (the item's sprite) and its resting place (the item's base).
     void addMark(const core::Ref<MenuSubStateItem>& item);
+    // Makes the picture of the marks at their resting places now, when
+    // they can be drawn as one; otherwise their first draw at rest tries.
+    void prepare();
     void draw() override;
     void destroy() override;
 
     // Whether the last draw drew the one picture.
     bool drewAsOne() const { return _drewAsOne; }
+    // Whether the picture is made.
+    bool hasPicture() const { return _picture != nullptr; }
 
 private:
     // A mark as the picture holds it.
@@ -65,7 +74,8 @@ private:
     bool allResting() const;
     // Every mark would draw just as when the picture was made.
     bool asPictured() const;
-    // Makes the picture of the resting marks; false when they cannot be
+    // Makes the picture of the marks at their resting places, as they are
+    // tinted and placed on cameras now; false when they cannot be
     // drawn as one (fractions of a pixel that differ, a picture that is
     // not a plain sheet of its own size).
     bool makePicture();
@@ -74,6 +84,8 @@ private:
     std::vector<Placed> _placed;
     core::Ref<orb::OrbSprite> _picture;
     bool _cannotPicture = false;
+    // Made by prepare and not yet compared with the marks at rest.
+    bool _madeAhead = false;
     bool _drewAsOne = false;
 };
 

@@ -51,13 +51,14 @@ CORE_DEFINE_CLASS(MenuSubState, "states.menuSubStates.MenuSubState", core::Objec
 
 namespace {
 
-core::Ref<core::Array> shakeArguments(orb::OrbSprite* sprite) {
-    return core::make<core::Array>(std::initializer_list<core::Value>{
-        core::Value(sprite), MenuSubState::SHAKE_INTENSITY, MenuSubState::SHAKE_SECONDS});
-}
-
 core::Ref<core::Record> pagePosition(std::initializer_list<std::pair<std::string, core::Value>> fields) {
     return core::make<core::Record>(fields);
+}
+
+// The pages' one ease, shared by all their slides: an ease keeps no state.
+const core::Ref<motion::easing::IEasing>& pageEase() {
+    static auto* ease = new core::Ref<motion::easing::IEasing>(motion::easing::Cubic::get_easeInOut());
+    return *ease;
 }
 
 double pageRandomDelay(double bound) { return utilities::Globals::randomFloat() * bound; }
@@ -107,9 +108,11 @@ void MenuSubState::appearAfter(double seconds) {
 }
 
 void MenuSubState::slideToRest(const MenuSubStateItem& item, double duration, double delay) {
-    motion::Animator::tween(item.sprite, duration, pagePosition({{"x", item.baseX}, {"y", item.baseY}}))
-        ->ease(motion::easing::Cubic::get_easeInOut())
-        ->onComplete(utilities::plugins::Shake::shakeFunction(), shakeArguments(item.sprite.get()))
+    item.restingPlace->set("x", item.baseX);
+    item.restingPlace->set("y", item.baseY);
+    motion::Animator::tween(item.sprite, duration, item.restingPlace)
+        ->ease(pageEase())
+        ->onComplete(utilities::plugins::Shake::shakeFunction(), item.joltArguments)
         ->delay(delay);
 }
 
@@ -143,8 +146,8 @@ void MenuSubState::hideAlong(const char* coordinate, double target) {
     hide();
     for (const core::Ref<MenuSubStateItem>& item : spriteList) {
         motion::Animator::tween(item->sprite, timeForEach, pagePosition({{coordinate, target}}))
-            ->ease(motion::easing::Cubic::get_easeInOut())
-            ->onComplete(utilities::plugins::Shake::shakeFunction(), shakeArguments(item->sprite.get()))
+            ->ease(pageEase())
+            ->onComplete(utilities::plugins::Shake::shakeFunction(), item->joltArguments)
             ->delay(pageRandomDelay(timeMaxRandomDelay));
     }
 }

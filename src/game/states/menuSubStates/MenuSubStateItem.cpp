@@ -1,8 +1,10 @@
 #include "states/menuSubStates/MenuSubStateItem.h"
 
+#include <string>
 #include <utility>
 
 #include "orb/OrbSprite.h"
+#include "states/menuSubStates/MenuSubState.h"
 
 namespace states::menuSubStates {
 
@@ -14,7 +16,17 @@ CORE_DEFINE_CLASS(MenuSubStateItem, "states.menuSubStates.MenuSubStateItem", cor
 })
 
 MenuSubStateItem::MenuSubStateItem(core::Ref<orb::OrbSprite> picture, double x, double y)
-    : sprite(std::move(picture)), baseX(x), baseY(y) {}
+    : sprite(std::move(picture)),
+      baseX(x),
+      baseY(y),
+      restingPlace(core::make<core::Record>(
+          std::initializer_list<std::pair<std::string, core::Value>>{{"x", baseX}, {"y", baseY}})),
+      joltArguments(core::make<core::Array>(std::initializer_list<core::Value>{
+          core::Value(sprite), MenuSubState::SHAKE_INTENSITY, MenuSubState::SHAKE_SECONDS})) {
+    // The page's tweens hold the sprite weakly: the block of its weak
+    // handles is made with the item, not when the page's entrance starts.
+    if (sprite) sprite->weakBlock();
+}
 
 MenuSubStateItem::~MenuSubStateItem() = default;
 

@@ -5,6 +5,7 @@
 // results layer), where it is updated, drawn and finally destroyed.
 
 #include "core/ClassInfo.h"
+#include "core/Record.h"
 
 namespace orb {
 class OrbSprite;
@@ -26,6 +27,12 @@ public:
     // For the owning page's own use (whether a button may be used); the
     // page framework never reads it.
     bool enabled = false;
+    // Made with the item for the page's tweens, which only read them: the
+    // end values of its slide to rest (the page sets them from baseX and
+    // baseY as the slide starts) and the arguments of the jolt it lands
+    // with. An entrance then makes no records of its own.
+    core::Ref<core::Record> restingPlace;
+    core::Ref<core::Array> joltArguments;
 };
 
 }  // namespace states::menuSubStates

@@ -37,11 +37,18 @@ namespace {
 
 constexpr int32_t kStatisticsTextSize = 8;
 
+core::Ref<core::Record> slideEnd(double x) {
+    return core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", x}});
+}
+
 }  // namespace
 
 ScoreItemPage::ScoreItemPage() : OrbSpriteWithChildren(0, 0, nullptr, true, true, true) {
     makeGraphic(1, 1, 0x00FFFFFF);
     middle = core::make<orb::util::OrbPoint>(std::floor(orb::OrbG::width * 0.5), std::floor(orb::OrbG::height * 0.5));
+    _slideOutLeft = slideEnd(0);
+    _slideOutRight = slideEnd(orb::OrbG::width);
+    _slideToRest = slideEnd(middle->x);
     ScoreItemPage::hide();
 }
 
@@ -52,34 +59,32 @@ void ScoreItemPage::hide() {
     activePage = false;
 }
 
-void ScoreItemPage::slideTo(double target, double seconds) {
-    motion::Animator::tween(
-        core::Ref<core::Object>(this), seconds,
-        core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", target}}));
+void ScoreItemPage::slideTo(const core::Ref<core::Record>& end, double seconds) {
+    motion::Animator::tween(core::Ref<core::Object>(this), seconds, end);
 }
 
 void ScoreItemPage::hideLeft() {
-    slideTo(0, HIDE_SLIDE_SECONDS);
+    slideTo(_slideOutLeft, HIDE_SLIDE_SECONDS);
     utilities::plugins::AlphaFade::tween(this, 1, 0, HIDE_FADE_SECONDS);
     activePage = false;
 }
 
 void ScoreItemPage::hideRight() {
-    slideTo(orb::OrbG::width, HIDE_SLIDE_SECONDS);
+    slideTo(_slideOutRight, HIDE_SLIDE_SECONDS);
     utilities::plugins::AlphaFade::tween(this, 1, 0, HIDE_FADE_SECONDS);
     activePage = false;
 }
 
 void ScoreItemPage::appearFromLeft() {
     set_x(0);
-    slideTo(middle->x, APPEAR_SLIDE_SECONDS);
+    slideTo(_slideToRest, APPEAR_SLIDE_SECONDS);
     utilities::plugins::AlphaFade::tween(this, 0, 1, APPEAR_FADE_SECONDS, APPEAR_FADE_DELAY);
     activePage = true;
 }
 
 void ScoreItemPage::appearFromRight() {
     set_x(orb::OrbG::width);
-    slideTo(middle->x, APPEAR_SLIDE_SECONDS);
+    slideTo(_slideToRest, APPEAR_SLIDE_SECONDS);
     utilities::plugins::AlphaFade::tween(this, 0, 1, APPEAR_FADE_SECONDS, APPEAR_FADE_DELAY);
     activePage = true;
 }

@@ -20,6 +20,7 @@
 
 #include "core/ClassInfo.h"
 #include "core/Object.h"
+#include "core/Record.h"
 #include "utilities/extensionClasses/OrbSpriteWithChildren.h"
 
 namespace orb::text {
@@ -111,7 +112,14 @@ protected:
     static IconFrames numberedFrames(int32_t count);
 
 private:
-    void slideTo(double x, double seconds);
+    void slideTo(const core::Ref<core::Record>& end, double seconds);
+
+    // The end values of the page's slides, made with the page: out to the
+    // left, out to the right and to rest. A tween only reads its record, so
+    // the pages leaf without allocating one.
+    core::Ref<core::Record> _slideOutLeft;
+    core::Ref<core::Record> _slideOutRight;
+    core::Ref<core::Record> _slideToRest;
 
     struct HandLeaves {
         bool back = false;

@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "motion/Animator.h"
+#include "motion/actuators/SimpleActuator.h"
 #include "objects/Player.h"
+#include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
+#include "orb/group/OrbGroup.h"
 #include "orb/util/OrbPoint.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
@@ -18,6 +21,7 @@
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
 #include "utilities/InputHelper.h"
+#include "utilities/plugins/Shake.h"
 
 namespace states::menuSubStates {
 
@@ -30,6 +34,10 @@ CORE_DEFINE_CLASS(ScoresMulti, "states.menuSubStates.ScoresMulti", MenuSubState,
 
 namespace {
 
+// The elements of a row that always slide in (backdrop, two heads, medal,
+// name, two arrows) and its statistics pages.
+constexpr size_t kRowFixedElements = 7 + 3;
+
 // Resting heights of the rows, from the screen's centre line.
 constexpr double kRowOffsetsY[ScoresMulti::ROW_COUNT] = {-125, -55, 15, 85};
 
@@ -40,6 +48,18 @@ core::Ref<orb::OrbSprite> resultsButton(const std::string& graphic, const std::s
     sprite->animation->add(animation, std::vector<int32_t>{0}, 0, true);
     sprite->animation->play(animation);
     return sprite;
+}
+
+// The members a draw of the group reaches, those of its groups counted.
+int32_t drawnMembers(const orb::group::OrbGroup& group) {
+    int32_t count = 0;
+    for (const core::Ref<orb::OrbBasic>& member : group.members) {
+        if (const auto* inner = dynamic_cast<const orb::group::OrbGroup*>(member.get()))
+            count += drawnMembers(*inner);
+        else if (member)
+            ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -56,6 +76,15 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     }
     spriteList = {rematch, back};
     initSprites();
+    // The entrance slides every element in at once, each with a tween of
+    // two properties: the most it can take (a bar and a victim strip per
+    // kill needed, in every row) is made ready with the match, not at its
+    // end, on top of the pool that the rest of the game's tweens use.
+    const size_t marksPerRow = 2 * static_cast<size_t>(std::max(utilities::Globals::fragLimit, 0));
+    const size_t entrance = spriteList.size() + ROW_COUNT * (kRowFixedElements + marksPerRow);
+    motion::Animator::reserve(entrance + motion::actuators::SimpleActuator::kMaxRecycled, 2);
+    // Each lands with a shake.
+    utilities::plugins::Shake::reserve(entrance);
 }
 
 ScoresMulti::~ScoresMulti() = default;
@@ -71,6 +100,14 @@ void ScoresMulti::setPlayers(const std::vector<core::Ref<objects::Player>>& play
         playerItems[i]->setPlayer(players[i], static_cast<int32_t>(i) - skipped);
         playerItems[i]->nudgeArrowsAfter(ARROW_NUDGE_DELAY_SECONDS);
     }
+    // Sliding in, the sprites of the results draw at most a batch each, far
+    // more batches than the match beneath draws: the camera's records for
+    // them are made now, with the rows, not as the entrance first needs them.
+    int32_t sprites = 0;
+    for (const core::Ref<orb::group::OrbGroup>* layer :
+         {&utilities::Globals::scoreScreenLayer, &utilities::Globals::scoreScreenFrontLayer})
+        if (*layer) sprites += drawnMembers(**layer);
+    orb::OrbCamera::reserveDrawStack(sprites);
 }
 
 void ScoresMulti::update() {

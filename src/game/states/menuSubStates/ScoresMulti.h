@@ -5,8 +5,10 @@
 // page the match came from); each row's player leafs through its
 // statistics pages meanwhile.
 //
-// The match state makes the page while it sets up, keeps it, hands it the
-// ranked knights at game over, starts its entrance and calls its update
+// The match state makes the page while it sets up (which makes ready what
+// the tweens and shakes of its entrance take), keeps it, hands it the
+// ranked knights at game over (which builds the rows and makes ready the
+// camera's draw records for them), starts its entrance and calls its update
 // once per frame from then on; it runs destroy when it goes, which stops the
 // rows' repeating timers and nudges. The page owns its buttons and its four
 // rows; their sprites are members of the match's results layer.

@@ -171,6 +171,7 @@ void ScoresMultiItem::layKillMarks() {
     for (const core::Ref<orb::OrbBasic>& mark : killMarks->members)
         if (mark != first) layer->remove(mark, true);
     layer->replace(first, killMarks);
+    killMarks->prepare();
 }
 
 void ScoresMultiItem::addKillMarks() {

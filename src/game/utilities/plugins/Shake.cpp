@@ -36,6 +36,28 @@ std::vector<core::Ref<ShakeTween>>& shakeVisitScratch() {
     return scratch;
 }
 
+// Finished shakes that nothing else held, emptied, for the next shakes: a
+// page whose items all land with a shake makes records only for the most
+// that run at once.
+std::vector<core::Ref<ShakeTween>>& spareShakes() {
+    static std::vector<core::Ref<ShakeTween>> spares;
+    return spares;
+}
+constexpr size_t kMaxSpareShakes = 64;
+// More are kept once reserved.
+size_t reservedShakes = 0;
+
+void keepForReuse(core::Ref<ShakeTween> finished) {
+    std::vector<core::Ref<ShakeTween>>& spares = spareShakes();
+    if (finished->refCount() != 1 || finished->hasWeakBlock() ||
+        spares.size() >= std::max(kMaxSpareShakes, reservedShakes))
+        return;
+    // What the shake held goes now, as it would with the record.
+    finished->object = EffectTarget();
+    finished->onComplete = nullptr;
+    spares.push_back(std::move(finished));
+}
+
 void placeAt(orb::OrbSprite& sprite, const orb::util::OrbPoint& point) {
     sprite.set_x(point.x);
     sprite.set_y(point.y);
@@ -58,7 +80,23 @@ void Shake::remove(ShakeTween& tween) {
 void Shake::shake(orb::OrbSprite* object, double intensity, double time, double delay, Callback onComplete) {
     if (!object) return;
     stop(object);
-    tweens.push_back(core::make<ShakeTween>(object, intensity, time, delay, std::move(onComplete)));
+    std::vector<core::Ref<ShakeTween>>& spares = spareShakes();
+    if (spares.empty()) {
+        tweens.push_back(core::make<ShakeTween>(object, intensity, time, delay, std::move(onComplete)));
+        return;
+    }
+    tweens.push_back(std::move(spares.back()));
+    spares.pop_back();
+    tweens.back()->restart(object, intensity, time, delay, std::move(onComplete));
+}
+
+void Shake::reserve(size_t count) {
+    reservedShakes = std::max(reservedShakes, count);
+    tweens.reserve(count);
+    shakeVisitScratch().reserve(count);
+    std::vector<core::Ref<ShakeTween>>& spares = spareShakes();
+    spares.reserve(count);
+    while (spares.size() < count) spares.push_back(core::make<ShakeTween>());
 }
 
 void Shake::stop(orb::OrbSprite* object) {
@@ -87,19 +125,24 @@ void Shake::shakeCameraDirectional(double angle) {
     shakeCameraDirectionalActive = true;
 }
 
-core::Ref<core::Function> Shake::shakeFunction() {
-    return core::make<core::Function>([](std::span<const core::Value> args) {
-        auto number = [&](size_t i, double fallback) {
-            return i < args.size() && !args[i].isNull() ? args[i].asFloat() : fallback;
-        };
-        core::Ref<orb::OrbSprite> sprite = args.empty() ? nullptr : args[0].as<orb::OrbSprite>();
-        if (!sprite) return core::Value();
-        Callback onComplete;
-        if (auto handler = args.size() > 4 ? args[4].as<core::Function>() : nullptr)
-            onComplete = [handler] { handler->call(); };
-        shake(sprite.get(), number(1, 1), number(2, 1), number(3, 0), std::move(onComplete));
-        return core::Value();
-    });
+const core::Ref<core::Function>& Shake::shakeFunction() {
+    // One for every caller: it holds nothing of its own. Made on first use
+    // and never destroyed, so a tween that ends while the program ends can
+    // still call it.
+    static auto* function =
+        new core::Ref<core::Function>(core::make<core::Function>([](std::span<const core::Value> args) {
+            auto number = [&](size_t i, double fallback) {
+                return i < args.size() && !args[i].isNull() ? args[i].asFloat() : fallback;
+            };
+            core::Ref<orb::OrbSprite> sprite = args.empty() ? nullptr : args[0].as<orb::OrbSprite>();
+            if (!sprite) return core::Value();
+            Callback onComplete;
+            if (auto handler = args.size() > 4 ? args[4].as<core::Function>() : nullptr)
+                onComplete = [handler] { handler->call(); };
+            shake(sprite.get(), number(1, 1), number(2, 1), number(3, 0), std::move(onComplete));
+            return core::Value();
+        }));
+    return *function;
 }
 
 void Shake::update() {
@@ -147,6 +190,9 @@ void Shake::updateSpriteShakes() {
             }
         }
     }
+    // The visit's copies are the last holders of the shakes it finished.
+    for (core::Ref<ShakeTween>& tween : visit)
+        if (tween->_removed) keepForReuse(std::move(tween));
     visit.clear();
 }
 

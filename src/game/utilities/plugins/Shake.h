@@ -64,13 +64,19 @@ public:
     // Puts the sprite back where its shake started and forgets the shake;
     // no callback.
     static void stop(orb::OrbSprite* object);
+    // Makes `count` shake records ready, and room for as many running, and
+    // keeps that many finished ones from then on: a page whose items all
+    // land with a shake reserves while it loads, and its landings allocate
+    // nothing.
+    static void reserve(size_t count);
     // (Re)starts the camera shake along the angle (degrees, 0 = +x, 90 = +y);
     // a shake under way keeps its saved resting position.
     static void shakeCameraDirectional(double angle);
     // shake as a function value of untyped arguments (sprite, intensity,
     // time, delay, onComplete as a function): a missing or null number takes
-    // its default; without a sprite first it does nothing.
-    static core::Ref<core::Function> shakeFunction();
+    // its default; without a sprite first it does nothing. One shared
+    // value, so a page's many slides that land with a shake share it.
+    static const core::Ref<core::Function>& shakeFunction();
 
     void update() override;
     // The camera shake ends (endCameraShake).

@@ -1,7 +1,8 @@
 #pragma once
 // One running sprite shake of the Shake plugin: the sprite, how long and how
 // hard it trembles after its delay, and the place it is put back to.
-// Owned by the plugin's list of running shakes.
+// Owned by the plugin's list of running shakes; a finished one that
+// nothing else holds waits there for the next shake.
 
 #include "core/ClassInfo.h"
 #include "orb/util/FunctionValue.h"
@@ -22,6 +23,11 @@ public:
     explicit ShakeTween(orb::OrbSprite* object = nullptr, double intensity = 1, double time = 1, double delay = 0,
                         Callback onComplete = nullptr);
     ~ShakeTween() override;
+
+    // Back to what the constructor makes of these arguments, the resting
+    // place moved rather than made anew: the plugin starts a new shake on a
+    // finished record.
+    void restart(orb::OrbSprite* object, double intensity, double time, double delay, Callback onComplete);
 
     EffectTarget object;
     // Seconds of game time of shaking after the delay; negative: until stop.

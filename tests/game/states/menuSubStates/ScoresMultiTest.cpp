@@ -531,6 +531,32 @@ TEST_F(ScoresMultiTest, MarksDrawnAsOnePictureShowTheSamePixelsAsOneByOne) {
     }
 }
 
+TEST_F(ScoresMultiTest, TheMarksArePicturedWithTheRowsAndAgainIfTheyChangeBeforeTheyRest) {
+    orb::OrbState& state = *results.arena.world.state;
+    Globals::fragLimit = 10;
+    open();
+    auto ranked = lineUp("HCHC");
+    for (int32_t n = 0; n < 6; ++n) results_world::ResultsWorld::kill(*ranked[0], *ranked[1 + n % 3]);
+    gameOver(ranked, false);
+    for (const auto& row : page->playerItems) EXPECT_TRUE(row->killMarks->hasPicture()) << "before the entrance";
+    // A bar tinted otherwise while it slides in: the picture made with the
+    // row no longer shows it.
+    const auto bars = marks(*page->playerItems[0], 17);
+    ASSERT_FALSE(bars.empty());
+    bars.front()->sprite->set_color(0x808080);
+    run(4);
+    using states::menuSubStates::KillMarks;
+    KillMarks::drawRestingMarksAsOne = false;
+    orbscene::drawState(state);
+    const auto each = orbscene::renderCameras(640, 360, 1, true);
+    KillMarks::drawRestingMarksAsOne = true;
+    orbscene::drawState(state);
+    const auto one = orbscene::renderCameras(640, 360, 1, true);
+    for (const auto& row : page->playerItems) EXPECT_TRUE(row->killMarks->drewAsOne());
+    EXPECT_TRUE(std::equal(each->data(), each->data() + size_t{640} * 360, one->data()));
+    page->destroy();
+}
+
 TEST_F(ScoresMultiTest, TheResultsAsDrawn) {
     Globals::fragLimit = 10;
     open();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "platform/system/Random.h"
+#include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/plugins/Shake.h"
 
@@ -81,6 +83,69 @@ TEST_F(ShakeTest, ShakingAgainStartsFromTheRestingPlaceWithoutTheOldCallback) {
     step(5);
     EXPECT_EQ(oldCalls, 0);
     EXPECT_TRUE(Shake::tweens.empty());
+}
+
+TEST_F(ShakeTest, AFinishedShakeIsReusedAsANewOneAndLetsGoOfWhatItHeld) {
+    auto heldByTheCallback = core::make<core::Record>();
+    int firstCalls = 0;
+    Shake::shake(sprite.get(), 3, 0.25, 0, [&firstCalls, heldByTheCallback] { ++firstCalls; });
+    heldByTheCallback->set("x", 1);
+    const utilities::plugins::ShakeTween* first = Shake::tweens[0].get();
+    step(3);
+    ASSERT_TRUE(Shake::tweens.empty());
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(heldByTheCallback->refCount(), 1) << "the waiting record keeps nothing of the shake";
+
+    auto other = core::make<OrbSprite>(300, 200);
+    int secondCalls = 0;
+    Shake::shake(other.get(), 2, 0.25, 0.5, [&] { ++secondCalls; });
+    ASSERT_EQ(Shake::tweens.size(), 1u);
+    EXPECT_EQ(Shake::tweens[0].get(), first);
+    EXPECT_EQ(Shake::tweens[0]->elapsed, 0);
+    step(4);
+    EXPECT_EQ(other->x, 300) << "its own delay";
+    EXPECT_EQ(other->y, 200);
+    step(1);
+    EXPECT_LE(std::abs(other->x - 300), 2);
+    step(3);
+    EXPECT_EQ(other->x, 300) << "back where this shake started";
+    EXPECT_EQ(other->y, 200);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 1);
+    EXPECT_EQ(sprite->x, 100) << "the first sprite is not touched again";
+}
+
+TEST_F(ShakeTest, AShakeSomeoneStillHoldsIsNotReused) {
+    Shake::shake(sprite.get(), 3, 0.25);
+    const core::Ref<utilities::plugins::ShakeTween> kept = Shake::tweens[0];
+    step(3);
+    ASSERT_TRUE(Shake::tweens.empty());
+    auto other = core::make<OrbSprite>(300, 200);
+    Shake::shake(other.get(), 2, 0.25);
+    EXPECT_NE(Shake::tweens[0], kept);
+    EXPECT_TRUE(kept->object.is(sprite.get()));
+}
+
+TEST_F(ShakeTest, ReservedShakesStartAndEndWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    // More at once than the plugin keeps by itself.
+    constexpr int kShakes = 200;
+    std::vector<core::Ref<OrbSprite>> sprites;
+    for (int i = 0; i < kShakes; ++i) {
+        sprites.push_back(core::make<OrbSprite>(i, 50));
+        // A shake holds its sprite weakly; the sprite's weak block is its own.
+        sprites.back()->weakBlock();
+    }
+    Shake::reserve(kShakes);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int64_t before = testsupport::allocationsSoFar();
+        for (const core::Ref<OrbSprite>& each : sprites) Shake::shake(each.get(), 3, 0.25);
+        step(3);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        EXPECT_TRUE(Shake::tweens.empty());
+        EXPECT_EQ(sprites[kShakes - 1]->x, kShakes - 1);
+    }
 }
 
 TEST_F(ShakeTest, AnEndlessShakeRunsUntilStopWhichCallsNothing) {
