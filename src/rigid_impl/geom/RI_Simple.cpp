@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,13 @@ double simpleOrient(const RI_SimpleVert* p, const RI_SimpleVert* q, const RI_Sim
     return ri_orient(p->x, p->y, q->x, q->y, r->x, r->y);
 }
 
+// The same, worked out in full even where the plain product has the sign
+// right: close to the exact value, where the plain product may be off by a
+// rounding of the coordinates' size.
+double simpleExactOrient(const RI_SimpleVert* p, const RI_SimpleVert* q, const RI_SimpleVert* r) {
+    return orient_detail::exactOrient(p->x, p->y, q->x, q->y, r->x, r->y);
+}
+
 // An edge of the ring between two points, and its box.
 struct SimpleEdge {
     RI_SimpleVert* a;
@@ -321,9 +329,19 @@ void RI_Simple::cutAtCrossings() {
             const double d3 = simpleOrient(f.a, f.b, e.a);
             const double d4 = simpleOrient(f.a, f.b, e.b);
             if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
-                // A crossing inside both edges.
-                const double t = d3 / (d3 - d4);
-                const double u = d1 / (d1 - d2);
+                // A crossing inside both edges. Its places along them come
+                // from the sides worked out in full: the plain products
+                // round by the size of the coordinates, which for edges a
+                // hair from parallel is most of what they add up to, and
+                // would move the crossing along the edges by far more than
+                // a rounding (two such crossings a hair apart would then
+                // neither merge nor keep their order).
+                const double e1 = simpleExactOrient(e.a, e.b, f.a);
+                const double e2 = simpleExactOrient(e.a, e.b, f.b);
+                const double e3 = simpleExactOrient(f.a, f.b, e.a);
+                const double e4 = simpleExactOrient(f.a, f.b, e.b);
+                const double t = e3 / (e3 - e4);
+                const double u = e1 / (e1 - e2);
                 bool fresh = false;
                 RI_SimpleVert* x = pointAt(e.a->x + (e.b->x - e.a->x) * t, e.a->y + (e.b->y - e.a->y) * t, fresh);
                 if (fresh) {
@@ -696,7 +714,10 @@ namespace {
 
 // Twice the signed area of a ring (positive counter-clockwise, y up) and
 // whether it is too small to tell from the rounding of its terms: such a
-// ring encloses nothing.
+// ring encloses nothing. Each term rounds twice and the sum once per term,
+// each time by at most a unit of the last place of the size of the terms;
+// a ring beyond that encloses something, however thin (the sliver between
+// edges a hair from parallel), and goes into the pieces.
 struct SimpleRingArea {
     double twice;
     bool none;
@@ -705,14 +726,17 @@ struct SimpleRingArea {
 SimpleRingArea simpleRingArea(const RI_GeomVert* s) {
     double sum = 0;
     double size = 0;
+    double count = 0;
     const RI_GeomVert* v = s;
     do {
         const double term = v->x * (v->next->y - v->prev->y);
         sum += term;
         size += std::fabs(term);
+        count += 1;
         v = v->next;
     } while (v != s);
-    return {sum, !(std::fabs(sum) > 1e-9 * size)};
+    const double rounding = (count + 3) * std::numeric_limits<double>::epsilon() * size;
+    return {sum, !(std::fabs(sum) > rounding)};
 }
 
 void simpleReleaseRing(RI_GeomVert* s) {

@@ -340,6 +340,16 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
         // by a loop: at a crossing on them the way straight back along the
         // other is no left turn.
         {{3, -4}, {-1, -1}, {2, 4.431152343754599e-07}, {2, 2}, {0, -1}, {2, 1}, {-1, -1}, {2, 4.431152343763124e-07}},
+        // A ring folded along one line, all its points within a hair of it:
+        // edges a hair from parallel cross at two points a hair apart (which
+        // must become one), and bound slivers whose area is far below the
+        // size of the coordinates but far above their rounding.
+        {{16, 18.500000235293935},
+         {-3.5, -7.500000235293934},
+         {-6.5, -11.499999882353032},
+         {10, 10.499999941176515},
+         {13, 14.50000017647045},
+         {4, 2.5}},
     };
     std::mt19937 rng(56);
     for (int round = 0; round < 300; ++round) {
