@@ -236,7 +236,11 @@ private:
                     tellRing("piece", pointsOf(p->ri_inner->vertices));
                     fuzzsupport::broken("a monotone piece is not monotone");
                 }
-                if (kind == Swept::convex && !p->isConvex()) fuzzsupport::broken("a convex piece is not convex");
+                if (kind == Swept::convex && !p->isConvex()) {
+                    tellRing("ring", ring);
+                    tellRing("piece", pointsOf(p->ri_inner->vertices));
+                    fuzzsupport::broken("a convex piece is not convex");
+                }
                 if (kind == Swept::triangles && p->size() != 3)
                     fuzzsupport::broken("a triangle has not three vertices");
             }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
 
 namespace rigid_impl::geom {
@@ -103,7 +104,8 @@ core::Ref<RI_PartitionedPoly> RI_Monotone::decompose(RI_GeomVert* v, RI_Partitio
         // Scratch of a former sweep must not lead this one astray.
         w->helper = nullptr;
         w->node = nullptr;
-        const double c = (w->next->x - w->x) * (w->prev->y - w->y) - (w->next->y - w->y) * (w->prev->x - w->x);
+        // Whether w turns left, exactly, as the simplicity test decides it.
+        const double c = ri_orient(w->x, w->y, w->next->x, w->next->y, w->prev->x, w->prev->y);
         if (above(w->prev, w) && above(w->next, w))
             w->type = c > 0 ? 0 : 3;
         else if (!above(w->prev, w) && above(w, w->next))

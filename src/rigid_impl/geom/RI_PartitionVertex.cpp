@@ -1,6 +1,7 @@
 #include "rigid_impl/geom/RI_PartitionVertex.h"
 
 #include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_FreeList.h"
@@ -77,8 +78,10 @@ void RI_PartitionVertex::sort() {
 }
 
 double RI_PartitionVertex::rightdistance(const RI_PartitionVertex* e, const RI_PartitionVertex* p) {
+    // The sign decides the sweep's order of edges, which must agree with the
+    // simplicity test that let the ring in: it is taken exactly.
     const double s = e->next->y > e->y ? -1.0 : 1.0;
-    return s * partitionCross(e->next->x - e->x, e->next->y - e->y, p->x - e->x, p->y - e->y);
+    return s * ri_orient(e->x, e->y, e->next->x, e->next->y, p->x, p->y);
 }
 
 bool RI_PartitionVertex::vert_lt(const RI_PartitionVertex* e, const RI_PartitionVertex* p) {
@@ -110,10 +113,12 @@ bool RI_PartitionVertex::edge_lt(RI_PartitionVertex* a, RI_PartitionVertex* b) {
         const double d1 = rightdistance(a, B);
         const double d2 = rightdistance(a, B2);
         if (d1 == 0 && d2 == 0) return maxX(A, A2) > maxX(B, B2);
-        if (d1 * d2 >= 0) return d1 < 0 || d2 < 0;
+        // Signs compared, not multiplied: the product of two tiny distances
+        // may round to zero.
+        if (!((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0))) return d1 < 0 || d2 < 0;
         const double e1 = rightdistance(b, A);
         const double e2 = rightdistance(b, A2);
-        if (e1 * e2 < 0) return false;
+        if ((e1 < 0 && e2 > 0) || (e1 > 0 && e2 < 0)) return false;
         if (e1 > 0) return true;
         return e2 > 0;
     }

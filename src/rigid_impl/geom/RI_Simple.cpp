@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <numbers>
+#include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,13 @@ double simpleOrient(const RI_SimpleVert* p, const RI_SimpleVert* q, const RI_Sim
     return ri_orient(p->x, p->y, q->x, q->y, r->x, r->y);
 }
 
+// The same, worked out in full even where the plain product has the sign
+// right: close to the exact value, where the plain product may be off by a
+// rounding of the coordinates' size.
+double simpleExactOrient(const RI_SimpleVert* p, const RI_SimpleVert* q, const RI_SimpleVert* r) {
+    return orient_detail::exactOrient(p->x, p->y, q->x, q->y, r->x, r->y);
+}
+
 // An edge of the ring between two points, and its box.
 struct SimpleEdge {
     RI_SimpleVert* a;
@@ -203,6 +211,8 @@ struct SimpleOnEdge {
     std::size_t edge;
     double t;
     RI_SimpleVert* p;
+    // 0 for the edge's start, 2 for its end, 1 for a point between.
+    int end = 1;
 };
 
 // The points on the edges of the ring being decomposed.
@@ -218,29 +228,21 @@ std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>>& simpleOutline() {
     return outline;
 }
 
-// Whether the ring winds an odd number of times round the points just
-// below p: the number of its edges that pass under p, counted on the
-// half-open x range of each edge. The edges through p do not count (a
-// crossing point lies on its edges only within rounding).
-// The edges through each point, as (point, edge) sorted by point.
-std::vector<std::pair<const RI_SimpleVert*, std::size_t>>& simpleThrough() {
-    static std::vector<std::pair<const RI_SimpleVert*, std::size_t>> through;
-    return through;
-}
-
+// Whether the points just below p (a hair right of straight down) lie
+// inside the outline: the number of outline pieces that pass under p,
+// counted on the half-open x range of each piece. The pieces are what the
+// trace walks; the ring's own edges would not do, since a crossing point
+// rounds off its edges and the pieces from it lean a hair off them, so
+// that near p the two may put a point on different sides. The pieces at p
+// do not pass under it.
 bool simpleOddBelow(const RI_SimpleVert* p) {
-    const std::vector<SimpleEdge>& edges = simpleEdges();
-    const auto& through = simpleThrough();
-    const auto from = std::lower_bound(through.begin(), through.end(), std::make_pair(p, std::size_t{0}));
     bool odd = false;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const SimpleEdge& e = edges[i];
-        const RI_SimpleVert* l = e.a->x < e.b->x ? e.a : e.b;
-        const RI_SimpleVert* r = l == e.a ? e.b : e.a;
-        if (!(l->x <= p->x && p->x < r->x && simpleOrient(l, r, p) > 0)) continue;
-        bool onIt = false;
-        for (auto it = from; it != through.end() && it->first == p && !onIt; ++it) onIt = it->second == i;
-        if (!onIt) odd = !odd;
+    for (const auto& [a, b] : simpleOutline()) {
+        // Each piece is listed both ways round: count it once.
+        if (!std::less<const RI_SimpleVert*>()(a, b)) continue;
+        const RI_SimpleVert* l = a->x < b->x ? a : b;
+        const RI_SimpleVert* r = l == a ? b : a;
+        if (l->x <= p->x && p->x < r->x && simpleOrient(l, r, p) > 0) odd = !odd;
     }
     return odd;
 }
@@ -291,8 +293,8 @@ void RI_Simple::ringEdges(const RI_GeomVert* poly) {
             RI_SimpleVert* b = ring[(i + 1) % ring.size()];
             edges.push_back(
                 {a, b, std::min(a->x, b->x), std::max(a->x, b->x), std::min(a->y, b->y), std::max(a->y, b->y)});
-            on.push_back({i, 0, a});
-            on.push_back({i, 1, b});
+            on.push_back({i, 0, a, 0});
+            on.push_back({i, 1, b, 2});
         }
     }
 }
@@ -327,9 +329,19 @@ void RI_Simple::cutAtCrossings() {
             const double d3 = simpleOrient(f.a, f.b, e.a);
             const double d4 = simpleOrient(f.a, f.b, e.b);
             if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
-                // A crossing inside both edges.
-                const double t = d3 / (d3 - d4);
-                const double u = d1 / (d1 - d2);
+                // A crossing inside both edges. Its places along them come
+                // from the sides worked out in full: the plain products
+                // round by the size of the coordinates, which for edges a
+                // hair from parallel is most of what they add up to, and
+                // would move the crossing along the edges by far more than
+                // a rounding (two such crossings a hair apart would then
+                // neither merge nor keep their order).
+                const double e1 = simpleExactOrient(e.a, e.b, f.a);
+                const double e2 = simpleExactOrient(e.a, e.b, f.b);
+                const double e3 = simpleExactOrient(f.a, f.b, e.a);
+                const double e4 = simpleExactOrient(f.a, f.b, e.b);
+                const double t = e3 / (e3 - e4);
+                const double u = e1 / (e1 - e2);
                 bool fresh = false;
                 RI_SimpleVert* x = pointAt(e.a->x + (e.b->x - e.a->x) * t, e.a->y + (e.b->y - e.a->y) * t, fresh);
                 if (fresh) {
@@ -428,12 +440,16 @@ void mergeNearPoints() {
 
 // Orders the points along each edge by their coordinates, the one the edge
 // runs further along first: a place along the edge rounds, and a point a
-// hair from an end may round onto it.
+// hair from an end may round onto it. The edge's own ends stay first and
+// last: a crossing merged into a point a hair beyond an end (a vertex of
+// another edge) would otherwise start or end the edge's run of pieces
+// there, and leave an odd number of pieces at both points.
 void sortAlongEdges() {
     std::vector<SimpleOnEdge>& on = simpleOnEdges();
     const std::vector<SimpleEdge>& edges = simpleEdges();
     std::sort(on.begin(), on.end(), [&edges](const SimpleOnEdge& p, const SimpleOnEdge& q) {
         if (p.edge != q.edge) return p.edge < q.edge;
+        if (p.end != q.end) return p.end < q.end;
         const SimpleEdge& e = edges[p.edge];
         const double dx = e.b->x - e.a->x;
         const double dy = e.b->y - e.a->y;
@@ -566,10 +582,6 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     if (!rets) rets = core::make<util::RIList_RI_GeomVert>();
     std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>>& outline = simpleOutline();
     std::sort(outline.begin(), outline.end());
-    auto& through = simpleThrough();
-    through.clear();
-    for (const SimpleOnEdge& o : simpleOnEdges()) through.emplace_back(o.p, o.edge);
-    std::sort(through.begin(), through.end());
     simpleCutBudget = 4000000;
     simpleCutMissed = false;
     traced.clear();
@@ -603,22 +615,32 @@ void simpleDropPoint(RI_Set_RI_SimpleVert* vertices, RI_SimpleVert* p) {
     if (!p->made) RI_SimpleVert::giveBack(p);
 }
 
+// How a way on from nxt turns, coming from cur: 3 to the left, 2 straight
+// on, 1 to the right, 0 straight back (a whole half turn, either way round:
+// taken last). Ways of one rank other than straight lie within a half turn
+// of each other, so that the side of one against the other orders them.
+int simpleTurnRank(const RI_SimpleVert* cur, const RI_SimpleVert* nxt, const RI_SimpleVert* w) {
+    const double d = simpleOrient(cur, nxt, w);
+    if (d > 0) return 3;
+    if (d < 0) return 1;
+    return (nxt->x - cur->x) * (w->x - nxt->x) + (nxt->y - cur->y) * (w->y - nxt->y) > 0 ? 2 : 0;
+}
+
 // Of nxt's links, the one that turns furthest left coming from cur.
 RI_SimpleVert* simpleFollowing(RI_SimpleVert* nxt, const RI_SimpleVert* cur) {
     RI_Set_RI_SimpleVert* links = nxt->links;
     if (links->empty()) return nullptr;
     if (links->singular()) return links->parent->data.get();
     RI_SimpleVert* best = nullptr;
-    double bestD = 0;
+    int bestRank = -1;
     RI_Set_RI_SimpleVert* n = links->parent;
     while (n->prev) n = n->prev;
     for (; n; n = links->successor_node(n)) {
         RI_SimpleVert* w = n->data.get();
-        const double d = (w->y - nxt->y) * (nxt->x - cur->x) - (w->x - nxt->x) * (nxt->y - cur->y);
-        if (!best || (d > 0 && bestD <= 0) ||
-            (d * bestD >= 0 && (best->y - nxt->y) * (nxt->x - w->x) - (best->x - nxt->x) * (nxt->y - w->y) > 0)) {
+        const int rank = simpleTurnRank(cur, nxt, w);
+        if (rank > bestRank || (rank == bestRank && rank % 2 == 1 && simpleOrient(nxt, best, w) > 0)) {
             best = w;
-            bestD = d;
+            bestRank = rank;
         }
     }
     return best;
@@ -637,21 +659,27 @@ void RI_Simple::clip_polygon(RI_Set_RI_SimpleVert* vertices) {
     // pieces at first alternate between enclosed and not, starting with what
     // lies just below first; the trace starts along a piece still unused
     // that has the enclosed side on its left.
-    static std::vector<std::pair<double, RI_SimpleVert*>> around;
+    // The angles are compared exactly: by half turn (right of straight
+    // down, then left of it or straight up, then straight down itself, a
+    // whole turn), then by side. An angle worked out by atan2 rounds a piece
+    // a hair right of straight down onto it, and so past all the others.
+    static std::vector<std::pair<int, RI_SimpleVert*>> around;
     around.clear();
     const auto& outline = simpleOutline();
     const auto from =
         std::lower_bound(outline.begin(), outline.end(), std::make_pair(first, static_cast<RI_SimpleVert*>(nullptr)));
     for (auto it = from; it != outline.end() && it->first == first; ++it) {
         RI_SimpleVert* q = it->second;
-        double a = std::atan2(q->y - first->y, q->x - first->x) + std::numbers::pi / 2;
-        if (a <= 0) a += 2 * std::numbers::pi;
-        around.emplace_back(a, q);
+        const int half = q->x > first->x ? 0 : (q->x < first->x || q->y > first->y) ? 1 : 2;
+        around.emplace_back(half, q);
     }
-    std::sort(around.begin(), around.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+    std::sort(around.begin(), around.end(), [first](const auto& p, const auto& q) {
+        if (p.first != q.first) return p.first < q.first;
+        return p.first != 2 && simpleOrient(first, p.second, q.second) > 0;
+    });
     bool enclosed = simpleOddBelow(first);
     RI_SimpleVert* nxt = nullptr;
-    for (const auto& [angle, q] : around) {
+    for (const auto& [half, q] : around) {
         enclosed = !enclosed;
         if (enclosed && first->links->has_weak(q)) {
             nxt = q;
@@ -686,7 +714,10 @@ namespace {
 
 // Twice the signed area of a ring (positive counter-clockwise, y up) and
 // whether it is too small to tell from the rounding of its terms: such a
-// ring encloses nothing.
+// ring encloses nothing. Each term rounds twice and the sum once per term,
+// each time by at most a unit of the last place of the size of the terms;
+// a ring beyond that encloses something, however thin (the sliver between
+// edges a hair from parallel), and goes into the pieces.
 struct SimpleRingArea {
     double twice;
     bool none;
@@ -695,14 +726,17 @@ struct SimpleRingArea {
 SimpleRingArea simpleRingArea(const RI_GeomVert* s) {
     double sum = 0;
     double size = 0;
+    double count = 0;
     const RI_GeomVert* v = s;
     do {
         const double term = v->x * (v->next->y - v->prev->y);
         sum += term;
         size += std::fabs(term);
+        count += 1;
         v = v->next;
     } while (v != s);
-    return {sum, !(std::fabs(sum) > 1e-9 * size)};
+    const double rounding = (count + 3) * std::numeric_limits<double>::epsilon() * size;
+    return {sum, !(std::fabs(sum) > rounding)};
 }
 
 void simpleReleaseRing(RI_GeomVert* s) {

@@ -336,6 +336,20 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
          {0.50000044311523439, 2},
          {-100.49847367797851, 2},
          {-99.498473677978509, 0}},
+        // Two edges out of one vertex to two ends a hair apart, both crossed
+        // by a loop: at a crossing on them the way straight back along the
+        // other is no left turn.
+        {{3, -4}, {-1, -1}, {2, 4.431152343754599e-07}, {2, 2}, {0, -1}, {2, 1}, {-1, -1}, {2, 4.431152343763124e-07}},
+        // A ring folded along one line, all its points within a hair of it:
+        // edges a hair from parallel cross at two points a hair apart (which
+        // must become one), and bound slivers whose area is far below the
+        // size of the coordinates but far above their rounding.
+        {{16, 18.500000235293935},
+         {-3.5, -7.500000235293934},
+         {-6.5, -11.499999882353032},
+         {10, 10.499999941176515},
+         {13, 14.50000017647045},
+         {4, 2.5}},
     };
     std::mt19937 rng(56);
     for (int round = 0; round < 300; ++round) {
@@ -377,12 +391,14 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
     rigid::Config::epsilon = usual;
 }
 
-// A simple decomposition that gives a piece that is not simple, or pieces
-// that do not cover what the ring encloses, says so on the trace. These
-// rings have a crossing point that rounds a hair off the edge it lies on,
-// and a region round it is traced the wrong way round: taken for a hole,
-// it finds no cut to a ring around it.
-TEST_F(GeomPolyToolkitTest, AHoleThatFindsNoCutIsToldOnTheTrace) {
+// Rings with a crossing point that rounds a hair off a vertical edge, or a
+// crossing merged into a vertex a hair beyond the end of an edge: the trace
+// of a region next to it must set out with the region on its left, and
+// each edge's run of pieces must go from its own start to its own end.
+// Traced the wrong way round, a region was taken for a hole that found no
+// cut to a ring around it. These decompose into simple pieces that cover
+// what the ring encloses, with no word on the trace.
+TEST_F(GeomPolyToolkitTest, RingsTracedBesideARoundedCrossingNeedNoWordOnTheTrace) {
     struct Case {
         double tolerance;
         Points ring;
@@ -410,16 +426,12 @@ TEST_F(GeomPolyToolkitTest, AHoleThatFindsNoCutIsToldOnTheTrace) {
         lines.clear();
         const double enclosed = testsupport::evenOddArea(c.ring);
         double sum = 0;
-        bool simple = true;
         for (const auto& piece : piecesOf(p->simpleDecomposition())) {
-            simple = simple && piece->isSimple();
+            EXPECT_TRUE(piece->isSimple()) << p->toString() << " gave " << piece->toString();
             sum += piece->area();
         }
-        // Simple pieces that cover what the ring encloses need no word.
-        if (simple && std::fabs(sum - enclosed) <= 1e-9 * (1 + enclosed)) continue;
-        EXPECT_EQ(lines.size(), 1u) << p->toString();
-        for (const std::string& line : lines)
-            EXPECT_NE(line.find("gave up joining a hole to the ring around it"), std::string::npos) << line;
+        EXPECT_NEAR(sum, enclosed, 1e-9 * (1 + enclosed)) << p->toString();
+        EXPECT_TRUE(lines.empty()) << p->toString() << ": " << (lines.empty() ? "" : lines.front());
     }
     rigid::Config::epsilon = usual;
     core::setTraceOutput(old);

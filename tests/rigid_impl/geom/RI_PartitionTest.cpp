@@ -138,6 +138,8 @@ TEST_F(PartitionTest, MonotoneSweepAddsTheDiagonalsOfSplitAndMergeVertices) {
     struct Case {
         Points source;
         std::vector<Points> diagonals;
+        // The toolkit's tolerance; 0 keeps a spike thinner than the usual one.
+        double tolerance = 1e-8;
     };
     const Case cases[] = {
         {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {}},
@@ -145,8 +147,20 @@ TEST_F(PartitionTest, MonotoneSweepAddsTheDiagonalsOfSplitAndMergeVertices) {
         {{{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, {{{4, 0}, {2, 1}}}},
         {{{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}},
          {{{2, 1}, {4, 1}}, {{6, 0}, {2, 1}}}},
+        // A spike out of the lowest vertex whose way back ends a hair above
+        // it, a merge vertex that lies right of the edge into the lowest one
+        // by far less than the plain cross product rounds by.
+        {{{-4, -4},
+          {-1, -95.281910336412054},
+          {2.9169106639861244, -1},
+          {-1, -95.281910336412039},
+          {-1, -1},
+          {-4, -3.5}},
+         {{{-1, -95.281910336412054}, {-1, -95.281910336412039}}},
+         0},
     };
     for (const Case& c : cases) {
+        rigid::Config::epsilon = c.tolerance;
         RI_GeomVert* ring = ringOf(c.source);
         core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(ring, nullptr);
         toolkit_rings::dropRing(ring);
@@ -154,6 +168,7 @@ TEST_F(PartitionTest, MonotoneSweepAddsTheDiagonalsOfSplitAndMergeVertices) {
         for (const Points& d : c.diagonals) EXPECT_TRUE(hasDiagonal(*p, d)) << d[0].first << "," << d[0].second;
         release(*p);
     }
+    rigid::Config::epsilon = 1e-8;
     // The comb's two diagonals at (2,1): (4,1) first, then (6,0), listed newest first.
     RI_GeomVert* ring = ringOf({{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}});
     core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(ring, nullptr);
