@@ -264,8 +264,20 @@ private:
     double value() {
         const double v = drawValue();
         if (telling) std::fprintf(stderr, " %.17g", v);
+        // A constraint stores what it is given, NaN and the infinities
+        // included (its setters check nothing): such a value in an anchor,
+        // a limit or a ratio is the program's own NaN.
+        if (drawingForConstraint && !std::isfinite(v)) noteUnbounded(v);
         return v;
     }
+    // Marks the values drawn while it lives as a constraint's.
+    struct ConstraintValues {
+        explicit ConstraintValues(bool& flag) : flag(flag) { flag = true; }
+        ~ConstraintValues() { flag = false; }
+        ConstraintValues(const ConstraintValues&) = delete;
+        ConstraintValues& operator=(const ConstraintValues&) = delete;
+        bool& flag;
+    };
     double drawValue() {
         switch (in.ConsumeIntegralInRange<int>(0, 15)) {
             // NaN and the infinities are either refused or have a meaning
@@ -738,6 +750,7 @@ private:
         if (constraints.size() >= kMaxConstraints) return;
         core::Ref<rigid::constraint::Constraint> c;
         set([&] {
+            const ConstraintValues values(drawingForConstraint);
             // Often one body at both ends.
             const core::Ref<Body> a = jointBody();
             const core::Ref<Body> b = in.ConsumeBool() ? a : jointBody();
@@ -783,11 +796,8 @@ private:
                     std::vector<double> drawn;
                     const int count = in.ConsumeIntegralInRange<int>(0, 8);
                     for (int i = 0; i < count; ++i) {
-                        const double v = value();
-                        // A hook that writes what is not a number is the
-                        // program's own NaN.
-                        if (!std::isfinite(v)) noteUnbounded(v);
-                        drawn.push_back(v);
+                        // What a hook writes is drawn as a constraint's value.
+                        drawn.push_back(value());
                     }
                     auto user = core::make<DrawnConstraint>(rows, in.ConsumeBool(), std::move(drawn));
                     user->setBody(0, a);
@@ -810,6 +820,7 @@ private:
         const core::Ref<rigid::constraint::Constraint> c = constraint();
         if (!c) return;
         set([&] {
+            const ConstraintValues values(drawingForConstraint);
             switch (in.ConsumeIntegralInRange<int>(0, 15)) {
                 case 0:
                     tell("set_stiff");
@@ -968,6 +979,7 @@ private:
     std::vector<core::Ref<rigid::constraint::Constraint>> constraints;
     bool unbounded = false;
     bool pendingUnbounded = false;
+    bool drawingForConstraint = false;
 };
 
 }  // namespace
