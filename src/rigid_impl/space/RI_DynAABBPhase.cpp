@@ -19,7 +19,9 @@
 #include "rigid_impl/space/RI_AABBPair.h"
 #include "rigid_impl/space/RI_InteractionTests.h"
 #include "rigid_impl/space/RI_Space.h"
+#include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_Fn.h"
 #include "rigid_impl/util/RI_Lanes.h"
 #include "rigid_impl/util/RI_Startup.h"
 
@@ -38,6 +40,28 @@ RI_AT_STARTUP(RI_AABBTree::ri_leaveSpace = [](shape::RI_Shape* s) {
     s->node = nullptr;
     s->removedFromSpace();
 })
+
+// The pair arrays of broadphases that are gone, kept with their room for
+// the next ones, as the pairs they list are kept on their free list: a world
+// made again in a running program, or after another as crowded, takes arrays
+// that already hold its pile's pairs instead of growing them in its steps.
+// A program runs one world or a few at a time, so a few sets are kept; the
+// newest goes first. Emptied with the pools.
+struct KeptPairArrays {
+    std::vector<RI_AABBPair*> order, pushed, walk, sweep;
+};
+constexpr size_t kPairArraysKept = 4;
+
+// Never destroyed: a world that outlives the program's statics still gives
+// its arrays back.
+std::vector<KeptPairArrays>& keptPairArrays() {
+    static auto* const kept = new std::vector<KeptPairArrays>();
+    return *kept;
+}
+
+void forgetKeptPairArrays() noexcept { std::vector<KeptPairArrays>().swap(keptPairArrays()); }
+
+RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&forgetKeptPairArrays>()))
 
 // The first room of a tree walk's stack, which holds at most one node per
 // level: a balanced tree reaches this depth only past billions of leaves.
@@ -155,11 +179,31 @@ RI_DynAABBPhase::RI_DynAABBPhase(RI_Space* owner) : stree(core::make<RI_AABBTree
     space = owner;
     is_sweep = false;
     dynab = this;
+    std::vector<KeptPairArrays>& arrays = keptPairArrays();
+    if (arrays.empty()) return;
+    KeptPairArrays& kept = arrays.back();
+    pairOrder.swap(kept.order);
+    pushedPairs.swap(kept.pushed);
+    pairWalk.swap(kept.walk);
+    sweepPairs.swap(kept.sweep);
+    arrays.pop_back();
 }
 
 RI_DynAABBPhase::~RI_DynAABBPhase() {
     // The world empties its broadphase (its `clear`) before it lets go of it.
     assert(!pairs && !syncs && !moves && "a broadphase is cleared before it goes");
+    std::vector<KeptPairArrays>& arrays = keptPairArrays();
+    if (arrays.size() >= kPairArraysKept) return;
+    arrays.reserve(kPairArraysKept);
+    KeptPairArrays& kept = arrays.emplace_back();
+    pairOrder.clear();
+    pushedPairs.clear();
+    pairWalk.clear();
+    sweepPairs.clear();
+    kept.order.swap(pairOrder);
+    kept.pushed.swap(pushedPairs);
+    kept.walk.swap(pairWalk);
+    kept.sweep.swap(sweepPairs);
 }
 
 bool RI_DynAABBPhase::dyn(const shape::RI_Shape* shape) noexcept {
@@ -170,7 +214,9 @@ bool RI_DynAABBPhase::dyn(const shape::RI_Shape* shape) noexcept {
 void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
     // The pair arrays take their room as shapes join, not in a step.
     const size_t room = kPairsPerLeaf * ++leafCount;
-    if (pairOrder.capacity() < room) {
+    // The pair arrays may come with more room from a world that is gone:
+    // the scratch arrays of the search say what this world has reserved.
+    if (found.capacity() < room) {
         for (std::vector<RI_AABBPair*>* v : {&pairOrder, &pushedPairs, &pairWalk, &sweepPairs}) v->reserve(2 * room);
         found.reserve(2 * room);
         leafPairs.reserve(2 * room);
@@ -860,6 +906,14 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
         // The last pass's order as it stands: its array changes hands.
         list.swap(pairOrder);
     } else if (pairOrderKnown) {
+        // The two arrays change hands every pass: both take twice the room
+        // the list needs when it outgrows them, as a filling world adds a
+        // few pairs on most steps.
+        const size_t awake = pushedPairs.size() + pairOrder.size();
+        if (list.capacity() < awake || pairOrder.capacity() < awake) {
+            list.reserve(2 * awake);
+            pairOrder.reserve(2 * awake);
+        }
         for (size_t i = pushedPairs.size(); i > 0; --i) list.push_back(pushedPairs[i - 1]);
         list.insert(list.end(), pairOrder.begin(), pairOrder.end());
     } else {

@@ -36,4 +36,24 @@ TEST_F(IslandAllocationTest, IslandsFallAsleepWithoutAllocating) {
     }
 }
 
+// A world made after another as crowded, as a program makes its arena again
+// for each match: ragdolls piling up join their islands through contacts
+// and joints, fall asleep and are woken by those landing on them, and the
+// pile's pairs outgrow any room the new world takes as its shapes join. The
+// first world leaves the process warm; the second steps without allocating
+// once its first contacts are made.
+TEST_F(IslandAllocationTest, AWorldMadeAgainStepsWithoutAllocating) {
+    if (!testsupport::countingAllocations())
+        GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
+    const SceneDescription d = ragdolls(20);
+    {
+        RigidScene first(d);
+        for (int32_t i = 0; i < kWarmSteps + kCountedSteps; ++i) first.step();
+    }
+    RigidScene again(d);
+    for (int32_t i = 0; i < kWarmSteps; ++i) again.step();
+    EXPECT_EQ(testsupport::allocatingSteps([&again] { again.step(); }, kWarmSteps, kCountedSteps), "");
+    EXPECT_GT(again.bodiesAsleep(), 0) << "islands fell asleep";
+}
+
 }  // namespace island_allocation_test
