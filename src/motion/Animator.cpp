@@ -224,6 +224,11 @@ void Animator::reserve(size_t tweens, size_t properties) {
     reserveLibraries(tweens);
 }
 
+void Animator::reserveTimers(size_t timers) {
+    // A counter and an end value each.
+    _Animator::TweenTimer::reserve(2 * timers);
+}
+
 core::Ref<IGenericActuator> Animator::update(const core::Ref<core::Function>& target, double duration,
                                              const core::Ref<core::Array>& start, const core::Ref<core::Array>& end,
                                              bool overwrite) {

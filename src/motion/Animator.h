@@ -81,6 +81,10 @@ public:
     // A screen that starts that many at once (a results page's entrance)
     // reserves while it loads; its tweens then start without allocating.
     static void reserve(size_t tweens, size_t properties);
+    // The same for `timers` timers started together: their counters, each
+    // with what its tween takes of it, kept from then on. Their actuators
+    // are default tweens of one property (reserve).
+    static void reserveTimers(size_t timers);
     // Calls the function every frame with arguments eased from start to end.
     static core::Ref<actuators::IGenericActuator> update(const core::Ref<core::Function>& target, double duration,
                                                          const core::Ref<core::Array>& start,

@@ -116,6 +116,10 @@ void OrbCamera::reserveDrawStack(int32_t records) {
         added->next = std::move(_storageHead);
         _storageHead = std::move(added);
     }
+    // Each record is drawn as a batch of its own.
+    if (!defaultCameras || records <= 0) return;
+    for (const core::Ref<OrbCamera>& camera : defaultCameras->items)
+        if (camera && camera->canvas) camera->canvas->get_graphics().reserveMoreTiles(static_cast<size_t>(records));
 }
 
 void OrbCamera::clearDrawStack() { recycleDrawStack(); }

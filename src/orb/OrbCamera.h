@@ -79,7 +79,8 @@ public:
     static core::Ref<system::layer::DrawStackItem> _storageHead;
     // Makes spare records until the free list holds at least `records`, for
     // a scene known to draw that many more batches at once than the frames
-    // before it (records are otherwise made when the list runs empty).
+    // before it (records are otherwise made when the list runs empty), and
+    // gives the canvases of the default cameras room for as many more.
     static void reserveDrawStack(int32_t records);
 
     // A width or height of 0 or less takes the game's size; a zoom of 0 takes

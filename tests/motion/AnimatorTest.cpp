@@ -260,6 +260,35 @@ TEST_F(AnimatorTest, ReservedTweensStartAndRunWithoutAllocatingAndStayReserved) 
     }
 }
 
+TEST_F(AnimatorTest, ReservedTimersStartAndRunWithoutAllocatingAndStayReserved) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    // More at once than the pools keep by themselves, as a screen's
+    // entrance and its rows start them, all ending in one handler.
+    constexpr size_t kTimers = 3 * SimpleActuator::kMaxRecycled;
+    size_t ended = 0;
+    const core::Ref<core::Function> ends = handler([&ended] { ++ended; });
+    Animator::reserve(kTimers, 1);
+    Animator::reserveTimers(kTimers);
+    // The frame driver follows this test's stage from its first tween on;
+    // that one ends, and is dropped, before the rounds.
+    Animator::timer(0.5);
+    world.passAt(1000);
+    world.passAt(1250);
+    uint64_t now = 2000;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ended = 0;
+        const int64_t before = testsupport::allocationsSoFar();
+        world.passAt(now);
+        for (size_t i = 0; i < kTimers; ++i) Animator::timer(1)->onComplete(ends);
+        for (uint64_t ms = 250; ms <= 1250; ms += 250) world.passAt(now + ms);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        EXPECT_EQ(ended, kTimers);
+        EXPECT_TRUE(SimpleActuator::actuators.empty());
+        now += 2000;
+    }
+}
+
 TEST_F(AnimatorTest, ResetInsideAFramePassSkipsWhatIsLeft) {
     auto a = record({{"x", 0}});
     auto b = record({{"x", 0}});

@@ -18,6 +18,7 @@
 #include "orb/util/loaders/CachedGraphics.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
+#include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
 
 namespace orb_camera_draw_stack_test {
@@ -203,6 +204,30 @@ TEST_F(CameraDrawStackTest, AReserveFillsTheFreeListSoThatManyBatchesMakeNoRecor
     // Back on the list for the next frame.
     camera.clearDrawStack();
     EXPECT_EQ(freeList().size(), 50u);
+}
+
+TEST_F(CameraDrawStackTest, AReserveGivesTheCanvasRoomForAsManyMoreBatches) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    // A frame of `batches` records of `tiles` tiles each, alternating
+    // pictures; the allocations of its render.
+    auto frame = [&](int32_t batches, int32_t tiles) {
+        camera.clearDrawStack();
+        camera.canvas->get_graphics().clear();
+        for (int32_t i = 0; i < batches; ++i) {
+            CachedGraphics& picture = i % 2 ? *b : *a;
+            DrawStackItem& item = *camera.getDrawStackItem(&picture, false, 0);
+            for (int32_t t = 0; t < tiles; ++t) appendTile(item, picture);
+        }
+        const int64_t before = testsupport::allocationsSoFar();
+        camera.render();
+        return testsupport::allocationsSoFar() - before;
+    };
+    // The busiest frame so far drew twelve tiles in one batch; the next
+    // draws as many, one a batch, as a page of sprites coming in does.
+    frame(1, 12);
+    frame(2, 1);
+    OrbCamera::reserveDrawStack(10);
+    EXPECT_EQ(frame(12, 1), 0);
 }
 
 TEST_F(CameraDrawStackTest, ARecordThatMustGrowTakesTheLargestArrayAnyRecordHasHad) {

@@ -18,13 +18,17 @@ class TweenTimer final : public core::Object {
 public:
     explicit TweenTimer(double progress = 0) : progress(progress) {}
 
-    // A counter at the progress: one given back, else a new one.
+    // A counter at the progress: one given back, else a new one. Every
+    // counter comes with the weak block that a tween takes of its target.
     static core::Ref<TweenTimer> make(double progress);
     // Keeps the object for make when it is a counter and the caller's
     // reference is the only one left; otherwise lets go of it as usual.
     static void giveBack(core::Ref<core::Object> object);
-    // How many given-back counters wait at most.
+    // How many given-back counters wait at most, unless more were reserved.
     static constexpr size_t kMaxSpare = 128;
+    // Fills the spares up to `count` counters and lets them keep that many
+    // from then on. See Animator::reserveTimers.
+    static void reserve(size_t count);
 
     double progress;
 };

@@ -1,5 +1,7 @@
 #include "motion/actuators/MethodActuator.h"
 
+#include <typeinfo>
+
 #include "core/MemberAccess.h"
 #include "core/Number.h"
 
@@ -10,12 +12,60 @@ MethodActuator::MethodActuator(const core::Ref<core::Object>& target, double dur
     : SimpleActuator(target, duration, properties),
       currentParameters(core::make<core::Array>()),
       tweenProperties(core::make<core::Record>()) {
+    prepare();
+}
+
+namespace {
+// Finished method actuators waiting for their next tween; made on first use
+// and never destroyed, like the frame list, with room for all it keeps.
+std::vector<core::Ref<SimpleActuator>>& recycledMethodActuators() {
+    static auto* pool = [] {
+        auto* made = new std::vector<core::Ref<SimpleActuator>>();
+        made->reserve(SimpleActuator::kMaxRecycled);
+        return made;
+    }();
+    return *pool;
+}
+}  // namespace
+
+core::Ref<MethodActuator> MethodActuator::make(const core::Ref<core::Object>& target, double duration,
+                                               const core::Ref<core::Object>& properties) {
+    std::vector<core::Ref<SimpleActuator>>& pool = recycledMethodActuators();
+    if (pool.empty()) return core::make<MethodActuator>(target, duration, properties);
+    core::Ref<MethodActuator> actuator(static_cast<MethodActuator*>(pool.back().get()));
+    pool.pop_back();
+    actuator->restart(target, duration, properties);
+    actuator->prepare();
+    return actuator;
+}
+
+std::vector<core::Ref<SimpleActuator>>* MethodActuator::recyclingPool() {
+    // Lists someone else holds would see the next tween's arguments.
+    if (typeid(*this) != typeid(MethodActuator) || currentParameters->refCount() != 1 ||
+        currentParameters->hasWeakBlock() || tweenProperties->refCount() != 1)
+        return nullptr;
+    // What the arguments held goes now, as it would with the actuator.
+    currentParameters->items.clear();
+    tweenProperties->clear();
+    return &recycledMethodActuators();
+}
+
+void MethodActuator::prepare() {
     // The defaults go into the caller's record itself.
-    if (auto* record = dynamic_cast<core::Record*>(this->properties.get())) {
+    if (auto* record = dynamic_cast<core::Record*>(properties.get())) {
         if (!record->has("start")) record->set("start", core::make<core::Array>());
         if (!record->has("end")) record->set("end", record->get("start"));
     }
-    if (auto start = startList()) currentParameters->items.resize(start->items.size());
+    const core::Ref<core::Array> start = startList();
+    const size_t count = start ? start->items.size() : 0;
+    currentParameters->items.assign(count, core::Value());
+    tweenProperties->clear();
+    tweenProperties->reserve(count);
+    // Empty until the first update reads the start values.
+    for (size_t i = 0; i < count; ++i) tweenProperties->set(parameterName(i), core::Value());
+    // The property records hold the argument record weakly.
+    tweenProperties->weakBlock();
+    reserveDetails(count);
 }
 
 core::Ref<core::Array> MethodActuator::startList() { return getField(properties.get(), "start").as<core::Array>(); }
@@ -38,8 +88,7 @@ void MethodActuator::initialize() {
         } else if (last.isNumber()) {
             change = last.asFloat() - value.asFloat();
         }
-        propertyDetails.push_back(
-            core::make<PropertyDetails>(tweenProperties.get(), name, value.asFloat(), change, true));
+        propertyDetails.push_back(describeProperty(tweenProperties.get(), name, value.asFloat(), change, true));
     }
     detailsLength = static_cast<int32_t>(propertyDetails.size());
     initialized = true;

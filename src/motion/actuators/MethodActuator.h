@@ -9,8 +9,14 @@
 // counts as empty) and "end" (missing: the start list itself, so nothing
 // moves). A missing or non-numeric end element leaves its argument where it
 // starts.
+//
+// Recycled as SimpleActuator is, into a pool of its own (make): a finished
+// one that nothing else holds, whose argument list and argument record
+// nobody else holds either, keeps them and its property records for the
+// next method tween, which then starts and runs without allocating.
 
 #include <string>
+#include <vector>
 
 #include "core/ClassInfo.h"
 #include "core/Record.h"
@@ -28,6 +34,10 @@ public:
     // The current value of argument i under "param<i>".
     core::Ref<core::Record> tweenProperties;
 
+    // A recycled actuator made ready for these arguments, else a new one.
+    static core::Ref<MethodActuator> make(const core::Ref<core::Object>& target, double duration,
+                                          const core::Ref<core::Object>& properties);
+
     // One call with the end list itself.
     void apply() override;
     // A call with the current values, then the base completion.
@@ -35,12 +45,26 @@ public:
     void initialize() override;
     void update(double currentTime) override;
 
+protected:
+    std::vector<core::Ref<SimpleActuator>>* recyclingPool() override;
+
 private:
+    // Fills in the properties' defaults and makes ready, for every argument,
+    // its field of the argument record and a property record: the first
+    // update then allocates nothing.
+    void prepare();
     core::Ref<core::Array> startList();
     core::Ref<core::Array> endList();
     static std::string parameterName(size_t index) { return "param" + std::to_string(index); }
     // Copies the current values into the argument list and calls the target.
     void callTarget();
 };
+
+// Method tweens take recycled actuators.
+template <>
+inline core::Ref<GenericActuator> makeActuator<MethodActuator>(const core::Ref<core::Object>& target, double duration,
+                                                               const core::Ref<core::Object>& properties) {
+    return MethodActuator::make(target, duration, properties);
+}
 
 }  // namespace motion::actuators

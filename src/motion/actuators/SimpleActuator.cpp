@@ -99,12 +99,17 @@ core::Ref<SimpleActuator> SimpleActuator::make(const core::Ref<core::Object>& ta
     return actuator;
 }
 
+std::vector<core::Ref<SimpleActuator>>* SimpleActuator::recyclingPool() {
+    return typeid(*this) == typeid(SimpleActuator) ? &recycledActuators() : nullptr;
+}
+
 void SimpleActuator::recycle(core::Ref<SimpleActuator> finished) {
-    // A subclass has state of its own; a handle or a weak handle elsewhere
-    // would see the next tween in this one's place.
-    const SimpleActuator& actuator = *finished;
-    if (typeid(actuator) != typeid(SimpleActuator) || actuator.refCount() != 1 || actuator.hasWeakBlock()) return;
-    std::vector<core::Ref<SimpleActuator>>& pool = recycledActuators();
+    // A handle or a weak handle elsewhere would see the next tween in this
+    // one's place.
+    if (finished->refCount() != 1 || finished->hasWeakBlock()) return;
+    std::vector<core::Ref<SimpleActuator>>* taken = finished->recyclingPool();
+    if (!taken) return;
+    std::vector<core::Ref<SimpleActuator>>& pool = *taken;
     if (pool.size() >= std::max(kMaxRecycled, reservedActuators)) return;
     // What the tween held goes now, as it would with the actuator; a
     // timer's counters and the handlers' argument lists are kept for the

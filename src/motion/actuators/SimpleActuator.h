@@ -110,6 +110,20 @@ public:
     virtual void update(double currentTime);
 
 protected:
+    // The pool that takes this actuator once its tween is over, or null. An
+    // actuator of a subclass, which has state of its own, goes only into a
+    // pool of its own class; it lets go of that state here.
+    virtual std::vector<core::Ref<SimpleActuator>>* recyclingPool();
+    // Back to the constructor's state for these arguments. A field added to
+    // this class is reset here too.
+    void restart(const core::Ref<core::Object>& target, double duration, const core::Ref<core::Object>& properties);
+    // A property record for initialize: a spare one of the previous tween,
+    // reset, or a new one.
+    core::Ref<PropertyDetails> describeProperty(core::Object* object, const std::string& name, double start,
+                                                double change, bool isField);
+    // Room for this many property records and spare records to fill it.
+    void reserveDetails(size_t properties);
+
     // The value of a property record at the eased progress, with smart
     // rotation and snapping when the actuator takes the special path.
     core::Value valueAt(const PropertyDetails& details, double easedProgress) const;
@@ -121,19 +135,9 @@ protected:
 private:
     // Subscribes the frame driver to the current stage, once per stage.
     static void subscribe();
-    // Takes a finished actuator into the pool when it is of this class and
-    // nothing else holds it; otherwise it goes as it would.
+    // Takes a finished actuator into its class's pool when it has one and
+    // nothing else holds the actuator; otherwise it goes as it would.
     static void recycle(core::Ref<SimpleActuator> finished);
-    // Back to the constructor's state for these arguments. A field added to
-    // this class is reset here too.
-    void restart(const core::Ref<core::Object>& target, double duration, const core::Ref<core::Object>& properties);
-    // A property record for initialize: a spare one of the previous tween,
-    // reset, or a new one.
-    core::Ref<PropertyDetails> describeProperty(core::Object* object, const std::string& name, double start,
-                                                double change, bool isField);
-
-    // Room for this many property records and spare records to fill it.
-    void reserveDetails(size_t properties);
 
     // The property records of this actuator's previous tween, kept while it
     // waits in the pool.

@@ -37,6 +37,8 @@ int64_t pixelsOf(const raster::Clip& c) { return int64_t(c.right - c.left) * int
 
 }  // namespace
 
+BackdropPicture::BackdropPicture() { _changed.reserve(kMostChangedAreas); }
+
 void BackdropPicture::Account::clear() {
     values.clear();
     pieces.clear();
@@ -248,20 +250,30 @@ void BackdropPicture::addChangedArea(raster::Clip area) {
     addChangedArea(joined);
 }
 
+void BackdropPicture::matchRoom() {
+    _next.clear();
+    _next.values.reserve(_kept.values.capacity());
+    _next.pieces.reserve(_kept.pieces.capacity());
+    _next.sheets.reserve(_kept.sheets.capacity());
+}
+
 void BackdropPicture::keep(const BitmapData& target) {
     std::swap(_kept, _next);
-    _next.clear();
+    matchRoom();
     const raster::Clip& area = _kept.area;
     _hasPixels = target.data() && !area.empty() && area.left >= 0 && area.top >= 0 &&
                  area.right <= target.get_width() && area.bottom <= target.get_height();
     if (!_hasPixels) return;
+    // The area lies within the target: room for the whole target once, so
+    // an area that grows later (a shaking view) finds it.
+    _pixels.reserve(static_cast<size_t>(target.get_width()) * static_cast<size_t>(target.get_height()));
     _pixels.resize(static_cast<size_t>(pixelsOf(area)));
     copyArea(target, area);
 }
 
 void BackdropPicture::keepChangedAreas(const BitmapData& target) {
     std::swap(_kept, _next);
-    _next.clear();
+    matchRoom();
     for (const raster::Clip& changed : _changed) copyArea(target, changed);
 }
 

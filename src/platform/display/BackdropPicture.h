@@ -37,6 +37,8 @@ class Graphics;
 
 class BackdropPicture {
 public:
+    BackdropPicture();
+
     // How the backdrop is drawn: through `matrix` (the graphics' space to
     // target pixels), `color`, `blend`, `smoothing`, into `area` of `target`.
     struct Placing {
@@ -103,6 +105,9 @@ private:
     bool addTileArea(const Account& account, const Piece& tile, const geom::Matrix& matrix);
     void addChangedArea(raster::Clip area);
     void copyArea(const BitmapData& target, const raster::Clip& area);
+    // After the accounts traded places: the one to be filled next gets the
+    // room of the one kept, so that filling it again allocates nothing.
+    void matchRoom();
 
     Account _kept, _next;
     std::vector<raster::Clip> _changed;

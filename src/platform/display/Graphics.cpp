@@ -88,6 +88,13 @@ void Graphics::clear() {
     _pen = {};
 }
 
+void Graphics::reserveMoreTiles(size_t batches) {
+    // Slots are never given up: there are as many as the most of a kind
+    // that one frame has recorded.
+    _tiles.reserve(_tiles.size() + batches);
+    _commands.reserve(_fills.size() + _lines.size() + _tiles.size() + batches);
+}
+
 Graphics::FillCommand& Graphics::startFill() {
     if (_fillsUsed == _fills.size()) _fills.emplace_back();
     FillCommand& f = _fills[_fillsUsed];

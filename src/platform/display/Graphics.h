@@ -64,6 +64,11 @@ public:
     ~Graphics() override;
 
     void clear();
+    // Room for `batches` more tile batches in one frame than the most any
+    // frame has recorded so far, for a scene known to draw that many more
+    // than the frames before it. Their values take what the busiest frame
+    // left room for.
+    void reserveMoreTiles(size_t batches);
     void beginFill(uint32_t color = 0, double alpha = 1.0);
     void endFill();
     // A thickness of 0 is a hairline, one target pixel wide at any scale, and

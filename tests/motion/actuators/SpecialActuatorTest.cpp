@@ -17,11 +17,13 @@
 #include "platform/filters/BitmapFilter.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/media/SoundTransform.h"
+#include "support/SanitizerAllocations.h"
 #include "support/motion/TweenLibraryWorld.h"
 
 namespace specialactuator_test {
 
 using motion::Animator;
+using motion::actuators::MethodActuator;
 using motion::actuators::TransformActuator;
 using platform::media::SoundTransform;
 using testsupport::handler;
@@ -163,6 +165,59 @@ TEST_F(SpecialActuatorTest, SoundFadesFromTheTargetsSettings) {
     // No sound settings to tween: the sound part is left out.
     auto plain = core::make<platform::display::Sprite>();
     EXPECT_NO_THROW(Animator::transform(plain, 0)->sound(0.5, 1.0));
+}
+
+TEST_F(SpecialActuatorTest, ARecycledMethodActuatorCannotBeToldFromANewOne) {
+    auto target = core::make<core::Function>([this](std::span<const core::Value> args) {
+        calls.emplace_back(args.begin(), args.end());
+        return core::Value();
+    });
+    // A longer tween first, which ends and is dropped by the next pass.
+    Animator::update(target, 1, core::make<core::Array>(std::initializer_list<core::Value>{0, "a", 10}),
+                     core::make<core::Array>(std::initializer_list<core::Value>{10, "b", 20}));
+    world.frameAt(1000);
+    world.frameAt(1100);
+    ASSERT_TRUE(motion::actuators::SimpleActuator::actuators.empty());
+
+    // The next one has one argument, empty until its first update...
+    calls.clear();
+    auto start = core::make<core::Array>(std::initializer_list<core::Value>{1});
+    auto end = core::make<core::Array>(std::initializer_list<core::Value>{3});
+    Animator::update(target, 1, start, end);
+    Animator::reset();
+    EXPECT_EQ(calls, (std::vector<std::vector<core::Value>>{{core::Value()}}));
+    world.frameAt(1200);
+
+    // ...and eased from its own start.
+    calls.clear();
+    linear(Animator::update(target, 1, start, end));
+    world.frameAt(1700);
+    world.frameAt(2300);
+    EXPECT_EQ(calls, (std::vector<std::vector<core::Value>>{{2}, {3}}));
+}
+
+TEST_F(SpecialActuatorTest, AMethodTweenStartsAndRunsWithoutAllocatingOnceWarm) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    double last = 0;
+    auto target = core::make<core::Function>([&last](std::span<const core::Value> args) {
+        if (!args.empty()) last = args[0].asFloat();
+        return core::Value();
+    });
+    auto properties = record({{"start", core::make<core::Array>(std::initializer_list<core::Value>{1.0, "x"})},
+                              {"end", core::make<core::Array>(std::initializer_list<core::Value>{0.0, "y"})}});
+    Animator::reserve(1, 1);
+    uint64_t now = 1000;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int64_t before = testsupport::allocationsSoFar();
+        Animator::tween(target, 1, properties, true, motion::actuators::actuatorKind<MethodActuator>);
+        for (uint64_t ms = 0; ms <= 1250; ms += 250) world.passAt(now + ms);
+        // The first round makes the actuator and its records.
+        if (round == 1) EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        EXPECT_EQ(last, 0);
+        EXPECT_TRUE(motion::actuators::SimpleActuator::actuators.empty());
+        now += 2000;
+    }
 }
 
 TEST_F(SpecialActuatorTest, AMethodIsCalledEveryFrameWithEasedArguments) {

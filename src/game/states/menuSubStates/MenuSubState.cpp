@@ -9,6 +9,7 @@
 #include "core/Record.h"
 #include "core/Trace.h"
 #include "motion/Animator.h"
+#include "motion/actuators/GenericActuator.h"
 #include "motion/easing/Cubic.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -78,6 +79,18 @@ MenuSubState::MenuSubState(orb::OrbState* parent) {
     else if (auto* play = dynamic_cast<PlayState*>(parent))
         parentPlayState = play;
     middle = core::make<orb::util::OrbPoint>(std::floor(orb::OrbG::width * 0.5), std::floor(orb::OrbG::height * 0.5));
+    core::WeakRef<MenuSubState> page(this);
+    _entranceHandler = core::make<core::Function>([page](std::span<const core::Value> arguments) {
+        core::Ref<MenuSubState> self = page.lock();
+        if (self && !arguments.empty() && static_cast<uint32_t>(arguments[0].asInt()) == self->_hides) self->appear();
+        return core::Value();
+    });
+    _entranceArguments = core::make<core::Array>();
+    _entranceArguments->items.reserve(1);
+    // What every entrance shares is made with the first page rather than at
+    // the first entrance, which may be a match's results.
+    pageEase();
+    utilities::plugins::Shake::shakeFunction();
 }
 
 MenuSubState::~MenuSubState() = default;
@@ -99,12 +112,12 @@ void MenuSubState::initSprites() {
 void MenuSubState::appear() { active = true; }
 
 void MenuSubState::appearAfter(double seconds) {
-    core::WeakRef<MenuSubState> page(this);
-    const uint32_t hides = _hides;
-    motion::Animator::timer(seconds)->onComplete(pageCallback([page, hides] {
-        core::Ref<MenuSubState> self = page.lock();
-        if (self && self->_hides == hides) self->appear();
-    }));
+    // The page's list is free once no timer holds it.
+    core::Ref<core::Array> arguments =
+        _entranceArguments->refCount() == 1 ? _entranceArguments : motion::actuators::GenericActuator::argumentList();
+    arguments->items.clear();
+    arguments->push(core::Value(static_cast<int32_t>(_hides)));
+    motion::Animator::timer(seconds)->onComplete(_entranceHandler, arguments);
 }
 
 void MenuSubState::slideToRest(const MenuSubStateItem& item, double duration, double delay) {

@@ -20,8 +20,9 @@
 #include "core/ClassInfo.h"
 
 namespace core {
+class Array;
 class Function;
-}
+}  // namespace core
 namespace orb {
 class OrbSprite;
 class OrbState;
@@ -117,6 +118,13 @@ private:
     // Counts hides, so that an entrance timer started before a hide knows
     // that its page has gone again.
     uint32_t _hides = 0;
+    // The completion of every entrance timer of the page, made with the page:
+    // it makes the page active unless the hide count it is given has changed
+    // since. It holds the page weakly.
+    core::Ref<core::Function> _entranceHandler;
+    // The hide count an entrance hands to the handler. A pending entrance
+    // holds the list too; one that starts meanwhile takes a list of its own.
+    core::Ref<core::Array> _entranceArguments;
 };
 
 }  // namespace states::menuSubStates

@@ -83,6 +83,9 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     const size_t marksPerRow = 2 * static_cast<size_t>(std::max(utilities::Globals::fragLimit, 0));
     const size_t entrance = spriteList.size() + ROW_COUNT * (kRowFixedElements + marksPerRow);
     motion::Animator::reserve(entrance + motion::actuators::SimpleActuator::kMaxRecycled, 2);
+    // Its timers too, on top of those the rest of the game holds: the page's
+    // entrance, and each row's entrance, first flip, flips and arrows' start.
+    motion::Animator::reserveTimers(1 + ROW_COUNT * 4 + motion::actuators::SimpleActuator::kMaxRecycled);
     // Each lands with a shake.
     utilities::plugins::Shake::reserve(entrance);
 }

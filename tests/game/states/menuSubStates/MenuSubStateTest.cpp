@@ -232,6 +232,35 @@ TEST_F(MenuSubStateTest, AnEntranceAgainRestartsFromTheEdgeAndStaysActive) {
     EXPECT_EQ(p->spriteList[1]->sprite->y, p->spriteList[1]->baseY);
 }
 
+TEST_F(MenuSubStateTest, AnEntranceWhileAnotherIsDueActivatesWhenTheLatestValidOneEnds) {
+    // A second entrance 0.3 s into the first: the first is due at 0.9 s, the
+    // second at 1.2 s. A hide in between voids the first, not the second.
+    const struct {
+        const char* name;
+        bool hideBetween;
+        bool activeAtFirstDue;
+    } cases[] = {
+        {"again while entering", false, true},
+        {"back after leaving", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = page(2);
+        const double start = world.now();
+        p->appearFromRight();
+        world.runUntil(start + 0.3);
+        if (c.hideBetween) p->hide();
+        p->appearFromRight();
+        world.runUntil(start + 0.912);
+        EXPECT_EQ(p->active, c.activeAtFirstDue);
+        world.runUntil(start + 1.212);
+        EXPECT_TRUE(p->active);
+        p->hide();
+        world.runUntil(start + 2.0);
+        EXPECT_FALSE(p->active) << "no entrance is left to wake it";
+    }
+}
+
 TEST_F(MenuSubStateTest, ALeavingPageBringsTheNextInHalfASecondLater) {
     auto first = page(2);
     auto second = page(2);
