@@ -353,6 +353,20 @@ void RI_DynAABBPhase::fatten(RI_AABBNode* n) {
     fat.miny = box.miny - FATTEN;
     fat.maxx = box.maxx + FATTEN;
     fat.maxy = box.maxy + FATTEN;
+    // A dynamic body's leaf reaches further the way the body moves: a shape
+    // that swings a few pixels a step stays in its leaf for a few steps
+    // instead of leaving it at every one. A velocity that is not finite
+    // reaches nowhere (the box itself tells the tree about a NaN).
+    const phys::RI_Body& body = *s->body;
+    if (body.type == RI_Flags::id_BodyType_DYNAMIC) {
+        const double reach = REACH_STEPS * space->pre_dt;
+        const double dx = reach * body.velx;
+        const double dy = reach * body.vely;
+        if (std::isfinite(dx) && std::isfinite(dy)) {
+            (dx < 0 ? fat.minx : fat.maxx) += dx;
+            (dy < 0 ? fat.miny : fat.maxy) += dy;
+        }
+    }
     n->nanBox = std::isnan(fat.minx) || std::isnan(fat.miny) || std::isnan(fat.maxx) || std::isnan(fat.maxy);
     if (n->nanBox) ++nanLeaves;
     n->body = s->body;

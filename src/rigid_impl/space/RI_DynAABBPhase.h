@@ -2,7 +2,8 @@
 // The default broadphase of a world: every shape is a leaf of one of two
 // bounding-box trees, `stree` for shapes of static or sleeping bodies and
 // `dtree` for all others. A leaf holds the shape's box grown by FATTEN on
-// every side, so a shape that moves a little stays where it is.
+// every side, and a dynamic body's further the way it moves, so a shape that
+// moves a little stays where it is.
 //
 // Leaves that need a refresh (new, moved out of their fat box, changed tree)
 // wait on the sync list; refreshed leaves that have not looked for partners
@@ -36,8 +37,11 @@ public:
     explicit RI_DynAABBPhase(RI_Space* space);
     ~RI_DynAABBPhase() override;
 
-    // The margin around a shape's box that makes its leaf's box.
+    // The margin around a shape's box that makes its leaf's box, and the
+    // steps of its body's velocity (at the last step's length) by which a
+    // dynamic body's leaf reaches further in the direction it moves.
     static constexpr double FATTEN = 3.0;
+    static constexpr double REACH_STEPS = 4.0;
 
     core::Ref<RI_AABBTree> stree;
     core::Ref<RI_AABBTree> dtree;
@@ -121,8 +125,8 @@ private:
     // The twin queries' opening: the broadphase brought up to date, the
     // query box polygon sized to `aabb`, and its box, which they test against.
     const geom::RI_AABB& twinQueryBox(geom::RI_AABB* aabb);
-    // The leaf's box from its shape's, grown by FATTEN, with its body and
-    // NaN count.
+    // The leaf's box from its shape's, grown by FATTEN and its body's
+    // reach, with its body and NaN count.
     void fatten(RI_AABBNode* n);
     // The leaf's copy of what decides whether its shape may interact with
     // another's (RI_AABBNode::mayPair), taken from the shape and its body.

@@ -266,11 +266,11 @@ TEST_F(SpaceScenesTest, SteppingEndsInTheRecordedPoses) {
         uint64_t hash;
     };
     const std::vector<Recorded> table = {
-        {pyramid(20), 0xf98961f7c01bb86d},         {ballPool(300), 0x11b9c16749262fb6},
+        {pyramid(20), 0xf98961f7c01bb86d},         {ballPool(300), 0xbbb85a5295da837f},
         {sensorArena(4, 100), 0xb8343d101dbf6216}, {fluidBox(), 0x0c8ac5b955c57179},
         {bulletThroughWall(), 0xc74359ac135d9e95}, {crossingSensors(300), 0xbd51c9374a932b45},
         {boxOnGround(), 0xd05067460ea739c1},       {restingBody(), 0x81d23fd7003c2305},
-        {jointSampler(), 0x64038f2bde8127ff},      {pivotChain(20), 0xec1dc3665a3c1f78},
+        {jointSampler(), 0xe32c74b59bb52535},      {pivotChain(20), 0xec1dc3665a3c1f78},
     };
     for (const Recorded& r : table) {
         rigid_impl::util::RI_Context::reset();

@@ -252,6 +252,69 @@ TEST_F(RI_SpaceTest, ALeafStaysWhileItsShapeIsInsideItsFatBox) {
     EXPECT_TRUE(shape->node->synced);
 }
 
+// A dynamic body's leaf reaches REACH_STEPS steps of its velocity further
+// the way it moves, on each axis on the side it moves to; a velocity that is
+// not finite reaches nowhere.
+TEST_F(RI_SpaceTest, ADynamicLeafReachesFurtherTheWayItsBodyMoves) {
+    using rigid_impl::space::RI_DynAABBPhase;
+    constexpr double kFat = RI_DynAABBPhase::FATTEN;
+    constexpr double kDt = 1.0 / 60;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double vx, vy;
+        // How much further than FATTEN the leaf reaches left, down, right, up.
+        std::array<double, 4> reach;
+    };
+    const double r = RI_DynAABBPhase::REACH_STEPS * kDt;
+    const std::vector<Case> cases = {
+        {0, 0, {0, 0, 0, 0}},        {60, 0, {0, 0, 60 * r, 0}}, {-120, 30, {120 * r, 0, 0, 30 * r}},
+        {0, -90, {0, 90 * r, 0, 0}}, {kNaN, 30, {0, 0, 0, 0}},   {kInf, 0, {0, 0, 0, 0}},
+    };
+    auto body = add(BodyType::get_DYNAMIC());
+    // The reach is of the last step's length.
+    step();
+    rigid_impl::phys::RI_Body& b = *body->ri_inner;
+    const rigid_impl::shape::RI_Shape* shape = body->get_shapes()->at(0)->ri_inner.get();
+    double x = 0;
+    for (const Case& c : cases) {
+        b.velx = c.vx;
+        b.vely = c.vy;
+        // Taken out of its leaf, then refreshed without a step.
+        x += 100;
+        body->set_position(Vec2::weak(x, 0));
+        world.validation();
+        ASSERT_TRUE(shape->node->synced);
+        tree().sync_broadphase();
+        const rigid_impl::geom::RI_AABB& box = *shape->aabb;
+        const rigid_impl::geom::RI_AABB& leaf = *shape->node->aabb;
+        EXPECT_DOUBLE_EQ(leaf.minx, box.minx - kFat - c.reach[0]) << c.vx << ", " << c.vy;
+        EXPECT_DOUBLE_EQ(leaf.miny, box.miny - kFat - c.reach[1]) << c.vx << ", " << c.vy;
+        EXPECT_DOUBLE_EQ(leaf.maxx, box.maxx + kFat + c.reach[2]) << c.vx << ", " << c.vy;
+        EXPECT_DOUBLE_EQ(leaf.maxy, box.maxy + kFat + c.reach[3]) << c.vx << ", " << c.vy;
+        EXPECT_FALSE(shape->node->nanBox) << c.vx << ", " << c.vy;
+    }
+}
+
+// A body that moves 4 pixels a step, more than FATTEN, stays in its leaf
+// for several steps at a time.
+TEST_F(RI_SpaceTest, ASteadilyMovingBodyKeepsItsLeafForSeveralSteps) {
+    space->set_worldLinearDrag(0);
+    auto body = add(BodyType::get_DYNAMIC());
+    body->set_velocity(Vec2::weak(240, 0));
+    step();
+    const rigid_impl::geom::RI_AABB* leaf = body->get_shapes()->at(0)->ri_inner->node->aabb.get();
+    int32_t refreshes = 0;
+    double minx = leaf->minx;
+    for (int i = 0; i < 20; ++i) {
+        step();
+        if (leaf->minx != minx) ++refreshes;
+        minx = leaf->minx;
+    }
+    EXPECT_GT(refreshes, 0);
+    EXPECT_LE(refreshes, 5);
+}
+
 TEST_F(RI_SpaceTest, AShapeRemovedBeforeItsFirstRefreshLeavesNothing) {
     auto body = add(BodyType::get_DYNAMIC());
     // A mass and an inertia of its own, so that the body may lose its shape.
