@@ -15,8 +15,16 @@ namespace states::menuSubStates {
 class ScoreItemPage2 : public ScoreItemPage {
     CORE_CLASS(ScoreItemPage2)
 public:
+    // With room for a killer, empty until filled.
+    ScoreItemPage2();
     explicit ScoreItemPage2(const objects::Player& player);
     ~ScoreItemPage2() override;
+
+    void fill(const objects::Player& player) override;
+
+private:
+    core::Ref<orb::text::OrbText> _killerName;
+    core::Ref<orb::OrbSprite> _killerFace;
 };
 
 }  // namespace states::menuSubStates

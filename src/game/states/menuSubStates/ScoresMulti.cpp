@@ -85,6 +85,16 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     motion::Animator::reserve(entrance + motion::actuators::SimpleActuator::kMaxRecycled, 2);
     // Each lands with a shake.
     utilities::plugins::Shake::reserve(entrance);
+    // Game over hands the rows' elements and their pages' children to the
+    // results layers, which make room for them now.
+    size_t elements = 0, children = 0;
+    for (const core::Ref<ScoresMultiItem>& row : playerItems) {
+        elements += row->mostElements();
+        children += row->mostPageChildren();
+    }
+    for (const auto& [layer, more] : {std::pair{&utilities::Globals::scoreScreenLayer, elements},
+                                      std::pair{&utilities::Globals::scoreScreenFrontLayer, children}})
+        if (*layer) (*layer)->members.reserve((*layer)->members.size() + more);
 }
 
 ScoresMulti::~ScoresMulti() = default;

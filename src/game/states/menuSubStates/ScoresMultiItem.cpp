@@ -14,6 +14,9 @@
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
+#include "orb/util/loaders/CachedGraphics.h"
+#include "platform/display/BitmapData.h"
+#include "platform/geom/Rectangle.h"
 #include "states/menuSubStates/KillMarks.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/ScoreItemPage.h"
@@ -50,6 +53,7 @@ using objects::Player;
 using utilities::Globals;
 
 constexpr int32_t kRowSlotCount = 4;
+constexpr size_t kPageCount = 3;
 constexpr double kArrowNudge = 4;
 constexpr double kArrowNudgeSeconds = 1;
 constexpr double kKillBarHeight = 17;
@@ -70,11 +74,20 @@ core::Ref<orb::OrbSprite> rowSheet(const std::string& graphic, int32_t width, in
     return sprite;
 }
 
-core::Ref<orb::OrbSprite> rowRectangle(double width, double height, int32_t color, int32_t tint) {
+// A rectangle with a picture of its own, so that it can take any colour
+// later without making another.
+core::Ref<orb::OrbSprite> rowRectangle(double width, double height) {
     auto sprite = core::make<orb::OrbSprite>();
-    sprite->makeGraphic(static_cast<int32_t>(width), static_cast<int32_t>(height), color);
-    sprite->set_color(tint);
+    sprite->makeGraphic(static_cast<int32_t>(width), static_cast<int32_t>(height), 0, true);
     return sprite;
+}
+
+// Paints the whole of a rectangle's own picture in the colour and tints it.
+void colourRectangle(orb::OrbSprite& sprite, int32_t color, int32_t tint) {
+    if (platform::display::BitmapData* pixels = sprite.cachedGraphics ? sprite.cachedGraphics->bitmap.get() : nullptr)
+        pixels->fillRect(platform::geom::Rectangle(0, 0, pixels->get_width(), pixels->get_height()),
+                         static_cast<uint32_t>(color));
+    sprite.set_color(tint);
 }
 
 int32_t victimSlot(const core::WeakRef<Player>& victim) {
@@ -126,6 +139,12 @@ ScoresMultiItem::ScoresMultiItem(orb::OrbState* state, double rowY, int32_t inde
     addElement(name, -60, -35);
     addElement(leftArrow, 35, 0);
     addElement(rightArrow, 170, 0);
+    _fixedElements = spriteList.size();
+    makeKillMarks();
+    _madePages = {core::make<ScoreItemPage1>(), core::make<ScoreItemPage2>(), core::make<ScoreItemPage3>()};
+    for (const core::Ref<ScoreItemPage>& page : _madePages)
+        _pageItems.push_back(core::make<MenuSubStateItem>(page, middle->x, y));
+    pages.reserve(_madePages.size());
 }
 
 ScoresMultiItem::~ScoresMultiItem() = default;
@@ -137,6 +156,8 @@ void ScoresMultiItem::addElement(const core::Ref<orb::OrbSprite>& sprite, double
 void ScoresMultiItem::setPlayer(const core::Ref<Player>& knight, int32_t place) {
     if (!knight) return;
     player = knight;
+    // A row filled again shows the new knight's elements only.
+    spriteList.resize(_fixedElements);
     const std::string slot = std::to_string(knight->playerID);
     const bool computer = dynamic_cast<objects::PlayerAI*>(knight.get()) != nullptr;
     orb::OrbSprite& head = computer ? *bot : *face;
@@ -153,9 +174,9 @@ void ScoresMultiItem::setPlayer(const core::Ref<Player>& knight, int32_t place) 
     name->set_color(Globals::lazerColors.get(knight->playerID));
     sortVictims(knight->killedOther);
     addKillMarks();
-    pages = {core::make<ScoreItemPage1>(*knight), core::make<ScoreItemPage2>(*knight),
-             core::make<ScoreItemPage3>(*knight)};
-    for (const core::Ref<ScoreItemPage>& page : pages) addElement(page, 0, 0);
+    pages.assign(_madePages.begin(), _madePages.end());
+    for (const core::Ref<ScoreItemPage>& page : pages) page->fill(*knight);
+    spriteList.insert(spriteList.end(), _pageItems.begin(), _pageItems.end());
     currentPage = pages.front();
     currentPage->appearFromRight();
     initSprites();
@@ -174,23 +195,50 @@ void ScoresMultiItem::layKillMarks() {
     killMarks->prepare();
 }
 
-void ScoresMultiItem::addKillMarks() {
+void ScoresMultiItem::makeKillMarks() {
     // Up to the limit the bars are 3 wide with gaps of 2; beyond it 2 and 1,
     // so that fifty fit the row.
-    const bool wide = Globals::fragLimit <= WIDE_BAR_FRAG_LIMIT;
+    const int32_t limit = std::max(Globals::fragLimit, 0);
+    const bool wide = limit <= WIDE_BAR_FRAG_LIMIT;
     const double width = wide ? 3 : 2;
     const double step = wide ? 5 : 3;
+    const auto count = static_cast<size_t>(limit);
+    _bars.reserve(count);
+    _strips.reserve(count);
+    killMarks = core::make<KillMarks>();
+    killMarks->reserve(2 * count);
+    auto mark = [&](double height, double x, double offsetY) {
+        core::Ref<orb::OrbSprite> sprite = rowRectangle(width, height);
+        // Centred on its resting place, as the row's set-up will put it.
+        sprite->offset->set(sprite->get_width() * 0.5, sprite->get_height() * 0.5);
+        return core::make<MenuSubStateItem>(sprite, middle->x + x, y + offsetY);
+    };
+    for (size_t k = 0; k < count; ++k) {
+        const double x = kKillMarksX + static_cast<double>(k) * step;
+        _bars.push_back(mark(kKillBarHeight, x, -2));
+        _strips.push_back(mark(kVictimStripHeight, x, 10));
+        killMarks->addMark(_bars.back());
+        killMarks->addMark(_strips.back());
+    }
+    // The picture of a row whose knight killed at least once: every bar and
+    // a strip under the first, which reach as far as all of them.
+    killMarks->prepare();
+    killMarks->clearMarks();
+    spriteList.reserve(_fixedElements + 2 * count + kPageCount);
+}
+
+void ScoresMultiItem::addKillMarks() {
     const int32_t color = Globals::lazerColors.get(player->playerID);
     const std::vector<core::WeakRef<Player>>& victims = player->killedOther;
-    killMarks = core::make<KillMarks>();
-    for (int32_t k = 0; k < Globals::fragLimit; ++k) {
-        const double x = kKillMarksX + k * step;
-        addElement(rowRectangle(width, kKillBarHeight, color, k < player->kills ? kRowTint : kDimmedTint), x, -2);
-        killMarks->addMark(spriteList.back());
-        if (static_cast<size_t>(k) >= victims.size()) continue;
-        const int32_t victimColor = Globals::lazerColors.get(victimSlot(victims[static_cast<size_t>(k)]));
-        addElement(rowRectangle(width, kVictimStripHeight, victimColor, kRowTint), x, 10);
-        killMarks->addMark(spriteList.back());
+    killMarks->clearMarks();
+    for (size_t k = 0; k < _bars.size(); ++k) {
+        colourRectangle(*_bars[k]->sprite, color, static_cast<int32_t>(k) < player->kills ? kRowTint : kDimmedTint);
+        spriteList.push_back(_bars[k]);
+        killMarks->addMark(_bars[k]);
+        if (k >= victims.size()) continue;
+        colourRectangle(*_strips[k]->sprite, Globals::lazerColors.get(victimSlot(victims[k])), kRowTint);
+        spriteList.push_back(_strips[k]);
+        killMarks->addMark(_strips[k]);
     }
 }
 
@@ -226,6 +274,12 @@ void ScoresMultiItem::nudgeArrowsAfter(double seconds) {
     _pending.push_back(motion::Animator::timer(seconds)->onComplete(pageCallback([row] {
         if (core::Ref<ScoresMultiItem> self = row.lock()) self->nudgeArrows();
     })));
+}
+
+size_t ScoresMultiItem::mostPageChildren() const {
+    size_t children = 0;
+    for (const core::Ref<ScoreItemPage>& page : _madePages) children += page->_children.capacity();
+    return children;
 }
 
 void ScoresMultiItem::movePagesLeft() {
