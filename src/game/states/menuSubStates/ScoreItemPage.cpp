@@ -152,7 +152,9 @@ void ScoreItemPage::fill(const objects::Player&) {
 }
 
 core::Ref<orb::text::OrbText> ScoreItemPage::makeText(double fieldWidth, const char* alignment) {
-    core::Ref<orb::text::OrbText> made = makeMenuText(fieldWidth, "", kStatisticsTextSize);
+    // Laid out with a line of text, its picture has a line's height: a fill
+    // then paints it over instead of making another.
+    core::Ref<orb::text::OrbText> made = makeMenuText(fieldWidth, "0", kStatisticsTextSize);
     made->set_alignment(std::string(alignment));
     return made;
 }

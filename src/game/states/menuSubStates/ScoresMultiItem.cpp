@@ -131,7 +131,11 @@ ScoresMultiItem::ScoresMultiItem(orb::OrbState* state, double rowY, int32_t inde
     leftArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowLeft);
     rightArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowRight);
     medal = rowSheet(Graphics::scoreMedals, 20, 20, 0, kRowSlotCount);
-    name = core::make<orb::text::OrbText>(0, 0, 200, "", 8);
+    // Laid out once with a line of text, the name's picture has a line's
+    // height, so that filling the row paints it over instead of making
+    // another.
+    name = core::make<orb::text::OrbText>(0, 0, 200, "0", 8);
+    name->set_text("");
     addElement(background, 0, 0);
     addElement(face, -175, -10);
     addElement(bot, -175, -10);
