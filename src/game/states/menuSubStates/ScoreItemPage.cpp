@@ -151,17 +151,25 @@ void ScoreItemPage::fill(const objects::Player&) {
     initSprites();
 }
 
-core::Ref<orb::text::OrbText> ScoreItemPage::makeText(double fieldWidth, const char* alignment) {
+core::Ref<orb::text::OrbText> ScoreItemPage::makeText(double fieldWidth, const char* alignment,
+                                                      std::span<const std::string> samples) {
     // Laid out with a line of text, its picture has a line's height: a fill
     // then paints it over instead of making another.
     core::Ref<orb::text::OrbText> made = makeMenuText(fieldWidth, "0", kStatisticsTextSize);
     made->set_alignment(std::string(alignment));
+    layOutAhead(*made, samples, "0");
     return made;
 }
 
+std::span<const std::string> ScoreItemPage::countSamples() {
+    static const std::string digits[] = {"0123456789"};
+    return digits;
+}
+
 void ScoreItemPage::makeTitle(const std::string& title, double fieldWidth, double x) {
-    _title = makeText(fieldWidth, "center");
+    _title = makeText(fieldWidth, "center", {});
     _title->set_text(title);
+    layOutText(*_title);
     _titleX = x;
     spriteList.push_back(_title);
 }

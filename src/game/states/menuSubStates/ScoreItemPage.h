@@ -17,6 +17,7 @@
 // plugin both do), so a page that goes while one is running is left alone.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,8 +108,12 @@ public:
     }
 
 protected:
-    // A text of the page's size, "center" or "left", not shown yet.
-    static core::Ref<orb::text::OrbText> makeText(double fieldWidth, const char* alignment);
+    // A text of the page's size, "center" or "left", not shown yet, laid out
+    // ahead with the samples (layOutAhead) for any of them to come.
+    static core::Ref<orb::text::OrbText> makeText(double fieldWidth, const char* alignment,
+                                                  std::span<const std::string> samples);
+    // Samples for counts: every digit.
+    static std::span<const std::string> countSamples();
     // The title, shown first by every fill; offset (x, -18).
     void makeTitle(const std::string& title, double fieldWidth, double x);
     // A picture cut from the strip into frames of the size, with one looping

@@ -43,7 +43,7 @@ ScoreItemPage1::ScoreItemPage1() {
     const IconFrames frames = numberedFrames(kPickUpIconCount);
     for (size_t i = 0; i < KIND_COUNT; ++i) {
         _icons[i] = makeIcon(utilities::Graphics::scoreIcons, 12, 12, frames);
-        _counts[i] = makeText(30, "center");
+        _counts[i] = makeText(30, "center", countSamples());
     }
     reserveChildren(2 * KIND_COUNT);
 }

@@ -1,5 +1,6 @@
 #include "states/menuSubStates/ScoreItemPage2.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "objects/Player.h"
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/text/OrbText.h"
+#include "states/menuSubStates/MenuLooks.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
 
@@ -43,7 +45,14 @@ int32_t deathsBySoFar(const std::vector<core::WeakRef<objects::Player>>& deaths,
 
 ScoreItemPage2::ScoreItemPage2() {
     makeTitle("MOST KILLED BY", 200, 100);
-    _killerName = makeText(70, "left");
+    // The killer's name is the second word of one of the players' names.
+    for (int32_t id = 0; id < kKillerFaceCount; ++id)
+        _killerNames[static_cast<size_t>(id)] = secondWordOf(utilities::Globals::playerNames.get(id));
+    _killerName = makeText(70, "left", _killerNames);
+    // Empty, with the picture of a line, so that the fill can colour it
+    // before it shows the name.
+    _killerName->set_text("");
+    layOutText(*_killerName);
     _killerFace = makeIcon(utilities::Graphics::scoreIconFaces, 22, 20, numberedFrames(kKillerFaceCount));
     reserveChildren(2);
 }
@@ -69,8 +78,13 @@ void ScoreItemPage2::fill(const objects::Player& player) {
     }
     if (killed) {
         using utilities::Globals;
-        _killerName->set_text(secondWordOf(Globals::playerNames.get(bestKiller)));
+        // Coloured while still empty, the name takes the colour as its own
+        // format rather than as a second one over its letters.
         _killerName->set_color(Globals::lazerColors.get(bestKiller));
+        if (bestKiller >= 0 && bestKiller < kKillerFaceCount)
+            _killerName->set_text(_killerNames[static_cast<size_t>(bestKiller)]);
+        else
+            _killerName->set_text(secondWordOf(Globals::playerNames.get(bestKiller)));
         showChild(_killerName, 120, 0);
         if (bestKiller >= 0 && bestKiller < kKillerFaceCount) _killerFace->animation->play(kFaceNames[bestKiller]);
         showChild(_killerFace, 70, 0);

@@ -3,6 +3,9 @@
 // second word of its name, in its colour. A knight never killed shows only
 // the title.
 
+#include <array>
+#include <string>
+
 #include "core/ClassInfo.h"
 #include "states/menuSubStates/ScoreItemPage.h"
 
@@ -23,6 +26,8 @@ public:
     void fill(const objects::Player& player) override;
 
 private:
+    // What the killer's name shows for each player slot.
+    std::array<std::string, 4> _killerNames;
     core::Ref<orb::text::OrbText> _killerName;
     core::Ref<orb::OrbSprite> _killerFace;
 };

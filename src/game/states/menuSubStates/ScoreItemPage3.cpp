@@ -13,9 +13,9 @@ CORE_DEFINE_CLASS(ScoreItemPage3, "states.menuSubStates.ScoreItemPage3", ScoreIt
 ScoreItemPage3::ScoreItemPage3() {
     makeTitle("FAVORITE WEAPON", 230, 101);
     _lanceIcon = makeIcon(utilities::Graphics::scoreIcons, 12, 12, {{"lance", 7}});
-    _lanceKills = makeText(17, "left");
+    _lanceKills = makeText(17, "left", countSamples());
     _laserIcon = makeIcon(utilities::Graphics::scoreIcons, 12, 12, {{"zorp", 8}});
-    _laserKills = makeText(17, "left");
+    _laserKills = makeText(17, "left", countSamples());
     reserveChildren(4);
 }
 

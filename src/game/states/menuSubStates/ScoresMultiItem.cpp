@@ -18,6 +18,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/geom/Rectangle.h"
 #include "states/menuSubStates/KillMarks.h"
+#include "states/menuSubStates/MenuLooks.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/ScoreItemPage.h"
 #include "states/menuSubStates/ScoreItemPage1.h"
@@ -114,6 +115,13 @@ void sortVictims(std::vector<core::WeakRef<Player>>& victims) {
     });
 }
 
+// The player's name in the slot, empty outside the table; not a copy.
+const std::string& playerName(int32_t slot) {
+    static const std::string none;
+    const std::vector<std::string>& names = Globals::playerNames.items();
+    return slot >= 0 && static_cast<size_t>(slot) < names.size() ? names[static_cast<size_t>(slot)] : none;
+}
+
 core::Ref<core::Record> rowCoordinate(double x) {
     return core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"x", x}});
 }
@@ -131,11 +139,11 @@ ScoresMultiItem::ScoresMultiItem(orb::OrbState* state, double rowY, int32_t inde
     leftArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowLeft);
     rightArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowRight);
     medal = rowSheet(Graphics::scoreMedals, 20, 20, 0, kRowSlotCount);
-    // Laid out once with a line of text, the name's picture has a line's
-    // height, so that filling the row paints it over instead of making
-    // another.
-    name = core::make<orb::text::OrbText>(0, 0, 200, "0", 8);
-    name->set_text("");
+    // Laid out ahead with every player's name, the name's picture has a
+    // line's height and room for the one to come: filling the row paints it
+    // over instead of making anything.
+    name = core::make<orb::text::OrbText>(0, 0, 200, "", 8);
+    layOutAhead(*name, Globals::playerNames.items(), "");
     addElement(background, 0, 0);
     addElement(face, -175, -10);
     addElement(bot, -175, -10);
@@ -149,6 +157,24 @@ ScoresMultiItem::ScoresMultiItem(orb::OrbState* state, double rowY, int32_t inde
     for (const core::Ref<ScoreItemPage>& page : _madePages)
         _pageItems.push_back(core::make<MenuSubStateItem>(page, middle->x, y));
     pages.reserve(_madePages.size());
+    makeHandlers();
+}
+
+void ScoresMultiItem::makeHandlers() {
+    core::WeakRef<ScoresMultiItem> row(this);
+    _afterAutoFlipDelay = pageCallback([row] {
+        if (core::Ref<ScoresMultiItem> self = row.lock()) self->startAutoFlip();
+    });
+    _afterNudgeDelay = pageCallback([row] {
+        if (core::Ref<ScoresMultiItem> self = row.lock()) self->nudgeArrows();
+    });
+    _autoFlip = makeRepeat(*this, [](ScoresMultiItem& self) { self.movePagesLeft(); });
+    _leftNudge = makeRepeat(*this, nullptr);
+    _rightNudge = makeRepeat(*this, nullptr);
+    _leftNudgeEnd = rowCoordinate(0);
+    _rightNudgeEnd = rowCoordinate(0);
+    // The two delays, the flipping and the two nudges.
+    _pending.reserve(5);
 }
 
 ScoresMultiItem::~ScoresMultiItem() = default;
@@ -167,15 +193,12 @@ void ScoresMultiItem::setPlayer(const core::Ref<Player>& knight, int32_t place) 
     orb::OrbSprite& head = computer ? *bot : *face;
     head.animation->play(slot);
     head.set_alpha(1);
-    if (computer) {
-        core::WeakRef<ScoresMultiItem> row(this);
-        _pending.push_back(motion::Animator::timer(AUTO_FLIP_DELAY_SECONDS)->onComplete(pageCallback([row] {
-            if (core::Ref<ScoresMultiItem> self = row.lock()) self->startAutoFlip();
-        })));
-    }
+    if (computer) _pending.push_back(motion::Animator::timer(AUTO_FLIP_DELAY_SECONDS)->onComplete(_afterAutoFlipDelay));
     medal->animation->play(std::to_string(place));
-    name->set_text(Globals::playerNames.get(knight->playerID));
+    // Coloured while still empty, the name takes the colour as its own
+    // format rather than as a second one over its letters.
     name->set_color(Globals::lazerColors.get(knight->playerID));
+    name->set_text(playerName(knight->playerID));
     sortVictims(knight->killedOther);
     addKillMarks();
     pages.assign(_madePages.begin(), _madePages.end());
@@ -246,38 +269,43 @@ void ScoresMultiItem::addKillMarks() {
     }
 }
 
-void ScoresMultiItem::repeatWhileRowLives(const core::Ref<motion::actuators::IGenericActuator>& actuator,
-                                          void (*eachCycle)(ScoresMultiItem&)) {
-    core::WeakRef<ScoresMultiItem> row(this);
-    core::WeakRef<motion::actuators::IGenericActuator> running(actuator.get());
-    actuator->repeat(-1)->onRepeat(pageCallback([row, running, eachCycle] {
-        if (core::Ref<ScoresMultiItem> self = row.lock()) {
-            if (eachCycle) eachCycle(*self);
-        } else if (core::Ref<motion::actuators::IGenericActuator> endless = running.lock()) {
+ScoresMultiItem::RowRepeat ScoresMultiItem::makeRepeat(ScoresMultiItem& row, void (*eachCycle)(ScoresMultiItem&)) {
+    auto repeat = std::make_shared<Repeat>();
+    repeat->row = core::WeakRef<ScoresMultiItem>(&row);
+    repeat->eachCycle = eachCycle;
+    // The handler holds the repeat, which outlives the row while the
+    // actuator runs.
+    core::Ref<core::Function> handler = pageCallback([repeat] {
+        if (core::Ref<ScoresMultiItem> self = repeat->row.lock()) {
+            if (repeat->eachCycle) repeat->eachCycle(*self);
+        } else if (core::Ref<motion::actuators::IGenericActuator> endless = repeat->running.lock()) {
             // The row went without its destroy: nobody else would end this.
             motion::Animator::stop(endless, core::Value(), false, false);
         }
-    }));
+    });
+    return {repeat, handler};
+}
+
+void ScoresMultiItem::repeatWhileRowLives(const RowRepeat& repeat,
+                                          const core::Ref<motion::actuators::IGenericActuator>& actuator) {
+    repeat.repeat->running = core::WeakRef<motion::actuators::IGenericActuator>(actuator.get());
+    actuator->repeat(-1)->onRepeat(repeat.handler);
     _pending.push_back(actuator);
 }
 
 void ScoresMultiItem::startAutoFlip() {
-    repeatWhileRowLives(motion::Animator::timer(AUTO_FLIP_PERIOD_SECONDS),
-                        [](ScoresMultiItem& row) { row.movePagesLeft(); });
+    repeatWhileRowLives(_autoFlip, motion::Animator::timer(AUTO_FLIP_PERIOD_SECONDS));
 }
 
 void ScoresMultiItem::nudgeArrows() {
-    repeatWhileRowLives(
-        motion::Animator::tween(leftArrow, kArrowNudgeSeconds, rowCoordinate(leftArrow->x + kArrowNudge)), nullptr);
-    repeatWhileRowLives(
-        motion::Animator::tween(rightArrow, kArrowNudgeSeconds, rowCoordinate(rightArrow->x - kArrowNudge)), nullptr);
+    _leftNudgeEnd->set("x", leftArrow->x + kArrowNudge);
+    repeatWhileRowLives(_leftNudge, motion::Animator::tween(leftArrow, kArrowNudgeSeconds, _leftNudgeEnd));
+    _rightNudgeEnd->set("x", rightArrow->x - kArrowNudge);
+    repeatWhileRowLives(_rightNudge, motion::Animator::tween(rightArrow, kArrowNudgeSeconds, _rightNudgeEnd));
 }
 
 void ScoresMultiItem::nudgeArrowsAfter(double seconds) {
-    core::WeakRef<ScoresMultiItem> row(this);
-    _pending.push_back(motion::Animator::timer(seconds)->onComplete(pageCallback([row] {
-        if (core::Ref<ScoresMultiItem> self = row.lock()) self->nudgeArrows();
-    })));
+    _pending.push_back(motion::Animator::timer(seconds)->onComplete(_afterNudgeDelay));
 }
 
 size_t ScoresMultiItem::mostPageChildren() const {

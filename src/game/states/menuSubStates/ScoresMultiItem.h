@@ -18,11 +18,16 @@
 // on a row that is gone.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/ClassInfo.h"
 #include "states/menuSubStates/MenuSubState.h"
 
+namespace core {
+class Function;
+class Record;
+}  // namespace core
 namespace motion::actuators {
 class IGenericActuator;
 }
@@ -105,12 +110,36 @@ private:
     void addKillMarks();
     // Puts the marks' group into the results layer in place of the marks.
     void layKillMarks();
+    void makeHandlers();
     void startAutoFlip();
-    // Repeats the actuator without end, running eachCycle (if any) on the
-    // row at the end of every cycle; kept for destroy, and ended by itself
-    // at the end of a cycle once the row has gone.
-    void repeatWhileRowLives(const core::Ref<motion::actuators::IGenericActuator>& actuator,
-                             void (*eachCycle)(ScoresMultiItem&));
+    // An endless repeat of the row: what it does on the row at the end of
+    // every cycle, and the actuator, which ends itself at the end of a cycle
+    // once the row has gone. Made with the row, with the handler that the
+    // tween library calls, which holds the repeat (and the row weakly).
+    struct Repeat {
+        core::WeakRef<ScoresMultiItem> row;
+        core::WeakRef<motion::actuators::IGenericActuator> running;
+        void (*eachCycle)(ScoresMultiItem&) = nullptr;
+    };
+    struct RowRepeat {
+        std::shared_ptr<Repeat> repeat;
+        core::Ref<core::Function> handler;
+    };
+    static RowRepeat makeRepeat(ScoresMultiItem& row, void (*eachCycle)(ScoresMultiItem&));
+    // Repeats the actuator without end as the repeat says; kept for
+    // destroy.
+    void repeatWhileRowLives(const RowRepeat& repeat, const core::Ref<motion::actuators::IGenericActuator>& actuator);
+    // The handlers and end values of the row's timers and tweens, made with
+    // the row, so that game over and the nudges start them without making
+    // any: after the first delays, the automatic flipping and the arrows'
+    // nudge (each holding the row weakly), and where each arrow nudges to.
+    core::Ref<core::Function> _afterAutoFlipDelay;
+    core::Ref<core::Function> _afterNudgeDelay;
+    RowRepeat _autoFlip;
+    RowRepeat _leftNudge;
+    RowRepeat _rightNudge;
+    core::Ref<core::Record> _leftNudgeEnd;
+    core::Ref<core::Record> _rightNudgeEnd;
     // What the row started that may still run: stopped by destroy.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
     // Made with the row, left to right; a filled row shows every bar and a
