@@ -107,12 +107,16 @@ void sortVictims(std::vector<core::WeakRef<Player>>& victims) {
         const int32_t slot = victimSlot(victim);
         if (slot >= 0 && slot < kRowSlotCount) ++counts[static_cast<size_t>(slot)];
     }
-    std::stable_sort(victims.begin(), victims.end(), [&](const auto& a, const auto& b) {
+    auto before = [&](const core::WeakRef<Player>& a, const core::WeakRef<Player>& b) {
         const int32_t slotA = victimSlot(a);
         const int32_t slotB = victimSlot(b);
         if (countOf(slotA) != countOf(slotB)) return countOf(slotA) > countOf(slotB);
         return slotA > slotB;
-    });
+    };
+    // A stable insertion sort, in place: a knight's victims are few, and
+    // the game's end makes no buffer for them.
+    for (auto next = victims.begin(); next != victims.end(); ++next)
+        std::rotate(std::upper_bound(victims.begin(), next, *next, before), next, next + 1);
 }
 
 // The player's name in the slot, empty outside the table; not a copy.
