@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -75,20 +76,19 @@ core::Ref<orb::OrbSprite> rowSheet(const std::string& graphic, int32_t width, in
     return sprite;
 }
 
-// A rectangle with a picture of its own, so that it can take any colour
-// later without making another.
-core::Ref<orb::OrbSprite> rowRectangle(double width, double height) {
+// A rectangle with a picture of its own, or with the picture cached under
+// `shared`, so that it can take any colour later without making another.
+core::Ref<orb::OrbSprite> rowRectangle(double width, double height, const orb::OrbSprite::Key& shared) {
     auto sprite = core::make<orb::OrbSprite>();
-    sprite->makeGraphic(static_cast<int32_t>(width), static_cast<int32_t>(height), 0, true);
+    sprite->makeGraphic(static_cast<int32_t>(width), static_cast<int32_t>(height), 0, !shared, shared);
     return sprite;
 }
 
-// Paints the whole of a rectangle's own picture in the colour and tints it.
-void colourRectangle(orb::OrbSprite& sprite, int32_t color, int32_t tint) {
+// Paints the whole of a rectangle's picture in the colour.
+void paintRectangle(orb::OrbSprite& sprite, int32_t color) {
     if (platform::display::BitmapData* pixels = sprite.cachedGraphics ? sprite.cachedGraphics->bitmap.get() : nullptr)
         pixels->fillRect(platform::geom::Rectangle(0, 0, pixels->get_width(), pixels->get_height()),
                          static_cast<uint32_t>(color));
-    sprite.set_color(tint);
 }
 
 int32_t victimSlot(const core::WeakRef<Player>& victim) {
@@ -238,16 +238,20 @@ void ScoresMultiItem::makeKillMarks() {
     _strips.reserve(count);
     killMarks = core::make<KillMarks>();
     killMarks->reserve(2 * count);
-    auto mark = [&](double height, double x, double offsetY) {
-        core::Ref<orb::OrbSprite> sprite = rowRectangle(width, height);
+    // The bars share one picture in the knight's colour, so that the bars
+    // after the last strip draw as one batch; each strip has its own.
+    orb::OrbSprite::Key barPicture;
+    auto mark = [&](double height, double x, double offsetY, const orb::OrbSprite::Key& shared) {
+        core::Ref<orb::OrbSprite> sprite = rowRectangle(width, height, shared);
         // Centred on its resting place, as the row's set-up will put it.
         sprite->offset->set(sprite->get_width() * 0.5, sprite->get_height() * 0.5);
         return core::make<MenuSubStateItem>(sprite, middle->x + x, y + offsetY);
     };
     for (size_t k = 0; k < count; ++k) {
         const double x = kKillMarksX + static_cast<double>(k) * step;
-        _bars.push_back(mark(kKillBarHeight, x, -2));
-        _strips.push_back(mark(kVictimStripHeight, x, 10));
+        _bars.push_back(mark(kKillBarHeight, x, -2, barPicture));
+        if (!barPicture && _bars.back()->sprite->cachedGraphics) barPicture = _bars.back()->sprite->cachedGraphics->key;
+        _strips.push_back(mark(kVictimStripHeight, x, 10, std::nullopt));
         killMarks->addMark(_bars.back());
         killMarks->addMark(_strips.back());
     }
@@ -262,12 +266,14 @@ void ScoresMultiItem::addKillMarks() {
     const int32_t color = Globals::lazerColors.get(player->playerID);
     const std::vector<core::WeakRef<Player>>& victims = player->killedOther;
     killMarks->clearMarks();
+    if (!_bars.empty()) paintRectangle(*_bars.front()->sprite, color);
     for (size_t k = 0; k < _bars.size(); ++k) {
-        colourRectangle(*_bars[k]->sprite, color, static_cast<int32_t>(k) < player->kills ? kRowTint : kDimmedTint);
+        _bars[k]->sprite->set_color(static_cast<int32_t>(k) < player->kills ? kRowTint : kDimmedTint);
         spriteList.push_back(_bars[k]);
         killMarks->addMark(_bars[k]);
         if (k >= victims.size()) continue;
-        colourRectangle(*_strips[k]->sprite, Globals::lazerColors.get(victimSlot(victims[k])), kRowTint);
+        paintRectangle(*_strips[k]->sprite, Globals::lazerColors.get(victimSlot(victims[k])));
+        _strips[k]->sprite->set_color(kRowTint);
         spriteList.push_back(_strips[k]);
         killMarks->addMark(_strips[k]);
     }
