@@ -29,6 +29,11 @@ double OrbCamera::defaultZoom = 1.0;
 // OrbCamera::defaultCameras is defined in OrbG.cpp, before the cameras
 // front end that replaces it.
 core::Ref<DrawStackItem> OrbCamera::_storageHead;
+int32_t OrbCamera::_spareRecords = 0;
+int32_t OrbCamera::_recordsInUse = 0;
+int32_t OrbCamera::_mostRecordsInUse = 0;
+int32_t OrbCamera::_recordsAhead = 0;
+size_t OrbCamera::_spareDataSize = 0;
 
 OrbCamera::OrbCamera(int32_t x, int32_t y, int32_t width, int32_t height, double zoom) {
     // The scroll target comes first: nothing reads it before follow, but it
@@ -87,6 +92,8 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
         if (!_storageHead) growStorage();
         core::Ref<DrawStackItem> fresh = std::move(_storageHead);
         _storageHead = std::move(fresh->next);
+        --_spareRecords;
+        _mostRecordsInUse = std::max(_mostRecordsInUse, ++_recordsInUse);
         fresh->graphics = core::Ref<util::loaders::CachedGraphics>(graphics);
         fresh->colored = colored;
         fresh->blending = blending;
@@ -101,25 +108,53 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
 
 void OrbCamera::growStorage() {
     const int32_t added = std::max(1, DrawStackItem::_liveRecords / 4);
-    for (int32_t i = 0; i < added; ++i) {
-        core::Ref<DrawStackItem> spare = DrawStackItem::makeSpare();
-        spare->next = std::move(_storageHead);
-        _storageHead = std::move(spare);
-    }
+    for (int32_t i = 0; i < added; ++i) pushSpare(DrawStackItem::makeSpare());
+}
+
+void OrbCamera::pushSpare(core::Ref<DrawStackItem> record) {
+    record->next = std::move(_storageHead);
+    _storageHead = std::move(record);
+    ++_spareRecords;
 }
 
 void OrbCamera::reserveDrawStack(int32_t records) {
     int32_t spare = 0;
     for (const DrawStackItem* item = _storageHead.get(); item && spare < records; item = item->next.get()) ++spare;
-    for (; spare < records; ++spare) {
-        core::Ref<DrawStackItem> added = DrawStackItem::makeSpare();
-        added->next = std::move(_storageHead);
-        _storageHead = std::move(added);
-    }
+    for (; spare < records; ++spare) pushSpare(DrawStackItem::makeSpare());
     // Each record is drawn as a batch of its own.
     if (!defaultCameras || records <= 0) return;
     for (const core::Ref<OrbCamera>& camera : defaultCameras->items)
         if (camera && camera->canvas) camera->canvas->get_graphics().reserveMoreTiles(static_cast<size_t>(records));
+}
+
+void OrbCamera::keepDrawStackAhead(int32_t records) {
+    _recordsAhead = std::max(records, 0);
+    _spareDataSize = 0;
+    // Counted afresh: the list is public, and whoever empties it by hand
+    // does not count.
+    _spareRecords = 0;
+    for (const DrawStackItem* item = _storageHead.get(); item; item = item->next.get()) ++_spareRecords;
+    topUpStorage();
+}
+
+void OrbCamera::topUpStorage() {
+    if (_recordsAhead == 0) return;
+    const int32_t wanted = _mostRecordsInUse + _recordsAhead;
+    if (_spareRecords + _recordsInUse < wanted) {
+        // A quarter more than wanted, as the free list grows when it runs
+        // empty: frames that use a few records more than before top it up
+        // rarely.
+        const int32_t target = wanted + wanted / 4;
+        while (_spareRecords + _recordsInUse < target) pushSpare(DrawStackItem::makeSpare());
+    }
+    // A record takes whatever batch comes, so the spares kept ahead keep
+    // room for the largest batch yet, as new spares are made with: the
+    // scene they are kept for then makes nothing when it takes them.
+    if (_spareDataSize < DrawStackItem::largestDrawData()) {
+        _spareDataSize = DrawStackItem::largestDrawData();
+        for (DrawStackItem* spare = _storageHead.get(); spare; spare = spare->next.get())
+            if (spare->drawData.size() < _spareDataSize) spare->drawData.resize(_spareDataSize);
+    }
 }
 
 void OrbCamera::clearDrawStack() { recycleDrawStack(); }
@@ -132,8 +167,8 @@ void OrbCamera::recycleDrawStack() {
     while (item) {
         core::Ref<DrawStackItem> following = std::move(item->next);
         item->reset();
-        item->next = std::move(_storageHead);
-        _storageHead = std::move(item);
+        pushSpare(std::move(item));
+        --_recordsInUse;
         item = std::move(following);
     }
     _headOfDrawStack->reset();
@@ -141,6 +176,7 @@ void OrbCamera::recycleDrawStack() {
     _currentStackItem = _headOfDrawStack.get();
     _backdropMarked = false;
     _lastBackdropRecord = nullptr;
+    topUpStorage();
 }
 
 void OrbCamera::markBackdrop() {

@@ -82,6 +82,12 @@ public:
     // before it (records are otherwise made when the list runs empty), and
     // gives the canvases of the default cameras room for as many more.
     static void reserveDrawStack(int32_t records);
+    // From now on the records kept, spare and in use, stay at least this
+    // many above the most that the frames so far have had in use at once:
+    // clearing a draw stack tops them up, a quarter more at a time. For a
+    // scene that will later draw this many more batches than the frames
+    // before it, at a moment that must not make any; 0 stops it.
+    static void keepDrawStackAhead(int32_t records);
 
     // A width or height of 0 or less takes the game's size; a zoom of 0 takes
     // defaultZoom.
@@ -200,6 +206,17 @@ private:
     // Fills the empty free list with a quarter as many records as exist (at
     // least one).
     static void growStorage();
+    static void pushSpare(core::Ref<system::layer::DrawStackItem> record);
+    // The records kept ahead by keepDrawStackAhead, made now if missing.
+    static void topUpStorage();
+    // The records on the free list, those taken from it and not yet given
+    // back, the most taken at once, and what keepDrawStackAhead asked for.
+    static int32_t _spareRecords;
+    static int32_t _recordsInUse;
+    static int32_t _mostRecordsInUse;
+    static int32_t _recordsAhead;
+    // The room for batch data the spares have had since keepDrawStackAhead.
+    static size_t _spareDataSize;
     void fxFill(int32_t color, double fxAlpha);
     // One record's tiles into the canvas, as one platform draw.
     void drawRecord(platform::display::Graphics& target, system::layer::DrawStackItem& item) const;

@@ -183,6 +183,39 @@ TEST_F(CameraDrawStackTest, AnEmptyFreeListGrowsByAQuarterOfTheRecordsThatExistA
     EXPECT_EQ(DrawStackItem::_liveRecords, live + added + (live + added) / 4);
 }
 
+TEST_F(CameraDrawStackTest, RecordsKeptAheadStayBeyondTheBusiestFrameAtTheLargestSizeUntilStopped) {
+    camera.clearDrawStack();
+    OrbCamera::_storageHead = nullptr;
+    // The head and `batches` more, alternating pictures; the clear ends the
+    // frame.
+    auto draw = [&](int32_t batches) {
+        for (int32_t i = 0; i <= batches; ++i) camera.getDrawStackItem(i % 2 ? b.get() : a.get(), false, 0);
+    };
+    auto frame = [&](int32_t batches) {
+        draw(batches);
+        camera.clearDrawStack();
+    };
+    OrbCamera::keepDrawStackAhead(10);
+    frame(6);
+    // A batch larger than any before: the spares kept grow with it.
+    auto busiest = core::make<DrawStackItem>();
+    busiest->reserve(static_cast<int32_t>(DrawStackItem::largestDrawData()) + 4096);
+    frame(6);
+    const std::vector<DrawStackItem*> free = freeList();
+    ASSERT_GE(free.size(), 16u) << "ten beyond the six batches";
+    for (DrawStackItem* item : free) EXPECT_GE(item->drawData.size(), busiest->drawData.size());
+    // The ten more batches then make nothing.
+    const int32_t live = DrawStackItem::_liveRecords;
+    draw(16);
+    EXPECT_EQ(DrawStackItem::_liveRecords, live);
+    camera.clearDrawStack();
+    // Stopped, a frame that takes every spare makes none after it.
+    OrbCamera::keepDrawStackAhead(0);
+    const int32_t kept = DrawStackItem::_liveRecords;
+    frame(static_cast<int32_t>(freeList().size()));
+    EXPECT_EQ(DrawStackItem::_liveRecords, kept);
+}
+
 TEST_F(CameraDrawStackTest, AReserveFillsTheFreeListSoThatManyBatchesMakeNoRecords) {
     auto busiest = core::make<DrawStackItem>();
     busiest->reserve(4096);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "orb/OrbCamera.h"
 #include "orb/OrbSprite.h"
@@ -12,6 +13,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 
 namespace states::menuSubStates {
@@ -54,6 +56,23 @@ int32_t pictureSize(double extent, double centreFraction) {
 KillMarks::KillMarks() = default;
 
 KillMarks::~KillMarks() = default;
+
+void KillMarks::reserve(size_t marks) {
+    _items.reserve(marks);
+    _placed.reserve(marks);
+    members.reserve(marks);
+}
+
+void KillMarks::clearMarks() {
+    if (_picture) _spare = std::move(_picture);
+    _picture = nullptr;
+    _cannotPicture = false;
+    _madeAhead = false;
+    _drewAsOne = false;
+    _items.clear();
+    _placed.clear();
+    clear();
+}
 
 void KillMarks::addMark(const core::Ref<MenuSubStateItem>& item) {
     _items.push_back(item);
@@ -133,10 +152,18 @@ bool KillMarks::makePicture() {
     const int32_t height = pictureSize(bottom - top, fraction(centreY - edgeY));
     if (width <= 0 || height <= 0) return false;
 
-    auto picture = core::make<orb::OrbSprite>();
-    picture->makeGraphic(width, height, 0, true);
-    platform::display::BitmapData* pixels = picture->cachedGraphics ? picture->cachedGraphics->bitmap.get() : nullptr;
-    if (!pixels || pixels->get_width() != width || pixels->get_height() != height) return false;
+    core::Ref<orb::OrbSprite> picture = std::move(_spare);
+    platform::display::BitmapData* pixels =
+        picture && picture->cachedGraphics ? picture->cachedGraphics->bitmap.get() : nullptr;
+    if (pixels && pixels->get_width() == width && pixels->get_height() == height) {
+        pixels->fillRect(platform::geom::Rectangle(0, 0, width, height), 0);
+    } else {
+        if (picture) picture->destroy();
+        picture = core::make<orb::OrbSprite>();
+        picture->makeGraphic(width, height, 0, true);
+        pixels = picture->cachedGraphics ? picture->cachedGraphics->bitmap.get() : nullptr;
+        if (!pixels || pixels->get_width() != width || pixels->get_height() != height) return false;
+    }
     for (size_t i = 0; i < _items.size(); ++i) {
         orb::OrbSprite& mark = *_items[i]->sprite;
         const Placed& placed = _placed[i];
@@ -189,7 +216,9 @@ void KillMarks::draw() {
 
 void KillMarks::destroy() {
     if (_picture) _picture->destroy();
+    if (_spare) _spare->destroy();
     _picture = nullptr;
+    _spare = nullptr;
     _items.clear();
     _placed.clear();
     OrbGroup::destroy();

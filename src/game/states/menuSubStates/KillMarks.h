@@ -16,7 +16,9 @@
 //
 // The row makes the picture ahead, with the marks (prepare), so that coming
 // to rest makes nothing; should the marks have changed by then, their first
-// draw at rest makes it again.
+// draw at rest makes it again. A picture that clearMarks lets go is kept and
+// painted over for the next marks of the same extent, so the row can make
+// it with the match, long before it knows which marks it will show.
 //
 // The row makes the group and puts it into the layer in the marks' place;
 // the group holds the marks as its members (the layer's destroy destroys
@@ -48,8 +50,13 @@ public:
     // Off, every mark draws itself at all times (for comparing the two).
     static bool drawRestingMarksAsOne;
 
+    // Room for this many marks: adding up to them makes nothing.
+    void reserve(size_t marks);
     // A mark (the item's sprite) and its resting place (the item's base).
     void addMark(const core::Ref<MenuSubStateItem>& item);
+    // Takes every mark out again (they are neither killed nor destroyed),
+    // keeping the room and the picture made for them.
+    void clearMarks();
     // Makes the picture of the marks at their resting places now, when
     // they can be drawn as one; otherwise their first draw at rest tries.
     void prepare();
@@ -83,6 +90,9 @@ private:
     std::vector<core::Ref<MenuSubStateItem>> _items;
     std::vector<Placed> _placed;
     core::Ref<orb::OrbSprite> _picture;
+    // A picture let go by clearMarks, painted over when the next one has its
+    // size.
+    core::Ref<orb::OrbSprite> _spare;
     bool _cannotPicture = false;
     // Made by prepare and not yet compared with the marks at rest.
     bool _madeAhead = false;

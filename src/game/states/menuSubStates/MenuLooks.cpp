@@ -16,6 +16,15 @@ void layOutText(orb::OrbSprite& sprite) {
     if (text && text->dirty && text->get_textField()) text->calcFrame();
 }
 
+void layOutAhead(orb::text::OrbText& text, std::span<const std::string> samples, const std::string& shown) {
+    for (const std::string& sample : samples) {
+        text.set_text(sample);
+        layOutText(text);
+    }
+    text.set_text(shown);
+    layOutText(text);
+}
+
 core::Ref<orb::text::OrbText> makeMenuText(double fieldWidth, const std::string& text, int32_t size) {
     auto made = core::make<orb::text::OrbText>(0, 0, fieldWidth, text, size, true);
     layOutText(*made);

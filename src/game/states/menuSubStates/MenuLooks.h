@@ -2,6 +2,7 @@
 // What the menu's pages and rows share about how their sprites look.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/Object.h"
@@ -25,6 +26,12 @@ constexpr double LOOK_FADE_SECONDS = 0.1;
 // is next drawn; pages that centre a text on its place need the size at once.
 // Other sprites are left alone.
 void layOutText(orb::OrbSprite& sprite);
+
+// Lays the text out with each sample in turn, then with `shown`: its field,
+// its layout and the font then hold room for any text no longer than the
+// samples and of their letters, so that showing one later only paints the
+// text's picture over, as long as it takes as many lines as `shown`.
+void layOutAhead(orb::text::OrbText& text, std::span<const std::string> samples, const std::string& shown);
 
 // A text of the menu's embedded font at (0, 0) in a box of the width, laid
 // out.

@@ -146,27 +146,61 @@ void ScoreItemPage::initSprites() {
     }
 }
 
-core::Ref<orb::text::OrbText> ScoreItemPage::addText(double fieldWidth, const std::string& text, const char* alignment,
-                                                     double x, double y) {
-    core::Ref<orb::text::OrbText> made = makeMenuText(fieldWidth, text, kStatisticsTextSize);
+void ScoreItemPage::fill(const objects::Player&) {
+    showTitle();
+    initSprites();
+}
+
+core::Ref<orb::text::OrbText> ScoreItemPage::makeText(double fieldWidth, const char* alignment,
+                                                      std::span<const std::string> samples) {
+    // Laid out with a line of text, its picture has a line's height: a fill
+    // then paints it over instead of making another.
+    core::Ref<orb::text::OrbText> made = makeMenuText(fieldWidth, "0", kStatisticsTextSize);
     made->set_alignment(std::string(alignment));
-    add(made, x, y);
+    layOutAhead(*made, samples, "0");
     return made;
 }
 
-void ScoreItemPage::addTitle(const std::string& title, double fieldWidth, double x) {
-    spriteList.push_back(addText(fieldWidth, title, "center", x, -18));
+std::span<const std::string> ScoreItemPage::countSamples() {
+    static const std::string digits[] = {"0123456789"};
+    return digits;
 }
 
-core::Ref<orb::OrbSprite> ScoreItemPage::addIcon(const std::string& strip, int32_t frameWidth, int32_t frameHeight,
-                                                 const IconFrames& frames, const std::string& playing, double x,
-                                                 double y) {
+void ScoreItemPage::makeTitle(const std::string& title, double fieldWidth, double x) {
+    _title = makeText(fieldWidth, "center", {});
+    _title->set_text(title);
+    layOutText(*_title);
+    _titleX = x;
+    spriteList.push_back(_title);
+}
+
+core::Ref<orb::OrbSprite> ScoreItemPage::makeIcon(const std::string& strip, int32_t frameWidth, int32_t frameHeight,
+                                                  const IconFrames& frames) {
     auto icon = core::make<orb::OrbSprite>();
     icon->loadGraphic(strip, true, frameWidth, frameHeight);
     for (const auto& [name, frame] : frames) icon->animation->add(name, std::vector<int32_t>{frame}, 0, true);
-    icon->animation->play(playing);
-    add(icon, x, y);
+    if (!frames.empty()) icon->animation->play(frames.front().first);
     return icon;
+}
+
+void ScoreItemPage::reserveChildren(size_t count) {
+    _children.reserve(count + 1);
+    _childrenOffset.reserve(count + 1);
+    while (_offsets.size() < count + 1) _offsets.push_back(core::make<orb::util::OrbPoint>());
+}
+
+void ScoreItemPage::showTitle() {
+    _children.clear();
+    _childrenOffset.clear();
+    if (_title) showChild(_title, _titleX, -18);
+}
+
+void ScoreItemPage::showChild(const core::Ref<orb::OrbSprite>& child, double x, double y) {
+    const size_t place = _children.size();
+    if (place >= _offsets.size()) _offsets.push_back(core::make<orb::util::OrbPoint>());
+    _offsets[place]->set(x, y);
+    _children.push_back(child);
+    _childrenOffset.push_back(_offsets[place]);
 }
 
 ScoreItemPage::IconFrames ScoreItemPage::numberedFrames(int32_t count) {

@@ -3,7 +3,10 @@
 // pictures and texts carried as children at fixed offsets, which slides in
 // from either side while it fades in and slides out to either side while it
 // fades out. The three kinds (pick-ups, most frequent killer, favourite
-// weapon) are the subclasses; each reads the knight once, when it is made.
+// weapon) are the subclasses; each reads the knight once, when it is made
+// for the knight or, made ahead with every child it can show, when it is
+// filled: filling only sets texts, frames and places and hands the children
+// shown to the front results layer, so that a match's end makes nothing.
 //
 // The results row that shows the page owns it and makes it a member of the
 // results layer (so that it updates and its children follow it); the
@@ -14,6 +17,7 @@
 // plugin both do), so a page that goes while one is running is left alone.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +27,9 @@
 #include "core/Record.h"
 #include "utilities/extensionClasses/OrbSpriteWithChildren.h"
 
+namespace objects {
+class Player;
+}
 namespace orb::text {
 class OrbText;
 }
@@ -62,6 +69,9 @@ public:
     // Centres every child's picture on its place and hands it to the front
     // results layer.
     virtual void initSprites();
+    // Shows the knight's statistics, then initSprites; the base shows the
+    // title alone. A page is filled once.
+    virtual void fill(const objects::Player& player);
 
     // The page after `current` in a non-empty list of pages, and the one
     // before it, both cyclic; a page not in the list counts as the first.
@@ -98,18 +108,29 @@ public:
     }
 
 protected:
-    // A text of the page's size at the offset; "center" or "left".
-    core::Ref<orb::text::OrbText> addText(double fieldWidth, const std::string& text, const char* alignment, double x,
-                                          double y);
-    void addTitle(const std::string& title, double fieldWidth, double x);
-    // A picture cut from the strip into frames of the size, at the offset,
-    // with one looping one-frame animation per entry (name, frame), playing
-    // the one named `playing`.
+    // A text of the page's size, "center" or "left", not shown yet, laid out
+    // ahead with the samples (layOutAhead) for any of them to come.
+    static core::Ref<orb::text::OrbText> makeText(double fieldWidth, const char* alignment,
+                                                  std::span<const std::string> samples);
+    // Samples for counts: every digit.
+    static std::span<const std::string> countSamples();
+    // The title, shown first by every fill; offset (x, -18).
+    void makeTitle(const std::string& title, double fieldWidth, double x);
+    // A picture cut from the strip into frames of the size, with one looping
+    // one-frame animation per entry (name, frame), playing the first; not
+    // shown yet.
     using IconFrames = std::vector<std::pair<std::string, int32_t>>;
-    core::Ref<orb::OrbSprite> addIcon(const std::string& strip, int32_t frameWidth, int32_t frameHeight,
-                                      const IconFrames& frames, const std::string& playing, double x, double y);
+    static core::Ref<orb::OrbSprite> makeIcon(const std::string& strip, int32_t frameWidth, int32_t frameHeight,
+                                              const IconFrames& frames);
     // The entries ("0", 0) up to (count - 1 in decimal, count - 1).
     static IconFrames numberedFrames(int32_t count);
+    // Room for the title and this many more children: showing them makes
+    // nothing.
+    void reserveChildren(size_t count);
+    // The page's children start again with the title alone.
+    void showTitle();
+    // Shows the child at the offset, after those shown so far.
+    void showChild(const core::Ref<orb::OrbSprite>& child, double x, double y);
 
 private:
     void slideTo(const core::Ref<core::Record>& end, double seconds);
@@ -120,6 +141,12 @@ private:
     core::Ref<core::Record> _slideOutLeft;
     core::Ref<core::Record> _slideOutRight;
     core::Ref<core::Record> _slideToRest;
+
+    core::Ref<orb::text::OrbText> _title;
+    double _titleX = 0;
+    // The offsets of the children shown, by place among them: made with
+    // the page, reused by every fill.
+    std::vector<core::Ref<orb::util::OrbPoint>> _offsets;
 
     struct HandLeaves {
         bool back = false;

@@ -88,6 +88,20 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     motion::Animator::reserveTimers(1 + ROW_COUNT * 4 + motion::actuators::SimpleActuator::kMaxRecycled);
     // Each lands with a shake.
     utilities::plugins::Shake::reserve(entrance);
+    // Game over hands the rows' elements and their pages' children to the
+    // results layers, which make room for them now.
+    size_t elements = 0, children = 0;
+    for (const core::Ref<ScoresMultiItem>& row : playerItems) {
+        elements += row->mostElements();
+        children += row->mostPageChildren();
+    }
+    for (const auto& [layer, more] : {std::pair{&utilities::Globals::scoreScreenLayer, elements},
+                                      std::pair{&utilities::Globals::scoreScreenFrontLayer, children}})
+        if (*layer) (*layer)->members.reserve((*layer)->members.size() + more);
+    // Sliding in, the sprites of the results draw at most a batch each, far
+    // more batches than the match beneath draws: the cameras keep records
+    // for them ready from now on, beyond what the match's frames take.
+    orb::OrbCamera::keepDrawStackAhead(static_cast<int32_t>(spriteList.size() + elements + children));
 }
 
 ScoresMulti::~ScoresMulti() = default;
@@ -103,9 +117,10 @@ void ScoresMulti::setPlayers(const std::vector<core::Ref<objects::Player>>& play
         playerItems[i]->setPlayer(players[i], static_cast<int32_t>(i) - skipped);
         playerItems[i]->nudgeArrowsAfter(ARROW_NUDGE_DELAY_SECONDS);
     }
-    // Sliding in, the sprites of the results draw at most a batch each, far
-    // more batches than the match beneath draws: the camera's records for
-    // them are made now, with the rows, not as the entrance first needs them.
+    // The cameras have kept records ready for the rows since the match
+    // loaded, and need keep no more; any still missing are made now, not as
+    // the entrance first needs them.
+    orb::OrbCamera::keepDrawStackAhead(0);
     int32_t sprites = 0;
     for (const core::Ref<orb::group::OrbGroup>* layer :
          {&utilities::Globals::scoreScreenLayer, &utilities::Globals::scoreScreenFrontLayer})
@@ -168,6 +183,7 @@ void ScoresMulti::hideRight() {
 }
 
 void ScoresMulti::destroy() {
+    orb::OrbCamera::keepDrawStackAhead(0);
     for (const core::Ref<ScoresMultiItem>& row : playerItems)
         if (row) row->destroy();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,7 +15,11 @@
 #include "orb/animation/OrbAnimationController.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
+#include "orb/util/loaders/CachedGraphics.h"
+#include "platform/display/BitmapData.h"
+#include "platform/geom/Rectangle.h"
 #include "states/menuSubStates/KillMarks.h"
+#include "states/menuSubStates/MenuLooks.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
 #include "states/menuSubStates/ScoreItemPage.h"
 #include "states/menuSubStates/ScoreItemPage1.h"
@@ -50,6 +55,7 @@ using objects::Player;
 using utilities::Globals;
 
 constexpr int32_t kRowSlotCount = 4;
+constexpr size_t kPageCount = 3;
 constexpr double kArrowNudge = 4;
 constexpr double kArrowNudgeSeconds = 1;
 constexpr double kKillBarHeight = 17;
@@ -70,11 +76,19 @@ core::Ref<orb::OrbSprite> rowSheet(const std::string& graphic, int32_t width, in
     return sprite;
 }
 
-core::Ref<orb::OrbSprite> rowRectangle(double width, double height, int32_t color, int32_t tint) {
+// A rectangle with a picture of its own, or with the picture cached under
+// `shared`, so that it can take any colour later without making another.
+core::Ref<orb::OrbSprite> rowRectangle(double width, double height, const orb::OrbSprite::Key& shared) {
     auto sprite = core::make<orb::OrbSprite>();
-    sprite->makeGraphic(static_cast<int32_t>(width), static_cast<int32_t>(height), color);
-    sprite->set_color(tint);
+    sprite->makeGraphic(static_cast<int32_t>(width), static_cast<int32_t>(height), 0, !shared, shared);
     return sprite;
+}
+
+// Paints the whole of a rectangle's picture in the colour.
+void paintRectangle(orb::OrbSprite& sprite, int32_t color) {
+    if (platform::display::BitmapData* pixels = sprite.cachedGraphics ? sprite.cachedGraphics->bitmap.get() : nullptr)
+        pixels->fillRect(platform::geom::Rectangle(0, 0, pixels->get_width(), pixels->get_height()),
+                         static_cast<uint32_t>(color));
 }
 
 int32_t victimSlot(const core::WeakRef<Player>& victim) {
@@ -93,12 +107,23 @@ void sortVictims(std::vector<core::WeakRef<Player>>& victims) {
         const int32_t slot = victimSlot(victim);
         if (slot >= 0 && slot < kRowSlotCount) ++counts[static_cast<size_t>(slot)];
     }
-    std::stable_sort(victims.begin(), victims.end(), [&](const auto& a, const auto& b) {
+    auto before = [&](const core::WeakRef<Player>& a, const core::WeakRef<Player>& b) {
         const int32_t slotA = victimSlot(a);
         const int32_t slotB = victimSlot(b);
         if (countOf(slotA) != countOf(slotB)) return countOf(slotA) > countOf(slotB);
         return slotA > slotB;
-    });
+    };
+    // A stable insertion sort, in place: a knight's victims are few, and
+    // the game's end makes no buffer for them.
+    for (auto next = victims.begin(); next != victims.end(); ++next)
+        std::rotate(std::upper_bound(victims.begin(), next, *next, before), next, next + 1);
+}
+
+// The player's name in the slot, empty outside the table; not a copy.
+const std::string& playerName(int32_t slot) {
+    static const std::string none;
+    const std::vector<std::string>& names = Globals::playerNames.items();
+    return slot >= 0 && static_cast<size_t>(slot) < names.size() ? names[static_cast<size_t>(slot)] : none;
 }
 
 core::Ref<core::Record> rowCoordinate(double x) {
@@ -118,7 +143,11 @@ ScoresMultiItem::ScoresMultiItem(orb::OrbState* state, double rowY, int32_t inde
     leftArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowLeft);
     rightArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowRight);
     medal = rowSheet(Graphics::scoreMedals, 20, 20, 0, kRowSlotCount);
+    // Laid out ahead with every player's name, the name's picture has a
+    // line's height and room for the one to come: filling the row paints it
+    // over instead of making anything.
     name = core::make<orb::text::OrbText>(0, 0, 200, "", 8);
+    layOutAhead(*name, Globals::playerNames.items(), "");
     addElement(background, 0, 0);
     addElement(face, -175, -10);
     addElement(bot, -175, -10);
@@ -126,6 +155,30 @@ ScoresMultiItem::ScoresMultiItem(orb::OrbState* state, double rowY, int32_t inde
     addElement(name, -60, -35);
     addElement(leftArrow, 35, 0);
     addElement(rightArrow, 170, 0);
+    _fixedElements = spriteList.size();
+    makeKillMarks();
+    _madePages = {core::make<ScoreItemPage1>(), core::make<ScoreItemPage2>(), core::make<ScoreItemPage3>()};
+    for (const core::Ref<ScoreItemPage>& page : _madePages)
+        _pageItems.push_back(core::make<MenuSubStateItem>(page, middle->x, y));
+    pages.reserve(_madePages.size());
+    makeHandlers();
+}
+
+void ScoresMultiItem::makeHandlers() {
+    core::WeakRef<ScoresMultiItem> row(this);
+    _afterAutoFlipDelay = pageCallback([row] {
+        if (core::Ref<ScoresMultiItem> self = row.lock()) self->startAutoFlip();
+    });
+    _afterNudgeDelay = pageCallback([row] {
+        if (core::Ref<ScoresMultiItem> self = row.lock()) self->nudgeArrows();
+    });
+    _autoFlip = makeRepeat(*this, [](ScoresMultiItem& self) { self.movePagesLeft(); });
+    _leftNudge = makeRepeat(*this, nullptr);
+    _rightNudge = makeRepeat(*this, nullptr);
+    _leftNudgeEnd = rowCoordinate(0);
+    _rightNudgeEnd = rowCoordinate(0);
+    // The two delays, the flipping and the two nudges.
+    _pending.reserve(5);
 }
 
 ScoresMultiItem::~ScoresMultiItem() = default;
@@ -137,25 +190,24 @@ void ScoresMultiItem::addElement(const core::Ref<orb::OrbSprite>& sprite, double
 void ScoresMultiItem::setPlayer(const core::Ref<Player>& knight, int32_t place) {
     if (!knight) return;
     player = knight;
+    // A row filled again shows the new knight's elements only.
+    spriteList.resize(_fixedElements);
     const std::string slot = std::to_string(knight->playerID);
     const bool computer = dynamic_cast<objects::PlayerAI*>(knight.get()) != nullptr;
     orb::OrbSprite& head = computer ? *bot : *face;
     head.animation->play(slot);
     head.set_alpha(1);
-    if (computer) {
-        core::WeakRef<ScoresMultiItem> row(this);
-        _pending.push_back(motion::Animator::timer(AUTO_FLIP_DELAY_SECONDS)->onComplete(pageCallback([row] {
-            if (core::Ref<ScoresMultiItem> self = row.lock()) self->startAutoFlip();
-        })));
-    }
+    if (computer) _pending.push_back(motion::Animator::timer(AUTO_FLIP_DELAY_SECONDS)->onComplete(_afterAutoFlipDelay));
     medal->animation->play(std::to_string(place));
-    name->set_text(Globals::playerNames.get(knight->playerID));
+    // Coloured while still empty, the name takes the colour as its own
+    // format rather than as a second one over its letters.
     name->set_color(Globals::lazerColors.get(knight->playerID));
+    name->set_text(playerName(knight->playerID));
     sortVictims(knight->killedOther);
     addKillMarks();
-    pages = {core::make<ScoreItemPage1>(*knight), core::make<ScoreItemPage2>(*knight),
-             core::make<ScoreItemPage3>(*knight)};
-    for (const core::Ref<ScoreItemPage>& page : pages) addElement(page, 0, 0);
+    pages.assign(_madePages.begin(), _madePages.end());
+    for (const core::Ref<ScoreItemPage>& page : pages) page->fill(*knight);
+    spriteList.insert(spriteList.end(), _pageItems.begin(), _pageItems.end());
     currentPage = pages.front();
     currentPage->appearFromRight();
     initSprites();
@@ -174,58 +226,102 @@ void ScoresMultiItem::layKillMarks() {
     killMarks->prepare();
 }
 
-void ScoresMultiItem::addKillMarks() {
+void ScoresMultiItem::makeKillMarks() {
     // Up to the limit the bars are 3 wide with gaps of 2; beyond it 2 and 1,
     // so that fifty fit the row.
-    const bool wide = Globals::fragLimit <= WIDE_BAR_FRAG_LIMIT;
+    const int32_t limit = std::max(Globals::fragLimit, 0);
+    const bool wide = limit <= WIDE_BAR_FRAG_LIMIT;
     const double width = wide ? 3 : 2;
     const double step = wide ? 5 : 3;
+    const auto count = static_cast<size_t>(limit);
+    _bars.reserve(count);
+    _strips.reserve(count);
+    killMarks = core::make<KillMarks>();
+    killMarks->reserve(2 * count);
+    // The bars share one picture in the knight's colour, so that the bars
+    // after the last strip draw as one batch; each strip has its own.
+    orb::OrbSprite::Key barPicture;
+    auto mark = [&](double height, double x, double offsetY, const orb::OrbSprite::Key& shared) {
+        core::Ref<orb::OrbSprite> sprite = rowRectangle(width, height, shared);
+        // Centred on its resting place, as the row's set-up will put it.
+        sprite->offset->set(sprite->get_width() * 0.5, sprite->get_height() * 0.5);
+        return core::make<MenuSubStateItem>(sprite, middle->x + x, y + offsetY);
+    };
+    for (size_t k = 0; k < count; ++k) {
+        const double x = kKillMarksX + static_cast<double>(k) * step;
+        _bars.push_back(mark(kKillBarHeight, x, -2, barPicture));
+        if (!barPicture && _bars.back()->sprite->cachedGraphics) barPicture = _bars.back()->sprite->cachedGraphics->key;
+        _strips.push_back(mark(kVictimStripHeight, x, 10, std::nullopt));
+        killMarks->addMark(_bars.back());
+        killMarks->addMark(_strips.back());
+    }
+    // The picture of a row whose knight killed at least once: every bar and
+    // a strip under the first, which reach as far as all of them.
+    killMarks->prepare();
+    killMarks->clearMarks();
+    spriteList.reserve(_fixedElements + 2 * count + kPageCount);
+}
+
+void ScoresMultiItem::addKillMarks() {
     const int32_t color = Globals::lazerColors.get(player->playerID);
     const std::vector<core::WeakRef<Player>>& victims = player->killedOther;
-    killMarks = core::make<KillMarks>();
-    for (int32_t k = 0; k < Globals::fragLimit; ++k) {
-        const double x = kKillMarksX + k * step;
-        addElement(rowRectangle(width, kKillBarHeight, color, k < player->kills ? kRowTint : kDimmedTint), x, -2);
-        killMarks->addMark(spriteList.back());
-        if (static_cast<size_t>(k) >= victims.size()) continue;
-        const int32_t victimColor = Globals::lazerColors.get(victimSlot(victims[static_cast<size_t>(k)]));
-        addElement(rowRectangle(width, kVictimStripHeight, victimColor, kRowTint), x, 10);
-        killMarks->addMark(spriteList.back());
+    killMarks->clearMarks();
+    if (!_bars.empty()) paintRectangle(*_bars.front()->sprite, color);
+    for (size_t k = 0; k < _bars.size(); ++k) {
+        _bars[k]->sprite->set_color(static_cast<int32_t>(k) < player->kills ? kRowTint : kDimmedTint);
+        spriteList.push_back(_bars[k]);
+        killMarks->addMark(_bars[k]);
+        if (k >= victims.size()) continue;
+        paintRectangle(*_strips[k]->sprite, Globals::lazerColors.get(victimSlot(victims[k])));
+        _strips[k]->sprite->set_color(kRowTint);
+        spriteList.push_back(_strips[k]);
+        killMarks->addMark(_strips[k]);
     }
 }
 
-void ScoresMultiItem::repeatWhileRowLives(const core::Ref<motion::actuators::IGenericActuator>& actuator,
-                                          void (*eachCycle)(ScoresMultiItem&)) {
-    core::WeakRef<ScoresMultiItem> row(this);
-    core::WeakRef<motion::actuators::IGenericActuator> running(actuator.get());
-    actuator->repeat(-1)->onRepeat(pageCallback([row, running, eachCycle] {
-        if (core::Ref<ScoresMultiItem> self = row.lock()) {
-            if (eachCycle) eachCycle(*self);
-        } else if (core::Ref<motion::actuators::IGenericActuator> endless = running.lock()) {
+ScoresMultiItem::RowRepeat ScoresMultiItem::makeRepeat(ScoresMultiItem& row, void (*eachCycle)(ScoresMultiItem&)) {
+    auto repeat = std::make_shared<Repeat>();
+    repeat->row = core::WeakRef<ScoresMultiItem>(&row);
+    repeat->eachCycle = eachCycle;
+    // The handler holds the repeat, which outlives the row while the
+    // actuator runs.
+    core::Ref<core::Function> handler = pageCallback([repeat] {
+        if (core::Ref<ScoresMultiItem> self = repeat->row.lock()) {
+            if (repeat->eachCycle) repeat->eachCycle(*self);
+        } else if (core::Ref<motion::actuators::IGenericActuator> endless = repeat->running.lock()) {
             // The row went without its destroy: nobody else would end this.
             motion::Animator::stop(endless, core::Value(), false, false);
         }
-    }));
+    });
+    return {repeat, handler};
+}
+
+void ScoresMultiItem::repeatWhileRowLives(const RowRepeat& repeat,
+                                          const core::Ref<motion::actuators::IGenericActuator>& actuator) {
+    repeat.repeat->running = core::WeakRef<motion::actuators::IGenericActuator>(actuator.get());
+    actuator->repeat(-1)->onRepeat(repeat.handler);
     _pending.push_back(actuator);
 }
 
 void ScoresMultiItem::startAutoFlip() {
-    repeatWhileRowLives(motion::Animator::timer(AUTO_FLIP_PERIOD_SECONDS),
-                        [](ScoresMultiItem& row) { row.movePagesLeft(); });
+    repeatWhileRowLives(_autoFlip, motion::Animator::timer(AUTO_FLIP_PERIOD_SECONDS));
 }
 
 void ScoresMultiItem::nudgeArrows() {
-    repeatWhileRowLives(
-        motion::Animator::tween(leftArrow, kArrowNudgeSeconds, rowCoordinate(leftArrow->x + kArrowNudge)), nullptr);
-    repeatWhileRowLives(
-        motion::Animator::tween(rightArrow, kArrowNudgeSeconds, rowCoordinate(rightArrow->x - kArrowNudge)), nullptr);
+    _leftNudgeEnd->set("x", leftArrow->x + kArrowNudge);
+    repeatWhileRowLives(_leftNudge, motion::Animator::tween(leftArrow, kArrowNudgeSeconds, _leftNudgeEnd));
+    _rightNudgeEnd->set("x", rightArrow->x - kArrowNudge);
+    repeatWhileRowLives(_rightNudge, motion::Animator::tween(rightArrow, kArrowNudgeSeconds, _rightNudgeEnd));
 }
 
 void ScoresMultiItem::nudgeArrowsAfter(double seconds) {
-    core::WeakRef<ScoresMultiItem> row(this);
-    _pending.push_back(motion::Animator::timer(seconds)->onComplete(pageCallback([row] {
-        if (core::Ref<ScoresMultiItem> self = row.lock()) self->nudgeArrows();
-    })));
+    _pending.push_back(motion::Animator::timer(seconds)->onComplete(_afterNudgeDelay));
+}
+
+size_t ScoresMultiItem::mostPageChildren() const {
+    size_t children = 0;
+    for (const core::Ref<ScoreItemPage>& page : _madePages) children += page->_children.capacity();
+    return children;
 }
 
 void ScoresMultiItem::movePagesLeft() {

@@ -8,17 +8,26 @@
 // A row is a page of its own, so that its elements slide together. The
 // results page (ScoresMulti) makes four rows with the match, fills those it
 // has knights for at game over and owns them; a row's elements are members
-// of the match's results layer. The row's repeating work (the automatic
+// of the match's results layer from then on. The row makes its marks (a bar
+// and a strip per kill the frag limit asks for, each with a picture of its
+// own, and the picture of them all) with the match, and game over only
+// colours and lays out those the knight's kills show, so that the match's
+// last frame makes none of them. The row's repeating work (the automatic
 // flipping, the arrows' nudge) is stopped by destroy, which the results page
 // runs when the match goes; every timer holds the row weakly, so none acts
 // on a row that is gone.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/ClassInfo.h"
 #include "states/menuSubStates/MenuSubState.h"
 
+namespace core {
+class Function;
+class Record;
+}  // namespace core
 namespace motion::actuators {
 class IGenericActuator;
 }
@@ -60,7 +69,7 @@ public:
     core::Ref<orb::text::OrbText> name;
     std::vector<core::Ref<ScoreItemPage>> pages;
     // The kill bars and victim strips, in the results layer in their place
-    // (null until the row is filled).
+    // once the row is filled.
     core::Ref<KillMarks> killMarks;
     core::Ref<ScoreItemPage> currentPage;
     // Null for a row without a knight.
@@ -85,23 +94,64 @@ public:
     virtual void nudgeArrows();
     // nudgeArrows after the seconds, unless the row is destroyed or gone.
     void nudgeArrowsAfter(double seconds);
+    // The most elements the row can show, and the most children its pages
+    // can hand to the front results layer.
+    size_t mostElements() const { return spriteList.capacity(); }
+    size_t mostPageChildren() const;
     // Stops the row's timers and repeating tweens and forgets the knight.
     // Safe to call twice.
     virtual void destroy();
 
 private:
     void addElement(const core::Ref<orb::OrbSprite>& sprite, double x, double y);
+    // A bar and a strip for each kill the frag limit asks for, uncoloured,
+    // and the picture of them all.
+    void makeKillMarks();
     void addKillMarks();
     // Puts the marks' group into the results layer in place of the marks.
     void layKillMarks();
+    void makeHandlers();
     void startAutoFlip();
-    // Repeats the actuator without end, running eachCycle (if any) on the
-    // row at the end of every cycle; kept for destroy, and ended by itself
-    // at the end of a cycle once the row has gone.
-    void repeatWhileRowLives(const core::Ref<motion::actuators::IGenericActuator>& actuator,
-                             void (*eachCycle)(ScoresMultiItem&));
+    // An endless repeat of the row: what it does on the row at the end of
+    // every cycle, and the actuator, which ends itself at the end of a cycle
+    // once the row has gone. Made with the row, with the handler that the
+    // tween library calls, which holds the repeat (and the row weakly).
+    struct Repeat {
+        core::WeakRef<ScoresMultiItem> row;
+        core::WeakRef<motion::actuators::IGenericActuator> running;
+        void (*eachCycle)(ScoresMultiItem&) = nullptr;
+    };
+    struct RowRepeat {
+        std::shared_ptr<Repeat> repeat;
+        core::Ref<core::Function> handler;
+    };
+    static RowRepeat makeRepeat(ScoresMultiItem& row, void (*eachCycle)(ScoresMultiItem&));
+    // Repeats the actuator without end as the repeat says; kept for
+    // destroy.
+    void repeatWhileRowLives(const RowRepeat& repeat, const core::Ref<motion::actuators::IGenericActuator>& actuator);
+    // The handlers and end values of the row's timers and tweens, made with
+    // the row, so that game over and the nudges start them without making
+    // any: after the first delays, the automatic flipping and the arrows'
+    // nudge (each holding the row weakly), and where each arrow nudges to.
+    core::Ref<core::Function> _afterAutoFlipDelay;
+    core::Ref<core::Function> _afterNudgeDelay;
+    RowRepeat _autoFlip;
+    RowRepeat _leftNudge;
+    RowRepeat _rightNudge;
+    core::Ref<core::Record> _leftNudgeEnd;
+    core::Ref<core::Record> _rightNudgeEnd;
     // What the row started that may still run: stopped by destroy.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
+    // Made with the row, left to right; a filled row shows every bar and a
+    // strip per victim.
+    std::vector<core::Ref<MenuSubStateItem>> _bars;
+    std::vector<core::Ref<MenuSubStateItem>> _strips;
+    // The elements the constructor makes; filling puts the rest after them.
+    size_t _fixedElements = 0;
+    // The statistics pages, made with the row and filled with it, and
+    // their elements.
+    std::vector<core::Ref<ScoreItemPage>> _madePages;
+    std::vector<core::Ref<MenuSubStateItem>> _pageItems;
 };
 
 }  // namespace states::menuSubStates

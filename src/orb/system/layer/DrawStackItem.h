@@ -47,6 +47,8 @@ public:
     static core::Ref<DrawStackItem> makeSpare();
     // Records that exist, which the free list grows by a share of.
     static int32_t _liveRecords;
+    // The most values any record has held: what spares are made with.
+    static size_t largestDrawData() noexcept { return _largestDrawData; }
 
     core::Ref<util::loaders::CachedGraphics> graphics;
     std::vector<double> drawData;

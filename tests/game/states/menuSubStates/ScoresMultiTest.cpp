@@ -35,6 +35,7 @@
 #include "states/menuSubStates/ScoreItemPage3.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
+#include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 #include "utilities/LenientArray.h"
@@ -555,6 +556,31 @@ TEST_F(ScoresMultiTest, TheMarksArePicturedWithTheRowsAndAgainIfTheyChangeBefore
     for (const auto& row : page->playerItems) EXPECT_TRUE(row->killMarks->drewAsOne());
     EXPECT_TRUE(std::equal(each->data(), each->data() + size_t{640} * 360, one->data()));
     page->destroy();
+}
+
+// Game over only colours, fills and lays out what the page made with the
+// match: fifty kill bars a row take no more making than one.
+TEST_F(ScoresMultiTest, FillingTheRowsMakesNothingThatGrowsWithTheFragLimit) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under the sanitizer only";
+    // The camera's records for the rows' sprites, as a match that has drawn
+    // its arena for a while has them spare.
+    orb::OrbCamera::reserveDrawStack(4096);
+    auto fillingAllocations = [&](int32_t fragLimit) {
+        Globals::fragLimit = fragLimit;
+        open();
+        auto ranked = lineUp("HCHC");
+        results_world::ResultsWorld::kill(*ranked[0], *ranked[1]);
+        results_world::ResultsWorld::kill(*ranked[1], *ranked[0]);
+        const int64_t before = testsupport::allocationsSoFar();
+        page->setPlayers(ranked);
+        const int64_t made = testsupport::allocationsSoFar() - before;
+        page->destroy();
+        return made;
+    };
+    // The first filling also lays out the font's glyphs.
+    fillingAllocations(1);
+    const int64_t one = fillingAllocations(1);
+    EXPECT_EQ(fillingAllocations(50), one);
 }
 
 TEST_F(ScoresMultiTest, TheResultsAsDrawn) {
