@@ -23,13 +23,16 @@
 // Layout: a step meets its contacts through their arbiters, in list order,
 // so each pass's first read of a contact's line waits for memory. The record
 // is aligned to a cache line and holds its solver terms, so that what a step
-// reads of a contact lies on three adjacent lines: the first holds what the
+// reads of a contact lies on three adjacent lines. The first holds what the
 // contact test and the choice of contacts read (the list link, stamp, hash,
-// flags and the point), the next two the depth and the solver terms, which
-// the narrow phase's pre-step writes and the row loads read, then the
-// restitution copy. What no pass of a step reads fills the fourth. The
-// walks that ask for a contact's lines ahead name a field on each
-// (RI_DynAABBPhase.cpp, RI_SpaceSolver.cpp, RI_CollideContact.cpp).
+// flags and the point); the second the depth and the local anchors (the
+// first fields of `inner`), so that the contact test, the first pass of a
+// step to touch the record, writes two adjacent lines only; the rest of
+// the second and the third the solver terms, which the narrow phase's
+// pre-step writes and the row loads read, then the restitution copy. What
+// no pass of a step reads fills the fourth. The passes that ask for a
+// contact's lines ahead name the last field they want (RI_SpaceSolver.cpp,
+// RI_CollideContact.cpp).
 
 #include <cstdint>
 

@@ -13,6 +13,13 @@
 namespace rigid_impl::dynamics {
 
 struct RI_IContact {
+    // Local anchors written by the contact generation: the first in the frame
+    // of the body that the arbiter's `ptype` names, the second for a point
+    // against a point. First, next to the contact's depth (RI_Contact.h).
+    double lr1x = 0;
+    double lr1y = 0;
+    double lr2x = 0;
+    double lr2y = 0;
     // The point relative to the first and the second body's position, in
     // world axes (set by the pre-step).
     double r1x = 0;
@@ -30,13 +37,6 @@ struct RI_IContact {
     // impulses.
     double jnAcc = 0;
     double jtAcc = 0;
-    // Local anchors written by the contact generation: the first in the frame
-    // of the body that the arbiter's `ptype` names, the second for a point
-    // against a point.
-    double lr1x = 0;
-    double lr1y = 0;
-    double lr2x = 0;
-    double lr2y = 0;
 };
 
 }  // namespace rigid_impl::dynamics

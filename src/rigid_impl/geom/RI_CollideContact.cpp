@@ -20,6 +20,7 @@
 #include "rigid_impl/shape/RI_Polygon.h"
 #include "rigid_impl/shape/RI_Shape.h"
 #include "rigid_impl/util/RI_Flags.h"
+#include "rigid_impl/util/RI_Prefetch.h"
 
 namespace rigid_impl::geom {
 
@@ -361,6 +362,10 @@ bool RI_Collide::circlesApart(const RI_Shape* s1, const RI_Shape* s2) noexcept {
 }
 
 bool RI_Collide::contactCollide(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
+    // The first contact's lines that the test and the early pre-step after
+    // it write (from the list link to the restitution copy), asked for while
+    // the test reads the shapes: a renewed pair finds its contact in cache.
+    if (const RI_Contact* c = arb->firstContact) util::ri_prefetchBytes(c, &c->elasticity);
     if (s2->type != util::RI_Flags::id_ShapeType_POLYGON) return circleCircle(s1, s2, arb, rev);
     if (s1->type == util::RI_Flags::id_ShapeType_CIRCLE) return circlePolygon(s1, s2, arb, rev);
     return polygonPolygon(s1, s2, arb, rev);
