@@ -213,7 +213,9 @@ TEST_F(SpecialActuatorTest, AMethodTweenStartsAndRunsWithoutAllocatingOnceWarm) 
         Animator::tween(target, 1, properties, true, motion::actuators::actuatorKind<MethodActuator>);
         for (uint64_t ms = 0; ms <= 1250; ms += 250) world.passAt(now + ms);
         // The first round makes the actuator and its records.
-        if (round == 1) EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        if (round == 1) {
+            EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        }
         EXPECT_EQ(last, 0);
         EXPECT_TRUE(motion::actuators::SimpleActuator::actuators.empty());
         now += 2000;
