@@ -457,8 +457,9 @@ void PlayState::prepareGameOver() {
     _slowDownTo = core::make<core::Array>(std::initializer_list<core::Value>{core::Value(0.0)});
     _slowDown = core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{
         {"start", core::Value(_slowDownFrom)}, {"end", core::Value(_slowDownTo)}});
-    // What its tween keeps of the handler.
+    // What its tween keeps of the handler, and its actuator.
     _setGameSpeed->weakBlock();
+    motion::actuators::MethodActuator::reserve(1, 1);
     core::WeakRef<PlayState> weak(this);
     _afterSlowDown = flowCallback([weak] {
         if (weak.lock()) Globals::gameOverStopEverything = true;
