@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/Record.h"
 #include "motion/Animator.h"
 #include "motion/_Animator/TweenTimer.h"
+#include "motion/actuators/MethodActuator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "motion/easing/Linear.h"
 #include "support/SanitizerAllocations.h"
@@ -17,8 +20,10 @@
 namespace animator_test {
 
 using motion::Animator;
+using motion::actuators::actuatorKind;
 using motion::actuators::GenericActuator;
 using motion::actuators::IGenericActuator;
+using motion::actuators::MethodActuator;
 using motion::actuators::SimpleActuator;
 using testsupport::handler;
 using testsupport::record;
@@ -287,6 +292,36 @@ TEST_F(AnimatorTest, ReservedTimersStartAndRunWithoutAllocatingAndStayReserved) 
         EXPECT_TRUE(SimpleActuator::actuators.empty());
         now += 2000;
     }
+}
+
+TEST_F(AnimatorTest, ReservedMethodTweensStartAndRunWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    // Started once, as a match's slow-down is: nothing finished before it
+    // to leave an actuator in the pool.
+    std::vector<double> seen;
+    const core::Ref<core::Function> speed = core::make<core::Function>([&seen](std::span<const core::Value> args) {
+        seen.assign(args.size(), 0);
+        for (size_t i = 0; i < args.size(); ++i) seen[i] = args[i].asFloat();
+        return core::Value();
+    });
+    speed->weakBlock();
+    const auto from = core::make<core::Array>(std::initializer_list<core::Value>{1.0, 4.0});
+    const auto to = core::make<core::Array>(std::initializer_list<core::Value>{0.0, 0.0});
+    const auto startAndEnd = record({{"start", core::Value(from)}, {"end", core::Value(to)}});
+    // The frame driver follows this test's stage from its first tween on.
+    Animator::timer(0.5);
+    world.passAt(1000);
+    world.passAt(1250);
+    seen.reserve(2);
+    Animator::reserve(1, 2);
+    MethodActuator::reserve(1, 2);
+    const int64_t before = testsupport::allocationsSoFar();
+    world.passAt(2000);
+    Animator::tween(speed, 1, startAndEnd, true, actuatorKind<MethodActuator>);
+    for (uint64_t ms = 250; ms <= 1250; ms += 250) world.passAt(2000 + ms);
+    EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+    EXPECT_EQ(seen, (std::vector<double>{0, 0}));
+    EXPECT_TRUE(SimpleActuator::actuators.empty());
 }
 
 TEST_F(AnimatorTest, ResetInsideAFramePassSkipsWhatIsLeft) {

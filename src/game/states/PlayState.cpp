@@ -149,6 +149,7 @@ void PlayState::create() {
     registerHitListeners();
     makeScoreScreen();
     doCountDown();
+    prepareGameOver();
     if (orb::OrbG::camera) orb::OrbG::camera->fade(static_cast<int32_t>(0xFF000000), 0.3, true);
     powerups.clear();
 }

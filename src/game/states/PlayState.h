@@ -172,6 +172,9 @@ public:
     // slots are left out: they compare equal to every knight, which is no
     // order a sort may rely on.
     static std::vector<core::Ref<objects::Player>> rankPlayers(const std::vector<core::Ref<objects::Player>>& list);
+    // The same into `ranking`, whose room is reused.
+    static void rankPlayers(const std::vector<core::Ref<objects::Player>>& list,
+                            std::vector<core::Ref<objects::Player>>& ranking);
 
 protected:
     // The drop timer of one update: a drop when the counter runs out.
@@ -193,6 +196,8 @@ protected:
     // Runs `then` on this state after `seconds` of the tween library's
     // clock, unless the state has been destroyed by then.
     void after(double seconds, std::function<void(PlayState&)> then);
+    // The same with a handler made beforehand.
+    void after(double seconds, const core::Ref<core::Function>& then);
     // A kind drawn by the drop weights: one random number picks a place in
     // the kinds laid end to end, each as long as its weight, in the draw
     // order; none when every weight is zero.
@@ -235,6 +240,14 @@ private:
     // The spare pick-ups of every kind the drop weights can draw, made and
     // set aside before play.
     void prepareSparePickUps();
+    // Makes, as the match loads, what the frame that ends it takes: the
+    // interface sprites' weak blocks and end records for their fly-off, the
+    // ranking's room, the slow-down's handler and values and the timers'
+    // handlers.
+    void prepareGameOver();
+    // The fly-off's end record for the interface sprite at `index`: a
+    // prepared one, else a new one kept from then on.
+    const core::Ref<core::Record>& flyOffEnd(size_t index);
     // A spare of the kind re-armed at (x, y); null when none is left.
     core::Ref<objects::powerUps::PowerUp> takeSparePickUp(utilities::PowerUpType kind, double x, double y);
 
@@ -253,6 +266,16 @@ private:
     // Timers and tweens this state started in the tween library; stopped in
     // destroy so that nothing of them outlives the state.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
+
+    // Made by prepareGameOver.
+    std::vector<core::Ref<core::Record>> _flyOffEnds;
+    std::vector<core::Ref<objects::Player>> _ranking;
+    core::Ref<core::Function> _setGameSpeed;
+    core::Ref<core::Array> _slowDownFrom;
+    core::Ref<core::Array> _slowDownTo;
+    core::Ref<core::Record> _slowDown;
+    core::Ref<core::Function> _afterSlowDown;
+    core::Ref<core::Function> _afterRanking;
 };
 
 }  // namespace states

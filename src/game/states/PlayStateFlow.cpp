@@ -17,7 +17,9 @@
 
 #include "core/Record.h"
 #include "motion/Animator.h"
+#include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/IGenericActuator.h"
+#include "motion/actuators/MethodActuator.h"
 #include "objects/InGameMessage.h"
 #include "objects/Player.h"
 #include "objects/powerUps/DeathRay.h"
@@ -388,25 +390,24 @@ void PlayState::leaveFromPause() {
 
 void PlayState::GameOver() {
     beginGameOver();
-    const std::vector<core::Ref<objects::Player>> ranking = rankPlayers(players);
+    rankPlayers(players, _ranking);
     if (Globals::uiLayer) {
         const double h = orb::OrbG::height;
+        size_t flying = 0;
         for (const core::Ref<orb::OrbBasic>& member : Globals::uiLayer->members) {
             if (auto* marks = dynamic_cast<orb::group::OrbGroup*>(member.get())) {
                 for (const core::Ref<orb::OrbBasic>& mark : marks->members)
                     if (mark) mark->set_visible(false);
             } else if (auto* sprite = dynamic_cast<orb::OrbSprite*>(member.get())) {
                 const double target = h * 0.5 > sprite->y ? h * -1.5 : h * 1.5;
-                _pending.push_back(
-                    motion::Animator::tween(
-                        core::Ref<orb::OrbSprite>(sprite), kFlyOffSeconds,
-                        core::make<core::Record>(
-                            std::initializer_list<std::pair<std::string, core::Value>>{{"y", core::Value(target)}}))
-                        ->delay(Globals::randomFloat() * kFlyOffMaxDelay));
+                const core::Ref<core::Record>& end = flyOffEnd(flying++);
+                end->set("y", core::Value(target));
+                _pending.push_back(motion::Animator::tween(core::Ref<orb::OrbSprite>(sprite), kFlyOffSeconds, end)
+                                       ->delay(Globals::randomFloat() * kFlyOffMaxDelay));
             }
         }
     }
-    showScoreScreen(ranking);
+    showScoreScreen(_ranking);
 }
 
 void PlayState::beginGameOver() {
@@ -416,21 +417,65 @@ void PlayState::beginGameOver() {
     Globals::gameOver = true;
 
     // The game slows to a standstill: the speed multiplier, eased to 0.
-    auto setGameSpeed = core::make<core::Function>([](std::span<const core::Value> args) {
-        if (!args.empty() && args[0].isNumber()) Globals::gameSpeedMultiplier = args[0].asFloat();
-        return core::Value();
-    });
-    _pending.push_back(motion::Animator::update(
-        setGameSpeed, kSlowDownSeconds,
-        core::make<core::Array>(std::initializer_list<core::Value>{Globals::gameSpeedMultiplier}),
-        core::make<core::Array>(std::initializer_list<core::Value>{0.0})));
-    after(kSlowDownSeconds, [](PlayState&) { Globals::gameOverStopEverything = true; });
+    if (!_setGameSpeed) prepareGameOver();
+    _slowDownFrom->set(0, core::Value(Globals::gameSpeedMultiplier));
+    _slowDownTo->set(0, core::Value(0.0));
+    // As Animator::update tweens, with the record of its start and end kept.
+    _pending.push_back(motion::Animator::tween(_setGameSpeed, kSlowDownSeconds, _slowDown, true,
+                                               motion::actuators::actuatorKind<motion::actuators::MethodActuator>));
+    after(kSlowDownSeconds, _afterSlowDown);
     if (orb::OrbG::camera) orb::OrbG::camera->shake(0.02, 1.5);
     if (overlay) {
         overlay->set_visible(true);
         utilities::plugins::AlphaFade::tween(overlay.get(), 0, 0.8, 3, 0.2);
     }
     if (backdropMark) backdropMark->set_visible(true);
+}
+
+void PlayState::prepareGameOver() {
+    _flyOffEnds.clear();
+    if (Globals::uiLayer) {
+        for (const core::Ref<orb::OrbBasic>& member : Globals::uiLayer->members) {
+            if (auto* sprite = dynamic_cast<orb::OrbSprite*>(member.get())) {
+                // What a tween keeps of its target.
+                sprite->weakBlock();
+                flyOffEnd(_flyOffEnds.size());
+            }
+        }
+    }
+    _ranking.reserve(players.size());
+    // What the fade of the overlay keeps of it.
+    if (overlay) overlay->weakBlock();
+    // The slow-down, its timer, the results' timer and the fly-offs.
+    _pending.reserve(_pending.size() + 3 + _flyOffEnds.size());
+    // The speed's start and end, set when the match ends.
+    _setGameSpeed = core::make<core::Function>([](std::span<const core::Value> args) {
+        if (!args.empty() && args[0].isNumber()) Globals::gameSpeedMultiplier = args[0].asFloat();
+        return core::Value();
+    });
+    _slowDownFrom = core::make<core::Array>(std::initializer_list<core::Value>{core::Value(0.0)});
+    _slowDownTo = core::make<core::Array>(std::initializer_list<core::Value>{core::Value(0.0)});
+    _slowDown = core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{
+        {"start", core::Value(_slowDownFrom)}, {"end", core::Value(_slowDownTo)}});
+    // What its tween keeps of the handler, and its actuator.
+    _setGameSpeed->weakBlock();
+    motion::actuators::MethodActuator::reserve(1, 1);
+    core::WeakRef<PlayState> weak(this);
+    _afterSlowDown = flowCallback([weak] {
+        if (weak.lock()) Globals::gameOverStopEverything = true;
+    });
+    _afterRanking = flowCallback([weak] {
+        core::Ref<PlayState> self = weak.lock();
+        if (self && self->scoreScreen) self->scoreScreen->appearFromRight();
+    });
+}
+
+const core::Ref<core::Record>& PlayState::flyOffEnd(size_t index) {
+    while (_flyOffEnds.size() <= index) {
+        _flyOffEnds.push_back(core::make<core::Record>(
+            std::initializer_list<std::pair<std::string, core::Value>>{{"y", core::Value(0.0)}}));
+    }
+    return _flyOffEnds[index];
 }
 
 int32_t PlayState::playerSortHandler(orb::OrbBasic* a, orb::OrbBasic* b) {
@@ -446,13 +491,20 @@ int32_t PlayState::playerSortHandler(orb::OrbBasic* a, orb::OrbBasic* b) {
 
 std::vector<core::Ref<objects::Player>> PlayState::rankPlayers(const std::vector<core::Ref<objects::Player>>& list) {
     std::vector<core::Ref<objects::Player>> ranking;
+    rankPlayers(list, ranking);
+    return ranking;
+}
+
+void PlayState::rankPlayers(const std::vector<core::Ref<objects::Player>>& list,
+                            std::vector<core::Ref<objects::Player>>& ranking) {
+    ranking.clear();
     for (const core::Ref<objects::Player>& knight : list)
         if (knight) ranking.push_back(knight);
-    std::stable_sort(ranking.begin(), ranking.end(),
-                     [](const core::Ref<objects::Player>& a, const core::Ref<objects::Player>& b) {
-                         return playerSortHandler(a.get(), b.get()) < 0;
-                     });
-    return ranking;
+    // Insertion, which keeps ties in list order without the buffer a
+    // stable sort may take: there are a few knights.
+    for (size_t i = 1; i < ranking.size(); ++i)
+        for (size_t j = i; j > 0 && playerSortHandler(ranking[j].get(), ranking[j - 1].get()) < 0; --j)
+            std::swap(ranking[j], ranking[j - 1]);
 }
 
 void PlayState::SwitchStateToMenu() {
@@ -479,6 +531,12 @@ void PlayState::after(double seconds, std::function<void(PlayState&)> then) {
     }));
 }
 
+void PlayState::after(double seconds, const core::Ref<core::Function>& then) {
+    core::Ref<motion::actuators::IGenericActuator> timer = motion::Animator::timer(seconds);
+    _pending.push_back(timer);
+    timer->onComplete(then);
+}
+
 void PlayState::stopPendingWork() {
     killAllTweens = true;
     // A copy: stopping runs no handler, but nothing here relies on that.
@@ -492,9 +550,8 @@ void PlayState::makeScoreScreen() { scoreScreen = core::make<menuSubStates::Scor
 
 void PlayState::showScoreScreen(const std::vector<core::Ref<objects::Player>>& ranking) {
     if (scoreScreen) scoreScreen->setPlayers(ranking);
-    after(kResultsAfterSeconds, [](PlayState& match) {
-        if (match.scoreScreen) match.scoreScreen->appearFromRight();
-    });
+    if (!_afterRanking) prepareGameOver();
+    after(kResultsAfterSeconds, _afterRanking);
 }
 
 void PlayState::updateScoreScreen() {

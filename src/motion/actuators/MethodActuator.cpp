@@ -39,6 +39,24 @@ core::Ref<MethodActuator> MethodActuator::make(const core::Ref<core::Object>& ta
     return actuator;
 }
 
+void MethodActuator::reserve(size_t count, size_t arguments) {
+    std::vector<core::Ref<SimpleActuator>>& pool = recycledMethodActuators();
+    pool.reserve(count);
+    for (const core::Ref<SimpleActuator>& waiting : pool)
+        static_cast<MethodActuator&>(*waiting).reserveArguments(arguments);
+    while (pool.size() < count) {
+        core::Ref<MethodActuator> ready = core::make<MethodActuator>(nullptr, 0, core::make<core::Record>());
+        ready->reserveArguments(arguments);
+        pool.push_back(std::move(ready));
+    }
+}
+
+void MethodActuator::reserveArguments(size_t arguments) {
+    currentParameters->items.reserve(arguments);
+    tweenProperties->reserve(arguments);
+    reserveDetails(arguments);
+}
+
 std::vector<core::Ref<SimpleActuator>>* MethodActuator::recyclingPool() {
     // Lists someone else holds would see the next tween's arguments.
     if (typeid(*this) != typeid(MethodActuator) || currentParameters->refCount() != 1 ||

@@ -38,6 +38,12 @@ public:
     static core::Ref<MethodActuator> make(const core::Ref<core::Object>& target, double duration,
                                           const core::Ref<core::Object>& properties);
 
+    // Fills the pool up to `count` actuators, each (those waiting too) with
+    // room for `arguments` arguments: that many method tweens of up to that
+    // many arguments, started together, then take nothing new. For a tween
+    // started once, at a moment that must not allocate.
+    static void reserve(size_t count, size_t arguments);
+
     // One call with the end list itself.
     void apply() override;
     // A call with the current values, then the base completion.
@@ -53,6 +59,8 @@ private:
     // its field of the argument record and a property record: the first
     // update then allocates nothing.
     void prepare();
+    // Room for `arguments` arguments in the lists and records prepare fills.
+    void reserveArguments(size_t arguments);
     core::Ref<core::Array> startList();
     core::Ref<core::Array> endList();
     static std::string parameterName(size_t index) { return "param" + std::to_string(index); }

@@ -424,7 +424,11 @@ TEST_F(PlayStateFlowTest, RankingByKillsThenDeathsThenSlotWithEmptySlotsLeftOut)
         {"slot order breaks the rest", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {0, 1, 2, 3}},
         {"empty slots in front", {{-1, 0}, {0, 5}, {-1, 0}, {3, 0}}, {3, 1}},
         {"empty slots between", {{0, 0}, {-1, 0}, {5, 2}, {5, 1}}, {3, 2, 0}},
+        {"the last past all the others", {{0, 0}, {0, 0}, {0, 0}, {7, 0}}, {3, 0, 1, 2}},
     };
+    // Ranked into one list from case to case, as the match ranks into the
+    // list it made while it loaded: what the last case left is no part of it.
+    std::vector<core::Ref<Player>> reused;
     for (const Case& c : cases) {
         std::vector<core::Ref<Player>> list;
         for (size_t slot = 0; slot < c.killsDeaths.size(); ++slot) {
@@ -440,6 +444,10 @@ TEST_F(PlayStateFlowTest, RankingByKillsThenDeathsThenSlotWithEmptySlotsLeftOut)
         std::vector<int32_t> order;
         for (const auto& k : states::PlayState::rankPlayers(list)) order.push_back(k->playerID);
         EXPECT_EQ(order, c.order) << c.what;
+        states::PlayState::rankPlayers(list, reused);
+        order.clear();
+        for (const auto& k : reused) order.push_back(k->playerID);
+        EXPECT_EQ(order, c.order) << c.what << ", into a list in use";
     }
     EXPECT_EQ(states::PlayState::playerSortHandler(world.match->players[0].get(), nullptr), 0);
 }

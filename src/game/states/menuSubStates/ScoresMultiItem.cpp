@@ -8,6 +8,7 @@
 
 #include "core/Record.h"
 #include "motion/Animator.h"
+#include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/IGenericActuator.h"
 #include "objects/Player.h"
 #include "objects/PlayerAI.h"
@@ -288,9 +289,9 @@ ScoresMultiItem::RowRepeat ScoresMultiItem::makeRepeat(ScoresMultiItem& row, voi
     core::Ref<core::Function> handler = pageCallback([repeat] {
         if (core::Ref<ScoresMultiItem> self = repeat->row.lock()) {
             if (repeat->eachCycle) repeat->eachCycle(*self);
-        } else if (core::Ref<motion::actuators::IGenericActuator> endless = repeat->running.lock()) {
+        } else if (core::Ref<core::Object> target = std::exchange(repeat->target, nullptr)) {
             // The row went without its destroy: nobody else would end this.
-            motion::Animator::stop(endless, core::Value(), false, false);
+            motion::Animator::stop(target, core::Value(), false, false);
         }
     });
     return {repeat, handler};
@@ -298,7 +299,8 @@ ScoresMultiItem::RowRepeat ScoresMultiItem::makeRepeat(ScoresMultiItem& row, voi
 
 void ScoresMultiItem::repeatWhileRowLives(const RowRepeat& repeat,
                                           const core::Ref<motion::actuators::IGenericActuator>& actuator) {
-    repeat.repeat->running = core::WeakRef<motion::actuators::IGenericActuator>(actuator.get());
+    const auto* tween = dynamic_cast<const motion::actuators::GenericActuator*>(actuator.get());
+    repeat.repeat->target = core::Ref<core::Object>(tween ? tween->target.get() : nullptr);
     actuator->repeat(-1)->onRepeat(repeat.handler);
     _pending.push_back(actuator);
 }
@@ -342,6 +344,9 @@ void ScoresMultiItem::update() {
 void ScoresMultiItem::destroy() {
     const std::vector<core::Ref<motion::actuators::IGenericActuator>> pending = std::move(_pending);
     _pending.clear();
+    // Let go first, so that a timer's counter goes back with its actuator.
+    for (RowRepeat* repeat : {&_autoFlip, &_leftNudge, &_rightNudge})
+        if (repeat->repeat) repeat->repeat->target = nullptr;
     for (const auto& actuator : pending) motion::Animator::stop(actuator, core::Value(), false, false);
     player = nullptr;
     currentPage = nullptr;

@@ -113,12 +113,15 @@ private:
     void makeHandlers();
     void startAutoFlip();
     // An endless repeat of the row: what it does on the row at the end of
-    // every cycle, and the actuator, which ends itself at the end of a cycle
-    // once the row has gone. Made with the row, with the handler that the
-    // tween library calls, which holds the repeat (and the row weakly).
+    // every cycle, and what the running actuator tweens, whose tweens end at
+    // the end of a cycle once the row has gone. Made with the row, with the
+    // handler that the tween library calls, which holds the repeat (and the
+    // row weakly). The target, not the actuator, is kept: an actuator held
+    // weakly would never go back to the tween library's pool, and one held
+    // here strongly would hold its handler, and so this, for ever.
     struct Repeat {
         core::WeakRef<ScoresMultiItem> row;
-        core::WeakRef<motion::actuators::IGenericActuator> running;
+        core::Ref<core::Object> target;
         void (*eachCycle)(ScoresMultiItem&) = nullptr;
     };
     struct RowRepeat {

@@ -472,6 +472,27 @@ TEST_F(ScoresMultiTest, NothingOfTheRowsRunsOnOnceTheMatchHasGone) {
     }
 }
 
+// The rows' endless nudges and flipping take their actuators from the tween
+// library's pool and give them back with the page: a second page of
+// computer knights, once the first has run and gone, runs its rows' timers
+// and tweens without making any.
+TEST_F(ScoresMultiTest, TheRowsEndlessWorkRunsOnWhatTheFirstPageGaveBack) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under the sanitizer only";
+    auto showing = [&] {
+        open();
+        gameOver(lineUp("CCCC"));
+        const int64_t before = testsupport::allocationsSoFar();
+        run(7.0);  // the nudges start and repeat, the rows flip twice
+        const int64_t made = testsupport::allocationsSoFar() - before;
+        page->destroy();
+        page = nullptr;
+        run(0.1);
+        return made;
+    };
+    showing();
+    EXPECT_EQ(showing(), 0);
+}
+
 // While a row's kill bars and victim strips rest, the row draws them as one
 // picture; every frame, whether they slide in, shake, rest or slide out, at
 // the game's size and scaled up as for a window, shows the very pixels of
