@@ -14,6 +14,9 @@ class OrbBackdropMark : public OrbBasic {
 public:
     // Every camera of the default list.
     void draw() override;
+    // Has every camera of the default list make its copy of the backdrop
+    // now, so that the first frame this marks makes none.
+    void prepare();
 };
 
 }  // namespace orb

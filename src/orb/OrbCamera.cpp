@@ -155,6 +155,12 @@ void OrbCamera::topUpStorage() {
         for (DrawStackItem* spare = _storageHead.get(); spare; spare = spare->next.get())
             if (spare->drawData.size() < _spareDataSize) spare->drawData.resize(_spareDataSize);
     }
+    // Each record is drawn as a batch of its own: the cameras' pictures keep
+    // room for as many batches more than their frames have drawn so far.
+    if (!defaultCameras) return;
+    for (const core::Ref<OrbCamera>& camera : defaultCameras->items)
+        if (camera && camera->canvas)
+            camera->canvas->get_graphics().reserveMoreTiles(static_cast<size_t>(_recordsAhead));
 }
 
 void OrbCamera::clearDrawStack() { recycleDrawStack(); }

@@ -263,6 +263,31 @@ TEST_F(CameraDrawStackTest, AReserveGivesTheCanvasRoomForAsManyMoreBatches) {
     EXPECT_EQ(frame(12, 1), 0);
 }
 
+TEST_F(CameraDrawStackTest, RecordsKeptAheadKeepTheCanvasRoomBeyondTheBusiestFrame) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    auto frame = [&](int32_t batches, int32_t tiles = 1) {
+        camera.clearDrawStack();
+        camera.canvas->get_graphics().clear();
+        for (int32_t i = 0; i < batches; ++i) {
+            CachedGraphics& picture = i % 2 ? *b : *a;
+            DrawStackItem& item = *camera.getDrawStackItem(&picture, false, 0);
+            for (int32_t t = 0; t < tiles; ++t) appendTile(item, picture);
+        }
+        const int64_t before = testsupport::allocationsSoFar();
+        camera.render();
+        return testsupport::allocationsSoFar() - before;
+    };
+    // As many tiles as the last frame draws, in one batch.
+    frame(1, 14);
+    OrbCamera::keepDrawStackAhead(10);
+    // The busiest frame grows after the records were asked for: the room
+    // kept grows with it, up to ten batches beyond.
+    frame(4);
+    frame(3);
+    EXPECT_EQ(frame(14), 0);
+    OrbCamera::keepDrawStackAhead(0);
+}
+
 TEST_F(CameraDrawStackTest, ARecordThatMustGrowTakesTheLargestArrayAnyRecordHasHad) {
     // Records trade batches through the free list: the one that held a
     // single tile last frame may get the busiest batch in the next.

@@ -197,6 +197,7 @@ void PlayState::makeLayers(bool respawnRingsOverKnights) {
     add(overlay);
     backdropMark = core::make<orb::OrbBackdropMark>();
     backdropMark->set_visible(false);
+    backdropMark->prepare();
     for (size_t i = 0; i < std::size(kLayersAboveOverlay); ++i) {
         if (i == kBackdropLayersAboveOverlay) add(backdropMark);
         add(*kLayersAboveOverlay[i]);

@@ -91,12 +91,11 @@ void OrbText::updateFormat(const TextFormat& format) {
 
 std::string OrbText::get_text() const { return _textField ? _textField->get_text() : std::string(); }
 
-std::string OrbText::set_text(const std::string& value) {
-    if (!_textField) return value;
-    const std::string before = _textField->get_text();
-    const std::string& after = _textField->set_text(value);
-    if (after != before) dirty = true;
-    return after;
+const std::string& OrbText::set_text(const std::string& value) {
+    static const std::string none;
+    if (!_textField) return none;
+    if (_textField->set_text(value)) dirty = true;
+    return _textField->get_text();
 }
 
 double OrbText::get_size() const { return _defaultFormat ? _defaultFormat->size.value_or(0) : 0; }

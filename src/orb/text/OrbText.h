@@ -111,8 +111,8 @@ public:
     virtual bool set_autoSize(bool autoSize);
     virtual bool get_autoSize() const;
     virtual std::string get_text() const;
-    // The text as the field keeps it.
-    virtual std::string set_text(const std::string& text);
+    // The text as the field keeps it; none without a field.
+    virtual const std::string& set_text(const std::string& text);
     virtual double get_size() const;
     virtual double set_size(double size);
     virtual std::string get_font() const;

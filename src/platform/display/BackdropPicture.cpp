@@ -20,6 +20,9 @@ constexpr size_t kLookAhead = 8;
 // The values of the longest tile record: position, id, scale, rotation,
 // matrix, colour and alpha.
 constexpr size_t kLongestRecord = 13;
+// The placing's values: matrix, colour transform, blend, smoothing, the
+// target's size and transparency, and the area's edges.
+constexpr size_t kPlacingValues = 6 + 8 + 2 + 3 + 4;
 
 uint64_t addressOf(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -185,6 +188,40 @@ BackdropPicture::Match BackdropPicture::compare(const Graphics& graphics, size_t
     // Drawing much of it again is no cheaper than drawing it all.
     if (changed * 4 > pixelsOf(placing.area)) return Match::Other;
     return Match::Tiles;
+}
+
+void BackdropPicture::makeRoom(const Graphics& graphics, const BitmapData& target) {
+    // As compare takes them: the placing's values, then each command's kind
+    // and values, a tile command's records each a piece of its own.
+    size_t values = kPlacingValues, pieces = 1, sheets = 0;
+    const std::vector<Graphics::Command>& commands = graphics.commands();
+    for (const Graphics::Command& command : commands) {
+        switch (command.kind) {
+            case Graphics::Command::Kind::Fill: {
+                const Graphics::FillCommand& f = graphics.fill(command.index);
+                values += 4 + 2 * f.points.size() + f.contourEnds.size();
+                break;
+            }
+            case Graphics::Command::Kind::Line:
+                values += 4 + 2 * graphics.line(command.index).points.size();
+                break;
+            case Graphics::Command::Kind::Tiles: {
+                const size_t length = static_cast<size_t>(tiles::layoutFor(graphics.tiles(command.index).flags).length);
+                const size_t records = length > 0 ? graphics.tileValues(command.index).size() / length : 0;
+                values += 8 + records * length;
+                pieces += records;
+                ++sheets;
+                break;
+            }
+        }
+    }
+    pieces += commands.size();
+    for (Account* account : {&_kept, &_next}) {
+        account->values.reserve(values);
+        account->pieces.reserve(pieces);
+        account->sheets.reserve(sheets);
+    }
+    _pixels.reserve(static_cast<size_t>(target.get_width()) * static_cast<size_t>(target.get_height()));
 }
 
 bool BackdropPicture::samePiece(const Account& a, const Piece& p, const Account& b, const Piece& q) {

@@ -61,6 +61,11 @@ public:
     // Takes account of the first `end` commands of `graphics` placed so,
     // and answers how the pixels kept compare with them.
     Match compare(const Graphics& graphics, size_t end, const Placing& placing);
+    // Room for an account of all the commands `graphics` holds, in both
+    // accounts, and for the pixels of the whole of `target`: a graphics that
+    // has drawn without a backdrop so far then takes its first account
+    // without allocating.
+    void makeRoom(const Graphics& graphics, const BitmapData& target);
     // After Match::Tiles: the areas of the target to draw the backdrop again
     // in, apart from each other, within the backdrop's area.
     std::span<const raster::Clip> changedAreas() const noexcept { return _changed; }

@@ -111,6 +111,8 @@ public:
     size_t backdropEnd() const noexcept { return _backdropEnd; }
     // The renderer's copy of the backdrop, made at its first use.
     BackdropPicture& backdropPicture() const;
+    // That copy when it was made already, else null.
+    BackdropPicture* madeBackdropPicture() const noexcept { return _backdropPicture.get(); }
 
 private:
     void closeFillContour();

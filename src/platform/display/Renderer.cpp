@@ -137,6 +137,10 @@ private:
                   const raster::Clip& clip) {
         const std::vector<Graphics::Command>& commands = g.commands();
         const size_t first = g.backdropEnd() > 0 ? backdrop(g, m, color, blend, clip) : 0;
+        // A copy made ahead of the backdrop keeps room for all that is drawn
+        // meanwhile, which the backdrop is drawn from once marked.
+        if (g.backdropEnd() == 0)
+            if (BackdropPicture* ahead = g.madeBackdropPicture()) ahead->makeRoom(g, _target);
         for (size_t i = first; i < commands.size(); ++i) command(g, commands[i], m, color, blend, clip);
     }
 

@@ -46,20 +46,33 @@ TextField::TextField() {
     _formats.push_back(_defaultFormat);
 }
 
-const std::string& TextField::set_text(const std::string& text) {
-    _text.clear();
-    _chars.clear();
-    _byteOffsets.clear();
-    _text.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
+bool TextField::set_text(const std::string& text) {
+    // The characters are decoded over the old ones, which tells whether the
+    // text changed without keeping a copy of it.
+    bool changed = false;
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count) {
         char32_t c = core::decodeUtf8(text, i);
         if (c == U'\n') {
             c = U'\r';
         } else if (c == U'\r' && i < text.size() && text[i] == '\n') {
             ++i;  // "\r\n" is one break
         }
+        if (count == _chars.size()) {
+            _chars.push_back(c);
+            changed = true;
+        } else if (_chars[count] != c) {
+            _chars[count] = c;
+            changed = true;
+        }
+    }
+    if (count != _chars.size()) changed = true;
+    _chars.resize(count);
+    _text.clear();
+    _byteOffsets.clear();
+    _text.reserve(text.size());
+    for (const char32_t c : _chars) {
         _byteOffsets.push_back(static_cast<uint32_t>(_text.size()));
-        _chars.push_back(c);
         core::appendUtf8(_text, c);
     }
     // New text takes the default format alone, which also lets go of the
@@ -67,7 +80,7 @@ const std::string& TextField::set_text(const std::string& text) {
     _formats.assign(1, _defaultFormat);
     _charFormats.assign(_chars.size(), 0);
     invalidate();
-    return _text;
+    return changed;
 }
 
 core::Ref<TextFormat> TextField::get_defaultTextFormat() const { return _defaultFormat.toTextFormat(); }

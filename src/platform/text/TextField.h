@@ -53,8 +53,8 @@ public:
 
     const std::string& get_text() const noexcept { return _text; }
     // Replaces the text, every character taking the default format; answers
-    // the text as stored.
-    const std::string& set_text(const std::string& text);
+    // whether the text stored differs from the one before.
+    bool set_text(const std::string& text);
 
     // A copy of the format that text set afterwards takes (every attribute set).
     core::Ref<TextFormat> get_defaultTextFormat() const;

@@ -9,6 +9,7 @@
 #include "platform/display/Renderer.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilesheet.h"
+#include "support/SanitizerAllocations.h"
 
 namespace renderer_test {
 
@@ -525,6 +526,37 @@ TEST(Renderer, AKeptBackdropIsPutBackOnlyWhileItIsDrawnTheSame) {
         EXPECT_EQ(frame(true), after);
         EXPECT_EQ(kept.timesPutBack(), putBack + c.stillKept);
     }
+}
+
+TEST(Renderer, ABackdropCopyMadeAheadTakesItsFirstBackdropWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    Scene s(16, 12);
+    auto& g = s.sprite->get_graphics();
+    // Every kind of command, tiles of two record layouts among them; the
+    // mark comes last once it is shown.
+    auto frame = [&](bool marked) {
+        g.clear();
+        s.fillRect(*s.sprite, 0, 0, 16, 12, 0x000000);
+        g.lineStyle(1, 0xFFFFFF);
+        g.moveTo(1, 1);
+        g.lineTo(14, 9);
+        g.lineTo(3, 10);
+        g.lineStyle(-1);
+        s.sheet->drawTiles(g, std::vector<double>{2, 2, 0, 6, 2, 0, 10, 2, 0});
+        s.sheet->drawTiles(g, std::vector<double>{4, 8, 0, 2, 0.5, 12, 8, 0, 1, 0.5}, false,
+                           Tilesheet::TILE_SCALE | Tilesheet::TILE_ALPHA);
+        if (marked) g.markBackdrop();
+        const int64_t before = testsupport::allocationsSoFar();
+        s.render();
+        return testsupport::allocationsSoFar() - before;
+    };
+    g.backdropPicture();
+    frame(false);
+    frame(false);
+    EXPECT_EQ(frame(true), 0);
+    // Kept from then on.
+    EXPECT_EQ(frame(true), 0);
+    EXPECT_EQ(g.backdropPicture().timesPutBack(), 1);
 }
 
 }  // namespace renderer_test

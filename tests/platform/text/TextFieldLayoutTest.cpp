@@ -91,7 +91,7 @@ TEST(TextFieldLayoutTest, WordWrapBreaksAtSpacesAndLongWordsBetweenCharacters) {
 
 TEST(TextFieldLayoutTest, LineBreaksAreStoredAsCarriageReturns) {
     auto field = pixelField("");
-    EXPECT_EQ(field->set_text("A\r\nB\nC\rD"), "A\rB\rC\rD");
+    field->set_text("A\r\nB\nC\rD");
     EXPECT_EQ(field->get_text(), "A\rB\rC\rD");
     EXPECT_EQ(field->get_numLines(), 4);
     // Without wordWrap a long line stays one line.
@@ -102,11 +102,41 @@ TEST(TextFieldLayoutTest, LineBreaksAreStoredAsCarriageReturns) {
 
 TEST(TextFieldLayoutTest, MalformedUtf8BecomesReplacementCharacters) {
     auto field = pixelField("");
-    EXPECT_EQ(field->set_text(std::string("A\xFF"
-                                          "B\xE2\x98",
-                                          5)),
+    field->set_text(
+        std::string("A\xFF"
+                    "B\xE2\x98",
+                    5));
+    EXPECT_EQ(field->get_text(),
               "A\xEF\xBF\xBD"
               "B\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(TextFieldLayoutTest, ReplacingTheTextTellsWhetherTheStoredTextChanged) {
+    struct Case {
+        const char* before;
+        const char* after;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"SCORE", "SCORE", false},
+        {"", "", false},
+        {"SCORE", "SCORF", true},
+        {"SCORE", "SCO", true},
+        {"SCO", "SCORE", true},
+        {"SCORE", "", true},
+        {"", "A", true},
+        {"A\rB", "A\nB", false},
+        {"A\rB", "A\r\nB", false},
+        {"A\r\nB", "A\r\rB", true},
+        {"\xE2\x98\x83", "\xE2\x98\x84", true},
+    };
+    for (const Case& c : cases) {
+        auto field = pixelField(c.before);
+        EXPECT_EQ(field->set_text(c.after), c.changed) << c.before << " -> " << c.after;
+        auto fresh = pixelField(c.after);
+        EXPECT_EQ(field->get_text(), fresh->get_text()) << c.before << " -> " << c.after;
+        EXPECT_EQ(field->get_numLines(), fresh->get_numLines()) << c.before << " -> " << c.after;
+    }
 }
 
 TEST(TextFieldLayoutTest, AlignmentPlacesEachLineInTheField) {
