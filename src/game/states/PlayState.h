@@ -40,7 +40,9 @@
 #include "utilities/PowerUpType.h"
 
 namespace core {
+class Array;
 class Function;
+class Record;
 }
 namespace motion::actuators {
 class IGenericActuator;
