@@ -81,6 +81,20 @@ protected:
             if (command.kind == Graphics::Command::Kind::Fill) result.push_back(&g.fill(command.index));
         return result;
     }
+    // A frame of `batches` records of `tiles` tiles each, alternating
+    // pictures; the allocations of its render.
+    int64_t allocationsOfFrame(int32_t batches, int32_t tiles = 1) {
+        camera.clearDrawStack();
+        camera.canvas->get_graphics().clear();
+        for (int32_t i = 0; i < batches; ++i) {
+            CachedGraphics& picture = i % 2 ? *b : *a;
+            DrawStackItem& item = *camera.getDrawStackItem(&picture, false, 0);
+            for (int32_t t = 0; t < tiles; ++t) appendTile(item, picture);
+        }
+        const int64_t before = testsupport::allocationsSoFar();
+        camera.render();
+        return testsupport::allocationsSoFar() - before;
+    }
 };
 
 TEST_F(CameraDrawStackTest, OnlyTheLastRecordTakesMoreTilesSoAABAMakesThreeBatches) {
@@ -241,20 +255,7 @@ TEST_F(CameraDrawStackTest, AReserveFillsTheFreeListSoThatManyBatchesMakeNoRecor
 
 TEST_F(CameraDrawStackTest, AReserveGivesTheCanvasRoomForAsManyMoreBatches) {
     if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
-    // A frame of `batches` records of `tiles` tiles each, alternating
-    // pictures; the allocations of its render.
-    auto frame = [&](int32_t batches, int32_t tiles) {
-        camera.clearDrawStack();
-        camera.canvas->get_graphics().clear();
-        for (int32_t i = 0; i < batches; ++i) {
-            CachedGraphics& picture = i % 2 ? *b : *a;
-            DrawStackItem& item = *camera.getDrawStackItem(&picture, false, 0);
-            for (int32_t t = 0; t < tiles; ++t) appendTile(item, picture);
-        }
-        const int64_t before = testsupport::allocationsSoFar();
-        camera.render();
-        return testsupport::allocationsSoFar() - before;
-    };
+    auto frame = [&](int32_t batches, int32_t tiles = 1) { return allocationsOfFrame(batches, tiles); };
     // The busiest frame so far drew twelve tiles in one batch; the next
     // draws as many, one a batch, as a page of sprites coming in does.
     frame(1, 12);
@@ -265,18 +266,7 @@ TEST_F(CameraDrawStackTest, AReserveGivesTheCanvasRoomForAsManyMoreBatches) {
 
 TEST_F(CameraDrawStackTest, RecordsKeptAheadKeepTheCanvasRoomBeyondTheBusiestFrame) {
     if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
-    auto frame = [&](int32_t batches, int32_t tiles = 1) {
-        camera.clearDrawStack();
-        camera.canvas->get_graphics().clear();
-        for (int32_t i = 0; i < batches; ++i) {
-            CachedGraphics& picture = i % 2 ? *b : *a;
-            DrawStackItem& item = *camera.getDrawStackItem(&picture, false, 0);
-            for (int32_t t = 0; t < tiles; ++t) appendTile(item, picture);
-        }
-        const int64_t before = testsupport::allocationsSoFar();
-        camera.render();
-        return testsupport::allocationsSoFar() - before;
-    };
+    auto frame = [&](int32_t batches, int32_t tiles = 1) { return allocationsOfFrame(batches, tiles); };
     // As many tiles as the last frame draws, in one batch.
     frame(1, 14);
     OrbCamera::keepDrawStackAhead(10);

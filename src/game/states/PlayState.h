@@ -43,7 +43,7 @@ namespace core {
 class Array;
 class Function;
 class Record;
-}
+}  // namespace core
 namespace motion::actuators {
 class IGenericActuator;
 }
