@@ -216,10 +216,16 @@ void BackdropPicture::makeRoom(const Graphics& graphics, const BitmapData& targe
         }
     }
     pieces += commands.size();
+    // Called on every frame drawn without a backdrop: room that runs short
+    // doubles, so that a scene slowly getting busier does not allocate in
+    // frame after frame.
+    auto roomFor = [](auto& list, size_t count) {
+        if (list.capacity() < count) list.reserve(std::max(count, 2 * list.capacity()));
+    };
     for (Account* account : {&_kept, &_next}) {
-        account->values.reserve(values);
-        account->pieces.reserve(pieces);
-        account->sheets.reserve(sheets);
+        roomFor(account->values, values);
+        roomFor(account->pieces, pieces);
+        roomFor(account->sheets, sheets);
     }
     _pixels.reserve(static_cast<size_t>(target.get_width()) * static_cast<size_t>(target.get_height()));
 }

@@ -91,8 +91,13 @@ void Graphics::clear() {
 void Graphics::reserveMoreTiles(size_t batches) {
     // Slots are never given up: there are as many as the most of a kind
     // that one frame has recorded.
-    _tiles.reserve(_tiles.size() + batches);
-    _commands.reserve(_fills.size() + _lines.size() + _tiles.size() + batches);
+    // Room that runs short doubles: the busiest frame grows a little at a
+    // time, and each top-up would otherwise allocate again.
+    auto roomFor = [](auto& list, size_t count) {
+        if (list.capacity() < count) list.reserve(std::max(count, 2 * list.capacity()));
+    };
+    roomFor(_tiles, _tiles.size() + batches);
+    roomFor(_commands, _fills.size() + _lines.size() + _tiles.size() + batches);
 }
 
 Graphics::FillCommand& Graphics::startFill() {
