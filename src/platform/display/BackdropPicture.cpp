@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Number.h"
+#include "core/Reserve.h"
 #include "platform/display/DisplaySpace.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/TileRecord.h"
@@ -219,13 +220,10 @@ void BackdropPicture::makeRoom(const Graphics& graphics, const BitmapData& targe
     // Called on every frame drawn without a backdrop: room that runs short
     // doubles, so that a scene slowly getting busier does not allocate in
     // frame after frame.
-    auto roomFor = [](auto& list, size_t count) {
-        if (list.capacity() < count) list.reserve(std::max(count, 2 * list.capacity()));
-    };
     for (Account* account : {&_kept, &_next}) {
-        roomFor(account->values, values);
-        roomFor(account->pieces, pieces);
-        roomFor(account->sheets, sheets);
+        core::reserveDoubling(account->values, values);
+        core::reserveDoubling(account->pieces, pieces);
+        core::reserveDoubling(account->sheets, sheets);
     }
     _pixels.reserve(static_cast<size_t>(target.get_width()) * static_cast<size_t>(target.get_height()));
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/Number.h"
+#include "core/Reserve.h"
 #include "platform/display/BackdropPicture.h"
 #include "platform/display/DisplaySpace.h"
 #include "platform/display/TileRecord.h"
@@ -93,11 +94,8 @@ void Graphics::reserveMoreTiles(size_t batches) {
     // that one frame has recorded.
     // Room that runs short doubles: the busiest frame grows a little at a
     // time, and each top-up would otherwise allocate again.
-    auto roomFor = [](auto& list, size_t count) {
-        if (list.capacity() < count) list.reserve(std::max(count, 2 * list.capacity()));
-    };
-    roomFor(_tiles, _tiles.size() + batches);
-    roomFor(_commands, _fills.size() + _lines.size() + _tiles.size() + batches);
+    core::reserveDoubling(_tiles, _tiles.size() + batches);
+    core::reserveDoubling(_commands, _fills.size() + _lines.size() + _tiles.size() + batches);
 }
 
 Graphics::FillCommand& Graphics::startFill() {

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/Reserve.h"
 #include "rigid/Config.h"
 #include "rigid/constraint/Constraint.h"
 #include "rigid/constraint/ConstraintList.h"
@@ -140,22 +141,14 @@ namespace {
 // packed pile rests on two, and some touch a neighbour beside them too.
 constexpr int64_t kRowsPerTwoBodies = 5;
 
-// Makes `v` hold at least `room` elements, at least doubling when it grows,
-// so that bodies joining one by one stay linear.
-template <class T>
-void reserveDoubling(T& v, size_t room) {
-    if (v.capacity() >= room) return;
-    v.reserve(std::max(room, 2 * v.capacity()));
-}
-
 }  // namespace
 
 void RI_Space::reserveRows(int64_t bodies) {
     const auto room = static_cast<size_t>(bodies * kRowsPerTwoBodies / 2);
-    reserveDoubling(velRows, room);
-    reserveDoubling(posRows, room);
-    reserveDoubling(posArbiters, room);
-    reserveDoubling(sortKeys.arbiters, room);
+    core::reserveDoubling(velRows, room);
+    core::reserveDoubling(posRows, room);
+    core::reserveDoubling(posArbiters, room);
+    core::reserveDoubling(sortKeys.arbiters, room);
     sortKeys.order.reserve(sortKeys.arbiters.capacity());
 }
 
