@@ -121,8 +121,12 @@ void OrbCamera::reserveDrawStack(int32_t records) {
     int32_t spare = 0;
     for (const DrawStackItem* item = _storageHead.get(); item && spare < records; item = item->next.get()) ++spare;
     for (; spare < records; ++spare) pushSpare(DrawStackItem::makeSpare());
+    if (records > 0) reserveCanvasBatches(records);
+}
+
+void OrbCamera::reserveCanvasBatches(int32_t records) {
     // Each record is drawn as a batch of its own.
-    if (!defaultCameras || records <= 0) return;
+    if (!defaultCameras) return;
     for (const core::Ref<OrbCamera>& camera : defaultCameras->items)
         if (camera && camera->canvas) camera->canvas->get_graphics().reserveMoreTiles(static_cast<size_t>(records));
 }
@@ -155,12 +159,9 @@ void OrbCamera::topUpStorage() {
         for (DrawStackItem* spare = _storageHead.get(); spare; spare = spare->next.get())
             if (spare->drawData.size() < _spareDataSize) spare->drawData.resize(_spareDataSize);
     }
-    // Each record is drawn as a batch of its own: the cameras' pictures keep
-    // room for as many batches more than their frames have drawn so far.
-    if (!defaultCameras) return;
-    for (const core::Ref<OrbCamera>& camera : defaultCameras->items)
-        if (camera && camera->canvas)
-            camera->canvas->get_graphics().reserveMoreTiles(static_cast<size_t>(_recordsAhead));
+    // The cameras' pictures keep room for as many batches more than their
+    // frames have drawn so far.
+    reserveCanvasBatches(_recordsAhead);
 }
 
 void OrbCamera::clearDrawStack() { recycleDrawStack(); }

@@ -209,6 +209,9 @@ private:
     static void pushSpare(core::Ref<system::layer::DrawStackItem> record);
     // The records kept ahead by keepDrawStackAhead, made now if missing.
     static void topUpStorage();
+    // Gives the canvases of the default cameras room for this many tile
+    // batches more than their busiest frame so far.
+    static void reserveCanvasBatches(int32_t records);
     // The records on the free list, those taken from it and not yet given
     // back, the most taken at once, and what keepDrawStackAhead asked for.
     static int32_t _spareRecords;
