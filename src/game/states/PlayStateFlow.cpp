@@ -523,17 +523,15 @@ void PlayState::SwitchStateToMenu() {
 
 void PlayState::after(double seconds, std::function<void(PlayState&)> then) {
     core::WeakRef<PlayState> weak(this);
-    core::Ref<motion::actuators::IGenericActuator> timer = motion::Animator::timer(seconds);
-    _pending.push_back(timer);
-    // A timer of no time completes as its completion is attached: here.
-    timer->onComplete(flowCallback([weak, then = std::move(then)] {
-        if (core::Ref<PlayState> self = weak.lock()) then(*self);
-    }));
+    after(seconds, flowCallback([weak, then = std::move(then)] {
+              if (core::Ref<PlayState> self = weak.lock()) then(*self);
+          }));
 }
 
 void PlayState::after(double seconds, const core::Ref<core::Function>& then) {
     core::Ref<motion::actuators::IGenericActuator> timer = motion::Animator::timer(seconds);
     _pending.push_back(timer);
+    // A timer of no time completes as its completion is attached: here.
     timer->onComplete(then);
 }
 
