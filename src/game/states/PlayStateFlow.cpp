@@ -48,6 +48,7 @@
 #include "utilities/Graphics.h"
 #include "utilities/InputHelper.h"
 #include "utilities/Popup.h"
+#include "utilities/SortInPlace.h"
 #include "utilities/Sound.h"
 #include "utilities/plugins/AlphaFade.h"
 
@@ -500,11 +501,10 @@ void PlayState::rankPlayers(const std::vector<core::Ref<objects::Player>>& list,
     ranking.clear();
     for (const core::Ref<objects::Player>& knight : list)
         if (knight) ranking.push_back(knight);
-    // Insertion, which keeps ties in list order without the buffer a
-    // stable sort may take: there are a few knights.
-    for (size_t i = 1; i < ranking.size(); ++i)
-        for (size_t j = i; j > 0 && playerSortHandler(ranking[j].get(), ranking[j - 1].get()) < 0; --j)
-            std::swap(ranking[j], ranking[j - 1]);
+    utilities::stableSortInPlace(ranking.begin(), ranking.end(),
+                                 [](const core::Ref<objects::Player>& a, const core::Ref<objects::Player>& b) {
+                                     return playerSortHandler(a.get(), b.get()) < 0;
+                                 });
 }
 
 void PlayState::SwitchStateToMenu() {

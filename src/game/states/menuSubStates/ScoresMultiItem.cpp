@@ -31,6 +31,7 @@
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
 #include "utilities/InputHelper.h"
+#include "utilities/SortInPlace.h"
 
 namespace states::menuSubStates {
 
@@ -114,10 +115,7 @@ void sortVictims(std::vector<core::WeakRef<Player>>& victims) {
         if (countOf(slotA) != countOf(slotB)) return countOf(slotA) > countOf(slotB);
         return slotA > slotB;
     };
-    // A stable insertion sort, in place: a knight's victims are few, and
-    // the game's end makes no buffer for them.
-    for (auto next = victims.begin(); next != victims.end(); ++next)
-        std::rotate(std::upper_bound(victims.begin(), next, *next, before), next, next + 1);
+    utilities::stableSortInPlace(victims.begin(), victims.end(), before);
 }
 
 // The player's name in the slot, empty outside the table; not a copy.
