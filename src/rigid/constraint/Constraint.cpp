@@ -12,6 +12,7 @@
 #include "rigid/phys/Compound.h"
 #include "rigid/space/Space.h"
 #include "rigid_impl/callbacks/RI_CbType.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/space/RI_Component.h"
 #include "rigid_impl/space/RI_Space.h"
 
@@ -110,6 +111,7 @@ bool Constraint::get_ignore() const { return ri_inner->ignore; }
 bool Constraint::set_ignore(bool ignore) {
     if (ignore != ri_inner->ignore) {
         ri_inner->ignore = ignore;
+        ++rigid_impl::phys::RI_Body::jointsEdited;
         ri_inner->wake();
     }
     return get_ignore();

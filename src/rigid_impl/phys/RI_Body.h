@@ -204,7 +204,14 @@ public:
     static bool bodysetlt(RI_Body* a, RI_Body* b) noexcept { return a->id < b->id; }
 
     // Takes `hasConstraints` anew from the list; after every edit of it.
-    void constraintsChanged() noexcept { hasConstraints = !constraints->empty(); }
+    void constraintsChanged() noexcept {
+        hasConstraints = !constraints->empty();
+        ++jointsEdited;
+    }
+    // Advances with every edit of any body's constraint list and every
+    // change of a joint's ignore flag: whether the joints of two bodies keep
+    // them apart stays as it was found while this has not moved.
+    static inline uint64_t jointsEdited = 1;
     // Takes `ungrouped` anew from the group and the compound.
     void groupsChanged() noexcept { ungrouped = !group && !compound; }
     void setCompound(RI_Compound* c) noexcept {

@@ -131,6 +131,10 @@ public:
     // lower id), learnt by the first narrow phase that asks: 0 not yet, 1
     // `s1`, 2 `s2`. A shape keeps its type and id for life.
     uint8_t lead = 0;
+    // Whether the bodies' joints keep the shapes apart, as the narrow phase
+    // found while `RI_Body::jointsEdited` was `jointsAt` (0: not known).
+    bool jointsApart = false;
+    uint64_t jointsAt = 0;
 
     // Puts the pair into both shapes' blocks.
     void link() {
@@ -173,6 +177,7 @@ public:
         gone = false;
         lead = 0;
         soleAt = 0;
+        jointsAt = 0;
     }
 
     // The free list's top pair (its `next` cleared), or a new one.

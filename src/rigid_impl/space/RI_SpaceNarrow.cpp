@@ -168,6 +168,26 @@ inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape*
     return code;
 }
 
+// The interaction code of a tree broadphase pair's shapes. The pair keeps
+// what the bodies' joints answered until a joint list or ignore flag
+// changes anywhere: a pair they keep apart reads nothing more, and one they
+// let meet is not walked again. A pair's shapes keep their bodies for its
+// life.
+int32_t pairCode(RI_AABBPair* pair) {
+    const shape::RI_Shape* s1 = pair->s1;
+    const shape::RI_Shape* s2 = pair->s2;
+    const phys::RI_Body* b1 = s1->body;
+    const phys::RI_Body* b2 = s2->body;
+    const bool known = pair->jointsAt == phys::RI_Body::jointsEdited;
+    assert((!known || pair->jointsApart == constraintIgnores(b1, b2)) && "a pair's joint answer holds until an edit");
+    if (known && pair->jointsApart) return kNone;
+    const int32_t code = filteredCode(s1, s2, b1, b2);
+    if (code == kNone || known || !b1->hasConstraints || !b2->hasConstraints) return code;
+    pair->jointsApart = constraintIgnores(b1, b2);
+    pair->jointsAt = phys::RI_Body::jointsEdited;
+    return pair->jointsApart ? kNone : code;
+}
+
 }  // namespace
 
 bool RI_Space::group_ignore(shape::RI_Shape* s1, shape::RI_Shape* s2) { return groupsIgnore(s1, s2); }
@@ -500,7 +520,11 @@ template <bool Paired>
 RI_Arbiter* RI_Space::narrowPhaseWith(shape::RI_Shape* s1, shape::RI_Shape* s2, bool stat, RI_Arbiter* in_arb,
                                       bool cont, RI_AABBPair* pair) {
     if constexpr (!Paired) ++looseMark;
-    const int32_t code = interactionCode(s1, s2, s1->body, s2->body);
+    int32_t code;
+    if constexpr (Paired)
+        code = pairCode(pair);
+    else
+        code = interactionCode(s1, s2, s1->body, s2->body);
     if (code == kNone) {
         // The arbiter given stays with the shapes, held by no pair.
         if constexpr (Paired)

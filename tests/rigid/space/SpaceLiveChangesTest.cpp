@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "rigid/constraint/DistanceJoint.h"
 #include "rigid/dynamics/ArbiterList.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/Mat23.h"
@@ -393,6 +394,57 @@ TEST_P(SpaceLiveChangesTest, ShapesThatCouldNotInteractDoOnceAChangeLetsThem) {
         c.apply(*bodies[0]);
         space->step(1.0 / 60);
         EXPECT_EQ(space->get_arbiters()->get_length(), 1);
+    }
+}
+
+// Whether a joint keeps two overlapping bodies apart follows every edit of
+// the joint made between steps, for a pair that has already been through
+// the narrow phase: its ignore flag, its place in the space, its bodies.
+// Both bodies carry another joint, so the pair passes every other test; the
+// joints are slack, so only the contacts move the bodies.
+TEST_P(SpaceLiveChangesTest, JointEditsBetweenStepsDecideWhetherAPairMeets) {
+    using rigid::constraint::DistanceJoint;
+    struct Case {
+        const char* edit;
+        // The joint joins a and b (else a and the far body), ignoring or
+        // not, in the space or not.
+        bool onPair, ignoring, inSpace;
+        std::function<void(DistanceJoint& j, Space& space, const core::Ref<Body>& b, const core::Ref<Body>& far)> apply;
+        int32_t arbitersBefore, arbitersAfter;
+    };
+    const std::vector<Case> cases = {
+        {"ignore cleared", true, true, true, [](DistanceJoint& j, auto&, auto&, auto&) { j.set_ignore(false); }, 0, 1},
+        {"ignore set", true, false, true, [](DistanceJoint& j, auto&, auto&, auto&) { j.set_ignore(true); }, 1, 0},
+        {"taken out of the space", true, true, true,
+         [](DistanceJoint& j, auto&, auto&, auto&) { j.set_space(nullptr); }, 0, 1},
+        {"put into the space", true, true, false,
+         [](DistanceJoint& j, Space& space, auto&, auto&) { j.set_space(core::Ref<Space>(&space)); }, 1, 0},
+        // An inactive joint stays on its bodies and still keeps them apart.
+        {"deactivated", true, true, true, [](DistanceJoint& j, auto&, auto&, auto&) { j.set_active(false); }, 0, 0},
+        {"moved off the pair", true, true, true,
+         [](DistanceJoint& j, auto&, auto&, const core::Ref<Body>& far) { j.set_body2(far); }, 0, 1},
+        {"moved onto the pair", false, true, true,
+         [](DistanceJoint& j, auto&, const core::Ref<Body>& b, auto&) { j.set_body2(b); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        auto space = makeSpace(0);
+        auto a = bodyWith(boxPolygon(10, 10), 0, 0);
+        auto b = bodyWith(boxPolygon(10, 10), 4, 0);
+        auto far = bodyWith(boxPolygon(10, 10), 0, 100, BodyType::get_STATIC());
+        for (const auto& body : {a, b, far}) space->get_bodies()->add(body);
+        const auto slack = [](const core::Ref<Body>& p, const core::Ref<Body>& q) {
+            return core::make<DistanceJoint>(p, q, Vec2::weak(), Vec2::weak(), 0, 1000);
+        };
+        for (const auto& body : {a, b}) slack(body, far)->set_space(space);
+        auto j = slack(a, c.onPair ? b : far);
+        j->set_ignore(c.ignoring);
+        if (c.inSpace) j->set_space(space);
+        for (int i = 0; i < 3; ++i) space->step(1.0 / 60);
+        ASSERT_EQ(space->get_arbiters()->get_length(), c.arbitersBefore);
+        c.apply(*j, *space, b, far);
+        space->step(1.0 / 60);
+        EXPECT_EQ(space->get_arbiters()->get_length(), c.arbitersAfter);
     }
 }
 
