@@ -961,6 +961,11 @@ void RI_DynAABBPhase::broadphase(RI_Space* world, bool discrete) {
     refreshesAtDiscrete = refreshes;
 }
 
+// The walk's pairs lie in their blocks in no order it follows, and the line
+// it reads of each (from `n1` on) is the walk's main wait: that line is
+// asked for this many pairs ahead.
+constexpr size_t kPairsAhead = 8;
+
 template <bool Discrete>
 size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& list, bool keepSweeps) {
     const size_t count = list.size();
@@ -971,6 +976,7 @@ size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& li
     RI_AABBPair* pre = nullptr;
     for (size_t i = 0; i < count; ++i) {
         RI_AABBPair* p = list[i];
+        if (i + kPairsAhead < count) __builtin_prefetch(&list[i + kPairsAhead]->n1);
         // The next pair on the awake list, asked for only when this one
         // leaves it.
         const auto following = [&list, i, count] { return i + 1 < count ? list[i + 1] : nullptr; };
