@@ -93,6 +93,7 @@ void RI_Body::refreshArbiters() {
 
 void RI_Body::invalidate_shapes() {
     firstShapePolygon = shapes->head && shapes->head->elt->isPolygon();
+    soleShape = shapes->head && !shapes->head->next ? shapes->head->elt.get() : nullptr;
     zip_aabb = true;
     zip_localCOM = true;
     zip_worldCOM = true;
@@ -271,10 +272,10 @@ void RI_Body::recomputeAABB() {
     geom::RI_AABB& b = *aabb;
     b.minx = b.miny = RI_Const::POSINF();
     b.maxx = b.maxy = RI_Const::NEGINF();
-    for (auto* node = shapes->head; node; node = node->next) {
-        node->elt->validate_aabb();
-        widenBox(*node->elt->aabb);
-    }
+    eachShape([this](shape::RI_Shape* s) {
+        s->validate_aabb();
+        widenBox(*s->aabb);
+    });
 }
 
 // Motion state: the views of position, velocities and force, rotation,
@@ -393,14 +394,13 @@ void RI_Body::cvel_validate() {
 }
 
 void RI_Body::invalidate_pos() {
-    for (auto* node = shapes->head; node; node = node->next) {
-        shape::RI_Shape& s = *node->elt;
-        if (s.isPolygon()) {
-            s.polygon->invalidate_gverts();
-            s.polygon->invalidate_gaxi();
+    eachShape([](shape::RI_Shape* s) {
+        if (s->isPolygon()) {
+            s->polygon->invalidate_gverts();
+            s->polygon->invalidate_gaxi();
         }
-        s.invalidate_worldCOM();
-    }
+        s->invalidate_worldCOM();
+    });
     zip_worldCOM = true;
     // The step never validates a static body: a static body moved by the
     // program in a space is prepared again at once, and the next step and

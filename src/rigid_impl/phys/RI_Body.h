@@ -125,7 +125,12 @@ public:
     core::Ref<util::RIList_RI_Shape> shapes;
     core::Ref<space::RI_Component> component;
     core::Ref<util::RIList_RI_Arbiter> arbiters;
-    core::Ref<util::RIList_RI_Constraint> constraints;
+    // The body's shape when `shapes` holds exactly one, else null: the
+    // step's walks over a moved body's shapes (validation, box, sync,
+    // invalidation) reach it here, on the line of the pose before the step,
+    // instead of through the list's record and its node (`eachShape`); kept
+    // by invalidate_shapes, which every change of the list runs.
+    shape::RI_Shape* soleShape = nullptr;
     core::Ref<geom::RI_AABB> aabb;
     double sweepTime = 0;
     double sweep_angvel = 0;
@@ -158,8 +163,16 @@ public:
     AxisMemo axisMemo[2] = {};
     uint8_t axisMemos = 0;
     uint8_t axisMemoOlder = 0;
+    // Flags the step never reads, in the memos' padding, so that the body
+    // keeps to eleven lines.
+    bool nomove = false;
+    bool norotate = false;
+    bool zip_gravMassScale = false;
     rigid::phys::Body* outer = nullptr;
     RI_Compound* compound = nullptr;
+    // Read in a step only for a pair of two bodies that both have
+    // constraints (`hasConstraints`).
+    core::Ref<util::RIList_RI_Constraint> constraints;
     core::Ref<rigid::shape::ShapeList> wrap_shapes;
     space::RI_Space* space = nullptr;
     // The read-only public view of the body's arbiters (the world keeps the
@@ -173,17 +186,14 @@ public:
     core::Ref<rigid::geom::Vec2> wrap_svel;
     core::Ref<rigid::geom::Vec3> wrapcvel;
     double mass = 0;
-    // Two words of four bytes together, and the flags below beside the
-    // next, so that the body keeps to eleven lines with its two axis memos.
+    // Words of four bytes two by two, so that the body keeps to eleven lines
+    // with its two axis memos.
     int32_t massMode;
     int32_t graph_depth = 0;
     double cmass = 0;
-    bool nomove = false;
-    bool norotate = false;
     int32_t gravMassMode;
-    double gravMassScale = 1.0;
-    bool zip_gravMassScale = false;
     int32_t inertiaMode;
+    double gravMassScale = 1.0;
     double inertia = 0;
     double cinertia = 0;
     core::Ref<rigid::geom::Vec2> wrap_localCOM;
@@ -224,6 +234,15 @@ public:
     // Before a type change: mass and inertia stale (and the body woken).
     void invalidate_type();
     void invalidate_shapes();
+    // Runs `visit` on each shape in the list's order.
+    template <class Visit>
+    void eachShape(Visit&& visit) const {
+        if (soleShape) {
+            visit(soleShape);
+            return;
+        }
+        for (auto* node = shapes->head; node; node = node->next) visit(node->elt.get());
+    }
     void init_bodysetlist();
     void connectedBodies_cont(RI_Body* b);
     core::Ref<rigid::phys::BodyList> connectedBodies(int32_t depth, const core::Ref<rigid::phys::BodyList>& output);

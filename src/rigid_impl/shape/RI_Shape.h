@@ -46,13 +46,18 @@ namespace rigid_impl::shape {
 class RI_Circle;
 class RI_Polygon;
 
-class RI_Shape : public phys::RI_Interactor {
+class alignas(64) RI_Shape : public phys::RI_Interactor {
     CORE_CLASS(RI_Shape)
 public:
     ~RI_Shape() override;
 
-    // What the pair pass and the contact tests read of every shape in every
-    // step comes first, together.
+    // The record starts on a cache line (a circle's as a polygon's), so
+    // that the fields below fall on the same lines in every shape. What the
+    // pair pass and the contact tests read of every shape in every step
+    // comes first, together, with what the validation of a moved body and
+    // the invalidation of its pose read and write of each of its shapes (the
+    // type, the polygon link, the sweep radius and the stale flags): one
+    // line of the record for all of them.
     phys::RI_Body* body = nullptr;
     int32_t type;
     bool fluidEnabled = false;
@@ -65,7 +70,6 @@ public:
     // phase asks of every pair on this line instead of the group's own;
     // kept by phys::RI_Interactor::putGroup.
     bool ungrouped = true;
-    RI_Circle* circle = nullptr;
     RI_Polygon* polygon = nullptr;
     core::Ref<geom::RI_AABB> aabb;
     space::RI_AABBNode* node = nullptr;
@@ -75,16 +79,17 @@ public:
     // (`takeFilterWords`).
     int32_t sensorGroup = 1;
     int32_t sensorMask = -1;
+    double sweepRadius = 0;
+    bool zip_sweepRadius = true;
+    bool zip_aabb = false;
+    bool zip_worldCOM = false;
+    bool zip_localCOM = true;
     // The tree broadphase's pairs of this shape, each beside its other
     // leaf (null until the shape's first pair); the shape gives the block back.
     space::RI_ShapePairs* pairs = nullptr;
     // Read in a step only for two shapes of which one can move and one
     // filter's words are not the defaults.
     core::Ref<dynamics::RI_InteractionFilter> filter;
-    double localCOMx = 0;
-    double localCOMy = 0;
-    double worldCOMx = 0;
-    double worldCOMy = 0;
     rigid::shape::Shape* outer = nullptr;
     double area = 0;
     // Both flags together: a polygon keeps to ten lines.
@@ -101,14 +106,14 @@ public:
     util::RINode_RI_Shape* filterNode = nullptr;
     util::RINode_RI_Shape* fluidNode = nullptr;
     space::RI_SweepData* sweep = nullptr;
-    // What each step's validation and position update read of a shape,
-    // last, beside the polygon's rings.
-    double sweepRadius = 0;
     double sweepCoef = 0;
-    bool zip_sweepRadius = true;
-    bool zip_aabb = false;
-    bool zip_worldCOM = false;
-    bool zip_localCOM = true;
+    // Last, beside a circle's radius: what the contact tests of a circle
+    // and the box of a moved circle read besides the first line.
+    RI_Circle* circle = nullptr;
+    double localCOMx = 0;
+    double localCOMy = 0;
+    double worldCOMx = 0;
+    double worldCOMy = 0;
 
     // The public shape type of an id (CIRCLE 0, POLYGON 1), or null.
     static rigid::shape::ShapeType* types(int32_t id);

@@ -53,8 +53,7 @@ namespace {
 // so that what is up to date costs no call.
 void validateBody(RI_Space& w, phys::RI_Body* body) {
     body->sweepRadius = 0;
-    for (auto* node = body->shapes->head; node; node = node->next) {
-        shape::RI_Shape* s = node->elt.get();
+    body->eachShape([body](shape::RI_Shape* s) {
         if (s->isPolygon()) {
             shape::RI_Polygon* p = s->polygon;
             if (p->zip_sanitation) {
@@ -65,10 +64,10 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
         }
         if (s->zip_sweepRadius) s->validate_sweepRadius();
         if (s->sweepRadius > body->sweepRadius) body->sweepRadius = s->sweepRadius;
-    }
+    });
     if (body->zip_mass) body->validate_mass();
     if (body->zip_inertia) body->validate_inertia();
-    if (body->shapes->head) {
+    if (body->soleShape || body->shapes->head) {
         if (body->zip_aabb) body->validate_aabb();
         if (body->zip_worldCOM) body->validate_worldCOM();
     }
@@ -78,7 +77,7 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
 }
 
 void syncBodyShapes(RI_Space& w, phys::RI_Body* body) {
-    for (auto* node = body->shapes->head; node; node = node->next) ri_syncShape(*w.bphase, node->elt.get());
+    body->eachShape([&w](shape::RI_Shape* s) { ri_syncShape(*w.bphase, s); });
 }
 
 // Whether an arbiter on the world's lists joins two sleeping bodies.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "rigid/Config.h"
 #include "rigid/callbacks/CbType.h"
@@ -358,10 +359,12 @@ TEST_F(RI_BodyTest, ShapesMoveBetweenBodiesThroughTheirLists) {
     EXPECT_EQ(b->get_shapes()->get_length(), 1);
 }
 
-// The flag that the first shape is a polygon, which the island pass reads
-// instead of the shape, after every kind of change of the list: adding at
-// either end, removing the first, the last or one between, taking shapes
-// away to another body, clearing, a copy and the record's own clear.
+// The flag that the first shape is a polygon, and the sole shape through
+// which the step's walks visit a body of one shape without the list, after
+// every kind of change of the list: adding at either end, removing the
+// first, the last or one between, taking shapes away to another body,
+// clearing, a copy and the record's own clear. The walk visits the list's
+// shapes, in its order, whatever the count.
 TEST_F(RI_BodyTest, TheFirstShapeFlagFollowsEveryChangeOfTheShapeList) {
     auto body = core::make<Body>();
     auto other = core::make<Body>();
@@ -372,6 +375,12 @@ TEST_F(RI_BodyTest, TheFirstShapeFlagFollowsEveryChangeOfTheShapeList) {
         const RI_Body& r = *b->ri_inner;
         EXPECT_EQ(r.firstShapePolygon, polygon) << after;
         EXPECT_EQ(r.firstShapePolygon, r.shapes->head && r.shapes->head->elt->isPolygon()) << after;
+        std::vector<const rigid_impl::shape::RI_Shape*> listed;
+        for (auto* node = r.shapes->head; node; node = node->next) listed.push_back(node->elt.get());
+        std::vector<const rigid_impl::shape::RI_Shape*> visited;
+        r.eachShape([&visited](rigid_impl::shape::RI_Shape* s) { visited.push_back(s); });
+        EXPECT_EQ(visited, listed) << after;
+        EXPECT_EQ(r.soleShape != nullptr, listed.size() == 1) << after;
     };
     expectFlag(body, false, "nothing");
     body->get_shapes()->push(circle);
