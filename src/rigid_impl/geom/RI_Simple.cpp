@@ -438,6 +438,69 @@ void mergeNearPoints() {
     }
 }
 
+// A crossing point rounds off its edges, and may land on the other side of
+// a third edge that passes within that rounding of it than the crossing
+// itself lies: the pieces out of the point then cross that edge (a ring
+// folded along one line, with a vertex a hair off an edge that another
+// edge crosses near it). A crossing point within rounding of another edge
+// (a few units in the last place of the largest coordinate of the edges
+// involved) lies on that edge, and cuts it. The window is not the wider
+// one in which near points merge: an edge bent that far through a point
+// would move the outline by more than what it encloses rounds by.
+void cutWhereCrossingsNearEdges() {
+    std::vector<SimpleOnEdge>& on = simpleOnEdges();
+    const std::vector<SimpleEdge>& edges = simpleEdges();
+    static std::vector<std::pair<RI_SimpleVert*, double>> made;
+    static std::vector<std::pair<const RI_SimpleVert*, std::size_t>> onEdge;
+    made.clear();
+    onEdge.clear();
+    auto sizeOf = [](const SimpleEdge& e) {
+        return std::max({std::fabs(e.a->x), std::fabs(e.a->y), std::fabs(e.b->x), std::fabs(e.b->y)});
+    };
+    // Each crossing point with the size of the edges through it.
+    for (const SimpleOnEdge& o : on) {
+        onEdge.emplace_back(o.p, o.edge);
+        if (o.p->made) made.emplace_back(o.p, sizeOf(edges[o.edge]));
+    }
+    if (made.empty()) return;
+    std::sort(made.begin(), made.end());
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        if (kept > 0 && made[kept - 1].first == made[k].first)
+            made[kept - 1].second = std::max(made[kept - 1].second, made[k].second);
+        else
+            made[kept++] = made[k];
+    }
+    made.resize(kept);
+    double largest = 0;
+    for (const auto& [p, size] : made) largest = std::max(largest, size);
+    std::sort(made.begin(), made.end(), [](const auto& p, const auto& q) { return p.first->x < q.first->x; });
+    std::sort(onEdge.begin(), onEdge.end());
+    constexpr double kNear = 4 * std::numeric_limits<double>::epsilon();
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const SimpleEdge& e = edges[i];
+        const double size = sizeOf(e);
+        const double reach = kNear * std::max(size, largest);
+        const double dx = e.b->x - e.a->x;
+        const double dy = e.b->y - e.a->y;
+        const double length = std::hypot(dx, dy);
+        auto it = std::lower_bound(made.begin(), made.end(), e.minx - reach,
+                                   [](const auto& p, double x) { return p.first->x < x; });
+        for (; it != made.end() && it->first->x <= e.maxx + reach; ++it) {
+            RI_SimpleVert* r = it->first;
+            const double window = kNear * std::max(size, it->second);
+            if (r == e.a || r == e.b || r->y < e.miny - window || e.maxy + window < r->y) continue;
+            const double t = simpleAlong(e, r);
+            if (!(t > 0 && t < 1) || !(std::fabs(simpleOrient(e.a, e.b, r)) <= window * length)) continue;
+            if (std::binary_search(onEdge.begin(), onEdge.end(),
+                                   std::make_pair(static_cast<const RI_SimpleVert*>(r), i)))
+                continue;
+            on.push_back({i, t, r});
+            r->forced = true;
+        }
+    }
+}
+
 // Orders the points along each edge by their coordinates, the one the edge
 // runs further along first: a place along the edge rounds, and a point a
 // hair from an end may round onto it. The edge's own ends stay first and
@@ -574,6 +637,7 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     ringEdges(poly);
     cutAtCrossings();
     mergeNearPoints();
+    cutWhereCrossingsNearEdges();
     sortAlongEdges();
     cutWhereCrossingsTurnSides();
     keepOddPieces();

@@ -350,6 +350,10 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
          {10, 10.499999941176515},
          {13, 14.50000017647045},
          {4, 2.5}},
+        // Folded along one line again: the crossing of two edges rounds
+        // onto the far side of a third edge that passes within rounding of
+        // it, and the pieces out of it must not cross that edge.
+        {{16, 18.500000235324453}, {-6.5, -11.500000058831112}, {13, 14.500000176493339}, {4, 2.5}},
     };
     std::mt19937 rng(56);
     for (int round = 0; round < 300; ++round) {
