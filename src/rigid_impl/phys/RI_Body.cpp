@@ -92,7 +92,6 @@ void RI_Body::refreshArbiters() {
 // Mass, inertia, centres of mass and box.
 
 void RI_Body::invalidate_shapes() {
-    firstShapePolygon = shapes->head && shapes->head->elt->isPolygon();
     soleShape = shapes->head && !shapes->head->next ? shapes->head->elt.get() : nullptr;
     zip_aabb = true;
     zip_localCOM = true;

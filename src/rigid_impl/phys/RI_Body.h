@@ -118,10 +118,6 @@ public:
     // narrow phase asks of every pair on this line instead of the fields'
     // own; kept by groupsChanged after every write of either.
     bool ungrouped = true;
-    // Whether the first shape of `shapes` is a polygon, which the island
-    // pass's look-ahead asks on this line instead of the shape's own; kept by
-    // invalidate_shapes, which every change of the list runs.
-    bool firstShapePolygon = false;
     core::Ref<util::RIList_RI_Shape> shapes;
     core::Ref<space::RI_Component> component;
     core::Ref<util::RIList_RI_Arbiter> arbiters;

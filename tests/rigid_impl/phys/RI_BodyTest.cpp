@@ -359,22 +359,20 @@ TEST_F(RI_BodyTest, ShapesMoveBetweenBodiesThroughTheirLists) {
     EXPECT_EQ(b->get_shapes()->get_length(), 1);
 }
 
-// The flag that the first shape is a polygon, and the sole shape through
-// which the step's walks visit a body of one shape without the list, after
+// The sole shape through which the step's walks visit a body of one shape
+// without the list, after
 // every kind of change of the list: adding at either end, removing the
 // first, the last or one between, taking shapes away to another body,
 // clearing, a copy and the record's own clear. The walk visits the list's
 // shapes, in its order, whatever the count.
-TEST_F(RI_BodyTest, TheFirstShapeFlagFollowsEveryChangeOfTheShapeList) {
+TEST_F(RI_BodyTest, TheShapeWalkFollowsEveryChangeOfTheShapeList) {
     auto body = core::make<Body>();
     auto other = core::make<Body>();
     auto circle = core::make<rigid::shape::Circle>(1.0);
     auto box = testsupport::boxPolygon(1, 1);
     auto ring = core::make<rigid::shape::Circle>(2.0);
-    auto expectFlag = [](const core::Ref<Body>& b, bool polygon, const char* after) {
+    auto expectWalk = [](const core::Ref<Body>& b, const char* after) {
         const RI_Body& r = *b->ri_inner;
-        EXPECT_EQ(r.firstShapePolygon, polygon) << after;
-        EXPECT_EQ(r.firstShapePolygon, r.shapes->head && r.shapes->head->elt->isPolygon()) << after;
         std::vector<const rigid_impl::shape::RI_Shape*> listed;
         for (auto* node = r.shapes->head; node; node = node->next) listed.push_back(node->elt.get());
         std::vector<const rigid_impl::shape::RI_Shape*> visited;
@@ -382,34 +380,34 @@ TEST_F(RI_BodyTest, TheFirstShapeFlagFollowsEveryChangeOfTheShapeList) {
         EXPECT_EQ(visited, listed) << after;
         EXPECT_EQ(r.soleShape != nullptr, listed.size() == 1) << after;
     };
-    expectFlag(body, false, "nothing");
+    expectWalk(body, "nothing");
     body->get_shapes()->push(circle);
-    expectFlag(body, false, "a circle");
+    expectWalk(body, "a circle");
     body->get_shapes()->unshift(box);
-    expectFlag(body, true, "a polygon in front");
+    expectWalk(body, "a polygon in front");
     body->get_shapes()->push(ring);
-    expectFlag(body, true, "a circle at the end");
+    expectWalk(body, "a circle at the end");
     body->get_shapes()->shift();
-    expectFlag(body, false, "the polygon shifted off");
+    expectWalk(body, "the polygon shifted off");
     body->get_shapes()->push(box);
-    expectFlag(body, false, "the polygon at the end");
+    expectWalk(body, "the polygon at the end");
     body->get_shapes()->remove(circle);
     body->get_shapes()->remove(ring);
-    expectFlag(body, true, "the circles removed");
+    expectWalk(body, "the circles removed");
     other->get_shapes()->push(box);
-    expectFlag(body, false, "the polygon taken by another body");
-    expectFlag(other, true, "the polygon taken from another body");
+    expectWalk(body, "the polygon taken by another body");
+    expectWalk(other, "the polygon taken from another body");
     other->get_shapes()->add(circle);
-    expectFlag(other, false, "a circle added in front");
+    expectWalk(other, "a circle added in front");
     other->get_shapes()->pop();
-    expectFlag(other, false, "the polygon popped off");
+    expectWalk(other, "the polygon popped off");
     other->get_shapes()->push(box);
     auto copy = other->copy();
-    expectFlag(copy, true, "a copy, its shapes in reverse order");
+    expectWalk(copy, "a copy, its shapes in reverse order");
     other->get_shapes()->clear();
-    expectFlag(other, false, "cleared");
+    expectWalk(other, "cleared");
     copy->ri_inner->clear();
-    expectFlag(copy, false, "the record cleared");
+    expectWalk(copy, "the record cleared");
 }
 
 TEST_F(RI_BodyTest, AddingAShapeInASpaceWakesTheBodyAndEntersTheBroadphase) {
