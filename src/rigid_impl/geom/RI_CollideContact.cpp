@@ -312,6 +312,11 @@ bool clipPolygons(const RI_Polygon& p1, const RI_Polygon& p2, Clipped& out) {
 }
 
 bool polygonPolygon(RI_Shape* s1, RI_Shape* s2, RI_ColArbiter* arb, bool rev) {
+    // The second contact's lines, which the test renews after the first:
+    // its link waits for the first contact's line (asked for on entry) while
+    // the axis scans run, and then the second's load overlaps them too.
+    if (const RI_Contact* first = arb->firstContact)
+        if (const RI_Contact* second = first->next.get()) util::ri_prefetchBytes(second, &second->elasticity);
     const RI_Polygon& p1 = *s1->polygon;
     const RI_Polygon& p2 = *s2->polygon;
     Clipped clipped;
