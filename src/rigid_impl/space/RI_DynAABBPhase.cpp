@@ -23,6 +23,7 @@
 #include "rigid_impl/util/RI_Flags.h"
 #include "rigid_impl/util/RI_Fn.h"
 #include "rigid_impl/util/RI_Lanes.h"
+#include "rigid_impl/util/RI_Prefetch.h"
 #include "rigid_impl/util/RI_Startup.h"
 
 #if RI_SIMD_SSE2
@@ -976,7 +977,7 @@ size_t RI_DynAABBPhase::walkPairs(RI_Space* world, std::vector<RI_AABBPair*>& li
     RI_AABBPair* pre = nullptr;
     for (size_t i = 0; i < count; ++i) {
         RI_AABBPair* p = list[i];
-        if (i + kPairsAhead < count) __builtin_prefetch(&list[i + kPairsAhead]->n1);
+        if (i + kPairsAhead < count) util::ri_prefetchLine(&list[i + kPairsAhead]->n1);
         // The next pair on the awake list, asked for only when this one
         // leaves it.
         const auto following = [&list, i, count] { return i + 1 < count ? list[i + 1] : nullptr; };

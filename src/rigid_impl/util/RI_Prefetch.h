@@ -8,13 +8,16 @@ namespace rigid_impl::util {
 
 inline constexpr std::ptrdiff_t kCacheLine = 64;
 
+// The line that holds `at`.
+inline void ri_prefetchLine(const void* at) noexcept { __builtin_prefetch(at); }
+
 // Every line of the bytes from `first` to `last`, both included, of one
 // record.
 inline void ri_prefetchBytes(const void* first, const void* last) noexcept {
     const char* at = static_cast<const char*>(first);
     const char* const end = static_cast<const char*>(last);
-    for (; at < end; at += kCacheLine) __builtin_prefetch(at);
-    __builtin_prefetch(end);
+    for (; at < end; at += kCacheLine) ri_prefetchLine(at);
+    ri_prefetchLine(end);
 }
 
 // The whole of `*record`.
