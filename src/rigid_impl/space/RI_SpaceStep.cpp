@@ -67,6 +67,7 @@ void validateBody(RI_Space& w, phys::RI_Body* body) {
     });
     if (body->zip_mass) body->validate_mass();
     if (body->zip_inertia) body->validate_inertia();
+    // A sole shape answers without the list's record.
     if (body->soleShape || body->shapes->head) {
         if (body->zip_aabb) body->validate_aabb();
         if (body->zip_worldCOM) body->validate_worldCOM();

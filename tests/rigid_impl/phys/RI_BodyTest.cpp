@@ -360,11 +360,10 @@ TEST_F(RI_BodyTest, ShapesMoveBetweenBodiesThroughTheirLists) {
 }
 
 // The sole shape through which the step's walks visit a body of one shape
-// without the list, after
-// every kind of change of the list: adding at either end, removing the
-// first, the last or one between, taking shapes away to another body,
-// clearing, a copy and the record's own clear. The walk visits the list's
-// shapes, in its order, whatever the count.
+// without the list, after every kind of change of the list: adding at
+// either end, removing the first, the last or one between, taking shapes
+// away to another body, clearing, a copy and the record's own clear. The
+// walk visits the list's shapes, in its order, whatever the count.
 TEST_F(RI_BodyTest, TheShapeWalkFollowsEveryChangeOfTheShapeList) {
     auto body = core::make<Body>();
     auto other = core::make<Body>();
