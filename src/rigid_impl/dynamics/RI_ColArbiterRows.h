@@ -216,7 +216,7 @@ extern template void RI_VelRowOf<RI_Lanes>::iterate<true>() noexcept;
 // cannot pass for an earlier one. Whatever else moves a body between the
 // iterations (a joint) stamps it the same way (a fresh row has no time).
 //
-// The rows are walked in order (their layout: docs/PERFORMANCE.md). The two
+// The rows are walked in order (their layout: docs/PERFORMANCE.md, "Layouts the hints rest on"). The two
 // kinds of row read the same fields, a normal and two anchors, each with the
 // meaning its kind gives it. The arbiter a row stores back to is the
 // caller's to keep.

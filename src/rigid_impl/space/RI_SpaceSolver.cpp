@@ -272,7 +272,7 @@ void RI_Space::loadVelRows(bool warm) {
     };
     // Ahead of the walk: the arbiter four places on, and the first contact's
     // solver terms and both bodies' solver heads of the one two places on
-    // (figures in docs/PERFORMANCE.md).
+    // (figures: docs/PERFORMANCE.md, "Prefetch hints").
     for (auto* list : {c_arbiters_false.get(), c_arbiters_true.get()}) {
         auto* far = nodeAfter(list->head, 4);
         auto* near = nodeAfter(list->head, 2);
@@ -527,8 +527,8 @@ void RI_Space::iteratePos(int32_t times) {
             }
             return row + 2;
         };
-        // Both bodies' solver heads of the rows six places on (figures in
-        // docs/PERFORMANCE.md); a pair asks for both its rows' at once.
+        // Both bodies' solver heads of the rows six places on (figures:
+        // docs/PERFORMANCE.md, "Prefetch hints"); a pair asks for both its rows' at once.
         constexpr ptrdiff_t kAhead = 6;
         while (end - row > kAhead + 1) {
             for (const dynamics::RI_PosRow* ahead = row + kAhead; ahead <= row + kAhead + row->pairsNext; ++ahead) {

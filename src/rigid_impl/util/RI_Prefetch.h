@@ -1,7 +1,7 @@
 #pragma once
 // Asks the cache for a record some places ahead of a walk that will read it:
 // a hint only, which reads nothing and never faults. Each use quotes the
-// figure that keeps it (docs/PERFORMANCE.md).
+// figure that keeps it (docs/PERFORMANCE.md, "Prefetch hints").
 #include <cstddef>
 
 namespace rigid_impl::util {
