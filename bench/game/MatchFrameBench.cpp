@@ -52,7 +52,8 @@ void BM_MatchFrameBusiest(benchmark::State& state) {
     for (int i = 0; i < kWarmFrames; ++i) frame();
     const int64_t deathsBefore = deathsOf(match);
     const int64_t before = benchsupport::allocationCount();
-    // Frames without a death counted apart: a kill's blood burst allocates.
+    // Frames without a death counted apart: a kill's blood burst and respawn
+    // are the frame's busiest work, so they are told apart from the rest.
     int64_t quietFrames = 0, quietAllocations = 0;
     for (auto _ : state) {
         const int64_t deaths = deathsOf(match);
