@@ -157,13 +157,20 @@ void Player::updateInvulnerable() {
     animation->play("invincible");
     _invulnerable -= 1;
     lance->set_visible(_invulnerable % 2 == 0);
+    // The computer knight tests > 0: the same here, since the phase starts
+    // at 1 or more and counts down by one, so the value is never below 0.
     if (_invulnerable != 0) {
         speedProportion += 0.03;
     } else {
+        // Shooting is left to the match: its countdown arms a human knight
+        // for the whole match (the computer knight arms itself here).
         speedProportion = -1;
         allowMovement = true;
     }
     SetVelocity();
+    // The children are not moved after a wrap, unlike in the alive phase:
+    // nothing reads them in this phase, and moveWithChildren places them at
+    // the end of the update.
     if (Terrain::MoveIfOutOfBounds(*this)) SetVelocity();
     FixAnimation(animation->get_curAnim(), kRidingFrameRate);
 }
@@ -234,6 +241,10 @@ bool Player::updateAlive() {
         SetVelocity();
         // The lance and the flame jump along in this update.
         updateChildrenPosition();
+        // Only where the wrap cannot bring the knight in (it lands a pixel
+        // inside the far edge, so in an arena narrower or lower than its two
+        // margins): the human knight's update stops when it is out by more
+        // than 5 pixels, the computer knight's as soon as it is out.
         if (Terrain::IsWayOutOfBounds(*this)) return false;
     }
 

@@ -8,7 +8,11 @@
 //
 // Every update runs exactly one phase of a life: invulnerable (after a
 // respawn), respawning (the ring), dying, or alive. Counters, cooldowns and
-// durations count update steps. The computer knight replaces only update.
+// durations count update steps. The computer knight (PlayerAI) keeps update
+// itself, its stop test and its order, and overrides the parts it runs (the
+// protected hooks below): the pace of a step without game time, the
+// controls (none), each of the four phases and the final move. Killing,
+// respawning, blood, velocity and power-ups it inherits as they are.
 //
 // The match makes one knight per occupied slot and puts it into the player
 // layer; the knight puts its lance into the lance layer, its haste flame

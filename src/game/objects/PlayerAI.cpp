@@ -65,16 +65,23 @@ void PlayerAI::updateInvulnerable() {
     animation->play("invincible");
     _invulnerable -= 1;
     lance->set_visible(_invulnerable % 2 == 0);
+    // The human knight tests != 0: the same here, since the phase starts at
+    // 1 or more and counts down by one, so the value is never below 0.
     if (_invulnerable > 0) {
         speedProportion += 0.03;
     } else {
         speedProportion = -1;
         allowMovement = true;
+        // Armed here, not only by the match's countdown: single-player
+        // enemies join after it, and the brain neither aims nor fires
+        // unarmed.
         allowShooting = true;
     }
     SetVelocity();
     if (Terrain::MoveIfOutOfBounds(*this)) {
         SetVelocity();
+        // At once, as in the alive phase; the human knight leaves them to
+        // the end of the update, which places them again for both.
         updateChildrenPosition();
     }
     FixAnimation(animation->get_curAnim(), kComputerRidingFrameRate);
@@ -132,6 +139,10 @@ bool PlayerAI::updateAlive() {
     if (Terrain::MoveIfOutOfBounds(*this)) {
         SetVelocity();
         updateChildrenPosition();
+        // Only where the wrap cannot bring the knight in (it lands a pixel
+        // inside the far edge, so in an arena narrower or lower than its two
+        // margins): the computer knight's update stops as soon as it is out,
+        // the human knight's when it is out by more than 5 pixels.
         if (Terrain::IsOutOfBounds(*this)) return false;
     }
     if (_actionsAllowed) {

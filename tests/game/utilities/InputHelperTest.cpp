@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,18 +71,10 @@ protected:
         }
     }
 
-    // Presses the source for two frames and lets go; answers what the query
-    // saw in each of the four frames, e.g. "J P", "P", "R", "-".
-    template <class Query>
-    std::vector<std::string> cycle(const Source& s, Query query) {
-        std::vector<std::string> seen;
-        auto look = [&] {
-            std::string v;
-            if (query(0)) v += "J";
-            if (query(1)) v += "P";
-            if (query(2)) v += "R";
-            seen.push_back(v.empty() ? "-" : v);
-        };
+    // Presses the source for two frames and lets go, looking in each of the
+    // four frames.
+    template <class Look>
+    void pressAndWatch(const Source& s, Look look) {
         set(s, true);
         frame();
         look();
@@ -91,7 +85,22 @@ protected:
         look();
         frame();
         look();
+    }
+    // What the query saw in each of the four frames, e.g. "JP", "P", "R",
+    // "-".
+    template <class Query>
+    std::vector<std::string> cycle(const Source& s, Query query) {
+        std::vector<std::string> seen;
+        pressAndWatch(s, [&] { seen.push_back(seenNow(query)); });
         return seen;
+    }
+    template <class Query>
+    static std::string seenNow(Query query) {
+        std::string v;
+        if (query(0)) v += "J";
+        if (query(1)) v += "P";
+        if (query(2)) v += "R";
+        return v.empty() ? "-" : v;
     }
     std::vector<std::string> player(int32_t id, ButtonTypes b, const Source& s) {
         return cycle(s, [&](int kind) {
@@ -106,6 +115,53 @@ protected:
                    : kind == 1 ? InputHelper::pressedOnAny(b)
                                : InputHelper::justReleasedOnAny(b);
         });
+    }
+
+    // The query families: one player's queries, pads shared or not, or the
+    // any-player queries (id -1).
+    struct Family {
+        std::string name;
+        int32_t id;
+        bool shared;
+    };
+    static std::vector<Family> families() {
+        std::vector<Family> list{{"any", -1, false}};
+        for (bool shared : {false, true})
+            for (int32_t id = 0; id < 4; ++id)
+                list.push_back({"player " + std::to_string(id) + (shared ? " shared" : ""), id, shared});
+        return list;
+    }
+    static bool ask(const Family& f, ButtonTypes b, int kind) {
+        if (f.id < 0)
+            return kind == 0   ? InputHelper::justPressedOnAny(b)
+                   : kind == 1 ? InputHelper::pressedOnAny(b)
+                               : InputHelper::justReleasedOnAny(b);
+        InputHelper::twoPlayersPerGamepad = f.shared;
+        const bool hit = kind == 0   ? InputHelper::justPressed(f.id, b)
+                         : kind == 1 ? InputHelper::pressed(f.id, b)
+                                     : InputHelper::justReleased(f.id, b);
+        InputHelper::twoPlayersPerGamepad = false;
+        return hit;
+    }
+    // What every family's queries about every button saw of a press (as
+    // cycle), by "family button"; those that saw nothing are left out.
+    using Seen = std::map<std::string, std::vector<std::string>>;
+    Seen seenOf(const Source& s) {
+        static const std::vector<Family> every = families();
+        constexpr auto buttons = static_cast<size_t>(utilities::kButtonTypesCount);
+        std::vector<std::vector<std::string>> frames(every.size() * buttons);
+        pressAndWatch(s, [&] {
+            for (size_t f = 0; f < every.size(); ++f)
+                for (size_t i = 0; i < buttons; ++i)
+                    frames[f * buttons + i].push_back(
+                        seenNow([&](int kind) { return ask(every[f], static_cast<ButtonTypes>(i), kind); }));
+        });
+        Seen seen;
+        for (size_t j = 0; j < frames.size(); ++j)
+            if (frames[j] != nothing)
+                seen[every[j / buttons].name + " " + utilities::toString(static_cast<ButtonTypes>(j % buttons))] =
+                    frames[j];
+        return seen;
     }
 
     core::Ref<orb::input::keyboard::OrbKeyboard> keyboard;
@@ -301,6 +357,97 @@ TEST_F(InputHelperTest, InitForgetsThePadsAndSetsTheSharing) {
     EXPECT_TRUE(Controller::gamepadStack.empty());
     InputHelper::Init();
     EXPECT_FALSE(InputHelper::twoPlayersPerGamepad);
+}
+
+// The whole mapping as one table: every key of the keyboard and every code
+// 0 to 99 of every pad is pressed once, and every query of every family
+// (each player without and with shared pads, and the any-player queries)
+// about every button must see the press exactly as the bindings below say,
+// and nothing where they say nothing.
+TEST_F(InputHelperTest, EveryButtonAnswersToItsBindingsAndToNothingElse) {
+    using B = ButtonTypes;
+    const std::vector<std::string> justAndReleased{"J", "-", "R", "-"};
+    // What a family's queries about a button see of a press of any source.
+    struct Binding {
+        std::string family;
+        ButtonTypes button;
+        std::vector<Source> sources;
+        std::vector<std::string> seen;
+    };
+    std::vector<Binding> bindings;
+
+    // The knights' buttons: the player's key and the pad codes, whole pad
+    // or the player's half of a shared one.
+    struct KnightRow {
+        ButtonTypes button;
+        std::array<const char*, 4> keys;  // by player id
+        std::vector<int32_t> codes, evenHalf, oddHalf;
+    };
+    const KnightRow knightRows[] = {
+        {B::Shoot, {"UP", "W", "T", "I"}, {4, 95, 0}, {4}, {5}},
+        {B::Slide, {"DOWN", "S", "G", "K"}, {5, 94, 1, 2}, {95}, {94}},
+        {B::Left, {"LEFT", "A", "F", "J"}, {21, 92}, {21, 92}, {98}},
+        {B::Right, {"RIGHT", "D", "H", "L"}, {22, 93}, {22, 93}, {99}},
+    };
+    for (bool shared : {false, true}) {
+        for (int32_t id = 0; id < 4; ++id) {
+            const std::string family = "player " + std::to_string(id) + (shared ? " shared" : "");
+            for (const KnightRow& row : knightRows) {
+                Binding b{family, row.button, {key(row.keys[static_cast<size_t>(id)])}, all};
+                const auto& codes = !shared ? row.codes : id % 2 == 0 ? row.evenHalf : row.oddHalf;
+                for (int32_t code : codes) b.sources.push_back(pad(shared ? id / 2 : id, code));
+                bindings.push_back(b);
+            }
+            // Back: the keyboard's back key, and the pad of the player's own
+            // index even when pads are shared.
+            bindings.push_back({family, B::A, {key("ESCAPE"), pad(id, 1)}, justOnly});
+        }
+    }
+
+    // The any-player queries: keys, and codes on any pad.
+    struct AnyRow {
+        ButtonTypes button;
+        std::vector<const char*> keys;
+        std::vector<int32_t> codes;
+        std::vector<std::string> seen;
+    };
+    const AnyRow anyRows[] = {
+        {B::Shoot, {"UP", "W", "T", "I"}, {4, 95, 0}, justOnly},
+        {B::Slide, {"DOWN", "S", "G", "K"}, {5, 94, 1, 2}, justOnly},
+        {B::Left, {"LEFT"}, {21, 92}, all},
+        {B::Left, {"A", "F", "J"}, {}, justAndReleased},
+        {B::Right, {"RIGHT"}, {22, 93}, all},
+        {B::Right, {"D", "H", "L"}, {}, justAndReleased},
+        {B::Up, {"UP"}, {19, 90}, all},
+        {B::Down, {"DOWN"}, {20, 91}, all},
+        {B::O, {"O"}, {0}, all},
+        {B::U, {"U"}, {2}, all},
+        {B::Y, {"Y"}, {3}, all},
+        {B::A, {"ESCAPE"}, {1}, all},
+        {B::ShoulderLeft, {"J"}, {4}, all},
+        {B::ShoulderRight, {"K"}, {5}, all},
+        {B::StartButton, {"R"}, {8}, all},
+        {B::Accept, {"ENTER"}, {0}, all},
+    };
+    for (const AnyRow& row : anyRows) {
+        Binding b{"any", row.button, {}, row.seen};
+        for (const char* name : row.keys) b.sources.push_back(key(name));
+        for (int32_t index = 0; index < 4; ++index)
+            for (int32_t code : row.codes) b.sources.push_back(pad(index, code));
+        bindings.push_back(b);
+    }
+
+    // Every source, and what each family should see of it.
+    std::vector<Source> sources;
+    for (const auto& [name, code] : keyboard->_keyLookup) sources.push_back(key(name));
+    for (int32_t index = 0; index < 4; ++index)
+        for (int32_t code = 0; code < 100; ++code) sources.push_back(pad(index, code));
+    std::map<std::string, Seen> expected;
+    for (const Binding& b : bindings)
+        for (const Source& s : b.sources)
+            expected[describe(s)][b.family + " " + utilities::toString(b.button)] = b.seen;
+
+    for (const Source& s : sources) EXPECT_EQ(seenOf(s), expected[describe(s)]) << describe(s);
 }
 
 }  // namespace input_helper_test
