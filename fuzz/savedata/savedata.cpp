@@ -158,7 +158,7 @@ void checkTopFive(const std::string& path, std::string_view original, const Entr
     expected.push_back(result);
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Entry& a, const Entry& b) { return a.second > b.second; });
-    if (expected.size() > 5) expected.erase(expected.begin() + 5);
+    if (expected.size() > 5) expected.erase(expected.begin() + 5, expected.end());
     if (savedEntries(path) != expected) fuzzsupport::broken("scores of the top five were lost");
 }
 

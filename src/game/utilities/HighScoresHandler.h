@@ -57,8 +57,8 @@ public:
     // the default list when it held no list.
     static core::Ref<core::Array> getTop5Local();
     // Enters a result, keeps the best five (a result ties below older equal
-    // scores), saves the list and answers the new record's place (0 = best)
-    // or -1 when it did not make the list.
+    // scores), saves the list and answers the new record's place (0 = best,
+    // 4 = fifth) or -1 when it did not make the list.
     static int32_t pushScoreLocal(const std::string& name, int32_t score);
     // Replaces the local list by the default one and saves it; it does not
     // touch the online board.

@@ -94,6 +94,16 @@ TEST_F(HighScoresHandlerTest, InsertionRanks) {
          {"Q", 2},
          2,
          {{"H", 9}, {"M", 5}, {"Q", 2}, {"L", 1}, {"Z", 0}}},
+        // A stored list of more than five (unsorted): the best five stay,
+        // whichever place the result takes.
+        {{{"G", 10}, {"A", 70}, {"F", 20}, {"B", 60}, {"C", 50}, {"D", 40}, {"E", 30}},
+         {"X", 5},
+         -1,
+         {{"A", 70}, {"B", 60}, {"C", 50}, {"D", 40}, {"E", 30}}},
+        {{{"G", 10}, {"A", 70}, {"F", 20}, {"B", 60}, {"C", 50}, {"D", 40}, {"E", 30}},
+         {"X", 45},
+         3,
+         {{"A", 70}, {"B", 60}, {"C", 50}, {"X", 45}, {"D", 40}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.before) + " + " + testing::PrintToString(c.result));
