@@ -198,13 +198,20 @@ TEST_F(HighScoresHandlerTest, StoredValuesThatAreNotScores) {
 TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
     const std::string record = "Cy25:utilities.HighScoreObject";
     const auto list = [](const std::string& items) { return "oy4:dataa" + items + "hg"; };
-    const auto umlauts = [](const std::string& one) {
+    const auto fifteenOf = [](const std::string& one) {
         std::string fifteen;
         for (int i = 0; i < 15; ++i) fifteen += one;
         return fifteen;
     };
     const auto anonymous = [](const std::string& name, const std::string& score) {
         return "oy4:name" + name + "y5:score" + score + "g";
+    };
+    // Any bytes as a stored text, each one escaped.
+    const auto text = [](const std::string& bytes) {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string escaped;
+        for (unsigned char c : bytes) escaped += {'%', kHex[c >> 4], kHex[c & 15]};
+        return "y" + std::to_string(escaped.size()) + ":" + escaped;
     };
     struct Case {
         const char* what;
@@ -226,14 +233,34 @@ TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
         {"a score of -inf", list(anonymous("y1:A", "m")), {}, "outside the 32-bit range"},
         {"a text score", list(anonymous("y1:A", "y2:12")), {}, "a score that is not a number"},
         {"a name of 16", list(record + "y16:ABCDEFGHIJKLMNOPi5g"), {}, "a name of 16 characters, more than 15"},
+        // One lead byte and any number of continuation bytes is no
+        // one-character name (written back, megabytes of them would be three
+        // times as many again).
+        {"a lead byte and 256 continuations",
+         list(record + text("A" + std::string(256, '\x80')) + "i5g"),
+         {},
+         "a name that is not valid UTF-8 (a malformed byte at 1)"},
+        {"a stray continuation", list(record + text("\x80") + "i5g"), {}, "not valid UTF-8"},
+        {"an overlong slash", list(record + text("A\xC0\xAF") + "i5g"), {}, "not valid UTF-8"},
+        {"a surrogate", list(record + text("\xED\xA0\x80") + "i5g"), {}, "not valid UTF-8"},
+        {"a cut-off sequence", list(anonymous(text("AB\xE2\x82"), "i5")), {}, "not valid UTF-8"},
+        {"a byte never in UTF-8", list(record + text("\xFF") + "i5g"), {}, "not valid UTF-8"},
+        {"16 four-byte characters",
+         list(record + text(fifteenOf("\xF0\x9F\x98\x80") + "\xF0\x9F\x98\x80") + "i5g"),
+         {},
+         "a name of 16 characters, more than 15"},
         {"a numeric name", list(anonymous("i3", "i3")), {}, "a name that is not a text"},
         {"a second bad entry", list(record + "y2:OKi9g" + record + "y1:Bd1e10g"), {{"OK", 9}}, "entry 2"},
-        // Sound: both edges of the range, a whole score kept as a float, a
-        // name of fifteen characters of two bytes each, no name.
+        // Sound: both edges of the range, a whole score kept as a float,
+        // names of fifteen characters of two and four bytes each (a
+        // replacement character among them), no name.
         {"sound edges",
-         list(record + "y15:ABCDEFGHIJKLMNOi2147483647g" + anonymous("y90:" + umlauts("%C3%84"), "d-2147483648") +
-              record + "nd41.9g"),
-         {{"ABCDEFGHIJKLMNO", 2147483647}, {umlauts("\xC3\x84"), -2147483648}, {"<null>", 41}},
+         list(record + "y15:ABCDEFGHIJKLMNOi2147483647g" + anonymous("y90:" + fifteenOf("%C3%84"), "d-2147483648") +
+              record + "nd41.9g" + record + text(fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD") + "i1g"),
+         {{"ABCDEFGHIJKLMNO", 2147483647},
+          {fifteenOf("\xC3\x84"), -2147483648},
+          {"<null>", 41},
+          {fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD", 1}},
          nullptr},
     };
     for (const Case& c : cases) {
