@@ -48,7 +48,8 @@ std::string DataHandler::keepAside(const std::string& name) {
         so = platform::net::SharedObject::getLocal(name);
         return so->keepFileAside();
     } catch (const std::exception& e) {
-        return std::string("the file could not be kept aside (") + e.what() + ") and may be overwritten";
+        // No slot of this name can be opened, so none is written either.
+        return std::string("the file could not be kept aside (") + e.what() + ")";
     }
 }
 

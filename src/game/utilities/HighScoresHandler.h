@@ -39,8 +39,10 @@ public:
 
     // The local list (HighScoreObject values); null until first needed.
     static core::Ref<core::Array> top5Local;
-    // True when the latest save of the local list failed: the list in memory
-    // is right, the saved slot is older. The next successful save mends it.
+    // True when the latest save of the local list failed, or was refused (a
+    // stored file that could not be kept aside is never written over): the
+    // list in memory is right, the saved slot is older. The next successful
+    // save mends it.
     static bool lastSaveFailed;
 
     // The entries of the answer handled last (HighScoreObject values).

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/Record.h"
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
+#include "platform/net/SharedObject.h"
 #include "support/TraceCapture.h"
 #include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
@@ -47,7 +49,10 @@ const Entries kDefaults(5, Entry{"VEXO", 0});
 class HighScoresHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override { HighScoresHandler::resetForTests(); }
-    void TearDown() override { HighScoresHandler::resetForTests(); }
+    void TearDown() override {
+        platform::net::SharedObject::setFolderReadOnlyForTests(false);
+        HighScoresHandler::resetForTests();
+    }
 
     // What the next run finds in the slot.
     Entries saved() {
@@ -288,6 +293,64 @@ TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
             EXPECT_EQ(bytes, c.file) << "the player's file as it was";
         }
         EXPECT_TRUE(std::filesystem::exists(file));
+    }
+}
+
+// The file not used as it stands is the player's only copy while it cannot be
+// kept aside (a folder that cannot be written at load, every name for a copy
+// taken): saves are refused and the game goes on with the list in memory;
+// once it can be kept aside, the next save does so first.
+TEST_F(HighScoresHandlerTest, AFileThatCannotBeKeptAsideIsNotSavedOver) {
+    const std::string file = store.file(HighScoresHandler::kSlot);
+    const std::string lastName = file + ".corrupt-" + std::to_string(platform::net::SharedObject::kMaxKeptAside);
+    // One sound entry and one name too long.
+    const std::string stored =
+        "oy4:dataaCy25:utilities.HighScoreObjecty2:OKi9gCy25:utilities.HighScoreObject"
+        "y16:ABCDEFGHIJKLMNOPi5ghg";
+    struct Case {
+        const char* what;
+        bool readOnlyAtLoad;
+        bool namesTaken;  // until the second result
+    };
+    const Case cases[] = {
+        {"read-only at load, writable at the save", true, false},
+        {"every name taken, then one freed", false, true},
+        {"both", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HighScoresHandler::resetForTests();
+        std::filesystem::remove_all(store.folder);
+        std::filesystem::create_directories(store.folder);
+        std::ofstream(file) << stored;
+        if (c.namesTaken)
+            for (int n = 1; n <= platform::net::SharedObject::kMaxKeptAside; ++n)
+                std::ofstream(file + ".corrupt-" + std::to_string(n)) << "taken";
+        store.restart();
+        trace.lines.clear();
+        platform::net::SharedObject::setFolderReadOnlyForTests(c.readOnlyAtLoad);
+        EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), (Entries{{"OK", 9}}));
+        platform::net::SharedObject::setFolderReadOnlyForTests(false);
+        ASSERT_EQ(trace.lines.size(), 1u);
+        EXPECT_NE(trace.lines[0].find("could not be kept aside"), std::string::npos) << trace.lines[0];
+
+        trace.lines.clear();
+        EXPECT_EQ(HighScoresHandler::pushScoreLocal("FIRST", 20), 0);
+        if (c.namesTaken) {
+            EXPECT_TRUE(HighScoresHandler::lastSaveFailed);
+            ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
+            EXPECT_NE(trace.lines[0].find("couldnt write..."), std::string::npos) << trace.lines[0];
+            EXPECT_NE(trace.lines[0].find(file), std::string::npos) << trace.lines[0];
+            std::ifstream in(file);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), stored) << "the player's file as it was";
+            std::filesystem::remove(lastName);
+            EXPECT_EQ(HighScoresHandler::pushScoreLocal("SECOND", 1), 2);
+        }
+        EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
+        std::ifstream kept(c.namesTaken ? lastName : file + ".corrupt-1");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), stored) << "kept aside before the save";
+        EXPECT_EQ(saved(), c.namesTaken ? (Entries{{"FIRST", 20}, {"OK", 9}, {"SECOND", 1}})
+                                        : (Entries{{"FIRST", 20}, {"OK", 9}}));
     }
 }
 
