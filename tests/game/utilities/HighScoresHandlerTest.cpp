@@ -94,6 +94,8 @@ TEST_F(HighScoresHandlerTest, InsertionRanks) {
         // Short lists keep everything; negative scores sort below 0.
         {{}, {"ONE", 7}, 0, {{"ONE", 7}}},
         {{{"P", 0}}, {"N", -1}, 1, {{"P", 0}, {"N", -1}}},
+        // The highest score there is stays, and a tie with it goes after it.
+        {{{"MAX", 2147483647}}, {"X", 2147483647}, 1, {{"MAX", 2147483647}, {"X", 2147483647}}},
         // A stored list is taken unsorted; the sort orders it, one record goes.
         {{{"L", 1}, {"H", 9}, {"M", 5}, {"Z", 0}, {"Y", 0}},
          {"Q", 2},
@@ -254,17 +256,21 @@ TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
          list(record + text(fifteenOf("\xF0\x9F\x98\x80") + "\xF0\x9F\x98\x80") + "i5g"),
          {},
          "a name of 16 characters, more than 15"},
+        {"a score of 2^31", list(record + "y1:Ad2147483648g"), {}, "outside the 32-bit range"},
         {"a numeric name", list(anonymous("i3", "i3")), {}, "a name that is not a text"},
         {"a second bad entry", list(record + "y2:OKi9g" + record + "y1:Bd1e10g"), {{"OK", 9}}, "entry 2"},
-        // Sound: both edges of the range, a whole score kept as a float,
-        // names of fifteen characters of two and four bytes each (a
-        // replacement character among them), no name.
+        // Sound: both edges of the range, as integers and as floats, a whole
+        // score kept as a float, names of fifteen characters of two and four
+        // bytes each (a replacement character among them), no name.
         {"sound edges",
          list(record + "y15:ABCDEFGHIJKLMNOi2147483647g" + anonymous("y90:" + fifteenOf("%C3%84"), "d-2147483648") +
-              record + "nd41.9g" + record + text(fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD") + "i1g"),
+              record + "nd41.9g" + record + "y3:MAXd2147483647g" + record + "y3:MINi-2147483648g" + record +
+              text(fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD") + "i1g"),
          {{"ABCDEFGHIJKLMNO", 2147483647},
           {fifteenOf("\xC3\x84"), -2147483648},
           {"<null>", 41},
+          {"MAX", 2147483647},
+          {"MIN", -2147483648},
           {fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD", 1}},
          nullptr},
     };

@@ -287,6 +287,9 @@ TEST_F(SharedObjectTest, ACorruptFileIsKeptAsideAndGivesEmptyData) {
         EXPECT_NE(trace.lines[0].find("kept as " + path + ".corrupt-1"), std::string::npos) << trace.lines[0];
         EXPECT_EQ(readFile(path + ".corrupt-1"), c.content) << "the bad file is kept as it was";
         EXPECT_FALSE(std::filesystem::exists(path));
+        // A reader that cannot use the (empty) record asks again: the store
+        // remembers where loading put the file.
+        EXPECT_EQ(so->keepFileAside(), "the file is kept as " + path + ".corrupt-1");
 
         so->get_data()->set("data", "fresh");
         so->flush();
