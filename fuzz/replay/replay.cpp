@@ -1,6 +1,8 @@
 // A recording read from any text: at most the frames a recording may hold,
-// every record written back reads as the same line, the records come in
-// rising frame order, and playing it back plays every one and then ends.
+// no wait longer than a recording may ask for (no frame past the last one
+// may have, none too long after the record before), every record written
+// back reads as the same line, the records come in rising frame order, and
+// playing it back plays every one and then ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OrbReplay replay;
     replay.load(std::string(reinterpret_cast<const char*>(data), size));
     if (replay.frameCount > OrbReplay::MAX_FRAMES) fuzzsupport::broken("more frames than a recording may hold");
-    for (int32_t i = 0; i < replay.frameCount; ++i) {
+    for (int32_t i = 0, after = 0; i < replay.frameCount; ++i) {
+        const int32_t frame = replay._frames->at(static_cast<size_t>(i))->frame;
+        if (frame > OrbReplay::MAX_FRAME_NUMBER) fuzzsupport::broken("a frame past the last a recording may have");
+        if (int64_t{frame} - after > OrbReplay::MAX_FRAME_GAP) fuzzsupport::broken("a wait longer than may be");
+        after = frame;
         const std::string line = replay._frames->at(static_cast<size_t>(i))->save();
         FrameRecord again;
         again.load(line);

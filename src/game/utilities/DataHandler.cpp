@@ -1,6 +1,7 @@
 #include "utilities/DataHandler.h"
 
 #include <exception>
+#include <string>
 
 #include "core/Record.h"
 #include "core/Trace.h"
@@ -10,18 +11,30 @@ namespace utilities {
 
 core::Ref<platform::net::SharedObject> DataHandler::so;
 
+namespace {
+
+// The file a slot is written to, for a trace line; the store may know none.
+std::string slotFile(const std::string& name) {
+    try {
+        return platform::net::SharedObject::filePath(name);
+    } catch (const std::exception& e) {
+        return std::string("no file: ") + e.what();
+    }
+}
+
+}  // namespace
+
 bool DataHandler::save(const std::string& name, const core::Value& value) {
     so = platform::net::SharedObject::getLocal(name);
     so->get_data()->set("data", value);
-    platform::net::SharedObjectFlushStatus status;
     try {
-        status = so->flush(0);
+        // The store has no quota to ask the player about: it answers flushed
+        // or raises, never pending.
+        so->flush(0);
     } catch (const std::exception& e) {
-        core::trace("couldnt write...");
-        core::trace(e.what());
+        core::trace("couldnt write... the saved slot \"" + name + "\" (" + slotFile(name) + "): " + e.what());
         return false;
     }
-    if (status == platform::net::SharedObjectFlushStatus::PENDING) core::trace("requesting permission to save");
     return true;
 }
 
@@ -35,7 +48,8 @@ std::string DataHandler::keepAside(const std::string& name) {
         so = platform::net::SharedObject::getLocal(name);
         return so->keepFileAside();
     } catch (const std::exception& e) {
-        return std::string("the file could not be kept aside (") + e.what() + ") and may be overwritten";
+        // No slot of this name can be opened, so none is written either.
+        return std::string("the file could not be kept aside (") + e.what() + ")";
     }
 }
 

@@ -25,9 +25,9 @@ public:
     static core::Ref<platform::net::SharedObject> so;
 
     // Replaces the slot's value and writes it. Answers false when the write
-    // failed (the trace says "couldnt write..." and why; the value stays in
-    // memory and the next successful save writes it). A slot name the store refuses
-    // raises core::Error.
+    // failed or was refused (one trace line: "couldnt write...", the slot, its
+    // file and why; the value stays in memory and the next successful save
+    // writes it). A slot name the store refuses raises core::Error.
     static bool save(const std::string& name, const core::Value& value);
     // The value last saved under the name, or null when there is none (never
     // saved, or a stored file that could not be read: the store keeps such a

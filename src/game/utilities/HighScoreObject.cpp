@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/Number.h"
+#include "core/Utf8.h"
 #include "platform/format/SerialClassRegistry.h"
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
@@ -66,9 +67,17 @@ std::optional<std::optional<std::string>> HighScoreObject::storedName(const core
         problem = "a name that is not a text";
         return std::nullopt;
     }
+    // Counted by whole characters: a lead byte followed by any number of
+    // stray continuation bytes is not one character but a broken text.
     size_t characters = 0;
-    for (unsigned char c : *text)
-        if ((c & 0xC0) != 0x80) ++characters;
+    for (size_t at = 0; at < text->size(); ++characters) {
+        const size_t start = at;
+        // A replacement character that took one byte stood for a malformed one.
+        if (core::decodeUtf8(*text, at) == core::kReplacementCharacter && at == start + 1) {
+            problem = "a name that is not valid UTF-8 (a malformed byte at " + std::to_string(start) + ")";
+            return std::nullopt;
+        }
+    }
     if (characters > kMaxNameLength) {
         problem =
             "a name of " + std::to_string(characters) + " characters, more than " + std::to_string(kMaxNameLength);

@@ -47,9 +47,9 @@ public:
     // number beyond the range, not a number at all, NaN or an infinity) is
     // none, with the reason in `problem`.
     static std::optional<int32_t> storedScore(const core::Value& value, std::string& problem);
-    // A stored name as a name: null (no name) or a text of at most
-    // kMaxNameLength characters (UTF-8). Anything else is none, with the
-    // reason in `problem`.
+    // A stored name as a name: null (no name) or valid UTF-8 text of at most
+    // kMaxNameLength characters. Anything else is none, with the reason in
+    // `problem`.
     static std::optional<std::optional<std::string>> storedName(const core::Value& value, std::string& problem);
 
     // Lets the value serialiser write and rebuild records of this class; done

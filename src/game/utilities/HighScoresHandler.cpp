@@ -95,7 +95,10 @@ int32_t HighScoresHandler::pushScoreLocal(const std::string& name, int32_t score
     // Stable: a new result goes after every older result of the same score.
     std::stable_sort(items.begin(), items.end(),
                      [](const core::Value& a, const core::Value& b) { return scoreOf(a) > scoreOf(b); });
-    if (items.size() > static_cast<size_t>(kListLength)) items.erase(items.begin() + kListLength);
+    // Everything past the fifth goes, not only the sixth: a stored list may
+    // hold more than five (a file can, though the program writes none), and
+    // what stays is the best five, so a place answered is 0 to 4.
+    if (items.size() > static_cast<size_t>(kListLength)) items.erase(items.begin() + kListLength, items.end());
     lastSaveFailed = !DataHandler::save(kSlot, top5Local);
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].objectPtr() == entered.get()) return static_cast<int32_t>(i);

@@ -39,8 +39,10 @@ public:
 
     // The local list (HighScoreObject values); null until first needed.
     static core::Ref<core::Array> top5Local;
-    // True when the latest save of the local list failed: the list in memory
-    // is right, the saved slot is older. The next successful save mends it.
+    // True when the latest save of the local list failed, or was refused (a
+    // stored file that could not be kept aside is never written over): the
+    // list in memory is right, the saved slot is older. The next successful
+    // save mends it.
     static bool lastSaveFailed;
 
     // The entries of the answer handled last (HighScoreObject values).
@@ -57,8 +59,8 @@ public:
     // the default list when it held no list.
     static core::Ref<core::Array> getTop5Local();
     // Enters a result, keeps the best five (a result ties below older equal
-    // scores), saves the list and answers the new record's place (0 = best)
-    // or -1 when it did not make the list.
+    // scores), saves the list and answers the new record's place (0 = best,
+    // 4 = fifth) or -1 when it did not make the list.
     static int32_t pushScoreLocal(const std::string& name, int32_t score);
     // Replaces the local list by the default one and saves it; it does not
     // touch the online board.

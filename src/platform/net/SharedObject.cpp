@@ -41,6 +41,11 @@ std::string& sweptStoreFolder() {
     return path;
 }
 
+bool& storeFolderReadOnly() {
+    static bool readOnly = false;
+    return readOnly;
+}
+
 // A temporary file younger than this may belong to another copy of the game
 // writing it right now; a flush takes far less.
 constexpr time_t kStaleTemporarySeconds = 60;
@@ -163,23 +168,33 @@ std::string readStoreFile(const std::string& path, bool& missing, bool& unreacha
     return text;
 }
 
-// Renames a bad file to the first free "<file>.corrupt-<n>"; answers the new
-// path, or an empty string with `problem` set.
-std::string keepStoreFileAside(const std::string& path, std::string& problem) {
-    for (int n = 1; n <= 1000; ++n) {
+// What became of a file the store tried to keep aside.
+struct KeptAside {
+    std::string path;     // where it is now; empty when it was not moved
+    std::string problem;  // why it was not
+    bool gone = false;    // there was no file to move: nothing is at stake
+};
+
+// Renames a bad file to the first free "<file>.corrupt-<n>".
+KeptAside keepStoreFileAside(const std::string& path) {
+    for (int n = 1; n <= SharedObject::kMaxKeptAside; ++n) {
         std::string aside = path + ".corrupt-" + std::to_string(n);
         struct stat info {};
         if (::lstat(aside.c_str(), &info) == 0) continue;
-        if (errno != ENOENT) {
-            problem = "cannot examine " + aside + ": " + errnoText(errno);
-            return {};
-        }
-        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
-        problem = errnoText(errno);
-        return {};
+        if (errno != ENOENT) return {{}, "cannot examine " + aside + ": " + errnoText(errno)};
+        int error = EACCES;
+        if (!storeFolderReadOnly()) error = ::rename(path.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        if (error == 0) return {aside, {}};
+        return {{}, errnoText(error), error == ENOENT};
     }
-    problem = "no free name to keep it under";
-    return {};
+    return {{}, "every name up to .corrupt-" + std::to_string(SharedObject::kMaxKeptAside) + " is taken"};
+}
+
+// The end of a trace line or answer about a file that could not be kept aside.
+std::string notKeptAside(const std::string& path, const KeptAside& kept) {
+    std::string text = "the file " + path + " could not be kept aside (" + kept.problem + ")";
+    if (!kept.gone) text += "; it stays as it is, and nothing is written over it until it can be";
+    return text;
 }
 
 // Removes what crashed flushes left in the store folder: regular files of
@@ -257,13 +272,12 @@ void SharedObject::load() {
             problem = e.what();
         }
     }
-    std::string keptProblem;
-    std::string aside = keepStoreFileAside(path, keptProblem);
-    _keptAside = aside;
+    const KeptAside kept = keepStoreFileAside(path);
+    _keptAside = kept.path;
+    _mustKeepAside = kept.path.empty() && !kept.gone;
     core::trace("Local store: could not read \"" + printableStoreName(_name) + "\" from " + path + " (" + problem +
                 "); starting with empty data; " +
-                (aside.empty() ? "the file could not be kept aside (" + keptProblem + ") and may be overwritten"
-                               : "the file is kept as " + aside));
+                (kept.path.empty() ? notKeptAside(path, kept) : "the file is kept as " + kept.path));
 }
 
 SharedObjectFlushStatus SharedObject::flush(int32_t /*minDiskSpace*/) {
@@ -271,11 +285,26 @@ SharedObjectFlushStatus SharedObject::flush(int32_t /*minDiskSpace*/) {
     std::string text = format::Serializer::run(core::Value(_data));
     std::string folder = storageDirectory();
     makeStoreFolders(folder);
+    const std::string path = filePath(_name);
+    // The folder may have become writable, or a name free, since the file was
+    // found unusable: it is kept aside now, or nothing is written over it.
+    if (_mustKeepAside) {
+        const KeptAside kept = keepStoreFileAside(path);
+        if (!kept.path.empty())
+            core::trace("Local store: the unusable file of \"" + printableStoreName(_name) + "\" is kept as " +
+                        kept.path + " before it is written anew");
+        else if (!kept.gone)
+            throw core::Error("Refused to write the local store file " + path +
+                              ": the unusable file there could not be kept aside (" + kept.problem +
+                              ") and would be lost");
+        _mustKeepAside = false;
+    }
     // Atomic: a crash at any moment leaves the old or the new data, never a
     // mix; the folder is private, and so is the file.
-    const std::string path = filePath(_name);
-    const std::string problem = system::FileSystem::writeAtomically(
-        path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+    std::string problem = errnoText(EACCES);
+    if (!storeFolderReadOnly())
+        problem = system::FileSystem::writeAtomically(
+            path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
     if (!problem.empty()) throw core::Error("Could not write the local store file " + path + ": " + problem);
     _keptAside.clear();
     return SharedObjectFlushStatus::FLUSHED;
@@ -285,16 +314,18 @@ void SharedObject::clear() {
     std::string path = filePath(_name);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throw core::Error("Could not delete the local store file " + path + ": " + errnoText(errno));
+    // Deleting was asked for: there is no file left to keep aside.
+    _mustKeepAside = false;
     _data->clear();
 }
 
 std::string SharedObject::keepFileAside() {
     if (!_keptAside.empty()) return "the file is kept as " + _keptAside;
     const std::string path = filePath(_name);
-    std::string problem;
-    _keptAside = keepStoreFileAside(path, problem);
-    if (!_keptAside.empty()) return "the file is kept as " + _keptAside;
-    return "the file " + path + " could not be kept aside (" + problem + ") and may be overwritten";
+    const KeptAside kept = keepStoreFileAside(path);
+    _keptAside = kept.path;
+    _mustKeepAside = kept.path.empty() && !kept.gone;
+    return kept.path.empty() ? notKeptAside(path, kept) : "the file is kept as " + kept.path;
 }
 
 void SharedObject::setStorageDirectory(const std::string& path) { storeDirectoryOverride() = path; }
@@ -316,5 +347,7 @@ void SharedObject::resetForTests() {
     storeObjectsByName().clear();
     sweptStoreFolder().clear();
 }
+
+void SharedObject::setFolderReadOnlyForTests(bool readOnly) { storeFolderReadOnly() = readOnly; }
 
 }  // namespace platform::net

@@ -11,11 +11,14 @@
 // A stored file that cannot be read or decoded (anything but a regular file
 // included: a pipe there is never waited on) gives an empty record and one
 // trace line; the file is kept aside as "<name>.sav.corrupt-<n>", so the next
-// flush never overwrites it. A flush that fails part-way (or a crash during
-// it) leaves the file as it was: only a complete, synced temporary file is
-// renamed over it. The temporary files such crashes leave ("<name>.sav.tmp-"
-// and six letters or digits, a minute old or more) are removed on the first
-// getLocal of a run, with one trace line.
+// flush never overwrites it. When it cannot be kept aside (a folder that
+// cannot be written, every such name taken), the file stays where it is and
+// every flush tries again first: until it succeeds, flushes are refused, so
+// the only copy is never written over. A flush that fails part-way (or a
+// crash during it) leaves the file as it was: only a complete, synced
+// temporary file is renamed over it. The temporary files such crashes leave
+// ("<name>.sav.tmp-" and six letters or digits, a minute old or more) are
+// removed on the first getLocal of a run, with one trace line.
 //
 // A name is a plain file name: empty names, names with '/', '\\', "..", or
 // control characters, and names longer than kMaxNameLength are refused.
@@ -37,6 +40,10 @@ public:
     static constexpr size_t kMaxNameLength = 200;
     // Larger stored files are taken as corrupt rather than read into memory.
     static constexpr size_t kMaxFileSize = 64u << 20;
+    // Unusable files of one name are kept aside as "<name>.sav.corrupt-1" up
+    // to this number, which bounds the search for a free name. When every
+    // one is taken, keeping aside fails and nothing is written over the file.
+    static constexpr int kMaxKeptAside = 1000;
 
     // Raises core::Error when the name cannot name a stored object.
     static core::Ref<SharedObject> getLocal(const std::string& name);
@@ -47,8 +54,10 @@ public:
     // Writes the record. minDiskSpace is the size the caller expects to need;
     // answers FLUSHED when written or PENDING when the user must grant space
     // (this store has no quota and never asks, so it answers FLUSHED); raises
-    // core::Error when writing fails, or when the record holds a value the
-    // serialiser cannot write (a function, an object of an unregistered class).
+    // core::Error when writing fails, when the record holds a value the
+    // serialiser cannot write (a function, an object of an unregistered
+    // class), or when a stored file that was found unusable is still there and
+    // still cannot be kept aside (writing would lose it).
     SharedObjectFlushStatus flush(int32_t minDiskSpace = 0);
     // Deletes the stored data and empties the record (the same record object
     // stays in use). Raises core::Error when the file cannot be deleted.
@@ -58,8 +67,9 @@ public:
     // undecodable one is, so that the next flush cannot overwrite it. The
     // record in memory stays. Answers what became of the file, for the
     // reader's one trace line: "the file is kept as <path>", or why it could
-    // not be (the next flush may then overwrite it). Until the next flush,
-    // further calls answer the same path without moving anything.
+    // not be (flushes are then refused until it can be, see flush). Until the
+    // next flush, further calls answer the same path without moving anything,
+    // also when it was loading that kept the file aside.
     std::string keepFileAside();
 
     const std::string& name() const noexcept { return _name; }
@@ -76,6 +86,11 @@ public:
     static std::string filePath(const std::string& name);
     // Forgets the objects answered so far (the next getLocal reads the files).
     static void resetForTests();
+    // While set, the store acts as in a folder it may read but not write (no
+    // permission, a disk mounted read-only): keeping a file aside and writing
+    // one fail with "permission denied". For tests, which may run as the
+    // superuser, whom permissions do not stop.
+    static void setFolderReadOnlyForTests(bool readOnly);
 
     // Raises core::Error for a name the store refuses; the record starts empty
     // (getLocal reads the stored one).
@@ -89,6 +104,9 @@ private:
     // Where the file read into _data was kept aside; empty when it was not,
     // and again after a flush has written a new file.
     std::string _keptAside;
+    // The stored file was found unusable but could not be kept aside: it is
+    // the only copy, so the next flush keeps it aside first or writes nothing.
+    bool _mustKeepAside = false;
 };
 
 }  // namespace platform::net

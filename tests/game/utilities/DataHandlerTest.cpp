@@ -60,7 +60,12 @@ TEST_F(DataHandlerTest, AFailedWriteIsReportedAndTheProgramGoesOn) {
     std::ofstream(store.folder + "/blocker") << "x";
     platform::net::SharedObject::setStorageDirectory(store.folder + "/blocker/inner");
     EXPECT_FALSE(DataHandler::save("playername", "RED FOX"));
-    EXPECT_TRUE(trace.contains("couldnt write..."));
+    // One line, which says which slot and file were not written.
+    ASSERT_FALSE(trace.lines.empty());
+    const std::string& written = trace.lines.back();
+    EXPECT_EQ(written.find("couldnt write..."), 0u) << written;
+    EXPECT_NE(written.find("\"playername\" (" + store.folder + "/blocker/inner/playername.sav)"), std::string::npos)
+        << written;
     // The value stays in memory for this run.
     EXPECT_EQ(DataHandler::load("playername"), core::Value("RED FOX"));
 }

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/Record.h"
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
+#include "platform/net/SharedObject.h"
 #include "support/TraceCapture.h"
 #include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
@@ -47,7 +49,10 @@ const Entries kDefaults(5, Entry{"VEXO", 0});
 class HighScoresHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override { HighScoresHandler::resetForTests(); }
-    void TearDown() override { HighScoresHandler::resetForTests(); }
+    void TearDown() override {
+        platform::net::SharedObject::setFolderReadOnlyForTests(false);
+        HighScoresHandler::resetForTests();
+    }
 
     // What the next run finds in the slot.
     Entries saved() {
@@ -89,11 +94,23 @@ TEST_F(HighScoresHandlerTest, InsertionRanks) {
         // Short lists keep everything; negative scores sort below 0.
         {{}, {"ONE", 7}, 0, {{"ONE", 7}}},
         {{{"P", 0}}, {"N", -1}, 1, {{"P", 0}, {"N", -1}}},
+        // The highest score there is stays, and a tie with it goes after it.
+        {{{"MAX", 2147483647}}, {"X", 2147483647}, 1, {{"MAX", 2147483647}, {"X", 2147483647}}},
         // A stored list is taken unsorted; the sort orders it, one record goes.
         {{{"L", 1}, {"H", 9}, {"M", 5}, {"Z", 0}, {"Y", 0}},
          {"Q", 2},
          2,
          {{"H", 9}, {"M", 5}, {"Q", 2}, {"L", 1}, {"Z", 0}}},
+        // A stored list of more than five (unsorted): the best five stay,
+        // whichever place the result takes.
+        {{{"G", 10}, {"A", 70}, {"F", 20}, {"B", 60}, {"C", 50}, {"D", 40}, {"E", 30}},
+         {"X", 5},
+         -1,
+         {{"A", 70}, {"B", 60}, {"C", 50}, {"D", 40}, {"E", 30}}},
+        {{{"G", 10}, {"A", 70}, {"F", 20}, {"B", 60}, {"C", 50}, {"D", 40}, {"E", 30}},
+         {"X", 45},
+         3,
+         {{"A", 70}, {"B", 60}, {"C", 50}, {"X", 45}, {"D", 40}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.before) + " + " + testing::PrintToString(c.result));
@@ -188,13 +205,20 @@ TEST_F(HighScoresHandlerTest, StoredValuesThatAreNotScores) {
 TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
     const std::string record = "Cy25:utilities.HighScoreObject";
     const auto list = [](const std::string& items) { return "oy4:dataa" + items + "hg"; };
-    const auto umlauts = [](const std::string& one) {
+    const auto fifteenOf = [](const std::string& one) {
         std::string fifteen;
         for (int i = 0; i < 15; ++i) fifteen += one;
         return fifteen;
     };
     const auto anonymous = [](const std::string& name, const std::string& score) {
         return "oy4:name" + name + "y5:score" + score + "g";
+    };
+    // Any bytes as a stored text, each one escaped.
+    const auto text = [](const std::string& bytes) {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string escaped;
+        for (unsigned char c : bytes) escaped += {'%', kHex[c >> 4], kHex[c & 15]};
+        return "y" + std::to_string(escaped.size()) + ":" + escaped;
     };
     struct Case {
         const char* what;
@@ -216,14 +240,38 @@ TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
         {"a score of -inf", list(anonymous("y1:A", "m")), {}, "outside the 32-bit range"},
         {"a text score", list(anonymous("y1:A", "y2:12")), {}, "a score that is not a number"},
         {"a name of 16", list(record + "y16:ABCDEFGHIJKLMNOPi5g"), {}, "a name of 16 characters, more than 15"},
+        // One lead byte and any number of continuation bytes is no
+        // one-character name (written back, megabytes of them would be three
+        // times as many again).
+        {"a lead byte and 256 continuations",
+         list(record + text("A" + std::string(256, '\x80')) + "i5g"),
+         {},
+         "a name that is not valid UTF-8 (a malformed byte at 1)"},
+        {"a stray continuation", list(record + text("\x80") + "i5g"), {}, "not valid UTF-8"},
+        {"an overlong slash", list(record + text("A\xC0\xAF") + "i5g"), {}, "not valid UTF-8"},
+        {"a surrogate", list(record + text("\xED\xA0\x80") + "i5g"), {}, "not valid UTF-8"},
+        {"a cut-off sequence", list(anonymous(text("AB\xE2\x82"), "i5")), {}, "not valid UTF-8"},
+        {"a byte never in UTF-8", list(record + text("\xFF") + "i5g"), {}, "not valid UTF-8"},
+        {"16 four-byte characters",
+         list(record + text(fifteenOf("\xF0\x9F\x98\x80") + "\xF0\x9F\x98\x80") + "i5g"),
+         {},
+         "a name of 16 characters, more than 15"},
+        {"a score of 2^31", list(record + "y1:Ad2147483648g"), {}, "outside the 32-bit range"},
         {"a numeric name", list(anonymous("i3", "i3")), {}, "a name that is not a text"},
         {"a second bad entry", list(record + "y2:OKi9g" + record + "y1:Bd1e10g"), {{"OK", 9}}, "entry 2"},
-        // Sound: both edges of the range, a whole score kept as a float, a
-        // name of fifteen characters of two bytes each, no name.
+        // Sound: both edges of the range, as integers and as floats, a whole
+        // score kept as a float, names of fifteen characters of two and four
+        // bytes each (a replacement character among them), no name.
         {"sound edges",
-         list(record + "y15:ABCDEFGHIJKLMNOi2147483647g" + anonymous("y90:" + umlauts("%C3%84"), "d-2147483648") +
-              record + "nd41.9g"),
-         {{"ABCDEFGHIJKLMNO", 2147483647}, {umlauts("\xC3\x84"), -2147483648}, {"<null>", 41}},
+         list(record + "y15:ABCDEFGHIJKLMNOi2147483647g" + anonymous("y90:" + fifteenOf("%C3%84"), "d-2147483648") +
+              record + "nd41.9g" + record + "y3:MAXd2147483647g" + record + "y3:MINi-2147483648g" + record +
+              text(fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD") + "i1g"),
+         {{"ABCDEFGHIJKLMNO", 2147483647},
+          {fifteenOf("\xC3\x84"), -2147483648},
+          {"<null>", 41},
+          {"MAX", 2147483647},
+          {"MIN", -2147483648},
+          {fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD", 1}},
          nullptr},
     };
     for (const Case& c : cases) {
@@ -251,6 +299,64 @@ TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
             EXPECT_EQ(bytes, c.file) << "the player's file as it was";
         }
         EXPECT_TRUE(std::filesystem::exists(file));
+    }
+}
+
+// The file not used as it stands is the player's only copy while it cannot be
+// kept aside (a folder that cannot be written at load, every name for a copy
+// taken): saves are refused and the game goes on with the list in memory;
+// once it can be kept aside, the next save does so first.
+TEST_F(HighScoresHandlerTest, AFileThatCannotBeKeptAsideIsNotSavedOver) {
+    const std::string file = store.file(HighScoresHandler::kSlot);
+    const std::string lastName = file + ".corrupt-" + std::to_string(platform::net::SharedObject::kMaxKeptAside);
+    // One sound entry and one name too long.
+    const std::string stored =
+        "oy4:dataaCy25:utilities.HighScoreObjecty2:OKi9gCy25:utilities.HighScoreObject"
+        "y16:ABCDEFGHIJKLMNOPi5ghg";
+    struct Case {
+        const char* what;
+        bool readOnlyAtLoad;
+        bool namesTaken;  // until the second result
+    };
+    const Case cases[] = {
+        {"read-only at load, writable at the save", true, false},
+        {"every name taken, then one freed", false, true},
+        {"both", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HighScoresHandler::resetForTests();
+        std::filesystem::remove_all(store.folder);
+        std::filesystem::create_directories(store.folder);
+        std::ofstream(file) << stored;
+        if (c.namesTaken)
+            for (int n = 1; n <= platform::net::SharedObject::kMaxKeptAside; ++n)
+                std::ofstream(file + ".corrupt-" + std::to_string(n)) << "taken";
+        store.restart();
+        trace.lines.clear();
+        platform::net::SharedObject::setFolderReadOnlyForTests(c.readOnlyAtLoad);
+        EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), (Entries{{"OK", 9}}));
+        platform::net::SharedObject::setFolderReadOnlyForTests(false);
+        ASSERT_EQ(trace.lines.size(), 1u);
+        EXPECT_NE(trace.lines[0].find("could not be kept aside"), std::string::npos) << trace.lines[0];
+
+        trace.lines.clear();
+        EXPECT_EQ(HighScoresHandler::pushScoreLocal("FIRST", 20), 0);
+        if (c.namesTaken) {
+            EXPECT_TRUE(HighScoresHandler::lastSaveFailed);
+            ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
+            EXPECT_NE(trace.lines[0].find("couldnt write..."), std::string::npos) << trace.lines[0];
+            EXPECT_NE(trace.lines[0].find(file), std::string::npos) << trace.lines[0];
+            std::ifstream in(file);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), stored) << "the player's file as it was";
+            std::filesystem::remove(lastName);
+            EXPECT_EQ(HighScoresHandler::pushScoreLocal("SECOND", 1), 2);
+        }
+        EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
+        std::ifstream kept(c.namesTaken ? lastName : file + ".corrupt-1");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), stored) << "kept aside before the save";
+        EXPECT_EQ(saved(), c.namesTaken ? (Entries{{"FIRST", 20}, {"OK", 9}, {"SECOND", 1}})
+                                        : (Entries{{"FIRST", 20}, {"OK", 9}}));
     }
 }
 

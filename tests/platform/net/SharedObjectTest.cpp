@@ -62,6 +62,7 @@ protected:
         SharedObject::resetForTests();
     }
     void TearDown() override {
+        SharedObject::setFolderReadOnlyForTests(false);
         SharedObject::resetForTests();
         SharedObject::setStorageDirectory("");
         std::filesystem::remove_all(root);
@@ -286,6 +287,9 @@ TEST_F(SharedObjectTest, ACorruptFileIsKeptAsideAndGivesEmptyData) {
         EXPECT_NE(trace.lines[0].find("kept as " + path + ".corrupt-1"), std::string::npos) << trace.lines[0];
         EXPECT_EQ(readFile(path + ".corrupt-1"), c.content) << "the bad file is kept as it was";
         EXPECT_FALSE(std::filesystem::exists(path));
+        // A reader that cannot use the (empty) record asks again: the store
+        // remembers where loading put the file.
+        EXPECT_EQ(so->keepFileAside(), "the file is kept as " + path + ".corrupt-1");
 
         so->get_data()->set("data", "fresh");
         so->flush();
@@ -336,6 +340,69 @@ TEST_F(SharedObjectTest, AReaderKeepsADecodedFileAsideUntilTheNextFlush) {
     // Without a file there is nothing to keep, and the answer says so.
     const std::string none = reopen("none")->keepFileAside();
     EXPECT_NE(none.find("could not be kept aside"), std::string::npos) << none;
+}
+
+// A file that could not be kept aside is the player's only copy: no flush
+// writes over it, each one tries to keep it aside first, and once that works
+// (a name freed, the folder writable again) the flush goes on.
+TEST_F(SharedObjectTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const std::string path = SharedObject::filePath("orb");
+    const std::string lastName = path + ".corrupt-" + std::to_string(SharedObject::kMaxKeptAside);
+    const auto takeEveryName = [&] {
+        for (int n = 1; n <= SharedObject::kMaxKeptAside; ++n)
+            writeFile(path + ".corrupt-" + std::to_string(n), "taken " + std::to_string(n));
+    };
+    struct Case {
+        const char* what;
+        std::string stored;     // the file as the player left it
+        bool namesTaken;        // every ".corrupt-<n>" name is taken at load
+        bool readOnly;          // the folder cannot be written at load
+        bool readerKeepsAside;  // it decodes, and its reader cannot use it
+        const char* loadTrace;  // in the line loading (or the reader) writes
+    };
+    const std::string decodable =
+        platform::format::Serializer::run(core::Value(testsupport::makeRecord({{"data", "unusable"}})));
+    const Case cases[] = {
+        {"undecodable, every name taken", "not saved data", true, false, false, "every name up to .corrupt-1000"},
+        {"undecodable, read-only", "not saved data", false, true, false, "Permission denied"},
+        {"a reader's, every name taken", decodable, true, false, true, "every name up to .corrupt-1000"},
+        {"a reader's, read-only", decodable, false, true, true, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        writeFile(path, c.stored);
+        if (c.namesTaken) takeEveryName();
+        SharedObject::setFolderReadOnlyForTests(c.readOnly);
+        testsupport::TraceCapture trace;
+        auto so = reopen("orb");
+        std::string told = c.readerKeepsAside ? so->keepFileAside() : trace.lines.empty() ? "" : trace.lines[0];
+        EXPECT_NE(told.find(c.loadTrace), std::string::npos) << told;
+        EXPECT_NE(told.find("nothing is written over it"), std::string::npos) << told;
+        EXPECT_EQ(told.find("may be overwritten"), std::string::npos) << told;
+
+        // Still no way to keep it aside: the flush is refused, nothing moves.
+        so->get_data()->set("data", "new");
+        testsupport::expectErrorWith([&] { so->flush(); }, {"Refused to write", path, c.loadTrace});
+        EXPECT_EQ(readFile(path), c.stored);
+        if (c.namesTaken) {
+            EXPECT_EQ(readFile(lastName), "taken 1000");
+        }
+
+        // Once it can be kept aside, the next flush does so first.
+        SharedObject::setFolderReadOnlyForTests(false);
+        if (c.namesTaken) std::filesystem::remove(lastName);
+        trace.lines.clear();
+        EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+        const std::string kept = c.namesTaken ? lastName : path + ".corrupt-1";
+        EXPECT_EQ(readFile(kept), c.stored);
+        ASSERT_EQ(trace.lines.size(), 1u);
+        EXPECT_NE(trace.lines[0].find("kept as " + kept), std::string::npos) << trace.lines[0];
+        EXPECT_EQ(reopen("orb")->get_data()->get("data"), core::Value("new"));
+        if (c.namesTaken) {
+            EXPECT_EQ(readFile(path + ".corrupt-999"), "taken 999");
+        }
+    }
 }
 
 TEST_F(SharedObjectTest, ASaveThatIsNoRegularFileIsKeptAsideWithoutWaitingOnIt) {

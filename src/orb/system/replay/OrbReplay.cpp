@@ -94,6 +94,22 @@ std::optional<std::string> OrbReplay::save() const {
     return text;
 }
 
+namespace {
+
+// Why a record at `frame`, after a record at `after` (-1 for none), asks for
+// a wait that no recording may; empty when it may come.
+std::string farFrameProblem(int32_t frame, int32_t after) {
+    if (frame > OrbReplay::MAX_FRAME_NUMBER)
+        return "past frame " + core::formatInt(OrbReplay::MAX_FRAME_NUMBER) + ", the last a recording may have";
+    const int32_t from = after < 0 ? 0 : after;
+    if (frame - from > OrbReplay::MAX_FRAME_GAP)
+        return "more than " + core::formatInt(OrbReplay::MAX_FRAME_GAP) + " frames after " +
+               (after < 0 ? std::string("the start") : "the input before it (frame " + core::formatInt(after) + ")");
+    return {};
+}
+
+}  // namespace
+
 void OrbReplay::load(const std::string& fileContents) {
     init();
     const std::string_view text(fileContents);
@@ -121,6 +137,11 @@ void OrbReplay::load(const std::string& fileContents) {
         if (record->frame <= after) {
             if (outOfOrder++ == 0) firstOutOfOrderLine = lineNumber;
             continue;
+        }
+        if (const std::string why = farFrameProblem(record->frame, after); !why.empty()) {
+            core::trace("OrbReplay: line " + std::to_string(lineNumber) + " asks for frame " +
+                        core::formatInt(record->frame) + ", " + why + "; the recording ends before it");
+            break;
         }
         addRecord(std::move(record));
     }

@@ -222,6 +222,59 @@ TEST_F(OrbReplayTest, RecordsOutOfFrameOrderAreLeftOutAndPlaybackEnds) {
     }
 }
 
+// Playback waits one frame per frame number: a record asking for a wait
+// longer than a recording may hold (past the last frame one may have, or too
+// long after the input before it) ends the recording there, with one trace
+// line; the records before it play.
+TEST_F(OrbReplayTest, RecordsAskingForLongWaitsEndTheRecording) {
+    const int32_t gap = OrbReplay::MAX_FRAME_GAP, last = OrbReplay::MAX_FRAME_NUMBER;
+    std::string steps = "1\n";  // the longest recording: every wait as long as may be
+    std::vector<int32_t> stepFrames;
+    for (int32_t frame = gap; frame <= last; frame += gap) {
+        steps += std::to_string(frame) + "k65:1m\n";
+        stepFrames.push_back(frame);
+    }
+    ASSERT_EQ(stepFrames.back(), last) << "the limit is a whole number of gaps";
+    const auto line = [](int64_t frame) { return std::to_string(frame) + "k65:1m\n"; };
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<int32_t> kept;  // frames of the records kept
+        std::string trace;          // empty: none
+    } cases[] = {
+        {"the last frame there is", "1\n" + line(INT32_MAX), {}, "line 2 asks for frame 2147483647, past frame 864000"},
+        {"the longest first wait", "1\n" + line(gap), {gap}, ""},
+        {"one frame longer", "1\n" + line(gap + 1), {}, "more than 36000 frames after the start"},
+        {"a long wait after an input",
+         "1\n" + line(5) + line(5 + gap + 1) + line(5 + gap + 2),
+         {5},
+         "line 3 asks for frame 36006, more than 36000 frames after the input before it (frame 5)"},
+        {"waits as long as may be, to the last frame", steps, stepFrames, ""},
+        {"then one frame more", steps + line(last + 1), stepFrames, "past frame 864000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TraceCapture trace;
+        replay.load(c.text);
+        std::vector<int32_t> kept;
+        for (int32_t i = 0; i < replay.frameCount; ++i)
+            kept.push_back(replay._frames->at(static_cast<size_t>(i))->frame);
+        EXPECT_EQ(kept, c.kept);
+        if (c.trace.empty()) {
+            EXPECT_TRUE(trace.lines.empty()) << testing::PrintToString(trace.lines);
+        } else {
+            ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
+            EXPECT_NE(trace.lines[0].find(c.trace), std::string::npos) << trace.lines[0];
+            EXPECT_NE(trace.lines[0].find("the recording ends before it"), std::string::npos) << trace.lines[0];
+        }
+    }
+    // Nothing was kept of the first: playback ends at once.
+    testsupport::TraceCapture quiet;
+    replay.load(cases[0].text);
+    replay.playNextFrame();
+    EXPECT_TRUE(replay.finished);
+}
+
 // Records put out of order in memory (recording on after a loaded text)
 // do not hold the playback up: those behind the frame are passed over.
 TEST_F(OrbReplayTest, PlaybackPassesOverRecordsBehindTheFrame) {
