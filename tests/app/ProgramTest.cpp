@@ -21,6 +21,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
 #include "platform/media/Sound.h"
+#include "support/TestFolder.h"
 
 #ifdef ZV_PROGRAM_DIR
 
@@ -41,15 +42,7 @@ std::string readText(const fs::path& path) {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("zv-program-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    void SetUp() override { folder = testsupport::testFolder(); }
 
     // Starts the program from its own folder (or `workingFolder`) with
     // `args`, in an environment without a display, with `set` added
