@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TemporaryFolder.h"
+
 extern char** environ;
 
 namespace start_up_bench {
@@ -41,9 +43,8 @@ std::vector<std::string> headlessEnvironment(const std::filesystem::path& store)
 }
 
 void BM_ProgramStartToFirstFrame(benchmark::State& state) {
-    const std::filesystem::path store = std::filesystem::temp_directory_path() / "zv-bench-start-up";
-    std::filesystem::create_directories(store);
-    std::vector<std::string> env = headlessEnvironment(store);
+    const testsupport::TemporaryFolder store("zv-bench-start-up");
+    std::vector<std::string> env = headlessEnvironment(store.path());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -69,8 +70,6 @@ void BM_ProgramStartToFirstFrame(benchmark::State& state) {
     }
     state.counters["program CPU ms"] =
         benchmark::Counter(cpuSeconds * 1000 / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
-    std::error_code ignored;
-    std::filesystem::remove_all(store, ignored);
 }
 BENCHMARK(BM_ProgramStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -13,6 +13,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/net/SharedObject.h"
 #include "platform/system/Application.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ void BM_GameFrame(benchmark::State& state) {
     Application::useBackend(std::make_unique<platform::system::HeadlessBackend>(clock));
     Application::createWindow({}, nullptr);
     // The engine reads its save slot at start: never the user's own.
-    const auto store = std::filesystem::temp_directory_path() / "zv-bench-game";
+    const testsupport::TemporaryFolder store("zv-bench-game");
     const std::string previousStore = platform::net::SharedObject::storageDirectory();
-    platform::net::SharedObject::setStorageDirectory(store.string());
+    platform::net::SharedObject::setStorageDirectory(store.path().string());
 
     auto game = core::make<orb::OrbGame>(640, 360, nullptr, 1.0, 60, 60, true);
     Application::root()->addChild(game);
@@ -48,7 +49,6 @@ void BM_GameFrame(benchmark::State& state) {
     Application::shutdown();
     platform::net::SharedObject::resetForTests();
     platform::net::SharedObject::setStorageDirectory(previousStore);
-    std::filesystem::remove_all(store);
 }
 BENCHMARK(BM_GameFrame)->Arg(0)->Arg(1000);
 

@@ -91,12 +91,14 @@ bool saveScreenshot(const std::string& path) {
     // run may have been long.
     const std::string problem = CommandLine::screenshotPathProblem(path);
     if (!problem.empty()) {
-        std::fprintf(stderr, "could not save the screenshot: %s\n", problem.c_str());
+        std::fprintf(stderr, "%s: could not save the screenshot: %s\n", Application::programName().c_str(),
+                     problem.c_str());
         return false;
     }
     const auto& frame = Application::renderer().frame();
     if (!frame || !platform::display::PngCodec::save(*frame, path)) {
-        std::fprintf(stderr, "could not save the screenshot to %s\n", path.c_str());
+        std::fprintf(stderr, "%s: could not save the screenshot to %s\n", Application::programName().c_str(),
+                     path.c_str());
         return false;
     }
     return true;
@@ -126,6 +128,8 @@ int main(int argc, char** argv) {
     if (!command.run) return command.exitCode;
     const LaunchOptions& options = command.options;
     Application::setArguments(args);
+    // The platform's lines about the window and the devices begin with it.
+    Application::setProgramName(program);
     // Only the parsed options decide: "--headless" given as the value of
     // another option (a screenshot's file name) is that option's value.
     if (options.headless) Application::useBackend(std::make_unique<platform::system::HeadlessBackend>());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "support/TestFolder.h"
 
 namespace command_line_test {
 
@@ -43,8 +44,7 @@ TEST(CommandLineTest, FrameCountsAreWholePositiveDecimalNumbersThatFitIn32Bits) 
 }
 
 TEST(CommandLineTest, ReadsEveryOptionInBothForms) {
-    const fs::path picture = fs::temp_directory_path() / "zv-cli-options.png";
-    fs::remove(picture);
+    const fs::path picture = testsupport::testFile("options.png");
     for (const auto& args :
          {std::vector<std::string>{"--headless", "--frames", "7", "--screenshot", picture.string(), "-livereload"},
           std::vector<std::string>{"--headless", "--frames=7", "--screenshot=" + picture.string(), "-livereload"}}) {
@@ -137,15 +137,12 @@ TEST(CommandLineTest, HelpAndVersionAnswerWhateverTheVariableHolds) {
 
 class ScreenshotPathTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("zv-cli-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    void SetUp() override { folder = testsupport::testFolder(); }
+    // The run's folder is removed with what it holds, which needs the way
+    // in that a test took away.
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(folder / "locked", fs::perms::owner_all, ignored);
-        fs::remove_all(folder, ignored);
     }
     fs::path folder;
 };

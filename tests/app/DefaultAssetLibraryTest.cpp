@@ -12,6 +12,7 @@
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
 #include "support/HeadlessGame.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 
 namespace default_asset_library_test {
@@ -19,19 +20,10 @@ namespace default_asset_library_test {
 namespace fs = std::filesystem;
 using platform::assets::AssetType;
 
-// A folder with a manifest and an assets folder, removed afterwards.
+// A folder with a manifest and an assets folder, in the test's folder.
 class ManifestFolder {
 public:
-    ManifestFolder() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("zv-manifest-" + std::string(test->name()));
-        fs::remove_all(root);
-        fs::create_directories(root / "assets");
-    }
-    ~ManifestFolder() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    ManifestFolder() : root(testsupport::freshTestFolder("manifest")) { fs::create_directories(root / "assets"); }
 
     void writeText(const std::string& name, const std::string& text) const {
         fs::create_directories((root / name).parent_path());

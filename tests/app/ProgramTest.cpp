@@ -21,6 +21,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
 #include "platform/media/Sound.h"
+#include "support/TestFolder.h"
 
 #ifdef ZV_PROGRAM_DIR
 
@@ -41,15 +42,7 @@ std::string readText(const fs::path& path) {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("zv-program-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    void SetUp() override { folder = testsupport::testFolder(); }
 
     // Starts the program from its own folder (or `workingFolder`) with
     // `args`, in an environment without a display, with `set` added
@@ -152,30 +145,42 @@ TEST_F(ProgramTest, AShortHeadlessRunSavesItsLastFrameOverAnOldFile) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
-TEST_F(ProgramTest, WithoutADisplayTheWindowedProgramStopsAndSaysToRunHeadless) {
+TEST_F(ProgramTest, WithoutAWindowTheProgramStopsAndSaysWhatWentWrongAndToRunHeadless) {
     // Without XDG_RUNTIME_DIR, the probe for a Wayland display has its own
     // say unless held back. A driver chosen by the variable is named with
-    // the variable, which is what the person has to change.
+    // the variable, which is what the person has to change, display or no
+    // display; without one, the display is what is missing.
     struct Case {
-        const char* driver;
-        const char* named;
+        std::vector<std::string> set;
+        const char* begins;
     };
-    for (const Case& c :
-         {Case{"SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER is set to \"offscreen\""},
-          Case{"SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER is set to \"dummy\""},
-          Case{"SDL_VIDEODRIVER=bogus", "SDL_VIDEODRIVER is set to \"bogus\""}, Case{"SDL_VIDEODRIVER", nullptr}}) {
-        const Outcome outcome = run({"--frames", "2"}, {c.driver, "XDG_RUNTIME_DIR"});
-        EXPECT_EQ(outcome.exitCode, 1) << c.driver;
+    const Case cases[] = {
+        {{"SDL_VIDEODRIVER=offscreen"},
+         "zorpvroktz: cannot open a window: SDL_VIDEODRIVER is set to \"offscreen\", a video driver that shows "
+         "nothing; unset SDL_VIDEODRIVER"},
+        {{"SDL_VIDEODRIVER=dummy"},
+         "zorpvroktz: cannot open a window: SDL_VIDEODRIVER is set to \"dummy\", a video driver that shows nothing; "
+         "unset SDL_VIDEODRIVER"},
+        {{"SDL_VIDEODRIVER=bogus"},
+         "zorpvroktz: cannot open a window: SDL_VIDEODRIVER is set to \"bogus\", which is no video driver SDL has "
+         "(it has "},
+        {{"SDL_VIDEODRIVER"}, "zorpvroktz: no display to open a window on (only SDL's \"offscreen\" video driver"},
+        // No X server listens on a socket of that name. The message bus
+        // library SDL's X driver starts keeps a block of its own to the end,
+        // which a sanitizer build would report at exit.
+        {{"SDL_VIDEODRIVER", "DISPLAY=unix/nothing-listens-here:0", "ASAN_OPTIONS=detect_leaks=0"},
+         "zorpvroktz: no display to open a window on: DISPLAY is set to \"unix/nothing-listens-here:0\", but SDL "
+         "could not open that display"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> set = c.set;
+        set.push_back("XDG_RUNTIME_DIR");
+        const Outcome outcome = run({"--frames", "2"}, set);
+        EXPECT_EQ(outcome.exitCode, 1) << c.set[0];
         // One line, ours, which says what to do.
-        EXPECT_EQ(outcome.err.rfind("zorpvroktz: no display", 0), 0u) << c.driver << ": " << outcome.err;
-        EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << c.driver << ": " << outcome.err;
-        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << c.driver << ": " << outcome.err;
-        if (c.named) {
-            EXPECT_NE(outcome.err.find(c.named), std::string::npos) << c.driver << ": " << outcome.err;
-            EXPECT_NE(outcome.err.find("unset SDL_VIDEODRIVER"), std::string::npos) << c.driver << ": " << outcome.err;
-        } else {
-            EXPECT_EQ(outcome.err.find("SDL_VIDEODRIVER"), std::string::npos) << outcome.err;
-        }
+        EXPECT_EQ(outcome.err.rfind(c.begins, 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
     }
     // The variable does the same as the option.
     EXPECT_EQ(run({"--frames", "2"}, {"SDL_VIDEODRIVER=dummy", "ZV_HEADLESS=1"}).exitCode, 0);

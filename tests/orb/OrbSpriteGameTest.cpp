@@ -20,6 +20,7 @@
 #include "orb/system/layer/TileSheetExt.h"
 #include "platform/display/PngCodec.h"
 #include "support/HeadlessGame.h"
+#include "support/TestFolder.h"
 #include "support/orb/SpriteScene.h"
 
 namespace orb_sprite_game_test {
@@ -112,7 +113,7 @@ TEST(SpriteGameTest, AStateOfSpritesRunsThroughTheGameLoopAndItsFrameCanBeSaved)
     for (int32_t y = 0; y < frame.get_height(); ++y)
         for (int32_t x = 0; x < frame.get_width(); ++x) drawn += frame.getPixel32(x, y) != 0xFF101830u;
     EXPECT_GT(drawn, 160 * 90 / 2);
-    const std::string path = (std::filesystem::temp_directory_path() / "zv-sprite-parade.png").string();
+    const std::string path = testsupport::testFile("sprite-parade.png").string();
     EXPECT_TRUE(world.backend->saveLastFrame(path));
     core::Ref<platform::display::BitmapData> saved = platform::display::PngCodec::load(path);
     ASSERT_NE(saved, nullptr);

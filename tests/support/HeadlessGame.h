@@ -1,13 +1,13 @@
 #pragma once
 // A headless window with a clock the test moves, a local store in a fresh
-// temporary folder, and the engine's registry put back to how a run starts:
-// the smallest world in which a game object can be started and stepped.
+// folder in the test's folder, and the engine's registry put back to how a
+// run starts: the smallest world in which a game object can be started and
+// stepped.
 //
 // Header-only: it needs the engine, which only the engine's and the shell's
 // test programs link.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -25,6 +25,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/net/SharedObject.h"
 #include "platform/system/Application.h"
+#include "support/TestFolder.h"
 
 namespace testsupport {
 
@@ -44,14 +45,7 @@ public:
         Application::createWindow(window, nullptr);
 
         _previousStore = platform::net::SharedObject::storageDirectory();
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        // Named by the process too: two checkouts on one machine may run the
-        // same test at once, and one's stored name must not reach the other.
-        _store =
-            std::filesystem::temp_directory_path() / ("zv-game-" + std::string(test->test_suite_name()) + "-" +
-                                                      std::string(test->name()) + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_store);
-        platform::net::SharedObject::setStorageDirectory(_store.string());
+        platform::net::SharedObject::setStorageDirectory(freshTestFolder("store").string());
         platform::net::SharedObject::resetForTests();
 
         // What earlier tests left in the registry's statics.
@@ -76,8 +70,6 @@ public:
         platform::system::Application::shutdown();
         platform::net::SharedObject::resetForTests();
         platform::net::SharedObject::setStorageDirectory(_previousStore);
-        std::error_code ignored;
-        std::filesystem::remove_all(_store, ignored);
     }
 
     HeadlessGame(const HeadlessGame&) = delete;
@@ -101,7 +93,6 @@ public:
     platform::system::HeadlessBackend* backend = nullptr;
 
 private:
-    std::filesystem::path _store;
     std::string _previousStore;
 };
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/Trace.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -47,6 +48,25 @@ float pcmSampleAt(const PcmData& pcm, size_t frame, int side) {
 
 }  // namespace
 
+std::string MixerEngine::audioStartProblem(const char* driverVariable, const std::vector<std::string>& drivers,
+                                           const std::string& reason) {
+    // A driver the variable chose is named with the variable, which is what
+    // the person has to change.
+    if (driverVariable && *driverVariable) {
+        const std::string chosen = driverVariable;
+        const std::string setting = "no sound: SDL_AUDIODRIVER is set to \"" + chosen + "\", ";
+        const std::string unset = "; sounds play silently; unset SDL_AUDIODRIVER to let SDL find the sound device";
+        if (std::find(drivers.begin(), drivers.end(), chosen) == drivers.end()) {
+            std::string known;
+            for (const std::string& driver : drivers) known += (known.empty() ? "" : ", ") + driver;
+            return setting + "which is no audio driver SDL has (it has " + (known.empty() ? "none" : known) + ")" +
+                   unset;
+        }
+        return setting + "an audio driver SDL cannot start here (" + reason + ")" + unset;
+    }
+    return "no sound: SDL found no audio driver to start (" + reason + "); sounds play silently";
+}
+
 MixerEngine& MixerEngine::instance() {
     static MixerEngine engine;
     return engine;
@@ -71,7 +91,10 @@ void MixerEngine::openDevice() {
     system::LibraryMessages deviceMessages(system::LibraryMessages::Library::Alsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         deviceMessages.finish(false);
-        core::trace(std::string("Sound: no audio (") + SDL_GetError() + "); sounds play silently");
+        std::vector<std::string> drivers;
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+            if (const char* driver = SDL_GetAudioDriver(i)) drivers.emplace_back(driver);
+        system::Application::traceAsProgram(audioStartProblem(std::getenv("SDL_AUDIODRIVER"), drivers, SDL_GetError()));
         return;
     }
     SDL_AudioSpec want{};
@@ -86,7 +109,8 @@ void MixerEngine::openDevice() {
     _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (_device == 0) {
         deviceMessages.finish(false);
-        core::trace(std::string("Sound: cannot open the audio device (") + SDL_GetError() + "); sounds play silently");
+        system::Application::traceAsProgram(std::string("no sound: the audio device cannot be opened (") +
+                                            SDL_GetError() + "); sounds play silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "core/Object.h"
 #include "platform/media/PcmData.h"
@@ -65,6 +67,12 @@ public:
 
     // The device's callback: fills `frames` interleaved stereo frames.
     void mix(float* out, size_t frames);
+
+    // Why SDL's audio did not start, said to the person who started the
+    // program: `driverVariable` is SDL_AUDIODRIVER's value (null when not
+    // set), `drivers` the audio drivers SDL has, `reason` SDL's error.
+    static std::string audioStartProblem(const char* driverVariable, const std::vector<std::string>& drivers,
+                                         const std::string& reason);
 
 private:
     struct Voice {

@@ -18,6 +18,7 @@ namespace {
 struct AppState {
     ApplicationRecord record;
     std::vector<std::string> arguments;
+    std::string programName;
     std::unique_ptr<Backend> backend;
     core::Ref<display::Stage> stage;
     core::Ref<display::DisplayObjectContainer> root;
@@ -169,6 +170,17 @@ void Application::removeFrameHook(FrameHook hook) {
 
 void Application::setArguments(std::vector<std::string> args) { app().arguments = std::move(args); }
 const std::vector<std::string>& Application::arguments() { return app().arguments; }
+
+void Application::setProgramName(std::string name) { app().programName = std::move(name); }
+const std::string& Application::programName() { return app().programName; }
+
+void Application::traceAsProgram(std::string_view line) {
+    const std::string& name = app().programName;
+    if (name.empty())
+        core::trace(line);
+    else
+        core::trace(name + ": " + std::string(line));
+}
 
 void Application::shutdown() {
     AppState& s = app();

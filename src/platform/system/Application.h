@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/Renderer.h"
@@ -90,6 +91,16 @@ public:
     // The command-line arguments (without the program name).
     static void setArguments(std::vector<std::string> args);
     static const std::vector<std::string>& arguments();
+
+    // The name the program was started by. The lines the platform writes
+    // about the program's own set-up (its window, its sound and game
+    // devices) begin with it, as every line of the program's entry does, so
+    // that the person who started it reads them in one voice. Empty until
+    // the entry sets it; kept by shutdown.
+    static void setProgramName(std::string name);
+    static const std::string& programName();
+    // Traces `line` as such a line: after the program's name and ": ".
+    static void traceAsProgram(std::string_view line);
 
     // Drops the window, stage, hooks and backend (tests start fresh).
     static void shutdown();

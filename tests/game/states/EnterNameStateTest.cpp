@@ -21,6 +21,7 @@
 #include "platform/net/SharedObject.h"
 #include "states/EnterNameState.h"
 #include "states/MenuState.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 #include "support/orb/SpriteScene.h"
 #include "support/platform/TemporaryStore.h"
@@ -62,8 +63,7 @@ protected:
         orbscene::drawState(entry);
         auto frame = orbscene::renderCameras(640, 360);
         const auto bytes = platform::display::PngCodec::encode(*frame);
-        std::ofstream((std::filesystem::temp_directory_path() / ("zv-name-entry-" + name + ".png")).string(),
-                      std::ios::binary)
+        std::ofstream(testsupport::testFile(name + ".png"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 

@@ -20,6 +20,7 @@
 #include "states/LoadingState.h"
 #include "states/PlayState.h"
 #include "support/HeadlessGame.h"
+#include "support/TestFolder.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
 #include "utilities/controllers/Controller.h"
@@ -198,7 +199,7 @@ TEST_F(ExhibitionFlowTest, AHeldKeyLeadsThroughTheLoadingStateToAMatch) {
     world.backend->queueKey(world.backend->framesPumped(), true, orb::input::keyboard::OrbKey::W, 'w');
     for (int i = 0; i < 100; ++i) world.frame(16);
     ASSERT_NE(dynamic_cast<ExhibitionState*>(game->_state.get()), nullptr);
-    const auto png = std::filesystem::temp_directory_path() / "zv-exhibition-state.png";
+    const auto png = testsupport::testFile("exhibition-state.png");
     EXPECT_TRUE(world.backend->saveLastFrame(png.string()));
     for (int i = 0; i < 60 && !dynamic_cast<states::LoadingState*>(game->_state.get()); ++i) world.frame(16);
     ASSERT_NE(dynamic_cast<states::LoadingState*>(game->_state.get()), nullptr);

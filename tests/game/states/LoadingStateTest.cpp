@@ -34,6 +34,7 @@
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
 #include "support/HeadlessGame.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
@@ -215,7 +216,7 @@ TEST_F(LoadingStateTest, OneKnightRidesAndTheBarAndLabelTakeItsColour) {
     EXPECT_GT(state.hint->get_text().size(), 10u);
 
     runUntil(2);
-    const auto png = std::filesystem::temp_directory_path() / "zv-loading-state.png";
+    const auto png = testsupport::testFile("loading-state.png");
     EXPECT_TRUE(world.backend->saveLastFrame(png.string()));
 }
 
@@ -268,19 +269,14 @@ TEST(LoadingHintFileTest, TheDrawPicksTheFileByItsBounds) {
 class HintFiles {
 public:
     HintFiles(const std::optional<std::string>& rare, const std::optional<std::string>& common) {
-        _folder = std::filesystem::temp_directory_path() / "zv-loading-hints";
-        std::filesystem::create_directories(_folder);
+        _folder = testsupport::freshTestFolder("hints");
         auto library = core::make<platform::assets::FileAssetLibrary>();
         put(*library, LoadingState::RARE_HINTS, rare);
         put(*library, LoadingState::COMMON_HINTS, common);
         platform::assets::Assets::reset();
         platform::assets::Assets::registerLibrary("default", library);
     }
-    ~HintFiles() {
-        platform::assets::Assets::reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
-    }
+    ~HintFiles() { platform::assets::Assets::reset(); }
     HintFiles(const HintFiles&) = delete;
     HintFiles& operator=(const HintFiles&) = delete;
 

@@ -27,6 +27,7 @@
 #include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Splash.h"
 #include "support/HeadlessGame.h"
+#include "support/TestFolder.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
 
@@ -64,10 +65,7 @@ protected:
         world.frame(16);
     }
     states::MenuState& menu() { return dynamic_cast<states::MenuState&>(*game->_state); }
-    void save(const std::string& name) {
-        world.backend->saveLastFrame(
-            (std::filesystem::temp_directory_path() / ("zv-menu-flow-" + name + ".png")).string());
-    }
+    void save(const std::string& name) { world.backend->saveLastFrame(testsupport::testFile(name + ".png").string()); }
 
     testsupport::HeadlessGame world;
     core::Ref<game_on_the_loop::PluggedGame> game;

@@ -24,6 +24,7 @@
 #include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/Splash.h"
+#include "support/TestFolder.h"
 #include "support/orb/SpriteScene.h"
 
 namespace menu_state_test {
@@ -40,13 +41,13 @@ protected:
         menu->create();
         return menu;
     }
-    // Draws the state through the cameras and keeps the picture in the
-    // temporary folder, where whoever runs the test can look at it.
+    // Draws the state through the cameras and saves the picture in the
+    // test's folder, where whoever runs the test can look at it.
     core::Ref<platform::display::BitmapData> snapshot(MenuState& menu, const std::string& name) {
         orbscene::drawState(menu);
         auto frame = orbscene::renderCameras(640, 360);
         const auto bytes = platform::display::PngCodec::encode(*frame);
-        const auto path = std::filesystem::temp_directory_path() / ("zv-menu-" + name + ".png");
+        const auto path = testsupport::testFile(name + ".png");
         std::FILE* file = std::fopen(path.string().c_str(), "wb");
         if (file) {
             std::fwrite(bytes.data(), 1, bytes.size(), file);

@@ -1,7 +1,7 @@
 // A multiplayer match on the real game loop and a headless window: the
 // engine's steps, the tween library on the stage's frame event, the game's
 // plugins, drawn into frames. Four computer knights play to a frag limit of
-// one; the frames are kept in the temporary folder to look at.
+// one; the frames are saved in the test's folder to look at.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "states/PlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "support/HeadlessGame.h"
+#include "support/TestFolder.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
 
@@ -48,9 +49,7 @@ protected:
     }
 
     states::PlayState* match() const { return dynamic_cast<states::PlayState*>(game->_state.get()); }
-    void save(const std::string& name) {
-        world.backend->saveLastFrame((std::filesystem::temp_directory_path() / ("zv-match-" + name + ".png")).string());
-    }
+    void save(const std::string& name) { world.backend->saveLastFrame(testsupport::testFile(name + ".png").string()); }
     // Pixels of the last frame that are not black.
     int32_t litPixels() const {
         const auto& frame = world.backend->lastFrame();

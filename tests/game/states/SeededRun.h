@@ -4,7 +4,7 @@
 // a first state: scripted keys, the states in the order they came, and a
 // hash of the frame each came in and of the pixels of every screen looked
 // at, so that two runs of one seed can be compared. Screens are saved as
-// PNG files in the temporary folder under a name prefix.
+// PNG files in the test's folder under a name prefix.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "orb/util/OrbRandom.h"
 #include "platform/display/BitmapData.h"
 #include "support/HeadlessGame.h"
+#include "support/TestFolder.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/Globals.h"
 
@@ -106,8 +107,7 @@ public:
                 lit += (pixel & 0xFFFFFF) != 0;
             }
         EXPECT_GT(lit, 2000) << name << " is black";
-        if (_keepScreens)
-            world.backend->saveLastFrame((std::filesystem::temp_directory_path() / (_prefix + name + ".png")).string());
+        if (_keepScreens) world.backend->saveLastFrame(testsupport::testFile(_prefix + name + ".png").string());
     }
 
     void mix(uint64_t value) {

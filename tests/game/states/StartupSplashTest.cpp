@@ -24,6 +24,7 @@
 #include "states/SplashYav.h"
 #include "states/StartupSplash.h"
 #include "support/HeadlessGame.h"
+#include "support/TestFolder.h"
 #include "support/game/RecordingSounds.h"
 #include "support/motion/TweenLibraryWorld.h"
 #include "utilities/DataHandler.h"
@@ -102,8 +103,7 @@ public:
         return names;
     }
     void save(const std::string& name) const {
-        world.backend->saveLastFrame(
-            (std::filesystem::temp_directory_path() / ("zv-startup-" + name + ".png")).string());
+        world.backend->saveLastFrame(testsupport::testFile(name + ".png").string());
     }
 
     testsupport::HeadlessGame world;

@@ -3,7 +3,7 @@
 // and the main menu to the multiplayer set-up (two pads join, U adds a
 // computer), the settings (FRAG LIMIT "1 "), the loading screen, a match to
 // its results, back to the set-up page and the main menu, and QUIT. Every
-// screen is saved as a PNG in the temporary folder (zv-whole-game-*.png);
+// screen is saved as a PNG in the test's folder (whole-game-*.png);
 // the same seed plays the same game, frame for frame.
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ constexpr int32_t PAD_SHOOT = 4;
 // The run of the test, with two scripted pads besides the keyboard.
 class WholeGameRun : public seeded_run::SeededRun {
 public:
-    WholeGameRun(uint64_t seed, bool keepScreens) : SeededRun(seed, "zv-whole-game-", keepScreens) {
+    WholeGameRun(uint64_t seed, bool keepScreens) : SeededRun(seed, "whole-game-", keepScreens) {
         start(states::SplashQuentarlo::staticClass());
     }
     states::MenuState& menu() const { return *current<states::MenuState>(); }

@@ -4,7 +4,7 @@
 // asks for a rematch, which goes through the loading state to a second
 // match, and ESCAPE leaves its results for the menu. The same seed plays the
 // same matches, whatever match the process played before. Every screen is
-// saved as a PNG in the temporary folder (zv-whole-match-*.png).
+// saved as a PNG in the test's folder (whole-match-*.png).
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ using utilities::Globals;
 class MatchRun : public seeded_run::SeededRun {
 public:
     MatchRun(uint64_t seed, const std::string& lineUp, int32_t fragLimit, bool keepScreens)
-        : SeededRun(seed, "zv-whole-match-", keepScreens) {
+        : SeededRun(seed, "whole-match-", keepScreens) {
         match_world::MatchWorld::setLineUp(lineUp);
         Globals::fragLimit = fragLimit;
         start(states::LoadingState::staticClass());

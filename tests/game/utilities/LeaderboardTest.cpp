@@ -17,6 +17,7 @@
 #include "core/Record.h"
 #include "platform/net/URLLoader.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestFolder.h"
 #include "support/TestHttpServer.h"
 #include "support/TraceCapture.h"
 #include "utilities/HighScoreObject.h"
@@ -123,12 +124,12 @@ protected:
     // A new, empty configuration folder as XDG_CONFIG_HOME, with none of the
     // leaderboard's variables set; empty when none could be made.
     std::string freshConfigFolder() {
-        char pattern[] = "/tmp/zv-config-XXXXXX";
-        if (!::mkdtemp(pattern)) return {};
-        env.set("XDG_CONFIG_HOME", pattern);
+        const std::string folder = testsupport::freshTestFolder("config").string();
+        if (folder.empty()) return {};
+        env.set("XDG_CONFIG_HOME", folder);
         for (const char* name : {"ZV_LEADERBOARD_URL", "ZV_LEADERBOARD_PRIVATE_KEY", "ZV_LEADERBOARD_PUBLIC_KEY"})
             env.unset(name);
-        return pattern;
+        return folder;
     }
 
     void expectNoKeyInTheTrace() {

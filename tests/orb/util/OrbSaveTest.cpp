@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "orb/util/OrbSave.h"
+#include "support/TestFolder.h"
 
 // These tests run against the platform's local store in a temporary folder;
 // they need only that the store can write there, and that it cannot write
@@ -17,16 +18,13 @@ class OrbSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _previous = platform::net::SharedObject::storageDirectory();
-        _folder = std::filesystem::temp_directory_path() /
-                  ("zv-orbsave-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(_folder);
+        _folder = testsupport::testFolder() / "store";
         platform::net::SharedObject::setStorageDirectory(_folder.string());
         platform::net::SharedObject::resetForTests();
     }
     void TearDown() override {
         platform::net::SharedObject::resetForTests();
         platform::net::SharedObject::setStorageDirectory(_previous);
-        std::filesystem::remove_all(_folder);
     }
 
     // A completion function that records its outcomes.

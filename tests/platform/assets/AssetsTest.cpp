@@ -9,6 +9,7 @@
 #include "platform/assets/FileAssetLibrary.h"
 #include "platform/display/PngCodec.h"
 #include "platform/text/FontRegistry.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 #include "support/media/TestOgg.h"
 
@@ -26,8 +27,7 @@ protected:
     void SetUp() override {
         Assets::reset();
         platform::text::FontRegistry::reset();
-        dir = fs::temp_directory_path() / ("zv_assets_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        dir = testsupport::testFolder();
         library = core::make<FileAssetLibrary>();
         auto red = core::make<BitmapData>(3, 2, true, 0xFFFF0000);
         library->add("assets/red.png", write("red.png", PngCodec::encode(*red)), AssetType::IMAGE);
@@ -46,7 +46,6 @@ protected:
     void TearDown() override {
         Assets::reset();
         platform::text::FontRegistry::reset();
-        fs::remove_all(dir);
     }
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const fs::path p = dir / name;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -7,6 +6,7 @@
 
 #include "platform/display/BitmapFixtures.h"
 #include "platform/display/PngCodec.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 
 namespace platform::display {
@@ -277,11 +277,7 @@ TEST(PngCodec, LoadFromBytesReplacesTheBitmapsPictureAndSize) {
 
 class PngFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() / ("png-codec-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dir); }
+    void SetUp() override { _dir = testsupport::testFolder(); }
     std::filesystem::path _dir;
 };
 

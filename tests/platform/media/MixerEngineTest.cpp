@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/events/Event.h"
@@ -89,6 +90,27 @@ TEST_F(MixerEngineTest, AVoiceMixedToItsEndCompletesAtTheNextFrame) {
     frameAt(0);
     EXPECT_EQ(completions, 1);
     EXPECT_DOUBLE_EQ(channel->get_position(), 100);
+}
+
+TEST(MixerEngineAudioStartTest, TheProblemNamesWhatWentWrong) {
+    const std::vector<std::string> drivers = {"alsa", "dummy"};
+    const std::string unset = "; sounds play silently; unset SDL_AUDIODRIVER to let SDL find the sound device";
+    struct Case {
+        const char* variable;
+        std::string reason;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"bogus", "Audio target 'bogus' not available",
+         "no sound: SDL_AUDIODRIVER is set to \"bogus\", which is no audio driver SDL has (it has alsa, dummy)" +
+             unset},
+        {"alsa", "no card",
+         "no sound: SDL_AUDIODRIVER is set to \"alsa\", an audio driver SDL cannot start here (no card)" + unset},
+        {"", "no card", "no sound: SDL found no audio driver to start (no card); sounds play silently"},
+        {nullptr, "no card", "no sound: SDL found no audio driver to start (no card); sounds play silently"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MixerEngine::audioStartProblem(c.variable, drivers, c.reason), c.says) << c.says;
 }
 
 }  // namespace mixer_engine_test

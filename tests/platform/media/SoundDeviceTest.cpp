@@ -6,11 +6,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/events/Event.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundMixer.h"
+#include "platform/system/Application.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TraceCapture.h"
 #include "support/media/TestOgg.h"
 
 namespace sound_device_test {
@@ -18,6 +22,7 @@ namespace sound_device_test {
 using platform::events::Event;
 using platform::media::Sound;
 using platform::media::SoundMixer;
+using platform::system::Application;
 
 class SoundDeviceTest : public ::testing::Test {
 protected:
@@ -56,6 +61,24 @@ TEST_F(SoundDeviceTest, TheDeviceThreadPlaysSoundsToTheirEnd) {
     EXPECT_TRUE(wentBack);
     EXPECT_NEAR(loudest, 0.5, 0.05);
     EXPECT_DOUBLE_EQ(channel->get_position(), 500);
+}
+
+// The line about a sound device that did not start is the program's own:
+// after its name, as every line of the program's start is.
+TEST_F(SoundDeviceTest, AnAudioDriverThatDoesNotStartIsNamedInTheProgramsLine) {
+    testsupport::ScopedEnvironment environment;
+    environment.set("SDL_AUDIODRIVER", "bogus");
+    const std::string previousName = Application::programName();
+    Application::setProgramName("zorpvroktz");
+    testsupport::TraceCapture trace;
+    auto channel = Sound::fromBytes(testsupport::encodeTone({}))->play();
+    Application::setProgramName(previousName);
+    EXPECT_TRUE(SoundMixer::headless());
+    ASSERT_EQ(trace.lines.size(), 1u);
+    EXPECT_EQ(trace.lines[0].rfind(
+                  "zorpvroktz: no sound: SDL_AUDIODRIVER is set to \"bogus\", which is no audio driver SDL has", 0),
+              0u)
+        << trace.lines[0];
 }
 
 }  // namespace sound_device_test

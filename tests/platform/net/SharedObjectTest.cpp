@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "platform/format/Unserializer.h"
 #include "platform/net/SharedObject.h"
 #include "support/ErrorExpectations.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 #include "support/ValueBuilders.h"
 
@@ -53,9 +56,7 @@ class SharedObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::format::SerialClassRegistry::add<StoredScore>("test.store.StoredScore");
-        char pattern[] = "/tmp/zv-store-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = testsupport::testFolder().string();
         // A folder that does not exist yet: the first flush makes it.
         folder = root + "/data/zorpvroktz";
         SharedObject::setStorageDirectory(folder);
@@ -65,7 +66,6 @@ protected:
         SharedObject::setFolderReadOnlyForTests(false);
         SharedObject::resetForTests();
         SharedObject::setStorageDirectory("");
-        std::filesystem::remove_all(root);
     }
 
     // Stores `value` under "data" of the named object, as the game's saves do.
@@ -422,14 +422,21 @@ TEST_F(SharedObjectTest, ASaveThatIsNoRegularFileIsKeptAsideWithoutWaitingOnIt) 
          }},
         {"socket",
          [](const std::string& path, const std::string&) {
+             // A socket's path has room for about a hundred bytes, fewer than
+             // the test's folder may take: it is made in a short one, then
+             // moved.
+             const testsupport::TemporaryFolder shortFolder("zv-socket");
+             ASSERT_FALSE(shortFolder.path().empty());
+             const std::string made = (shortFolder.path() / "s").string();
              const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
              ASSERT_GE(fd, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
-             ASSERT_LT(path.size(), sizeof address.sun_path);
-             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+             ASSERT_LT(made.size(), sizeof address.sun_path);
+             std::memcpy(address.sun_path, made.c_str(), made.size() + 1);
              ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
              ::close(fd);
+             ASSERT_EQ(::rename(made.c_str(), path.c_str()), 0) << std::strerror(errno);
          }},
     };
     std::filesystem::create_directories(folder);

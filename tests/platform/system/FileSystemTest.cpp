@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/system/FileSystem.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 
 namespace file_system_test {
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 
 class FileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("zv_fs_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir = testsupport::testFolder(); }
     std::string write(const std::string& name, const std::string& content) {
         const fs::path p = dir / name;
         std::ofstream(p, std::ios::binary) << content;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "platform/system/FileSystem.h"
 #include "platform/text/FontRegistry.h"
 #include "platform/text/TextFormat.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 
 namespace font_registry_test {
@@ -88,12 +88,11 @@ TEST_F(FontRegistryTest, AFontClassIsMadeAndRegisteredUnderItsOwnName) {
     EXPECT_EQ(font->advance(font->glyphIndex(U'A'), 8, {}), 4);
 
     // A file name given to the class wins over its resource.
-    const auto path = std::filesystem::temp_directory_path() / ("font-class-" + std::to_string(::getpid()) + ".ttf");
+    const auto path = testsupport::testFile("font-class.ttf");
     const auto bytes = platform::system::EmbeddedResources::get(FontRegistry::DEFAULT_FONT_RESOURCE);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const auto fromFile = core::make<FileTestFont>(path.string());
-    std::filesystem::remove(path);
     EXPECT_TRUE(fromFile->isUsable());
     EXPECT_EQ(fromFile->get_fontName(), "Orb Pixel Small");
 }

@@ -1,15 +1,15 @@
 #pragma once
-// The local store in a fresh temporary folder while it lives; `restart`
-// forgets the store's objects so the next read comes from the files, as in
-// the next run of the program.
+// The local store in a fresh folder in the test's folder while it lives;
+// `restart` forgets the store's objects so the next read comes from the
+// files, as in the next run of the program.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/net/SharedObject.h"
+#include "support/TestFolder.h"
 
 namespace testsupport {
 
@@ -17,8 +17,7 @@ class TemporaryStore {
 public:
     TemporaryStore() {
         _previous = platform::net::SharedObject::storageDirectory();
-        char pattern[] = "/tmp/zv-game-store-XXXXXX";
-        if (::mkdtemp(pattern)) folder = pattern;
+        folder = freshTestFolder("store").string();
         EXPECT_FALSE(folder.empty());
         platform::net::SharedObject::setStorageDirectory(folder);
         platform::net::SharedObject::resetForTests();
@@ -26,8 +25,6 @@ public:
     ~TemporaryStore() {
         platform::net::SharedObject::resetForTests();
         platform::net::SharedObject::setStorageDirectory(_previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     TemporaryStore(const TemporaryStore&) = delete;
     TemporaryStore& operator=(const TemporaryStore&) = delete;

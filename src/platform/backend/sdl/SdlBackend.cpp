@@ -9,12 +9,12 @@
 #include <cstring>
 #include <thread>
 
-#include "core/Trace.h"
 #include "platform/backend/sdl/LibraryMessages.h"
 #include "platform/backend/sdl/SdlKeyTranslation.h"
 #include "platform/backend/sdl/SdlPads.h"
 #include "platform/backend/sdl/WindowManagerCheck.h"
 #include "platform/events/Event.h"
+#include "platform/system/Application.h"
 #include "platform/system/ProcessClock.h"
 #include "platform/system/WindowLayout.h"
 
@@ -59,21 +59,50 @@ struct SdlBackend::Impl {
     }
 };
 
-std::string SdlBackend::noDisplayProblem(const char* driverVariable, const std::string& reason, bool showsNothing) {
+std::string SdlBackend::windowProblem(const VideoStart& start) {
     const std::string headlessHint = "run with --headless, or set ZV_HEADLESS=1, to run without a window";
-    if (driverVariable && *driverVariable) {
-        const std::string setting = std::string("SDL_VIDEODRIVER is set to \"") + driverVariable + "\", ";
-        if (showsNothing)
-            return "no display to open a window on: " + setting +
-                   "a video driver that shows nothing; unset SDL_VIDEODRIVER to open a window, or " + headlessHint;
-        return "no display to open a window on: " + setting + "a video driver SDL cannot use here (" + reason +
-               "); unset SDL_VIDEODRIVER to let SDL find the display, or " + headlessHint;
+    if (start.driverVariable && *start.driverVariable) {
+        const std::string chosen = start.driverVariable;
+        const std::string setting = "cannot open a window: SDL_VIDEODRIVER is set to \"" + chosen + "\", ";
+        const std::string unset = "; unset SDL_VIDEODRIVER to let SDL find the display, or " + headlessHint;
+        if (std::find(start.drivers.begin(), start.drivers.end(), chosen) == start.drivers.end()) {
+            std::string known;
+            for (const std::string& driver : start.drivers) known += (known.empty() ? "" : ", ") + driver;
+            return setting + "which is no video driver SDL has (it has " + (known.empty() ? "none" : known) + ")" +
+                   unset;
+        }
+        if (start.showsNothing)
+            return setting + "a video driver that shows nothing; unset SDL_VIDEODRIVER to open a window, or " +
+                   headlessHint;
+        return setting + "a video driver SDL cannot start here (" + start.reason + ")" + unset;
     }
-    if (showsNothing)
-        return "no display to open a window on (only SDL's \"" + reason +
+    // SDL falls back on a driver that shows nothing when the display named
+    // by DISPLAY does not answer: the name is what the person can check.
+    if (start.showsNothing && start.display && *start.display)
+        return std::string("no display to open a window on: DISPLAY is set to \"") + start.display +
+               "\", but SDL could not open that display (only SDL's \"" + start.reason +
                "\" video driver is available): " + headlessHint;
-    return "no display to open a window on (" + reason + "): " + headlessHint;
+    if (start.showsNothing)
+        return "no display to open a window on (only SDL's \"" + start.reason +
+               "\" video driver is available): " + headlessHint;
+    return "no display to open a window on (" + start.reason + "): " + headlessHint;
 }
+
+namespace {
+
+// How SDL's video start went: its error or the driver it started on.
+SdlBackend::VideoStart videoStart(std::string reason, bool showsNothing) {
+    SdlBackend::VideoStart start;
+    start.driverVariable = std::getenv("SDL_VIDEODRIVER");
+    start.display = std::getenv("DISPLAY");
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (const char* driver = SDL_GetVideoDriver(i)) start.drivers.emplace_back(driver);
+    start.reason = std::move(reason);
+    start.showsNothing = showsNothing;
+    return start;
+}
+
+}  // namespace
 
 SdlBackend::SdlBackend() : _impl(std::make_unique<Impl>()) {}
 
@@ -84,7 +113,7 @@ std::string SdlBackend::openWindow(const WindowAttributes& attributes) {
     if (m.window) return std::string();
     LibraryMessages probeMessages(LibraryMessages::Library::Wayland);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        const std::string problem = noDisplayProblem(std::getenv("SDL_VIDEODRIVER"), SDL_GetError(), false);
+        const std::string problem = windowProblem(videoStart(SDL_GetError(), false));
         probeMessages.finish(false);
         close();
         return problem;
@@ -94,7 +123,7 @@ std::string SdlBackend::openWindow(const WindowAttributes& attributes) {
     // the program would then run invisibly until killed.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        const std::string problem = noDisplayProblem(std::getenv("SDL_VIDEODRIVER"), driver, true);
+        const std::string problem = windowProblem(videoStart(driver, true));
         probeMessages.finish(false);
         close();
         return problem;
@@ -104,7 +133,7 @@ std::string SdlBackend::openWindow(const WindowAttributes& attributes) {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0)
         m.padsStarted = true;
     else
-        core::trace(std::string("joysticks are not available: ") + SDL_GetError());
+        Application::traceAsProgram(std::string("joysticks and game pads are not available: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
     m.authoredWidth = attributes.width > 0 ? attributes.width : 640;
@@ -237,7 +266,8 @@ void SdlBackend::present(const display::BitmapData& frame, const display::Stage&
             m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
             m.textureWidth = m.texture ? fw : 0;
             m.textureHeight = m.texture ? fh : 0;
-            if (!m.texture) core::trace(std::string("could not make the frame texture: ") + SDL_GetError());
+            if (!m.texture)
+                Application::traceAsProgram(std::string("could not make the frame texture: ") + SDL_GetError());
         }
         if (m.texture && SDL_UpdateTexture(m.texture, nullptr, frame.data(), fw * 4) == 0) {
             const WindowRect place = m.layout().place(fw, fh);
@@ -270,7 +300,7 @@ void SdlBackend::setFullScreen(bool fullScreen) {
         return;
     }
     if (SDL_SetWindowFullscreen(m.window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        core::trace(std::string("could not change the full-screen state: ") + SDL_GetError());
+        Application::traceAsProgram(std::string("could not change the full-screen state: ") + SDL_GetError());
 }
 
 void SdlBackend::Impl::setOwnFullScreen(bool fullScreen) {
@@ -279,7 +309,8 @@ void SdlBackend::Impl::setOwnFullScreen(bool fullScreen) {
         SDL_Rect display{};
         if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0 || display.w <= 0 ||
             display.h <= 0) {
-            core::trace(std::string("could not find the display's size for full screen: ") + SDL_GetError());
+            Application::traceAsProgram(std::string("could not find the display's size for full screen: ") +
+                                        SDL_GetError());
             return;
         }
         SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);

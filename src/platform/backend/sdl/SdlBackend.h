@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/system/Backend.h"
 
@@ -31,12 +32,23 @@ public:
     void setFullScreen(bool fullScreen) override;
     void close() override;
 
-    // Why no window can be opened, said to the person who started the
-    // program, with what to do: `driverVariable` is SDL_VIDEODRIVER's value
-    // (null when it is not set), `reason` SDL's error or, when
+    // How SDL's video start went wrong, with the settings that chose where
+    // it looked: SDL_VIDEODRIVER's and DISPLAY's values (null when not
+    // set), the video drivers SDL has, and SDL's error or, when
     // `showsNothing`, the name of the driver SDL started on, which draws
     // nowhere.
-    static std::string noDisplayProblem(const char* driverVariable, const std::string& reason, bool showsNothing);
+    struct VideoStart {
+        const char* driverVariable = nullptr;
+        const char* display = nullptr;
+        std::vector<std::string> drivers;
+        std::string reason;
+        bool showsNothing = false;
+    };
+    // Why no window can be opened, said to the person who started the
+    // program, with what to do. A driver the variable chose is the problem
+    // whether or not a display is there: the text then names the variable,
+    // which is what the person has to change.
+    static std::string windowProblem(const VideoStart& start);
 
 private:
     struct Impl;

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "core/Trace.h"
+#include "platform/system/Application.h"
 
 namespace platform::system {
 
@@ -57,7 +57,8 @@ void SdlPads::open(int32_t deviceIndex, display::Stage& stage) {
     }
     if (!controller) joystick = SDL_JoystickOpen(deviceIndex);
     if (!joystick) {
-        core::trace(std::string("could not open joystick ") + std::to_string(deviceIndex) + ": " + SDL_GetError());
+        Application::traceAsProgram(std::string("could not open joystick ") + std::to_string(deviceIndex) + ": " +
+                                    SDL_GetError());
         return;
     }
     const int32_t number = freeNumber();

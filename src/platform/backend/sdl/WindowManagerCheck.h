@@ -11,9 +11,11 @@ struct SDL_Window;
 namespace platform::system {
 
 // False only when the window is on an X server that shows no sign of a
-// window manager (no owner of the screen's WM_Sn selection and no
-// _NET_SUPPORTING_WM_CHECK on the root window); true on other window
-// systems and whenever the question cannot be asked.
+// running window manager: no owner of the screen's WM_Sn selection, and no
+// _NET_SUPPORTING_WM_CHECK on the root window naming a window that names
+// itself there (a manager that has ended may leave the root's property
+// behind, naming a window that is gone). True on other window systems and
+// whenever the question cannot be asked.
 bool windowManagerPresent(SDL_Window* window);
 
 }  // namespace platform::system

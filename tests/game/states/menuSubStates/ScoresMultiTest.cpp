@@ -36,6 +36,7 @@
 #include "states/menuSubStates/ScoresMulti.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
 #include "support/SanitizerAllocations.h"
+#include "support/TestFolder.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 #include "utilities/LenientArray.h"
@@ -623,9 +624,9 @@ TEST_F(ScoresMultiTest, TheResultsAsDrawn) {
     run(1.0);
     orbscene::drawState(*results.arena.world.state);
     auto frame = orbscene::renderCameras(640, 360);
-    // Kept in the temporary folder, where whoever runs the test can look.
+    // Saved in the test's folder, where whoever runs the test can look.
     const auto bytes = platform::display::PngCodec::encode(*frame);
-    const auto path = std::filesystem::temp_directory_path() / "zv-results-multi.png";
+    const auto path = testsupport::testFile("results.png");
     if (std::FILE* file = std::fopen(path.string().c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);

@@ -34,6 +34,7 @@
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/SettingsItem.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestFolder.h"
 #include "support/TestHttpServer.h"
 #include "support/orb/SpriteScene.h"
 #include "support/platform/TemporaryStore.h"
@@ -397,9 +398,9 @@ TEST_F(ScoresSingleTest, TheResultsAsDrawn) {
     run(1.2);
     orbscene::drawState(*world.arena.world.state);
     auto frame = orbscene::renderCameras(640, 360);
-    // Kept in the temporary folder, where whoever runs the test can look.
+    // Saved in the test's folder, where whoever runs the test can look.
     const auto bytes = platform::display::PngCodec::encode(*frame);
-    const auto path = std::filesystem::temp_directory_path() / "zv-results-single.png";
+    const auto path = testsupport::testFile("results.png");
     if (std::FILE* file = std::fopen(path.string().c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);

@@ -11,6 +11,7 @@
 #include "platform/display/Stage.h"
 #include "platform/system/Application.h"
 #include "support/HeadlessGame.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 #include "support/platform/TemporaryStore.h"
 
@@ -264,7 +265,7 @@ TEST_F(WindowPointerTest, LooksLikeADebuggerWindow) {
     game.frame(16);
     const auto& frame = game.backend->lastFrame();
     ASSERT_TRUE(frame);
-    const std::filesystem::path png = std::filesystem::temp_directory_path() / "zv-debugger-window.png";
+    const std::filesystem::path png = testsupport::testFile("debugger-window.png");
     game.backend->saveLastFrame(png.string());
     // The title bar is black over the blue ground, the body a translucent grey.
     const uint32_t title = frame->getPixel(100, 25), body = frame->getPixel(100, 80);

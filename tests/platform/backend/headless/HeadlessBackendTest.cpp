@@ -11,6 +11,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/events/Event.h"
 #include "platform/system/Application.h"
+#include "support/TestFolder.h"
 #include "support/TraceCapture.h"
 
 namespace headless_backend_test {
@@ -75,10 +76,9 @@ TEST_F(HeadlessBackendTest, KeepsACopyOfTheLastPresentedFrameOnlyWhenAsked) {
     // A copy: the renderer's next frame does not change it.
     EXPECT_NE(backend.lastFrame().get(), Application::renderer().frame().get());
 
-    const std::string path = (std::filesystem::temp_directory_path() / "zv_headless_frame.png").string();
+    const std::string path = testsupport::testFile("frame.png").string();
     ASSERT_TRUE(backend.saveLastFrame(path));
     const auto saved = platform::display::PngCodec::load(path);
-    std::filesystem::remove(path);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get_width(), 640);
     EXPECT_EQ(saved->getPixel(320, 180), 0x123456u);
@@ -131,7 +131,7 @@ TEST_F(HeadlessBackendTest, TheStageIsLaidOutForTheSizeTheWindowReallyHas) {
 TEST_F(HeadlessBackendTest, SavingWithoutAFrameFailsWithATraceLine) {
     HeadlessBackend backend;
     testsupport::TraceCapture trace;
-    EXPECT_FALSE(backend.saveLastFrame((std::filesystem::temp_directory_path() / "zv_none.png").string()));
+    EXPECT_FALSE(backend.saveLastFrame(testsupport::testFile("none.png").string()));
     EXPECT_EQ(trace.lines.size(), 1u);
 }
 
