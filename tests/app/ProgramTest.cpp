@@ -165,12 +165,14 @@ TEST_F(ProgramTest, WithoutAWindowTheProgramStopsAndSaysWhatWentWrongAndToRunHea
          "zorpvroktz: cannot open a window: SDL_VIDEODRIVER is set to \"bogus\", which is no video driver SDL has "
          "(it has "},
         {{"SDL_VIDEODRIVER"}, "zorpvroktz: no display to open a window on (only SDL's \"offscreen\" video driver"},
-        // No X server listens on a socket of that name. The message bus
-        // library SDL's X driver starts keeps a block of its own to the end,
-        // which a sanitizer build would report at exit.
-        {{"SDL_VIDEODRIVER", "DISPLAY=unix/nothing-listens-here:0", "ASAN_OPTIONS=detect_leaks=0"},
-         "zorpvroktz: no display to open a window on: DISPLAY is set to \"unix/nothing-listens-here:0\", but SDL "
-         "could not open that display"},
+        // No X server listens there: the host of a local socket is not read,
+        // so the number is what must be free, and the servers the tests and
+        // the playtest start take the first free numbers from 0. The message
+        // bus library SDL's X driver starts keeps a block of its own to the
+        // end, which a sanitizer build would report at exit.
+        {{"SDL_VIDEODRIVER", "DISPLAY=unix/nothing-listens-here:59999", "ASAN_OPTIONS=detect_leaks=0"},
+         "zorpvroktz: no display to open a window on: DISPLAY is set to \"unix/nothing-listens-here:59999\", but "
+         "SDL could not open that display"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> set = c.set;
