@@ -17,9 +17,10 @@
 // every state switch. A destroyed sound object stays usable: the next load
 // resets it. The channel's completion listener holds the object weakly.
 //
-// A sound object keeps its last channel, transform and completion listener
-// when it stops or resets, and plays its next sound with them when nobody
-// else took hold of them: once warm, starting and stopping allocate nothing.
+// A sound object keeps its last channel and transform, each in a recycler
+// of one that the object owns, and its completion listener when it stops
+// or resets, and plays its next sound with them once nobody else holds
+// them: once warm, starting and stopping allocate nothing.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "core/ClassInfo.h"
+#include "core/Recycler.h"
 #include "core/Value.h"
 #include "orb/OrbBasic.h"
 #include "orb/util/FunctionValue.h"
@@ -157,8 +159,8 @@ private:
     // The channel's completion, made once, for every channel of this object.
     std::shared_ptr<const platform::events::Listener> _completeHandler;
     // What the last stop and reset let go of, for the next start and reset.
-    core::Ref<platform::media::SoundChannel> _spareChannel;
-    core::Ref<platform::media::SoundTransform> _spareTransform;
+    core::Recycler<platform::media::SoundChannel> _spareChannel;
+    core::Recycler<platform::media::SoundTransform> _spareTransform;
 };
 
 }  // namespace orb::system
