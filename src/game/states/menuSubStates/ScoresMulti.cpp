@@ -87,7 +87,7 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     // entrance, and each row's entrance, first flip, flips and arrows' start.
     motion::Animator::reserveTimers(1 + ROW_COUNT * 4 + motion::actuators::SimpleActuator::kMaxRecycled);
     // Each lands with a shake.
-    utilities::plugins::Shake::reserve(entrance);
+    if (utilities::plugins::Shake* shake = utilities::plugins::Shake::current()) shake->reserve(entrance);
     // Game over hands the rows' elements and their pages' children to the
     // results layers, which make room for them now.
     size_t elements = 0, children = 0;
