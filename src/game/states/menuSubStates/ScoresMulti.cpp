@@ -101,7 +101,7 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     // Sliding in, the sprites of the results draw at most a batch each, far
     // more batches than the match beneath draws: the cameras keep records
     // for them ready from now on, beyond what the match's frames take.
-    orb::OrbCamera::keepDrawStackAhead(static_cast<int32_t>(spriteList.size() + elements + children));
+    orb::OrbCamera::reserveDrawRecords(static_cast<int32_t>(spriteList.size() + elements + children));
 }
 
 ScoresMulti::~ScoresMulti() = default;
@@ -117,15 +117,13 @@ void ScoresMulti::setPlayers(const std::vector<core::Ref<objects::Player>>& play
         playerItems[i]->setPlayer(players[i], static_cast<int32_t>(i) - skipped);
         playerItems[i]->nudgeArrowsAfter(ARROW_NUDGE_DELAY_SECONDS);
     }
-    // The cameras have kept records ready for the rows since the match
-    // loaded, and need keep no more; any still missing are made now, not as
-    // the entrance first needs them.
-    orb::OrbCamera::keepDrawStackAhead(0);
+    // Any records still missing are made now, not as the entrance first
+    // needs them.
     int32_t sprites = 0;
     for (const core::Ref<orb::group::OrbGroup>* layer :
          {&utilities::Globals::scoreScreenLayer, &utilities::Globals::scoreScreenFrontLayer})
         if (*layer) sprites += drawnMembers(**layer);
-    orb::OrbCamera::reserveDrawStack(sprites);
+    orb::OrbCamera::reserveDrawRecords(sprites);
 }
 
 void ScoresMulti::update() {
@@ -183,7 +181,6 @@ void ScoresMulti::hideRight() {
 }
 
 void ScoresMulti::destroy() {
-    orb::OrbCamera::keepDrawStackAhead(0);
     for (const core::Ref<ScoresMultiItem>& row : playerItems)
         if (row) row->destroy();
 }

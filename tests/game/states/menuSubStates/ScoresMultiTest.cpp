@@ -585,7 +585,7 @@ TEST_F(ScoresMultiTest, FillingTheRowsMakesNothingThatGrowsWithTheFragLimit) {
     if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under the sanitizer only";
     // The camera's records for the rows' sprites, as a match that has drawn
     // its arena for a while has them spare.
-    orb::OrbCamera::reserveDrawStack(4096);
+    orb::OrbCamera::reserveDrawRecords(4096);
     auto fillingAllocations = [&](int32_t fragLimit) {
         Globals::fragLimit = fragLimit;
         open();
