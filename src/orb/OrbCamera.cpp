@@ -99,9 +99,9 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
     return item;
 }
 
-void OrbCamera::reserveDrawRecords(int32_t records) {
+void OrbCamera::reserveDrawRecords(int32_t records, int32_t values) {
     if (records <= 0) return;
-    drawRecords.reserve(static_cast<size_t>(records));
+    drawRecords.reserve(static_cast<size_t>(records), static_cast<size_t>(std::max(values, 0)));
     // Each record is drawn as a batch of its own.
     if (!defaultCameras) return;
     for (const core::Ref<OrbCamera>& camera : defaultCameras->items)

@@ -79,12 +79,12 @@ public:
     // The pool that keeps that free list: records are taken from it and
     // given back to it.
     static system::layer::DrawRecordPool drawRecords;
-    // Room for a scene that draws up to `records` batches in one frame in
-    // each camera: that many spare records (DrawRecordPool::reserve), and
-    // room for as many batches in the canvases of the default cameras.
+    // Room for a scene that draws up to `records` batches of up to `values`
+    // values in one frame: that many spare records (DrawRecordPool::reserve),
+    // and room for as many batches in the canvases of the default cameras.
     // Asked once, by whoever knows the scene's peak; the scene's frames then
     // make no records.
-    static void reserveDrawRecords(int32_t records);
+    static void reserveDrawRecords(int32_t records, int32_t values = 0);
 
     // A width or height of 0 or less takes the game's size; a zoom of 0 takes
     // defaultZoom.

@@ -217,6 +217,10 @@ TEST_F(CameraDrawStackTest, AReserveFillsTheFreeListSoThatManyBatchesMakeNoRecor
     ASSERT_EQ(freeList().size(), 50u);
     for (DrawStackItem* item : freeList())
         EXPECT_GE(item->drawData.size(), larger->drawData.size()) << "no batch grows them";
+    // Room asked for beyond the largest batch yet.
+    const size_t values = larger->drawData.size() + 1000;
+    OrbCamera::reserveDrawRecords(50, static_cast<int32_t>(values));
+    for (DrawStackItem* item : freeList()) EXPECT_GE(item->drawData.size(), values);
     // The head and fifty more batches, alternating pictures.
     for (int32_t i = 0; i <= 50; ++i) camera.getDrawStackItem(i % 2 ? b.get() : a.get(), false, 0);
     EXPECT_TRUE(freeList().empty()) << "all fifty from the list, none made";

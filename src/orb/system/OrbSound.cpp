@@ -237,12 +237,7 @@ void OrbSound::startSound(double position) {
     const int32_t loops = _looped && position == 0 ? kLoops : 0;
     _channel = _sound ? _sound->play(time, loops, _transform, _spareChannel) : nullptr;
     if (_channel) {
-        if (!_completeHandler) {
-            core::WeakRef<OrbSound> self(this);
-            _completeHandler = std::make_shared<const platform::events::Listener>([self](Event& event) {
-                if (OrbSound* sound = self.get()) sound->stopped(&event);
-            });
-        }
+        makeCompleteHandler();
         _completeListener = _channel->addSharedEventListener(Event::SOUND_COMPLETE, _completeHandler);
         active = true;
     } else {
@@ -251,6 +246,19 @@ void OrbSound::startSound(double position) {
         exists = false;
         active = false;
     }
+}
+
+void OrbSound::makeCompleteHandler() {
+    if (_completeHandler) return;
+    core::WeakRef<OrbSound> self(this);
+    _completeHandler = std::make_shared<const platform::events::Listener>([self](Event& event) {
+        if (OrbSound* sound = self.get()) sound->stopped(&event);
+    });
+}
+
+void OrbSound::readyToPlay() {
+    _spareChannel.reserve(1, [] { return core::make<platform::media::SoundChannel>(); });
+    makeCompleteHandler();
 }
 
 void OrbSound::stopped(Event*) {

@@ -134,6 +134,10 @@ public:
     virtual void startSound(double position);
     // The channel's completion.
     virtual void stopped(platform::events::Event* event = nullptr);
+    // Makes now what the first play takes (a channel and the completion
+    // listener), for a sound object made ahead of a moment that must not
+    // allocate.
+    void readyToPlay();
     // With destroySound, only reset.
     virtual void cleanup(bool destroySound, bool resetPosition = true, bool resetFading = true);
     virtual void gotID3(platform::events::Event* event = nullptr);
@@ -148,6 +152,9 @@ public:
     virtual double set_pan(double value);
 
 private:
+    // The channel's completion listener, made once for every channel of
+    // this object.
+    void makeCompleteHandler();
     void forgetChannel();
     void forgetSound();
     // The common tail of the three loads.

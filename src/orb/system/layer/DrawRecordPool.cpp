@@ -27,14 +27,18 @@ void DrawRecordPool::push(core::Ref<DrawStackItem> record) {
     _head = std::move(record);
 }
 
-void DrawRecordPool::reserve(size_t records) {
-    const size_t largest = DrawStackItem::largestDrawData();
+void DrawRecordPool::reserve(size_t records, size_t values) {
+    const size_t room = std::max(values, DrawStackItem::largestDrawData());
     size_t spare = 0;
     for (DrawStackItem* item = _head.get(); item; item = item->next.get()) {
         ++spare;
-        if (item->drawData.size() < largest) item->drawData.resize(largest);
+        if (item->drawData.size() < room) item->drawData.resize(room);
     }
-    for (; spare < records; ++spare) push(make());
+    for (; spare < records; ++spare) {
+        core::Ref<DrawStackItem> record = make();
+        record->drawData.resize(room);
+        push(std::move(record));
+    }
 }
 
 core::Ref<DrawStackItem> DrawRecordPool::make() {

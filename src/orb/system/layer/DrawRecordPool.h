@@ -34,9 +34,10 @@ public:
     // Puts the record on top of the free list. The caller has reset it.
     void giveBack(core::Ref<DrawStackItem> record);
     // Makes records until the free list holds `records`, and gives every
-    // record on it room for the largest batch yet: a scene that takes at
-    // most that many at once then makes none, and none grows.
-    void reserve(size_t records);
+    // record on it room for `values` values, or for the largest batch yet
+    // when that is larger: a scene that takes at most that many at once,
+    // none larger, then makes none, and none grows.
+    void reserve(size_t records, size_t values = 0);
     // The records taken and not given back: those in the draw stacks.
     size_t taken() const noexcept { return _taken; }
 

@@ -25,6 +25,7 @@
 #include "platform/display/PngCodec.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Sprite.h"
+#include "states/MatchPeaks.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/KillMarks.h"
@@ -61,9 +62,11 @@ protected:
 
 class ScoresMultiTest : public ::testing::Test {
 protected:
-    // The page as the match makes it while it sets up.
+    // The page as the match makes it while it sets up, with the room the
+    // match makes for what it shows.
     CountedResults& open() {
         page = core::make<CountedResults>(match.get());
+        states::MatchPeaks::ofResultsPage(*page).reserve();
         return *page;
     }
     // A line-up by slot: "H" a human knight, "C" a computer, "-" none; the
