@@ -16,6 +16,7 @@
 // belongs to the draw stack that links it.
 
 #include <cstddef>
+#include <utility>
 
 #include "core/Object.h"
 #include "orb/system/layer/DrawStackItem.h"
@@ -29,10 +30,21 @@ public:
     DrawRecordPool& operator=(const DrawRecordPool&) = delete;
 
     // The record on top of the free list, made when the list is empty; its
-    // `next` is null.
-    core::Ref<DrawStackItem> take();
+    // `next` is null. Inline, as giveBack: every batch of every frame comes
+    // through here.
+    core::Ref<DrawStackItem> take() {
+        if (!_head) grow();
+        core::Ref<DrawStackItem> record = std::move(_head);
+        _head = std::move(record->next);
+        ++_taken;
+        return record;
+    }
     // Puts the record on top of the free list. The caller has reset it.
-    void giveBack(core::Ref<DrawStackItem> record);
+    void giveBack(core::Ref<DrawStackItem>&& record) {
+        // A record made elsewhere joins the pool's own.
+        if (_taken > 0) --_taken;
+        push(std::move(record));
+    }
     // Makes records until the free list holds `records`, and gives every
     // record on it room for `values` values, or for the largest batch yet
     // when that is larger: a scene that takes at most that many at once,
@@ -44,7 +56,13 @@ public:
 private:
     // A record for the free list, as large as the largest.
     static core::Ref<DrawStackItem> make();
-    void push(core::Ref<DrawStackItem> record);
+    // Fills the empty free list with a quarter as many records as are taken
+    // (at least one).
+    void grow();
+    void push(core::Ref<DrawStackItem>&& record) {
+        record->next = std::move(_head);
+        _head = std::move(record);
+    }
 
     core::Ref<DrawStackItem>& _head;
     size_t _taken = 0;
