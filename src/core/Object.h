@@ -58,6 +58,11 @@ public:
     WeakBlock* weakBlock() const;
     // Whether a weak handle was ever made to the object (weakBlock makes one).
     bool hasWeakBlock() const noexcept { return _weak != nullptr; }
+    // Whether a weak handle to the object is alive now.
+    bool weaklyHeld() const noexcept { return _weak && _weak->refs > 0; }
+    // Makes the block that weak handles share now, so that the first weak
+    // handle made later allocates nothing (for a moment that must not).
+    void readyForWeakHandles() const { weakBlock(); }
 
 private:
     static constexpr int32_t kDying = 1 << 30;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Recycler.h"
 #include "motion/_Animator/EffectsOptions.h"
 #include "motion/_Animator/TransformOptions.h"
 #include "motion/_Animator/TweenTimer.h"
@@ -27,65 +28,71 @@ std::unordered_map<const void*, Animator::LibraryEntry>& libraryMap() {
 
 using LibraryNode = std::unordered_map<const void*, Animator::LibraryEntry>::node_type;
 
-// Libraries whose last actuator finished, taken out of the map with their
-// map entries: the next target that needs a library takes one, so a target
-// tweened again and again (a line that flashes at every kill) allocates
-// neither the library nor its entry. Each keeps its emptied list and no
-// target.
-std::vector<LibraryNode>& spareLibraries() {
+constexpr size_t kMaxSpareLibraries = 64;
+
+// Libraries whose last actuator finished, for the next target that needs
+// one, so that a target tweened again and again (a line that flashes at
+// every kill) allocates no library. A pass that went over a library when it
+// emptied may hold it still: it waits until the pass is over.
+core::Recycler<TargetLibrary>& spareLibraries() {
+    static auto* spares = new core::Recycler<TargetLibrary>(kMaxSpareLibraries,
+                                                            [](TargetLibrary& library) { library.actuators.clear(); });
+    return *spares;
+}
+
+// The map's entries of retired libraries, taken out of the map without
+// their library or target, so that entering a library allocates no entry
+// either. Each is owned by this list alone, so none waits for a holder;
+// the list keeps as many as the libraries' recycler does.
+std::vector<LibraryNode>& spareEntries() {
     static auto* spares = new std::vector<LibraryNode>();
     return *spares;
 }
-constexpr size_t kMaxSpareLibraries = 64;
-// More are kept once reserved.
-size_t reservedLibraries = 0;
 
 void retireLibrary(std::unordered_map<const void*, Animator::LibraryEntry>::iterator entry) {
     LibraryNode node = libraryMap().extract(entry);
-    std::vector<LibraryNode>& spares = spareLibraries();
-    if (spares.size() >= std::max(kMaxSpareLibraries, reservedLibraries)) return;
+    spareLibraries().giveBackOnceFree(std::move(node.mapped().library));
+    std::vector<LibraryNode>& entries = spareEntries();
+    if (entries.size() >= spareLibraries().cap()) return;
     node.mapped().target = nullptr;
-    spares.push_back(std::move(node));
+    entries.push_back(std::move(node));
 }
 
-// Spare libraries up to `count`, each with room for one actuator, and room
-// in the map for as many more entries.
+// Spare libraries up to `count`, each with room for one actuator, and as
+// many spare entries and room in the map for as many more.
 void reserveLibraries(size_t count) {
-    reservedLibraries = std::max(reservedLibraries, count);
-    std::vector<LibraryNode>& spares = spareLibraries();
-    spares.reserve(count);
-    libraryMap().reserve(libraryMap().size() + count);
-    while (spares.size() < count) {
+    spareLibraries().reserve(count, [] {
         auto library = core::make<TargetLibrary>();
         library->actuators.reserve(1);
-        // A node is made by the map: entered under the library's own address,
-        // which no live target shares, and taken out again at once.
-        const void* key = library.get();
-        libraryMap().emplace(key, Animator::LibraryEntry{core::WeakRef<core::Object>(), std::move(library)});
-        spares.push_back(libraryMap().extract(key));
+        return library;
+    });
+    std::vector<LibraryNode>& entries = spareEntries();
+    entries.reserve(spareLibraries().cap());
+    libraryMap().reserve(libraryMap().size() + count);
+    while (entries.size() < count) {
+        // An entry is made by the map: entered under the address of the
+        // list itself, which no target shares, and taken out again at once.
+        const void* key = &entries;
+        libraryMap().emplace(key, Animator::LibraryEntry{});
+        entries.push_back(libraryMap().extract(key));
     }
 }
 
-// A new entry in the map for the target, a spare one when there is.
+// A new entry in the map for the target, with a spare library and a spare
+// entry when there are.
 core::Ref<TargetLibrary> enterLibrary(const core::Object* target) {
     core::WeakRef<core::Object> weak(const_cast<core::Object*>(target));
-    std::vector<LibraryNode>& spares = spareLibraries();
-    if (spares.empty()) {
-        Animator::LibraryEntry entry{std::move(weak), core::make<TargetLibrary>()};
-        core::Ref<TargetLibrary> library = entry.library;
-        libraryMap().emplace(target, std::move(entry));
+    core::Ref<TargetLibrary> library = spareLibraries().take();
+    if (!library) library = core::make<TargetLibrary>();
+    std::vector<LibraryNode>& entries = spareEntries();
+    if (entries.empty()) {
+        libraryMap().emplace(target, Animator::LibraryEntry{std::move(weak), library});
         return library;
     }
-    LibraryNode node = std::move(spares.back());
-    spares.pop_back();
+    LibraryNode node = std::move(entries.back());
+    entries.pop_back();
     node.key() = target;
-    Animator::LibraryEntry& entry = node.mapped();
-    entry.target = std::move(weak);
-    // A pass that went over the library when it emptied may hold it still:
-    // that one stays theirs.
-    if (entry.library->refCount() != 1 || !entry.library->actuators.empty())
-        entry.library = core::make<TargetLibrary>();
-    core::Ref<TargetLibrary> library = entry.library;
+    node.mapped() = Animator::LibraryEntry{std::move(weak), library};
     libraryMap().insert(std::move(node));
     return library;
 }

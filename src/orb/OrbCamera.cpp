@@ -10,6 +10,7 @@
 #include "orb/OrbG.h"
 #include "orb/OrbObject.h"
 #include "orb/system/frontEnds/CameraFrontEnd.h"
+#include "orb/system/layer/DrawRecordPool.h"
 #include "orb/system/layer/DrawStackItem.h"
 #include "orb/system/layer/TileSheetData.h"
 #include "orb/system/layer/TileSheetExt.h"
@@ -29,11 +30,7 @@ double OrbCamera::defaultZoom = 1.0;
 // OrbCamera::defaultCameras is defined in OrbG.cpp, before the cameras
 // front end that replaces it.
 core::Ref<DrawStackItem> OrbCamera::_storageHead;
-int32_t OrbCamera::_spareRecords = 0;
-int32_t OrbCamera::_recordsInUse = 0;
-int32_t OrbCamera::_mostRecordsInUse = 0;
-int32_t OrbCamera::_recordsAhead = 0;
-size_t OrbCamera::_spareDataSize = 0;
+system::layer::DrawRecordPool OrbCamera::drawRecords(OrbCamera::_storageHead);
 
 OrbCamera::OrbCamera(int32_t x, int32_t y, int32_t width, int32_t height, double zoom) {
     // The scroll target comes first: nothing reads it before follow, but it
@@ -89,11 +86,7 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
         // Only the last record may take more tiles: what was drawn after an
         // earlier record of the same picture must stay above it. The
         // backdrop's last record takes none.
-        if (!_storageHead) growStorage();
-        core::Ref<DrawStackItem> fresh = std::move(_storageHead);
-        _storageHead = std::move(fresh->next);
-        --_spareRecords;
-        _mostRecordsInUse = std::max(_mostRecordsInUse, ++_recordsInUse);
+        core::Ref<DrawStackItem> fresh = drawRecords.take();
         fresh->graphics = core::Ref<util::loaders::CachedGraphics>(graphics);
         fresh->colored = colored;
         fresh->blending = blending;
@@ -106,62 +99,13 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
     return item;
 }
 
-void OrbCamera::growStorage() {
-    const int32_t added = std::max(1, DrawStackItem::_liveRecords / 4);
-    for (int32_t i = 0; i < added; ++i) pushSpare(DrawStackItem::makeSpare());
-}
-
-void OrbCamera::pushSpare(core::Ref<DrawStackItem> record) {
-    record->next = std::move(_storageHead);
-    _storageHead = std::move(record);
-    ++_spareRecords;
-}
-
-void OrbCamera::reserveDrawStack(int32_t records) {
-    int32_t spare = 0;
-    for (const DrawStackItem* item = _storageHead.get(); item && spare < records; item = item->next.get()) ++spare;
-    for (; spare < records; ++spare) pushSpare(DrawStackItem::makeSpare());
-    if (records > 0) reserveCanvasBatches(records);
-}
-
-void OrbCamera::reserveCanvasBatches(int32_t records) {
+void OrbCamera::reserveDrawRecords(int32_t records, int32_t values) {
+    if (records <= 0) return;
+    drawRecords.reserve(static_cast<size_t>(records), static_cast<size_t>(std::max(values, 0)));
     // Each record is drawn as a batch of its own.
     if (!defaultCameras) return;
     for (const core::Ref<OrbCamera>& camera : defaultCameras->items)
         if (camera && camera->canvas) camera->canvas->get_graphics().reserveMoreTiles(static_cast<size_t>(records));
-}
-
-void OrbCamera::keepDrawStackAhead(int32_t records) {
-    _recordsAhead = std::max(records, 0);
-    _spareDataSize = 0;
-    // Counted afresh: the list is public, and whoever empties it by hand
-    // does not count.
-    _spareRecords = 0;
-    for (const DrawStackItem* item = _storageHead.get(); item; item = item->next.get()) ++_spareRecords;
-    topUpStorage();
-}
-
-void OrbCamera::topUpStorage() {
-    if (_recordsAhead == 0) return;
-    const int32_t wanted = _mostRecordsInUse + _recordsAhead;
-    if (_spareRecords + _recordsInUse < wanted) {
-        // A quarter more than wanted, as the free list grows when it runs
-        // empty: frames that use a few records more than before top it up
-        // rarely.
-        const int32_t target = wanted + wanted / 4;
-        while (_spareRecords + _recordsInUse < target) pushSpare(DrawStackItem::makeSpare());
-    }
-    // A record takes whatever batch comes, so the spares kept ahead keep
-    // room for the largest batch yet, as new spares are made with: the
-    // scene they are kept for then makes nothing when it takes them.
-    if (_spareDataSize < DrawStackItem::largestDrawData()) {
-        _spareDataSize = DrawStackItem::largestDrawData();
-        for (DrawStackItem* spare = _storageHead.get(); spare; spare = spare->next.get())
-            if (spare->drawData.size() < _spareDataSize) spare->drawData.resize(_spareDataSize);
-    }
-    // The cameras' pictures keep room for as many batches more than their
-    // frames have drawn so far.
-    reserveCanvasBatches(_recordsAhead);
 }
 
 void OrbCamera::clearDrawStack() { recycleDrawStack(); }
@@ -174,8 +118,7 @@ void OrbCamera::recycleDrawStack() {
     while (item) {
         core::Ref<DrawStackItem> following = std::move(item->next);
         item->reset();
-        pushSpare(std::move(item));
-        --_recordsInUse;
+        drawRecords.giveBack(std::move(item));
         item = std::move(following);
     }
     _headOfDrawStack->reset();
@@ -183,7 +126,6 @@ void OrbCamera::recycleDrawStack() {
     _currentStackItem = _headOfDrawStack.get();
     _backdropMarked = false;
     _lastBackdropRecord = nullptr;
-    topUpStorage();
 }
 
 void OrbCamera::markBackdrop() {

@@ -13,11 +13,9 @@
 // record of the stack is ever reused, so pictures drawn A, A, B, A make three
 // batches [A, A], [B], [A]. render then issues one platform draw per record.
 // Records are recycled through one free list shared by all cameras
-// (_storageHead) with their value arrays, so a warm frame allocates nothing.
-// A frame that finds the list empty adds a quarter as many records as exist
-// at once, each with as many values as the largest record, so a busy scene
-// stops allocating near its high-water mark instead of creeping up to it
-// one record at a time.
+// (_storageHead), kept by the camera class's record pool (drawRecords, a
+// system::layer::DrawRecordPool), with their value arrays, so a warm frame
+// allocates nothing.
 //
 // The camera owns its two sprites, its points and rectangles and its draw
 // stack; it refers to its follow target without owning it. A camera lives
@@ -45,8 +43,9 @@ namespace orb::util::loaders {
 class CachedGraphics;
 }
 namespace orb::system::layer {
+class DrawRecordPool;
 class DrawStackItem;
-}
+}  // namespace orb::system::layer
 
 namespace orb {
 
@@ -77,17 +76,15 @@ public:
     static core::Ref<OrbCameraList> defaultCameras;
     // Head of the free list of draw records shared by all cameras.
     static core::Ref<system::layer::DrawStackItem> _storageHead;
-    // Makes spare records until the free list holds at least `records`, for
-    // a scene known to draw that many more batches at once than the frames
-    // before it (records are otherwise made when the list runs empty), and
-    // gives the canvases of the default cameras room for as many more.
-    static void reserveDrawStack(int32_t records);
-    // From now on the records kept, spare and in use, stay at least this
-    // many above the most that the frames so far have had in use at once:
-    // clearing a draw stack tops them up, a quarter more at a time. For a
-    // scene that will later draw this many more batches than the frames
-    // before it, at a moment that must not make any; 0 stops it.
-    static void keepDrawStackAhead(int32_t records);
+    // The pool that keeps that free list: records are taken from it and
+    // given back to it.
+    static system::layer::DrawRecordPool drawRecords;
+    // Room for a scene that draws up to `records` batches of up to `values`
+    // values in one frame: that many spare records (DrawRecordPool::reserve),
+    // and room for as many batches in the canvases of the default cameras.
+    // Asked once, by whoever knows the scene's peak; the scene's frames then
+    // make no records.
+    static void reserveDrawRecords(int32_t records, int32_t values = 0);
 
     // A width or height of 0 or less takes the game's size; a zoom of 0 takes
     // defaultZoom.
@@ -203,27 +200,10 @@ public:
     void markBackdrop();
 
 private:
-    // Fills the empty free list with a quarter as many records as exist (at
-    // least one).
-    static void growStorage();
-    static void pushSpare(core::Ref<system::layer::DrawStackItem> record);
-    // The records kept ahead by keepDrawStackAhead, made now if missing.
-    static void topUpStorage();
-    // Gives the canvases of the default cameras room for this many tile
-    // batches more than their busiest frame so far.
-    static void reserveCanvasBatches(int32_t records);
-    // The records on the free list, those taken from it and not yet given
-    // back, the most taken at once, and what keepDrawStackAhead asked for.
-    static int32_t _spareRecords;
-    static int32_t _recordsInUse;
-    static int32_t _mostRecordsInUse;
-    static int32_t _recordsAhead;
-    // The room for batch data the spares have had since keepDrawStackAhead.
-    static size_t _spareDataSize;
     void fxFill(int32_t color, double fxAlpha);
     // One record's tiles into the canvas, as one platform draw.
     void drawRecord(platform::display::Graphics& target, system::layer::DrawStackItem& item) const;
-    // Every record after the head onto the shared free list, the head reset.
+    // Every record after the head back to the record pool, the head reset.
     void recycleDrawStack();
 
     // This frame's backdrop mark: set, and the last record under it (null

@@ -8,6 +8,7 @@
 
 #include "core/Error.h"
 #include "core/Number.h"
+#include "core/Recycler.h"
 #include "core/Trace.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -34,15 +35,14 @@ using util::loaders::TextureRegion;
 
 namespace {
 
-// A region with a new one's fields. One only the sprite holds is set back
-// in place, so a recycled particle or pick-up given its graphic again
-// allocates nothing; one that others may read or change is left to them.
-bool heldByOneSpriteAlone(const Region* region) {
-    return region && region->refCount() == 1 && !region->hasWeakBlock() && typeid(*region) == typeid(Region);
-}
-
+// A region with a new one's fields. One that nobody but the sprite holds
+// (core::heldByNobodyElse, the recyclers' test) is set back in place, so a
+// recycled particle or pick-up given its graphic again allocates nothing;
+// one that others may read or change is left to them, and so is one of a
+// derived kind, which a new one's fields would not describe.
 void startFreshRegion(core::Ref<Region>& region) {
-    if (!heldByOneSpriteAlone(region.get())) {
+    const Region* held = region.get();
+    if (!held || !core::heldByNobodyElse(*held) || typeid(*held) != typeid(Region)) {
         region = core::make<Region>();
         return;
     }

@@ -246,7 +246,7 @@ TEST_F(AnimatorTest, ReservedTweensStartAndRunWithoutAllocatingAndStayReserved) 
         targets.push_back(record({{"x", 0}, {"y", 0}}));
         // The tweens hold their targets weakly; the targets' weak blocks
         // are theirs, not the library's.
-        targets.back()->weakBlock();
+        targets.back()->readyForWeakHandles();
         ends.push_back(record({{"x", 10}, {"y", static_cast<double>(i)}}));
     }
     Animator::reserve(kTweens, 2);
@@ -304,7 +304,7 @@ TEST_F(AnimatorTest, ReservedMethodTweensStartAndRunWithoutAllocating) {
         for (size_t i = 0; i < args.size(); ++i) seen[i] = args[i].asFloat();
         return core::Value();
     });
-    speed->weakBlock();
+    speed->readyForWeakHandles();
     const auto from = core::make<core::Array>(std::initializer_list<core::Value>{1.0, 4.0});
     const auto to = core::make<core::Array>(std::initializer_list<core::Value>{0.0, 0.0});
     const auto startAndEnd = record({{"start", core::Value(from)}, {"end", core::Value(to)}});

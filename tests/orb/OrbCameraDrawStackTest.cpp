@@ -11,6 +11,7 @@
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/BitmapFrontEnd.h"
 #include "orb/system/frontEnds/CameraFrontEnd.h"
+#include "orb/system/layer/DrawRecordPool.h"
 #include "orb/system/layer/DrawStackItem.h"
 #include "orb/system/layer/TileSheetData.h"
 #include "orb/system/layer/TileSheetExt.h"
@@ -173,61 +174,30 @@ TEST_F(CameraDrawStackTest, ClearingPutsTheRecordsOnTheSharedFreeListInReverseOr
     EXPECT_EQ(freeList().size(), 1u);
 }
 
-TEST_F(CameraDrawStackTest, AnEmptyFreeListGrowsByAQuarterOfTheRecordsThatExistAtTheLargestSize) {
+TEST_F(CameraDrawStackTest, AnEmptyFreeListGrowsByAQuarterOfTheRecordsTakenAtTheLargestSize) {
     auto busiest = core::make<DrawStackItem>();
     busiest->reserve(4096);
     camera.clearDrawStack();
     OrbCamera::_storageHead = nullptr;
+    // Forty more taken, as by the stacks of other cameras.
+    OrbCamera::drawRecords.reserve(40);
     std::vector<core::Ref<DrawStackItem>> held;
-    for (int i = 0; i < 40; ++i) held.push_back(core::make<DrawStackItem>());
-    const int32_t live = DrawStackItem::_liveRecords;
-    const int32_t added = live / 4;
+    while (!freeList().empty()) held.push_back(OrbCamera::drawRecords.take());
+    const size_t taken = OrbCamera::drawRecords.taken();
+    ASSERT_GE(taken, 40u);
+    const size_t added = taken / 4;
     camera.getDrawStackItem(a.get(), false, 0);
-    DrawStackItem* taken = camera.getDrawStackItem(b.get(), false, 0);
-    EXPECT_EQ(DrawStackItem::_liveRecords, live + added);
+    DrawStackItem* first = camera.getDrawStackItem(b.get(), false, 0);
     const std::vector<DrawStackItem*> free = freeList();
-    ASSERT_EQ(free.size(), static_cast<size_t>(added - 1)) << "one taken";
-    for (DrawStackItem* item : {free.front(), free.back(), taken})
+    ASSERT_EQ(free.size(), added - 1) << "one taken";
+    for (DrawStackItem* item : {free.front(), free.back(), first})
         EXPECT_GE(item->drawData.size(), busiest->drawData.size()) << "no batch grows them";
     // The records left come from the list; the next one grows it again.
-    for (int32_t i = 0; i < added - 1; ++i) camera.getDrawStackItem(i % 2 ? b.get() : a.get(), false, 0);
+    for (size_t i = 0; i < added - 1; ++i) camera.getDrawStackItem(i % 2 ? b.get() : a.get(), false, 0);
     EXPECT_TRUE(freeList().empty());
-    EXPECT_EQ(DrawStackItem::_liveRecords, live + added);
     camera.getDrawStackItem((added - 1) % 2 ? b.get() : a.get(), false, 0);
-    EXPECT_EQ(DrawStackItem::_liveRecords, live + added + (live + added) / 4);
-}
-
-TEST_F(CameraDrawStackTest, RecordsKeptAheadStayBeyondTheBusiestFrameAtTheLargestSizeUntilStopped) {
-    camera.clearDrawStack();
-    OrbCamera::_storageHead = nullptr;
-    // The head and `batches` more, alternating pictures; the clear ends the
-    // frame.
-    auto draw = [&](int32_t batches) {
-        for (int32_t i = 0; i <= batches; ++i) camera.getDrawStackItem(i % 2 ? b.get() : a.get(), false, 0);
-    };
-    auto frame = [&](int32_t batches) {
-        draw(batches);
-        camera.clearDrawStack();
-    };
-    OrbCamera::keepDrawStackAhead(10);
-    frame(6);
-    // A batch larger than any before: the spares kept grow with it.
-    auto busiest = core::make<DrawStackItem>();
-    busiest->reserve(static_cast<int32_t>(DrawStackItem::largestDrawData()) + 4096);
-    frame(6);
-    const std::vector<DrawStackItem*> free = freeList();
-    ASSERT_GE(free.size(), 16u) << "ten beyond the six batches";
-    for (DrawStackItem* item : free) EXPECT_GE(item->drawData.size(), busiest->drawData.size());
-    // The ten more batches then make nothing.
-    const int32_t live = DrawStackItem::_liveRecords;
-    draw(16);
-    EXPECT_EQ(DrawStackItem::_liveRecords, live);
-    camera.clearDrawStack();
-    // Stopped, a frame that takes every spare makes none after it.
-    OrbCamera::keepDrawStackAhead(0);
-    const int32_t kept = DrawStackItem::_liveRecords;
-    frame(static_cast<int32_t>(freeList().size()));
-    EXPECT_EQ(DrawStackItem::_liveRecords, kept);
+    EXPECT_EQ(freeList().size(), (taken + added) / 4 - 1);
+    for (core::Ref<DrawStackItem>& record : held) OrbCamera::drawRecords.giveBack(std::move(record));
 }
 
 TEST_F(CameraDrawStackTest, AReserveFillsTheFreeListSoThatManyBatchesMakeNoRecords) {
@@ -235,19 +205,25 @@ TEST_F(CameraDrawStackTest, AReserveFillsTheFreeListSoThatManyBatchesMakeNoRecor
     busiest->reserve(4096);
     camera.clearDrawStack();
     OrbCamera::_storageHead = nullptr;
-    OrbCamera::reserveDrawStack(3);
+    OrbCamera::reserveDrawRecords(3);
     ASSERT_EQ(freeList().size(), 3u);
     // Spares already there count towards it.
-    OrbCamera::reserveDrawStack(2);
+    OrbCamera::reserveDrawRecords(2);
     EXPECT_EQ(freeList().size(), 3u);
-    OrbCamera::reserveDrawStack(50);
+    // A batch larger than any before: the spares there grow with it.
+    auto larger = core::make<DrawStackItem>();
+    larger->reserve(static_cast<int32_t>(DrawStackItem::largestDrawData()) + 4096);
+    OrbCamera::reserveDrawRecords(50);
     ASSERT_EQ(freeList().size(), 50u);
-    EXPECT_GE(freeList().back()->drawData.size(), busiest->drawData.size()) << "no batch grows them";
+    for (DrawStackItem* item : freeList())
+        EXPECT_GE(item->drawData.size(), larger->drawData.size()) << "no batch grows them";
+    // Room asked for beyond the largest batch yet.
+    const size_t values = larger->drawData.size() + 1000;
+    OrbCamera::reserveDrawRecords(50, static_cast<int32_t>(values));
+    for (DrawStackItem* item : freeList()) EXPECT_GE(item->drawData.size(), values);
     // The head and fifty more batches, alternating pictures.
-    const int32_t live = DrawStackItem::_liveRecords;
     for (int32_t i = 0; i <= 50; ++i) camera.getDrawStackItem(i % 2 ? b.get() : a.get(), false, 0);
-    EXPECT_EQ(DrawStackItem::_liveRecords, live);
-    EXPECT_TRUE(freeList().empty());
+    EXPECT_TRUE(freeList().empty()) << "all fifty from the list, none made";
     // Back on the list for the next frame.
     camera.clearDrawStack();
     EXPECT_EQ(freeList().size(), 50u);
@@ -260,22 +236,8 @@ TEST_F(CameraDrawStackTest, AReserveGivesTheCanvasRoomForAsManyMoreBatches) {
     // draws as many, one a batch, as a page of sprites coming in does.
     frame(1, 12);
     frame(2, 1);
-    OrbCamera::reserveDrawStack(10);
+    OrbCamera::reserveDrawRecords(10);
     EXPECT_EQ(frame(12, 1), 0);
-}
-
-TEST_F(CameraDrawStackTest, RecordsKeptAheadKeepTheCanvasRoomBeyondTheBusiestFrame) {
-    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
-    auto frame = [&](int32_t batches, int32_t tiles = 1) { return allocationsOfFrame(batches, tiles); };
-    // As many tiles as the last frame draws, in one batch.
-    frame(1, 14);
-    OrbCamera::keepDrawStackAhead(10);
-    // The busiest frame grows after the records were asked for: the room
-    // kept grows with it, up to ten batches beyond.
-    frame(4);
-    frame(3);
-    EXPECT_EQ(frame(14), 0);
-    OrbCamera::keepDrawStackAhead(0);
 }
 
 TEST_F(CameraDrawStackTest, ARecordThatMustGrowTakesTheLargestArrayAnyRecordHasHad) {

@@ -1,5 +1,6 @@
 #include "objects/Laser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -94,6 +95,31 @@ core::Ref<Laser> Laser::Recycle(double X, double Y, Player* knight, int32_t powe
     shot->destroyAfterAnimation = false;
     shot->Init(X, Y, knight, power, angleOffset);
     return shot;
+}
+
+size_t Laser::MostInFlight() {
+    // The poof's three frames at ten a second, in update steps of 1/60 s,
+    // and one step more for the marking.
+    constexpr double kPoofSteps = 3 * 60 / 10 + 1;
+    const double life = std::max(Globals::laserLifespan, 0.0) + 1 + kPoofSteps;
+    const auto volleys = [life](double cooldown, double shots) {
+        return cooldown >= 1 ? std::ceil(life / cooldown) * shots : life * shots;
+    };
+    constexpr double kSplitVolley = 5;
+    return static_cast<size_t>(
+        std::max(volleys(Globals::rapidFireCooldown, 1), volleys(Globals::laserCooldown, kSplitVolley)));
+}
+
+void Laser::MakeSpares(size_t count, Player* knight) {
+    const core::Ref<orb::group::OrbGroup>& layer = Globals::laserLayer;
+    if (!layer || !knight) return;
+    layer->members.reserve(count);
+    while (static_cast<size_t>(layer->length) < count) {
+        auto shot = core::make<Laser>(0, 0, knight, 1);
+        shot->collider->kill();
+        shot->kill();
+        layer->add(shot);
+    }
 }
 
 void Laser::Init(double X, double Y, Player* knight, int32_t power, double angleOffset) {

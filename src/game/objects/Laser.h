@@ -10,13 +10,16 @@
 //
 // Shots are pooled in the laser layer: a vanished shot is killed, stays a
 // member, and is taken again by the next Recycle, so the layer holds as many
-// shots as were ever out at once. The layer owns the shots, the collision
-// layer their hit boxes; a shot names its knight weakly.
+// shots as were ever out at once, or as a match made ahead for the most its
+// knights can have in flight (MakeSpares, MostInFlight). The layer owns the
+// shots, the collision layer their hit boxes; a shot names its knight
+// weakly.
 //
 // Counts are update steps: a shot that neither hits nor leaves the arena is
 // marked in its 201st update and killed once the three poof frames have
 // played.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/ClassInfo.h"
@@ -45,6 +48,15 @@ public:
     // layer, a new shot held by the caller alone), started with its head at
     // (X, Y) and its hit box back in the world.
     static core::Ref<Laser> Recycle(double X, double Y, Player* player, int32_t power = 1, double angleOffset = 0);
+    // The most shots one knight can have in flight: as fast as it can fire
+    // (one rapid-fire shot a cooldown, or a volley of five split shots a
+    // charge) for a shot's whole life and its poof.
+    static size_t MostInFlight();
+    // Makes shots until the laser layer holds `count`, dead, for Recycle to
+    // take in layer order as it would take shots that vanished; their hit
+    // boxes wait out of the world. Each is made for the knight, as every
+    // shot must be; Recycle gives it its own.
+    static void MakeSpares(size_t count, Player* knight);
 
     // Pixels per second along the angle.
     double speed = 2;

@@ -117,7 +117,7 @@ core::Ref<core::Function> matchHitHandler(PlayState* state, HitHandler handler) 
 
 }  // namespace
 
-PlayState::PlayState(int32_t maxSize) : orb::addons::rigid::OrbRigidState(maxSize) {}
+PlayState::PlayState(int32_t maxSize) : orb::addons::rigid::OrbRigidState(maxSize) { makeEndOfMatchHandlers(); }
 
 PlayState::~PlayState() = default;
 
@@ -149,7 +149,7 @@ void PlayState::create() {
     registerHitListeners();
     makeScoreScreen();
     doCountDown();
-    prepareGameOver();
+    makeRoomForPeaks();
     if (orb::OrbG::camera) orb::OrbG::camera->fade(static_cast<int32_t>(0xFF000000), 0.3, true);
     powerups.clear();
 }

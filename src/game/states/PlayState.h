@@ -242,13 +242,17 @@ private:
     // The spare pick-ups of every kind the drop weights can draw, made and
     // set aside before play.
     void prepareSparePickUps();
-    // Makes, as the match loads, what the frame that ends it takes: the
-    // interface sprites' weak blocks and end records for their fly-off, the
-    // ranking's room, the slow-down's handler and values and the timers'
-    // handlers.
-    void prepareGameOver();
-    // The fly-off's end record for the interface sprite at `index`: a
-    // prepared one, else a new one kept from then on.
+    // The slow-down's handler and values and the end timers' handlers,
+    // which every match's end uses; made with the state.
+    void makeEndOfMatchHandlers();
+    // Asks every subsystem once, as the match sets up, for room for the most
+    // this match and its results page use at once (MatchPeaks), and makes
+    // what the frame that ends the match takes: the fly-offs' end records,
+    // what the end's tweens take of their targets, the ranking's room.
+    void makeRoomForPeaks();
+    // The fly-off's end record for the interface sprite at `index`, made
+    // by makeRoomForPeaks for every interface sprite there is then; one
+    // past those is made and kept from then on.
     const core::Ref<core::Record>& flyOffEnd(size_t index);
     // A spare of the kind re-armed at (x, y); null when none is left.
     core::Ref<objects::powerUps::PowerUp> takeSparePickUp(utilities::PowerUpType kind, double x, double y);
@@ -269,7 +273,8 @@ private:
     // destroy so that nothing of them outlives the state.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
 
-    // Made by prepareGameOver.
+    // Made by makeEndOfMatchHandlers, or by makeRoomForPeaks for the
+    // fly-offs and the ranking.
     std::vector<core::Ref<core::Record>> _flyOffEnds;
     std::vector<core::Ref<objects::Player>> _ranking;
     core::Ref<core::Function> _setGameSpeed;

@@ -39,6 +39,7 @@
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/util/OrbPoint.h"
 #include "states/ExhibitionState.h"
+#include "states/MatchPeaks.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
@@ -418,7 +419,6 @@ void PlayState::beginGameOver() {
     Globals::gameOver = true;
 
     // The game slows to a standstill: the speed multiplier, eased to 0.
-    if (!_setGameSpeed) prepareGameOver();
     _slowDownFrom->set(0, core::Value(Globals::gameSpeedMultiplier));
     _slowDownTo->set(0, core::Value(0.0));
     // As Animator::update tweens, with the record of its start and end kept.
@@ -433,22 +433,7 @@ void PlayState::beginGameOver() {
     if (backdropMark) backdropMark->set_visible(true);
 }
 
-void PlayState::prepareGameOver() {
-    _flyOffEnds.clear();
-    if (Globals::uiLayer) {
-        for (const core::Ref<orb::OrbBasic>& member : Globals::uiLayer->members) {
-            if (auto* sprite = dynamic_cast<orb::OrbSprite*>(member.get())) {
-                // What a tween keeps of its target.
-                sprite->weakBlock();
-                flyOffEnd(_flyOffEnds.size());
-            }
-        }
-    }
-    _ranking.reserve(players.size());
-    // What the fade of the overlay keeps of it.
-    if (overlay) overlay->weakBlock();
-    // The slow-down, its timer, the results' timer and the fly-offs.
-    _pending.reserve(_pending.size() + 3 + _flyOffEnds.size());
+void PlayState::makeEndOfMatchHandlers() {
     // The speed's start and end, set when the match ends.
     _setGameSpeed = core::make<core::Function>([](std::span<const core::Value> args) {
         if (!args.empty() && args[0].isNumber()) Globals::gameSpeedMultiplier = args[0].asFloat();
@@ -458,9 +443,6 @@ void PlayState::prepareGameOver() {
     _slowDownTo = core::make<core::Array>(std::initializer_list<core::Value>{core::Value(0.0)});
     _slowDown = core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{
         {"start", core::Value(_slowDownFrom)}, {"end", core::Value(_slowDownTo)}});
-    // What its tween keeps of the handler, and its actuator.
-    _setGameSpeed->weakBlock();
-    motion::actuators::MethodActuator::reserve(1, 1);
     core::WeakRef<PlayState> weak(this);
     _afterSlowDown = flowCallback([weak] {
         if (weak.lock()) Globals::gameOverStopEverything = true;
@@ -469,6 +451,33 @@ void PlayState::prepareGameOver() {
         core::Ref<PlayState> self = weak.lock();
         if (self && self->scoreScreen) self->scoreScreen->appearFromRight();
     });
+}
+
+void PlayState::makeRoomForPeaks() {
+    MatchPeaks peaks = MatchPeaks::ofMatch(*this);
+    if (scoreScreen) peaks += MatchPeaks::ofResultsPage(*scoreScreen);
+    peaks.reserve(this);
+    // What the frame that ends the match takes: an end record for each
+    // interface sprite's fly-off and the weak handles that the tweens take
+    // of it, of the overlay (its fade) and of the speed's handler (the
+    // slow-down, with its method actuator); room for the ranking and for
+    // the slow-down, its timer, the results' timer and the fly-offs among
+    // the state's pending work.
+    size_t interfaceSprites = 0;
+    if (Globals::uiLayer) {
+        for (const core::Ref<orb::OrbBasic>& member : Globals::uiLayer->members) {
+            if (auto* sprite = dynamic_cast<orb::OrbSprite*>(member.get())) {
+                sprite->readyForWeakHandles();
+                ++interfaceSprites;
+            }
+        }
+    }
+    if (interfaceSprites > 0) flyOffEnd(interfaceSprites - 1);
+    if (overlay) overlay->readyForWeakHandles();
+    _setGameSpeed->readyForWeakHandles();
+    motion::actuators::MethodActuator::reserve(1, 1);
+    _ranking.reserve(players.size());
+    _pending.reserve(_pending.size() + 3 + interfaceSprites);
 }
 
 const core::Ref<core::Record>& PlayState::flyOffEnd(size_t index) {
@@ -548,7 +557,6 @@ void PlayState::makeScoreScreen() { scoreScreen = core::make<menuSubStates::Scor
 
 void PlayState::showScoreScreen(const std::vector<core::Ref<objects::Player>>& ranking) {
     if (scoreScreen) scoreScreen->setPlayers(ranking);
-    if (!_afterRanking) prepareGameOver();
     after(kResultsAfterSeconds, _afterRanking);
 }
 

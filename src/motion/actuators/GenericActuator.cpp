@@ -2,51 +2,41 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
 #include "core/Error.h"
 #include "core/MemberAccess.h"
+#include "core/Recycler.h"
 #include "motion/Animator.h"
 
 namespace motion::actuators {
 
 namespace {
-// Emptied argument lists of recycled actuators; made on first use, never
-// destroyed, like the frame list.
-std::vector<core::Ref<core::Array>>& spareArgumentLists() {
-    static auto* spares = new std::vector<core::Ref<core::Array>>();
-    return *spares;
-}
 constexpr size_t kMaxSpareArgumentLists = 64;
 // Handlers take this many arguments at most without a list of their own for
 // the call.
 constexpr size_t kInlineArguments = 4;
 }  // namespace
 
-core::Ref<core::Array> GenericActuator::argumentList() {
-    std::vector<core::Ref<core::Array>>& spares = spareArgumentLists();
-    if (spares.empty()) return core::make<core::Array>();
-    core::Ref<core::Array> list = std::move(spares.back());
-    spares.pop_back();
-    return list;
+core::Recycler<core::Array>& GenericActuator::spareArgumentLists() {
+    // Never destroyed, like the frame list. What the arguments held goes as
+    // a list comes back, as it would with the list.
+    static auto* spares =
+        new core::Recycler<core::Array>(kMaxSpareArgumentLists, [](core::Array& list) { list.items.clear(); });
+    return *spares;
 }
 
-void GenericActuator::giveBackArgumentList(core::Ref<core::Array>& list) {
-    core::Ref<core::Array> taken = std::move(list);
-    // One that someone else holds is theirs.
-    if (!taken || taken->refCount() != 1 || taken->hasWeakBlock()) return;
-    std::vector<core::Ref<core::Array>>& spares = spareArgumentLists();
-    if (spares.size() >= kMaxSpareArgumentLists) return;
-    // What the arguments held goes now, as it would with the list.
-    taken->items.clear();
-    spares.push_back(std::move(taken));
+core::Ref<core::Array> GenericActuator::argumentList() {
+    core::Ref<core::Array> list = spareArgumentLists().take();
+    return list ? list : core::make<core::Array>();
 }
 
 void GenericActuator::giveBackArgumentLists() {
-    giveBackArgumentList(_onCompleteParams);
-    giveBackArgumentList(_onRepeatParams);
-    giveBackArgumentList(_onUpdateParams);
+    // One that someone else holds is theirs.
+    for (core::Ref<core::Array>* list : {&_onCompleteParams, &_onRepeatParams, &_onUpdateParams})
+        spareArgumentLists().giveBack(std::move(*list));
 }
 
 GenericActuator::GenericActuator(const core::Ref<core::Object>& target, double duration,

@@ -16,6 +16,7 @@
 
 #include "core/ClassInfo.h"
 #include "core/Record.h"
+#include "core/Recycler.h"
 #include "motion/actuators/IGenericActuator.h"
 #include "motion/actuators/TweenTarget.h"
 #include "motion/easing/IEasing.h"
@@ -130,7 +131,9 @@ protected:
     void giveBackArgumentLists();
 
 private:
-    static void giveBackArgumentList(core::Ref<core::Array>& list);
+    // Emptied argument lists that recycled actuators gave back; one for the
+    // whole tween library, which is class-wide.
+    static core::Recycler<core::Array>& spareArgumentLists();
 };
 
 }  // namespace motion::actuators

@@ -15,40 +15,31 @@ MethodActuator::MethodActuator(const core::Ref<core::Object>& target, double dur
     prepare();
 }
 
-namespace {
-// Finished method actuators waiting for their next tween; made on first use
-// and never destroyed, like the frame list, with room for all it keeps.
-std::vector<core::Ref<SimpleActuator>>& recycledMethodActuators() {
-    static auto* pool = [] {
-        auto* made = new std::vector<core::Ref<SimpleActuator>>();
-        made->reserve(SimpleActuator::kMaxRecycled);
-        return made;
-    }();
-    return *pool;
+core::Recycler<MethodActuator>& MethodActuator::recycler() {
+    // Never destroyed, like the frame list, with room for all it keeps.
+    static auto* finished = new core::Recycler<MethodActuator>(SimpleActuator::kMaxRecycled, [](MethodActuator& done) {
+        SimpleActuator::letGo(done);
+        done.letGoOfArguments();
+    });
+    return *finished;
 }
-}  // namespace
 
 core::Ref<MethodActuator> MethodActuator::make(const core::Ref<core::Object>& target, double duration,
                                                const core::Ref<core::Object>& properties) {
-    std::vector<core::Ref<SimpleActuator>>& pool = recycledMethodActuators();
-    if (pool.empty()) return core::make<MethodActuator>(target, duration, properties);
-    core::Ref<MethodActuator> actuator(static_cast<MethodActuator*>(pool.back().get()));
-    pool.pop_back();
+    core::Ref<MethodActuator> actuator = recycler().take();
+    if (!actuator) return core::make<MethodActuator>(target, duration, properties);
     actuator->restart(target, duration, properties);
     actuator->prepare();
     return actuator;
 }
 
 void MethodActuator::reserve(size_t count, size_t arguments) {
-    std::vector<core::Ref<SimpleActuator>>& pool = recycledMethodActuators();
-    pool.reserve(count);
-    for (const core::Ref<SimpleActuator>& waiting : pool)
-        static_cast<MethodActuator&>(*waiting).reserveArguments(arguments);
-    while (pool.size() < count) {
+    recycler().forEach([&](MethodActuator& waiting) { waiting.reserveArguments(arguments); });
+    recycler().reserve(count, [&] {
         core::Ref<MethodActuator> ready = core::make<MethodActuator>(nullptr, 0, core::make<core::Record>());
         ready->reserveArguments(arguments);
-        pool.push_back(std::move(ready));
-    }
+        return ready;
+    });
 }
 
 void MethodActuator::reserveArguments(size_t arguments) {
@@ -57,15 +48,22 @@ void MethodActuator::reserveArguments(size_t arguments) {
     reserveDetails(arguments);
 }
 
-std::vector<core::Ref<SimpleActuator>>* MethodActuator::recyclingPool() {
-    // Lists someone else holds would see the next tween's arguments.
-    if (typeid(*this) != typeid(MethodActuator) || currentParameters->refCount() != 1 ||
-        currentParameters->hasWeakBlock() || tweenProperties->refCount() != 1)
-        return nullptr;
-    // What the arguments held goes now, as it would with the actuator.
-    currentParameters->items.clear();
-    tweenProperties->clear();
-    return &recycledMethodActuators();
+void MethodActuator::giveBackToRecycler(core::Ref<SimpleActuator> self) {
+    if (typeid(*this) != typeid(MethodActuator)) return;
+    recycler().giveBack(core::Ref<MethodActuator>::adopt(static_cast<MethodActuator*>(self.detach())));
+}
+
+void MethodActuator::letGoOfArguments() {
+    // Lists someone else holds would see the next tween's arguments: they
+    // are left to them, and new ones made.
+    if (core::heldByNobodyElse(*currentParameters))
+        currentParameters->items.clear();
+    else
+        currentParameters = core::make<core::Array>();
+    if (core::heldByNobodyElse(*tweenProperties))
+        tweenProperties->clear();
+    else
+        tweenProperties = core::make<core::Record>();
 }
 
 void MethodActuator::prepare() {
@@ -82,7 +80,7 @@ void MethodActuator::prepare() {
     // Empty until the first update reads the start values.
     for (size_t i = 0; i < count; ++i) tweenProperties->set(parameterName(i), core::Value());
     // The property records hold the argument record weakly.
-    tweenProperties->weakBlock();
+    tweenProperties->readyForWeakHandles();
     reserveDetails(count);
 }
 

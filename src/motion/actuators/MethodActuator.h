@@ -10,9 +10,9 @@
 // moves). A missing or non-numeric end element leaves its argument where it
 // starts.
 //
-// Recycled as SimpleActuator is, into a pool of its own (make): a finished
-// one that nothing else holds, whose argument list and argument record
-// nobody else holds either, keeps them and its property records for the
+// Recycled as SimpleActuator is, into a recycler of its own (make): a
+// finished one that nothing else holds keeps its argument list, argument
+// record (each unless someone else holds it) and property records for the
 // next method tween, which then starts and runs without allocating.
 
 #include <string>
@@ -38,10 +38,10 @@ public:
     static core::Ref<MethodActuator> make(const core::Ref<core::Object>& target, double duration,
                                           const core::Ref<core::Object>& properties);
 
-    // Fills the pool up to `count` actuators, each (those waiting too) with
-    // room for `arguments` arguments: that many method tweens of up to that
-    // many arguments, started together, then take nothing new. For a tween
-    // started once, at a moment that must not allocate.
+    // Fills the recycler up to `count` actuators, each (those waiting too)
+    // with room for `arguments` arguments: that many method tweens of up to
+    // that many arguments, started together, then take nothing new. For a
+    // tween started once, at a moment that must not allocate.
     static void reserve(size_t count, size_t arguments);
 
     // One call with the end list itself.
@@ -52,9 +52,13 @@ public:
     void update(double currentTime) override;
 
 protected:
-    std::vector<core::Ref<SimpleActuator>>* recyclingPool() override;
+    void giveBackToRecycler(core::Ref<SimpleActuator> self) override;
 
 private:
+    // The finished method actuators waiting for their next tween.
+    static core::Recycler<MethodActuator>& recycler();
+    // Empties the argument list and record for the next tween.
+    void letGoOfArguments();
     // Fills in the properties' defaults and makes ready, for every argument,
     // its field of the argument record and a property record: the first
     // update then allocates nothing.

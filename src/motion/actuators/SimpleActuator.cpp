@@ -23,14 +23,6 @@ std::vector<core::Ref<SimpleActuator>>& frameList() {
     static auto* list = new std::vector<core::Ref<SimpleActuator>>();
     return *list;
 }
-// Finished actuators waiting for their next tween; each holds nothing but
-// its own lists.
-std::vector<core::Ref<SimpleActuator>>& recycledActuators() {
-    static auto* pool = new std::vector<core::Ref<SimpleActuator>>();
-    return *pool;
-}
-// The most the pool keeps: kMaxRecycled, or what was reserved.
-size_t reservedActuators = 0;
 }  // namespace
 
 std::vector<core::Ref<SimpleActuator>>& SimpleActuator::actuators = frameList();
@@ -89,62 +81,61 @@ SimpleActuator::SimpleActuator(const core::Ref<core::Object>& target, double dur
     subscribe();
 }
 
+core::Recycler<SimpleActuator>& SimpleActuator::recycler() {
+    // Never destroyed, like the frame list: a tween may end while the
+    // program does.
+    static auto* finished = new core::Recycler<SimpleActuator>(kMaxRecycled, &SimpleActuator::letGo);
+    return *finished;
+}
+
 core::Ref<SimpleActuator> SimpleActuator::make(const core::Ref<core::Object>& target, double duration,
                                                const core::Ref<core::Object>& properties) {
-    std::vector<core::Ref<SimpleActuator>>& pool = recycledActuators();
-    if (pool.empty()) return core::make<SimpleActuator>(target, duration, properties);
-    core::Ref<SimpleActuator> actuator = std::move(pool.back());
-    pool.pop_back();
+    core::Ref<SimpleActuator> actuator = recycler().take();
+    if (!actuator) return core::make<SimpleActuator>(target, duration, properties);
     actuator->restart(target, duration, properties);
     return actuator;
 }
 
-std::vector<core::Ref<SimpleActuator>>* SimpleActuator::recyclingPool() {
-    return typeid(*this) == typeid(SimpleActuator) ? &recycledActuators() : nullptr;
+void SimpleActuator::recycle(core::Ref<SimpleActuator> finished) {
+    SimpleActuator& actuator = *finished;
+    actuator.giveBackToRecycler(std::move(finished));
 }
 
-void SimpleActuator::recycle(core::Ref<SimpleActuator> finished) {
-    // A handle or a weak handle elsewhere would see the next tween in this
-    // one's place.
-    if (finished->refCount() != 1 || finished->hasWeakBlock()) return;
-    std::vector<core::Ref<SimpleActuator>>* taken = finished->recyclingPool();
-    if (!taken) return;
-    std::vector<core::Ref<SimpleActuator>>& pool = *taken;
-    if (pool.size() >= std::max(kMaxRecycled, reservedActuators)) return;
+void SimpleActuator::giveBackToRecycler(core::Ref<SimpleActuator> self) {
+    if (typeid(*this) == typeid(SimpleActuator)) recycler().giveBack(std::move(self));
+}
+
+void SimpleActuator::letGo(SimpleActuator& finished) {
     // What the tween held goes now, as it would with the actuator; a
     // timer's counters and the handlers' argument lists are kept for the
     // next ones when nothing else holds them.
-    core::Ref<core::Object> counter(finished->target.get());
-    core::Ref<core::Object> endValue = finished->properties;
-    finished->giveBackArgumentLists();
-    finished->resetTo(nullptr, 0, nullptr);
-    for (core::Ref<PropertyDetails>& details : finished->propertyDetails) {
+    core::Ref<core::Object> counter(finished.target.get());
+    core::Ref<core::Object> endValue = finished.properties;
+    finished.giveBackArgumentLists();
+    finished.resetTo(nullptr, 0, nullptr);
+    for (core::Ref<PropertyDetails>& details : finished.propertyDetails) {
         // A record someone else still holds is left to them.
-        if (details->refCount() != 1) continue;
+        if (!core::heldByNobodyElse(*details)) continue;
         details->target = nullptr;
-        finished->_spareDetails.push_back(std::move(details));
+        finished._spareDetails.push_back(std::move(details));
     }
-    finished->propertyDetails.clear();
+    finished.propertyDetails.clear();
     // Once the property records have let go of it too; the counter last, so
     // the next timer's counter is this one's.
     _Animator::TweenTimer::giveBack(std::move(endValue));
     _Animator::TweenTimer::giveBack(std::move(counter));
-    pool.push_back(std::move(finished));
 }
 
 void SimpleActuator::reserve(size_t count, size_t properties) {
-    reservedActuators = std::max(reservedActuators, count);
-    std::vector<core::Ref<SimpleActuator>>& pool = recycledActuators();
-    pool.reserve(count);
     frameList().reserve(frameList().size() + count);
     // Those already waiting are topped up too: a pooled actuator keeps only
     // the records its last tween had.
-    for (const core::Ref<SimpleActuator>& waiting : pool) waiting->reserveDetails(properties);
-    while (pool.size() < count) {
+    recycler().forEach([&](SimpleActuator& waiting) { waiting.reserveDetails(properties); });
+    recycler().reserve(count, [&] {
         core::Ref<SimpleActuator> ready = core::make<SimpleActuator>(nullptr, 0, nullptr);
         ready->reserveDetails(properties);
-        pool.push_back(std::move(ready));
-    }
+        return ready;
+    });
 }
 
 void SimpleActuator::reserveDetails(size_t properties) {

@@ -22,17 +22,19 @@
 // the error passes on to the frame event's caller, once.
 //
 // Recycling: a finished actuator of this class that the frame pass drops
-// while nothing else holds it (no handle, no weak handle) lets go of its
-// target, properties and handlers and waits in a small pool; the default
-// kind (make) starts the next tween on it, reset to a new actuator's state,
-// its property records and lists reused. A game that tweens at every kill
-// then allocates no actuator for it. A screen that starts many tweens at
-// once reserves them beforehand (reserve).
+// while nothing else holds it (no handle, no weak handle alive) lets go of
+// its target, properties and handlers and waits in the class's recycler
+// (one for the whole tween library, which is class-wide); the default kind
+// (make) starts the next tween on it, reset to a new actuator's state, its
+// property records and lists reused. A game that tweens at every kill then
+// allocates no actuator for it. What many tweens at once take is made
+// beforehand (Animator::reserve).
 
 #include <cstdint>
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/Recycler.h"
 #include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/PropertyDetails.h"
 
@@ -50,13 +52,14 @@ public:
     // A recycled actuator reset for these arguments, else a new one.
     static core::Ref<SimpleActuator> make(const core::Ref<core::Object>& target, double duration,
                                           const core::Ref<core::Object>& properties);
-    // How many finished actuators the pool keeps at most, unless more were
-    // reserved.
+    // How many finished actuators the recycler keeps at most, unless more
+    // were reserved.
     static constexpr size_t kMaxRecycled = 64;
-    // Fills the pool up to `count` actuators, each with spare records for
-    // `properties` properties, makes room for as many more in the frame
-    // list, and lets the pool keep that many from then on: `count` tweens
-    // then start and run without allocating. See Animator::reserve.
+    // Fills the recycler up to `count` actuators, each (those waiting too)
+    // with spare records for `properties` properties, makes room for as many
+    // more in the frame list, and lets the recycler keep that many from then
+    // on: `count` tweens then start and run without allocating. See
+    // Animator::reserve.
     static void reserve(size_t count, size_t properties);
 
     // Clock time, in seconds, at which the current pass begins.
@@ -110,10 +113,14 @@ public:
     virtual void update(double currentTime);
 
 protected:
-    // The pool that takes this actuator once its tween is over, or null. An
-    // actuator of a subclass, which has state of its own, goes only into a
-    // pool of its own class; it lets go of that state here.
-    virtual std::vector<core::Ref<SimpleActuator>>* recyclingPool();
+    // Gives the finished actuator, which `self` holds, to its class's
+    // recycler. An actuator of a subclass, which has state of its own, goes
+    // only to a recycler of its own class; without one it is let go.
+    virtual void giveBackToRecycler(core::Ref<SimpleActuator> self);
+    // What a finished actuator lets go of as it comes back: its target,
+    // properties, handlers and their argument lists, and its property
+    // records, kept as spares for its next tween.
+    static void letGo(SimpleActuator& finished);
     // Back to the constructor's state for these arguments. A field added to
     // this class is reset here too.
     void restart(const core::Ref<core::Object>& target, double duration, const core::Ref<core::Object>& properties);
@@ -135,12 +142,14 @@ protected:
 private:
     // Subscribes the frame driver to the current stage, once per stage.
     static void subscribe();
-    // Takes a finished actuator into its class's pool when it has one and
+    // The finished actuators of this class waiting for their next tween.
+    static core::Recycler<SimpleActuator>& recycler();
+    // Takes a finished actuator into its class's recycler when it has one and
     // nothing else holds the actuator; otherwise it goes as it would.
     static void recycle(core::Ref<SimpleActuator> finished);
 
     // The property records of this actuator's previous tween, kept while it
-    // waits in the pool.
+    // waits in the recycler.
     std::vector<core::Ref<PropertyDetails>> _spareDetails;
 };
 

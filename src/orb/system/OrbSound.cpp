@@ -28,11 +28,6 @@ namespace {
 // out, the completion restarts it.
 constexpr int32_t kLoops = 9999;
 
-// Whether the handle that asks is the only one to the object, strong or weak.
-bool soleHandle(const core::Object& object) {
-    return object.refCount() == 1 && (!object.hasWeakBlock() || object.weakBlock()->refs == 0);
-}
-
 std::optional<std::string> tagText(const core::Value& value) {
     if (value.isNull()) return std::nullopt;
     return value.toString();
@@ -40,7 +35,7 @@ std::optional<std::string> tagText(const core::Value& value) {
 
 }  // namespace
 
-OrbSound::OrbSound() {
+OrbSound::OrbSound() : _spareChannel(1), _spareTransform(1) {
     _alreadyPaused = false;
     _volumeAdjust = 1;
     reset();
@@ -57,8 +52,9 @@ void OrbSound::forgetChannel() {
     _channel->removeEventListener(Event::SOUND_COMPLETE, _completeListener);
     _completeListener = 0;
     _channel->stop();
-    // Played again by the next start if nobody else holds it by then.
-    _spareChannel = std::move(_channel);
+    // Played again by the next start once nobody else holds it: the mixer
+    // may, while it reports the channel's end.
+    _spareChannel.giveBackOnceFree(std::move(_channel));
 }
 
 void OrbSound::forgetSound() {
@@ -86,19 +82,17 @@ void OrbSound::reset() {
     amplitudeRight = 0;
     autoDestroy = false;
     if (!_transform) {
-        if (_spareTransform && soleHandle(*_spareTransform)) {
-            _transform = std::move(_spareTransform);
+        _transform = _spareTransform.take();
+        if (_transform)
             _transform->volume = 1;
-        } else {
+        else
             _transform = core::make<platform::media::SoundTransform>();
-        }
-        _spareTransform = nullptr;
     }
     _transform->pan = 0;
 }
 
 void OrbSound::destroy() {
-    if (_transform) _spareTransform = std::move(_transform);
+    if (_transform) _spareTransform.giveBackOnceFree(std::move(_transform));
     exists = false;
     active = false;
     _target = nullptr;
@@ -243,12 +237,7 @@ void OrbSound::startSound(double position) {
     const int32_t loops = _looped && position == 0 ? kLoops : 0;
     _channel = _sound ? _sound->play(time, loops, _transform, _spareChannel) : nullptr;
     if (_channel) {
-        if (!_completeHandler) {
-            core::WeakRef<OrbSound> self(this);
-            _completeHandler = std::make_shared<const platform::events::Listener>([self](Event& event) {
-                if (OrbSound* sound = self.get()) sound->stopped(&event);
-            });
-        }
+        makeCompleteHandler();
         _completeListener = _channel->addSharedEventListener(Event::SOUND_COMPLETE, _completeHandler);
         active = true;
     } else {
@@ -257,6 +246,19 @@ void OrbSound::startSound(double position) {
         exists = false;
         active = false;
     }
+}
+
+void OrbSound::makeCompleteHandler() {
+    if (_completeHandler) return;
+    core::WeakRef<OrbSound> self(this);
+    _completeHandler = std::make_shared<const platform::events::Listener>([self](Event& event) {
+        if (OrbSound* sound = self.get()) sound->stopped(&event);
+    });
+}
+
+void OrbSound::readyToPlay() {
+    _spareChannel.reserve(1, [] { return core::make<platform::media::SoundChannel>(); });
+    makeCompleteHandler();
 }
 
 void OrbSound::stopped(Event*) {

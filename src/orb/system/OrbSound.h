@@ -17,9 +17,10 @@
 // every state switch. A destroyed sound object stays usable: the next load
 // resets it. The channel's completion listener holds the object weakly.
 //
-// A sound object keeps its last channel, transform and completion listener
-// when it stops or resets, and plays its next sound with them when nobody
-// else took hold of them: once warm, starting and stopping allocate nothing.
+// A sound object keeps its last channel and transform, each in a recycler
+// of one that the object owns, and its completion listener when it stops
+// or resets, and plays its next sound with them once nobody else holds
+// them: once warm, starting and stopping allocate nothing.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "core/ClassInfo.h"
+#include "core/Recycler.h"
 #include "core/Value.h"
 #include "orb/OrbBasic.h"
 #include "orb/util/FunctionValue.h"
@@ -132,6 +134,10 @@ public:
     virtual void startSound(double position);
     // The channel's completion.
     virtual void stopped(platform::events::Event* event = nullptr);
+    // Makes now what the first play takes (a channel and the completion
+    // listener), for a sound object made ahead of a moment that must not
+    // allocate.
+    void readyToPlay();
     // With destroySound, only reset.
     virtual void cleanup(bool destroySound, bool resetPosition = true, bool resetFading = true);
     virtual void gotID3(platform::events::Event* event = nullptr);
@@ -146,6 +152,9 @@ public:
     virtual double set_pan(double value);
 
 private:
+    // The channel's completion listener, made once for every channel of
+    // this object.
+    void makeCompleteHandler();
     void forgetChannel();
     void forgetSound();
     // The common tail of the three loads.
@@ -157,8 +166,8 @@ private:
     // The channel's completion, made once, for every channel of this object.
     std::shared_ptr<const platform::events::Listener> _completeHandler;
     // What the last stop and reset let go of, for the next start and reset.
-    core::Ref<platform::media::SoundChannel> _spareChannel;
-    core::Ref<platform::media::SoundTransform> _spareTransform;
+    core::Recycler<platform::media::SoundChannel> _spareChannel;
+    core::Recycler<platform::media::SoundTransform> _spareTransform;
 };
 
 }  // namespace orb::system

@@ -21,9 +21,6 @@ constexpr size_t kLookAhead = 8;
 // The values of the longest tile record: position, id, scale, rotation,
 // matrix, colour and alpha.
 constexpr size_t kLongestRecord = 13;
-// The placing's values: matrix, colour transform, blend, smoothing, the
-// target's size and transparency, and the area's edges.
-constexpr size_t kPlacingValues = 6 + 8 + 2 + 3 + 4;
 
 uint64_t addressOf(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -50,100 +47,138 @@ void BackdropPicture::Account::clear() {
     area = {};
 }
 
-void BackdropPicture::startPiece(Piece::Kind kind) { _next.pieces.push_back({kind, _next.values.size(), 0}); }
+// Takes an account into `_next`, as compare does.
+class BackdropPicture::AccountSink {
+public:
+    explicit AccountSink(Account& account) : _account(account) {}
+    void startPiece(Piece::Kind kind) { _account.pieces.push_back({kind, _account.values.size(), 0}); }
+    void add(uint64_t value) { _account.values.push_back(value); }
+    void endPiece() {
+        Piece& piece = _account.pieces.back();
+        piece.size = _account.values.size() - piece.at;
+        if (piece.kind == Piece::Kind::Command) {
+            _commandAt = piece.at;
+            _commandSize = piece.size;
+        }
+    }
+    void sheet(const core::Ref<Tilesheet>& sheet) { _account.sheets.push_back(sheet); }
+    // The tile piece just ended draws from the sheet with the flags of the
+    // command before it.
+    void endTile(const Tilesheet* sheet, int32_t flags) {
+        Piece& tile = _account.pieces.back();
+        tile.command = _commandAt;
+        tile.commandSize = _commandSize;
+        tile.sheet = sheet;
+        tile.flags = flags;
+    }
 
-void BackdropPicture::endPiece() {
-    Piece& piece = _next.pieces.back();
-    piece.size = _next.values.size() - piece.at;
-}
+private:
+    Account& _account;
+    size_t _commandAt = 0, _commandSize = 0;
+};
 
-BackdropPicture::Match BackdropPicture::compare(const Graphics& graphics, size_t end, const Placing& placing) {
-    _next.clear();
-    _next.area = placing.area;
-    _changed.clear();
+// Counts what an account takes, for makeRoom.
+class BackdropPicture::RoomCounter {
+public:
+    void startPiece(Piece::Kind) { ++pieces; }
+    void add(uint64_t) { ++values; }
+    void endPiece() {}
+    void sheet(const core::Ref<Tilesheet>&) { ++sheets; }
+    void endTile(const Tilesheet*, int32_t) {}
 
+    size_t values = 0, pieces = 0, sheets = 0;
+};
+
+template <class Sink>
+void BackdropPicture::encode(const Graphics& graphics, size_t end, const Placing& placing, Sink& sink) {
+    const auto add = [&sink](double v) { sink.add(std::bit_cast<uint64_t>(v)); };
     // Values are compared bit for bit: equal bits draw equal pixels.
-    startPiece(Piece::Kind::Placing);
+    sink.startPiece(Piece::Kind::Placing);
     const geom::Matrix& m = placing.matrix;
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) add(v);
     const geom::ColorTransform& c = placing.color;
     for (double v : {c.redMultiplier, c.greenMultiplier, c.blueMultiplier, c.alphaMultiplier, c.redOffset,
                      c.greenOffset, c.blueOffset, c.alphaOffset})
         add(v);
-    add(static_cast<uint64_t>(placing.blend));
-    add(static_cast<uint64_t>(placing.smoothing));
-    add(word(placing.target.get_width()));
-    add(word(placing.target.get_height()));
-    add(static_cast<uint64_t>(placing.target.get_transparent()));
-    for (int32_t edge : {placing.area.left, placing.area.top, placing.area.right, placing.area.bottom}) add(word(edge));
-    endPiece();
+    sink.add(static_cast<uint64_t>(placing.blend));
+    sink.add(static_cast<uint64_t>(placing.smoothing));
+    sink.add(word(placing.target.get_width()));
+    sink.add(word(placing.target.get_height()));
+    sink.add(static_cast<uint64_t>(placing.target.get_transparent()));
+    for (int32_t edge : {placing.area.left, placing.area.top, placing.area.right, placing.area.bottom})
+        sink.add(word(edge));
+    sink.endPiece();
 
     const std::vector<Graphics::Command>& commands = graphics.commands();
     end = std::min(end, commands.size());
     for (size_t i = 0; i < end; ++i) {
         const Graphics::Command& command = commands[i];
-        startPiece(Piece::Kind::Command);
-        add(static_cast<uint64_t>(command.kind));
+        sink.startPiece(Piece::Kind::Command);
+        sink.add(static_cast<uint64_t>(command.kind));
         switch (command.kind) {
             case Graphics::Command::Kind::Fill: {
                 const Graphics::FillCommand& f = graphics.fill(command.index);
-                add(static_cast<uint64_t>(f.rgb));
+                sink.add(static_cast<uint64_t>(f.rgb));
                 add(f.alpha);
-                add(static_cast<uint64_t>(f.points.size()));
+                sink.add(static_cast<uint64_t>(f.points.size()));
                 for (const geom::Point& p : f.points) {
                     add(p.x);
                     add(p.y);
                 }
-                for (int32_t contourEnd : f.contourEnds) add(word(contourEnd));
-                endPiece();
+                for (int32_t contourEnd : f.contourEnds) sink.add(word(contourEnd));
+                sink.endPiece();
                 break;
             }
             case Graphics::Command::Kind::Line: {
                 const Graphics::LineCommand& l = graphics.line(command.index);
-                add(static_cast<uint64_t>(l.rgb));
+                sink.add(static_cast<uint64_t>(l.rgb));
                 add(l.alpha);
                 add(l.thickness);
                 for (const geom::Point& p : l.points) {
                     add(p.x);
                     add(p.y);
                 }
-                endPiece();
+                sink.endPiece();
                 break;
             }
             case Graphics::Command::Kind::Tiles: {
                 const Graphics::TilesCommand& t = graphics.tiles(command.index);
                 const Tilesheet* sheet = t.sheet.get();
                 const BitmapData* image = sheet ? sheet->image().get() : nullptr;
-                _next.sheets.push_back(t.sheet);
-                add(addressOf(sheet));
-                add(word(sheet ? sheet->numTiles() : 0));
-                add(addressOf(image));
-                add(image ? image->changes() : 0);
-                add(static_cast<uint64_t>(image && image->isDisposed()));
-                add(static_cast<uint64_t>(t.smooth));
-                add(word(t.flags));
-                endPiece();
+                sink.sheet(t.sheet);
+                sink.add(addressOf(sheet));
+                sink.add(word(sheet ? sheet->numTiles() : 0));
+                sink.add(addressOf(image));
+                sink.add(image ? image->changes() : 0);
+                sink.add(static_cast<uint64_t>(image && image->isDisposed()));
+                sink.add(static_cast<uint64_t>(t.smooth));
+                sink.add(word(t.flags));
+                sink.endPiece();
                 // Each whole record is a tile of its own; what is left over
                 // draws nothing.
-                const size_t commandAt = _next.pieces.back().at, commandSize = _next.pieces.back().size;
                 const std::span<const double> values = graphics.tileValues(command.index);
                 const size_t length = static_cast<size_t>(tiles::layoutFor(t.flags).length);
                 for (size_t at = 0; at + length <= values.size(); at += length) {
-                    startPiece(Piece::Kind::Tile);
+                    sink.startPiece(Piece::Kind::Tile);
                     for (size_t k = 0; k < length; ++k) add(values[at + k]);
-                    endPiece();
-                    Piece& tile = _next.pieces.back();
-                    tile.command = commandAt;
-                    tile.commandSize = commandSize;
-                    tile.sheet = sheet;
-                    tile.flags = t.flags;
+                    sink.endPiece();
+                    sink.endTile(sheet, t.flags);
                 }
                 break;
             }
         }
     }
+}
+
+BackdropPicture::Match BackdropPicture::compare(const Graphics& graphics, size_t end, const Placing& placing) {
+    _next.clear();
+    _next.area = placing.area;
+    _changed.clear();
+    AccountSink sink(_next);
+    encode(graphics, end, placing, sink);
 
     if (!_hasPixels) return Match::Other;
+    const geom::Matrix& m = placing.matrix;
     const std::vector<Piece>& was = _kept.pieces;
     const std::vector<Piece>& is = _next.pieces;
     // The placing first: another one draws every pixel anew.
@@ -192,38 +227,17 @@ BackdropPicture::Match BackdropPicture::compare(const Graphics& graphics, size_t
 }
 
 void BackdropPicture::makeRoom(const Graphics& graphics, const BitmapData& target) {
-    // As compare takes them: the placing's values, then each command's kind
-    // and values, a tile command's records each a piece of its own.
-    size_t values = kPlacingValues, pieces = 1, sheets = 0;
-    const std::vector<Graphics::Command>& commands = graphics.commands();
-    for (const Graphics::Command& command : commands) {
-        switch (command.kind) {
-            case Graphics::Command::Kind::Fill: {
-                const Graphics::FillCommand& f = graphics.fill(command.index);
-                values += 4 + 2 * f.points.size() + f.contourEnds.size();
-                break;
-            }
-            case Graphics::Command::Kind::Line:
-                values += 4 + 2 * graphics.line(command.index).points.size();
-                break;
-            case Graphics::Command::Kind::Tiles: {
-                const size_t length = static_cast<size_t>(tiles::layoutFor(graphics.tiles(command.index).flags).length);
-                const size_t records = length > 0 ? graphics.tileValues(command.index).size() / length : 0;
-                values += 8 + records * length;
-                pieces += records;
-                ++sheets;
-                break;
-            }
-        }
-    }
-    pieces += commands.size();
+    // As compare takes them, counted by the same walk.
+    RoomCounter room;
+    const Placing placing{target, {}, {}, BlendMode::NORMAL, false, {}};
+    encode(graphics, graphics.commands().size(), placing, room);
     // Called on every frame drawn without a backdrop: room that runs short
     // doubles, so that a scene slowly getting busier does not allocate in
     // frame after frame.
     for (Account* account : {&_kept, &_next}) {
-        core::reserveDoubling(account->values, values);
-        core::reserveDoubling(account->pieces, pieces);
-        core::reserveDoubling(account->sheets, sheets);
+        core::reserveDoubling(account->values, room.values);
+        core::reserveDoubling(account->pieces, room.pieces);
+        core::reserveDoubling(account->sheets, room.sheets);
     }
     _pixels.reserve(static_cast<size_t>(target.get_width()) * static_cast<size_t>(target.get_height()));
 }

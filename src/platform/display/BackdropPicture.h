@@ -100,10 +100,14 @@ private:
         void clear();
     };
 
-    void add(double value) { _next.values.push_back(std::bit_cast<uint64_t>(value)); }
-    void add(uint64_t value) { _next.values.push_back(value); }
-    void startPiece(Piece::Kind kind);
-    void endPiece();
+    class AccountSink;
+    class RoomCounter;
+    // Walks what an account of the first `end` commands placed so holds,
+    // piece by piece, telling the sink of each piece's start and end, each
+    // value, each sheet named and each tile record's sheet and flags: compare
+    // takes the account through it, makeRoom counts its size through it.
+    template <class Sink>
+    static void encode(const Graphics& graphics, size_t end, const Placing& placing, Sink& sink);
     static bool samePiece(const Account& a, const Piece& p, const Account& b, const Piece& q);
     // Adds the pixels a tile of the account may cover to the changed areas;
     // false when it cannot tell.

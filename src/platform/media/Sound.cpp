@@ -1,6 +1,7 @@
 #include "platform/media/Sound.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "core/Error.h"
@@ -146,18 +147,19 @@ void Sound::decode(std::span<const uint8_t> bytes, const std::string& origin) {
 double Sound::get_length() const noexcept { return _pcm ? _pcm->lengthMs() : 0.0; }
 
 core::Ref<SoundChannel> Sound::play(double startTime, int32_t loops, const core::Ref<SoundTransform>& sndTransform) {
-    core::Ref<SoundChannel> none;
+    core::Recycler<SoundChannel> none(0);
     return play(startTime, loops, sndTransform, none);
 }
 
 core::Ref<SoundChannel> Sound::play(double startTime, int32_t loops, const core::Ref<SoundTransform>& sndTransform,
-                                    core::Ref<SoundChannel>& spare) {
+                                    core::Recycler<SoundChannel>& channels) {
     const bool loading = _stream != nullptr;
     if (!loading && (!_pcm || _pcm->frames() == 0)) return nullptr;
-    core::Ref<SoundChannel> channel;
-    const bool reused = spare && spare->idleAndUnshared();
-    if (reused) {
-        channel = std::move(spare);
+    core::Ref<SoundChannel> channel = channels.take();
+    if (channel) {
+        // Nobody else holds it: neither the mixer, which holds what plays,
+        // nor a sound, which holds what waits.
+        assert(channel->_voice < 0 && !channel->_waiting);
         channel->startAfresh();
     } else {
         channel = core::make<SoundChannel>();
@@ -170,8 +172,8 @@ core::Ref<SoundChannel> Sound::play(double startTime, int32_t loops, const core:
         return channel;
     }
     if (!MixerEngine::instance().start(*channel, _pcm, startTime, loops)) {
-        // No free voice: the spare stays the holder's.
-        if (reused) spare = std::move(channel);
+        // No free voice: the channel goes back for the next play.
+        channels.giveBack(std::move(channel));
         return nullptr;
     }
     return channel;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Recycler.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/media/ID3Info.h"
 #include "platform/media/SoundChannel.h"
@@ -82,14 +83,14 @@ public:
     // loading any).
     core::Ref<SoundChannel> play(double startTime = 0, int32_t loops = 0,
                                  const core::Ref<SoundTransform>& sndTransform = nullptr);
-    // The same, played on `spare` instead of a new channel when that is an
-    // idle channel (stopped, or ended) that its holder alone refers to (no
-    // other reference, no weak one): it starts afresh, without listeners, at
-    // full volume and centred until the transform says otherwise, and moves
-    // into the answer. Otherwise `spare` stays as it was. Lets a player that
-    // starts and stops sounds all the time do so without allocating.
+    // The same, played on a channel taken from `channels` when it has one
+    // that nobody else holds (so no longer playing or waiting) instead of a
+    // new channel: it starts afresh, without listeners, at full volume and
+    // centred until the transform says otherwise. When nothing plays, the
+    // channel goes back. Lets a player that starts and stops sounds all the
+    // time, and gives its channels back, do so without allocating.
     core::Ref<SoundChannel> play(double startTime, int32_t loops, const core::Ref<SoundTransform>& sndTransform,
-                                 core::Ref<SoundChannel>& spare);
+                                 core::Recycler<SoundChannel>& channels);
 
     // Why the last load failed; empty when it did not.
     const std::string& error() const noexcept { return _error; }

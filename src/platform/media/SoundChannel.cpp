@@ -41,10 +41,6 @@ void SoundChannel::stop() {
     MixerEngine::instance().stop(*this);
 }
 
-bool SoundChannel::idleAndUnshared() const {
-    return _voice < 0 && !_waiting && refCount() == 1 && (!hasWeakBlock() || weakBlock()->refs == 0);
-}
-
 void SoundChannel::startAfresh() {
     removeAllEventListeners();
     _volume = 1;

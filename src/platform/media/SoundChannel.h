@@ -35,10 +35,6 @@ public:
 private:
     friend class MixerEngine;
     friend class Sound;
-    // Neither playing nor waiting, and referred to by one strong handle and
-    // no weak one: nobody could tell it from a new channel once it starts
-    // afresh.
-    bool idleAndUnshared() const;
     // As a new channel: no listeners, full volume, centred, at 0.
     void startAfresh();
 

@@ -74,4 +74,32 @@ TEST_F(BackdropPictureTest, KeepingAndComparingAllocateNothingFromTheSecondFrame
     EXPECT_EQ(kept.timesPutBack(), 3 * kStars);
 }
 
+// Room made ahead, as the renderer makes it on every frame drawn without a
+// backdrop, must hold the first account that compare then takes of the same
+// commands: fills of several contours, lines, and tiles of two layouts.
+TEST_F(BackdropPictureTest, RoomMadeAheadHoldsTheFirstAccountOfEveryKindOfCommand) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    graphics->clear();
+    graphics->beginFill(0x000000);
+    graphics->drawRect(0, 0, 64, 32);
+    graphics->drawRect(8, 8, 4, 4);
+    graphics->endFill();
+    graphics->lineStyle(1, 0xFF0000);
+    graphics->moveTo(0, 0);
+    graphics->lineTo(63, 31);
+    graphics->lineTo(0, 31);
+    sheet->drawTiles(*graphics, stars);
+    std::vector<double> tinted;
+    for (int32_t i = 0; i < kStars; ++i) tinted.insert(tinted.end(), {4.0 + 5 * i, 20, 0, 0.5, 1, 0.5, 0.25, 0.75});
+    sheet->drawTiles(*graphics, tinted, true,
+                     Tilesheet::TILE_SCALE | Tilesheet::TILE_ROTATION | Tilesheet::TILE_RGB | Tilesheet::TILE_ALPHA);
+    kept.makeRoom(*graphics, *target);
+    const int64_t before = testsupport::allocationsSoFar();
+    EXPECT_EQ(kept.compare(*graphics, graphics->commands().size(),
+                           {*target, {}, {}, platform::display::BlendMode::NORMAL, false, {0, 0, 64, 32}}),
+              BackdropPicture::Match::Other);
+    kept.keep(*target);
+    EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+}
+
 }  // namespace backdrop_picture_test

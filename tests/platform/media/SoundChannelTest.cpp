@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/Recycler.h"
 #include "platform/events/Event.h"
 #include "platform/media/MixerEngine.h"
 #include "platform/media/SoundChannel.h"
@@ -209,32 +210,34 @@ TEST_F(SoundChannelTest, StopAllEndsEveryChannelWithoutEvents) {
     EXPECT_DOUBLE_EQ(second->get_position(), 50);
 }
 
-// A spare channel given to play: taken when it is idle and its holder's
-// alone, and then heard exactly as a new channel would be.
-TEST_F(SoundChannelTest, AnIdleSpareChannelPlaysAgainExactlyAsANewOne) {
+// A channel given back to a recycler: taken by play when nobody else holds
+// it, and then heard exactly as a new channel would be.
+TEST_F(SoundChannelTest, ARecycledChannelPlaysAgainExactlyAsANewOne) {
     auto sound = tone();
     constexpr size_t kFrames = 30000;  // 680 ms: past the end of the play
-    auto heard = [&](core::Ref<SoundChannel>& spare) {
-        auto channel = sound->play(120, 1, core::make<SoundTransform>(0.6, -0.4), spare);
+    auto heard = [&](core::Recycler<SoundChannel>& channels) {
+        auto channel = sound->play(120, 1, core::make<SoundTransform>(0.6, -0.4), channels);
         EXPECT_NE(channel, nullptr);
         std::vector<float> out(2 * kFrames);
         MixerEngine::instance().mix(out.data(), kFrames);
         return std::make_pair(channel, out);
     };
-    core::Ref<SoundChannel> none;
+    core::Recycler<SoundChannel> none(1);
     const auto [fresh, expected] = heard(none);
 
     restart();
     // A channel with a past: another volume and pan, a listener, stopped
     // halfway.
-    core::Ref<SoundChannel> spare = sound->play(0, 0, core::make<SoundTransform>(0.2, 0.9));
-    auto oldCompletions = countCompletions(*spare);
+    core::Ref<SoundChannel> used = sound->play(0, 0, core::make<SoundTransform>(0.2, 0.9));
+    auto oldCompletions = countCompletions(*used);
     frameAt(100);
-    spare->stop();
-    SoundChannel* const reused = spare.get();
-    const auto [channel, out] = heard(spare);
+    used->stop();
+    SoundChannel* const reused = used.get();
+    core::Recycler<SoundChannel> channels(1);
+    ASSERT_TRUE(channels.giveBack(std::move(used)));
+    const auto [channel, out] = heard(channels);
     EXPECT_EQ(channel.get(), reused);
-    EXPECT_FALSE(spare) << "the spare moved into the answer";
+    EXPECT_EQ(channels.size(), 0u) << "taken from the recycler";
     EXPECT_EQ(out, expected) << "heard sample for sample as on a new channel";
     EXPECT_EQ(channel->get_soundTransform()->volume, 0.6);
     auto completions = countCompletions(*channel);
@@ -243,47 +246,51 @@ TEST_F(SoundChannelTest, AnIdleSpareChannelPlaysAgainExactlyAsANewOne) {
     EXPECT_EQ(*oldCompletions, 0) << "the channel's former listeners are gone";
 }
 
-TEST_F(SoundChannelTest, ASpareChannelInUseOrHeldElsewhereIsLeftAlone) {
+TEST_F(SoundChannelTest, AChannelInUseOrHeldElsewhereIsLeftAlone) {
     auto sound = tone();
     struct Case {
         const char* what;
-        // Prepares the spare; answers what keeps it in use.
+        // Prepares the channel; answers what keeps it in use.
         std::function<std::shared_ptr<void>(core::Ref<SoundChannel>&)> prepare;
     };
     const Case cases[] = {
         {"still playing", [](core::Ref<SoundChannel>&) { return std::shared_ptr<void>(); }},
         {"held by another handle",
-         [](core::Ref<SoundChannel>& spare) {
-             spare->stop();
-             return std::make_shared<core::Ref<SoundChannel>>(spare);
+         [](core::Ref<SoundChannel>& used) {
+             used->stop();
+             return std::make_shared<core::Ref<SoundChannel>>(used);
          }},
         {"held by a weak handle",
-         [](core::Ref<SoundChannel>& spare) {
-             spare->stop();
-             return std::make_shared<core::WeakRef<SoundChannel>>(spare.get());
+         [](core::Ref<SoundChannel>& used) {
+             used->stop();
+             return std::make_shared<core::WeakRef<SoundChannel>>(used.get());
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
-        core::Ref<SoundChannel> spare = sound->play();
-        SoundChannel* const before = spare.get();
-        const std::shared_ptr<void> keep = c.prepare(spare);
-        auto channel = sound->play(0, 0, nullptr, spare);
+        core::Ref<SoundChannel> used = sound->play();
+        SoundChannel* const before = used.get();
+        const std::shared_ptr<void> keep = c.prepare(used);
+        core::Recycler<SoundChannel> channels(1);
+        ASSERT_TRUE(channels.giveBackOnceFree(std::move(used)));
+        auto channel = sound->play(0, 0, nullptr, channels);
         ASSERT_NE(channel, nullptr);
         EXPECT_NE(channel.get(), before);
-        EXPECT_EQ(spare.get(), before);
+        EXPECT_EQ(channels.size(), 1u) << "still waiting for its holder to let go";
     }
 
-    // Without a free voice nothing plays, and the spare stays its holder's.
+    // Without a free voice nothing plays, and the channel taken goes back.
     restart();
-    core::Ref<SoundChannel> spare = sound->play();
-    spare->stop();
+    core::Ref<SoundChannel> used = sound->play();
+    used->stop();
+    SoundChannel* const before = used.get();
+    core::Recycler<SoundChannel> channels(1);
+    channels.giveBack(std::move(used));
     std::vector<core::Ref<SoundChannel>> busy;
     for (int32_t i = 0; i < SoundMixer::channelCount; ++i) busy.push_back(sound->play());
-    SoundChannel* const before = spare.get();
-    EXPECT_EQ(sound->play(0, 0, nullptr, spare), nullptr);
-    EXPECT_EQ(spare.get(), before);
+    EXPECT_EQ(sound->play(0, 0, nullptr, channels), nullptr);
+    EXPECT_EQ(channels.take().get(), before);
 }
 
 }  // namespace sound_channel_test

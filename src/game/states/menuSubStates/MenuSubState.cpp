@@ -7,6 +7,7 @@
 
 #include "core/Number.h"
 #include "core/Record.h"
+#include "core/Recycler.h"
 #include "core/Trace.h"
 #include "motion/Animator.h"
 #include "motion/actuators/GenericActuator.h"
@@ -113,8 +114,9 @@ void MenuSubState::appear() { active = true; }
 
 void MenuSubState::appearAfter(double seconds) {
     // The page's list is free once no timer holds it.
-    core::Ref<core::Array> arguments =
-        _entranceArguments->refCount() == 1 ? _entranceArguments : motion::actuators::GenericActuator::argumentList();
+    core::Ref<core::Array> arguments = core::heldByNobodyElse(*_entranceArguments)
+                                           ? _entranceArguments
+                                           : motion::actuators::GenericActuator::argumentList();
     arguments->items.clear();
     arguments->push(core::Value(static_cast<int32_t>(_hides)));
     motion::Animator::timer(seconds)->onComplete(_entranceHandler, arguments);

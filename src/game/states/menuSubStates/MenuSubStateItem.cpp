@@ -25,7 +25,7 @@ MenuSubStateItem::MenuSubStateItem(core::Ref<orb::OrbSprite> picture, double x, 
           core::Value(sprite), MenuSubState::SHAKE_INTENSITY, MenuSubState::SHAKE_SECONDS})) {
     // The page's tweens hold the sprite weakly: the block of its weak
     // handles is made with the item, not when the page's entrance starts.
-    if (sprite) sprite->weakBlock();
+    if (sprite) sprite->readyForWeakHandles();
 }
 
 MenuSubStateItem::~MenuSubStateItem() = default;

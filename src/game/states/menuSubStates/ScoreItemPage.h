@@ -107,6 +107,10 @@ public:
         }
     }
 
+    // The most children the page shows, its title counted: what it made
+    // room for.
+    size_t mostChildren() const { return _offsets.size(); }
+
 protected:
     // A text of the page's size, "center" or "left", not shown yet, laid out
     // ahead with the samples (layOutAhead) for any of them to come.

@@ -5,13 +5,10 @@
 #include <utility>
 
 #include "motion/Animator.h"
-#include "motion/actuators/SimpleActuator.h"
 #include "objects/Player.h"
-#include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
-#include "orb/group/OrbGroup.h"
 #include "orb/util/OrbPoint.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
@@ -21,7 +18,6 @@
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
 #include "utilities/InputHelper.h"
-#include "utilities/plugins/Shake.h"
 
 namespace states::menuSubStates {
 
@@ -50,18 +46,6 @@ core::Ref<orb::OrbSprite> resultsButton(const std::string& graphic, const std::s
     return sprite;
 }
 
-// The members a draw of the group reaches, those of its groups counted.
-int32_t drawnMembers(const orb::group::OrbGroup& group) {
-    int32_t count = 0;
-    for (const core::Ref<orb::OrbBasic>& member : group.members) {
-        if (const auto* inner = dynamic_cast<const orb::group::OrbGroup*>(member.get()))
-            count += drawnMembers(*inner);
-        else if (member)
-            ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
@@ -76,32 +60,23 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
     }
     spriteList = {rematch, back};
     initSprites();
-    // The entrance slides every element in at once, each with a tween of
-    // two properties: the most it can take (a bar and a victim strip per
-    // kill needed, in every row) is made ready with the match, not at its
-    // end, on top of the pool that the rest of the game's tweens use.
-    const size_t marksPerRow = 2 * static_cast<size_t>(std::max(utilities::Globals::fragLimit, 0));
-    const size_t entrance = spriteList.size() + ROW_COUNT * (kRowFixedElements + marksPerRow);
-    motion::Animator::reserve(entrance + motion::actuators::SimpleActuator::kMaxRecycled, 2);
-    // Its timers too, on top of those the rest of the game holds: the page's
-    // entrance, and each row's entrance, first flip, flips and arrows' start.
-    motion::Animator::reserveTimers(1 + ROW_COUNT * 4 + motion::actuators::SimpleActuator::kMaxRecycled);
-    // Each lands with a shake.
-    utilities::plugins::Shake::reserve(entrance);
-    // Game over hands the rows' elements and their pages' children to the
-    // results layers, which make room for them now.
-    size_t elements = 0, children = 0;
+}
+
+ScoresMulti::Shown ScoresMulti::mostShown() const {
+    Shown shown;
+    // Every element slides in at the entrance: a bar and a victim strip
+    // per kill needed, in every row.
+    const size_t barsPerRow = static_cast<size_t>(std::max(utilities::Globals::fragLimit, 0));
+    shown.slides = spriteList.size() + ROW_COUNT * (kRowFixedElements + 2 * barsPerRow);
+    shown.longestRun = barsPerRow;
+    // The page's entrance, and each row's entrance, first flip, flips and
+    // arrows' start.
+    shown.timers = 1 + ROW_COUNT * 4;
     for (const core::Ref<ScoresMultiItem>& row : playerItems) {
-        elements += row->mostElements();
-        children += row->mostPageChildren();
+        shown.rowElements += row->mostElements();
+        shown.pageChildren += row->mostPageChildren();
     }
-    for (const auto& [layer, more] : {std::pair{&utilities::Globals::scoreScreenLayer, elements},
-                                      std::pair{&utilities::Globals::scoreScreenFrontLayer, children}})
-        if (*layer) (*layer)->members.reserve((*layer)->members.size() + more);
-    // Sliding in, the sprites of the results draw at most a batch each, far
-    // more batches than the match beneath draws: the cameras keep records
-    // for them ready from now on, beyond what the match's frames take.
-    orb::OrbCamera::keepDrawStackAhead(static_cast<int32_t>(spriteList.size() + elements + children));
+    return shown;
 }
 
 ScoresMulti::~ScoresMulti() = default;
@@ -117,15 +92,6 @@ void ScoresMulti::setPlayers(const std::vector<core::Ref<objects::Player>>& play
         playerItems[i]->setPlayer(players[i], static_cast<int32_t>(i) - skipped);
         playerItems[i]->nudgeArrowsAfter(ARROW_NUDGE_DELAY_SECONDS);
     }
-    // The cameras have kept records ready for the rows since the match
-    // loaded, and need keep no more; any still missing are made now, not as
-    // the entrance first needs them.
-    orb::OrbCamera::keepDrawStackAhead(0);
-    int32_t sprites = 0;
-    for (const core::Ref<orb::group::OrbGroup>* layer :
-         {&utilities::Globals::scoreScreenLayer, &utilities::Globals::scoreScreenFrontLayer})
-        if (*layer) sprites += drawnMembers(**layer);
-    orb::OrbCamera::reserveDrawStack(sprites);
 }
 
 void ScoresMulti::update() {
@@ -183,7 +149,6 @@ void ScoresMulti::hideRight() {
 }
 
 void ScoresMulti::destroy() {
-    orb::OrbCamera::keepDrawStackAhead(0);
     for (const core::Ref<ScoresMultiItem>& row : playerItems)
         if (row) row->destroy();
 }

@@ -5,15 +5,17 @@
 // page the match came from); each row's player leafs through its
 // statistics pages meanwhile.
 //
-// The match state makes the page while it sets up (which makes ready what
-// the tweens and shakes of its entrance take), keeps it, hands it the
-// ranked knights at game over (which builds the rows and makes ready the
-// camera's draw records for them), starts its entrance and calls its update
-// once per frame from then on; it runs destroy when it goes, which stops the
-// rows' repeating timers and nudges. The page owns its buttons and its four
-// rows; their sprites are members of the match's results layer.
+// The match state makes the page while it sets up, asks it what it shows
+// at most (mostShown) and makes room for that in the tween library, the
+// shake plugin, the results layers and the cameras' draw records with the
+// match's own peaks; it keeps the page, hands it the ranked knights at game
+// over (which builds the rows), starts its entrance and calls its update
+// once per frame from then on; it runs destroy when it goes, which stops
+// the rows' repeating timers and nudges. The page owns its buttons and its
+// four rows; their sprites are members of the match's results layer.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +41,22 @@ public:
 
     explicit ScoresMulti(orb::OrbState* state = nullptr);
     ~ScoresMulti() override;
+
+    // What the page shows at most, counted from the frag limit and its rows.
+    struct Shown {
+        // Sprites that slide in at the entrance, each with a tween of two
+        // properties and a shake when it lands.
+        size_t slides = 0;
+        // Timers the entrance and the rows start.
+        size_t timers = 0;
+        // Sprites the rows hand to the results layer, and the children their
+        // pages hand to the front results layer.
+        size_t rowElements = 0;
+        size_t pageChildren = 0;
+        // The longest run of sprites that share a picture: a row's bars.
+        size_t longestRun = 0;
+    };
+    Shown mostShown() const;
 
     core::Ref<MenuSubStateItem> rematch;
     core::Ref<MenuSubStateItem> back;

@@ -258,7 +258,8 @@ void ScoresMultiItem::makeKillMarks() {
     // a strip under the first, which reach as far as all of them.
     killMarks->prepare();
     killMarks->clearMarks();
-    spriteList.reserve(_fixedElements + 2 * count + kPageCount);
+    _mostElements = _fixedElements + 2 * count + kPageCount;
+    spriteList.reserve(_mostElements);
 }
 
 void ScoresMultiItem::addKillMarks() {
@@ -320,7 +321,7 @@ void ScoresMultiItem::nudgeArrowsAfter(double seconds) {
 
 size_t ScoresMultiItem::mostPageChildren() const {
     size_t children = 0;
-    for (const core::Ref<ScoreItemPage>& page : _madePages) children += page->_children.capacity();
+    for (const core::Ref<ScoreItemPage>& page : _madePages) children += page->mostChildren();
     return children;
 }
 

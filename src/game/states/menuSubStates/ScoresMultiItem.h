@@ -96,7 +96,7 @@ public:
     void nudgeArrowsAfter(double seconds);
     // The most elements the row can show, and the most children its pages
     // can hand to the front results layer.
-    size_t mostElements() const { return spriteList.capacity(); }
+    size_t mostElements() const { return _mostElements; }
     size_t mostPageChildren() const;
     // Stops the row's timers and repeating tweens and forgets the knight.
     // Safe to call twice.
@@ -149,8 +149,11 @@ private:
     // strip per victim.
     std::vector<core::Ref<MenuSubStateItem>> _bars;
     std::vector<core::Ref<MenuSubStateItem>> _strips;
-    // The elements the constructor makes; filling puts the rest after them.
+    // The elements the constructor makes; filling puts the rest after them,
+    // up to a bar and a strip per kill the frag limit asks for, and the
+    // pages.
     size_t _fixedElements = 0;
+    size_t _mostElements = 0;
     // The statistics pages, made with the row and filled with it, and
     // their elements.
     std::vector<core::Ref<ScoreItemPage>> _madePages;

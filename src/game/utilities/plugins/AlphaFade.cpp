@@ -13,59 +13,51 @@ CORE_DEFINE_CLASS(AlphaFade, "utilities.plugins.AlphaFade", orb::plugin::OrbPlug
 
 std::vector<core::Ref<AlphaFadeTween>> AlphaFade::tweens;
 
+AlphaFade* AlphaFade::_current = nullptr;
+
 namespace {
 
-// The records of one visit: a copy, so that callbacks may start and stop
-// fades while it runs; reused, so a step allocates nothing once warm.
-std::vector<core::Ref<AlphaFadeTween>>& fadeVisitScratch() {
-    static std::vector<core::Ref<AlphaFadeTween>> scratch;
-    return scratch;
-}
+// Finished fades kept for the next ones, so that starting one does not
+// allocate once warm.
+constexpr std::size_t kMaxFinishedFades = 8;
 
-// Records taken out of the list, kept for the next fade so that starting
-// one does not allocate once warm.
-constexpr std::size_t kSpareRecords = 8;
-
-std::vector<core::Ref<AlphaFadeTween>>& spareRecords() {
-    static std::vector<core::Ref<AlphaFadeTween>> spare = [] {
-        std::vector<core::Ref<AlphaFadeTween>> records;
-        records.reserve(kSpareRecords);
-        return records;
-    }();
-    return spare;
-}
-
-// A record set up as a new one would be: a spare one that nothing else
-// holds any more (a visit or a callback in progress may), else a new one.
-core::Ref<AlphaFadeTween> startRecord(orb::OrbSprite* object, double from, double to, double time, double delay,
-                                      double loop, AlphaFade::Callback onComplete) {
-    std::vector<core::Ref<AlphaFadeTween>>& spare = spareRecords();
-    for (auto it = spare.rbegin(); it != spare.rend(); ++it) {
-        if ((*it)->refCount() != 1) continue;
-        core::Ref<AlphaFadeTween> record = std::move(*it);
-        spare.erase(std::next(it).base());
-        record->restart(object, from, to, time, delay, loop, std::move(onComplete));
-        return record;
-    }
-    return core::make<AlphaFadeTween>(object, from, to, time, delay, loop, std::move(onComplete));
+// What a finished fade held goes as it comes back, as it would with the
+// record.
+void letGo(AlphaFadeTween& finished) {
+    finished.object = EffectTarget();
+    finished.onComplete = nullptr;
 }
 
 }  // namespace
 
-AlphaFade::AlphaFade() { tweens.clear(); }
-
-void AlphaFade::resetForTests() {
+AlphaFade::AlphaFade() : _finished(kMaxFinishedFades, &letGo) {
     tweens.clear();
-    spareRecords().clear();
+    _current = this;
+}
+
+AlphaFade::~AlphaFade() {
+    if (_current == this) _current = nullptr;
+}
+
+void AlphaFade::resetForTests() { tweens.clear(); }
+
+core::Ref<AlphaFadeTween> AlphaFade::startRecord(orb::OrbSprite* object, double from, double to, double time,
+                                                 double delay, double loop, Callback onComplete) {
+    core::Ref<AlphaFadeTween> record = _current ? _current->_finished.take() : nullptr;
+    if (!record) return core::make<AlphaFadeTween>(object, from, to, time, delay, loop, std::move(onComplete));
+    record->restart(object, from, to, time, delay, loop, std::move(onComplete));
+    return record;
 }
 
 void AlphaFade::remove(AlphaFadeTween& tween) {
     tween._removed = true;
     for (auto it = tweens.begin(); it != tweens.end(); ++it) {
         if (it->get() == &tween) {
-            std::vector<core::Ref<AlphaFadeTween>>& spare = spareRecords();
-            if (spare.size() < kSpareRecords) spare.push_back(std::move(*it));
+            // A visit in progress or a callback may hold it still: it is
+            // taken again once they let go.
+            core::Ref<AlphaFadeTween> removed = std::move(*it);
             tweens.erase(it);
+            if (_current) _current->_finished.giveBackOnceFree(std::move(removed));
             return;
         }
     }
@@ -108,7 +100,9 @@ void AlphaFade::stop(orb::OrbSprite* object) {
 
 void AlphaFade::update() {
     orb::plugin::OrbPlugin::update();
-    std::vector<core::Ref<AlphaFadeTween>>& visit = fadeVisitScratch();
+    // A copy, so that callbacks may start and stop fades while it runs;
+    // reused, so a step allocates nothing once warm.
+    std::vector<core::Ref<AlphaFadeTween>>& visit = _visit;
     visit.assign(tweens.begin(), tweens.end());
     for (const core::Ref<AlphaFadeTween>& tween : visit) {
         if (tween->_removed) continue;

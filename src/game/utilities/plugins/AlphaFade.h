@@ -4,15 +4,18 @@
 // most one running fade; a new one replaces it without its callback. Each
 // pass follows u squared: it leaves its start slowly and arrives fast.
 //
-// Everything is class-wide; the one instance exists so that the engine's
-// plugin list updates it once per update step (GameClass adds it, before the
-// Shake plugin). Fades survive state switches, but a fade whose sprite has
+// Everything running is class-wide; the one instance exists so that the
+// engine's plugin list updates it once per update step (GameClass adds it,
+// before the Shake plugin), and owns the finished fade records, which the
+// next fades take (the plugin made last does: its constructor starts the
+// class-wide list afresh). Fades survive state switches, but a fade whose sprite has
 // been destroyed (a switch destroys the state's members) ends without
 // touching it or calling its callback.
 
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/Recycler.h"
 #include "orb/plugin/OrbPlugin.h"
 #include "utilities/plugins/AlphaFadeTween.h"
 
@@ -29,6 +32,7 @@ public:
 
     // Starts with no running fades.
     AlphaFade();
+    ~AlphaFade() override;
 
     // The running fades, in the order they started.
     static std::vector<core::Ref<AlphaFadeTween>> tweens;
@@ -46,12 +50,24 @@ public:
 
     void update() override;
 
-    // Forgets every fade and every record kept for reuse. For tests.
+    // Forgets every fade. For tests.
     static void resetForTests();
 
 private:
     static void replace(orb::OrbSprite* object);
     static void remove(AlphaFadeTween& tween);
+    // A record set up as a new one would be: a finished one that nothing
+    // else holds any more, else a new one.
+    static core::Ref<AlphaFadeTween> startRecord(orb::OrbSprite* object, double from, double to, double time,
+                                                 double delay, double loop, Callback onComplete);
+
+    // Set by the constructor, cleared by the destructor.
+    static AlphaFade* _current;
+    // Finished fades, for the next ones; one a visit or a callback still
+    // holds waits until they let go.
+    core::Recycler<AlphaFadeTween> _finished;
+    // The records of one visit of the running fades.
+    std::vector<core::Ref<AlphaFadeTween>> _visit;
 };
 
 }  // namespace utilities::plugins

@@ -27,35 +27,17 @@ int32_t Shake::shakeCameraDirectionalFrameskipMax = 1;
 double Shake::shakeCameraDirectionalTtlMax = 0.3;
 int32_t (*Shake::frameMilliseconds)() = nullptr;
 
+Shake* Shake::_current = nullptr;
+
 namespace {
 
-// The records of one visit: a copy, so that callbacks may start and stop
-// shakes while it runs; reused, so a step allocates nothing once warm.
-std::vector<core::Ref<ShakeTween>>& shakeVisitScratch() {
-    static std::vector<core::Ref<ShakeTween>> scratch;
-    return scratch;
-}
+constexpr size_t kMaxFinishedShakes = 64;
 
-// Finished shakes that nothing else held, emptied, for the next shakes: a
-// page whose items all land with a shake makes records only for the most
-// that run at once.
-std::vector<core::Ref<ShakeTween>>& spareShakes() {
-    static std::vector<core::Ref<ShakeTween>> spares;
-    return spares;
-}
-constexpr size_t kMaxSpareShakes = 64;
-// More are kept once reserved.
-size_t reservedShakes = 0;
-
-void keepForReuse(core::Ref<ShakeTween> finished) {
-    std::vector<core::Ref<ShakeTween>>& spares = spareShakes();
-    if (finished->refCount() != 1 || finished->hasWeakBlock() ||
-        spares.size() >= std::max(kMaxSpareShakes, reservedShakes))
-        return;
-    // What the shake held goes now, as it would with the record.
-    finished->object = EffectTarget();
-    finished->onComplete = nullptr;
-    spares.push_back(std::move(finished));
+// What a finished shake held goes as it comes back, as it would with the
+// record.
+void letGo(ShakeTween& finished) {
+    finished.object = EffectTarget();
+    finished.onComplete = nullptr;
 }
 
 void placeAt(orb::OrbSprite& sprite, const orb::util::OrbPoint& point) {
@@ -65,7 +47,14 @@ void placeAt(orb::OrbSprite& sprite, const orb::util::OrbPoint& point) {
 
 }  // namespace
 
-Shake::Shake() { tweens.clear(); }
+Shake::Shake() : _finished(kMaxFinishedShakes, &letGo) {
+    tweens.clear();
+    _current = this;
+}
+
+Shake::~Shake() {
+    if (_current == this) _current = nullptr;
+}
 
 void Shake::remove(ShakeTween& tween) {
     tween._removed = true;
@@ -80,23 +69,19 @@ void Shake::remove(ShakeTween& tween) {
 void Shake::shake(orb::OrbSprite* object, double intensity, double time, double delay, Callback onComplete) {
     if (!object) return;
     stop(object);
-    std::vector<core::Ref<ShakeTween>>& spares = spareShakes();
-    if (spares.empty()) {
+    core::Ref<ShakeTween> finished = _current ? _current->_finished.take() : nullptr;
+    if (!finished) {
         tweens.push_back(core::make<ShakeTween>(object, intensity, time, delay, std::move(onComplete)));
         return;
     }
-    tweens.push_back(std::move(spares.back()));
-    spares.pop_back();
+    tweens.push_back(std::move(finished));
     tweens.back()->restart(object, intensity, time, delay, std::move(onComplete));
 }
 
 void Shake::reserve(size_t count) {
-    reservedShakes = std::max(reservedShakes, count);
     tweens.reserve(count);
-    shakeVisitScratch().reserve(count);
-    std::vector<core::Ref<ShakeTween>>& spares = spareShakes();
-    spares.reserve(count);
-    while (spares.size() < count) spares.push_back(core::make<ShakeTween>());
+    _visit.reserve(count);
+    _finished.reserve(count, [] { return core::make<ShakeTween>(); });
 }
 
 void Shake::stop(orb::OrbSprite* object) {
@@ -163,7 +148,9 @@ void Shake::endCameraShake() {
 }
 
 void Shake::updateSpriteShakes() {
-    std::vector<core::Ref<ShakeTween>>& visit = shakeVisitScratch();
+    // A copy, so that callbacks may start and stop shakes while it runs;
+    // reused, so a step allocates nothing once warm.
+    std::vector<core::Ref<ShakeTween>>& visit = _visit;
     visit.assign(tweens.begin(), tweens.end());
     for (const core::Ref<ShakeTween>& tween : visit) {
         if (tween->_removed) continue;
@@ -192,7 +179,7 @@ void Shake::updateSpriteShakes() {
     }
     // The visit's copies are the last holders of the shakes it finished.
     for (core::Ref<ShakeTween>& tween : visit)
-        if (tween->_removed) keepForReuse(std::move(tween));
+        if (tween->_removed) _finished.giveBack(std::move(tween));
     visit.clear();
 }
 

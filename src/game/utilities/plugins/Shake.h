@@ -4,8 +4,11 @@
 // shake ends; one directional camera shake jolts the default camera along an
 // angle after a kill and settles it back within 0.3 seconds.
 //
-// Everything is class-wide; the one instance exists so that the engine's
-// plugin list updates it once per update step (GameClass adds it). Sprite
+// Everything running is class-wide; the one instance exists so that the
+// engine's plugin list updates it once per update step (GameClass adds
+// it), and owns the finished shake records, which the next shakes take
+// (the plugin made last does: its constructor starts the class-wide list
+// afresh). Sprite
 // shakes count seconds of game time; the camera shake counts platform-clock
 // milliseconds between frames (frameMilliseconds). Sprite shakes survive
 // state switches, but a shake whose sprite has been destroyed (a switch
@@ -18,6 +21,7 @@
 
 #include "core/ClassInfo.h"
 #include "core/Record.h"
+#include "core/Recycler.h"
 #include "orb/plugin/OrbPlugin.h"
 #include "utilities/plugins/ShakeTween.h"
 
@@ -37,6 +41,7 @@ public:
 
     // Starts with no running sprite shakes.
     Shake();
+    ~Shake() override;
 
     // The running sprite shakes, in the order they started.
     static std::vector<core::Ref<ShakeTween>> tweens;
@@ -65,10 +70,12 @@ public:
     // no callback.
     static void stop(orb::OrbSprite* object);
     // Makes `count` shake records ready, and room for as many running, and
-    // keeps that many finished ones from then on: a page whose items all
-    // land with a shake reserves while it loads, and its landings allocate
-    // nothing.
-    static void reserve(size_t count);
+    // keeps that many finished ones from then on: as many shakes at once
+    // then start and end without allocating.
+    void reserve(size_t count);
+    // The plugin made last, whose finished records the shakes take; null
+    // when there is none.
+    static Shake* current() noexcept { return _current; }
     // (Re)starts the camera shake along the angle (degrees, 0 = +x, 90 = +y);
     // a shake under way keeps its saved resting position.
     static void shakeCameraDirectional(double angle);
@@ -91,9 +98,18 @@ public:
     static void resetForTests();
 
 private:
-    static void updateSpriteShakes();
+    void updateSpriteShakes();
     static void updateCameraShake();
     static void remove(ShakeTween& tween);
+
+    // Set by the constructor, cleared by the destructor.
+    static Shake* _current;
+    // Finished shakes that nothing else holds, emptied, for the next ones: a
+    // page whose items all land with a shake makes records only for the
+    // most that run at once.
+    core::Recycler<ShakeTween> _finished;
+    // The records of one visit of the running shakes.
+    std::vector<core::Ref<ShakeTween>> _visit;
 };
 
 }  // namespace utilities::plugins

@@ -2,7 +2,7 @@
 // One running sprite shake of the Shake plugin: the sprite, how long and how
 // hard it trembles after its delay, and the place it is put back to.
 // Owned by the plugin's list of running shakes; a finished one that
-// nothing else holds waits there for the next shake.
+// nothing else holds waits in the plugin's recycler for the next shake.
 
 #include "core/ClassInfo.h"
 #include "orb/util/FunctionValue.h"

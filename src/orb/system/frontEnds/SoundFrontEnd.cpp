@@ -48,6 +48,19 @@ core::Ref<platform::media::Sound> SoundFrontEnd::cache(const std::string& embedd
     return data;
 }
 
+void SoundFrontEnd::reserve(size_t sounds) {
+    // Those there already are taken first.
+    list->forEachMember([](OrbSound* sound) {
+        if (sound) sound->readyToPlay();
+    });
+    while (list->members.size() < sounds) {
+        // Made without a sound, so not existing: the next play takes it.
+        auto sound = core::make<OrbSound>();
+        sound->readyToPlay();
+        list->add(sound);
+    }
+}
+
 OrbSound* SoundFrontEnd::play(const std::string& embeddedSound, double soundVolume, bool looped, bool autoDestroy,
                               Callback onComplete) {
     core::Ref<platform::media::Sound> data = cache(embeddedSound);

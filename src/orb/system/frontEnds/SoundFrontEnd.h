@@ -9,6 +9,7 @@
 // by playMusic is); game resets destroy them all. Destroyed sound objects stay
 // in `list` and are recycled.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ public:
     // The sound data of an asset id, loaded once; an id that cannot be
     // loaded is remembered as empty.
     virtual core::Ref<platform::media::Sound> cache(const std::string& embeddedSound);
+    // Makes the sound objects of `list` ready to play (OrbSound::readyToPlay)
+    // and more until it holds `sounds`: as many sounds at once then start
+    // without allocating.
+    void reserve(size_t sounds);
     // A recycled sound object playing the asset's sound.
     virtual OrbSound* play(const std::string& embeddedSound, double volume = 1, bool looped = false,
                            bool autoDestroy = true, Callback onComplete = nullptr);

@@ -7,22 +7,15 @@
 namespace orb::system::layer {
 
 size_t DrawStackItem::_largestDrawData = 0;
-int32_t DrawStackItem::_liveRecords = 0;
 
-DrawStackItem::DrawStackItem() { ++_liveRecords; }
+DrawStackItem::DrawStackItem() = default;
 
 // Out of line so that the header need not know the cache entry. A long list
-// is unlinked one record at a time instead of through nested destructors.
+// is unlinked one record at a time instead of through nested destructors:
+// each record that this list alone links is let go after its rest.
 DrawStackItem::~DrawStackItem() {
-    --_liveRecords;
     core::Ref<DrawStackItem> rest = std::move(next);
     while (rest && rest->refCount() == 1) rest = std::move(rest->next);
-}
-
-core::Ref<DrawStackItem> DrawStackItem::makeSpare() {
-    auto spare = core::make<DrawStackItem>();
-    spare->drawData.resize(_largestDrawData);
-    return spare;
 }
 
 void DrawStackItem::reset() {

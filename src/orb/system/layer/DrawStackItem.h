@@ -4,8 +4,9 @@
 //
 // Records live either in exactly one camera's draw stack (a list through
 // `next` that starts at the camera's head record) or in the free list shared
-// by all cameras (OrbCamera::_storageHead). Whoever links a record owns it:
-// the previous record of the list, the camera for its head, or the free list.
+// by all cameras (OrbCamera::_storageHead, kept by DrawRecordPool). Whoever
+// links a record owns it: the previous record of the list, the camera for
+// its head, or the free list.
 //
 // Per tile, written at `position` by the drawing object, which then advances
 // `position` past them:
@@ -42,11 +43,6 @@ public:
     DrawStackItem();
     ~DrawStackItem() override;
 
-    // A record for a free list, with as many values as the largest record
-    // has, so that its first batch grows nothing.
-    static core::Ref<DrawStackItem> makeSpare();
-    // Records that exist, which the free list grows by a share of.
-    static int32_t _liveRecords;
     // The most values any record has held: what spares are made with.
     static size_t largestDrawData() noexcept { return _largestDrawData; }
 

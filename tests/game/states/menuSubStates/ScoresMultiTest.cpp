@@ -25,6 +25,7 @@
 #include "platform/display/PngCodec.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Sprite.h"
+#include "states/MatchPeaks.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/KillMarks.h"
@@ -62,9 +63,11 @@ protected:
 
 class ScoresMultiTest : public ::testing::Test {
 protected:
-    // The page as the match makes it while it sets up.
+    // The page as the match makes it while it sets up, with the room the
+    // match makes for what it shows.
     CountedResults& open() {
         page = core::make<CountedResults>(match.get());
+        states::MatchPeaks::ofResultsPage(*page).reserve();
         return *page;
     }
     // A line-up by slot: "H" a human knight, "C" a computer, "-" none; the
@@ -586,7 +589,7 @@ TEST_F(ScoresMultiTest, FillingTheRowsMakesNothingThatGrowsWithTheFragLimit) {
     if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under the sanitizer only";
     // The camera's records for the rows' sprites, as a match that has drawn
     // its arena for a while has them spare.
-    orb::OrbCamera::reserveDrawStack(4096);
+    orb::OrbCamera::reserveDrawRecords(4096);
     auto fillingAllocations = [&](int32_t fragLimit) {
         Globals::fragLimit = fragLimit;
         open();

@@ -134,9 +134,9 @@ TEST_F(ShakeTest, ReservedShakesStartAndEndWithoutAllocating) {
     for (int i = 0; i < kShakes; ++i) {
         sprites.push_back(core::make<OrbSprite>(i, 50));
         // A shake holds its sprite weakly; the sprite's weak block is its own.
-        sprites.back()->weakBlock();
+        sprites.back()->readyForWeakHandles();
     }
-    Shake::reserve(kShakes);
+    plugin->reserve(kShakes);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const int64_t before = testsupport::allocationsSoFar();

@@ -1,0 +1,108 @@
+#include "states/MatchPeaks.h"
+
+#include <algorithm>
+
+#include "motion/Animator.h"
+#include "motion/actuators/SimpleActuator.h"
+#include "objects/Laser.h"
+#include "objects/Player.h"
+#include "orb/OrbCamera.h"
+#include "orb/OrbG.h"
+#include "orb/group/OrbGroup.h"
+#include "orb/system/frontEnds/SoundFrontEnd.h"
+#include "orb/system/layer/DrawStackItem.h"
+#include "platform/media/SoundMixer.h"
+#include "states/PlayState.h"
+#include "states/menuSubStates/ScoresMulti.h"
+#include "utilities/Globals.h"
+#include "utilities/plugins/Shake.h"
+
+namespace states {
+
+using utilities::Globals;
+
+namespace {
+
+constexpr size_t kTintedTileValues = orb::system::layer::DrawStackItem::COLORED_TILE_VALUES;
+
+// The members a draw of the group reaches, those of its groups counted.
+size_t drawnMembers(const orb::group::OrbGroup& group) {
+    size_t count = 0;
+    for (const core::Ref<orb::OrbBasic>& member : group.members) {
+        if (const auto* inner = dynamic_cast<const orb::group::OrbGroup*>(member.get()))
+            count += drawnMembers(*inner);
+        else if (member)
+            ++count;
+    }
+    return count;
+}
+
+void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
+    if (layer) layer->members.reserve(layer->members.size() + more);
+}
+
+}  // namespace
+
+MatchPeaks MatchPeaks::ofResultsPage(const menuSubStates::ScoresMulti& page) {
+    const menuSubStates::ScoresMulti::Shown shown = page.mostShown();
+    MatchPeaks peaks;
+    // Each element slides in with a tween of two properties and lands with
+    // a shake; the rest of the game may hold as many tweens and timers as
+    // the library keeps by itself meanwhile.
+    peaks.tweens = shown.slides + motion::actuators::SimpleActuator::kMaxRecycled;
+    peaks.timers = shown.timers + motion::actuators::SimpleActuator::kMaxRecycled;
+    peaks.shakes = shown.slides;
+    peaks.resultElements = shown.rowElements;
+    peaks.resultChildren = shown.pageChildren;
+    // Each sprite it shows draws at most a batch of its own.
+    peaks.drawRecords = shown.slides + shown.rowElements + shown.pageChildren;
+    peaks.drawValues = kTintedTileValues * shown.longestRun;
+    return peaks;
+}
+
+MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
+    MatchPeaks peaks;
+    size_t knights = 0;
+    for (const core::Ref<objects::Player>& knight : match.players)
+        if (knight) ++knights;
+    peaks.shots = knights * objects::Laser::MostInFlight();
+    peaks.sounds = static_cast<size_t>(platform::media::SoundMixer::channelCount);
+    // The spare shots are not made yet when this counts.
+    const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;
+    peaks.drawRecords = cameras * (drawnMembers(match) + peaks.shots);
+    // A knight's tally marks share its colour's picture.
+    peaks.drawValues = kTintedTileValues * static_cast<size_t>(std::max(Globals::fragLimit, 0));
+    return peaks;
+}
+
+MatchPeaks& MatchPeaks::operator+=(const MatchPeaks& other) {
+    shots += other.shots;
+    sounds += other.sounds;
+    drawRecords += other.drawRecords;
+    drawValues = std::max(drawValues, other.drawValues);
+    tweens += other.tweens;
+    timers += other.timers;
+    shakes += other.shakes;
+    resultElements += other.resultElements;
+    resultChildren += other.resultChildren;
+    return *this;
+}
+
+void MatchPeaks::reserve(const PlayState* match) const {
+    if (match) {
+        for (const core::Ref<objects::Player>& knight : match->players) {
+            if (!knight) continue;
+            objects::Laser::MakeSpares(shots, knight.get());
+            break;
+        }
+    }
+    if (orb::OrbG::sound) orb::OrbG::sound->reserve(sounds);
+    orb::OrbCamera::reserveDrawRecords(static_cast<int32_t>(drawRecords), static_cast<int32_t>(drawValues));
+    if (tweens > 0) motion::Animator::reserve(tweens, 2);
+    if (timers > 0) motion::Animator::reserveTimers(timers);
+    if (utilities::plugins::Shake* shake = utilities::plugins::Shake::current()) shake->reserve(shakes);
+    reserveMembers(Globals::scoreScreenLayer, resultElements);
+    reserveMembers(Globals::scoreScreenFrontLayer, resultChildren);
+}
+
+}  // namespace states

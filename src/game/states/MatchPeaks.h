@@ -1,0 +1,56 @@
+#pragma once
+// The most that a match and its results page use at once of each subsystem
+// that keeps records for reuse, and the one call that asks each subsystem
+// for room for it. A match counts its peaks and makes the room as it sets
+// up (PlayState::create), so that neither play, nor the frame that ends the
+// match, nor the results page makes records when it first reaches a peak.
+// The counts come from the settings and from what the match and its pages
+// say they show; the subsystems only keep what they are asked for.
+
+#include <cstddef>
+
+namespace states::menuSubStates {
+class ScoresMulti;
+}
+
+namespace states {
+
+class PlayState;
+
+struct MatchPeaks {
+    // Shots in flight: each knight firing as fast as it can.
+    size_t shots = 0;
+    // Sounds playing at once: as many as the mixer has channels.
+    size_t sounds = 0;
+    // Draw records the cameras take in one frame: one per sprite drawn in
+    // each camera, at most.
+    size_t drawRecords = 0;
+    // Values one of those records takes at most: a tinted tile each of the
+    // longest run of sprites that share a picture (a row's kill bars, a
+    // knight's tally marks).
+    size_t drawValues = 0;
+    // Default tweens of up to two properties, and timers, running at once.
+    size_t tweens = 0;
+    size_t timers = 0;
+    // Sprite shakes at once.
+    size_t shakes = 0;
+    // Sprites the results page hands to the results layer, and to the front
+    // results layer, at game over.
+    size_t resultElements = 0;
+    size_t resultChildren = 0;
+
+    // What the results page shows at most, on top of what the rest of the
+    // game keeps running.
+    static MatchPeaks ofResultsPage(const menuSubStates::ScoresMulti& page);
+    // The match's own: its knights' shots, the mixer's sounds and the
+    // sprites of the state (those of its results page included).
+    static MatchPeaks ofMatch(const PlayState& match);
+    MatchPeaks& operator+=(const MatchPeaks& other);
+
+    // Asks each subsystem once for room for these peaks: the shots (made
+    // for the first knight), the sound front end, the cameras' draw records,
+    // the tween library, the shake plugin and the results layers.
+    void reserve(const PlayState* match = nullptr) const;
+};
+
+}  // namespace states
