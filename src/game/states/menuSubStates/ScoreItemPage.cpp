@@ -190,6 +190,11 @@ void ScoreItemPage::reserveChildren(size_t count) {
 }
 
 void ScoreItemPage::showTitle() {
+    // Handed to the front layer by the last fill: those shown again go back
+    // with initSprites, the others would stay drawn where they last were.
+    // Their slots stay for the ones to come, so nothing else moves.
+    if (const core::Ref<orb::group::OrbGroup>& front = utilities::Globals::scoreScreenFrontLayer)
+        for (const core::Ref<orb::OrbSprite>& child : _children) front->remove(child);
     _children.clear();
     _childrenOffset.clear();
     if (_title) showChild(_title, _titleX, -18);

@@ -70,7 +70,7 @@ public:
     // results layer.
     virtual void initSprites();
     // Shows the knight's statistics, then initSprites; the base shows the
-    // title alone. A page is filled once.
+    // title alone. A page filled again shows the new knight's only.
     virtual void fill(const objects::Player& player);
 
     // The page after `current` in a non-empty list of pages, and the one
@@ -131,7 +131,8 @@ protected:
     // Room for the title and this many more children: showing them makes
     // nothing.
     void reserveChildren(size_t count);
-    // The page's children start again with the title alone.
+    // The page's children start again with the title alone; the others
+    // leave the front results layer.
     void showTitle();
     // Shows the child at the offset, after those shown so far.
     void showChild(const core::Ref<orb::OrbSprite>& child, double x, double y);

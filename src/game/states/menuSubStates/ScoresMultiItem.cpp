@@ -14,6 +14,7 @@
 #include "objects/PlayerAI.h"
 #include "orb/OrbSprite.h"
 #include "orb/animation/OrbAnimationController.h"
+#include "orb/group/OrbGroup.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/loaders/CachedGraphics.h"
@@ -32,6 +33,7 @@
 #include "utilities/Graphics.h"
 #include "utilities/InputHelper.h"
 #include "utilities/SortInPlace.h"
+#include "utilities/plugins/AlphaFade.h"
 
 namespace states::menuSubStates {
 
@@ -188,9 +190,8 @@ void ScoresMultiItem::addElement(const core::Ref<orb::OrbSprite>& sprite, double
 
 void ScoresMultiItem::setPlayer(const core::Ref<Player>& knight, int32_t place) {
     if (!knight) return;
+    takeDown();
     player = knight;
-    // A row filled again shows the new knight's elements only.
-    spriteList.resize(_fixedElements);
     const std::string slot = std::to_string(knight->playerID);
     const bool computer = dynamic_cast<objects::PlayerAI*>(knight.get()) != nullptr;
     orb::OrbSprite& head = computer ? *bot : *face;
@@ -211,6 +212,27 @@ void ScoresMultiItem::setPlayer(const core::Ref<Player>& knight, int32_t place) 
     currentPage->appearFromRight();
     initSprites();
     layKillMarks();
+}
+
+void ScoresMultiItem::takeDown() {
+    stopPendingWork();
+    face->set_alpha(0);
+    bot->set_alpha(0);
+    // Out of the layer until the new marks are laid, which put it back in
+    // the first bar's place (else the layer would hold it twice); its slot
+    // stays empty for that bar, so the row draws in the order it did.
+    if (const core::Ref<orb::group::OrbGroup>& layer = Globals::scoreScreenLayer; layer && killMarks)
+        layer->remove(killMarks);
+    // A page the last knight had leafed to would stay on show beside the
+    // first one, and a slide or fade still running would bring one back.
+    for (const core::Ref<ScoreItemPage>& page : _madePages) {
+        motion::Animator::stop(page, core::Value(), false, false);
+        utilities::plugins::AlphaFade::stop(page.get());
+        page->hide();
+    }
+    currentPage = nullptr;
+    pages.clear();
+    spriteList.resize(_fixedElements);
 }
 
 void ScoresMultiItem::layKillMarks() {
@@ -340,13 +362,21 @@ void ScoresMultiItem::update() {
     ScoreItemPage::leafByHand(*this, player->playerID);
 }
 
-void ScoresMultiItem::destroy() {
-    const std::vector<core::Ref<motion::actuators::IGenericActuator>> pending = std::move(_pending);
-    _pending.clear();
+void ScoresMultiItem::stopPendingWork() {
     // Let go first, so that a timer's counter goes back with its actuator.
     for (RowRepeat* repeat : {&_autoFlip, &_leftNudge, &_rightNudge})
         if (repeat->repeat) repeat->repeat->target = nullptr;
+    // Stopped from a list of their own, then the list goes back emptied,
+    // with its room for the next fill.
+    std::vector<core::Ref<motion::actuators::IGenericActuator>> pending;
+    pending.swap(_pending);
     for (const auto& actuator : pending) motion::Animator::stop(actuator, core::Value(), false, false);
+    pending.clear();
+    if (_pending.empty()) _pending.swap(pending);
+}
+
+void ScoresMultiItem::destroy() {
+    stopPendingWork();
     player = nullptr;
     currentPage = nullptr;
     pages.clear();

@@ -15,7 +15,9 @@
 // last frame makes none of them. The row's repeating work (the automatic
 // flipping, the arrows' nudge) is stopped by destroy, which the results page
 // runs when the match goes; every timer holds the row weakly, so none acts
-// on a row that is gone.
+// on a row that is gone. A row filled again (another line-up on the same
+// page) first takes down all that the last fill put up, so that it shows
+// and runs just what one fill for the new knight would.
 
 #include <cstdint>
 #include <memory>
@@ -103,6 +105,12 @@ public:
     virtual void destroy();
 
 private:
+    // Undoes the last fill: its timers and tweens stop, both heads and every
+    // page are hidden, the marks' group leaves the results layer and the
+    // element list is back to the constructor's.
+    void takeDown();
+    // Stops what the row started that may still run.
+    void stopPendingWork();
     void addElement(const core::Ref<orb::OrbSprite>& sprite, double x, double y);
     // A bar and a strip for each kill the frag limit asks for, uncoloured,
     // and the picture of them all.
@@ -143,7 +151,8 @@ private:
     RowRepeat _rightNudge;
     core::Ref<core::Record> _leftNudgeEnd;
     core::Ref<core::Record> _rightNudgeEnd;
-    // What the row started that may still run: stopped by destroy.
+    // What the row started that may still run: stopped by destroy and by
+    // the next fill.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
     // Made with the row, left to right; a filled row shows every bar and a
     // strip per victim.
