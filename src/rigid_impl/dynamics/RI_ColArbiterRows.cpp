@@ -60,9 +60,8 @@ inline int turn(RI_Body* const (&o)[N], V delta) {
 }
 
 // Sets the axes of the bodies that made a large turn to the sine and cosine
-// of their rotations; out of line, so that a push with small turns runs
-// without a frame of its own.
-[[gnu::noinline]] void exactAxes(RI_Body& a, bool largeA, RI_Body& b, bool largeB) {
+// of their rotations.
+void exactAxes(RI_Body& a, bool largeA, RI_Body& b, bool largeB) {
     if (largeA) {
         a.axisx = std::sin(a.rot);
         a.axisy = std::cos(a.rot);
