@@ -78,13 +78,10 @@ void exactAxes(RI_Body& a, bool largeA, RI_Body& b, bool largeB) {
 // stamps `clock`, `clock + 1`, ... in row order, and the clock moves past
 // them. The rows share no body, so each lane's numbers are those of its row
 // pushed alone. (A body's exact axis after a large turn reads only its own
-// rotation, so it may wait until every body has moved.) In line in every
-// evaluation, whose last step it is: called, it took about a quarter of the
-// position pass's instructions, most of them moving numbers into and out of
-// the call.
+// rotation, so it may wait until every body has moved.)
 template <class V, int N>
-[[gnu::always_inline]] inline void pushApart(RI_Body* const (&a)[N], RI_Body* const (&b)[N], V ux, V uy, V lin, V turnA,
-                                             V turnB, uint64_t& clock) {
+inline void pushApart(RI_Body* const (&a)[N], RI_Body* const (&b)[N], V ux, V uy, V lin, V turnA, V turnB,
+                      uint64_t& clock) {
     for (int k = 0; k < N; ++k) {
         a[k]->movedAt = clock;
         b[k]->movedAt = clock;
