@@ -645,13 +645,10 @@ inline FaceImpulses<V> faceImpulsesOf(const FaceBlock<V>& k, V E1, V E2) {
 }
 
 // The end of an evaluation where some row is idle or does not push: in row
-// order, each row's record, matrix and push. Out of line, and called last,
-// so that the common ending, where every row pushes, holds the bodies in
-// registers instead of on the stack and calls nothing unless a body turned
-// far.
+// order, each row's record, matrix and push.
 template <class V, int N>
-[[gnu::noinline]] void recordOrPush(RI_PosRow* const (&row)[N], uint64_t& clock, int idleLanes, int pushLanes, V ka,
-                                    V kb, V kc, V gx, V gy, V lin, V turnA, V turnB) {
+void recordOrPush(RI_PosRow* const (&row)[N], uint64_t& clock, int idleLanes, int pushLanes, V ka, V kb, V kc, V gx,
+                  V gy, V lin, V turnA, V turnB) {
     for (int k = 0; k < N; ++k) {
         RI_PosRow& r = *row[k];
         if (idleLanes & (1 << k)) {
