@@ -80,8 +80,7 @@ void RI_ColArbiter::calcProperties() {
     if (!userdef_rfric) rfric = std::sqrt(m1.rollingFriction * m2.rollingFriction);
 }
 
-// Kept out of line: injectContact renews far more often than it makes.
-[[gnu::noinline]] RI_Contact* RI_ColArbiter::freshContact(int32_t hash) {
+RI_Contact* RI_ColArbiter::freshContact(int32_t hash) {
     core::Ref<RI_Contact> made = RI_Contact::take();
     RI_Contact* c = made.get();
     c->inner.jnAcc = 0;

@@ -60,9 +60,8 @@ inline int turn(RI_Body* const (&o)[N], V delta) {
 }
 
 // Sets the axes of the bodies that made a large turn to the sine and cosine
-// of their rotations; out of line, so that a push with small turns runs
-// without a frame of its own.
-[[gnu::noinline]] void exactAxes(RI_Body& a, bool largeA, RI_Body& b, bool largeB) {
+// of their rotations.
+void exactAxes(RI_Body& a, bool largeA, RI_Body& b, bool largeB) {
     if (largeA) {
         a.axisx = std::sin(a.rot);
         a.axisy = std::cos(a.rot);
@@ -79,13 +78,10 @@ inline int turn(RI_Body* const (&o)[N], V delta) {
 // stamps `clock`, `clock + 1`, ... in row order, and the clock moves past
 // them. The rows share no body, so each lane's numbers are those of its row
 // pushed alone. (A body's exact axis after a large turn reads only its own
-// rotation, so it may wait until every body has moved.) In line in every
-// evaluation, whose last step it is: called, it took about a quarter of the
-// position pass's instructions, most of them moving numbers into and out of
-// the call.
+// rotation, so it may wait until every body has moved.)
 template <class V, int N>
-[[gnu::always_inline]] inline void pushApart(RI_Body* const (&a)[N], RI_Body* const (&b)[N], V ux, V uy, V lin, V turnA,
-                                             V turnB, uint64_t& clock) {
+inline void pushApart(RI_Body* const (&a)[N], RI_Body* const (&b)[N], V ux, V uy, V lin, V turnA, V turnB,
+                      uint64_t& clock) {
     for (int k = 0; k < N; ++k) {
         a[k]->movedAt = clock;
         b[k]->movedAt = clock;
@@ -123,17 +119,6 @@ inline void pushApart(RI_Body& a, RI_Body& b, double ux, double uy, double lin, 
 void anchor(const RI_Body& body, double lx, double ly, double& px, double& py) {
     px = body.posx + (body.axisy * lx - body.axisx * ly);
     py = body.posy + (body.axisx * lx + body.axisy * ly);
-}
-
-// The same pointer, through which the compiler cannot see. A velocity
-// iteration reads its row through it anew between its steps, so that a
-// later step reads the numbers it needs where it uses them: kept in
-// registers from an earlier step, they outnumbered the registers and went to
-// the stack and back, a store and a load each.
-template <class T>
-inline T* reread(T* p) {
-    asm("" : "+r"(p));
-    return p;
 }
 
 // Clamps an accumulated impulse into [-bound, bound] by selection, which
@@ -357,7 +342,6 @@ template <class V>
 template <bool Two>
 void RI_VelRowOf<V>::iterate() noexcept {
     using namespace rows;
-    RI_VelRowOf* r = this;
     Motion<V> A = motionOf<V>(a);
     Motion<V> B = motionOf<V>(b);
     const V zero{};
@@ -373,101 +357,97 @@ void RI_VelRowOf<V>::iterate() noexcept {
     // Friction at one contact, along the tangent (-ny, nx).
     auto friction = [&](RI_VelPointOf<V>& s) {
         const Relative dv = relative(s);
-        const V j = (dv.y * r->nx - dv.x * r->ny + r->surfacex) * s.tMass;
+        const V j = (dv.y * nx - dv.x * ny + surfacex) * s.tMass;
         const V old = s.jtAcc;
         const V bound = s.friction * s.jnAcc;
         const V now = clampBlock(old - j, bound);
         s.jtAcc = now;
         const V d = now - old;
-        const V jx = -r->ny * d;
-        const V jy = r->nx * d;
-        B.velx += jx * r->imassB;
-        B.vely += jy * r->imassB;
-        A.velx -= jx * r->imassA;
-        A.vely -= jy * r->imassA;
-        B.angvel += s.rtb * d * r->iinertiaB;
-        A.angvel -= s.rta * d * r->iinertiaA;
+        const V jx = -ny * d;
+        const V jy = nx * d;
+        B.velx += jx * imassB;
+        B.vely += jy * imassB;
+        A.velx -= jx * imassA;
+        A.vely -= jy * imassA;
+        B.angvel += s.rtb * d * iinertiaB;
+        A.angvel -= s.rta * d * iinertiaA;
     };
     // The normal relative velocity at one contact.
     auto normalSpeed = [&](const RI_VelPointOf<V>& s) {
         const Relative dv = relative(s);
-        return dv.x * r->nx + dv.y * r->ny;
+        return dv.x * nx + dv.y * ny;
     };
 
     if constexpr (Two) {
-        friction(r->p1);
-        r = reread(r);
-        friction(r->p2);
-        r = reread(r);
-        const V A1 = r->p1.jnAcc;
-        const V A2 = r->p2.jnAcc;
-        const V bx = normalSpeed(r->p1) + r->surfacey + r->p1.bounce - (r->Ka * A1 + r->Kb * A2);
-        const V by = normalSpeed(r->p2) + r->surfacey + r->p2.bounce - (r->Kb * A1 + r->Kc * A2);
+        friction(p1);
+        friction(p2);
+        const V A1 = p1.jnAcc;
+        const V A2 = p2.jnAcc;
+        const V bx = normalSpeed(p1) + surfacey + p1.bounce - (Ka * A1 + Kb * A2);
+        const V by = normalSpeed(p2) + surfacey + p2.bounce - (Kb * A1 + Kc * A2);
         // The block solve of the two normal impulses: both, then each alone,
         // then neither; the first that satisfies its conditions is taken.
         // When none does, the impulses and the bodies stay as they were.
         // (No rolling friction when two contacts are solved.)
-        r = reread(r);
-        const V both1 = -(r->kMassa * bx + r->kMassb * by);
-        const V both2 = -(r->kMassb * bx + r->kMassc * by);
+        const V both1 = -(kMassa * bx + kMassb * by);
+        const V both2 = -(kMassb * bx + kMassc * by);
         const auto takeBoth = both(atLeast(both1, zero), atLeast(both2, zero));
         // The bodies' motion after the changes (d1, d2) of the two normal
         // impulses, each new number passed through `keep` with the old.
         auto push = [&](V d1, V d2, auto keep) {
-            const V jx = r->nx * (d1 + d2);
-            const V jy = r->ny * (d1 + d2);
-            B.velx = keep(B.velx + jx * r->imassB, B.velx);
-            B.vely = keep(B.vely + jy * r->imassB, B.vely);
-            A.velx = keep(A.velx - jx * r->imassA, A.velx);
-            A.vely = keep(A.vely - jy * r->imassA, A.vely);
-            B.angvel = keep(B.angvel + (r->p1.rnb * d1 + r->p2.rnb * d2) * r->iinertiaB, B.angvel);
-            A.angvel = keep(A.angvel - (r->p1.rna * d1 + r->p2.rna * d2) * r->iinertiaA, A.angvel);
+            const V jx = nx * (d1 + d2);
+            const V jy = ny * (d1 + d2);
+            B.velx = keep(B.velx + jx * imassB, B.velx);
+            B.vely = keep(B.vely + jy * imassB, B.vely);
+            A.velx = keep(A.velx - jx * imassA, A.velx);
+            A.vely = keep(A.vely - jy * imassA, A.vely);
+            B.angvel = keep(B.angvel + (p1.rnb * d1 + p2.rnb * d2) * iinertiaB, B.angvel);
+            A.angvel = keep(A.angvel - (p1.rna * d1 + p2.rna * d2) * iinertiaA, A.angvel);
         };
         if (every(takeBoth)) {
             // Every lane takes both (nearly every row of a resting pile):
             // what the selections below give then, without waiting for them.
-            r->p1.jnAcc = both1;
-            r->p2.jnAcc = both2;
+            p1.jnAcc = both1;
+            p2.jnAcc = both2;
             push(both1 - A1, both2 - A2, [](V now, V) { return now; });
         } else {
-            const V first = -r->p1.nMass * bx;
-            const auto takeFirst = both(atLeast(first, zero), atLeast(r->Kb * first + by, zero));
-            const V second = -r->p2.nMass * by;
-            const auto takeSecond = both(atLeast(second, zero), atLeast(r->Kb * second + bx, zero));
+            const V first = -p1.nMass * bx;
+            const auto takeFirst = both(atLeast(first, zero), atLeast(Kb * first + by, zero));
+            const V second = -p2.nMass * by;
+            const auto takeSecond = both(atLeast(second, zero), atLeast(Kb * second + bx, zero));
             const auto takeNone = both(atLeast(bx, zero), atLeast(by, zero));
             const auto taken = either(either(takeBoth, takeFirst), either(takeSecond, takeNone));
             const V x1 = pick(takeBoth, both1, pick(takeFirst, first, zero));
             const V x2 = pick(takeBoth, both2, pick(takeFirst, zero, pick(takeSecond, second, zero)));
-            r->p1.jnAcc = pick(taken, x1, A1);
-            r->p2.jnAcc = pick(taken, x2, A2);
+            p1.jnAcc = pick(taken, x1, A1);
+            p2.jnAcc = pick(taken, x2, A2);
             push(x1 - A1, x2 - A2, [taken](V now, V was) { return pick(taken, now, was); });
         }
     } else {
-        friction(r->p1);
-        r = reread(r);
-        if (r->rolling) {
-            const V j = (B.angvel - A.angvel) * r->rMass;
-            const V old = r->jrAcc;
-            const V now = clampTo(old - j, r->rfric * r->p1.jnAcc);
-            r->jrAcc = now;
+        friction(p1);
+        if (rolling) {
+            const V j = (B.angvel - A.angvel) * rMass;
+            const V old = jrAcc;
+            const V now = clampTo(old - j, rfric * p1.jnAcc);
+            jrAcc = now;
             const V d = now - old;
-            B.angvel += d * r->iinertiaB;
-            A.angvel -= d * r->iinertiaA;
+            B.angvel += d * iinertiaB;
+            A.angvel -= d * iinertiaA;
         }
-        const V j = (normalSpeed(r->p1) + r->p1.bounce + r->surfacey) * r->p1.nMass;
-        const V old = r->p1.jnAcc;
+        const V j = (normalSpeed(p1) + p1.bounce + surfacey) * p1.nMass;
+        const V old = p1.jnAcc;
         const V drop = old - j;
         const V now = any(less(drop, zero)) ? notBelowZero(drop) : drop;
-        r->p1.jnAcc = now;
+        p1.jnAcc = now;
         const V d = now - old;
-        const V jx = r->nx * d;
-        const V jy = r->ny * d;
-        B.velx += jx * r->imassB;
-        B.vely += jy * r->imassB;
-        A.velx -= jx * r->imassA;
-        A.vely -= jy * r->imassA;
-        B.angvel += r->p1.rnb * d * r->iinertiaB;
-        A.angvel -= r->p1.rna * d * r->iinertiaA;
+        const V jx = nx * d;
+        const V jy = ny * d;
+        B.velx += jx * imassB;
+        B.vely += jy * imassB;
+        A.velx -= jx * imassA;
+        A.vely -= jy * imassA;
+        B.angvel += p1.rnb * d * iinertiaB;
+        A.angvel -= p1.rna * d * iinertiaA;
     }
     storeMotion(A, a);
     storeMotion(B, b);
@@ -665,13 +645,10 @@ inline FaceImpulses<V> faceImpulsesOf(const FaceBlock<V>& k, V E1, V E2) {
 }
 
 // The end of an evaluation where some row is idle or does not push: in row
-// order, each row's record, matrix and push. Out of line, and called last,
-// so that the common ending, where every row pushes, holds the bodies in
-// registers instead of on the stack and calls nothing unless a body turned
-// far.
+// order, each row's record, matrix and push.
 template <class V, int N>
-[[gnu::noinline]] void recordOrPush(RI_PosRow* const (&row)[N], uint64_t& clock, int idleLanes, int pushLanes, V ka,
-                                    V kb, V kc, V gx, V gy, V lin, V turnA, V turnB) {
+void recordOrPush(RI_PosRow* const (&row)[N], uint64_t& clock, int idleLanes, int pushLanes, V ka, V kb, V kc, V gx,
+                  V gy, V lin, V turnA, V turnB) {
     for (int k = 0; k < N; ++k) {
         RI_PosRow& r = *row[k];
         if (idleLanes & (1 << k)) {

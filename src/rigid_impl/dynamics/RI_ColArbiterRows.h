@@ -184,10 +184,9 @@ private:
     // arbiter.
     template <class Set>
     void fill(const RI_ColArbiter& arb, Set set) noexcept;
-    // One iteration of a row of two points (Two) or one, out of line so
-    // that each is compiled as one straight sequence.
+    // One iteration of a row of two points (Two) or of one.
     template <bool Two>
-    [[gnu::noinline]] void iterate() noexcept;
+    void iterate() noexcept;
 };
 
 using RI_VelPoint = RI_VelPointOf<double>;

@@ -42,9 +42,9 @@ void toLocal(const phys::RI_Body& b, double x, double y, double& lx, double& ly)
     ly = dy * b.axisy - dx * b.axisx;
 }
 
-// The reference's change of hands, out of line: a pair that keeps touching
-// keeps its edges.
-[[gnu::noinline]] void passEdge(core::Ref<RI_Edge>& held, RI_Edge* e) noexcept { held = core::Ref<RI_Edge>(e); }
+// The reference's change of hands, which a pair that keeps touching (and
+// keeps its edges) never makes.
+void passEdge(core::Ref<RI_Edge>& held, RI_Edge* e) noexcept { held = core::Ref<RI_Edge>(e); }
 
 // Points a reference of the arbiter at an edge; the test of whether it
 // already does is inline where the contacts are made, and then nothing

@@ -97,10 +97,10 @@ bool joinsPair(constraint::RI_Constraint* con, const phys::RI_Body* p, const phy
     return con->pair_exists(p->id, q->id);
 }
 
-// A constraint between the two bodies that asks them to ignore each other;
-// out of line, as most bodies have no constraint. Such a joint is listed on
-// both bodies, so the shorter of the two lists is walked.
-[[gnu::noinline]] bool constraintIgnores(const phys::RI_Body* b1, const phys::RI_Body* b2) {
+// A constraint between the two bodies that asks them to ignore each other.
+// Such a joint is listed on both bodies, so the shorter of the two lists is
+// walked.
+bool constraintIgnores(const phys::RI_Body* b1, const phys::RI_Body* b2) {
     const util::RIList_RI_Constraint* list = b1->constraints.get();
     if (b2->constraints->length < list->length) list = b2->constraints.get();
     for (auto* node = list->head; node; node = node->next) {
@@ -154,10 +154,9 @@ inline int32_t filteredCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2
 }
 
 // The interaction code of two shapes on the given bodies; inline in the
-// narrow phase, which asks it for every candidate pair of every step, with
-// the rare searches (constraints, groups) out of line. Every test is pure:
-// the bodies' joints, the dearest, are walked only for a pair the groups and
-// filters let interact.
+// narrow phase, which asks it for every candidate pair of every step. Every
+// test is pure: the bodies' joints, the dearest, are walked only for a pair
+// the groups and filters let interact.
 inline int32_t interactionCode(const shape::RI_Shape* s1, const shape::RI_Shape* s2, const phys::RI_Body* b1,
                                const phys::RI_Body* b2) {
     const int32_t code = filteredCode(s1, s2, b1, b2);

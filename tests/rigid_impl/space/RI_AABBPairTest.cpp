@@ -1,15 +1,30 @@
 // The shapes' blocks of broadphase pairs: many blocks filled side by side,
 // each growing through several sizes at its own pace, keep exactly their
 // own entries and never share bytes, also when a second round takes the
-// blocks the first gave back and when blocks were cut ahead.
+// blocks the first gave back and when blocks were cut ahead. And a pair
+// record taken again from the free list answers for its own bodies' joints,
+// not for those of the pair that held it before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <utility>
 #include <vector>
 
+#include "rigid/geom/Vec2.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/phys/BodyType.h"
+#include "rigid/space/Space.h"
+#include "rigid_impl/constraint/RI_Constraint.h"
+#include "rigid_impl/dynamics/RI_Arbiter.h"
+#include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/space/RI_AABBPair.h"
+#include "rigid_impl/space/RI_DynAABBPhase.h"
+#include "rigid_impl/space/RI_Space.h"
+#include "support/FreshPhysics.h"
+#include "support/RigidModel.h"
 
 namespace ri_aabb_pair_test {
 
@@ -72,5 +87,91 @@ TEST(RI_ShapePairsTest, BlocksGrownSideBySideKeepTheirOwnEntries) {
         for (RI_ShapePairs* b : blocks) RI_ShapePairs::release(b);
     }
 }
+
+// A joint that lists two bodies by id and may ask them to ignore each
+// other; it is listed on the bodies alone, so it pulls at nothing.
+class ListedJoint final : public rigid_impl::constraint::RI_Constraint {
+public:
+    ListedJoint(int32_t a, int32_t b, bool ignores) : a(a), b(b) { ignore = ignores; }
+    bool pair_exists(int32_t x, int32_t y) override { return (x == a && y == b) || (x == b && y == a); }
+    int32_t a, b;
+};
+
+// Which way the joints of each of two pairs answer, in turn.
+struct ReuseCase {
+    const char* name;
+    // Whether the first pair's bodies are joined by a joint that ignores
+    // (else by one that lets them touch).
+    bool firstIgnores;
+    // Whether the second pair's bodies are joined by a joint that ignores
+    // (else they have no joint).
+    bool secondIgnores;
+};
+
+void PrintTo(const ReuseCase& c, std::ostream* os) { *os << c.name; }
+
+class RI_AABBPairReuseTest : public testsupport::FreshPhysics, public ::testing::WithParamInterface<ReuseCase> {
+protected:
+    core::Ref<rigid::space::Space> space = core::make<rigid::space::Space>();
+    std::vector<core::Ref<ListedJoint>> joints;
+
+    core::Ref<rigid::phys::Body> add(double x, double y) {
+        auto body = testsupport::bodyWith(testsupport::boxPolygon(10, 10), x, y, rigid::phys::BodyType::get_DYNAMIC());
+        space->get_bodies()->push(body);
+        return body;
+    }
+    // Lists a joint of the two bodies on both (a joint edit).
+    void join(const core::Ref<rigid::phys::Body>& a, const core::Ref<rigid::phys::Body>& b, bool ignores) {
+        joints.push_back(core::make<ListedJoint>(a->get_id(), b->get_id(), ignores));
+        for (const auto& body : {a, b}) {
+            body->ri_inner->constraints->add(joints.back().get());
+            body->ri_inner->constraintsChanged();
+        }
+    }
+    RI_AABBPair* awakePairs() { return space->ri_inner->bphase->dynab->pairs; }
+    static bool touching(const core::Ref<rigid::phys::Body>& a, const core::Ref<rigid::phys::Body>& b) {
+        for (auto* node = a->ri_inner->arbiters->head; node; node = node->next)
+            if (node->elt->b1 == b->ri_inner.get() || node->elt->b2 == b->ri_inner.get()) return true;
+        return false;
+    }
+    void step() { space->step(1.0 / 60); }
+};
+
+// The first pair's bodies are joined, and their joint keeps them apart or
+// not; that pair leaves, and with no joint edit since, its record is taken
+// for a pair whose own joints answer the other way. A record that kept the
+// answer and its stamp would still hold a current stamp, and the second
+// pair would take the first pair's answer (a Debug build's assert catches
+// that too; a release build shows it only in the bodies' contact).
+TEST_P(RI_AABBPairReuseTest, ARecycledPairAsksItsOwnBodiesJoints) {
+    const ReuseCase& c = GetParam();
+    // Only a and b overlap; c and d lie far from them and from each other.
+    auto a = add(0, 0);
+    auto b = add(5, 0);
+    auto c1 = add(0, 200);
+    auto d = add(200, 200);
+    join(a, b, c.firstIgnores);
+    if (c.secondIgnores) join(c1, d, true);
+    step();
+    RI_AABBPair* first = awakePairs();
+    ASSERT_TRUE(first && !first->next) << "a and b pair alone";
+    ASSERT_EQ(first->jointsAt, rigid_impl::phys::RI_Body::jointsEdited) << "the pair holds a current answer";
+    EXPECT_EQ(touching(a, b), !c.firstIgnores);
+
+    a->set_position(rigid::geom::Vec2::weak(-400, 0));
+    step();
+    ASSERT_FALSE(awakePairs()) << "a and b no longer pair";
+
+    d->set_position(rigid::geom::Vec2::weak(5, 200));
+    step();
+    ASSERT_EQ(awakePairs(), first) << "c and d take the record that a and b gave back";
+    ASSERT_FALSE(first->next);
+    EXPECT_EQ(touching(c1, d), !c.secondIgnores);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RI_AABBPairReuseTest,
+                         ::testing::Values(ReuseCase{"KeptApartThenFree", true, false},
+                                           ReuseCase{"FreeThenKeptApart", false, true}),
+                         [](const ::testing::TestParamInfo<ReuseCase>& info) { return info.param.name; });
 
 }  // namespace ri_aabb_pair_test
