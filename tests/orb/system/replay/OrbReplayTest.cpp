@@ -39,6 +39,13 @@ Pairs pairsOf(const FrameRecord& record) {
     return out;
 }
 
+// The frames of the records a recording holds, in its order.
+std::vector<int32_t> framesOf(const OrbReplay& replay) {
+    std::vector<int32_t> frames;
+    for (int32_t i = 0; i < replay.frameCount; ++i) frames.push_back(replay._frames->at(static_cast<size_t>(i))->frame);
+    return frames;
+}
+
 // A fresh keyboard as OrbG::keys and the only input device.
 class OrbReplayTest : public ::testing::Test {
 protected:
@@ -205,9 +212,7 @@ TEST_F(OrbReplayTest, RecordsOutOfFrameOrderAreLeftOutAndPlaybackEnds) {
         SCOPED_TRACE(c.text);
         testsupport::TraceCapture trace;
         replay.load(c.text);
-        std::vector<int32_t> kept;
-        for (int32_t i = 0; i < replay.frameCount; ++i)
-            kept.push_back(replay._frames->at(static_cast<size_t>(i))->frame);
+        const std::vector<int32_t> kept = framesOf(replay);
         EXPECT_EQ(kept, c.kept);
         ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
         EXPECT_NE(trace.lines[0].find(c.firstBadLine), std::string::npos) << trace.lines[0];
@@ -256,9 +261,7 @@ TEST_F(OrbReplayTest, RecordsAskingForLongWaitsEndTheRecording) {
         SCOPED_TRACE(c.what);
         testsupport::TraceCapture trace;
         replay.load(c.text);
-        std::vector<int32_t> kept;
-        for (int32_t i = 0; i < replay.frameCount; ++i)
-            kept.push_back(replay._frames->at(static_cast<size_t>(i))->frame);
+        const std::vector<int32_t> kept = framesOf(replay);
         EXPECT_EQ(kept, c.kept);
         if (c.trace.empty()) {
             EXPECT_TRUE(trace.lines.empty()) << testing::PrintToString(trace.lines);
