@@ -110,8 +110,14 @@ void OrbCamera::reserveDrawRecords(int32_t records, int32_t values, int32_t tile
     const size_t batches = static_cast<size_t>(records);
     const size_t tileCount = static_cast<size_t>(std::max(tiles, 0));
     const size_t tileValues = tileCount * static_cast<size_t>(DrawStackItem::COLORED_TILE_VALUES);
+    const size_t room = std::max(static_cast<size_t>(std::max(values, 0)), DrawStackItem::largestDrawData());
     for (const core::Ref<OrbCamera>& camera : defaultCameras->items) {
-        if (!camera || !camera->canvas) continue;
+        if (!camera) continue;
+        // The records of its last frame, the head among them, take batches
+        // again from its next frame on: the spares' room for them too.
+        for (DrawStackItem* item = camera->_headOfDrawStack.get(); item; item = item->next.get())
+            if (item->drawData.size() < room) item->drawData.resize(room);
+        if (!camera->canvas) continue;
         platform::display::Graphics& graphics = camera->canvas->get_graphics();
         graphics.reserveMoreTiles(batches, tileValues);
         if (platform::display::BackdropPicture* backdrop = graphics.madeBackdropPicture())

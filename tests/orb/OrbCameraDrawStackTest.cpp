@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "orb/OrbCamera.h"
@@ -261,6 +262,30 @@ TEST_F(CameraDrawStackTest, AReserveGivesTheCanvasAndItsBackdropRoomForAsManyTil
     const int64_t before = testsupport::allocationsSoFar();
     backdrop.makeRoom(canvas, *target);
     EXPECT_EQ(testsupport::allocationsSoFar() - before, 0) << "the backdrop holds an account of them";
+}
+
+// Records in the camera's stack when the scene reserves, the head among
+// them, go on drawing batches from the next frame on: they get the room
+// the spares get.
+TEST_F(CameraDrawStackTest, AReserveGivesTheRecordsInTheStackTheRoomOfTheSpares) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    allocationsOfFrame(3, 1);
+    // Batches larger than any record has held yet.
+    const int32_t kTiles = static_cast<int32_t>(DrawStackItem::largestDrawData()) / DrawStackItem::TILE_VALUES + 40;
+    OrbCamera::reserveDrawRecords(3, kTiles * DrawStackItem::TILE_VALUES, 3 * kTiles);
+    std::string allocating;
+    for (int32_t round = 0; round < 2; ++round) {
+        camera.clearDrawStack();
+        const int64_t before = testsupport::allocationsSoFar();
+        for (int32_t i = 0; i < 3; ++i) {
+            CachedGraphics& picture = i % 2 ? *b : *a;
+            DrawStackItem& item = *camera.getDrawStackItem(&picture, false, 0);
+            for (int32_t t = 0; t < kTiles; ++t) appendTile(item, picture);
+        }
+        if (const int64_t made = testsupport::allocationsSoFar() - before)
+            allocating += " round " + std::to_string(round) + ": " + std::to_string(made);
+    }
+    EXPECT_EQ(allocating, "");
 }
 
 TEST_F(CameraDrawStackTest, ARecordThatMustGrowTakesTheLargestArrayAnyRecordHasHad) {
