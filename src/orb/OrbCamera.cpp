@@ -19,6 +19,8 @@
 #include "orb/util/OrbRect.h"
 #include "orb/util/ReflectedProperty.h"
 #include "orb/util/loaders/CachedGraphics.h"
+#include "platform/display/BackdropPicture.h"
+#include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
 
 namespace orb {
@@ -99,13 +101,28 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
     return item;
 }
 
-void OrbCamera::reserveDrawRecords(int32_t records, int32_t values) {
+void OrbCamera::reserveDrawRecords(int32_t records, int32_t values, int32_t tiles) {
     if (records <= 0) return;
     drawRecords.reserve(static_cast<size_t>(records), static_cast<size_t>(std::max(values, 0)));
-    // Each record is drawn as a batch of its own.
+    // Each record is drawn as a batch of its own; a tile takes the values of
+    // a tinted one at most.
     if (!defaultCameras) return;
-    for (const core::Ref<OrbCamera>& camera : defaultCameras->items)
-        if (camera && camera->canvas) camera->canvas->get_graphics().reserveMoreTiles(static_cast<size_t>(records));
+    const size_t batches = static_cast<size_t>(records);
+    const size_t tileCount = static_cast<size_t>(std::max(tiles, 0));
+    const size_t tileValues = tileCount * static_cast<size_t>(DrawStackItem::COLORED_TILE_VALUES);
+    const size_t room = std::max(static_cast<size_t>(std::max(values, 0)), DrawStackItem::largestDrawData());
+    for (const core::Ref<OrbCamera>& camera : defaultCameras->items) {
+        if (!camera) continue;
+        // The records of its last frame, the head among them, take batches
+        // again from its next frame on: the spares' room for them too.
+        for (DrawStackItem* item = camera->_headOfDrawStack.get(); item; item = item->next.get())
+            if (item->drawData.size() < room) item->drawData.resize(room);
+        if (!camera->canvas) continue;
+        platform::display::Graphics& graphics = camera->canvas->get_graphics();
+        graphics.reserveMoreTiles(batches, tileValues);
+        if (platform::display::BackdropPicture* backdrop = graphics.madeBackdropPicture())
+            backdrop->reserveTiles(batches, tileCount, tileValues);
+    }
 }
 
 void OrbCamera::clearDrawStack() { recycleDrawStack(); }

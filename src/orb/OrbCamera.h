@@ -80,11 +80,13 @@ public:
     // given back to it.
     static system::layer::DrawRecordPool drawRecords;
     // Room for a scene that draws up to `records` batches of up to `values`
-    // values in one frame: that many spare records (DrawRecordPool::reserve),
-    // and room for as many batches in the canvases of the default cameras.
-    // Asked once, by whoever knows the scene's peak; the scene's frames then
-    // make no records.
-    static void reserveDrawRecords(int32_t records, int32_t values = 0);
+    // values, and up to `tiles` tiles in all, in one frame: that many spare
+    // records (DrawRecordPool::reserve), and the room of theirs for the
+    // records in the default cameras' stacks; in their canvases room for as
+    // many batches and for the values of that many tinted tiles; in their
+    // backdrop pictures made ahead room for an account of such a frame. Asked once, by whoever knows the scene's
+    // peak; the scene's frames then make no records and grow no canvas.
+    static void reserveDrawRecords(int32_t records, int32_t values = 0, int32_t tiles = 0);
 
     // A width or height of 0 or less takes the game's size; a zoom of 0 takes
     // defaultZoom.

@@ -294,6 +294,42 @@ TEST_F(AnimatorTest, ReservedTimersStartAndRunWithoutAllocatingAndStayReserved) 
     }
 }
 
+TEST_F(AnimatorTest, ReservedArgumentListsCarryTimersArgumentsWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    // More at once than the library keeps by itself, each handing its
+    // handler two arguments, as a taken pick-up's shine does.
+    constexpr size_t kTimers = 3 * SimpleActuator::kMaxRecycled;
+    double sum = 0;
+    const core::Ref<core::Function> ends = core::make<core::Function>([&sum](std::span<const core::Value> args) {
+        for (const core::Value& arg : args) sum += arg.asFloat();
+        return core::Value();
+    });
+    Animator::reserve(kTimers, 1);
+    Animator::reserveTimers(kTimers);
+    GenericActuator::reserveArgumentLists(kTimers, 2);
+    // The frame driver follows this test's stage from its first tween on.
+    Animator::timer(0.5);
+    world.passAt(1000);
+    world.passAt(1250);
+    uint64_t now = 2000;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        sum = 0;
+        const int64_t before = testsupport::allocationsSoFar();
+        world.passAt(now);
+        for (size_t i = 0; i < kTimers; ++i) {
+            const core::Ref<core::Array> arguments = GenericActuator::argumentList();
+            arguments->push(core::Value(1.0));
+            arguments->push(core::Value(2.0));
+            Animator::timer(1)->onComplete(ends, arguments);
+        }
+        for (uint64_t ms = 250; ms <= 1250; ms += 250) world.passAt(now + ms);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        EXPECT_EQ(sum, 3.0 * kTimers);
+        now += 2000;
+    }
+}
+
 TEST_F(AnimatorTest, ReservedMethodTweensStartAndRunWithoutAllocating) {
     if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
     // Started once, as a match's slow-down is: nothing finished before it

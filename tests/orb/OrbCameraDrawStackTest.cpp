@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "orb/OrbCamera.h"
@@ -17,6 +18,8 @@
 #include "orb/system/layer/TileSheetExt.h"
 #include "orb/util/OrbPoint.h"
 #include "orb/util/loaders/CachedGraphics.h"
+#include "platform/display/BackdropPicture.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
 #include "support/SanitizerAllocations.h"
@@ -238,6 +241,51 @@ TEST_F(CameraDrawStackTest, AReserveGivesTheCanvasRoomForAsManyMoreBatches) {
     frame(2, 1);
     OrbCamera::reserveDrawRecords(10);
     EXPECT_EQ(frame(12, 1), 0);
+}
+
+// A scene that knows how many tiles its busiest frame draws (a match's
+// sprites, each a tile at most) gets room for their values in the canvas,
+// and in the backdrop picture made ahead for the account the renderer
+// takes of such a frame.
+TEST_F(CameraDrawStackTest, AReserveGivesTheCanvasAndItsBackdropRoomForAsManyTiles) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    Graphics& canvas = camera.canvas->get_graphics();
+    auto target = core::make<platform::display::BitmapData>(64, 48, false, 0xFF000000);
+    platform::display::BackdropPicture& backdrop = canvas.backdropPicture();
+    // A quiet frame first: the canvas and the backdrop hold one tile.
+    allocationsOfFrame(1, 1);
+    backdrop.makeRoom(canvas, *target);
+    constexpr int32_t kBatches = 24, kTilesEach = 4;
+    OrbCamera::reserveDrawRecords(kBatches, kTilesEach * DrawStackItem::TILE_VALUES, kBatches * kTilesEach);
+    EXPECT_EQ(allocationsOfFrame(kBatches, kTilesEach), 0) << "the canvas holds the busiest frame's tiles";
+    ASSERT_EQ(tileBatches(camera).size(), static_cast<size_t>(kBatches));
+    const int64_t before = testsupport::allocationsSoFar();
+    backdrop.makeRoom(canvas, *target);
+    EXPECT_EQ(testsupport::allocationsSoFar() - before, 0) << "the backdrop holds an account of them";
+}
+
+// Records in the camera's stack when the scene reserves, the head among
+// them, go on drawing batches from the next frame on: they get the room
+// the spares get.
+TEST_F(CameraDrawStackTest, AReserveGivesTheRecordsInTheStackTheRoomOfTheSpares) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    allocationsOfFrame(3, 1);
+    // Batches larger than any record has held yet.
+    const int32_t kTiles = static_cast<int32_t>(DrawStackItem::largestDrawData()) / DrawStackItem::TILE_VALUES + 40;
+    OrbCamera::reserveDrawRecords(3, kTiles * DrawStackItem::TILE_VALUES, 3 * kTiles);
+    std::string allocating;
+    for (int32_t round = 0; round < 2; ++round) {
+        camera.clearDrawStack();
+        const int64_t before = testsupport::allocationsSoFar();
+        for (int32_t i = 0; i < 3; ++i) {
+            CachedGraphics& picture = i % 2 ? *b : *a;
+            DrawStackItem& item = *camera.getDrawStackItem(&picture, false, 0);
+            for (int32_t t = 0; t < kTiles; ++t) appendTile(item, picture);
+        }
+        if (const int64_t made = testsupport::allocationsSoFar() - before)
+            allocating += " round " + std::to_string(round) + ": " + std::to_string(made);
+    }
+    EXPECT_EQ(allocating, "");
 }
 
 TEST_F(CameraDrawStackTest, ARecordThatMustGrowTakesTheLargestArrayAnyRecordHasHad) {

@@ -6,6 +6,7 @@
 #include "orb/OrbState.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
+#include "platform/text/TextField.h"
 #include "utilities/plugins/AlphaFade.h"
 
 namespace objects {
@@ -64,15 +65,23 @@ void InGameMessage::DisplayMessage(const std::string& text, int32_t color, bool 
     }
 }
 
-void InGameMessage::PrepareTexts(std::span<const char* const> texts, int32_t size) const {
+void InGameMessage::PrepareTexts(std::span<const char* const> texts, int32_t size) {
     if (!normal || !normal->get_textField()) return;
     auto text = core::make<orb::text::OrbText>(normal->x, normal->y, orb::OrbG::width, "");
     text->set_size(size);
     text->set_alignment("center");
+    // The shown text's own field lays each out as well, so that its letters
+    // and lines have room for the longest when it shows them; it then holds
+    // its text again, laid out anew when next drawn, as before.
+    platform::text::TextField& field = *normal->get_textField();
+    const std::string shown = field.get_text();
     for (const char* line : texts) {
         text->set_text(line);
         text->calcFrame();
+        field.set_text(line);
+        field.get_textWidth();
     }
+    field.set_text(shown);
     text->destroy();
 }
 

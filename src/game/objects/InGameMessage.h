@@ -48,7 +48,8 @@ public:
     // Lays out and draws each text once at the point size in a text of the
     // message's look that is never shown: the font measures and draws their
     // letters now, at the match's set-up, instead of at their first showing.
-    void PrepareTexts(std::span<const char* const> texts, int32_t size) const;
+    // The shown text's field lays them out too, for room for the longest.
+    void PrepareTexts(std::span<const char* const> texts, int32_t size);
     virtual void HideNormal();
     virtual void HideFullscreen();
 };

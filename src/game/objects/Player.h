@@ -177,6 +177,11 @@ public:
     // busiest match, so bursts during play take them instead of making new
     // ones.
     static void PrepareBloodParticles();
+    // Makes now what the knight's first death and first marked shot would
+    // make: its blood emitter, with room for a burst's particles, and its
+    // shot marker. Neither goes into a layer nor draws a random number, so
+    // the match plays on exactly as without.
+    void readyForPlay();
     // Ends the pending timed power-up at once, then holds the new one (null:
     // none) to run after steps alive updates.
     virtual void DelayPowerUpDeactivate(DelayedAction action, double steps);
@@ -224,6 +229,8 @@ private:
     bool justPressed(utilities::ButtonTypes button) const;
     bool justReleased(utilities::ButtonTypes button) const;
     void placeOnSpawnPoint();
+    // The blood emitter, made once, unstarted and unplaced.
+    void makeBloodEmitter();
     // The point markShotLocation moves.
     core::Ref<orb::util::OrbPoint> _shotMarker;
 };

@@ -153,20 +153,9 @@ void Player::placeOnSpawnPoint() {
 
 void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool burst) {
     (void)colour;
-    const double centreX = x + origin->x;
-    const double centreY = y + origin->y;
-    if (!_bloodEmitter) {
-        _bloodEmitter = core::make<orb::effects::particles::OrbTypedEmitter<orb::effects::particles::OrbParticle>>(
-            centreX, centreY, kBloodParticles);
-        _bloodEmitter->set_minRotation(0);
-        _bloodEmitter->set_maxRotation(0);
-        _bloodEmitter->set_width(5);
-        _bloodEmitter->set_height(5);
-        _bloodEmitter->set_particleClass(&OrbParticleExt::staticClass());
-    } else {
-        _bloodEmitter->set_x(centreX);
-        _bloodEmitter->set_y(centreY);
-    }
+    makeBloodEmitter();
+    _bloodEmitter->set_x(x + origin->x);
+    _bloodEmitter->set_y(y + origin->y);
     if (burst) {
         _bloodEmitter->setXSpeed(-200, 200);
         _bloodEmitter->setYSpeed(-200, 200);
@@ -212,6 +201,25 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
     _bloodEmitter->particleDrag->y = 200;
     if (Globals::bloodLayer) Globals::bloodLayer->add(_bloodEmitter);
     _bloodEmitter->start(true, 5, 0.1, kBloodParticles, 15);
+}
+
+void Player::makeBloodEmitter() {
+    if (_bloodEmitter) return;
+    // Placed by each burst.
+    _bloodEmitter = core::make<orb::effects::particles::OrbTypedEmitter<orb::effects::particles::OrbParticle>>(
+        0, 0, kBloodParticles);
+    _bloodEmitter->set_minRotation(0);
+    _bloodEmitter->set_maxRotation(0);
+    _bloodEmitter->set_width(5);
+    _bloodEmitter->set_height(5);
+    _bloodEmitter->set_particleClass(&OrbParticleExt::staticClass());
+    _bloodEmitter->members.reserve(kBloodParticles);
+}
+
+void Player::readyForPlay() {
+    makeBloodEmitter();
+    // Unnamed by lastShotLocation until the knight marks a shot.
+    if (!_shotMarker) _shotMarker = core::make<OrbPoint>(0, 0);
 }
 
 void Player::PrepareBloodParticles() {

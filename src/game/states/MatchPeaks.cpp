@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "motion/Animator.h"
+#include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "objects/Laser.h"
 #include "objects/Player.h"
@@ -56,6 +57,7 @@ MatchPeaks MatchPeaks::ofResultsPage(const menuSubStates::ScoresMulti& page) {
     peaks.resultChildren = shown.pageChildren;
     // Each sprite it shows draws at most a batch of its own.
     peaks.drawRecords = shown.slides + shown.rowElements + shown.pageChildren;
+    peaks.drawnTiles = peaks.drawRecords;
     peaks.drawValues = kTintedTileValues * shown.longestRun;
     return peaks;
 }
@@ -66,10 +68,14 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     for (const core::Ref<objects::Player>& knight : match.players)
         if (knight) ++knights;
     peaks.shots = knights * objects::Laser::MostInFlight();
+    peaks.argumentLists = knights + 1;
+    peaks.bloodEmitters = knights;
+    peaks.deathRays = knights;
     peaks.sounds = static_cast<size_t>(platform::media::SoundMixer::channelCount);
     // The spare shots are not made yet when this counts.
     const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;
     peaks.drawRecords = cameras * (drawnMembers(match) + peaks.shots);
+    peaks.drawnTiles = peaks.drawRecords;
     // A knight's tally marks share its colour's picture.
     peaks.drawValues = kTintedTileValues * static_cast<size_t>(std::max(Globals::fragLimit, 0));
     return peaks;
@@ -77,11 +83,16 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
 
 MatchPeaks& MatchPeaks::operator+=(const MatchPeaks& other) {
     shots += other.shots;
+    bloodEmitters += other.bloodEmitters;
+    deathRays += other.deathRays;
+    pickUps += other.pickUps;
     sounds += other.sounds;
     drawRecords += other.drawRecords;
+    drawnTiles += other.drawnTiles;
     drawValues = std::max(drawValues, other.drawValues);
     tweens += other.tweens;
     timers += other.timers;
+    argumentLists += other.argumentLists;
     shakes += other.shakes;
     resultElements += other.resultElements;
     resultChildren += other.resultChildren;
@@ -95,11 +106,21 @@ void MatchPeaks::reserve(const PlayState* match) const {
             objects::Laser::MakeSpares(shots, knight.get());
             break;
         }
+        for (const core::Ref<objects::Player>& knight : match->players)
+            if (knight) knight->readyForPlay();
     }
+    reserveMembers(Globals::bloodLayer, bloodEmitters);
+    reserveMembers(Globals::lanceLayer, deathRays);
+    for (const core::Ref<orb::group::OrbGroup>& layer :
+         {Globals::powerUpLayer, Globals::powerUpShineLayer, Globals::collisionLayer})
+        reserveMembers(layer, pickUps);
     if (orb::OrbG::sound) orb::OrbG::sound->reserve(sounds);
-    orb::OrbCamera::reserveDrawRecords(static_cast<int32_t>(drawRecords), static_cast<int32_t>(drawValues));
+    orb::OrbCamera::reserveDrawRecords(static_cast<int32_t>(drawRecords), static_cast<int32_t>(drawValues),
+                                       static_cast<int32_t>(drawnTiles));
     if (tweens > 0) motion::Animator::reserve(tweens, 2);
     if (timers > 0) motion::Animator::reserveTimers(timers);
+    // The pick-up and its life.
+    if (argumentLists > 0) motion::actuators::GenericActuator::reserveArgumentLists(argumentLists, 2);
     if (utilities::plugins::Shake* shake = utilities::plugins::Shake::current()) shake->reserve(shakes);
     reserveMembers(Globals::scoreScreenLayer, resultElements);
     reserveMembers(Globals::scoreScreenFrontLayer, resultChildren);

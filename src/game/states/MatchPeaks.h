@@ -20,11 +20,25 @@ class PlayState;
 struct MatchPeaks {
     // Shots in flight: each knight firing as fast as it can.
     size_t shots = 0;
+    // Blood emitters in the blood layer, and death rays in the lance layer:
+    // one of each per knight, added at its first death and first death ray.
+    size_t bloodEmitters = 0;
+    size_t deathRays = 0;
+    // Pick-ups that join the power-up, shine and collision layers at their
+    // first drop: the spares made before play (a drop past them makes a
+    // pick-up, which allocates anyway).
+    size_t pickUps = 0;
     // Sounds playing at once: as many as the mixer has channels.
     size_t sounds = 0;
     // Draw records the cameras take in one frame: one per sprite drawn in
     // each camera, at most.
     size_t drawRecords = 0;
+    // Tiles the cameras' canvases take in one frame, the values of a tinted
+    // tile each: one per sprite drawn in each camera, as the records. The
+    // count takes every member drawn (the blood drops made ahead, the spare
+    // shots, every tally mark) as shown at once: a four-knight match to 20
+    // with its page counts some 1,100, where its busiest frames draw 450.
+    size_t drawnTiles = 0;
     // Values one of those records takes at most: a tinted tile each of the
     // longest run of sprites that share a picture (a row's kill bars, a
     // knight's tally marks).
@@ -32,6 +46,10 @@ struct MatchPeaks {
     // Default tweens of up to two properties, and timers, running at once.
     size_t tweens = 0;
     size_t timers = 0;
+    // Timer handlers' argument lists in use at once: the shine of a taken
+    // pick-up retiring a second later, for the pick-up a knight touched and
+    // for each knight's draw of an affect-all disguised one.
+    size_t argumentLists = 0;
     // Sprite shakes at once.
     size_t shakes = 0;
     // Sprites the results page hands to the results layer, and to the front
@@ -48,8 +66,10 @@ struct MatchPeaks {
     MatchPeaks& operator+=(const MatchPeaks& other);
 
     // Asks each subsystem once for room for these peaks: the shots (made
-    // for the first knight), the sound front end, the cameras' draw records,
-    // the tween library, the shake plugin and the results layers.
+    // for the first knight), the knights' blood emitters and shot markers,
+    // the arena's layers, the sound front end, the cameras' draw records
+    // with their canvases and backdrops, the tween library, the shake plugin
+    // and the results layers.
     void reserve(const PlayState* match = nullptr) const;
 };
 

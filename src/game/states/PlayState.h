@@ -247,8 +247,10 @@ private:
     void makeEndOfMatchHandlers();
     // Asks every subsystem once, as the match sets up, for room for the most
     // this match and its results page use at once (MatchPeaks), and makes
-    // what the frame that ends the match takes: the fly-offs' end records,
-    // what the end's tweens take of their targets, the ranking's room.
+    // what play and the frame that ends the match take of the match's own:
+    // the double kill's sound and the border's flash ready, the affect-all
+    // hit's list, the fly-offs' end records, what the end's tweens take of
+    // their targets, the ranking's room.
     void makeRoomForPeaks();
     // The fly-off's end record for the interface sprite at `index`, made
     // by makeRoomForPeaks for every interface sprite there is then; one

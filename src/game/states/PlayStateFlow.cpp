@@ -455,6 +455,7 @@ void PlayState::makeEndOfMatchHandlers() {
 
 void PlayState::makeRoomForPeaks() {
     MatchPeaks peaks = MatchPeaks::ofMatch(*this);
+    peaks.pickUps = _sparePickUps.size();
     if (scoreScreen) peaks += MatchPeaks::ofResultsPage(*scoreScreen);
     peaks.reserve(this);
     // What the frame that ends the match takes: an end record for each
@@ -475,8 +476,15 @@ void PlayState::makeRoomForPeaks() {
     if (interfaceSprites > 0) flyOffEnd(interfaceSprites - 1);
     if (overlay) overlay->readyForWeakHandles();
     _setGameSpeed->readyForWeakHandles();
+    // The match's own sound object, outside the front end's list, plays
+    // its first double kill as warm as the front end's sounds play; the
+    // arena's border flashes at the first kill as at the next.
+    if (doubleKillSound) doubleKillSound->readyToPlay();
+    utilities::BackgroundGenerator::readyGlowingEdge();
     motion::actuators::MethodActuator::reserve(1, 1);
     _ranking.reserve(players.size());
+    // An affect-all pick-up's hit lends the list a copy of the knights.
+    _spareKnights.reserve(players.size());
     _pending.reserve(_pending.size() + 3 + interfaceSprites);
 }
 

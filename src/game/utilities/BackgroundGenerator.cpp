@@ -137,6 +137,12 @@ void BackgroundGenerator::SetGlowingEdge(int32_t playerID) {
     }
 }
 
+void BackgroundGenerator::readyGlowingEdge() {
+    if (!glowFadeEnd) glowFadeEnd = fields({{"alpha", kGlowAlpha}});
+    for (const core::Ref<OrbSprite>& edge : glowingEdges)
+        if (edge) edge->readyForWeakHandles();
+}
+
 void BackgroundGenerator::SetPlayersForParticles(const std::vector<core::Ref<objects::Player>>& players) {
     OrbParticleExt::updatePlayers(players);
 }

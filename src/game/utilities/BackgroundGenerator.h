@@ -48,7 +48,8 @@ public:
     // right); empty until the first.
     static std::vector<core::Ref<orb::OrbSprite>> glowingEdges;
     // The end values of the glow's fade: one record, made at the first
-    // flash, for every fade the lines run (a tween only reads it).
+    // flash (or readyGlowingEdge), for every fade the lines run (a tween
+    // only reads it).
     static core::Ref<core::Record> glowFadeEnd;
     static int32_t edgeWidth;
     static int32_t edgeHeight;
@@ -67,6 +68,10 @@ public:
     // Flashes the glowing edge in the player's colour (black for an id
     // outside the colours) and fades it to a faint glow.
     static void SetGlowingEdge(int32_t playerID);
+    // Makes now what the first SetGlowingEdge of the latest lines makes:
+    // the fade's end values and the block its tweens' weak handles to the
+    // lines share.
+    static void readyGlowingEdge();
     // The knights every star follows.
     static void SetPlayersForParticles(const std::vector<core::Ref<objects::Player>>& players);
     // A new group of a still painted star field and the glowing edge.

@@ -33,6 +33,16 @@ core::Ref<core::Array> GenericActuator::argumentList() {
     return list ? list : core::make<core::Array>();
 }
 
+void GenericActuator::reserveArgumentLists(size_t lists, size_t arguments) {
+    core::Recycler<core::Array>& spares = spareArgumentLists();
+    spares.forEach([arguments](core::Array& list) { list.items.reserve(arguments); });
+    spares.reserve(lists, [arguments] {
+        auto list = core::make<core::Array>();
+        list->items.reserve(arguments);
+        return list;
+    });
+}
+
 void GenericActuator::giveBackArgumentLists() {
     // One that someone else holds is theirs.
     for (core::Ref<core::Array>* list : {&_onCompleteParams, &_onRepeatParams, &_onUpdateParams})

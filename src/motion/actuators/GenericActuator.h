@@ -10,6 +10,7 @@
 // target is held as TweenTarget says; the properties record and the handlers
 // are owned.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -115,6 +116,10 @@ public:
     // the game's tweens at every kill and every taken pick-up are, then
     // allocates nothing once warm.
     static core::Ref<core::Array> argumentList();
+    // Makes lists for argumentList until `lists` wait, each with room for
+    // `arguments` arguments: that many handlers' lists in use at once then
+    // allocate nothing.
+    static void reserveArgumentLists(size_t lists, size_t arguments);
 
 protected:
     // Back to the state the constructor gives for these arguments, every

@@ -257,7 +257,12 @@ void OrbSound::makeCompleteHandler() {
 }
 
 void OrbSound::readyToPlay() {
-    _spareChannel.reserve(1, [] { return core::make<platform::media::SoundChannel>(); });
+    // With room for the completion listener that its first play adds.
+    _spareChannel.reserve(1, [] {
+        auto channel = core::make<platform::media::SoundChannel>();
+        channel->reserveListeners(1);
+        return channel;
+    });
     makeCompleteHandler();
 }
 

@@ -21,6 +21,12 @@ constexpr size_t kLookAhead = 8;
 // The values of the longest tile record: position, id, scale, rotation,
 // matrix, colour and alpha.
 constexpr size_t kLongestRecord = 13;
+// The values encode takes of the placing (matrix, colour transform, blend,
+// smoothing, the target's size and transparency, the area's edges) and of a
+// tile command (kind, sheet, its tiles, its picture and the picture's
+// changes and disposal, smoothing, flags).
+constexpr size_t kPlacingValues = 6 + 8 + 5 + 4;
+constexpr size_t kTilesCommandValues = 8;
 
 uint64_t addressOf(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -240,6 +246,17 @@ void BackdropPicture::makeRoom(const Graphics& graphics, const BitmapData& targe
         core::reserveDoubling(account->sheets, room.sheets);
     }
     _pixels.reserve(static_cast<size_t>(target.get_width()) * static_cast<size_t>(target.get_height()));
+}
+
+void BackdropPicture::reserveTiles(size_t batches, size_t tiles, size_t values) {
+    // As encode takes them: the placing's piece, then a piece of its own
+    // values for each command and one for each tile record.
+    const size_t room = kPlacingValues + batches * kTilesCommandValues + values;
+    for (Account* account : {&_kept, &_next}) {
+        account->values.reserve(room);
+        account->pieces.reserve(1 + batches + tiles);
+        account->sheets.reserve(batches);
+    }
 }
 
 bool BackdropPicture::samePiece(const Account& a, const Piece& p, const Account& b, const Piece& q) {

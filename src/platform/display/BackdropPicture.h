@@ -66,6 +66,10 @@ public:
     // has drawn without a backdrop so far then takes its first account
     // without allocating.
     void makeRoom(const Graphics& graphics, const BitmapData& target);
+    // Room in both accounts for `batches` tile commands holding `tiles`
+    // tiles of `values` values in all, for a scene that knows its busiest
+    // frame (fills and lines come on top, as makeRoom counts them).
+    void reserveTiles(size_t batches, size_t tiles, size_t values);
     // After Match::Tiles: the areas of the target to draw the backdrop again
     // in, apart from each other, within the backdrop's area.
     std::span<const raster::Clip> changedAreas() const noexcept { return _changed; }

@@ -89,13 +89,15 @@ void Graphics::clear() {
     _pen = {};
 }
 
-void Graphics::reserveMoreTiles(size_t batches) {
+void Graphics::reserveMoreTiles(size_t batches, size_t values) {
     // Slots are never given up: there are as many as the most of a kind
     // that one frame has recorded.
     // Room that runs short doubles: the busiest frame grows a little at a
     // time, and each top-up would otherwise allocate again.
     core::reserveDoubling(_tiles, _tiles.size() + batches);
     core::reserveDoubling(_commands, _fills.size() + _lines.size() + _tiles.size() + batches);
+    // Asked for the scene's peak at once: no more than that.
+    _tileValues.reserve(values);
 }
 
 Graphics::FillCommand& Graphics::startFill() {

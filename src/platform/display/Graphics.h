@@ -66,9 +66,10 @@ public:
     void clear();
     // Room for `batches` more tile batches in one frame than the most any
     // frame has recorded so far, for a scene known to draw that many more
-    // than the frames before it. Their values take what the busiest frame
-    // left room for.
-    void reserveMoreTiles(size_t batches);
+    // than the frames before it, and for `values` tile values in one frame
+    // in all (without it, their values take what the busiest frame left
+    // room for).
+    void reserveMoreTiles(size_t batches, size_t values = 0);
     void beginFill(uint32_t color = 0, double alpha = 1.0);
     void endFill();
     // A thickness of 0 is a hairline, one target pixel wide at any scale, and

@@ -41,6 +41,8 @@ ListenerId EventDispatcher::addSharedEventListener(const std::string& type, std:
     return id;
 }
 
+void EventDispatcher::reserveListeners(size_t count) { _entries.reserve(_entries.size() + count); }
+
 void EventDispatcher::removeEventListener(const std::string& type, ListenerId id) {
     auto it = std::find_if(_entries.begin(), _entries.end(),
                            [&](const Entry& e) { return e.id == id && !e.removed && e.type == type; });

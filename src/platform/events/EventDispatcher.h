@@ -5,6 +5,7 @@
 // into the platform's loop. Listeners added during a dispatch run from the
 // next dispatch on; listeners removed during a dispatch do not run.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ public:
     ListenerId addSharedEventListener(const std::string& type, std::shared_ptr<const Listener> listener,
                                       int32_t priority = 0);
     void removeEventListener(const std::string& type, ListenerId id);
+    // Room for `count` more subscriptions than there are now: adding that
+    // many shared listeners then allocates nothing.
+    void reserveListeners(size_t count);
     bool hasEventListener(const std::string& type) const;
     // Runs this object's listeners for the event; answers false when none ran.
     virtual bool dispatchEvent(Event& event);

@@ -9,6 +9,7 @@
 #include "orb/OrbState.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
+#include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/plugins/AlphaFade.h"
 
@@ -108,6 +109,26 @@ TEST_F(InGameMessageTest, ANewMessageTakesOverAtFullOpacity) {
     EXPECT_TRUE(text.visible) << "the first message's end never hides the second";
     run(0.128);
     EXPECT_FALSE(text.visible);
+}
+
+// Texts prepared as a match sets up show later without growing what the
+// shown text lays them out in, the longest too; the shown text keeps its
+// own text meanwhile.
+TEST_F(InGameMessageTest, PreparedTextsShowWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    static constexpr const char* kTexts[] = {"GO", "DOUBLE KILL", "KILLING SPREE"};
+    message->PrepareTexts(kTexts, InGameMessage::DEFAULT_SIZE);
+    EXPECT_EQ(message->normal->get_text(), "");
+    // The first showing makes the picture of the size's height, which the
+    // next ones share.
+    message->DisplayMessage("GO", 0);
+    run(2);
+    for (const char* text : {"DOUBLE KILL", "KILLING SPREE"}) {
+        const int64_t before = testsupport::allocationsSoFar();
+        message->DisplayMessage(text, 0);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0) << text;
+        run(2);
+    }
 }
 
 TEST_F(InGameMessageTest, MessagesAfterTheStateWentAreIgnored) {

@@ -38,6 +38,7 @@
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/phys/Interactor.h"
 #include "rigid/space/Space.h"
+#include "support/SanitizerAllocations.h"
 #include "support/game/KnightArena.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
@@ -589,6 +590,50 @@ TEST_F(PlayerTest, BloodMadeAheadPlaysAsBloodMadeByTheBurst) {
     };
     const std::string made = run(false);
     EXPECT_EQ(run(true), made);
+}
+
+// A knight made ready for play, as a match's set-up makes each, bleeds as
+// one that was not: its emitter waits out of every layer, with no draw
+// made, and its first burst then makes nothing.
+TEST_F(PlayerTest, AKnightReadyForPlayBleedsAsOneThatWasNotAndMakesNothingForIt) {
+    auto run = [this](bool ready) {
+        arena.reset();
+        arena = std::make_unique<testsupport::KnightArena>();
+        orb::util::OrbRandom::seedAll(7);
+        auto knight = arena->knight(0);
+        Player::PrepareBloodGraphics();
+        Player::PrepareBloodParticles();
+        Globals::bloodLayer->members.reserve(Globals::bloodLayer->members.size() + 1);
+        int64_t made = 0;
+        if (ready) {
+            knight->readyForPlay();
+            const auto& layer = Globals::bloodLayer->members;
+            const orb::OrbBasic* emitter = knight->_bloodEmitter.get();
+            EXPECT_TRUE(std::none_of(layer.begin(), layer.end(), [emitter](const auto& m) {
+                return m.get() == emitter;
+            })) << "in no layer yet";
+            made = testsupport::allocationsSoFar();
+        }
+        knight->BloodExplosion(40, -30, 0, false);
+        if (ready && testsupport::countingAllocations()) {
+            EXPECT_EQ(testsupport::allocationsSoFar() - made, 0) << "the first burst makes nothing";
+        }
+        std::string trace;
+        for (int burst = 0; burst < 3; ++burst) {
+            step(20);
+            knight->BloodExplosion(-10, 25, 0, burst == 1);
+        }
+        for (const auto& member : Globals::bloodParts->members) {
+            const auto* drop = dynamic_cast<const utilities::extensionClasses::OrbParticleExt*>(member.get());
+            if (!drop || !drop->exists) continue;
+            trace += std::to_string(drop->x) + "," + std::to_string(drop->y) + "," + std::to_string(drop->width) + ";";
+        }
+        return trace + std::to_string(Globals::randomFloat());
+    };
+    // The hook counts from its first use on.
+    testsupport::countingAllocations();
+    const std::string asBefore = run(false);
+    EXPECT_EQ(run(true), asBefore);
 }
 
 TEST_F(PlayerTest, RandomRedStaysDark) {

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/states/MatchWorld.h"
 #include "objects/InGameMessage.h"
+#include "objects/Lance.h"
 #include "objects/Player.h"
 #include "objects/PlayerAI.h"
 #include "objects/powerUps/PowerUp.h"
@@ -18,13 +20,16 @@
 #include "orb/OrbSprite.h"
 #include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/group/OrbGroup.h"
+#include "orb/system/OrbSound.h"
 #include "orb/text/OrbText.h"
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/space/Space.h"
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
+#include "support/SanitizerAllocations.h"
 #include "utilities/BackgroundGenerator.h"
 #include "utilities/Globals.h"
+#include "utilities/Sound.h"
 #include "utilities/extensionClasses/OrbParticleExt.h"
 
 namespace play_state_test {
@@ -183,6 +188,36 @@ TEST_F(PlayStateTest, TheFirstKnightOfThePlayerLayerAtTheLimitGetsTheFlash) {
     world.frame();
     EXPECT_TRUE(match->_gameOver);
     EXPECT_EQ(orb::OrbG::camera->_fxFlashColor, Globals::lazerColors[1]);
+}
+
+// The set-up makes room for what play does a first time: each knight's
+// first blood (its emitter joins the blood layer) and death ray (which
+// joins the lance layer), the border's first flash and the first double
+// kill's sound then allocate nothing.
+TEST_F(PlayStateTest, TheSetUpMakesRoomForTheFirstsOfPlay) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    auto match = world.start("CCCC", 20);
+    // The mixer has played a sound before, as in a match's countdown (this
+    // world's front end only records what the match plays).
+    auto warm = core::make<orb::system::OrbSound>();
+    warm->loadEmbedded(core::Value(utilities::Sound::doubleKill));
+    warm->play();
+    warm->stop();
+    std::vector<std::string> allocating;
+    auto first = [&](const std::string& what, const std::function<void()>& action) {
+        const int64_t before = testsupport::allocationsSoFar();
+        action();
+        if (const int64_t made = testsupport::allocationsSoFar() - before)
+            allocating.push_back(what + ": " + std::to_string(made));
+    };
+    for (const core::Ref<Player>& knight : match->players) {
+        const std::string slot = std::to_string(knight->playerID);
+        first("blood " + slot, [&] { knight->BloodExplosion(60, -20, 0, false); });
+        first("death ray " + slot, [&] { knight->lance->EnableDeathray(); });
+    }
+    first("border", [] { utilities::BackgroundGenerator::SetGlowingEdge(2); });
+    first("double kill", [&] { match->doubleKillSound->play(); });
+    EXPECT_EQ(allocating, std::vector<std::string>{});
 }
 
 TEST_F(PlayStateTest, DestroyLetsGoOfTheLayersTheWorldAndTheKnights) {

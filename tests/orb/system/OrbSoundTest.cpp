@@ -312,6 +312,22 @@ TEST_F(OrbSoundTest, WarmSoundObjectsStartAndStopWithoutAllocating) {
     sounds->destroy(true);
 }
 
+// A sound object made ready ahead (as a match's set-up readies its own)
+// plays its first sound without touching the heap: the channel made ahead
+// has room for the completion listener the play adds.
+TEST_F(OrbSoundTest, ASoundObjectMadeReadyPlaysItsFirstSoundWithoutAllocating) {
+    if (!testsupport::countingAllocations())
+        GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
+    // The mixer has played before.
+    loaded()->play()->stop();
+    auto sound = loaded();
+    sound->readyToPlay();
+    const int64_t before = testsupport::allocationsSoFar();
+    sound->play();
+    EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+    EXPECT_TRUE(sound->get_playing());
+}
+
 // A sound object plays its next sound on the channel and transform its last
 // one let go of, and is heard as a new object would be; what somebody else
 // still holds is not reused.

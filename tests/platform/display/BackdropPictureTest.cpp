@@ -74,6 +74,21 @@ TEST_F(BackdropPictureTest, KeepingAndComparingAllocateNothingFromTheSecondFrame
     EXPECT_EQ(kept.timesPutBack(), 3 * kStars);
 }
 
+// Room reserved for a scene's busiest frame of tiles, before any frame of
+// the scene, holds the first account of such a frame.
+TEST_F(BackdropPictureTest, RoomReservedForTilesHoldsTheFirstAccountOfThatManyTiles) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    constexpr size_t kBatches = 20;
+    graphics->clear();
+    for (size_t i = 0; i < kBatches; ++i) sheet->drawTiles(*graphics, stars);
+    kept.reserveTiles(kBatches, kBatches * kStars, kBatches * stars.size());
+    const int64_t before = testsupport::allocationsSoFar();
+    EXPECT_EQ(kept.compare(*graphics, graphics->commands().size(),
+                           {*target, {}, {}, platform::display::BlendMode::NORMAL, false, {0, 0, 64, 32}}),
+              BackdropPicture::Match::Other);
+    EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+}
+
 // Room made ahead, as the renderer makes it on every frame drawn without a
 // backdrop, must hold the first account that compare then takes of the same
 // commands: fills of several contours, lines, and tiles of two layouts.

@@ -82,6 +82,9 @@ void Shake::reserve(size_t count) {
     tweens.reserve(count);
     _visit.reserve(count);
     _finished.reserve(count, [] { return core::make<ShakeTween>(); });
+    // The camera's directional shake has one point, which every kill's shake
+    // moves: made now rather than at the first.
+    if (!shakeCameraDirectionalStartingOffset) shakeCameraDirectionalStartingOffset = core::make<orb::util::OrbPoint>();
 }
 
 void Shake::stop(orb::OrbSprite* object) {

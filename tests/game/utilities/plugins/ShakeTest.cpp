@@ -148,6 +148,21 @@ TEST_F(ShakeTest, ReservedShakesStartAndEndWithoutAllocating) {
     }
 }
 
+// A match reserves its shakes as it sets up: its first kill's camera shake
+// then allocates nothing either, though a state switch let go of the point
+// the camera shakes about.
+TEST_F(ShakeTest, AReserveMakesTheCameraShakesPointAfterAStateSwitch) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    Shake::shakeCameraDirectional(90);
+    plugin->onStateSwitch();
+    ASSERT_FALSE(Shake::shakeCameraDirectionalStartingOffset);
+    plugin->reserve(1);
+    const int64_t before = testsupport::allocationsSoFar();
+    Shake::shakeCameraDirectional(45);
+    EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+    EXPECT_TRUE(Shake::shakeCameraDirectionalActive);
+}
+
 TEST_F(ShakeTest, AnEndlessShakeRunsUntilStopWhichCallsNothing) {
     int calls = 0;
     Shake::shake(sprite.get(), 4, -1, 0, [&] { ++calls; });
