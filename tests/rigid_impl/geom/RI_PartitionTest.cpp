@@ -79,7 +79,7 @@ TEST_F(PartitionTest, CleaningDropsCoincidentAndCollinearVertices) {
         {{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},  // on a side
         {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},  // repeated
         {{{0, 0}, {2, 0}}, 0},                          // two vertices
-        {{{0, 0}, {1e-9, 0}, {0, 1e-9}}, 0},            // all within epsilon
+        {{{1, 1}, {1 + 1e-15, 1}, {1, 1 + 1e-15}}, 0},  // all within the ring's rounding
         {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 4},  // last repeats first
     };
     for (const Case& c : cases) {
@@ -90,13 +90,13 @@ TEST_F(PartitionTest, CleaningDropsCoincidentAndCollinearVertices) {
 }
 
 TEST_F(PartitionTest, ACoincidentVertexHandsItsForcedMarkOn) {
-    RI_GeomVert* ring = ringOf({{0, 0}, {2, 0}, {2 + 1e-9, 0}, {2, 2}});
+    RI_GeomVert* ring = ringOf({{0, 2}, {2, 0}, {2 + 4e-15, 0}, {2, 2}});
     ring->next->forced = true;
     RI_PartitionedPoly p(ring);
     toolkit_rings::dropRing(ring);
     ASSERT_EQ(pointsOf(p.vertices).size(), 3u);
-    EXPECT_TRUE(vertexAt(p, 2 + 1e-9, 0)->forced);
-    EXPECT_EQ(RI_PartitionedPoly::eq(vertexAt(p, 0, 0), vertexAt(p, 0, 0)), true);
+    EXPECT_TRUE(vertexAt(p, 2 + 4e-15, 0)->forced);
+    EXPECT_EQ(p.eq(vertexAt(p, 0, 2), vertexAt(p, 0, 2)), true);
     release(p);
 }
 
