@@ -31,6 +31,7 @@
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_MarchPair.h"
 #include "rigid_impl/geom/RI_MarchSpan.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_PartitionPair.h"
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
 #include "rigid_impl/geom/RI_SimpleEvent.h"
@@ -133,6 +134,52 @@ Points randomStar(std::mt19937& rng, int n) {
     return out;
 }
 
+// A star as randomStar makes, scaled and then moved.
+Points starAt(std::mt19937& rng, int n, double scale, double x, double y) {
+    Points out = randomStar(rng, n);
+    for (auto& [px, py] : out) {
+        px = px * scale + x;
+        py = py * scale + y;
+    }
+    return out;
+}
+
+// Whether a piece turns left at every vertex, by exact sides.
+bool turnsLeftEverywhere(const Points& ring) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& [ax, ay] = ring[(i + n - 1) % n];
+        const auto& [bx, by] = ring[i];
+        const auto& [cx, cy] = ring[(i + 1) % n];
+        if (rigid_impl::geom::ri_orientSign(ax, ay, bx, by, cx, cy) <= 0) return false;
+    }
+    return true;
+}
+
+// The area of a ring worked out about (ox, oy): far from the origin the
+// plain sum rounds by far more than a ring near its own corner does.
+double areaAbout(const Points& ring, double ox, double oy) {
+    double sum = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const auto& [ax, ay] = ring[i];
+        const auto& [bx, by] = ring[(i + 1) % ring.size()];
+        sum += (ax - ox) * (by - oy) - (bx - ox) * (ay - oy);
+    }
+    return std::fabs(sum) / 2;
+}
+
+double areaSumAbout(const core::Ref<GeomPolyList>& list, double ox, double oy) {
+    double sum = 0;
+    for (const auto& p : piecesOf(list)) sum += areaAbout(pointsOf(p), ox, oy);
+    return sum;
+}
+
+std::vector<Points> contentsOf(const core::Ref<GeomPolyList>& list) {
+    std::vector<Points> out;
+    for (const auto& p : piecesOf(list)) out.push_back(pointsOf(p));
+    return out;
+}
+
 class GeomPolyToolkitTest : public testsupport::FreshPhysics {};
 
 TEST_F(GeomPolyToolkitTest, PiecesGoToTheHeadOfTheOutputAndOldOnesStay) {
@@ -221,9 +268,9 @@ TEST_F(GeomPolyToolkitTest, PoolsAreBackAfterEveryOperation) {
     }
 }
 
-// The decompositions that sweep the ring take simple rings only; anything
-// else gives no piece, leaves the pools as they were and the sweep's scratch
-// clean for the next polygon.
+// The decompositions that sweep the ring take simple rings only (once a
+// repeated position is taken for one point); anything else gives no piece,
+// loses no record and leaves the sweep's scratch clean for the next polygon.
 TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
     struct Case {
         const char* name;
@@ -231,12 +278,15 @@ TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
         // Whether the simple decomposition gives simple rings: edges that
         // lie on each other are not taken apart.
         bool splits;
+        // The pieces of the triangular decomposition: a repeated position is
+        // one point, which leaves a simple ring.
+        int triangles = 0;
     };
     const Case cases[] = {
         {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, true},
         {"rings touching at a vertex", {{0, 0}, {2, 2}, {4, 0}, {4, 4}, {2, 2}, {0, 4}}, true},
         {"ring touching itself on an edge", {{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}}, true},
-        {"a position repeated in a row", {{0, 0}, {4, 0}, {4, 0}, {4, 4}, {0, 4}}, true},
+        {"a position repeated in a row", {{0, 0}, {4, 0}, {4, 0}, {4, 4}, {0, 4}}, true, 2},
         {"a comb crossing its back", {{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, -1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}}, true},
         {"the ring doubled", {{0, 0}, {4, 0}, {4, 4}, {0, 0}, {4, 0}, {4, 4}}, false},
     };
@@ -245,12 +295,19 @@ TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
         EXPECT_FALSE(p->isSimple()) << c.name;
+        auto sweeps = [&] {
+            EXPECT_EQ(p->monotoneDecomposition(out)->get_length(), c.triangles == 0 ? 0 : 1) << c.name;
+            disposeAll(out);
+            for (bool delaunay : {false, true}) {
+                EXPECT_EQ(p->triangularDecomposition(delaunay, out)->get_length(), c.triangles) << c.name;
+                disposeAll(out);
+                EXPECT_EQ(p->convexDecomposition(delaunay, out)->get_length(), c.triangles == 0 ? 0 : 1) << c.name;
+                disposeAll(out);
+            }
+        };
+        sweeps();
         const std::vector<int32_t> before = toolkitPools();
-        EXPECT_EQ(p->monotoneDecomposition(out)->get_length(), 0) << c.name;
-        for (bool delaunay : {false, true}) {
-            EXPECT_EQ(p->triangularDecomposition(delaunay, out)->get_length(), 0) << c.name;
-            EXPECT_EQ(p->convexDecomposition(delaunay, out)->get_length(), 0) << c.name;
-        }
+        sweeps();
         EXPECT_EQ(toolkitPools(), before) << c.name;
         EXPECT_EQ(pointsOf(p), c.ring) << c.name;
         // The outline's simple rings decompose.
@@ -585,6 +642,137 @@ TEST_F(GeomPolyToolkitTest, SimpleDecompositionSplitsAtCrossings) {
     EXPECT_TRUE(polyOf({{0, 0}, {2, 0}, {2, 2}, {0, 2}})->isSimple());
     EXPECT_FALSE(polyOf({{0, 0}, {2, 0}, {2, std::nan("")}, {0, 2}})->isSimple());
     EXPECT_TRUE(polyOf({{0, 0}, {1, 1}})->isSimple());
+}
+
+// Rings that run along themselves a hair apart, or pass through two points a
+// hair apart: the simple pieces are simple, cover what the ring encloses by
+// the even-odd rule, and decompose further without loss.
+TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
+    const Points thrice{{6, -16},
+                        {15, -4},
+                        {14.999999999999091, -4.0000000000004547},
+                        {-43.772727272727273, -82.363636363665464},
+                        {-13.999999999767169, 0.99999999953433871},
+                        {15.000000000232474, -3.9999999997668869},
+                        {-43.772727272494443, -82.363636363432633},
+                        {14.999999999884572, -4.0000000001171969},
+                        {-44.56878949927701, -84.592610597859206},
+                        {13, 4}};
+    Points twice = thrice;
+    twice.erase(twice.begin() + 4);
+    const Points cases[] = {
+        thrice,
+        twice,
+        // Two loops whose tips lie 1.3e-15 apart: apart, and overlapping.
+        {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {7.9999999999999991, 7.0000000000000009}, {0, 14}},
+        {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {8.0000000000000018, 6.9999999999999991}, {0, 14}},
+        {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {0, 14}, {7.9999999999999991, 7.0000000000000009}},
+    };
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (const Points& ring : cases) {
+        auto p = polyOf(ring);
+        lines.clear();
+        const double enclosed = testsupport::evenOddArea(ring);
+        double sum = 0;
+        for (const auto& piece : piecesOf(p->simpleDecomposition())) {
+            EXPECT_TRUE(piece->isSimple()) << p->toString() << " gave " << piece->toString();
+            sum += piece->area();
+            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), 1e-9 * (1 + piece->area()))
+                << piece->toString();
+        }
+        EXPECT_NEAR(sum, enclosed, 1e-9 * enclosed) << p->toString();
+        EXPECT_TRUE(lines.empty()) << p->toString() << ": " << (lines.empty() ? "" : lines.front());
+    }
+    core::setTraceOutput(old);
+}
+
+// Far from the origin the Delaunay flips decide the same as near it: the
+// triangles cover the ring, a call gives what the last one gave, and the
+// convex pieces are convex.
+TEST_F(GeomPolyToolkitTest, DelaunayFlipsFarFromTheOrigin) {
+    struct Case {
+        int n;
+        double scale, x, y;
+    };
+    const Case cases[] = {
+        {16, 100, 2.73e7, 2.56e7}, {25, 100, 0x1p30, 0}, {25, 1, 0x1p30, 0x1p30},
+        {12, 1e19, 1e25, 1e25},    {12, 1e24, 0, 0},
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        for (int round = 0; round < 12; ++round) {
+            const Points ring = starAt(rng, c.n, c.scale, c.x, c.y);
+            auto p = polyOf(ring);
+            const double area = areaAbout(ring, c.x, c.y);
+            auto first = p->triangularDecomposition(true);
+            EXPECT_NEAR(areaSumAbout(first, c.x, c.y), area, 1e-9 * area) << p->toString();
+            for (const auto& piece : piecesOf(first)) EXPECT_EQ(piece->size(), 3) << p->toString();
+            for (int again = 0; again < 2; ++again)
+                EXPECT_EQ(contentsOf(p->triangularDecomposition(true)), contentsOf(first)) << p->toString();
+            auto convex = p->convexDecomposition(true);
+            EXPECT_NEAR(areaSumAbout(convex, c.x, c.y), area, 1e-9 * area) << p->toString();
+            for (const auto& piece : piecesOf(convex))
+                EXPECT_TRUE(turnsLeftEverywhere(pointsOf(piece))) << p->toString() << " gave " << piece->toString();
+        }
+    }
+}
+
+// A ring's own scale decides what is flat: a dent that is deep for the ring
+// stays, however small the ring.
+TEST_F(GeomPolyToolkitTest, SweptDecompositionsKeepADentAtAnyScale) {
+    const Points box{{0, 0}, {10, 0}, {10, 1}, {6, 1}, {5, 0.5}, {4, 1}, {0, 1}};
+    for (const double scale : {6e-5, 1.0, 6e5}) {
+        Points ring = box;
+        for (auto& [x, y] : ring) {
+            x *= scale;
+            y *= scale;
+        }
+        auto p = polyOf(ring);
+        const double area = p->area();
+        EXPECT_NEAR(areaSum(p->monotoneDecomposition()), area, 1e-9 * area) << scale;
+        for (bool delaunay : {false, true}) {
+            auto triangles = p->triangularDecomposition(delaunay);
+            EXPECT_EQ(triangles->get_length(), 5) << scale;
+            EXPECT_NEAR(areaSum(triangles), area, 1e-9 * area) << scale;
+            EXPECT_NEAR(areaSum(p->convexDecomposition(delaunay)), area, 1e-9 * area) << scale;
+        }
+    }
+}
+
+// Every decomposition keeps its promise at every scale and place: simple,
+// monotone, convex pieces and triangles that together cover the ring.
+TEST_F(GeomPolyToolkitTest, DecompositionsHoldAtAnyScale) {
+    struct Case {
+        double scale, x, y;
+    };
+    const Case cases[] = {{1e-7, 0, 0}, {1e-7, 1e3, -1e3}, {1, 0, 0}, {1e3, 1e8, 1e8}, {1e18, 1e25, -1e25}};
+    std::mt19937 rng(5);
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            const Points ring = starAt(rng, 3 + round, c.scale, c.x, c.y);
+            auto p = polyOf(ring);
+            const double area = areaAbout(ring, c.x, c.y);
+            ASSERT_TRUE(p->isSimple()) << p->toString();
+            auto simple = p->simpleDecomposition();
+            ASSERT_EQ(simple->get_length(), 1) << p->toString();
+            EXPECT_NEAR(areaSumAbout(simple, c.x, c.y), area, 1e-9 * area);
+            auto monotone = p->monotoneDecomposition();
+            EXPECT_NEAR(areaSumAbout(monotone, c.x, c.y), area, 1e-9 * area) << p->toString();
+            for (const auto& piece : piecesOf(monotone)) EXPECT_TRUE(piece->isMonotone() && piece->isSimple());
+            for (bool delaunay : {false, true}) {
+                auto triangles = p->triangularDecomposition(delaunay);
+                EXPECT_EQ(triangles->get_length(), 1 + round) << p->toString();
+                EXPECT_NEAR(areaSumAbout(triangles, c.x, c.y), area, 1e-9 * area) << p->toString();
+                auto convex = p->convexDecomposition(delaunay);
+                EXPECT_NEAR(areaSumAbout(convex, c.x, c.y), area, 1e-9 * area) << p->toString();
+                for (const auto& piece : piecesOf(convex)) {
+                    EXPECT_TRUE(turnsLeftEverywhere(pointsOf(piece))) << p->toString();
+                    EXPECT_TRUE(piece->isSimple()) << p->toString();
+                }
+            }
+        }
+    }
 }
 
 TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
