@@ -42,21 +42,27 @@ private:
         bool finite = true;
     };
     // The cut's stages, in the order run takes them.
-    // 1. The work ring with each vertex's side: positive to the left of the
-    // direction (nx, ny) of the line.
-    static RI_CutVert* sideRing(const RI_GeomVert* P, double nx, double ny, double det, RingSides& sides);
+    // 1. The work ring with each vertex's side, exact: positive to the left
+    // of the way from (px, py) to (ex, ey), 0 on the line.
+    static RI_CutVert* sideRing(const RI_GeomVert* P, double px, double py, double ex, double ey, RingSides& sides);
     // 2. Runs of vertices on the line take one side: that of both their
     // neighbours when these agree, else the side on which the polygon lies
-    // just left of the run's first edge.
+    // along the run's first edge.
     static void sideOnLineRuns(const RI_GeomVert* P, RI_CutVert* ret, double nx, double ny);
     // 3. The walk: a new piece at every change of side within the cut's
-    // range [lo, hi]; the pieces go to `paths`, the crossings to `ints`.
-    static void walkPieces(RI_CutVert* ret, double px, double py, double nx, double ny, double lo, double hi);
+    // range [lo, hi] (decided by exact signs), and two at a vertex the line
+    // passes through; the pieces go to `paths`, the crossings to `ints`.
+    static void walkPieces(RI_CutVert* ret, double px, double py, double ex, double ey, double lo, double hi);
     // 4. Crossings in order along the line, taken in pairs.
     static void pairCrossings();
     // 5. One ring per set of joined pieces, through the set's root, appended
     // to rets after tail; the pieces no ring reached go back to the pool.
-    static void emitPieces(util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
+    // The vertices of the work ring `ret` on the line go into the pieces'
+    // edges that pass through them (by `near`, the input ring's rule for
+    // points a hair apart), and a piece that meets itself at a vertex is cut
+    // apart there.
+    static void emitPieces(RI_CutVert* ret, double near, util::RIList_RI_GeomVert& rets,
+                           util::RINode_RI_GeomVert*& tail);
     // The work ring goes back to the pool.
     static void releaseWork(RI_CutVert* ret);
 

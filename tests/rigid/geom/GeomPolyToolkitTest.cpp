@@ -687,6 +687,96 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
     core::setTraceOutput(old);
 }
 
+// A cut through a vertex of the ring, or along its edges, gives pieces that
+// meet there, each simple with three points or more, wherever the ring lies.
+TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
+    struct Case {
+        const char* name;
+        Points ring;
+        std::pair<double, double> start, end;
+        bool boundedStart, boundedEnd;
+        int pieces;
+    };
+    const Points ell{{100, 116}, {100, 100}, {103, 100}, {103, 108}, {106, 108}, {106, 116}};
+    Points atOrigin = ell;
+    for (auto& [x, y] : atOrigin) {
+        x -= 100;
+        y -= 100;
+    }
+    const Points fork{{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 1}, {2, 1}, {2, 3}, {0, 3}};
+    const Case cases[] = {
+        {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
+        {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
+        {"ray from the vertex", ell, {103, 108}, {87.25, 104}, true, false, 2},
+        {"ray from the vertex the other way", ell, {87.25, 104}, {103, 108}, false, true, 2},
+        {"segment from the vertex", ell, {103, 108}, {87.25, 104}, true, true, 2},
+        {"segment from the vertex, ending inside", ell, {103, 108}, {101, 107.5}, true, true, 1},
+        {"ray from the vertex to the right", ell, {103, 108}, {118.75, 112}, true, false, 2},
+        {"segment from outside to the vertex", ell, {118.75, 112}, {103, 108}, true, true, 2},
+        {"line along an edge", ell, {103, 108}, {106, 108}, false, false, 2},
+        {"line along two edges", fork, {0, 3}, {1, 3}, false, false, 1},
+        {"line along an inner edge", fork, {2, 1}, {4, 1}, false, false, 3},
+    };
+    for (const Case& c : cases) {
+        auto p = polyOf(c.ring);
+        auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
+                           c.boundedStart, c.boundedEnd);
+        EXPECT_EQ(list->get_length(), c.pieces) << c.name;
+        EXPECT_NEAR(areaSum(list), p->area(), 1e-9 * p->area()) << c.name;
+        for (const auto& piece : piecesOf(list)) {
+            EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
+            EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
+            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), 1e-9 * piece->area())
+                << c.name << ": " << piece->toString();
+        }
+    }
+}
+
+// Lines, rays and segments through vertices of random rings on a grid
+// (where many vertices lie on each such line), near the origin, tiny and
+// far from it (scaled and moved by powers of two, which keeps the grid
+// exact): every piece is simple, has three points or more, and together
+// they cover the ring.
+TEST_F(GeomPolyToolkitTest, CutsThroughVerticesOfRandomRings) {
+    struct Place {
+        double scale, offset;
+    };
+    const Place places[] = {{1, 0}, {0x1p-20, 0}, {0x1p-20, 8}, {0x1p60, 0x1p83}};
+    std::mt19937 rng(29);
+    int cuts = 0;
+    for (int round = 0; round < 200; ++round) {
+        const Place& at = places[round % 4];
+        Points ring = randomStar(rng, 5 + round % 12);
+        for (auto& [x, y] : ring) {
+            x = std::round(x) * at.scale + at.offset;
+            y = std::round(y) * at.scale - at.offset;
+        }
+        ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
+        auto p = polyOf(ring);
+        if (ring.size() < 3 || !p->isSimple()) continue;
+        const double area = areaAbout(ring, at.offset, -at.offset);
+        for (int k = 0; k < 6; ++k) {
+            const auto& a = ring[rng() % ring.size()];
+            auto b = ring[rng() % ring.size()];
+            if (b == a) b = {a.first + at.scale, a.second + (static_cast<double>(rng() % 3) - 1) * at.scale};
+            const bool boundedStart = k % 3 != 0;
+            const bool boundedEnd = k % 3 == 2;
+            auto list = p->cut(Vec2::weak(a.first, a.second), Vec2::weak(b.first, b.second), boundedStart, boundedEnd);
+            ++cuts;
+            EXPECT_NEAR(areaSumAbout(list, at.offset, -at.offset), area, 1e-9 * area)
+                << p->toString() << " cut " << a.first << "," << a.second << " " << b.first << "," << b.second << " "
+                << k;
+            for (const auto& piece : piecesOf(list)) {
+                EXPECT_GE(piece->size(), 3) << p->toString() << " gave " << piece->toString();
+                EXPECT_TRUE(piece->isSimple())
+                    << p->toString() << " cut " << a.first << "," << a.second << " " << b.first << "," << b.second
+                    << " " << k << " gave " << piece->toString();
+            }
+        }
+    }
+    EXPECT_GT(cuts, 400);
+}
+
 // Far from the origin the Delaunay flips decide the same as near it: the
 // triangles cover the ring, a call gives what the last one gave, and the
 // convex pieces are convex.
