@@ -234,6 +234,45 @@ TEST_F(PartitionTest, TriangulationAndDelaunayFlips) {
     EXPECT_EQ(toolkit_rings::poolSize<RI_PartitionPair>(), 4);
 }
 
+// Moved far from the origin (by powers of two, which keep the points
+// exact), and scaled, the same pieces flip the same diagonals: the circle
+// test does not see where the ring lies.
+TEST_F(PartitionTest, DelaunayFlipsTheSameFarFromTheOrigin) {
+    struct Case {
+        Points ring;
+        std::vector<Points> flipped;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{{1, 1}, {0, 0}}}},
+        {{{0, 0}, {4, -1}, {8, 0}, {4, 1}}, {{{4, -1}, {4, 1}}}},
+        {{{0, 0}, {2, -1}, {4, 0}, {4, 2}, {2, 3}, {0, 2}}, {{{2, 3}, {4, 0}}, {{2, 3}, {0, 0}}, {{2, -1}, {2, 3}}}},
+    };
+    struct Place {
+        double scale, x, y;
+    };
+    const Place places[] = {{1, 0x1p30, 0x1p30}, {1, 27300000, 25600000}, {0x1p60, 0x1p83, -0x1p83}, {0x1p-20, 1, 1}};
+    for (const Place& at : places) {
+        auto move = [&at](Points points) {
+            for (auto& [x, y] : points) {
+                x = x * at.scale + at.x;
+                y = y * at.scale + at.y;
+            }
+            return points;
+        };
+        for (const Case& c : cases) {
+            RI_PartitionVertex::clearPool();
+            const Points ring = move(c.ring);
+            auto p = partition(ring);
+            p->vertices = vertexAt(*p, ring[0].first, ring[0].second);
+            RI_Triangular::triangulate(p.get());
+            RI_Triangular::optimise(p.get());
+            EXPECT_EQ(diagonalPairs(*p).size(), c.flipped.size()) << at.x;
+            for (const Points& d : c.flipped) EXPECT_TRUE(hasDiagonal(*p, move(d))) << at.x << " " << d[0].first;
+            release(*p);
+        }
+    }
+}
+
 TEST_F(PartitionTest, DelaunayKeepsReflexAndClockwiseQuadrilaterals) {
     auto p = partition({{0, 0}, {4, 0}, {1, 1}, {0, 4}});
     RI_PartitionVertex* a = vertexAt(*p, 0, 0);
