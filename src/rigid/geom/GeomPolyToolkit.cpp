@@ -44,12 +44,13 @@ bool toolkitBelowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; 
 // Copies the ring into the shared partition polygon for the monotone
 // pipeline, cleaned of vertices a hair from their neighbours and of
 // collinear ones (RI_PartitionedPoly), and answers it when the pipeline may
-// take it: finite and, once cleaned, simple. Its sweep orders the edges as a
-// simple ring's edges are ordered; on a ring whose edges touch or cross it
-// would give pieces that overlap or leave the ring's area, so such a ring
-// gives none, and the trace says so, since the area of the polygon is then
-// in no piece. The test is the exact one of isSimple, taken on the ring the
-// sweep will see.
+// take it: finite, simple, and simple still once cleaned (merging points a
+// hair apart may, in a ring folded that tightly, make edges meet). The
+// sweep orders the edges as a simple ring's edges are ordered; on a ring
+// whose edges touch or cross it would give pieces that overlap or leave the
+// ring's area, so such a ring gives none, and the trace says so, since the
+// area of the polygon is then in no piece. Both tests are the exact one of
+// isSimple; the second is taken on the ring the sweep will see.
 RI_PartitionedPoly* toolkitTake(RI_GeomVert* v, const char* what) {
     if (!v) return nullptr;
     auto refuse = [what](const char* why) {
@@ -58,6 +59,8 @@ RI_PartitionedPoly* toolkitTake(RI_GeomVert* v, const char* what) {
         return nullptr;
     };
     if (!toolkitRingFinite(v)) return refuse("has a vertex that is not a finite number");
+    const char* crosses = "touches or crosses itself (its simpleDecomposition gives simple pieces)";
+    if (!toolkitBelowThree(v) && !rigid_impl::geom::RI_Simple::isSimple(v)) return refuse(crosses);
     RI_PartitionedPoly* p = RI_Monotone::getShared();
     p->init(v);
     if (!p->vertices) {
@@ -66,7 +69,7 @@ RI_PartitionedPoly* toolkitTake(RI_GeomVert* v, const char* what) {
     }
     if (!rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices)) {
         p->releaseRing();
-        return refuse("touches or crosses itself (its simpleDecomposition gives simple pieces)");
+        return refuse(crosses);
     }
     return p;
 }

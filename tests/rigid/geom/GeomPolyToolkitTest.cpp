@@ -268,9 +268,9 @@ TEST_F(GeomPolyToolkitTest, PoolsAreBackAfterEveryOperation) {
     }
 }
 
-// The decompositions that sweep the ring take simple rings only (once a
-// repeated position is taken for one point); anything else gives no piece,
-// loses no record and leaves the sweep's scratch clean for the next polygon.
+// The decompositions that sweep the ring take simple rings only; anything
+// else gives no piece, leaves the pools as they were and the sweep's scratch
+// clean for the next polygon.
 TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
     struct Case {
         const char* name;
@@ -278,15 +278,12 @@ TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
         // Whether the simple decomposition gives simple rings: edges that
         // lie on each other are not taken apart.
         bool splits;
-        // The pieces of the triangular decomposition: a repeated position is
-        // one point, which leaves a simple ring.
-        int triangles = 0;
     };
     const Case cases[] = {
         {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, true},
         {"rings touching at a vertex", {{0, 0}, {2, 2}, {4, 0}, {4, 4}, {2, 2}, {0, 4}}, true},
         {"ring touching itself on an edge", {{0, 0}, {4, 0}, {4, 3}, {2, 0}, {0, 3}}, true},
-        {"a position repeated in a row", {{0, 0}, {4, 0}, {4, 0}, {4, 4}, {0, 4}}, true, 2},
+        {"a position repeated in a row", {{0, 0}, {4, 0}, {4, 0}, {4, 4}, {0, 4}}, true},
         {"a comb crossing its back", {{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, -1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}}, true},
         {"the ring doubled", {{0, 0}, {4, 0}, {4, 4}, {0, 0}, {4, 0}, {4, 4}}, false},
     };
@@ -295,19 +292,12 @@ TEST_F(GeomPolyToolkitTest, RingsThatAreNotSimpleGiveNoPieces) {
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
         EXPECT_FALSE(p->isSimple()) << c.name;
-        auto sweeps = [&] {
-            EXPECT_EQ(p->monotoneDecomposition(out)->get_length(), c.triangles == 0 ? 0 : 1) << c.name;
-            disposeAll(out);
-            for (bool delaunay : {false, true}) {
-                EXPECT_EQ(p->triangularDecomposition(delaunay, out)->get_length(), c.triangles) << c.name;
-                disposeAll(out);
-                EXPECT_EQ(p->convexDecomposition(delaunay, out)->get_length(), c.triangles == 0 ? 0 : 1) << c.name;
-                disposeAll(out);
-            }
-        };
-        sweeps();
         const std::vector<int32_t> before = toolkitPools();
-        sweeps();
+        EXPECT_EQ(p->monotoneDecomposition(out)->get_length(), 0) << c.name;
+        for (bool delaunay : {false, true}) {
+            EXPECT_EQ(p->triangularDecomposition(delaunay, out)->get_length(), 0) << c.name;
+            EXPECT_EQ(p->convexDecomposition(delaunay, out)->get_length(), 0) << c.name;
+        }
         EXPECT_EQ(toolkitPools(), before) << c.name;
         EXPECT_EQ(pointsOf(p), c.ring) << c.name;
         // The outline's simple rings decompose.
