@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -168,21 +169,26 @@ bool cutRepeat(RI_GeomVert* s, RI_GeomVert*& a, RI_GeomVert*& b) {
 // meets itself there, and is cut apart.
 void cutThroughOnLineVertices(RI_GeomVert* piece, const std::vector<const RI_CutVert*>& onLine, double near) {
     if (onLine.empty()) return;
+    // Each vertex goes in once at most: points a hair apart may each lie
+    // within the rule of the edge up to the other.
+    static std::vector<uint8_t> taken;
+    taken.assign(onLine.size(), 0);
     RI_GeomVert* u = piece;
     do {
         RI_GeomVert* w = u->next;
         bool inserted = false;
-        for (const RI_CutVert* v : onLine) {
-            const double x = v->posx;
-            const double y = v->posy;
-            if ((x == u->x && y == u->y) || (x == w->x && y == w->y)) continue;
+        for (std::size_t k = 0; k < onLine.size(); ++k) {
+            const double x = onLine[k]->posx;
+            const double y = onLine[k]->posy;
+            if (taken[k] || (x == u->x && y == u->y) || (x == w->x && y == w->y)) continue;
             const double dx = w->x - u->x;
             const double dy = w->y - u->y;
-            if ((x - u->x) * dx + (y - u->y) * dy <= 0 || (x - w->x) * dx + (y - w->y) * dy >= 0) continue;
+            if (!((x - u->x) * dx + (y - u->y) * dy > 0 && (x - w->x) * dx + (y - w->y) * dy < 0)) continue;
             if (!(std::fabs(ri_orient(u->x, u->y, w->x, w->y, x, y)) <= near * std::hypot(dx, dy))) continue;
             RI_GeomVert* g = RI_GeomVert::get(x, y);
             g->forced = u->forced;
             ri_ringAppend(u, g);
+            taken[k] = 1;
             inserted = true;
             break;
         }

@@ -899,6 +899,12 @@ TEST_F(GeomPolyToolkitTest, CutRefusesADegenerateLine) {
     // A ring lying on the line comes back whole.
     auto flat = polyOf({{0, 0}, {1, 0}, {2, 0}});
     EXPECT_EQ(flat->cut(Vec2::weak(0, 0), Vec2::weak(5, 0))->get_length(), 1);
+    // A vertex near the largest double makes the rule for points a hair
+    // apart take in almost anything: each vertex on the line still goes into
+    // a piece once at most, and the cut ends.
+    auto huge = polyOf({{0, 2}, {-1, 1}, {-1.7552298865274909e308, 3}, {1, -3.5}, {-3.5, -3.5}, {0, 2}});
+    for (const auto& piece : piecesOf(huge->cut(Vec2::weak(-1, -3.5), Vec2::weak(-3.5, -3.5), true, true)))
+        EXPECT_GE(piece->size(), 3) << piece->toString();
     // Non-finite vertices: no piece from the decompositions.
     auto nan = polyOf({{0, 0}, {4, 0}, {std::nan(""), 4}});
     EXPECT_EQ(nan->convexDecomposition()->get_length(), 0);
