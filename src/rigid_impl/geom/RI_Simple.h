@@ -70,9 +70,10 @@ bool RI_Simple::isSimpleRing(const V* poly) {
         v = w;
     } while (v != poly);
     auto turn = [](const V* p, const V* q, const V* r) { return ri_orientSign(p->x, p->y, q->x, q->y, r->x, r->y); };
-    auto on = [&turn](const Edge& e, const V* p) {
-        return turn(e.a, e.b, p) == 0 && e.minx <= p->x && p->x <= e.maxx && e.miny <= p->y && p->y <= e.maxy;
+    auto within = [](const Edge& e, const V* p) {
+        return e.minx <= p->x && p->x <= e.maxx && e.miny <= p->y && p->y <= e.maxy;
     };
+    auto on = [&turn, &within](const Edge& e, const V* p) { return turn(e.a, e.b, p) == 0 && within(e, p); };
     std::sort(edges.begin(), edges.end(),
               [](const Edge& p, const Edge& q) { return p.minx < q.minx || (p.minx == q.minx && p.maxx < q.maxx); });
     for (std::size_t k = 0; k < edges.size(); ++k) {
@@ -89,12 +90,16 @@ bool RI_Simple::isSimpleRing(const V* poly) {
                 if (on(e, far) || on(f, after ? e.a : e.b)) return false;
                 continue;
             }
+            // f's ends strictly on one side of e's line: apart.
             const int d1 = turn(e.a, e.b, f.a);
             const int d2 = turn(e.a, e.b, f.b);
+            if (d1 * d2 > 0) continue;
             const int d3 = turn(f.a, f.b, e.a);
             const int d4 = turn(f.a, f.b, e.b);
             if (d1 * d2 < 0 && d3 * d4 < 0) return false;
-            if (on(e, f.a) || on(e, f.b) || on(f, e.a) || on(f, e.b)) return false;
+            if ((d1 == 0 && within(e, f.a)) || (d2 == 0 && within(e, f.b)) || (d3 == 0 && within(f, e.a)) ||
+                (d4 == 0 && within(f, e.b)))
+                return false;
         }
     }
     return true;
