@@ -2,6 +2,7 @@
 // new polygon from it as a whole: simplicity and monotonicity, simplification,
 // the four decompositions, inflation, cutting and transformation.
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "core/Error.h"
@@ -41,6 +42,17 @@ bool toolkitRingFinite(const RI_GeomVert* start) {
 
 bool toolkitBelowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; }
 
+template <class V>
+int64_t toolkitCount(const V* start) {
+    int64_t n = 0;
+    const V* v = start;
+    do {
+        ++n;
+        v = v->next;
+    } while (v != start);
+    return n;
+}
+
 // Copies the ring into the shared partition polygon for the monotone
 // pipeline, cleaned of vertices a hair from their neighbours and of
 // collinear ones (RI_PartitionedPoly), and answers it when the pipeline may
@@ -67,7 +79,8 @@ RI_PartitionedPoly* toolkitTake(RI_GeomVert* v, const char* what) {
         if (toolkitBelowThree(v)) return nullptr;
         return refuse("encloses no area (its vertices lie on one line, or a hair apart)");
     }
-    if (!rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices)) {
+    // Cleaning that dropped nothing left the ring as it was tested.
+    if (toolkitCount(p->vertices) != toolkitCount(v) && !rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices)) {
         p->releaseRing();
         return refuse(crosses);
     }
@@ -78,9 +91,9 @@ RI_PartitionedPoly* toolkitTake(RI_GeomVert* v, const char* what) {
 enum class ToolkitPiece { Monotone, Convex, Triangle };
 
 // Whether a ring keeps the promise, by exact sides: a triangle turns left;
-// a convex piece turns left at every vertex and is simple (a ring turning
-// left all the way may wind round twice); a monotone piece is monotone in y
-// and simple.
+// a convex piece turns left at every vertex and is monotone in y (a ring
+// turning left all the way may wind round twice, and then rises and falls
+// twice); a monotone piece is monotone in y and simple.
 bool toolkitKeeps(const RI_GeomVert* ring, ToolkitPiece kind) {
     if (ring->next == ring->prev) return false;
     if (kind == ToolkitPiece::Triangle)
@@ -95,10 +108,9 @@ bool toolkitKeeps(const RI_GeomVert* ring, ToolkitPiece kind) {
             if (rigid_impl::geom::ri_orientSign(p->x, p->y, v->x, v->y, n->x, n->y) <= 0) return false;
             v = n;
         } while (v != ring);
-    } else if (!RI_Monotone::isMonotone(ring)) {
-        return false;
+        return RI_Monotone::isMonotone(ring);
     }
-    return rigid_impl::geom::RI_Simple::isSimpleRing(ring);
+    return RI_Monotone::isMonotone(ring) && rigid_impl::geom::RI_Simple::isSimpleRing(ring);
 }
 
 // Gives each ring of `rings` that keeps its promise to the output; one that
