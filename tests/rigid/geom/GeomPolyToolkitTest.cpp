@@ -837,6 +837,10 @@ TEST_F(GeomPolyToolkitTest, DecompositionsHoldAtAnyScale) {
             auto simple = p->simpleDecomposition();
             ASSERT_EQ(simple->get_length(), 1) << p->toString();
             EXPECT_NEAR(areaSumAbout(simple, c.x, c.y), area, 1e-9 * area);
+            // A second call answers as the first did.
+            EXPECT_EQ(contentsOf(p->simpleDecomposition()), contentsOf(simple));
+            EXPECT_EQ(contentsOf(p->monotoneDecomposition()), contentsOf(p->monotoneDecomposition()));
+            EXPECT_EQ(contentsOf(p->convexDecomposition(true)), contentsOf(p->convexDecomposition(true)));
             auto monotone = p->monotoneDecomposition();
             EXPECT_NEAR(areaSumAbout(monotone, c.x, c.y), area, 1e-9 * area) << p->toString();
             for (const auto& piece : piecesOf(monotone)) EXPECT_TRUE(piece->isMonotone() && piece->isSimple());
