@@ -1,8 +1,7 @@
 #pragma once
 // The exact predicates of the polygon toolkit: which side of a line a point
-// lies on (ri_orient), whether a point lies inside the circle through three
-// others (ri_incircle), and the order of two quotients of such values
-// (ri_compareQuotients).
+// lies on (ri_orient) and whether a point lies inside the circle through
+// three others (ri_incircle).
 //
 // Every decision of the toolkit about a side, a crossing or a circle is
 // taken by one of these, never by a plain floating-point product: a plain
@@ -40,7 +39,7 @@ inline void twoProduct(double a, double b, double& hi, double& lo) {
 }
 
 // An exact value as a sum of doubles that do not overlap, smallest first,
-// zeros left out. The capacity covers the predicates below: every result is
+// zeros left out. The capacity covers the predicates below: every sum is
 // compressed, which keeps it to a few parts per 53 bits of the value's span.
 struct Expansion {
     static constexpr int kCapacity = 256;
@@ -249,29 +248,6 @@ inline int ri_incircle(double ax, double ay, double bx, double by, double cx, do
         total = sum;
     }
     return expSign(total);
-}
-
-// The order of n1 / d1 and n2 / d2, where each n and d is a cross product
-// (q - p) x (r - p) of three points and the d are not zero: -1, 0 or 1 as
-// the first is less than, equal to or greater than the second. Used where
-// crossings of edges with one line are put in order along it.
-struct RI_Cross {
-    double px, py, qx, qy, rx, ry;
-};
-
-inline int ri_compareQuotients(const RI_Cross& n1, const RI_Cross& d1, const RI_Cross& n2, const RI_Cross& d2) {
-    using namespace orient_detail;
-    Expansion a, b, c, d, left, right, diff;
-    exactOrient(n1.px, n1.py, n1.qx, n1.qy, n1.rx, n1.ry, a);
-    exactOrient(d1.px, d1.py, d1.qx, d1.qy, d1.rx, d1.ry, b);
-    exactOrient(n2.px, n2.py, n2.qx, n2.qy, n2.rx, n2.ry, c);
-    exactOrient(d2.px, d2.py, d2.qx, d2.qy, d2.rx, d2.ry, d);
-    // n1/d1 - n2/d2 has the sign of (n1 d2 - n2 d1) times that of d1 d2.
-    expProduct(a, d, left);
-    expProduct(c, b, right);
-    expNegate(right);
-    expSum(left, right, diff);
-    return expSign(diff) * expSign(b) * expSign(d);
 }
 
 }  // namespace rigid_impl::geom
