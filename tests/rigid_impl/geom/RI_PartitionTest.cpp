@@ -80,6 +80,9 @@ TEST_F(PartitionTest, CleaningDropsCoincidentAndCollinearVertices) {
         {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},  // repeated
         {{{0, 0}, {2, 0}}, 0},                          // two vertices
         {{{1, 1}, {1 + 1e-15, 1}, {1, 1 + 1e-15}}, 0},  // all within the ring's rounding
+        // Far from the origin, a triangle whose 12.5 side is far below where
+        // it lies but far above its rounding (0.125).
+        {{{1e15, -1e15}, {1e15 + 12.5, -1e15}, {1e15, -999999999999872}}, 3},
         {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 4},  // last repeats first
     };
     for (const Case& c : cases) {
