@@ -39,6 +39,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "RI_Orient.h"
+
 namespace rigid_impl::geom {
 
 // Of the extent, and of the magnitude (see above).
@@ -71,6 +73,19 @@ double ri_ringNear(const V* start) noexcept {
 // Whether two points are one under the ring's `near`.
 inline bool ri_samePoint(double ax, double ay, double bx, double by, double near) noexcept {
     return std::fabs(ax - bx) <= near && std::fabs(ay - by) <= near;
+}
+
+// Whether the segment from a to b passes through p: some point of it is one
+// with p under `near`, so that the segment meets the box of half-side near
+// about p. It does when it meets the box across x, across y (its own box
+// reaches p's) and across its own line: p lies off that line by at most the
+// box's half-width across it, near (|dx| + |dy|) in the units of the side
+// test (exact in its sign, RI_Orient.h).
+inline bool ri_passesNear(double ax, double ay, double bx, double by, double px, double py, double near) noexcept {
+    if (!(std::fabs(px - std::clamp(px, std::min(ax, bx), std::max(ax, bx))) <= near)) return false;
+    if (!(std::fabs(py - std::clamp(py, std::min(ay, by), std::max(ay, by))) <= near)) return false;
+    const double across = std::fabs(ri_orient(ax, ay, bx, by, px, py));
+    return across <= near * (std::fabs(bx - ax) + std::fabs(by - ay));
 }
 
 }  // namespace rigid_impl::geom

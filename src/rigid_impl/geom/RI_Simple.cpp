@@ -176,6 +176,26 @@ bool arrFindCuts(Arrangement& arr) {
         arr.cuts.emplace_back(piece, point);
         arr.points[point].forced = true;
     };
+    // A point that a piece passes through by the rule for points a hair
+    // apart lies on it: the piece is cut there. Crossings of pieces a hair
+    // from parallel land anywhere along them, each a hair off both; cut at
+    // such a point, every other piece through it bends onto it, instead of
+    // crossing the bent pieces at yet another point nearby.
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const uint32_t i = order[k];
+        const ArrPiece e = arr.pieces[i];
+        const ArrPoint& a = arr.points[e.a];
+        const ArrPoint& b = arr.points[e.b];
+        const double lowY = std::min(a.y, b.y) - arr.near;
+        const double highY = std::max(a.y, b.y) + arr.near;
+        const auto from = std::lower_bound(arr.byX.begin(), arr.byX.end(), minx(i) - arr.near,
+                                           [&arr](uint32_t p, double v) { return arr.points[p].x < v; });
+        for (auto it = from; it != arr.byX.end() && arr.points[*it].x <= maxx(i) + arr.near; ++it) {
+            const ArrPoint& p = arr.points[*it];
+            if (*it == e.a || *it == e.b || p.y < lowY || p.y > highY) continue;
+            if (ri_passesNear(a.x, a.y, b.x, b.y, p.x, p.y, arr.near)) cutAt(i, *it);
+        }
+    }
     for (std::size_t k = 0; k < order.size(); ++k) {
         const uint32_t i = order[k];
         const double right = maxx(i);

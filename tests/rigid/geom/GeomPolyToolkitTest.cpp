@@ -657,6 +657,33 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
         {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {7.9999999999999991, 7.0000000000000009}, {0, 14}},
         {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {8.0000000000000018, 6.9999999999999991}, {0, 14}},
         {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {0, 14}, {7.9999999999999991, 7.0000000000000009}},
+        // Far from the origin, runs of edges along one line and points a
+        // hair off it (within rounding of their coordinates, 2.7e7): edges a
+        // hair from parallel cross anywhere along each other, and each cut
+        // at such a crossing bent the pieces onto new crossings nearby,
+        // without end.
+        {{27307967, 25601567},
+         {27300000, 25600000},
+         {27300000, 25600000},
+         {27299999.75, 25599293},
+         {27300373.453125, 25600073.453125},
+         {27307611.052490234, 25601496.989990234},
+         {27307271.790019989, 25601430.261699677},
+         {27307934.412032187, 25601560.590392172},
+         {27299999.98046875, 25599944.765625},
+         {27300000, 25607967},
+         {27300373.453125, 25600073.453125},
+         {27300000, 25600000},
+         {27300000, 25599936},
+         {27299295.75, 25595197},
+         {27307903.351625364, 25601554.481234711},
+         {27307271.790019989, 25601430.261699677},
+         {27307271.790019989, 25601430.261699677},
+         {27307903.351625364, 25601554.481234711},
+         {27300017.505615234, 25600003.443115234},
+         {27307873.747175112, 25601548.658444006},
+         {27301504.328025818, 25600295.880760193},
+         {27307499.870299175, 25601256.474301834}},
     };
     std::vector<std::string> lines;
     const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
@@ -664,11 +691,15 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
         auto p = polyOf(ring);
         lines.clear();
         const double enclosed = testsupport::evenOddArea(ring);
+        // Areas about the ring's first point, which far from the origin
+        // round by far less than the plain sums.
+        const auto [ox, oy] = ring.front();
         double sum = 0;
         for (const auto& piece : piecesOf(p->simpleDecomposition())) {
             EXPECT_TRUE(piece->isSimple()) << p->toString() << " gave " << piece->toString();
-            sum += piece->area();
-            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), 1e-9 * (1 + piece->area()))
+            const double area = areaAbout(pointsOf(piece), ox, oy);
+            sum += area;
+            EXPECT_NEAR(areaSumAbout(piece->convexDecomposition(), ox, oy), area, 1e-9 * (1 + area))
                 << piece->toString();
         }
         EXPECT_NEAR(sum, enclosed, 1e-9 * enclosed) << p->toString();
