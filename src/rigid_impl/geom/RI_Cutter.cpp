@@ -70,28 +70,38 @@ void cutLink(RI_GeomVert* a, RI_GeomVert* b) noexcept {
     b->prev = a;
 }
 
-// Whether the ring runs counter-clockwise (y up), exactly for a simple
-// ring: by the turn at its lowest vertex (the leftmost of the lowest), which
-// is convex; where that turn is flat, by the sign of its area.
-bool cutCounterClockwise(const RI_GeomVert* P) {
-    const RI_GeomVert* low = P;
-    for (const RI_GeomVert* v = P->next; v != P; v = v->next)
-        if (v->y < low->y || (v->y == low->y && v->x < low->x)) low = v;
-    const int turn = ri_orientSign(low->prev->x, low->prev->y, low->x, low->y, low->next->x, low->next->y);
-    return turn != 0 ? turn > 0 : ri_ringShoelace(P) > 0;
+// Whether the work ring runs counter-clockwise (y up), exactly for a
+// simple ring: by the turn at its lowest vertex (the leftmost of the
+// lowest), which is convex; where that turn is flat, by the sign of its
+// area.
+bool cutCounterClockwise(const RI_CutVert* ret) {
+    const RI_CutVert* low = ret;
+    for (const RI_CutVert* v = ret->next; v != ret; v = v->next)
+        if (v->posy < low->posy || (v->posy == low->posy && v->posx < low->posx)) low = v;
+    const int turn =
+        ri_orientSign(low->prev->posx, low->prev->posy, low->posx, low->posy, low->next->posx, low->next->posy);
+    if (turn != 0) return turn > 0;
+    double twice = 0;
+    const RI_CutVert* v = ret;
+    do {
+        twice += v->posx * (v->next->posy - v->prev->posy);
+        v = v->next;
+    } while (v != ret);
+    return twice > 0;
 }
 
-// Drops every vertex whose position equals its successor's; answers the
-// ring's head (moved on when it was dropped) or null when nothing is left.
-// Dropped vertices are marked (`forced`) and chained on `dropped`, to go
-// back to the pool once nothing can name them any more.
-RI_GeomVert* cutDedupe(RI_GeomVert* head, RI_GeomVert*& dropped) {
+// Drops every vertex that is one with its successor by the rule for points
+// a hair apart (RI_RingTolerance.h); answers the ring's head (moved on when
+// it was dropped) or null when nothing is left. Dropped vertices are marked
+// (`forced`) and chained on `dropped`, to go back to the pool once nothing
+// can name them any more.
+RI_GeomVert* cutDedupe(RI_GeomVert* head, double near, RI_GeomVert*& dropped) {
     RI_GeomVert* v = head;
     bool started = false;
     while (head && !(started && v == head)) {
         started = true;
         RI_GeomVert* n = v->next;
-        if (v->x != n->x || v->y != n->y) {
+        if (!ri_samePoint(v->x, v->y, n->x, n->y, near)) {
             v = n;
             continue;
         }
@@ -140,9 +150,9 @@ double cutPlace(const RI_CutVert* v, double px, double py, double ex, double ey,
     return t;
 }
 
-// Two vertices of the ring at one position, or false when every position is
-// visited once.
-bool cutRepeat(RI_GeomVert* s, RI_GeomVert*& a, RI_GeomVert*& b) {
+// Two vertices of the ring that are one by the rule for points a hair
+// apart, or false when the ring passes through each point once.
+bool cutRepeat(RI_GeomVert* s, double near, RI_GeomVert*& a, RI_GeomVert*& b) {
     static std::vector<RI_GeomVert*> order;
     order.clear();
     RI_GeomVert* v = s;
@@ -152,11 +162,13 @@ bool cutRepeat(RI_GeomVert* s, RI_GeomVert*& a, RI_GeomVert*& b) {
     } while (v != s);
     std::sort(order.begin(), order.end(),
               [](const RI_GeomVert* p, const RI_GeomVert* q) { return p->x < q->x || (p->x == q->x && p->y < q->y); });
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        if (order[i - 1]->x != order[i]->x || order[i - 1]->y != order[i]->y) continue;
-        a = order[i - 1];
-        b = order[i];
-        return true;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (std::size_t j = i + 1; j < order.size() && order[j]->x - order[i]->x <= near; ++j) {
+            if (!ri_samePoint(order[i]->x, order[i]->y, order[j]->x, order[j]->y, near)) continue;
+            a = order[i];
+            b = order[j];
+            return true;
+        }
     }
     return false;
 }
@@ -180,11 +192,11 @@ void cutThroughOnLineVertices(RI_GeomVert* piece, const std::vector<const RI_Cut
         for (std::size_t k = 0; k < onLine.size(); ++k) {
             const double x = onLine[k]->posx;
             const double y = onLine[k]->posy;
-            if (taken[k] || (x == u->x && y == u->y) || (x == w->x && y == w->y)) continue;
+            if (taken[k] || ri_samePoint(x, y, u->x, u->y, near) || ri_samePoint(x, y, w->x, w->y, near)) continue;
             const double dx = w->x - u->x;
             const double dy = w->y - u->y;
             if (!((x - u->x) * dx + (y - u->y) * dy > 0 && (x - w->x) * dx + (y - w->y) * dy < 0)) continue;
-            if (!(std::fabs(ri_orient(u->x, u->y, w->x, w->y, x, y)) <= near * std::hypot(dx, dy))) continue;
+            if (!ri_passesNear(u->x, u->y, w->x, w->y, x, y, near)) continue;
             RI_GeomVert* g = RI_GeomVert::get(x, y);
             g->forced = u->forced;
             ri_ringAppend(u, g);
@@ -230,27 +242,44 @@ void RI_Cutter::unite(RI_CutVert* x, RI_CutVert* y) noexcept {
     }
 }
 
-void RI_Cutter::emitWhole(const RI_GeomVert* P, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
+void RI_Cutter::emitWhole(const RI_CutVert* ret, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
+    // The work ring is the input cleaned already; fewer than three points
+    // enclose nothing.
+    if (ret->next == ret->prev) return;
     RI_GeomVert* last = nullptr;
-    const RI_GeomVert* u = P;
+    const RI_CutVert* u = ret->next;
     do {
-        last = ri_ringAppend(last, RI_GeomVert::get(u->x, u->y));
+        last = ri_ringAppend(last, RI_GeomVert::get(u->posx, u->posy));
         u = u->next;
-    } while (u != P);
-    RI_GeomVert* dropped = nullptr;
-    RI_GeomVert* head = cutDedupe(last->next, dropped);
-    cutReleaseDropped(dropped);
-    if (head) tail = rets.insert(tail, head);
+    } while (u != ret->next);
+    tail = rets.insert(tail, last->next);
 }
 
-RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double px, double py, double ex, double ey, RingSides& sides) {
+RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, double px, double py, double ex, double ey,
+                                RingSides& sides) {
+    // The input ring, each run of points that are one (consecutive, the
+    // ring closing on itself included) kept as its first point.
     RI_CutVert* ret = nullptr;
     const RI_GeomVert* u = P;
     do {
-        RI_CutVert* w = RI_CutVert::take();
-        w->vert = const_cast<RI_GeomVert*>(u);
-        w->posx = u->x;
-        w->posy = u->y;
+        if (!ret || !ri_samePoint(u->x, u->y, ret->posx, ret->posy, near)) {
+            RI_CutVert* w = RI_CutVert::take();
+            w->vert = const_cast<RI_GeomVert*>(u);
+            w->posx = u->x;
+            w->posy = u->y;
+            ret = ri_ringAppend(ret, w);
+        }
+        u = u->next;
+    } while (u != P);
+    while (ret->next != ret && ri_samePoint(ret->posx, ret->posy, ret->next->posx, ret->next->posy, near)) {
+        RI_CutVert* last = ret;
+        ret = ret->prev;
+        ri_ringUnlink(last);
+        last->next = nullptr;
+        RI_CutVert::giveBack(last);
+    }
+    RI_CutVert* w = ret;
+    do {
         // The side, exactly: a vertex on the line has the value 0 whatever
         // the rounding of the line's equation would say.
         w->value = ri_orient(px, py, ex, ey, w->posx, w->posy);
@@ -259,9 +288,8 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double px, double py, doub
         sides.anyZero = sides.anyZero || w->value == 0;
         sides.allZero = sides.allZero && w->value == 0;
         sides.finite = sides.finite && std::isfinite(w->value);
-        ret = ri_ringAppend(ret, w);
-        u = u->next;
-    } while (u != P);
+        w = w->next;
+    } while (w != ret);
     return ret;
 }
 
@@ -276,12 +304,12 @@ void RI_Cutter::releaseWork(RI_CutVert* ret) {
     }
 }
 
-void RI_Cutter::sideOnLineRuns(const RI_GeomVert* P, RI_CutVert* ret, double nx, double ny) {
+void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, double nx, double ny) {
     RI_CutVert* s = ret;
     while (s->value == 0) s = s->next;
     RI_CutVert* a = s;
     RI_CutVert* i = s->next;
-    const bool ccw = cutCounterClockwise(P);
+    const bool ccw = cutCounterClockwise(ret);
     while (i != s) {
         if (i->value != 0) {
             a = i;
@@ -481,21 +509,26 @@ void RI_Cutter::emitPieces(RI_CutVert* ret, double near, util::RIList_RI_GeomVer
         RI_CutVert* r = find(n->elt.get());
         if (r->used) continue;
         r->used = true;
-        r->vert = cutDedupe(r->vert, dropped);
+        r->vert = cutDedupe(r->vert, near, dropped);
         if (!r->vert) continue;
         cutThroughOnLineVertices(r->vert, onLine, near);
         cutMarkRing(r->vert, true);
-        // A piece that meets itself at a vertex (where pieces joined across
-        // the cut meet) is cut there into pieces that meet at the vertex. A
-        // piece of fewer than three vertices encloses nothing and goes.
+        // Each piece is held to the input's rule for points a hair apart:
+        // neighbours that are one (two crossings worked out from the two
+        // sides of a sliver, a vertex taken into a chord beside a crossing)
+        // become one point; a piece that meets itself at a point (where
+        // pieces joined across the cut meet) is cut there into pieces that
+        // meet at it. A piece of fewer than three points encloses nothing
+        // and goes.
         pending.clear();
         pending.push_back(r->vert);
         while (!pending.empty()) {
-            RI_GeomVert* piece = pending.back();
+            RI_GeomVert* piece = cutDedupe(pending.back(), near, dropped);
             pending.pop_back();
+            if (!piece) continue;
             RI_GeomVert* a;
             RI_GeomVert* b;
-            if (cutRepeat(piece, a, b)) {
+            if (piece->next != piece->prev && cutRepeat(piece, near, a, b)) {
                 RI_GeomVert* ap = a->prev;
                 RI_GeomVert* bp = b->prev;
                 a->prev = bp;
@@ -553,17 +586,22 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     const double lo = bstart ? 0.0 : -inf;
     const double hi = bend ? 1.0 : inf;
 
+    // The one rule for points a hair apart, taken of the ring as given and
+    // held to everything the cut makes of it; a ring with a coordinate that
+    // is not finite has none but exact equality.
+    double near = ri_ringNear(P);
+    if (!std::isfinite(near)) near = 0;
     RingSides sides;
-    RI_CutVert* ret = sideRing(P, px, py, ex, ey, sides);
-    if (sides.allZero || !sides.finite) {
+    RI_CutVert* ret = sideRing(P, near, px, py, ex, ey, sides);
+    if (sides.allZero || !sides.finite || ret->next == ret->prev) {
+        emitWhole(ret, rets, tail);
         releaseWork(ret);
-        emitWhole(P, rets, tail);
         return;
     }
-    if (sides.anyZero) sideOnLineRuns(P, ret, nx, ny);
+    if (sides.anyZero) sideOnLineRuns(ret, nx, ny);
     walkPieces(ret, px, py, ex, ey, lo, hi);
     pairCrossings();
-    emitPieces(ret, ri_ringNear(P), rets, tail);
+    emitPieces(ret, near, rets, tail);
     // The path records and the work ring go back.
     while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());
     releaseWork(ret);

@@ -910,6 +910,15 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
         {square, {2, 0}, {2, 4}, true, true, 2},                      // ends on both edges
         {{{0, 0}, {2, 0}, {1, 2}}, {1, 0}, {1, 1}, false, false, 2},  // through the apex
         {{{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 1}, {2, 1}, {2, 3}, {0, 3}}, {-1, 2}, {7, 2}, false, false, 3},
+        // Slivers whose two near vertices are one point by the ring's rule
+        // for points a hair apart: nothing is left to enclose anything.
+        // Taken apart, the crossings a hair apart (worked out from the two
+        // sides of the sliver) made the piece between them cross itself.
+        {{{-64, 0}, {-64, -3.8268343236509039e-17}, {7704.75, 6238}}, {0, 0}, {7066.25, 7129.5}, false, false, 0},
+        {{{0, -85.5}, {0, -85.500000000000057}, {3392, 3405.25}}, {-4562, -4562}, {46, -18}, false, false, 0},
+        // A line a hair below the apex: the tip's piece is one point, and so
+        // are the two crossings beside it in the rest.
+        {{{0, 0}, {4, 0}, {2, 8}}, {0, 8 - 0x1p-50}, {1, 8 - 0x1p-50}, false, false, 1},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
@@ -917,6 +926,10 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
                            c.boundedStart, c.boundedEnd);
         EXPECT_EQ(list->get_length(), c.pieces) << c.start.first << "," << c.start.second;
         EXPECT_NEAR(areaSum(list), p->area(), 1e-9);
+        for (const auto& piece : piecesOf(list)) {
+            EXPECT_GE(piece->size(), 3) << piece->toString();
+            EXPECT_TRUE(piece->isSimple()) << piece->toString();
+        }
     }
     // Through two opposite vertices: no new vertex, both triangles share them.
     for (const auto& piece : piecesOf(polyOf(square)->cut(Vec2::weak(0, 0), Vec2::weak(4, 4))))
