@@ -255,11 +255,22 @@ bool arrFindCuts(Arrangement& arr) {
     return !arr.cuts.empty();
 }
 
-// Cuts each piece at its points, in their order along it.
-void arrApplyCuts(Arrangement& arr) {
+// The length of the way from p to q, to compare pieces by.
+double arrLength(const ArrPoint& p, const ArrPoint& q) { return std::hypot(q.x - p.x, q.y - p.y); }
+
+// Cuts each piece at its points, in their order along it, and answers
+// whether any piece was cut. A point goes in only where both ways on from
+// it, from the point before and to the piece's end, are shorter than the
+// piece: a point a hair beside a short piece may lie nearer to one end
+// along it but farther from the other end than the piece is long, and two
+// such points, each beside the other's piece, would bend the two pieces
+// back and forth for ever. So every cut makes shorter pieces out of a
+// longer one, and cuts at the points there are come to an end.
+bool arrApplyCuts(Arrangement& arr) {
     std::sort(arr.cuts.begin(), arr.cuts.end());
     arr.cuts.erase(std::unique(arr.cuts.begin(), arr.cuts.end()), arr.cuts.end());
     static std::vector<uint32_t> along;
+    bool cut = false;
     for (std::size_t k = 0; k < arr.cuts.size();) {
         const uint32_t i = arr.cuts[k].first;
         along.clear();
@@ -277,19 +288,24 @@ void arrApplyCuts(Arrangement& arr) {
             const double tq = place(q);
             return tp < tq || (tp == tq && p < q);
         });
+        const double length = arrLength(a, b);
         uint32_t from = piece.a;
         for (const uint32_t p : along) {
-            if (p == from) continue;
+            if (p == from || p == piece.b) continue;
+            const ArrPoint& q = arr.points[p];
+            if (!(arrLength(arr.points[from], q) < length && arrLength(q, b) < length)) continue;
             arr.pieces.push_back({std::min(from, p), std::max(from, p), piece.count});
             from = p;
         }
+        if (from == piece.a) continue;
+        cut = true;
         arr.pieces[i] = {std::min(from, piece.b), std::max(from, piece.b), piece.count};
-        if (from == piece.b) arr.pieces[i].count = 0;
     }
     arr.pieces.erase(
         std::remove_if(arr.pieces.begin(), arr.pieces.end(), [](const ArrPiece& p) { return p.count == 0; }),
         arr.pieces.end());
     arrMergePieces(arr);
+    return cut;
 }
 
 // Cuts the pieces until no two meet but at common ends. A cut at a point a
@@ -302,7 +318,7 @@ bool arrSettle(Arrangement& arr) {
     for (int pass = 0; pass < 64; ++pass) {
         if (!arrFindCuts(arr)) return true;
         if (arr.points.size() > limit) return false;
-        arrApplyCuts(arr);
+        if (!arrApplyCuts(arr)) return true;
     }
     return false;
 }

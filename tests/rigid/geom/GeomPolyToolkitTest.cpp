@@ -657,6 +657,27 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
         {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {7.9999999999999991, 7.0000000000000009}, {0, 14}},
         {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {8.0000000000000018, 6.9999999999999991}, {0, 14}},
         {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {0, 14}, {7.9999999999999991, 7.0000000000000009}},
+        // Points a hair more than the ring's rule apart, each a hair beside
+        // the piece between two others: cut at it, a piece would bend into a
+        // longer way round, and two such pieces back and forth for ever.
+        {{-7710.25, -5150.25},
+         {-7710.2500000923883, -5150.2499999617321},
+         {-7710.25, -5150.25},
+         {-7710.25, -4547.25},
+         {0, 0},
+         {-7.7102500000923877e-13, 9.4423329832390229e-29},
+         {-4562, 516.75},
+         {-7710.2502951470387, -5150.2507122975403},
+         {-7710.25, -5150.25},
+         {-7710.2500000003611, -5150.2499999998508},
+         {-1298, -4569.75},
+         {-32.25, 5439.75},
+         {0, -6528},
+         {-32.250000000000021, 5439.7499999999973},
+         {-7710.2500000000027, -5150.2500000000027},
+         {0, 0},
+         {-1298.0000000000007, -4569.7500000000027},
+         {-7710.250000092391, -5150.2499999617348}},
         // Far from the origin, runs of edges along one line and points a
         // hair off it (within rounding of their coordinates, 2.7e7): edges a
         // hair from parallel cross anywhere along each other, and each cut
