@@ -42,6 +42,16 @@ bool toolkitRingFinite(const RI_GeomVert* start) {
 
 bool toolkitBelowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; }
 
+// Gives a ring of vertex records back to their pool.
+void toolkitReleaseRing(RI_GeomVert* ring) {
+    ring->prev->next = nullptr;
+    for (RI_GeomVert* v = ring; v;) {
+        RI_GeomVert* following = v->next;
+        RI_GeomVert::giveBack(v);
+        v = following;
+    }
+}
+
 template <class V>
 int64_t toolkitCount(const V* start) {
     int64_t n = 0;
@@ -53,38 +63,59 @@ int64_t toolkitCount(const V* start) {
     return n;
 }
 
-// Copies the ring into the shared partition polygon for the monotone
-// pipeline, cleaned of vertices a hair from their neighbours and of
-// collinear ones (RI_PartitionedPoly), and answers it when the pipeline may
-// take it: finite, simple, and simple still once cleaned (merging points a
-// hair apart may, in a ring folded that tightly, make edges meet). The
-// sweep orders the edges as a simple ring's edges are ordered; on a ring
-// whose edges touch or cross it would give pieces that overlap or leave the
-// ring's area, so such a ring gives none, and the trace says so, since the
-// area of the polygon is then in no piece. Both tests are the exact one of
-// isSimple; the second is taken on the ring the sweep will see.
-RI_PartitionedPoly* toolkitTake(RI_GeomVert* v, const char* what) {
-    if (!v) return nullptr;
+// Hands the ring to `sweepOne` as the shared partition polygon for the
+// monotone pipeline, cleaned of vertices a hair from their neighbours and
+// of collinear ones (RI_PartitionedPoly), when the pipeline may take it:
+// finite and simple. The sweep orders the edges as a simple ring's edges are
+// ordered; on a ring whose edges touch or cross it would give pieces that
+// overlap or leave the ring's area, so such a ring gives none, and the
+// trace says so, since the area of the polygon is then in no piece. The
+// test is the exact one of isSimple.
+// Merging points a hair apart may, in a ring folded that tightly, make
+// edges of a simple ring meet (a vertex moved by a hair onto the far side
+// of an edge that passes within a hair of it). The ring is simple, and its
+// pieces must cover it: its simple pieces under the same rule
+// (RI_Simple::decompose, whose points are never one with each other, so
+// that cleaning takes out only collinear vertices and leaves each simple)
+// are swept one by one instead.
+template <class SweepOne>
+void toolkitSweep(RI_GeomVert* v, const char* what, SweepOne sweepOne) {
+    if (!v) return;
     auto refuse = [what](const char* why) {
         core::trace(std::string("rigid: GeomPoly::") + what + " takes a simple polygon; this one " + why +
                     ", so it gives no piece");
-        return nullptr;
     };
     if (!toolkitRingFinite(v)) return refuse("has a vertex that is not a finite number");
-    const char* crosses = "touches or crosses itself (its simpleDecomposition gives simple pieces)";
-    if (!toolkitBelowThree(v) && !rigid_impl::geom::RI_Simple::isSimple(v)) return refuse(crosses);
+    if (!toolkitBelowThree(v) && !rigid_impl::geom::RI_Simple::isSimple(v))
+        return refuse("touches or crosses itself (its simpleDecomposition gives simple pieces)");
     RI_PartitionedPoly* p = RI_Monotone::getShared();
     p->init(v);
     if (!p->vertices) {
-        if (toolkitBelowThree(v)) return nullptr;
+        if (toolkitBelowThree(v)) return;
         return refuse("encloses no area (its vertices lie on one line, or a hair apart)");
     }
     // Cleaning that dropped nothing left the ring as it was tested.
-    if (toolkitCount(p->vertices) != toolkitCount(v) && !rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices)) {
+    if (toolkitCount(p->vertices) == toolkitCount(v) || rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices))
+        return sweepOne(*p);
+    p->releaseRing();
+    const double near = p->near;
+    static core::Ref<rigid_impl::util::RIList_RI_GeomVert> simplePieces;
+    if (!simplePieces) simplePieces = core::make<rigid_impl::util::RIList_RI_GeomVert>();
+    rigid_impl::geom::RI_Simple::decompose(v, simplePieces.get());
+    while (!simplePieces->empty()) {
+        RI_GeomVert* ring = simplePieces->pop_unsafe().get();
+        p->init(ring, near);
+        toolkitReleaseRing(ring);
+        if (!p->vertices) continue;
+        if (rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices)) {
+            sweepOne(*p);
+            continue;
+        }
         p->releaseRing();
-        return refuse(crosses);
+        core::trace(std::string("rigid: GeomPoly::") + what +
+                    " left out a simple piece of the polygon that touched itself once cleaned; the pieces cover "
+                    "less than the polygon");
     }
-    return p;
 }
 
 // What a decomposition promises of each piece.
@@ -128,12 +159,7 @@ void toolkitEmit(rigid_impl::util::RIList_RI_GeomVert& rings, ToolkitPiece kind,
         }
         dropped = true;
         n = rings.erase(pre);
-        ring->prev->next = nullptr;
-        for (RI_GeomVert* v = ring; v;) {
-            RI_GeomVert* following = v->next;
-            RI_GeomVert::giveBack(v);
-            v = following;
-        }
+        toolkitReleaseRing(ring);
     }
     if (dropped)
         core::trace(std::string("rigid: GeomPoly::") + what +
@@ -216,11 +242,11 @@ core::Ref<GeomPolyList> GeomPoly::monotoneDecomposition(const core::Ref<GeomPoly
     RI_GeomVert* v = poly("monotoneDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::monotoneDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    RI_PartitionedPoly* p = toolkitTake(v, "monotoneDecomposition");
-    if (!p) return out;
-    RI_Monotone::sweep(*p);
-    core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p->extract(RI_PartitionedPoly::getShared());
-    toolkitEmit(*rings, ToolkitPiece::Monotone, "monotoneDecomposition", *out);
+    toolkitSweep(v, "monotoneDecomposition", [&out](RI_PartitionedPoly& p) {
+        RI_Monotone::sweep(p);
+        core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p.extract(RI_PartitionedPoly::getShared());
+        toolkitEmit(*rings, ToolkitPiece::Monotone, "monotoneDecomposition", *out);
+    });
     return out;
 }
 
@@ -229,12 +255,10 @@ namespace {
 // The shared pipeline of the triangular and convex decompositions: monotone
 // pieces, each triangulated, optionally flipped towards Delaunay and, for
 // convex pieces, merged, then extracted as rings into the output.
-void toolkitSplitPieces(RI_GeomVert* v, bool delaunay, bool convex, const char* what, GeomPolyList& out) {
-    RI_PartitionedPoly* p = toolkitTake(v, what);
-    if (!p) return;
-    RI_Monotone::sweep(*p);
+void toolkitSplitPiece(RI_PartitionedPoly& p, bool delaunay, bool convex, const char* what, GeomPolyList& out) {
+    RI_Monotone::sweep(p);
     core::Ref<rigid_impl::util::RIList_RI_PartitionedPoly> pieces =
-        p->extract_partitions(RI_PartitionedPoly::getSharedPP());
+        p.extract_partitions(RI_PartitionedPoly::getSharedPP());
     while (!pieces->empty()) {
         core::Ref<RI_PartitionedPoly> q = pieces->pop_unsafe();
         rigid_impl::geom::RI_Triangular::triangulate(q.get());
@@ -244,6 +268,10 @@ void toolkitSplitPieces(RI_GeomVert* v, bool delaunay, bool convex, const char* 
         RI_PartitionedPoly::giveBack(q.get());
         toolkitEmit(*rings, convex ? ToolkitPiece::Convex : ToolkitPiece::Triangle, what, out);
     }
+}
+
+void toolkitSplitPieces(RI_GeomVert* v, bool delaunay, bool convex, const char* what, GeomPolyList& out) {
+    toolkitSweep(v, what, [&](RI_PartitionedPoly& p) { toolkitSplitPiece(p, delaunay, convex, what, out); });
 }
 
 }  // namespace

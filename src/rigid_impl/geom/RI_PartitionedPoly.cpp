@@ -140,12 +140,16 @@ bool RI_PartitionedPoly::eq(const RI_PartitionVertex* p, const RI_PartitionVerte
 }
 
 void RI_PartitionedPoly::init(RI_GeomVert* v) {
+    if (v) init(v, ri_ringNear(v));
+}
+
+void RI_PartitionedPoly::init(RI_GeomVert* v, double ringNear) {
     if (!v) return;
     // A counter-clockwise source is copied in its own order, any other
     // (clockwise, flat or not a number) in reverse, so the copy never winds
     // clockwise.
     const bool ccw = ri_ringShoelace(v) * 0.5 > 0;
-    near = ri_ringNear(v);
+    near = ringNear;
     const RI_GeomVert* g = v;
     do {
         RI_PartitionVertex* c = RI_PartitionVertex::take();

@@ -23,7 +23,7 @@ public:
     RI_PartitionVertex* vertices = nullptr;
     RI_PartitionedPoly* next = nullptr;
     // The distance below which two of its points are one (RI_RingTolerance.h),
-    // set from the source ring by `init` and handed on to the pieces.
+    // set by `init` and handed on to the pieces.
     double near = 0;
 
     static inline RI_PartitionedPoly* ri_pool = nullptr;
@@ -40,8 +40,11 @@ public:
     bool eq(const RI_PartitionVertex* p, const RI_PartitionVertex* q) const;
     void alloc() noexcept {}
     void free() noexcept {}
-    // Copies the ring counter-clockwise and cleans it.
+    // Copies the ring counter-clockwise and cleans it by the ring's own
+    // rule for points a hair apart, or by `near` (the rule of a ring the
+    // given one is a piece of).
     void init(RI_GeomVert* v);
+    void init(RI_GeomVert* v, double near);
     // True when cleaning left the ring empty.
     bool remove_collinear_vertices();
     void add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex* q);

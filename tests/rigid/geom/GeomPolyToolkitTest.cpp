@@ -34,6 +34,7 @@
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_PartitionPair.h"
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_SimpleEvent.h"
 #include "rigid_impl/geom/RI_SimplifyP.h"
 #include "rigid_impl/util/Hashable2_Boolfalse.h"
@@ -520,13 +521,35 @@ TEST_F(GeomPolyToolkitTest, SimpleRingsInDoubtStillDecompose) {
     const Points cases[] = {
         {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}},  // a vertex in the middle of an edge
         comb,
+        // Far from the origin, a spike whose way back passes a hair from its
+        // way out, and a vertex a hair from the first: taken for one, the two
+        // make the spike's edges cross. The ring is simple all the same.
+        {{27299999.992287502, 25599999.925242499},
+         {27299999.992287491, 25599999.92524251},
+         {27300000.000020001, 25600000.003839999},
+         {27299999.992468722, 25599999.92708464},
+         {27300000.003855001, 25599999.991832498}},
     };
     for (const Points& ring : cases) {
         auto p = polyOf(ring);
         ASSERT_TRUE(p->isSimple()) << p->toString();
-        auto pieces = p->convexDecomposition();
-        EXPECT_GT(pieces->get_length(), 0) << p->toString();
-        EXPECT_NEAR(areaSum(pieces), p->area(), 1e-9 * p->area()) << p->toString();
+        // Areas about the ring's first point; the pieces may differ from the
+        // ring by what taking points a hair apart for one moves: the rule's
+        // distance along the ring's outline.
+        const auto [ox, oy] = ring.front();
+        const double area = areaAbout(ring, ox, oy);
+        double outline = 0;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const auto& [ax, ay] = ring[i];
+            const auto& [bx, by] = ring[(i + 1) % ring.size()];
+            outline += std::hypot(bx - ax, by - ay);
+        }
+        const double moved = rigid_impl::geom::ri_ringNear(p->ri_inner->vertices) * outline;
+        for (const auto& pieces :
+             {p->convexDecomposition(), p->monotoneDecomposition(), p->triangularDecomposition()}) {
+            EXPECT_GT(pieces->get_length(), 0) << p->toString();
+            EXPECT_NEAR(areaSumAbout(pieces, ox, oy), area, 1e-9 * area + moved) << p->toString();
+        }
     }
 }
 
