@@ -67,6 +67,18 @@ bool arrWithin(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p) {
            p.y <= std::max(a.y, b.y);
 }
 
+// The length of the way from p to q, to compare pieces by.
+double arrLength(const ArrPoint& p, const ArrPoint& q) { return std::hypot(q.x - p.x, q.y - p.y); }
+
+// Whether the piece from a to b takes in the point p by a cut: p lies on it
+// by the rule for points a hair apart (the piece passes through p's reach,
+// RI_RingTolerance.h), and both ways on from p are shorter than the piece
+// (see arrApplyCuts).
+bool arrTakesIn(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p, double near) {
+    const double length = arrLength(a, b);
+    return arrLength(a, p) < length && arrLength(p, b) < length && ri_passesNear(a.x, a.y, b.x, b.y, p.x, p.y, near);
+}
+
 // The point at (x, y) by the rule for points a hair apart: one already
 // there (the first by x within reach), else a new one.
 uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFrom) {
@@ -176,8 +188,8 @@ bool arrFindCuts(Arrangement& arr) {
         arr.cuts.emplace_back(piece, point);
         arr.points[point].forced = true;
     };
-    // A point that a piece passes through by the rule for points a hair
-    // apart lies on it: the piece is cut there. Crossings of pieces a hair
+    // A point that a piece takes in (passes through by the rule for points
+    // a hair apart, arrTakesIn) lies on it: the piece is cut there. Crossings of pieces a hair
     // from parallel land anywhere along them, each a hair off both; cut at
     // such a point, every other piece through it bends onto it, instead of
     // crossing the bent pieces at yet another point nearby.
@@ -193,7 +205,7 @@ bool arrFindCuts(Arrangement& arr) {
         for (auto it = from; it != arr.byX.end() && arr.points[*it].x <= maxx(i) + arr.near; ++it) {
             const ArrPoint& p = arr.points[*it];
             if (*it == e.a || *it == e.b || p.y < lowY || p.y > highY) continue;
-            if (ri_passesNear(a.x, a.y, b.x, b.y, p.x, p.y, arr.near)) cutAt(i, *it);
+            if (arrTakesIn(a, b, p, arr.near)) cutAt(i, *it);
         }
     }
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -230,6 +242,15 @@ bool arrFindCuts(Arrangement& arr) {
             const int o3 = arrTurn(c, d, a);
             const int o4 = arrTurn(c, d, b);
             if (o1 * o2 < 0 && o3 * o4 < 0) {
+                // An end of one that the other takes in is where they meet:
+                // the cut there (above) bends the other onto it. A crossing
+                // worked out a hair from that end, on pieces a hair from
+                // parallel, would only be crossed again a little farther
+                // on by the next piece from near there, and so on along
+                // them.
+                if (arrTakesIn(a, b, c, arr.near) || arrTakesIn(a, b, d, arr.near) || arrTakesIn(c, d, a, arr.near) ||
+                    arrTakesIn(c, d, b, arr.near))
+                    continue;
                 // The crossing's place along a-b from the exact sides of its
                 // ends, kept within both pieces' boxes.
                 const double s3 = orient_detail::exactOrient(c.x, c.y, d.x, d.y, a.x, a.y);
@@ -254,9 +275,6 @@ bool arrFindCuts(Arrangement& arr) {
     }
     return !arr.cuts.empty();
 }
-
-// The length of the way from p to q, to compare pieces by.
-double arrLength(const ArrPoint& p, const ArrPoint& q) { return std::hypot(q.x - p.x, q.y - p.y); }
 
 // Cuts each piece at its points, in their order along it, and answers
 // whether any piece was cut. A point goes in only where both ways on from

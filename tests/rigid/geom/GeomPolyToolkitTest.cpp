@@ -673,65 +673,82 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
                         {13, 4}};
     Points twice = thrice;
     twice.erase(twice.begin() + 4);
-    const Points cases[] = {
-        thrice,
-        twice,
+    struct Case {
+        Points ring;
+        // The most points the pieces may hold together, or 0.
+        std::size_t most = 0;
+    };
+    const Case cases[] = {
+        {thrice},
+        {twice},
         // Two loops whose tips lie 1.3e-15 apart: apart, and overlapping.
-        {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {7.9999999999999991, 7.0000000000000009}, {0, 14}},
-        {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {8.0000000000000018, 6.9999999999999991}, {0, 14}},
-        {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {0, 14}, {7.9999999999999991, 7.0000000000000009}},
+        {{{0, 0}, {8, 7}, {16, 0}, {16, 14}, {7.9999999999999991, 7.0000000000000009}, {0, 14}}},
+        {{{0, 0}, {8, 7}, {16, 0}, {16, 14}, {8.0000000000000018, 6.9999999999999991}, {0, 14}}},
+        {{{0, 0}, {8, 7}, {16, 0}, {16, 14}, {0, 14}, {7.9999999999999991, 7.0000000000000009}}},
+        // Two edges a hair from parallel out of points a hair apart, one
+        // crossed by a third edge near the end of the other: each crossing
+        // worked out a hair from an end that the other edge passes through
+        // was crossed again a little farther along by the piece out of the
+        // other point, some fifty points along the edges. The pieces hold
+        // the five vertices and three crossings, one of them twice.
+        {{{1073741824.0000176, -1073741824.0003264},
+          {553648495.85072708, -553647760.2939316},
+          {391.4883457004608, 391.48834570017874},
+          {1073741824.0001452, -1073741824.0003748},
+          {520093897.86127818, -520093494.13849795}},
+         9},
         // Points a hair more than the ring's rule apart, each a hair beside
         // the piece between two others: cut at it, a piece would bend into a
         // longer way round, and two such pieces back and forth for ever.
-        {{-7710.25, -5150.25},
-         {-7710.2500000923883, -5150.2499999617321},
-         {-7710.25, -5150.25},
-         {-7710.25, -4547.25},
-         {0, 0},
-         {-7.7102500000923877e-13, 9.4423329832390229e-29},
-         {-4562, 516.75},
-         {-7710.2502951470387, -5150.2507122975403},
-         {-7710.25, -5150.25},
-         {-7710.2500000003611, -5150.2499999998508},
-         {-1298, -4569.75},
-         {-32.25, 5439.75},
-         {0, -6528},
-         {-32.250000000000021, 5439.7499999999973},
-         {-7710.2500000000027, -5150.2500000000027},
-         {0, 0},
-         {-1298.0000000000007, -4569.7500000000027},
-         {-7710.250000092391, -5150.2499999617348}},
+        {{{-7710.25, -5150.25},
+          {-7710.2500000923883, -5150.2499999617321},
+          {-7710.25, -5150.25},
+          {-7710.25, -4547.25},
+          {0, 0},
+          {-7.7102500000923877e-13, 9.4423329832390229e-29},
+          {-4562, 516.75},
+          {-7710.2502951470387, -5150.2507122975403},
+          {-7710.25, -5150.25},
+          {-7710.2500000003611, -5150.2499999998508},
+          {-1298, -4569.75},
+          {-32.25, 5439.75},
+          {0, -6528},
+          {-32.250000000000021, 5439.7499999999973},
+          {-7710.2500000000027, -5150.2500000000027},
+          {0, 0},
+          {-1298.0000000000007, -4569.7500000000027},
+          {-7710.250000092391, -5150.2499999617348}}},
         // Far from the origin, runs of edges along one line and points a
         // hair off it (within rounding of their coordinates, 2.7e7): edges a
         // hair from parallel cross anywhere along each other, and each cut
         // at such a crossing bent the pieces onto new crossings nearby,
         // without end.
-        {{27307967, 25601567},
-         {27300000, 25600000},
-         {27300000, 25600000},
-         {27299999.75, 25599293},
-         {27300373.453125, 25600073.453125},
-         {27307611.052490234, 25601496.989990234},
-         {27307271.790019989, 25601430.261699677},
-         {27307934.412032187, 25601560.590392172},
-         {27299999.98046875, 25599944.765625},
-         {27300000, 25607967},
-         {27300373.453125, 25600073.453125},
-         {27300000, 25600000},
-         {27300000, 25599936},
-         {27299295.75, 25595197},
-         {27307903.351625364, 25601554.481234711},
-         {27307271.790019989, 25601430.261699677},
-         {27307271.790019989, 25601430.261699677},
-         {27307903.351625364, 25601554.481234711},
-         {27300017.505615234, 25600003.443115234},
-         {27307873.747175112, 25601548.658444006},
-         {27301504.328025818, 25600295.880760193},
-         {27307499.870299175, 25601256.474301834}},
+        {{{27307967, 25601567},
+          {27300000, 25600000},
+          {27300000, 25600000},
+          {27299999.75, 25599293},
+          {27300373.453125, 25600073.453125},
+          {27307611.052490234, 25601496.989990234},
+          {27307271.790019989, 25601430.261699677},
+          {27307934.412032187, 25601560.590392172},
+          {27299999.98046875, 25599944.765625},
+          {27300000, 25607967},
+          {27300373.453125, 25600073.453125},
+          {27300000, 25600000},
+          {27300000, 25599936},
+          {27299295.75, 25595197},
+          {27307903.351625364, 25601554.481234711},
+          {27307271.790019989, 25601430.261699677},
+          {27307271.790019989, 25601430.261699677},
+          {27307903.351625364, 25601554.481234711},
+          {27300017.505615234, 25600003.443115234},
+          {27307873.747175112, 25601548.658444006},
+          {27301504.328025818, 25600295.880760193},
+          {27307499.870299175, 25601256.474301834}}},
     };
     std::vector<std::string> lines;
     const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
-    for (const Points& ring : cases) {
+    for (const auto& [ring, most] : cases) {
         auto p = polyOf(ring);
         lines.clear();
         const double enclosed = testsupport::evenOddArea(ring);
@@ -739,14 +756,17 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
         // round by far less than the plain sums.
         const auto [ox, oy] = ring.front();
         double sum = 0;
+        int32_t points = 0;
         for (const auto& piece : piecesOf(p->simpleDecomposition())) {
             EXPECT_TRUE(piece->isSimple()) << p->toString() << " gave " << piece->toString();
+            points += piece->size();
             const double area = areaAbout(pointsOf(piece), ox, oy);
             sum += area;
             EXPECT_NEAR(areaSumAbout(piece->convexDecomposition(), ox, oy), area, 1e-9 * (1 + area))
                 << piece->toString();
         }
         EXPECT_NEAR(sum, enclosed, 1e-9 * enclosed) << p->toString();
+        if (most > 0) EXPECT_LE(points, static_cast<int32_t>(most)) << p->toString();
         EXPECT_TRUE(lines.empty()) << p->toString() << ": " << (lines.empty() ? "" : lines.front());
     }
     core::setTraceOutput(old);
