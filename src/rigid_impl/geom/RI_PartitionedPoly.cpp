@@ -148,7 +148,7 @@ void RI_PartitionedPoly::init(RI_GeomVert* v, double ringNear) {
     // A counter-clockwise source is copied in its own order, any other
     // (clockwise, flat or not a number) in reverse, so the copy never winds
     // clockwise.
-    const bool ccw = ri_ringShoelace(v) * 0.5 > 0;
+    const bool ccw = ri_ringCounterClockwise(v);
     near = ringNear;
     const RI_GeomVert* g = v;
     do {

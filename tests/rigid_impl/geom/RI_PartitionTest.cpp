@@ -33,7 +33,6 @@ protected:
         toolkit_rings::dropRing(ring);
         return p;
     }
-    static double area(const RI_PartitionedPoly& p) { return rigid_impl::geom::ri_ringShoelace(p.vertices) / 2; }
     // Every diagonal once, as (smaller id end, other end).
     static std::vector<Points> diagonalPairs(const RI_PartitionedPoly& p) {
         std::vector<Points> out;
@@ -58,14 +57,29 @@ TEST_F(PartitionTest, CopiesCounterClockwiseWhateverTheSourceWinding) {
         Points source;
         Points copy;  // from the copy of the source's last vertex
     };
+    // A sliver of area 1.2e-10 far from the origin, counter-clockwise,
+    // whose plain sum of signed area rounds to 0.
+    const Points sliver{{27299999.95433, 25599999.9228975},
+                        {27300000.026895, 25600000.003855},
+                        {27299999.99543127, 25599999.968752336},
+                        {27299999.956597656, 25599999.925427422}};
     const Case cases[] = {
         {{{0, 0}, {4, 0}, {0, 3}}, {{0, 3}, {0, 0}, {4, 0}}},
         {{{0, 0}, {0, 3}, {4, 0}}, {{4, 0}, {0, 3}, {0, 0}}},
+        {sliver, {sliver[3], sliver[0], sliver[1], sliver[2]}},
     };
     for (const Case& c : cases) {
         auto p = partition(c.source);
         EXPECT_EQ(pointsOf(p->vertices), c.copy);
-        EXPECT_GT(area(*p), 0);
+        // The area about the copy's first point, where it rounds least.
+        const Points copy = pointsOf(p->vertices);
+        double twice = 0;
+        for (std::size_t i = 0; i < copy.size(); ++i) {
+            const auto& [ax, ay] = copy[i];
+            const auto& [bx, by] = copy[(i + 1) % copy.size()];
+            twice += (ax - copy[0].first) * (by - copy[0].second) - (bx - copy[0].first) * (ay - copy[0].second);
+        }
+        EXPECT_GT(twice, 0);
         release(*p);
     }
 }
