@@ -505,6 +505,45 @@ void simpleReverseRing(RI_GeomVert* s) {
 
 bool simpleSamePlace(const RI_GeomVert* a, const RI_GeomVert* b) { return a->x == b->x && a->y == b->y; }
 
+// Takes every spike out of the ring: a run out to a point and straight
+// back along the same piece (a piece with one face on both sides, hanging
+// in it) encloses nothing. Left in, it makes its foot a position visited
+// twice, and a ring cut apart at another such position may keep it in a
+// loop that then counts as a hole with a spike hanging in it, which no cut
+// to the ring around it may leave from. Answers a vertex of what is left,
+// or null (and the vertices given back) when that is two points or fewer.
+RI_GeomVert* simpleDropSpikes(RI_GeomVert* r) {
+    std::size_t size = 0;
+    RI_GeomVert* v = r;
+    do {
+        ++size;
+        v = v->next;
+    } while (v != r);
+    // A lap of the ring with no spike taken out ends the search.
+    std::size_t quiet = 0;
+    while (size > 2 && quiet < size) {
+        RI_GeomVert* p = v->prev;
+        RI_GeomVert* n = v->next;
+        if (!simpleSamePlace(p, n)) {
+            v = n;
+            ++quiet;
+            continue;
+        }
+        // v is the spike's tip, n the way back to p: both go, and p may
+        // now be the tip of a spike that the one taken out hung on.
+        p->next = n->next;
+        n->next->prev = p;
+        RI_GeomVert::giveBack(v);
+        RI_GeomVert::giveBack(n);
+        size -= 2;
+        v = p;
+        quiet = 0;
+    }
+    if (size > 2) return v;
+    simpleReleaseRing(v);
+    return nullptr;
+}
+
 // Two vertices of the ring at one position, or false when every position
 // is visited once.
 bool simpleRepeat(RI_GeomVert* s, RI_GeomVert*& a, RI_GeomVert*& b) {
@@ -662,8 +701,9 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
     const std::size_t base = pending.size();
     pending.push_back(ring);
     while (pending.size() > base) {
-        RI_GeomVert* r = pending.back();
+        RI_GeomVert* r = simpleDropSpikes(pending.back());
         pending.pop_back();
+        if (!r) continue;
         const SimpleRingArea area = simpleRingArea(r);
         if (area.none) {
             simpleReleaseRing(r);

@@ -697,6 +697,22 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
           {1073741824.0001452, -1073741824.0003748},
           {520093897.86127818, -520093494.13849795}},
          9},
+        // A sliver hole along the end of a slit, with runs out and back on
+        // both its ends: the region around it, cut apart at the slit's end,
+        // kept the runs in the hole, and no cut could leave the hole to the
+        // ring around it from the foot of a run.
+        {{{384.5, 385.5},
+          {384.49999992928934, 385.50000007071066},
+          {384.5, 385.5},
+          {384.49999992928934, 385.49999907071066},
+          {384.4999999997238, 385.49999999636998},
+          {-0.25, -0.25},
+          {-0.25, -0.25},
+          {-0.25, -7552.25},
+          {-0.25, -0.25},
+          {385.5, 769.5},
+          {769.5, 384.75},
+          {-0.25, -0.25083217499999999}}},
         // Points a hair more than the ring's rule apart, each a hair beside
         // the piece between two others: cut at it, a piece would bend into a
         // longer way round, and two such pieces back and forth for ever.
