@@ -782,7 +782,9 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
                 << piece->toString();
         }
         EXPECT_NEAR(sum, enclosed, 1e-9 * enclosed) << p->toString();
-        if (most > 0) EXPECT_LE(points, static_cast<int32_t>(most)) << p->toString();
+        if (most > 0) {
+            EXPECT_LE(points, static_cast<int32_t>(most)) << p->toString();
+        }
         EXPECT_TRUE(lines.empty()) << p->toString() << ": " << (lines.empty() ? "" : lines.front());
     }
     core::setTraceOutput(old);
