@@ -329,7 +329,10 @@ bool arrApplyCuts(Arrangement& arr) {
 // Cuts the pieces until no two meet but at common ends. A cut at a point a
 // hair off a piece bends it by that hair, which may make it meet another
 // piece near there: the next pass finds that too. Answers false when the
-// passes do not settle (a bound no ring has been seen to reach).
+// passes do not settle (a bound no ring has been seen to reach: cuts only
+// shorten pieces, and a crossing near a point that a piece passes through
+// goes to that point, so new points come only from crossings that are
+// more than rounding).
 bool arrSettle(Arrangement& arr) {
     arrMergePieces(arr);
     const std::size_t limit = 64 + 16 * arr.points.size() * arr.points.size();
@@ -795,8 +798,9 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     if (!rets) rets = core::make<util::RIList_RI_GeomVert>();
     // The arrangement of the ring's edges: one point per position (points a
     // hair apart are one, RI_RingTolerance.h), every edge cut at each point
-    // where another edge crosses, touches or runs along it, until no two
-    // pieces meet but at common ends (decided exactly, RI_Orient.h). Its
+    // where another edge crosses, touches or runs along it, or that it
+    // passes through by the same rule, until no two pieces meet but at
+    // common ends (decided exactly, RI_Orient.h). Its
     // faces that the ring winds round an odd number of times are what it
     // encloses by the even-odd rule; each is traced with it on its left
     // (counter-clockwise, y up) and cut into simple rings where its
