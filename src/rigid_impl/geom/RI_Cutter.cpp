@@ -73,7 +73,8 @@ void cutLink(RI_GeomVert* a, RI_GeomVert* b) noexcept {
 // Whether the work ring runs counter-clockwise (y up), exactly for a
 // simple ring: by the turn at its lowest vertex (the leftmost of the
 // lowest), which is convex; where that turn is flat, by the sign of its
-// area.
+// area. The test of ri_ringCounterClockwise (RI_RingSteps.h), on the work
+// ring's positions.
 bool cutCounterClockwise(const RI_CutVert* ret) {
     const RI_CutVert* low = ret;
     for (const RI_CutVert* v = ret->next; v != ret; v = v->next)
