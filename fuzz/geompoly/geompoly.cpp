@@ -1,11 +1,15 @@
-// The editable polygon's toolkit driven by a program of calls read from the
-// bytes: polygons of up to a few hundred vertices (repeated, collinear,
-// self-crossing and non-finite ones included), then simplification, the
-// simplicity and monotonicity tests, the four decompositions, cuts by lines,
-// rays and segments, inflation, transformation, cursor moves and erasures by
-// any count, and marching squares over iso functions made of circles and
-// planes in any bounds (negative and huge ones included), with the tolerance
-// changed between calls (0, NaN, large).
+// The editable polygon's toolkit, driven by one of two programs; the first
+// byte chooses which (kCallProgram: the first, anything else: the second)
+// and the program reads the bytes after it.
+//
+// The program of calls (below) reads from the bytes polygons of up to a few
+// hundred vertices (repeated, collinear, self-crossing and non-finite ones
+// included), then simplification, the simplicity and monotonicity tests,
+// the four decompositions, cuts by lines, rays and segments, inflation,
+// transformation, cursor moves and erasures by any count, and marching
+// squares over iso functions made of circles and planes in any bounds
+// (negative and huge ones included), with the tolerance changed between
+// calls (0, NaN, large).
 // After every call:
 //   - nothing but core::Error leaves a call (anything else ends the run);
 //   - every polygon answered is a well-formed ring (each vertex's
@@ -23,6 +27,11 @@
 //     dozen vertices, the usual tolerance; the simple pieces are checked for
 //     moderate coordinates only (far beyond them the products that decide on
 //     which side of an edge a point lies overflow).
+//
+// The judged rings (JudgedRings.h) are one ring of finite points at most,
+// near-repeated, far from the origin or tiny, whose answers are all judged
+// apart from the toolkit, exactly where they can be, at any scale and
+// place, and asked again to see that no call leaves state behind.
 
 #include "rigid/geom/GeomPoly.h"
 
@@ -39,6 +48,9 @@
 #include <vector>
 
 #include "../FuzzSupport.h"
+#include "JudgedRings.h"
+#include "RingJudge.h"
+#include "ToolkitAnswers.h"
 #include "core/Error.h"
 #include "core/Record.h"
 #include "core/Trace.h"
@@ -56,29 +68,24 @@
 
 namespace {
 
+using geompolyfuzz::checkRing;
+using geompolyfuzz::dispose;
+using geompolyfuzz::gaveUp;
+using geompolyfuzz::Points;
+using geompolyfuzz::pointsOf;
+using geompolyfuzz::take;
+using geompolyfuzz::tellRing;
 using rigid::geom::GeomPoly;
 using rigid::geom::GeomPolyList;
 using rigid::geom::Vec2;
 using rigid_impl::geom::RI_GeomVert;
-using Points = std::vector<std::pair<double, double>>;
+
+// The first byte that chooses the program of calls.
+constexpr uint8_t kCallProgram = 0;
 
 constexpr int kMaxPoints = 300;
 // Rings up to this size have their enclosed area measured apart.
 constexpr std::size_t kMeasured = 40;
-
-// Set when the toolkit says on the trace that it gave up part of a job.
-bool gaveUp = false;
-
-Points pointsOf(const RI_GeomVert* start) {
-    Points out;
-    if (const RI_GeomVert* v = start) {
-        do {
-            out.emplace_back(v->x, v->y);
-            v = v->next;
-        } while (v != start);
-    }
-    return out;
-}
 
 // Whether the ring's coordinates are moderate: finite and within 1e6.
 bool moderate(const Points& ring) {
@@ -137,34 +144,6 @@ private:
         return core::make<GeomPoly>(core::Value(points));
     }
 
-    static void checkRing(const core::Ref<GeomPoly>& p) {
-        const auto* start = p->ri_inner->vertices;
-        if (!start) return;
-        const auto* v = start;
-        for (int steps = 0;; ++steps) {
-            if (!v->next || !v->prev || v->next->prev != v || v->prev->next != v) fuzzsupport::broken("a broken ring");
-            v = v->next;
-            if (v == start) return;
-            if (steps > 1 << 20) fuzzsupport::broken("a ring that does not close");
-        }
-    }
-
-    // Takes the pieces off the list, checking each ring, and answers them.
-    static std::vector<core::Ref<GeomPoly>> take(const core::Ref<GeomPolyList>& list) {
-        std::vector<core::Ref<GeomPoly>> out;
-        while (!list->empty()) {
-            core::Ref<GeomPoly> p = list->shift();
-            checkRing(p);
-            out.push_back(p);
-        }
-        return out;
-    }
-
-    static void dispose(std::vector<core::Ref<GeomPoly>>& pieces) {
-        for (const auto& p : pieces) p->dispose();
-        pieces.clear();
-    }
-
     static void checkList(const core::Ref<GeomPolyList>& list) {
         auto pieces = take(list);
         dispose(pieces);
@@ -174,13 +153,6 @@ private:
         double sum = 0;
         for (const auto& p : pieces) sum += p->area();
         return sum;
-    }
-
-    // A ring on stderr, to read a finding.
-    static void tellRing(const char* what, const Points& ring) {
-        std::fprintf(stderr, "%s:", what);
-        for (const auto& [x, y] : ring) std::fprintf(stderr, " %.17g %.17g", x, y);
-        std::fputc('\n', stderr);
     }
 
     // The tolerance in force counts as the usual one (rounding only).
@@ -414,16 +386,26 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietTrace();
-    // Quiet as well, but heard: a line that tells of work given up.
-    static const bool listening = [] {
+    static const bool ready = [] {
+        // Quiet as well, but heard: a line that tells of work given up.
         core::setTraceOutput(
             [](std::string_view line) { gaveUp = gaveUp || line.find("gave up") != std::string_view::npos; });
+        // A judge that is wrong would find faults that are not there, or
+        // miss those that are: it answers rings known by hand first.
+        if (const char* wrong = ringjudge::selfCheckFailure()) {
+            std::fprintf(stderr, "fuzz: the ring judge is wrong on %s\n", wrong);
+            fuzzsupport::broken("the ring judge failed its own check");
+        }
         return true;
     }();
-    (void)listening;
-    {
-        FuzzedDataProvider in(data, size);
-        ToolkitProgram(in).run();
+    (void)ready;
+    if (size > 0) {
+        if (data[0] == kCallProgram) {
+            FuzzedDataProvider in(data + 1, size - 1);
+            ToolkitProgram(in).run();
+        } else {
+            geompolyfuzz::JudgedRings(data + 1, size - 1).run();
+        }
     }
     // Each program starts from a fresh engine (pools, counters, tolerance).
     rigid::Config::epsilon = 1e-8;

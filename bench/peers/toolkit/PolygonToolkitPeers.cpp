@@ -2,7 +2,8 @@
 // squares and polylines (cpMarch.h, cpPolyline.h): marching squares over a
 // 256 x 256 circle field, simplification and convex decomposition of the
 // traced outline, and our convex decomposition of a 1,000-vertex star and of
-// 10,000 random 12-gons. The algorithms differ (the peer traces soft
+// 10,000 random 12-gons, with the simplicity test alone on those and on
+// spiral bands of 10,000 vertices. The algorithms differ (the peer traces soft
 // segments and splits by concave hulls), so each row reports its pieces
 // beside its time; nothing is asserted. Allocations per call (one call after
 // the timed ones, with every pool warm) are counted where the build allows
@@ -16,6 +17,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
 #include <random>
@@ -207,6 +209,64 @@ std::vector<core::Ref<GeomPoly>> random12gons() {
     return polygons;
 }
 
+// A band a half unit wide along a path of 5,000 points: 10,000 vertices,
+// each corner of the path moved a quarter unit either way along the
+// bisector of its runs' normals, as far as keeps both sides a quarter unit
+// from the runs.
+core::Ref<GeomPoly> bandAlong(const std::vector<std::pair<double, double>>& path) {
+    const std::size_t n = path.size();
+    auto normal = [&path](std::size_t run) {
+        const double dx = path[run + 1].first - path[run].first;
+        const double dy = path[run + 1].second - path[run].second;
+        const double length = std::hypot(dx, dy);
+        return std::pair<double, double>{-dy / length, dx / length};
+    };
+    auto side = [&](std::size_t k, double h) {
+        const auto [ax, ay] = normal(k > 0 ? k - 1 : 0);
+        const auto [bx, by] = normal(k + 1 < n ? k : n - 2);
+        const double stretch = h / (1 + ax * bx + ay * by);
+        return std::pair<double, double>{path[k].first + (ax + bx) * stretch, path[k].second + (ay + by) * stretch};
+    };
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t k = 0; k < n; ++k) points.push_back(side(k, 0.25));
+    for (std::size_t k = n; k-- > 0;) points.push_back(side(k, -0.25));
+    return polygonOf(points);
+}
+
+// Spirals whose turns lie a unit apart, as bands of 10,000 vertices. Round:
+// 100 short runs a turn, 50 turns. Square: 4,999 straight runs, each a unit
+// longer every second run, whose x ranges are wide and nested (the hard
+// case for a test of edges whose boxes meet).
+core::Ref<GeomPoly> spiral(bool square) {
+    std::vector<std::pair<double, double>> path;
+    if (square) {
+        const int dx[] = {1, 0, -1, 0};
+        const int dy[] = {0, 1, 0, -1};
+        path.emplace_back(0, 0);
+        for (int j = 0; j < 4999; ++j) {
+            const double length = j / 2 + 1;
+            path.emplace_back(path.back().first + dx[j % 4] * length, path.back().second + dy[j % 4] * length);
+        }
+    } else {
+        for (int k = 0; k < 5000; ++k) {
+            const double a = k * 2 * std::numbers::pi / 100;
+            const double r = 2 + k / 100.0;
+            path.emplace_back(r * std::cos(a), r * std::sin(a));
+        }
+    }
+    return bandAlong(path);
+}
+
+void simplicityLoop(benchmark::State& state, const core::Ref<GeomPoly>& polygon) {
+    bool simple = false;
+    for (auto _ : state) benchmark::DoNotOptimize(simple = polygon->isSimple());
+    state.counters["simple"] = simple;
+    state.counters["vertices"] = polygon->size();
+}
+
+void BM_SimplicityTestRoundSpiral(benchmark::State& state) { simplicityLoop(state, spiral(false)); }
+void BM_SimplicityTestSquareSpiral(benchmark::State& state) { simplicityLoop(state, spiral(true)); }
+
 void BM_ConvexStarOurs(benchmark::State& state) { convexDecompositionLoop(state, star()); }
 
 // The simplicity test that the decompositions run before their sweep, alone:
@@ -251,6 +311,8 @@ BENCHMARK(BM_ConvexOutlineOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvexOutlinePeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvexStarOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimplicityTestStar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimplicityTestRoundSpiral)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimplicityTestSquareSpiral)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvexRandom12gonsOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimplicityTestRandom12gons)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "rigid/Config.h"
 #include "rigid/geom/VertexSource.h"
 #include "rigid_impl/geom/RI_GeomVertexIterator.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/util/RI_PubPool.h"
 
 namespace rigid::geom {
@@ -255,9 +256,13 @@ bool GeomPoly::contains(const core::Ref<Vec2>& point) {
     bool inside = false;
     if (const RI_GeomVert* v = start) {
         do {
+            // An edge that spans py counts when the point lies right of it
+            // (taken upward), a side decided exactly.
             const RI_GeomVert* u = v->prev;
-            if (((v->y < py && py <= u->y) || (u->y < py && py <= v->y)) && (v->x <= px || u->x <= px) &&
-                v->x + (py - v->y) / (u->y - v->y) * (u->x - v->x) < px)
+            const RI_GeomVert* lo = v->y < u->y ? v : u;
+            const RI_GeomVert* hi = lo == v ? u : v;
+            if (lo->y < py && py <= hi->y && (v->x <= px || u->x <= px) &&
+                rigid_impl::geom::ri_orientSign(lo->x, lo->y, hi->x, hi->y, px, py) < 0)
                 inside = !inside;
             v = v->next;
         } while (v != start);
@@ -277,7 +282,9 @@ bool GeomPoly::isConvex() {
     do {
         const RI_GeomVert* p = v->prev;
         const RI_GeomVert* n = v->next;
-        const double c = (v->y - p->y) * (n->x - v->x) - (v->x - p->x) * (n->y - v->y);
+        // The turn at v, exactly: a ring a hair from flat is convex or not
+        // by its true sides, not by the rounding of its products.
+        const int c = -rigid_impl::geom::ri_orientSign(p->x, p->y, v->x, v->y, n->x, n->y);
         if (c > 0) positive = true;
         if (c < 0) negative = true;
         if (positive && negative) return false;

@@ -1,12 +1,9 @@
 // GeomPoly's operations that hand its ring to the polygon toolkit or build a
 // new polygon from it as a whole: simplicity and monotonicity, simplification,
 // the four decompositions, inflation, cutting and transformation.
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/Error.h"
 #include "core/Trace.h"
@@ -15,6 +12,7 @@
 #include "rigid_impl/geom/RI_Convex.h"
 #include "rigid_impl/geom/RI_Cutter.h"
 #include "rigid_impl/geom/RI_Monotone.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
 #include "rigid_impl/geom/RI_Simple.h"
 #include "rigid_impl/geom/RI_Simplify.h"
@@ -44,94 +42,130 @@ bool toolkitRingFinite(const RI_GeomVert* start) {
 
 bool toolkitBelowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; }
 
-// The side of the line a-b that c lies on (+1 or -1), or 0 when c lies so
-// near the line that rounding could flip the sign of the cross product.
-int toolkitClearSide(const RI_GeomVert& a, const RI_GeomVert& b, const RI_GeomVert& c) {
-    const double ux = b.x - a.x;
-    const double uy = b.y - a.y;
-    const double vx = c.x - a.x;
-    const double vy = c.y - a.y;
-    const double cross = ux * vy - uy * vx;
-    // Far above the rounding of the two products and their difference;
-    // products near underflow (or past overflow) leave it to the sweep.
-    const double doubt = 1e-12 * (std::fabs(ux * vy) + std::fabs(uy * vx));
-    if (!(doubt > 1e-280)) return 0;
-    return cross > doubt ? 1 : cross < -doubt ? -1 : 0;
+// Gives a ring of vertex records back to their pool.
+void toolkitReleaseRing(RI_GeomVert* ring) {
+    ring->prev->next = nullptr;
+    for (RI_GeomVert* v = ring; v;) {
+        RI_GeomVert* following = v->next;
+        RI_GeomVert::giveBack(v);
+        v = following;
+    }
 }
 
-// Whether edges a-b and c-d lie clearly apart: their boxes are apart, or one
-// edge lies clearly on one side of the other's line.
-bool toolkitEdgesApart(const RI_GeomVert& a, const RI_GeomVert& b, const RI_GeomVert& c, const RI_GeomVert& d) {
-    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
-        std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
-        return true;
-    const int sc = toolkitClearSide(a, b, c);
-    if (sc != 0 && sc == toolkitClearSide(a, b, d)) return true;
-    const int sa = toolkitClearSide(c, d, a);
-    return sa != 0 && sa == toolkitClearSide(c, d, b);
-}
-
-// A quick proof that a ring is simple: every two neighbouring edges turn
-// clearly, and every two others lie clearly apart. The edges are taken in
-// the order of their left ends and each is tested only against the later
-// ones whose x range meets its own. False when any pair is in doubt, or when
-// the tests outgrow a few per edge (a ring folded over a narrow x range);
-// the sweep then decides. The sweep would cost most rings more than their
-// whole decomposition.
-bool toolkitPlainlySimple(const RI_GeomVert* start) {
-    struct Edge {
-        double left;
-        double right;
-        const RI_GeomVert* from;
-        int64_t index;
-    };
-    // Scratch refilled by every call; it keeps its room, so that warm calls
-    // allocate nothing.
-    static std::vector<Edge> edges;
-    edges.clear();
+template <class V>
+int64_t toolkitCount(const V* start) {
     int64_t n = 0;
-    const RI_GeomVert* v = start;
+    const V* v = start;
     do {
-        const RI_GeomVert& b = *v->next;
-        // Also refuses an edge of length zero.
-        if (toolkitClearSide(*v, b, *b.next) == 0) return false;
-        edges.push_back({std::min(v->x, b.x), std::max(v->x, b.x), v, n++});
+        ++n;
         v = v->next;
     } while (v != start);
-    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.left < q.left; });
-    int64_t budget = 8 * n + 64;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const Edge& e = edges[i];
-        for (std::size_t j = i + 1; j < edges.size() && edges[j].left <= e.right; ++j) {
-            const Edge& f = edges[j];
-            const int64_t gap = e.index > f.index ? e.index - f.index : f.index - e.index;
-            if (gap == 1 || gap == n - 1) continue;  // neighbours
-            if (--budget < 0 || !toolkitEdgesApart(*e.from, *e.from->next, *f.from, *f.from->next)) return false;
-        }
-    }
-    return true;
+    return n;
 }
 
-// Whether the monotone pipeline may take the ring: finite and, from three
-// vertices on, simple. Its sweep orders the edges as a simple ring's edges
-// are ordered; on a ring whose edges touch or cross it would give pieces that
-// overlap or leave the ring's area, so such a ring gives none.
-bool toolkitSweepable(const RI_GeomVert* v) {
-    if (!v || !toolkitRingFinite(v)) return false;
-    return toolkitBelowThree(v) || toolkitPlainlySimple(v) || rigid_impl::geom::RI_Simple::isSimple(v);
-}
-
-// Whether the monotone pipeline takes the ring; when it does not, says so
-// on the trace, since the area of the polygon is then in no piece.
-bool toolkitTakes(const RI_GeomVert* v, const char* what) {
-    if (toolkitSweepable(v)) return true;
-    if (v) {
-        core::trace(std::string("rigid: GeomPoly::") + what + " takes a simple polygon; this one " +
-                    (toolkitRingFinite(v) ? "touches or crosses itself (its simpleDecomposition gives simple pieces)"
-                                          : "has a vertex that is not a finite number") +
+// Hands the ring to `sweepOne` as the shared partition polygon for the
+// monotone pipeline, cleaned of vertices a hair from their neighbours and
+// of collinear ones (RI_PartitionedPoly), when the pipeline may take it:
+// finite and simple. The sweep orders the edges as a simple ring's edges are
+// ordered; on a ring whose edges touch or cross it would give pieces that
+// overlap or leave the ring's area, so such a ring gives none, and the
+// trace says so, since the area of the polygon is then in no piece. The
+// test is the exact one of isSimple.
+// Merging points a hair apart may, in a ring folded that tightly, make
+// edges of a simple ring meet (a vertex moved by a hair onto the far side
+// of an edge that passes within a hair of it). The ring is simple, and its
+// pieces must cover it: its simple pieces under the same rule
+// (RI_Simple::decompose, whose points are never one with each other, so
+// that cleaning takes out only collinear vertices and leaves each simple)
+// are swept one by one instead.
+template <class SweepOne>
+void toolkitSweep(RI_GeomVert* v, const char* what, SweepOne sweepOne) {
+    if (!v) return;
+    auto refuse = [what](const char* why) {
+        core::trace(std::string("rigid: GeomPoly::") + what + " takes a simple polygon; this one " + why +
                     ", so it gives no piece");
+    };
+    if (!toolkitRingFinite(v)) return refuse("has a vertex that is not a finite number");
+    if (!toolkitBelowThree(v) && !rigid_impl::geom::RI_Simple::isSimple(v))
+        return refuse("touches or crosses itself (its simpleDecomposition gives simple pieces)");
+    RI_PartitionedPoly* p = RI_Monotone::getShared();
+    p->init(v);
+    if (!p->vertices) {
+        if (toolkitBelowThree(v)) return;
+        return refuse("encloses no area (its vertices lie on one line, or a hair apart)");
     }
-    return false;
+    // Cleaning that dropped nothing left the ring as it was tested.
+    if (toolkitCount(p->vertices) == toolkitCount(v) || rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices))
+        return sweepOne(*p);
+    p->releaseRing();
+    const double near = p->near;
+    static core::Ref<rigid_impl::util::RIList_RI_GeomVert> simplePieces;
+    if (!simplePieces) simplePieces = core::make<rigid_impl::util::RIList_RI_GeomVert>();
+    rigid_impl::geom::RI_Simple::decompose(v, simplePieces.get());
+    while (!simplePieces->empty()) {
+        RI_GeomVert* ring = simplePieces->pop_unsafe().get();
+        p->init(ring, near);
+        toolkitReleaseRing(ring);
+        if (!p->vertices) continue;
+        if (rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices)) {
+            sweepOne(*p);
+            continue;
+        }
+        p->releaseRing();
+        core::trace(std::string("rigid: GeomPoly::") + what +
+                    " left out a simple piece of the polygon that touched itself once cleaned; the pieces cover "
+                    "less than the polygon");
+    }
+}
+
+// What a decomposition promises of each piece.
+enum class ToolkitPiece { Monotone, Convex, Triangle };
+
+// Whether a ring keeps the promise, by exact sides: a triangle turns left;
+// a convex piece turns left at every vertex and is monotone in y (a ring
+// turning left all the way may wind round twice, and then rises and falls
+// twice); a monotone piece is monotone in y and simple.
+bool toolkitKeeps(const RI_GeomVert* ring, ToolkitPiece kind) {
+    if (ring->next == ring->prev) return false;
+    if (kind == ToolkitPiece::Triangle)
+        return ring->next->next == ring->prev &&
+               rigid_impl::geom::ri_orientSign(ring->x, ring->y, ring->next->x, ring->next->y, ring->prev->x,
+                                               ring->prev->y) > 0;
+    if (kind == ToolkitPiece::Convex) {
+        const RI_GeomVert* v = ring;
+        do {
+            const RI_GeomVert* p = v->prev;
+            const RI_GeomVert* n = v->next;
+            if (rigid_impl::geom::ri_orientSign(p->x, p->y, v->x, v->y, n->x, n->y) <= 0) return false;
+            v = n;
+        } while (v != ring);
+        return RI_Monotone::isMonotone(ring);
+    }
+    return RI_Monotone::isMonotone(ring) && rigid_impl::geom::RI_Simple::isSimpleRing(ring);
+}
+
+// Gives each ring of `rings` that keeps its promise to the output; one that
+// does not (which no input should make) is left out, and the trace says so.
+void toolkitEmit(rigid_impl::util::RIList_RI_GeomVert& rings, ToolkitPiece kind, const char* what,
+                 GeomPolyList& output) {
+    rigid_impl::util::RINode_RI_GeomVert* pre = nullptr;
+    bool dropped = false;
+    for (rigid_impl::util::RINode_RI_GeomVert* n = rings.head; n;) {
+        RI_GeomVert* ring = n->elt.get();
+        if (toolkitKeeps(ring, kind)) {
+            pre = n;
+            n = n->next;
+            continue;
+        }
+        dropped = true;
+        n = rings.erase(pre);
+        toolkitReleaseRing(ring);
+    }
+    if (dropped)
+        core::trace(std::string("rigid: GeomPoly::") + what +
+                    " left out a piece that broke its shape (the polygon is too near degenerate); the pieces cover "
+                    "less than the polygon");
+    GeomPoly::ri_fillOutput(rings, output);
 }
 
 core::Ref<GeomPolyList> toolkitOutput(const core::Ref<GeomPolyList>& output) {
@@ -208,10 +242,11 @@ core::Ref<GeomPolyList> GeomPoly::monotoneDecomposition(const core::Ref<GeomPoly
     RI_GeomVert* v = poly("monotoneDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::monotoneDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (!toolkitTakes(v, "monotoneDecomposition")) return out;
-    core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(v, RI_Monotone::getShared());
-    core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p->extract(RI_PartitionedPoly::getShared());
-    ri_fillOutput(*rings, *out);
+    toolkitSweep(v, "monotoneDecomposition", [&out](RI_PartitionedPoly& p) {
+        RI_Monotone::sweep(p);
+        core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p.extract(RI_PartitionedPoly::getShared());
+        toolkitEmit(*rings, ToolkitPiece::Monotone, "monotoneDecomposition", *out);
+    });
     return out;
 }
 
@@ -220,10 +255,10 @@ namespace {
 // The shared pipeline of the triangular and convex decompositions: monotone
 // pieces, each triangulated, optionally flipped towards Delaunay and, for
 // convex pieces, merged, then extracted as rings into the output.
-void toolkitSplitPieces(RI_GeomVert* v, bool delaunay, bool convex, GeomPolyList& out) {
-    core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(v, RI_Monotone::getShared());
+void toolkitSplitPiece(RI_PartitionedPoly& p, bool delaunay, bool convex, const char* what, GeomPolyList& out) {
+    RI_Monotone::sweep(p);
     core::Ref<rigid_impl::util::RIList_RI_PartitionedPoly> pieces =
-        p->extract_partitions(RI_PartitionedPoly::getSharedPP());
+        p.extract_partitions(RI_PartitionedPoly::getSharedPP());
     while (!pieces->empty()) {
         core::Ref<RI_PartitionedPoly> q = pieces->pop_unsafe();
         rigid_impl::geom::RI_Triangular::triangulate(q.get());
@@ -231,8 +266,12 @@ void toolkitSplitPieces(RI_GeomVert* v, bool delaunay, bool convex, GeomPolyList
         if (convex) rigid_impl::geom::RI_Convex::optimise(q.get());
         core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = q->extract(RI_PartitionedPoly::getShared());
         RI_PartitionedPoly::giveBack(q.get());
-        GeomPoly::ri_fillOutput(*rings, out);
+        toolkitEmit(*rings, convex ? ToolkitPiece::Convex : ToolkitPiece::Triangle, what, out);
     }
+}
+
+void toolkitSplitPieces(RI_GeomVert* v, bool delaunay, bool convex, const char* what, GeomPolyList& out) {
+    toolkitSweep(v, what, [&](RI_PartitionedPoly& p) { toolkitSplitPiece(p, delaunay, convex, what, out); });
 }
 
 }  // namespace
@@ -241,7 +280,7 @@ core::Ref<GeomPolyList> GeomPoly::convexDecomposition(bool delaunay, const core:
     RI_GeomVert* v = poly("convexDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::convexDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (toolkitTakes(v, "convexDecomposition")) toolkitSplitPieces(v, delaunay, true, *out);
+    toolkitSplitPieces(v, delaunay, true, "convexDecomposition", *out);
     return out;
 }
 
@@ -249,7 +288,7 @@ core::Ref<GeomPolyList> GeomPoly::triangularDecomposition(bool delaunay, const c
     RI_GeomVert* v = poly("triangularDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::triangularDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (toolkitTakes(v, "triangularDecomposition")) toolkitSplitPieces(v, delaunay, false, *out);
+    toolkitSplitPieces(v, delaunay, false, "triangularDecomposition", *out);
     return out;
 }
 

@@ -1,10 +1,13 @@
 #include "rigid_impl/geom/RI_Convex.h"
 
+#include "rigid_impl/geom/RI_Orient.h"
+
 namespace rigid_impl::geom {
 
 bool RI_Convex::isinner(const RI_PartitionVertex* a, const RI_PartitionVertex* b,
                         const RI_PartitionVertex* c) noexcept {
-    return (c->y - b->y) * (a->x - b->x) - (c->x - b->x) * (a->y - b->y) >= 0;
+    // cross(a - b, c - b) >= 0, with the sign taken exactly.
+    return ri_orientSign(b->x, b->y, a->x, a->y, c->x, c->y) >= 0;
 }
 
 void RI_Convex::optimise(RI_PartitionedPoly* P) {

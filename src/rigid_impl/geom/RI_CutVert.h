@@ -23,6 +23,10 @@ public:
     RI_GeomVert* vert = nullptr;
     double value = 0;
     bool positive = false;
+    // Work vertex: on the line, with the polygon on both sides of the line
+    // around it (a reflex vertex whose neighbours lie on one side): the cut
+    // passes through the polygon there, and the walk cuts at it twice.
+    bool through = false;
     RI_CutVert* parent = nullptr;
     int32_t rank = 0;
     bool used = false;

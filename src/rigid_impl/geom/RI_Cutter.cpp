@@ -1,10 +1,16 @@
 #include "rigid_impl/geom/RI_Cutter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Startup.h"
@@ -64,31 +70,39 @@ void cutLink(RI_GeomVert* a, RI_GeomVert* b) noexcept {
     b->prev = a;
 }
 
-// Even-odd containment of (tx, ty) in the input ring.
-bool cutInside(const RI_GeomVert* P, double tx, double ty) {
-    bool inside = false;
-    const RI_GeomVert* u = P;
+// Whether the work ring runs counter-clockwise (y up), exactly for a
+// simple ring: by the turn at its lowest vertex (the leftmost of the
+// lowest), which is convex; where that turn is flat, by the sign of its
+// area. The test of ri_ringCounterClockwise (RI_RingSteps.h), on the work
+// ring's positions.
+bool cutCounterClockwise(const RI_CutVert* ret) {
+    const RI_CutVert* low = ret;
+    for (const RI_CutVert* v = ret->next; v != ret; v = v->next)
+        if (v->posy < low->posy || (v->posy == low->posy && v->posx < low->posx)) low = v;
+    const int turn =
+        ri_orientSign(low->prev->posx, low->prev->posy, low->posx, low->posy, low->next->posx, low->next->posy);
+    if (turn != 0) return turn > 0;
+    double twice = 0;
+    const RI_CutVert* v = ret;
     do {
-        const RI_GeomVert* w = u->prev;
-        if (((ty > u->y && w->y >= ty) || (ty > w->y && u->y >= ty)) && (tx >= u->x || tx >= w->x) &&
-            tx > u->x + (ty - u->y) / (w->y - u->y) * (w->x - u->x))
-            inside = !inside;
-        u = u->next;
-    } while (u != P);
-    return inside;
+        twice += v->posx * (v->next->posy - v->prev->posy);
+        v = v->next;
+    } while (v != ret);
+    return twice > 0;
 }
 
-// Drops every vertex whose position equals its successor's; answers the
-// ring's head (moved on when it was dropped) or null when nothing is left.
-// Dropped vertices are marked (`forced`) and chained on `dropped`, to go
-// back to the pool once nothing can name them any more.
-RI_GeomVert* cutDedupe(RI_GeomVert* head, RI_GeomVert*& dropped) {
+// Drops every vertex that is one with its successor by the rule for points
+// a hair apart (RI_RingTolerance.h); answers the ring's head (moved on when
+// it was dropped) or null when nothing is left. Dropped vertices are marked
+// (`forced`) and chained on `dropped`, to go back to the pool once nothing
+// can name them any more.
+RI_GeomVert* cutDedupe(RI_GeomVert* head, double near, RI_GeomVert*& dropped) {
     RI_GeomVert* v = head;
     bool started = false;
     while (head && !(started && v == head)) {
         started = true;
         RI_GeomVert* n = v->next;
-        if (v->x != n->x || v->y != n->y) {
+        if (!ri_samePoint(v->x, v->y, n->x, n->y, near)) {
             v = n;
             continue;
         }
@@ -115,6 +129,85 @@ void cutReleaseDropped(RI_GeomVert* dropped) {
         RI_GeomVert::giveBack(dropped);
         dropped = following;
     }
+}
+
+// Whether a vertex on the line lies within the cut's range [lo, hi] of line
+// places, exactly: its place along the line has the sign of its change in
+// one coordinate from the line's first point (and from its second).
+bool cutWithin(const RI_CutVert* v, double px, double py, double ex, double ey, double lo, double hi) {
+    const bool byX = px != ex;
+    const double from = byX ? (v->posx - px) * (ex - px) : (v->posy - py) * (ey - py);
+    const double to = byX ? (v->posx - ex) * (ex - px) : (v->posy - ey) * (ey - py);
+    return !(lo == 0 && from < 0) && !(hi == 1 && to > 0);
+}
+
+// The place along the line of a vertex on it, within the cut's range.
+double cutPlace(const RI_CutVert* v, double px, double py, double ex, double ey, double lo, double hi) {
+    const double nx = ex - px;
+    const double ny = ey - py;
+    double t = ((v->posx - px) * nx + (v->posy - py) * ny) / (nx * nx + ny * ny);
+    if (lo == 0) t = std::max(t, 0.0);
+    if (hi == 1) t = std::min(t, 1.0);
+    return t;
+}
+
+// Two vertices of the ring that are one by the rule for points a hair
+// apart, or false when the ring passes through each point once.
+bool cutRepeat(RI_GeomVert* s, double near, RI_GeomVert*& a, RI_GeomVert*& b) {
+    static std::vector<RI_GeomVert*> order;
+    order.clear();
+    RI_GeomVert* v = s;
+    do {
+        order.push_back(v);
+        v = v->next;
+    } while (v != s);
+    std::sort(order.begin(), order.end(),
+              [](const RI_GeomVert* p, const RI_GeomVert* q) { return p->x < q->x || (p->x == q->x && p->y < q->y); });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (std::size_t j = i + 1; j < order.size() && order[j]->x - order[i]->x <= near; ++j) {
+            if (!ri_samePoint(order[i]->x, order[i]->y, order[j]->x, order[j]->y, near)) continue;
+            a = order[i];
+            b = order[j];
+            return true;
+        }
+    }
+    return false;
+}
+
+// Puts each vertex of the input on the cut line (`onLine`) into the edges of
+// the piece that pass through it, by the rule for points a hair apart: a
+// chord between two crossings is worked out, and may pass a hair beside a
+// vertex it runs through (the end of a run of edges along the line, where
+// the chord runs on along the line through the polygon). The piece then
+// meets itself there, and is cut apart.
+void cutThroughOnLineVertices(RI_GeomVert* piece, const std::vector<const RI_CutVert*>& onLine, double near) {
+    if (onLine.empty()) return;
+    // Each vertex goes in once at most: points a hair apart may each lie
+    // within the rule of the edge up to the other.
+    static std::vector<uint8_t> taken;
+    taken.assign(onLine.size(), 0);
+    RI_GeomVert* u = piece;
+    do {
+        RI_GeomVert* w = u->next;
+        bool inserted = false;
+        for (std::size_t k = 0; k < onLine.size(); ++k) {
+            const double x = onLine[k]->posx;
+            const double y = onLine[k]->posy;
+            if (taken[k] || ri_samePoint(x, y, u->x, u->y, near) || ri_samePoint(x, y, w->x, w->y, near)) continue;
+            const double dx = w->x - u->x;
+            const double dy = w->y - u->y;
+            if (!((x - u->x) * dx + (y - u->y) * dy > 0 && (x - w->x) * dx + (y - w->y) * dy < 0)) continue;
+            if (!ri_passesNear(u->x, u->y, w->x, w->y, x, y, near)) continue;
+            RI_GeomVert* g = RI_GeomVert::get(x, y);
+            g->forced = u->forced;
+            ri_ringAppend(u, g);
+            taken[k] = 1;
+            inserted = true;
+            break;
+        }
+        // Once a vertex went in, the edge up to it is looked at again.
+        if (!inserted) u = w;
+    } while (u != piece);
 }
 
 void cutMarkRing(RI_GeomVert* start, bool mark) {
@@ -150,35 +243,54 @@ void RI_Cutter::unite(RI_CutVert* x, RI_CutVert* y) noexcept {
     }
 }
 
-void RI_Cutter::emitWhole(const RI_GeomVert* P, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
+void RI_Cutter::emitWhole(const RI_CutVert* ret, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
+    // The work ring is the input cleaned already; fewer than three points
+    // enclose nothing.
+    if (ret->next == ret->prev) return;
     RI_GeomVert* last = nullptr;
-    const RI_GeomVert* u = P;
+    const RI_CutVert* u = ret->next;
     do {
-        last = ri_ringAppend(last, RI_GeomVert::get(u->x, u->y));
+        last = ri_ringAppend(last, RI_GeomVert::get(u->posx, u->posy));
         u = u->next;
-    } while (u != P);
-    RI_GeomVert* dropped = nullptr;
-    RI_GeomVert* head = cutDedupe(last->next, dropped);
-    cutReleaseDropped(dropped);
-    if (head) tail = rets.insert(tail, head);
+    } while (u != ret->next);
+    tail = rets.insert(tail, last->next);
 }
 
-RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double nx, double ny, double det, RingSides& sides) {
+RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, double px, double py, double ex, double ey,
+                                RingSides& sides) {
+    // The input ring, each run of points that are one (consecutive, the
+    // ring closing on itself included) kept as its first point.
     RI_CutVert* ret = nullptr;
     const RI_GeomVert* u = P;
     do {
-        RI_CutVert* w = RI_CutVert::take();
-        w->vert = const_cast<RI_GeomVert*>(u);
-        w->posx = u->x;
-        w->posy = u->y;
-        w->value = (w->posy * nx - ny * w->posx) - det;
+        if (!ret || !ri_samePoint(u->x, u->y, ret->posx, ret->posy, near)) {
+            RI_CutVert* w = RI_CutVert::take();
+            w->vert = const_cast<RI_GeomVert*>(u);
+            w->posx = u->x;
+            w->posy = u->y;
+            ret = ri_ringAppend(ret, w);
+        }
+        u = u->next;
+    } while (u != P);
+    while (ret->next != ret && ri_samePoint(ret->posx, ret->posy, ret->next->posx, ret->next->posy, near)) {
+        RI_CutVert* last = ret;
+        ret = ret->prev;
+        ri_ringUnlink(last);
+        last->next = nullptr;
+        RI_CutVert::giveBack(last);
+    }
+    RI_CutVert* w = ret;
+    do {
+        // The side, exactly: a vertex on the line has the value 0 whatever
+        // the rounding of the line's equation would say.
+        w->value = ri_orient(px, py, ex, ey, w->posx, w->posy);
         w->positive = w->value > 0;
+        w->through = false;
         sides.anyZero = sides.anyZero || w->value == 0;
         sides.allZero = sides.allZero && w->value == 0;
         sides.finite = sides.finite && std::isfinite(w->value);
-        ret = ri_ringAppend(ret, w);
-        u = u->next;
-    } while (u != P);
+        w = w->next;
+    } while (w != ret);
     return ret;
 }
 
@@ -193,12 +305,12 @@ void RI_Cutter::releaseWork(RI_CutVert* ret) {
     }
 }
 
-void RI_Cutter::sideOnLineRuns(const RI_GeomVert* P, RI_CutVert* ret, double nx, double ny) {
+void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, double nx, double ny) {
     RI_CutVert* s = ret;
     while (s->value == 0) s = s->next;
     RI_CutVert* a = s;
     RI_CutVert* i = s->next;
-    const double L = std::sqrt(nx * nx + ny * ny);
+    const bool ccw = cutCounterClockwise(ret);
     while (i != s) {
         if (i->value != 0) {
             a = i;
@@ -211,10 +323,21 @@ void RI_Cutter::sideOnLineRuns(const RI_GeomVert* P, RI_CutVert* ret, double nx,
         bool side;
         if (a->value * b->value > 0) {
             side = a->positive;
+            // A lone vertex on the line, turning away from the polygon's
+            // inside (reflex), has the polygon on both sides of the line.
+            if (i == g) {
+                const int turn = ri_orientSign(a->posx, a->posy, i->posx, i->posy, b->posx, b->posy);
+                i->through = turn != 0 && (turn > 0) != ccw;
+            }
         } else {
+            // The run goes with the side of the line that the polygon lies
+            // on along its first edge: the left of that edge's way for a
+            // counter-clockwise ring. The edge lies on the line, so its way
+            // along the line is the sign of one coordinate's change.
             const RI_CutVert* f = i;
             const RI_CutVert* h = f->next;
-            side = cutInside(P, (f->posx + h->posx) * 0.5 - 1e-8 * ny / L, (f->posy + h->posy) * 0.5 + 1e-8 * nx / L);
+            const double along = nx != 0 ? (h->posx - f->posx) * nx : (h->posy - f->posy) * ny;
+            side = (along > 0) == ccw;
         }
         for (RI_CutVert* x = i;; x = x->next) {
             x->positive = side;
@@ -226,7 +349,7 @@ void RI_Cutter::sideOnLineRuns(const RI_GeomVert* P, RI_CutVert* ret, double nx,
     }
 }
 
-void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double nx, double ny, double lo, double hi) {
+void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, double ey, double lo, double hi) {
     RI_GeomVert* fst = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(ret->posx, ret->posy));
     RI_GeomVert* c = fst;
     RI_CutVert* firstPath = RI_CutVert::path(c);
@@ -237,22 +360,64 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double nx, dou
         RI_GeomVert* v = RI_GeomVert::get(j->posx, j->posy);
         if (i->positive == j->positive) {
             ri_ringPrepend(c, v);
+            if (j->through && cutWithin(j, px, py, ex, ey, lo, hi)) {
+                // Two crossings at the vertex, as where the ring crosses
+                // the line twice: the piece so far ends at it, a piece of
+                // the vertex alone follows, then the piece after it. The
+                // pairing joins each to the pieces across the cut.
+                // Both crossings lie at the vertex's place t; the one that
+                // ends the piece so far goes on the side of t where that
+                // piece meets the line: the side of i's edge away from the
+                // next edge, which the turn at the vertex and i's side of the
+                // line tell.
+                const double t = cutPlace(j, px, py, ex, ey, lo, hi);
+                const RI_CutVert* k = j->next;
+                const int turn = ri_orientSign(i->posx, i->posy, j->posx, j->posy, k->posx, k->posy);
+                const bool ahead = (turn > 0) != (i->value > 0);
+                const double tEnd = std::nextafter(t, ahead ? 2.0 : -2.0);
+                RI_CutVert* last = paths->head->elt.get();
+                RI_GeomVert* alone = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(j->posx, j->posy));
+                RI_CutVert* middle = RI_CutVert::path(alone);
+                paths->add(middle);
+                ints->add(RI_CutInt::get(tEnd, v, alone, last, middle, false, true));
+                c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(j->posx, j->posy));
+                RI_CutVert* after = RI_CutVert::path(c);
+                paths->add(after);
+                ints->add(RI_CutInt::get(t, alone, c, middle, after, false, true));
+            }
         } else {
             const double x0 = i->posx;
             const double y0 = i->posy;
             const double dx = j->posx - x0;
             const double dy = j->posy - y0;
-            const double k = 1 / (ny * dx - nx * dy);
-            const double t = (dy * (px - x0) - dx * (py - y0)) * k;
-            if (t < lo || t > hi) {
+            // Where the edge meets the line, as a place t along the line
+            // (0 at its first point, 1 at its second): t = o / (o - oe), with
+            // o and oe the sides of the line's two points against the edge.
+            // Whether t lies beyond a bounded end is decided by exact signs:
+            // the sign of o - oe is the side j lies on, opposite to i's.
+            const double o = ri_orient(x0, y0, j->posx, j->posy, px, py);
+            const double oe = ri_orient(x0, y0, j->posx, j->posy, ex, ey);
+            auto sign = [](double v) { return (v > 0) - (v < 0); };
+            // o - oe = j's side - i's side, so its sign is j's, or minus i's
+            // when j is on the line.
+            const int toward = j->value != 0 ? sign(j->value) : -sign(i->value);
+            const bool before = sign(o) * toward < 0;
+            const bool after = sign(oe) * toward > 0;
+            double t = o / (o - oe);
+            if (before) t = std::min(t, -std::numeric_limits<double>::denorm_min());
+            if (after) t = std::max(t, std::nextafter(1.0, 2.0));
+            if (!before && !after) t = std::clamp(t, 0.0, 1.0);
+            if ((before && lo == 0) || (after && hi == 1)) {
                 ri_ringPrepend(c, v);
                 ints->add(RI_CutInt::get(t, nullptr, nullptr, nullptr, nullptr, true));
             } else {
-                RI_CutVert* before = paths->head->elt.get();
+                RI_CutVert* last = paths->head->elt.get();
                 RI_GeomVert* e;
                 bool onLine = true;
                 if (i->value != 0 && j->value != 0) {
-                    const double s = ((px - x0) * ny - (py - y0) * nx) * k;
+                    // The crossing's place along the edge, from the sides of
+                    // its ends; a point a hair off the line at worst.
+                    const double s = i->value / (i->value - j->value);
                     const double X = x0 + dx * s;
                     const double Y = y0 + dy * s;
                     e = RI_GeomVert::get(X, Y);
@@ -269,9 +434,9 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double nx, dou
                     c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(e->x, e->y));
                     ri_ringPrepend(c, v);
                 }
-                RI_CutVert* after = RI_CutVert::path(c);
-                paths->add(after);
-                ints->add(RI_CutInt::get(t, e, c, before, after, false, onLine));
+                RI_CutVert* path = RI_CutVert::path(c);
+                paths->add(path);
+                ints->add(RI_CutInt::get(t, e, c, last, path, false, onLine));
             }
         }
         i = j;
@@ -329,18 +494,67 @@ void RI_Cutter::pairCrossings() {
     }
 }
 
-void RI_Cutter::emitPieces(util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
+void RI_Cutter::emitPieces(RI_CutVert* ret, double near, util::RIList_RI_GeomVert& rets,
+                           util::RINode_RI_GeomVert*& tail) {
     RI_GeomVert* dropped = nullptr;
     util::RINode_RI_GeomVert* firstOut = nullptr;
+    static std::vector<RI_GeomVert*> pending;
+    static std::vector<const RI_CutVert*> onLine;
+    onLine.clear();
+    const RI_CutVert* w = ret;
+    do {
+        if (w->value == 0) onLine.push_back(w);
+        w = w->next;
+    } while (w != ret);
     for (util::RINode_RI_CutVert* n = paths->head; n; n = n->next) {
         RI_CutVert* r = find(n->elt.get());
         if (r->used) continue;
         r->used = true;
-        r->vert = cutDedupe(r->vert, dropped);
+        r->vert = cutDedupe(r->vert, near, dropped);
         if (!r->vert) continue;
+        cutThroughOnLineVertices(r->vert, onLine, near);
         cutMarkRing(r->vert, true);
-        tail = rets.insert(tail, r->vert);
-        if (!firstOut) firstOut = tail;
+        // Each piece is held to the input's rule for points a hair apart:
+        // neighbours that are one (two crossings worked out from the two
+        // sides of a sliver, a vertex taken into a chord beside a crossing)
+        // become one point; a piece that meets itself at a point (where
+        // pieces joined across the cut meet) is cut there into pieces that
+        // meet at it. A piece of fewer than three points encloses nothing
+        // and goes.
+        pending.clear();
+        pending.push_back(r->vert);
+        while (!pending.empty()) {
+            RI_GeomVert* piece = cutDedupe(pending.back(), near, dropped);
+            pending.pop_back();
+            if (!piece) continue;
+            RI_GeomVert* a;
+            RI_GeomVert* b;
+            if (piece->next != piece->prev && cutRepeat(piece, near, a, b)) {
+                RI_GeomVert* ap = a->prev;
+                RI_GeomVert* bp = b->prev;
+                a->prev = bp;
+                bp->next = a;
+                b->prev = ap;
+                ap->next = b;
+                pending.push_back(b);
+                pending.push_back(a);
+                continue;
+            }
+            if (piece->next == piece->prev) {
+                RI_GeomVert* other = piece->next;
+                piece->prev = nullptr;
+                piece->next = dropped;
+                dropped = piece;
+                if (other != piece) {
+                    other->prev = nullptr;
+                    other->next = dropped;
+                    dropped = other;
+                }
+                continue;
+            }
+            tail = rets.insert(tail, piece);
+            if (!firstOut) firstOut = tail;
+        }
     }
     // A piece that no emitted ring reached (input the pairing cannot read
     // as alternating crossings) goes back to the pool.
@@ -369,22 +583,26 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
 
     const double nx = ex - px;
     const double ny = ey - py;
-    const double det = py * nx - px * ny;
     const double inf = std::numeric_limits<double>::infinity();
     const double lo = bstart ? 0.0 : -inf;
     const double hi = bend ? 1.0 : inf;
 
+    // The one rule for points a hair apart, taken of the ring as given and
+    // held to everything the cut makes of it; a ring with a coordinate that
+    // is not finite has none but exact equality.
+    double near = ri_ringNear(P);
+    if (!std::isfinite(near)) near = 0;
     RingSides sides;
-    RI_CutVert* ret = sideRing(P, nx, ny, det, sides);
-    if (sides.allZero || !sides.finite) {
+    RI_CutVert* ret = sideRing(P, near, px, py, ex, ey, sides);
+    if (sides.allZero || !sides.finite || ret->next == ret->prev) {
+        emitWhole(ret, rets, tail);
         releaseWork(ret);
-        emitWhole(P, rets, tail);
         return;
     }
-    if (sides.anyZero) sideOnLineRuns(P, ret, nx, ny);
-    walkPieces(ret, px, py, nx, ny, lo, hi);
+    if (sides.anyZero) sideOnLineRuns(ret, nx, ny);
+    walkPieces(ret, px, py, ex, ey, lo, hi);
     pairCrossings();
-    emitPieces(rets, tail);
+    emitPieces(ret, near, rets, tail);
     // The path records and the work ring go back.
     while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());
     releaseWork(ret);

@@ -32,8 +32,8 @@ public:
 private:
     static RI_CutVert* find(RI_CutVert* x) noexcept;
     static void unite(RI_CutVert* x, RI_CutVert* y) noexcept;
-    // The whole ring, consecutive repeats removed, as one piece.
-    static void emitWhole(const RI_GeomVert* P, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
+    // The whole work ring as one piece, unless it has fewer than three points.
+    static void emitWhole(const RI_CutVert* ret, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
 
     // What the side pass saw of the ring's vertices against the line.
     struct RingSides {
@@ -42,21 +42,31 @@ private:
         bool finite = true;
     };
     // The cut's stages, in the order run takes them.
-    // 1. The work ring with each vertex's side: positive to the left of the
-    // direction (nx, ny) of the line.
-    static RI_CutVert* sideRing(const RI_GeomVert* P, double nx, double ny, double det, RingSides& sides);
+    // 1. The work ring: the input cleaned by `near`, the rule for points a
+    // hair apart (consecutive points that are one are one vertex), with each
+    // vertex's side, exact: positive to the left of the way from (px, py) to
+    // (ex, ey), 0 on the line.
+    static RI_CutVert* sideRing(const RI_GeomVert* P, double near, double px, double py, double ex, double ey,
+                                RingSides& sides);
     // 2. Runs of vertices on the line take one side: that of both their
     // neighbours when these agree, else the side on which the polygon lies
-    // just left of the run's first edge.
-    static void sideOnLineRuns(const RI_GeomVert* P, RI_CutVert* ret, double nx, double ny);
+    // along the run's first edge.
+    static void sideOnLineRuns(RI_CutVert* ret, double nx, double ny);
     // 3. The walk: a new piece at every change of side within the cut's
-    // range [lo, hi]; the pieces go to `paths`, the crossings to `ints`.
-    static void walkPieces(RI_CutVert* ret, double px, double py, double nx, double ny, double lo, double hi);
+    // range [lo, hi] (decided by exact signs), and two at a vertex the line
+    // passes through; the pieces go to `paths`, the crossings to `ints`.
+    static void walkPieces(RI_CutVert* ret, double px, double py, double ex, double ey, double lo, double hi);
     // 4. Crossings in order along the line, taken in pairs.
     static void pairCrossings();
     // 5. One ring per set of joined pieces, through the set's root, appended
     // to rets after tail; the pieces no ring reached go back to the pool.
-    static void emitPieces(util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
+    // Each piece is held to `near`, the input ring's rule for points a hair
+    // apart: the vertices of the work ring `ret` on the line go into the
+    // pieces' edges that pass through them, neighbours that are one become
+    // one point, a piece that meets itself at a point is cut apart there,
+    // and a piece left with fewer than three points goes.
+    static void emitPieces(RI_CutVert* ret, double near, util::RIList_RI_GeomVert& rets,
+                           util::RINode_RI_GeomVert*& tail);
     // The work ring goes back to the pool.
     static void releaseWork(RI_CutVert* ret);
 

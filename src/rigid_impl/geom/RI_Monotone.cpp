@@ -95,9 +95,14 @@ core::Ref<RI_PartitionedPoly> RI_Monotone::decompose(RI_GeomVert* v, RI_Partitio
         ret = core::make<RI_PartitionedPoly>(v);
     else
         ret->init(v);
-    if (!ret->vertices) return ret;
+    sweep(*ret);
+    return ret;
+}
+
+void RI_Monotone::sweep(RI_PartitionedPoly& poly) {
+    if (!poly.vertices) return;
     if (!queue) queue = core::make<util::RIList_RI_PartitionVertex>();
-    RI_PartitionVertex* start = ret->vertices;
+    RI_PartitionVertex* start = poly.vertices;
     RI_PartitionVertex* w = start;
     do {
         queue->add(w);
@@ -120,7 +125,6 @@ core::Ref<RI_PartitionedPoly> RI_Monotone::decompose(RI_GeomVert* v, RI_Partitio
         edges->lt = util::RI_Set_RI_PartitionVertex::Lt::of<&RI_PartitionVertex::edge_lt>();
         edges->swapped = util::RI_Set_RI_PartitionVertex::Swapped::of<&RI_PartitionVertex::edge_swap>();
     }
-    RI_PartitionedPoly& poly = *ret;
     // A helper that is a merge vertex gets a diagonal; a ring that is not
     // simple may reach an edge that never entered the set, which has none.
     auto closeEdge = [&](RI_PartitionVertex* cur, RI_PartitionVertex* e) {
@@ -180,7 +184,6 @@ core::Ref<RI_PartitionedPoly> RI_Monotone::decompose(RI_GeomVert* v, RI_Partitio
         }
         edges->clear();
     }
-    return ret;
 }
 
 }  // namespace rigid_impl::geom

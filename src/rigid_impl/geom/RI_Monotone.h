@@ -24,6 +24,9 @@ public:
     // Copies the ring into ret (a new partition polygon when null) and adds
     // the diagonals of a monotone decomposition; answers the polygon.
     static core::Ref<RI_PartitionedPoly> decompose(RI_GeomVert* v, RI_PartitionedPoly* ret);
+    // The sweep of decompose on a partition polygon already filled (and
+    // cleaned) by its `init`.
+    static void sweep(RI_PartitionedPoly& poly);
     static RI_PartitionedPoly* getShared();
 
     // The unit direction that points from v into its corner (half way

@@ -11,12 +11,6 @@ namespace rigid_impl::geom {
 
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_PartitionVertex::clearPool>()))
 
-namespace {
-
-double partitionCross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
-
-}  // namespace
-
 RI_PartitionVertex::RI_PartitionVertex() : id(nextId++), diagonals(core::make<util::RIList_RI_PartitionVertex>()) {}
 
 RI_PartitionVertex* RI_PartitionVertex::take() { return util::ri_takeFree(ri_pool); }
@@ -49,30 +43,24 @@ RI_PartitionVertex* RI_PartitionVertex::get(const RI_GeomVert* v) {
 }
 
 void RI_PartitionVertex::sort() {
-    const double ux = prev->x - x;
-    const double uy = prev->y - y;
-    const double wx = next->x - x;
-    const double wy = next->y - y;
-    const bool sharp = partitionCross(ux, uy, wx, wy) < 0;
-    auto side = [&](double ax, double ay) {
-        const double c = partitionCross(ux, uy, ax, ay);
-        return c < 0 ? 1 : (c > 0 ? -1 : 0);
+    // Every side below is the exact sign of a cross product about this
+    // vertex: cross(p - v, q - v) is the orientation of v, p, q.
+    auto cross = [this](const RI_PartitionVertex* p, const RI_PartitionVertex* q) {
+        return ri_orientSign(x, y, p->x, p->y, q->x, q->y);
     };
+    const bool sharp = cross(prev, next) < 0;
+    auto side = [&](const RI_PartitionVertex* a) { return -cross(prev, a); };
     // Along the line of u, a diagonal pointing away from prev comes last.
     const double bx = x - prev->x;
     const double by = y - prev->y;
     ri_mergeSortList(*diagonals, [&](RI_PartitionVertex* p, RI_PartitionVertex* q) {
-        const double ax = p->x - x;
-        const double ay = p->y - y;
-        const double qx = q->x - x;
-        const double qy = q->y - y;
-        const double ab = partitionCross(ax, ay, qx, qy);
+        const int ab = cross(p, q);
         if (sharp) return ab >= 0;
-        const int sa = side(ax, ay);
-        const int sb = side(qx, qy);
+        const int sa = side(p);
+        const int sb = side(q);
         if (sa == -1 && sb != -1) return true;
         if (sb == -1 && sa != -1) return false;
-        if (sa == 0 && sb == 0) return ax * bx + ay * by > 0 && qx * bx + qy * by < 0;
+        if (sa == 0 && sb == 0) return (p->x - x) * bx + (p->y - y) * by > 0 && (q->x - x) * bx + (q->y - y) * by < 0;
         return !(ab < 0);
     });
 }

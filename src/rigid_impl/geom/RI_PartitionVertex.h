@@ -31,6 +31,9 @@ public:
     int32_t type = 0;
     RI_PartitionVertex* helper = nullptr;
     bool rightchain = false;
+    // The vertex's place along the ring of the piece being flipped towards
+    // Delaunay (RI_Triangular::optimise), counted from its start.
+    int32_t ringIndex = 0;
     RI_PartitionVertex* next = nullptr;
     RI_PartitionVertex* prev = nullptr;
     util::RI_Set_RI_PartitionVertex* node = nullptr;

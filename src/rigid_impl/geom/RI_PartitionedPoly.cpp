@@ -1,8 +1,9 @@
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
 
 #include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
-#include "rigid_impl/geom/RI_ToolkitGuard.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Startup.h"
@@ -13,24 +14,22 @@ RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Partiti
 
 namespace {
 
-double partitionEpsilonSq() { return RI_ToolkitGuard::epsilonSq(); }
-
 // Removes coincident neighbours (one lap, a removed vertex handing its
 // `forced` on to its successor), then collinear vertices (laps until one
 // removes nothing). `head` follows the ring's current vertex; answers true
 // when the ring vanished. A lap ends when the walk is back at the head
-// without having just moved the head.
+// without having just moved the head. Neighbours are coincident by the
+// toolkit's one rule for points a hair apart (within `near`, see
+// RI_RingTolerance.h); a vertex is collinear when it lies exactly on the
+// line through its neighbours, which the sweeps could not tell from an edge.
 template <class V, class Release>
-bool cleanPartitionRing(V*& head, Release release) {
-    const double e2 = partitionEpsilonSq();
+bool cleanPartitionRing(V*& head, double near, Release release) {
     V* p = head;
     bool started = false;
     while (!(started && p == head)) {
         started = true;
         V* n = p->next;
-        const double dx = p->x - n->x;
-        const double dy = p->y - n->y;
-        if (!(dx * dx + dy * dy < e2)) {
+        if (!ri_samePoint(p->x, p->y, n->x, n->y, near)) {
             p = n;
             continue;
         }
@@ -56,8 +55,7 @@ bool cleanPartitionRing(V*& head, Release release) {
             started = true;
             V* n = p->next;
             V* b = p->prev;
-            const double c = (p->x - b->x) * (n->y - p->y) - (p->y - b->y) * (n->x - p->x);
-            if (!(c * c < e2)) {
+            if (ri_orient(b->x, b->y, p->x, p->y, n->x, n->y) != 0) {
                 p = n;
                 continue;
             }
@@ -137,18 +135,21 @@ void RI_PartitionedPoly::releaseRing() {
     }
 }
 
-bool RI_PartitionedPoly::eq(const RI_PartitionVertex* p, const RI_PartitionVertex* q) {
-    const double dx = p->x - q->x;
-    const double dy = p->y - q->y;
-    return dx * dx + dy * dy < partitionEpsilonSq();
+bool RI_PartitionedPoly::eq(const RI_PartitionVertex* p, const RI_PartitionVertex* q) const {
+    return ri_samePoint(p->x, p->y, q->x, q->y, near);
 }
 
 void RI_PartitionedPoly::init(RI_GeomVert* v) {
+    if (v) init(v, ri_ringNear(v));
+}
+
+void RI_PartitionedPoly::init(RI_GeomVert* v, double ringNear) {
     if (!v) return;
     // A counter-clockwise source is copied in its own order, any other
     // (clockwise, flat or not a number) in reverse, so the copy never winds
     // clockwise.
-    const bool ccw = ri_ringShoelace(v) * 0.5 > 0;
+    const bool ccw = ri_ringCounterClockwise(v);
+    near = ringNear;
     const RI_GeomVert* g = v;
     do {
         RI_PartitionVertex* c = RI_PartitionVertex::take();
@@ -163,7 +164,7 @@ void RI_PartitionedPoly::init(RI_GeomVert* v) {
 
 bool RI_PartitionedPoly::remove_collinear_vertices() {
     if (!vertices) return true;
-    return cleanPartitionRing(vertices, [](RI_PartitionVertex* p) { RI_PartitionVertex::giveBack(p); });
+    return cleanPartitionRing(vertices, near, [](RI_PartitionVertex* p) { RI_PartitionVertex::giveBack(p); });
 }
 
 void RI_PartitionedPoly::add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex* q) {
@@ -176,6 +177,7 @@ void RI_PartitionedPoly::add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex*
 RI_PartitionVertex* RI_PartitionedPoly::pull_partitions(RI_PartitionVertex* start,
                                                         util::RIList_RI_PartitionedPoly* ret) {
     RI_PartitionedPoly* piece = take();
+    piece->near = near;
     RI_PartitionVertex* ite = start;
     while (true) {
         piece->vertices = ri_ringAppend(piece->vertices, ite->copy());
@@ -241,12 +243,12 @@ RI_PartitionVertex* RI_PartitionedPoly::pull(RI_PartitionVertex* start, util::RI
         }
         if (ite == start) break;
     }
-    const double area = ri_ringShoelace(last) * 0.5;
-    if (area * area < partitionEpsilonSq()) {
+    // A piece of no area, or one that cleaning empties, is dropped.
+    if (ri_ringShoelace(last) == 0) {
         releaseGeomRing(last);
         return ite;
     }
-    if (cleanPartitionRing(last, releaseGeomVertex)) return ite;
+    if (cleanPartitionRing(last, near, releaseGeomVertex)) return ite;
     ret->add(last);
     return ite;
 }

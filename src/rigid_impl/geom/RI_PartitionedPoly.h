@@ -22,6 +22,9 @@ class RI_PartitionedPoly final : public core::Object {
 public:
     RI_PartitionVertex* vertices = nullptr;
     RI_PartitionedPoly* next = nullptr;
+    // The distance below which two of its points are one (RI_RingTolerance.h),
+    // set by `init` and handed on to the pieces.
+    double near = 0;
 
     static inline RI_PartitionedPoly* ri_pool = nullptr;
 
@@ -34,11 +37,14 @@ public:
     static void giveBack(RI_PartitionedPoly* p);
     static void clearPool() noexcept;
 
-    static bool eq(const RI_PartitionVertex* p, const RI_PartitionVertex* q);
+    bool eq(const RI_PartitionVertex* p, const RI_PartitionVertex* q) const;
     void alloc() noexcept {}
     void free() noexcept {}
-    // Copies the ring counter-clockwise and cleans it.
+    // Copies the ring counter-clockwise and cleans it by the ring's own
+    // rule for points a hair apart, or by `near` (the rule of a ring the
+    // given one is a piece of).
     void init(RI_GeomVert* v);
+    void init(RI_GeomVert* v, double near);
     // True when cleaning left the ring empty.
     bool remove_collinear_vertices();
     void add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex* q);

@@ -1,10 +1,11 @@
 #pragma once
 // The steps that the polygon toolkit repeats on every kind of ring it builds
 // (vertex rings, partition rings, work rings): the ring edits, the signed
-// area, and the bottom-up merge sort of a pooled list's nodes. A ring is
-// circular and doubly linked through `next` and `prev`; a ring of one vertex
-// links to itself both ways.
+// area and the winding, and the bottom-up merge sort of a pooled list's
+// nodes. A ring is circular and doubly linked through `next` and `prev`; a
+// ring of one vertex links to itself both ways.
 
+#include "RI_Orient.h"
 #include "core/Object.h"
 
 namespace rigid_impl::geom {
@@ -58,6 +59,21 @@ double ri_ringShoelace(const V* s) noexcept {
         v = v->next;
     } while (v != s);
     return sum;
+}
+
+// Whether the ring reached from s runs counter-clockwise (y up), exactly
+// for a simple ring: at its lowest vertex (the leftmost of the lowest) a
+// simple ring turns, strictly, the way it winds (RI_Orient.h). The sum of
+// its signed area rounds, and for a thin ring far from the origin it may
+// come out with either sign. Where that turn is flat (a ring that is not
+// simple) the sign of the sum decides.
+template <class V>
+bool ri_ringCounterClockwise(const V* s) noexcept {
+    const V* low = s;
+    for (const V* v = s->next; v != s; v = v->next)
+        if (v->y < low->y || (v->y == low->y && v->x < low->x)) low = v;
+    const int turn = ri_orientSign(low->prev->x, low->prev->y, low->x, low->y, low->next->x, low->next->y);
+    return turn != 0 ? turn > 0 : ri_ringShoelace(s) > 0;
 }
 
 // Sorts a pooled list's nodes in place by a bottom-up merge: runs of 1, 2,

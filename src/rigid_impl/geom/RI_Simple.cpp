@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -13,766 +12,453 @@
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
 
 namespace rigid_impl::geom {
 
-using util::RI_Set_RI_SimpleSeg;
-using util::RI_Set_RI_SimpleVert;
+bool RI_Simple::isSimple(const RI_GeomVert* poly) { return isSimpleRing(poly); }
 
 namespace {
 
-// Removes one node holding o from a set: by the descent when it finds it,
-// else by a walk (a set holding distinct points at one position may hide o
-// from the descent). Does nothing when o is not there.
-template <class Set, class E>
-void simpleEraseOne(Set* set, E* o) {
-    auto* n = set->find(o);
-    if (!n && !set->empty()) {
-        n = set->parent;
-        while (n->prev) n = n->prev;
-        while (n && n->data.get() != o) n = set->successor_node(n);
-    }
-    if (n) set->remove_node(n);
-}
-
-// The edge between two points with its start and end events, ordered by
-// the events (whose types, on one position, are what recycled events carry).
-RI_SimpleSeg* simpleJoin(RI_SimpleVert* u, RI_SimpleVert* v, RI_SimpleEvent*& e1, RI_SimpleEvent*& e2) {
-    e1 = RI_SimpleEvent::get(u);
-    e2 = RI_SimpleEvent::get(v);
-    RI_SimpleSeg* s;
-    if (RI_SimpleEvent::less_xy(e1, e2)) {
-        e1->type = 1;
-        e2->type = 2;
-        s = RI_SimpleSeg::get(u, v);
-    } else {
-        e1->type = 2;
-        e2->type = 1;
-        s = RI_SimpleSeg::get(v, u);
-    }
-    e1->segment = s;
-    e2->segment = s;
-    return s;
-}
-
-}  // namespace
-
-void RI_Simple::makeSweep() {
-    if (sweep) return;
-    sweep = core::make<RI_SimpleSweep>();
-}
-
-namespace {
-
-// Whether no two edges of the ring share a point but neighbours their
-// vertex, by testing every two edges whose boxes meet, taken in the order of
-// their left ends; neighbours must not run along each other from their
-// shared vertex. It decides rings where the sweep's order of edges is in
-// doubt (a vertex on a vertical edge).
-bool simpleNoTouch(const RI_GeomVert* poly) {
-    struct Edge {
-        const RI_GeomVert* a;
-        const RI_GeomVert* b;
-        double minx, maxx, miny, maxy;
-    };
-    static std::vector<Edge> edges;
-    edges.clear();
-    const RI_GeomVert* v = poly;
-    do {
-        const RI_GeomVert* w = v->next;
-        edges.push_back({v, w, std::min(v->x, w->x), std::max(v->x, w->x), std::min(v->y, w->y), std::max(v->y, w->y)});
-        v = w;
-    } while (v != poly);
-    auto turn = [](const RI_GeomVert* p, const RI_GeomVert* q, const RI_GeomVert* r) {
-        return ri_orient(p->x, p->y, q->x, q->y, r->x, r->y);
-    };
-    auto on = [&turn](const Edge& e, const RI_GeomVert* p) {
-        return turn(e.a, e.b, p) == 0 && e.minx <= p->x && p->x <= e.maxx && e.miny <= p->y && p->y <= e.maxy;
-    };
-    for (const Edge& e : edges)
-        if (e.a->x == e.b->x && e.a->y == e.b->y) return false;
-    std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.minx < q.minx; });
-    for (std::size_t k = 0; k < edges.size(); ++k) {
-        const Edge& e = edges[k];
-        for (std::size_t m = k + 1; m < edges.size() && edges[m].minx <= e.maxx; ++m) {
-            const Edge& f = edges[m];
-            if (f.maxy < e.miny || e.maxy < f.miny) continue;
-            const bool after = e.b == f.a;
-            const bool before = f.b == e.a;
-            if (after || before) {
-                // Neighbours (both ways round in a ring of two edges).
-                const RI_GeomVert* far = after ? f.b : f.a;
-                if (on(e, far) || on(f, after ? e.a : e.b)) return false;
-                continue;
-            }
-            const double d1 = turn(e.a, e.b, f.a);
-            const double d2 = turn(e.a, e.b, f.b);
-            const double d3 = turn(f.a, f.b, e.a);
-            const double d4 = turn(f.a, f.b, e.b);
-            if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return false;
-            if (on(e, f.a) || on(e, f.b) || on(f, e.a) || on(f, e.b)) return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool RI_Simple::isSimple(const RI_GeomVert* poly) {
-    makeSweep();
-    if (!list_vertices) list_vertices = core::make<util::RIList_RI_SimpleVert>();
-    if (!list_queue) list_queue = core::make<util::RIList_RI_SimpleEvent>();
-    const RI_GeomVert* g = poly;
-    do {
-        list_vertices->add(RI_SimpleVert::get(g->x, g->y));
-        g = g->next;
-    } while (g != poly);
-    auto join = [](RI_SimpleVert* u, RI_SimpleVert* v) {
-        RI_SimpleEvent* e1;
-        RI_SimpleEvent* e2;
-        (void)simpleJoin(u, v, e1, e2);
-        list_queue->add(e1);
-        list_queue->add(e2);
-    };
-    util::RINode_RI_SimpleVert* n = list_vertices->head;
-    for (; n->next; n = n->next) join(n->elt.get(), n->next->elt.get());
-    join(n->elt.get(), list_vertices->head->elt.get());
-    ri_mergeSortList(*list_queue, [](RI_SimpleEvent* p, RI_SimpleEvent* q) { return !RI_SimpleEvent::less_xy(p, q); });
-
-    bool simple = true;
-    while (!list_queue->empty()) {
-        RI_SimpleEvent* e = list_queue->pop_unsafe().get();
-        sweep->sweepx = e->vertex->x;
-        RI_SimpleSeg* s = e->segment;
-        if (e->type == 1) {
-            sweep->add(s);
-            if (sweep->intersect(s, s->next) || sweep->intersect(s, s->prev)) simple = false;
-        } else if (e->type == 2) {
-            if (sweep->intersect(s->prev, s->next)) {
-                simple = false;
-            } else {
-                sweep->remove(s);
-                RI_SimpleSeg::giveBack(s);
-            }
-        }
-        // On a stop the edge that this end event would have let go goes now.
-        if (!simple && e->type == 2) RI_SimpleSeg::giveBack(s);
-        RI_SimpleEvent::giveBack(e);
-        if (!simple) break;
-    }
-    while (!list_queue->empty()) {
-        RI_SimpleEvent* e = list_queue->pop_unsafe().get();
-        if (e->type == 2) RI_SimpleSeg::giveBack(e->segment);
-        RI_SimpleEvent::giveBack(e);
-    }
-    sweep->clear();
-    while (!list_vertices->empty()) RI_SimpleVert::giveBack(list_vertices->pop_unsafe().get());
-    return simple && simpleNoTouch(poly);
-}
-
-namespace {
-
-// The orientation of r against the line p-q: positive to the left, with
-// the sign that the simplicity test finds, whichever way round it looks.
-double simpleOrient(const RI_SimpleVert* p, const RI_SimpleVert* q, const RI_SimpleVert* r) {
-    return ri_orient(p->x, p->y, q->x, q->y, r->x, r->y);
-}
-
-// The same, worked out in full even where the plain product has the sign
-// right: close to the exact value, where the plain product may be off by a
-// rounding of the coordinates' size.
-double simpleExactOrient(const RI_SimpleVert* p, const RI_SimpleVert* q, const RI_SimpleVert* r) {
-    return orient_detail::exactOrient(p->x, p->y, q->x, q->y, r->x, r->y);
-}
-
-// An edge of the ring between two points, and its box.
-struct SimpleEdge {
-    RI_SimpleVert* a;
-    RI_SimpleVert* b;
-    double minx, maxx, miny, maxy;
-};
-
-// The work that cuts may still take in the running decomposition, in edge
-// tests: a ring folded into many holes must not hold the caller for long.
+// The work that cuts to holes may still take in the running decomposition,
+// in edge tests: a ring folded into many holes must not hold the caller for
+// long.
 int64_t simpleCutBudget = 0;
-// Set when a hole of the running decomposition found no cut to the ring
-// around it: the hole is given as traced (turned round, or with the ring
-// it touches).
-bool simpleCutMissed = false;
 
-// The edges of the ring being decomposed.
-std::vector<SimpleEdge>& simpleEdges() {
-    static std::vector<SimpleEdge> edges;
-    return edges;
-}
+// --- the arrangement: the ring's edges cut into pieces that meet only at
+// their ends.
 
-// A point on an edge: the edge's index and the point's place along it.
-struct SimpleOnEdge {
-    std::size_t edge;
-    double t;
-    RI_SimpleVert* p;
-    // 0 for the edge's start, 2 for its end, 1 for a point between.
-    int end = 1;
+// A point of the arrangement: an input vertex or a crossing, one per
+// position by the toolkit's rule for points a hair apart.
+struct ArrPoint {
+    double x, y;
+    // A crossing was found at it, or points a hair apart were merged into it.
+    bool forced;
 };
 
-// The points on the edges of the ring being decomposed.
-std::vector<SimpleOnEdge>& simpleOnEdges() {
-    static std::vector<SimpleOnEdge> on;
-    return on;
+// A piece of the ring's outline between two points, with the number of
+// times the ring runs along it.
+struct ArrPiece {
+    uint32_t a, b;
+    int32_t count;
+};
+
+struct Arrangement {
+    std::vector<ArrPoint> points;
+    std::vector<ArrPiece> pieces;
+    double near = 0;
+    // Per piece, the points to cut it at, found in one pass.
+    std::vector<std::pair<uint32_t, uint32_t>> cuts;
+    // The points in order of x, for the search of a point near a crossing.
+    std::vector<uint32_t> byX;
+};
+
+Arrangement& arrangement() {
+    static Arrangement arr;
+    return arr;
 }
 
-// The pieces of the outline, each both ways, as (point, neighbour) sorted by
-// point.
-std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>>& simpleOutline() {
-    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> outline;
-    return outline;
+int arrTurn(const ArrPoint& p, const ArrPoint& q, const ArrPoint& r) {
+    return ri_orientSign(p.x, p.y, q.x, q.y, r.x, r.y);
 }
 
-// Whether the points just below p (a hair right of straight down) lie
-// inside the outline: the number of outline pieces that pass under p,
-// counted on the half-open x range of each piece. The pieces are what the
-// trace walks; the ring's own edges would not do, since a crossing point
-// rounds off its edges and the pieces from it lean a hair off them, so
-// that near p the two may put a point on different sides. The pieces at p
-// do not pass under it.
-bool simpleOddBelow(const RI_SimpleVert* p) {
-    bool odd = false;
-    for (const auto& [a, b] : simpleOutline()) {
-        // Each piece is listed both ways round: count it once.
-        if (!std::less<const RI_SimpleVert*>()(a, b)) continue;
-        const RI_SimpleVert* l = a->x < b->x ? a : b;
-        const RI_SimpleVert* r = l == a ? b : a;
-        if (l->x <= p->x && p->x < r->x && simpleOrient(l, r, p) > 0) odd = !odd;
-    }
-    return odd;
+bool arrWithin(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
 }
 
-// Where p lies along the edge a-b: 0 at a, 1 at b.
-double simpleAlong(const SimpleEdge& e, const RI_SimpleVert* p) {
-    const double dx = e.b->x - e.a->x;
-    const double dy = e.b->y - e.a->y;
-    return ((p->x - e.a->x) * dx + (p->y - e.a->y) * dy) / (dx * dx + dy * dy);
+// The length of the way from p to q, to compare pieces by.
+double arrLength(const ArrPoint& p, const ArrPoint& q) { return std::hypot(q.x - p.x, q.y - p.y); }
+
+// Whether the piece from a to b takes in the point p by a cut: p lies on it
+// by the rule for points a hair apart (the piece passes through p's reach,
+// RI_RingTolerance.h), and both ways on from p are shorter than the piece
+// (see arrApplyCuts).
+bool arrTakesIn(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p, double near) {
+    const double length = arrLength(a, b);
+    return arrLength(a, p) < length && arrLength(p, b) < length && ri_passesNear(a.x, a.y, b.x, b.y, p.x, p.y, near);
 }
 
-bool simpleWithin(const SimpleEdge& e, const RI_SimpleVert* p) {
-    return e.minx <= p->x && p->x <= e.maxx && e.miny <= p->y && p->y <= e.maxy;
+// The point at (x, y) by the rule for points a hair apart: one already
+// there (the first by x within reach), else a new one.
+uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFrom) {
+    const auto from = std::lower_bound(arr.byX.begin(), arr.byX.end(), x - arr.near,
+                                       [&arr](uint32_t i, double v) { return arr.points[i].x < v; });
+    for (auto it = from; it != arr.byX.end() && arr.points[*it].x <= x + arr.near; ++it)
+        if (ri_samePoint(arr.points[*it].x, arr.points[*it].y, x, y, arr.near)) return *it;
+    // Points made in this pass are not in byX yet.
+    for (std::size_t i = freshFrom; i < arr.points.size(); ++i)
+        if (ri_samePoint(arr.points[i].x, arr.points[i].y, x, y, arr.near)) return static_cast<uint32_t>(i);
+    arr.points.push_back({x, y, true});
+    return static_cast<uint32_t>(arr.points.size() - 1);
 }
 
-}  // namespace
-
-RI_SimpleVert* RI_Simple::pointAt(double x, double y, bool& fresh) {
-    RI_SimpleVert* p = RI_SimpleVert::get(x, y);
-    fresh = false;
-    if (RI_Set_RI_SimpleVert* same = vertices->find_weak(p)) {
-        RI_SimpleVert::giveBack(p);
-        return same->data.get();
-    }
-    p->node = vertices->insert(p);
-    fresh = true;
-    return p;
-}
-
-void RI_Simple::ringEdges(const RI_GeomVert* poly) {
-    static std::vector<RI_SimpleVert*> ring;
-    std::vector<SimpleEdge>& edges = simpleEdges();
-    std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    ring.clear();
-    edges.clear();
-    on.clear();
+// The input ring as points (input vertices a hair apart merged, the first
+// of them standing for all) and pieces.
+void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
+    arr.points.clear();
+    arr.pieces.clear();
+    arr.near = ri_ringNear(poly);
+    static std::vector<uint32_t> order;
+    static std::vector<uint32_t> of;
+    order.clear();
     const RI_GeomVert* g = poly;
     do {
-        bool fresh;
-        RI_SimpleVert* p = pointAt(g->x, g->y, fresh);
-        if (ring.empty() || ring.back() != p) ring.push_back(p);
+        order.push_back(static_cast<uint32_t>(arr.points.size()));
+        arr.points.push_back({g->x, g->y, false});
         g = g->next;
     } while (g != poly);
-    while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
-    if (ring.size() > 1) {
-        for (std::size_t i = 0; i < ring.size(); ++i) {
-            RI_SimpleVert* a = ring[i];
-            RI_SimpleVert* b = ring[(i + 1) % ring.size()];
-            edges.push_back(
-                {a, b, std::min(a->x, b->x), std::max(a->x, b->x), std::min(a->y, b->y), std::max(a->y, b->y)});
-            on.push_back({i, 0, a, 0});
-            on.push_back({i, 1, b, 2});
+    const std::size_t n = arr.points.size();
+    // Each vertex goes to the earliest vertex within reach of it (or of one
+    // within reach of it): a cluster of points a hair apart is one point.
+    std::sort(order.begin(), order.end(), [&arr](uint32_t p, uint32_t q) { return arr.points[p].x < arr.points[q].x; });
+    // Union-find whose root is the cluster's earliest vertex.
+    of.resize(n);
+    for (std::size_t i = 0; i < n; ++i) of[i] = static_cast<uint32_t>(i);
+    auto root = [](uint32_t i) {
+        while (of[i] != i) i = of[i] = of[of[i]];
+        return i;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const uint32_t p = order[k];
+        for (std::size_t m = k + 1; m < n && arr.points[order[m]].x - arr.points[p].x <= arr.near; ++m) {
+            const uint32_t q = order[m];
+            const ArrPoint& a = arr.points[p];
+            const ArrPoint& b = arr.points[q];
+            if (!ri_samePoint(a.x, a.y, b.x, b.y, arr.near)) continue;
+            const uint32_t ra = root(p);
+            const uint32_t rb = root(q);
+            if (ra == rb) continue;
+            const uint32_t lo = std::min(ra, rb);
+            const uint32_t hi = std::max(ra, rb);
+            of[hi] = lo;
+            arr.points[lo].forced = arr.points[lo].forced || arr.points[hi].forced || a.x != b.x || a.y != b.y;
         }
+    }
+    for (std::size_t i = 0; i < n; ++i) of[i] = root(static_cast<uint32_t>(i));
+    // Only the points that stand for a cluster stay, in ring order.
+    static std::vector<uint32_t> index;
+    index.assign(n, UINT32_MAX);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (of[i] != i) continue;
+        index[i] = static_cast<uint32_t>(kept);
+        arr.points[kept++] = arr.points[i];
+    }
+    arr.points.resize(kept);
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t a = index[of[i]];
+        const uint32_t b = index[of[(i + 1) % n]];
+        if (a != b) arr.pieces.push_back({std::min(a, b), std::max(a, b), 1});
     }
 }
 
-void RI_Simple::cutAtCrossings() {
-    const std::vector<SimpleEdge>& edges = simpleEdges();
-    std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    static std::vector<std::size_t> order;
-    order.clear();
-    for (std::size_t i = 0; i < edges.size(); ++i) order.push_back(i);
-    std::sort(order.begin(), order.end(),
-              [&edges](std::size_t p, std::size_t q) { return edges[p].minx < edges[q].minx; });
-    // Each point that lies inside another edge, found by testing the pairs of
-    // edges whose boxes meet.
-    auto touch = [&edges, &on](std::size_t i, RI_SimpleVert* p) {
-        const SimpleEdge& e = edges[i];
-        // On the line and within the box: strictly between the ends, though
-        // its place along the edge may round onto one.
-        if (p == e.a || p == e.b || !simpleWithin(e, p) || simpleOrient(e.a, e.b, p) != 0) return;
-        on.push_back({i, simpleAlong(e, p), p});
-        p->forced = true;
+// One piece per pair of points, counting the ring's runs along it.
+void arrMergePieces(Arrangement& arr) {
+    std::sort(arr.pieces.begin(), arr.pieces.end(),
+              [](const ArrPiece& p, const ArrPiece& q) { return p.a < q.a || (p.a == q.a && p.b < q.b); });
+    std::size_t kept = 0;
+    for (const ArrPiece& p : arr.pieces) {
+        if (kept > 0 && arr.pieces[kept - 1].a == p.a && arr.pieces[kept - 1].b == p.b)
+            arr.pieces[kept - 1].count += p.count;
+        else
+            arr.pieces[kept++] = p;
+    }
+    arr.pieces.resize(kept);
+}
+
+// Finds, for every two pieces that share a point other than a common end,
+// where to cut them: at an end of one that lies on the other, or at their
+// crossing (a point a hair from both, merged with any point within reach).
+// Answers false when there is nothing to cut.
+bool arrFindCuts(Arrangement& arr) {
+    arr.cuts.clear();
+    arr.byX.resize(arr.points.size());
+    for (std::size_t i = 0; i < arr.points.size(); ++i) arr.byX[i] = static_cast<uint32_t>(i);
+    std::sort(arr.byX.begin(), arr.byX.end(),
+              [&arr](uint32_t p, uint32_t q) { return arr.points[p].x < arr.points[q].x; });
+    const std::size_t freshFrom = arr.points.size();
+    static std::vector<uint32_t> order;
+    order.resize(arr.pieces.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    auto minx = [&arr](uint32_t i) { return std::min(arr.points[arr.pieces[i].a].x, arr.points[arr.pieces[i].b].x); };
+    auto maxx = [&arr](uint32_t i) { return std::max(arr.points[arr.pieces[i].a].x, arr.points[arr.pieces[i].b].x); };
+    std::sort(order.begin(), order.end(), [&minx](uint32_t p, uint32_t q) { return minx(p) < minx(q); });
+    auto cutAt = [&arr](uint32_t piece, uint32_t point) {
+        arr.cuts.emplace_back(piece, point);
+        arr.points[point].forced = true;
     };
+    // A point that a piece takes in (passes through by the rule for points
+    // a hair apart, arrTakesIn) lies on it: the piece is cut there. Crossings of pieces a hair
+    // from parallel land anywhere along them, each a hair off both; cut at
+    // such a point, every other piece through it bends onto it, instead of
+    // crossing the bent pieces at yet another point nearby.
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::size_t i = order[k];
-        const SimpleEdge& e = edges[i];
-        for (std::size_t m = k + 1; m < order.size() && edges[order[m]].minx <= e.maxx; ++m) {
-            const std::size_t j = order[m];
-            const SimpleEdge& f = edges[j];
-            if (f.maxy < e.miny || e.maxy < f.miny) continue;
-            const double d1 = simpleOrient(e.a, e.b, f.a);
-            const double d2 = simpleOrient(e.a, e.b, f.b);
-            const double d3 = simpleOrient(f.a, f.b, e.a);
-            const double d4 = simpleOrient(f.a, f.b, e.b);
-            if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
-                // A crossing inside both edges. Its places along them come
-                // from the sides worked out in full: the plain products
-                // round by the size of the coordinates, which for edges a
-                // hair from parallel is most of what they add up to, and
-                // would move the crossing along the edges by far more than
-                // a rounding (two such crossings a hair apart would then
-                // neither merge nor keep their order).
-                const double e1 = simpleExactOrient(e.a, e.b, f.a);
-                const double e2 = simpleExactOrient(e.a, e.b, f.b);
-                const double e3 = simpleExactOrient(f.a, f.b, e.a);
-                const double e4 = simpleExactOrient(f.a, f.b, e.b);
-                const double t = e3 / (e3 - e4);
-                const double u = e1 / (e1 - e2);
-                bool fresh = false;
-                RI_SimpleVert* x = pointAt(e.a->x + (e.b->x - e.a->x) * t, e.a->y + (e.b->y - e.a->y) * t, fresh);
-                if (fresh) {
-                    x->made = true;
-                    list_vertices->add(x);
-                }
-                // A crossing that rounds onto an end of one edge lies on the
-                // other only.
-                const bool endOfE = x == e.a || x == e.b;
-                const bool endOfF = x == f.a || x == f.b;
-                if (!endOfE || !endOfF) x->forced = true;
-                if (!endOfE) on.push_back({i, t, x});
-                if (!endOfF) on.push_back({j, u, x});
+        const uint32_t i = order[k];
+        const ArrPiece e = arr.pieces[i];
+        const ArrPoint& a = arr.points[e.a];
+        const ArrPoint& b = arr.points[e.b];
+        const double lowY = std::min(a.y, b.y) - arr.near;
+        const double highY = std::max(a.y, b.y) + arr.near;
+        const auto from = std::lower_bound(arr.byX.begin(), arr.byX.end(), minx(i) - arr.near,
+                                           [&arr](uint32_t p, double v) { return arr.points[p].x < v; });
+        for (auto it = from; it != arr.byX.end() && arr.points[*it].x <= maxx(i) + arr.near; ++it) {
+            const ArrPoint& p = arr.points[*it];
+            if (*it == e.a || *it == e.b || p.y < lowY || p.y > highY) continue;
+            if (arrTakesIn(a, b, p, arr.near)) cutAt(i, *it);
+        }
+    }
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const uint32_t i = order[k];
+        const double right = maxx(i);
+        for (std::size_t m = k + 1; m < order.size() && minx(order[m]) <= right; ++m) {
+            const uint32_t j = order[m];
+            const ArrPiece e = arr.pieces[i];
+            const ArrPiece f = arr.pieces[j];
+            // Points are copied: a crossing below may add one.
+            const ArrPoint a = arr.points[e.a], b = arr.points[e.b], c = arr.points[f.a], d = arr.points[f.b];
+            if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y)) continue;
+            const uint32_t shared = e.a == f.a || e.a == f.b ? e.a : (e.b == f.a || e.b == f.b ? e.b : UINT32_MAX);
+            if (shared != UINT32_MAX) {
+                // Two straight pieces from one point meet elsewhere only
+                // when they run along each other: the nearer far end cuts
+                // the other piece.
+                const uint32_t ef = e.a == shared ? e.b : e.a;
+                const uint32_t ff = f.a == shared ? f.b : f.a;
+                const ArrPoint& s = arr.points[shared];
+                const ArrPoint& p = arr.points[ef];
+                const ArrPoint& q = arr.points[ff];
+                if (arrTurn(s, p, q) != 0) continue;
+                auto dir = [](double from, double to) { return (to > from) - (to < from); };
+                if (dir(s.x, p.x) != dir(s.x, q.x) || dir(s.y, p.y) != dir(s.y, q.y)) continue;
+                if (arrWithin(s, q, p))
+                    cutAt(j, ef);
+                else
+                    cutAt(i, ff);
                 continue;
             }
-            touch(i, f.a);
-            touch(i, f.b);
-            touch(j, e.a);
-            touch(j, e.b);
-        }
-    }
-}
-
-namespace {
-
-// Where three edges or more meet, each pair's crossing rounds on its own:
-// a crossing point that lies within rounding of another point becomes
-// that point (an input vertex before a crossing point). A crossing rounds
-// by the size of the coordinates of the edges it is worked out from, not
-// by its own: the size of each point is that of the edges through it.
-void mergeNearPoints() {
-    std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    const std::vector<SimpleEdge>& edges = simpleEdges();
-    static std::vector<RI_SimpleVert*> points;
-    static std::vector<std::pair<RI_SimpleVert*, std::size_t>> index;
-    static std::vector<std::size_t> root;
-    static std::vector<std::pair<const RI_SimpleVert*, double>> sizes;
-    static std::vector<double> size;
-    points.clear();
-    index.clear();
-    sizes.clear();
-    size.clear();
-    for (const SimpleOnEdge& o : on) {
-        points.push_back(o.p);
-        const SimpleEdge& e = edges[o.edge];
-        sizes.emplace_back(o.p, std::max({std::fabs(e.a->x), std::fabs(e.a->y), std::fabs(e.b->x), std::fabs(e.b->y),
-                                          std::fabs(o.p->x), std::fabs(o.p->y)}));
-    }
-    const auto byPoint = [](const auto& p, const auto& q) { return p.first < q.first; };
-    std::sort(sizes.begin(), sizes.end(), byPoint);
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    std::sort(points.begin(), points.end(), [](const RI_SimpleVert* p, const RI_SimpleVert* q) { return p->x < q->x; });
-    double scale = 0;
-    for (const RI_SimpleVert* p : points) {
-        const auto [from, to] = std::equal_range(sizes.begin(), sizes.end(),
-                                                 std::make_pair(static_cast<const RI_SimpleVert*>(p), 0.0), byPoint);
-        double largest = 0;
-        for (auto it = from; it != to; ++it) largest = std::max(largest, it->second);
-        size.push_back(largest);
-        scale = std::max(scale, largest);
-    }
-    const double window = 1e-10 * scale;
-    root.resize(points.size());
-    for (std::size_t k = 0; k < points.size(); ++k) root[k] = k;
-    auto find = [](std::size_t k) {
-        while (root[k] != k) k = root[k] = root[root[k]];
-        return k;
-    };
-    bool merged = false;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const RI_SimpleVert* p = points[k];
-        for (std::size_t m = k + 1; m < points.size() && points[m]->x - p->x <= window; ++m) {
-            const RI_SimpleVert* q = points[m];
-            if (!p->made && !q->made) continue;
-            const double near = 1e-10 * std::max(size[k], size[m]);
-            if (!(std::fabs(p->x - q->x) <= near && std::fabs(p->y - q->y) <= near)) continue;
-            std::size_t a = find(k);
-            std::size_t b = find(m);
-            if (a == b) continue;
-            if (points[a]->made && !points[b]->made) std::swap(a, b);
-            root[b] = a;
-            points[a]->forced = true;
-            merged = true;
-        }
-    }
-    if (merged) {
-        for (std::size_t k = 0; k < points.size(); ++k) index.emplace_back(points[k], k);
-        std::sort(index.begin(), index.end());
-        for (SimpleOnEdge& o : on) {
-            const auto at = std::lower_bound(index.begin(), index.end(), std::make_pair(o.p, std::size_t{0}));
-            o.p = points[find(at->second)];
-        }
-    }
-}
-
-// A crossing point rounds off its edges, and may land on the other side of
-// a third edge that passes within that rounding of it than the crossing
-// itself lies: the pieces out of the point then cross that edge (a ring
-// folded along one line, with a vertex a hair off an edge that another
-// edge crosses near it). A crossing point within rounding of another edge
-// (a few units in the last place of the largest coordinate of the edges
-// involved) lies on that edge, and cuts it. The window is not the wider
-// one in which near points merge: an edge bent that far through a point
-// would move the outline by more than what it encloses rounds by.
-void cutWhereCrossingsNearEdges() {
-    std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    const std::vector<SimpleEdge>& edges = simpleEdges();
-    static std::vector<std::pair<RI_SimpleVert*, double>> made;
-    static std::vector<std::pair<const RI_SimpleVert*, std::size_t>> onEdge;
-    made.clear();
-    onEdge.clear();
-    auto sizeOf = [](const SimpleEdge& e) {
-        return std::max({std::fabs(e.a->x), std::fabs(e.a->y), std::fabs(e.b->x), std::fabs(e.b->y)});
-    };
-    // Each crossing point with the size of the edges through it.
-    for (const SimpleOnEdge& o : on) {
-        onEdge.emplace_back(o.p, o.edge);
-        if (o.p->made) made.emplace_back(o.p, sizeOf(edges[o.edge]));
-    }
-    if (made.empty()) return;
-    std::sort(made.begin(), made.end());
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < made.size(); ++k) {
-        if (kept > 0 && made[kept - 1].first == made[k].first)
-            made[kept - 1].second = std::max(made[kept - 1].second, made[k].second);
-        else
-            made[kept++] = made[k];
-    }
-    made.resize(kept);
-    double largest = 0;
-    for (const auto& [p, size] : made) largest = std::max(largest, size);
-    std::sort(made.begin(), made.end(), [](const auto& p, const auto& q) { return p.first->x < q.first->x; });
-    std::sort(onEdge.begin(), onEdge.end());
-    constexpr double kNear = 4 * std::numeric_limits<double>::epsilon();
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const SimpleEdge& e = edges[i];
-        const double size = sizeOf(e);
-        const double reach = kNear * std::max(size, largest);
-        const double dx = e.b->x - e.a->x;
-        const double dy = e.b->y - e.a->y;
-        const double length = std::hypot(dx, dy);
-        auto it = std::lower_bound(made.begin(), made.end(), e.minx - reach,
-                                   [](const auto& p, double x) { return p.first->x < x; });
-        for (; it != made.end() && it->first->x <= e.maxx + reach; ++it) {
-            RI_SimpleVert* r = it->first;
-            const double window = kNear * std::max(size, it->second);
-            if (r == e.a || r == e.b || r->y < e.miny - window || e.maxy + window < r->y) continue;
-            const double t = simpleAlong(e, r);
-            if (!(t > 0 && t < 1) || !(std::fabs(simpleOrient(e.a, e.b, r)) <= window * length)) continue;
-            if (std::binary_search(onEdge.begin(), onEdge.end(),
-                                   std::make_pair(static_cast<const RI_SimpleVert*>(r), i)))
+            const int o1 = arrTurn(a, b, c);
+            const int o2 = arrTurn(a, b, d);
+            const int o3 = arrTurn(c, d, a);
+            const int o4 = arrTurn(c, d, b);
+            if (o1 * o2 < 0 && o3 * o4 < 0) {
+                // An end of one that the other takes in is where they meet:
+                // the cut there (above) bends the other onto it. A crossing
+                // worked out a hair from that end, on pieces a hair from
+                // parallel, would only be crossed again a little farther
+                // on by the next piece from near there, and so on along
+                // them.
+                if (arrTakesIn(a, b, c, arr.near) || arrTakesIn(a, b, d, arr.near) || arrTakesIn(c, d, a, arr.near) ||
+                    arrTakesIn(c, d, b, arr.near))
+                    continue;
+                // The crossing's place along a-b from the exact sides of its
+                // ends, kept within both pieces' boxes.
+                const double s3 = orient_detail::exactOrient(c.x, c.y, d.x, d.y, a.x, a.y);
+                const double s4 = orient_detail::exactOrient(c.x, c.y, d.x, d.y, b.x, b.y);
+                const double t = s3 / (s3 - s4);
+                double x = a.x + (b.x - a.x) * t;
+                double y = a.y + (b.y - a.y) * t;
+                x = std::clamp(x, std::max(std::min(a.x, b.x), std::min(c.x, d.x)),
+                               std::min(std::max(a.x, b.x), std::max(c.x, d.x)));
+                y = std::clamp(y, std::max(std::min(a.y, b.y), std::min(c.y, d.y)),
+                               std::min(std::max(a.y, b.y), std::max(c.y, d.y)));
+                const uint32_t at = arrPointNear(arr, x, y, freshFrom);
+                if (at != e.a && at != e.b) cutAt(i, at);
+                if (at != f.a && at != f.b) cutAt(j, at);
                 continue;
-            on.push_back({i, t, r});
-            r->forced = true;
+            }
+            if (o1 == 0 && arrWithin(a, b, c)) cutAt(i, f.a);
+            if (o2 == 0 && arrWithin(a, b, d)) cutAt(i, f.b);
+            if (o3 == 0 && arrWithin(c, d, a)) cutAt(j, e.a);
+            if (o4 == 0 && arrWithin(c, d, b)) cutAt(j, e.b);
         }
     }
+    return !arr.cuts.empty();
 }
 
-// Orders the points along each edge by their coordinates, the one the edge
-// runs further along first: a place along the edge rounds, and a point a
-// hair from an end may round onto it. The edge's own ends stay first and
-// last: a crossing merged into a point a hair beyond an end (a vertex of
-// another edge) would otherwise start or end the edge's run of pieces
-// there, and leave an odd number of pieces at both points.
-void sortAlongEdges() {
-    std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    const std::vector<SimpleEdge>& edges = simpleEdges();
-    std::sort(on.begin(), on.end(), [&edges](const SimpleOnEdge& p, const SimpleOnEdge& q) {
-        if (p.edge != q.edge) return p.edge < q.edge;
-        if (p.end != q.end) return p.end < q.end;
-        const SimpleEdge& e = edges[p.edge];
-        const double dx = e.b->x - e.a->x;
-        const double dy = e.b->y - e.a->y;
-        const bool byX = std::fabs(dx) >= std::fabs(dy);
-        const double p1 = byX ? p.p->x : p.p->y;
-        const double q1 = byX ? q.p->x : q.p->y;
-        const bool up1 = (byX ? dx : dy) > 0;
-        if (p1 != q1) return up1 ? p1 < q1 : p1 > q1;
-        const double p2 = byX ? p.p->y : p.p->x;
-        const double q2 = byX ? q.p->y : q.p->x;
-        return (byX ? dy : dx) >= 0 ? p2 < q2 : p2 > q2;
-    });
-}
-
-// A crossing point rounds off its edges (and a merge of near points moves
-// it further), and an edge piece from it may then pass on the other side of
-// a point beside the edge than the edge itself does (a vertex within
-// rounding of a long edge). Such a point lies on the piece within rounding: it cuts the
-// piece there, as a point on the edge would, so that no piece crosses the
-// edges through it.
-void cutWhereCrossingsTurnSides() {
-    std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    const std::vector<SimpleEdge>& edges = simpleEdges();
-    static std::vector<RI_SimpleVert*> points;
-    static std::vector<std::pair<const RI_SimpleVert*, std::size_t>> onEdge;
-    points.clear();
-    onEdge.clear();
-    // Whether a point is on an edge other than as one of its ends.
-    auto inside = [&edges](const SimpleOnEdge& o) { return o.p != edges[o.edge].a && o.p != edges[o.edge].b; };
-    bool any = false;
-    for (const SimpleOnEdge& o : on) {
-        points.push_back(o.p);
-        onEdge.emplace_back(o.p, o.edge);
-        any = any || inside(o);
-    }
-    if (!any) return;
-    std::sort(onEdge.begin(), onEdge.end());
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    std::sort(points.begin(), points.end(), [](const RI_SimpleVert* p, const RI_SimpleVert* q) { return p->x < q->x; });
-    const std::size_t count = on.size();
-    for (std::size_t k = 1; k < count; ++k) {
-        if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p || !(inside(on[k]) || inside(on[k - 1]))) continue;
-        const std::size_t i = on[k].edge;
-        const SimpleEdge& e = edges[i];
-        const RI_SimpleVert* p = on[k - 1].p;
-        const RI_SimpleVert* q = on[k].p;
-        const double minx = std::min(p->x, q->x);
-        const double maxx = std::max(p->x, q->x);
-        const double miny = std::min(p->y, q->y);
-        const double maxy = std::max(p->y, q->y);
-        auto it = std::lower_bound(points.begin(), points.end(), minx,
-                                   [](const RI_SimpleVert* v, double x) { return v->x < x; });
-        for (; it != points.end() && (*it)->x <= maxx; ++it) {
-            RI_SimpleVert* r = *it;
-            if (r == p || r == q || r->y < miny || maxy < r->y) continue;
-            const double side = simpleOrient(e.a, e.b, r);
-            const double now = simpleOrient(p, q, r);
-            if (side == 0 || (now > 0 && side > 0) || (now < 0 && side < 0)) continue;
-            if (std::binary_search(onEdge.begin(), onEdge.end(),
-                                   std::make_pair(static_cast<const RI_SimpleVert*>(r), i)))
-                continue;
-            on.push_back({i, simpleAlong(e, r), r});
-            r->forced = true;
+// Cuts each piece at its points, in their order along it, and answers
+// whether any piece was cut. A point goes in only where both ways on from
+// it, from the point before and to the piece's end, are shorter than the
+// piece: a point a hair beside a short piece may lie nearer to one end
+// along it but farther from the other end than the piece is long, and two
+// such points, each beside the other's piece, would bend the two pieces
+// back and forth for ever. So every cut makes shorter pieces out of a
+// longer one, and cuts at the points there are come to an end.
+bool arrApplyCuts(Arrangement& arr) {
+    std::sort(arr.cuts.begin(), arr.cuts.end());
+    arr.cuts.erase(std::unique(arr.cuts.begin(), arr.cuts.end()), arr.cuts.end());
+    static std::vector<uint32_t> along;
+    bool cut = false;
+    for (std::size_t k = 0; k < arr.cuts.size();) {
+        const uint32_t i = arr.cuts[k].first;
+        along.clear();
+        for (; k < arr.cuts.size() && arr.cuts[k].first == i; ++k) along.push_back(arr.cuts[k].second);
+        const ArrPiece piece = arr.pieces[i];
+        const ArrPoint a = arr.points[piece.a];
+        const ArrPoint b = arr.points[piece.b];
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        auto place = [&arr, &a, dx, dy](uint32_t p) {
+            return (arr.points[p].x - a.x) * dx + (arr.points[p].y - a.y) * dy;
+        };
+        std::sort(along.begin(), along.end(), [&place](uint32_t p, uint32_t q) {
+            const double tp = place(p);
+            const double tq = place(q);
+            return tp < tq || (tp == tq && p < q);
+        });
+        const double length = arrLength(a, b);
+        uint32_t from = piece.a;
+        for (const uint32_t p : along) {
+            if (p == from || p == piece.b) continue;
+            const ArrPoint& q = arr.points[p];
+            if (!(arrLength(arr.points[from], q) < length && arrLength(q, b) < length)) continue;
+            arr.pieces.push_back({std::min(from, p), std::max(from, p), piece.count});
+            from = p;
         }
+        if (from == piece.a) continue;
+        cut = true;
+        arr.pieces[i] = {std::min(from, piece.b), std::max(from, piece.b), piece.count};
     }
-    if (on.size() != count) sortAlongEdges();
+    arr.pieces.erase(
+        std::remove_if(arr.pieces.begin(), arr.pieces.end(), [](const ArrPiece& p) { return p.count == 0; }),
+        arr.pieces.end());
+    arrMergePieces(arr);
+    return cut;
 }
 
-// The edge pieces between neighbouring points along each edge, counted:
-// those the ring runs along an odd number of times link their points and
-// make the outline.
-void keepOddPieces() {
-    std::vector<SimpleOnEdge>& on = simpleOnEdges();
-    static std::vector<std::pair<int32_t, int32_t>> pieces;
-    static std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>> ends;
-    pieces.clear();
-    ends.clear();
-    for (std::size_t k = 1; k < on.size(); ++k) {
-        if (on[k].edge != on[k - 1].edge || on[k].p == on[k - 1].p) continue;
-        RI_SimpleVert* p = on[k - 1].p;
-        RI_SimpleVert* q = on[k].p;
-        pieces.emplace_back(std::min(p->id, q->id), std::max(p->id, q->id));
-        ends.emplace_back(p, q);
+// Cuts the pieces until no two meet but at common ends. A cut at a point a
+// hair off a piece bends it by that hair, which may make it meet another
+// piece near there: the next pass finds that too. Answers false when the
+// passes do not settle (a bound no ring has been seen to reach: cuts only
+// shorten pieces, and a crossing near a point that a piece passes through
+// goes to that point, so new points come only from crossings that are
+// more than rounding).
+bool arrSettle(Arrangement& arr) {
+    arrMergePieces(arr);
+    const std::size_t limit = 64 + 16 * arr.points.size() * arr.points.size();
+    for (int pass = 0; pass < 64; ++pass) {
+        if (!arrFindCuts(arr)) return true;
+        if (arr.points.size() > limit) return false;
+        if (!arrApplyCuts(arr)) return true;
     }
-    static std::vector<std::size_t> byPiece;
-    byPiece.clear();
-    std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>>& outline = simpleOutline();
-    outline.clear();
-    for (std::size_t k = 0; k < pieces.size(); ++k) byPiece.push_back(k);
-    std::sort(byPiece.begin(), byPiece.end(), [](std::size_t p, std::size_t q) { return pieces[p] < pieces[q]; });
-    for (std::size_t k = 0; k < byPiece.size();) {
-        std::size_t m = k;
-        while (m < byPiece.size() && pieces[byPiece[m]] == pieces[byPiece[k]]) ++m;
-        if ((m - k) % 2 == 1) {
-            auto [p, q] = ends[byPiece[k]];
-            (void)p->links->insert(q);
-            (void)q->links->insert(p);
-            outline.emplace_back(p, q);
-            outline.emplace_back(q, p);
-        }
-        k = m;
+    return false;
+}
+
+// --- the faces of the arrangement, and which of them the ring encloses.
+
+struct ArrFaces {
+    // Half-edge h runs along piece h / 2, from its `a` when h is even.
+    std::vector<uint32_t> out;    // the half-edges leaving each point, counter-clockwise
+    std::vector<uint32_t> first;  // where each point's run of `out` starts
+    std::vector<uint32_t> rank;   // each half-edge's place in its point's run
+    std::vector<uint32_t> face;   // each half-edge's face
+    std::vector<int8_t> odd;      // per face: enclosed an odd number of times
+};
+
+ArrFaces& arrFaces() {
+    static ArrFaces faces;
+    return faces;
+}
+
+uint32_t halfFrom(const Arrangement& arr, uint32_t h) { return h % 2 == 0 ? arr.pieces[h / 2].a : arr.pieces[h / 2].b; }
+uint32_t halfTo(const Arrangement& arr, uint32_t h) { return halfFrom(arr, h ^ 1u); }
+
+// The half-edge after h around its face (the face on the left): at h's end,
+// the next leaving half-edge clockwise from the way back.
+uint32_t halfNext(const Arrangement& arr, const ArrFaces& f, uint32_t h) {
+    const uint32_t back = h ^ 1u;
+    const uint32_t v = halfFrom(arr, back);
+    const uint32_t begin = f.first[v];
+    const uint32_t count = f.first[v + 1] - begin;
+    const uint32_t k = f.rank[back] - begin;
+    return f.out[begin + (k + count - 1) % count];
+}
+
+// Orders the half-edges around every point by angle, exactly: first those
+// pointing up or along +x (a half turn from +x), then the others, and within
+// a half turn by side.
+void arrOrderAround(const Arrangement& arr, ArrFaces& f) {
+    const std::size_t np = arr.points.size();
+    const auto halves = static_cast<uint32_t>(2 * arr.pieces.size());
+    f.first.assign(np + 1, 0);
+    for (uint32_t h = 0; h < halves; ++h) ++f.first[halfFrom(arr, h) + 1];
+    for (std::size_t p = 0; p < np; ++p) f.first[p + 1] += f.first[p];
+    f.out.resize(halves);
+    static std::vector<uint32_t> fill;
+    fill.assign(f.first.begin(), f.first.end() - 1);
+    for (uint32_t h = 0; h < halves; ++h) f.out[fill[halfFrom(arr, h)]++] = h;
+    for (std::size_t p = 0; p < np; ++p) {
+        const ArrPoint& o = arr.points[p];
+        auto upper = [&arr, &o](uint32_t h) {
+            const ArrPoint& q = arr.points[halfTo(arr, h)];
+            return q.y > o.y || (q.y == o.y && q.x > o.x);
+        };
+        std::sort(f.out.begin() + f.first[p], f.out.begin() + f.first[p + 1], [&](uint32_t g, uint32_t h) {
+            const bool ug = upper(g);
+            const bool uh = upper(h);
+            if (ug != uh) return ug;
+            return arrTurn(o, arr.points[halfTo(arr, g)], arr.points[halfTo(arr, h)]) > 0;
+        });
     }
+    f.rank.resize(halves);
+    for (uint32_t k = 0; k < halves; ++k) f.rank[f.out[k]] = k;
+}
+
+// Numbers the faces and finds which of them the ring encloses an odd number
+// of times: the outside does not; crossing a piece the ring runs along an odd
+// number of times changes the answer. Answers false if the ring's runs do not
+// add up (which a closed ring cannot do).
+bool arrFindFaces(const Arrangement& arr, ArrFaces& f) {
+    const auto halves = static_cast<uint32_t>(2 * arr.pieces.size());
+    f.face.assign(halves, UINT32_MAX);
+    uint32_t faces = 0;
+    for (uint32_t h = 0; h < halves; ++h) {
+        if (f.face[h] != UINT32_MAX) continue;
+        for (uint32_t g = h; f.face[g] == UINT32_MAX; g = halfNext(arr, f, g)) f.face[g] = faces;
+        ++faces;
+    }
+    f.odd.assign(faces, -1);
+    if (faces == 0) return true;
+    // The outside lies below the lowest point: on the left of its last
+    // leaving half-edge, the one turned furthest from +x.
+    std::size_t low = 0;
+    for (std::size_t p = 1; p < arr.points.size(); ++p) {
+        const ArrPoint& q = arr.points[p];
+        const ArrPoint& l = arr.points[low];
+        if (f.first[p + 1] > f.first[p] && (f.first[low + 1] == f.first[low] || q.y < l.y || (q.y == l.y && q.x < l.x)))
+            low = p;
+    }
+    static std::vector<uint32_t> stack;
+    stack.clear();
+    const uint32_t outside = f.face[f.out[f.first[low + 1] - 1]];
+    f.odd[outside] = 0;
+    stack.push_back(outside);
+    // Each face's half-edges, found by a walk per face from any of them.
+    static std::vector<uint32_t> start;
+    start.assign(faces, UINT32_MAX);
+    for (uint32_t h = 0; h < halves; ++h)
+        if (start[f.face[h]] == UINT32_MAX) start[f.face[h]] = h;
+    bool consistent = true;
+    while (!stack.empty()) {
+        const uint32_t face = stack.back();
+        stack.pop_back();
+        uint32_t h = start[face];
+        do {
+            const uint32_t other = f.face[h ^ 1u];
+            const int8_t odd = static_cast<int8_t>(f.odd[face] ^ (arr.pieces[h / 2].count & 1));
+            if (f.odd[other] < 0) {
+                f.odd[other] = odd;
+                stack.push_back(other);
+            } else if (f.odd[other] != odd) {
+                consistent = false;
+            }
+            h = halfNext(arr, f, h);
+        } while (h != start[face]);
+    }
+    return consistent;
 }
 
 }  // namespace
-
-core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* given) {
-    makeSweep();
-    if (!list_vertices) list_vertices = core::make<util::RIList_RI_SimpleVert>();
-    if (!vertices) {
-        vertices = RI_Set_RI_SimpleVert::take();
-        vertices->lt = RI_Set_RI_SimpleVert::Lt::of<&RI_SimpleVert::less_xy>();
-        vertices->swapped = RI_Set_RI_SimpleVert::Swapped::of<&RI_SimpleVert::swap_nodes>();
-    }
-    // The arrangement of the ring's edges: one point per position, every
-    // edge cut at each point where another edge crosses, touches or runs
-    // along it. The outline is then made of the edge pieces that the ring
-    // runs along an odd number of times (a piece run along twice, out and
-    // back or in the same direction, bounds nothing), and every point has an
-    // even number of them.
-    ringEdges(poly);
-    cutAtCrossings();
-    mergeNearPoints();
-    cutWhereCrossingsNearEdges();
-    sortAlongEdges();
-    cutWhereCrossingsTurnSides();
-    keepOddPieces();
-
-    core::Ref<util::RIList_RI_GeomVert> rets(given);
-    if (!rets) rets = core::make<util::RIList_RI_GeomVert>();
-    std::vector<std::pair<RI_SimpleVert*, RI_SimpleVert*>>& outline = simpleOutline();
-    std::sort(outline.begin(), outline.end());
-    simpleCutBudget = 4000000;
-    simpleCutMissed = false;
-    traced.clear();
-    while (!vertices->empty()) clip_polygon(vertices);
-    joinHoles();
-    for (RI_GeomVert* ring : traced)
-        if (ring) settle(ring, rets.get());
-    traced.clear();
-    if (simpleCutBudget < 0)
-        core::trace(
-            "rigid: GeomPoly::simpleDecomposition gave up cutting the holes of a ring folded over itself this "
-            "often; some of its pieces may overlap or not be simple");
-    else if (simpleCutMissed)
-        core::trace(
-            "rigid: GeomPoly::simpleDecomposition gave up joining a hole to the ring around it (no cut between "
-            "them meets no edge); a piece may not be simple, or may cover the hole");
-    while (!list_vertices->empty()) {
-        core::Ref<RI_SimpleVert> made = list_vertices->pop_unsafe();
-        made->made = false;
-        RI_SimpleVert::giveBack(made.get());
-    }
-    return rets;
-}
-
-namespace {
-
-void simpleDropPoint(RI_Set_RI_SimpleVert* vertices, RI_SimpleVert* p) {
-    if (!p->node) return;
-    vertices->remove_node(p->node);
-    p->node = nullptr;
-    if (!p->made) RI_SimpleVert::giveBack(p);
-}
-
-// How a way on from nxt turns, coming from cur: 3 to the left, 2 straight
-// on, 1 to the right, 0 straight back (a whole half turn, either way round:
-// taken last). Ways of one rank other than straight lie within a half turn
-// of each other, so that the side of one against the other orders them.
-int simpleTurnRank(const RI_SimpleVert* cur, const RI_SimpleVert* nxt, const RI_SimpleVert* w) {
-    const double d = simpleOrient(cur, nxt, w);
-    if (d > 0) return 3;
-    if (d < 0) return 1;
-    return (nxt->x - cur->x) * (w->x - nxt->x) + (nxt->y - cur->y) * (w->y - nxt->y) > 0 ? 2 : 0;
-}
-
-// Of nxt's links, the one that turns furthest left coming from cur.
-RI_SimpleVert* simpleFollowing(RI_SimpleVert* nxt, const RI_SimpleVert* cur) {
-    RI_Set_RI_SimpleVert* links = nxt->links;
-    if (links->empty()) return nullptr;
-    if (links->singular()) return links->parent->data.get();
-    RI_SimpleVert* best = nullptr;
-    int bestRank = -1;
-    RI_Set_RI_SimpleVert* n = links->parent;
-    while (n->prev) n = n->prev;
-    for (; n; n = links->successor_node(n)) {
-        RI_SimpleVert* w = n->data.get();
-        const int rank = simpleTurnRank(cur, nxt, w);
-        if (rank > bestRank || (rank == bestRank && rank % 2 == 1 && simpleOrient(nxt, best, w) > 0)) {
-            best = w;
-            bestRank = rank;
-        }
-    }
-    return best;
-}
-
-}  // namespace
-
-void RI_Simple::clip_polygon(RI_Set_RI_SimpleVert* vertices) {
-    RI_SimpleVert* first = vertices->first();
-    if (first->links->empty()) {
-        simpleDropPoint(vertices, first);
-        return;
-    }
-    // The trace goes round what the ring encloses with it on its left. Round
-    // first, from straight down counter-clockwise, the sides of the outline
-    // pieces at first alternate between enclosed and not, starting with what
-    // lies just below first; the trace starts along a piece still unused
-    // that has the enclosed side on its left.
-    // The angles are compared exactly: by half turn (right of straight
-    // down, then left of it or straight up, then straight down itself, a
-    // whole turn), then by side. An angle worked out by atan2 rounds a piece
-    // a hair right of straight down onto it, and so past all the others.
-    static std::vector<std::pair<int, RI_SimpleVert*>> around;
-    around.clear();
-    const auto& outline = simpleOutline();
-    const auto from =
-        std::lower_bound(outline.begin(), outline.end(), std::make_pair(first, static_cast<RI_SimpleVert*>(nullptr)));
-    for (auto it = from; it != outline.end() && it->first == first; ++it) {
-        RI_SimpleVert* q = it->second;
-        const int half = q->x > first->x ? 0 : (q->x < first->x || q->y > first->y) ? 1 : 2;
-        around.emplace_back(half, q);
-    }
-    std::sort(around.begin(), around.end(), [first](const auto& p, const auto& q) {
-        if (p.first != q.first) return p.first < q.first;
-        return p.first != 2 && simpleOrient(first, p.second, q.second) > 0;
-    });
-    bool enclosed = simpleOddBelow(first);
-    RI_SimpleVert* nxt = nullptr;
-    for (const auto& [half, q] : around) {
-        enclosed = !enclosed;
-        if (enclosed && first->links->has_weak(q)) {
-            nxt = q;
-            break;
-        }
-    }
-    if (!nxt) nxt = first->links->first();
-    RI_GeomVert* last = RI_GeomVert::get(first->x, first->y);
-    last->forced = first->forced;
-    last = ri_ringAppend<RI_GeomVert>(nullptr, last);
-    RI_SimpleVert* cur = first;
-    while (true) {
-        simpleEraseOne(cur->links, nxt);
-        simpleEraseOne(nxt->links, cur);
-        if (nxt == first) break;
-        RI_GeomVert* g = RI_GeomVert::get(nxt->x, nxt->y);
-        g->forced = nxt->forced;
-        last = ri_ringAppend(last, g);
-        RI_SimpleVert* following = simpleFollowing(nxt, cur);
-        if (cur->links->empty()) simpleDropPoint(vertices, cur);
-        cur = nxt;
-        nxt = following;
-        // A dead end closes the ring where it stands.
-        if (!nxt) break;
-    }
-    if (cur->links->empty()) simpleDropPoint(vertices, cur);
-    if (first->node && first->links->empty()) simpleDropPoint(vertices, first);
-    traced.push_back(last);
-}
 
 namespace {
 
@@ -821,6 +507,45 @@ void simpleReverseRing(RI_GeomVert* s) {
 }
 
 bool simpleSamePlace(const RI_GeomVert* a, const RI_GeomVert* b) { return a->x == b->x && a->y == b->y; }
+
+// Takes every spike out of the ring: a run out to a point and straight
+// back along the same piece (a piece with one face on both sides, hanging
+// in it) encloses nothing. Left in, it makes its foot a position visited
+// twice, and a ring cut apart at another such position may keep it in a
+// loop that then counts as a hole with a spike hanging in it, which no cut
+// to the ring around it may leave from. Answers a vertex of what is left,
+// or null (and the vertices given back) when that is two points or fewer.
+RI_GeomVert* simpleDropSpikes(RI_GeomVert* r) {
+    std::size_t size = 0;
+    RI_GeomVert* v = r;
+    do {
+        ++size;
+        v = v->next;
+    } while (v != r);
+    // A lap of the ring with no spike taken out ends the search.
+    std::size_t quiet = 0;
+    while (size > 2 && quiet < size) {
+        RI_GeomVert* p = v->prev;
+        RI_GeomVert* n = v->next;
+        if (!simpleSamePlace(p, n)) {
+            v = n;
+            ++quiet;
+            continue;
+        }
+        // v is the spike's tip, n the way back to p: both go, and p may
+        // now be the tip of a spike that the one taken out hung on.
+        p->next = n->next;
+        n->next->prev = p;
+        RI_GeomVert::giveBack(v);
+        RI_GeomVert::giveBack(n);
+        size -= 2;
+        v = p;
+        quiet = 0;
+    }
+    if (size > 2) return v;
+    simpleReleaseRing(v);
+    return nullptr;
+}
 
 // Two vertices of the ring at one position, or false when every position
 // is visited once.
@@ -966,64 +691,10 @@ SimpleBridge simpleBridge(RI_GeomVert* o, RI_GeomVert* h) {
 
 }  // namespace
 
-void RI_Simple::joinHoles() {
-    // A ring traced clockwise bounds a hole in what another ring encloses.
-    // It is joined to a ring around it (or to another hole, which is joined
-    // on in turn) by a cut made twice, a slit: o -> h ... h' -> o' -> ...,
-    // with h' and o' copies of h and o. The joined ring passes twice through
-    // each end of the slit, and settle cuts it apart into simple rings.
-    static std::vector<std::size_t> holes;
-    holes.clear();
-    for (std::size_t i = 0; i < traced.size(); ++i) {
-        const SimpleRingArea area = simpleRingArea(traced[i]);
-        if (area.none) {
-            simpleReleaseRing(traced[i]);
-            traced[i] = nullptr;
-        } else if (area.twice < 0) {
-            holes.push_back(i);
-        }
-    }
-    while (!holes.empty()) {
-        const std::size_t hi = holes.back();
-        holes.pop_back();
-        RI_GeomVert* hole = traced[hi];
-        static std::vector<SimpleTarget> targets;
-        targets.clear();
-        for (std::size_t ti = 0; ti < traced.size(); ++ti) {
-            RI_GeomVert* ring = traced[ti];
-            if (!ring || ti == hi) continue;
-            RI_GeomVert* v = ring;
-            do {
-                targets.push_back({v, ti});
-                v = v->next;
-            } while (v != ring);
-        }
-        RI_GeomVert* h = nullptr;
-        SimpleTarget cut{nullptr, 0};
-        (void)simpleFindCut(hole, nullptr, targets, traced, h, cut);
-        RI_GeomVert* o = cut.v;
-        const std::size_t target = cut.ring;
-        // Without a cut the hole is left to settle, which turns it round.
-        if (!o) {
-            simpleCutMissed = true;
-            continue;
-        }
-        const auto [on, hp, o2, h2] = simpleBridge(o, h);
-        hp->next = h2;
-        h2->prev = hp;
-        h2->next = o2;
-        o2->prev = h2;
-        o2->next = on;
-        on->prev = o2;
-        traced[hi] = nullptr;
-        if (simpleRingArea(traced[target]).twice < 0 && std::find(holes.begin(), holes.end(), target) == holes.end())
-            holes.push_back(target);
-    }
-}
-
 void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
-    // A traced ring may pass twice through one point: where two loops of
-    // the outline touch, or where a hole touches the outline. It is cut at
+    // A face's boundary may pass twice through one point: where two loops
+    // of it touch, or where a hole (a loop of pieces within the face, reached
+    // by a path of pieces run along twice) hangs on it. It is cut at
     // each such point until every ring visits each position once: two
     // loops that touch become two rings; a hole (a loop running clockwise
     // within the ring) is joined to the rest by a cut from one of its
@@ -1033,8 +704,9 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
     const std::size_t base = pending.size();
     pending.push_back(ring);
     while (pending.size() > base) {
-        RI_GeomVert* r = pending.back();
+        RI_GeomVert* r = simpleDropSpikes(pending.back());
         pending.pop_back();
+        if (!r) continue;
         const SimpleRingArea area = simpleRingArea(r);
         if (area.none) {
             simpleReleaseRing(r);
@@ -1073,7 +745,6 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
         RI_GeomVert* o = cut.v;
         if (!o) {
             // No cut found: the ring stays as traced.
-            simpleCutMissed = true;
             a->prev = ap;
             ap->next = a;
             b->prev = bp;
@@ -1105,6 +776,80 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
         pending.push_back(outer);
         pending.push_back(o2);
     }
+}
+
+void RI_Simple::emitFace(uint32_t start, util::RIList_RI_GeomVert* rets) {
+    const Arrangement& arr = arrangement();
+    const ArrFaces& f = arrFaces();
+    RI_GeomVert* last = nullptr;
+    uint32_t h = start;
+    do {
+        const ArrPoint& p = arr.points[halfFrom(arr, h)];
+        RI_GeomVert* g = RI_GeomVert::get(p.x, p.y);
+        g->forced = p.forced;
+        last = ri_ringAppend(last, g);
+        h = halfNext(arr, f, h);
+    } while (h != start);
+    settle(last, rets);
+}
+
+core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* given) {
+    core::Ref<util::RIList_RI_GeomVert> rets(given);
+    if (!rets) rets = core::make<util::RIList_RI_GeomVert>();
+    // The arrangement of the ring's edges: one point per position (points a
+    // hair apart are one, RI_RingTolerance.h), every edge cut at each point
+    // where another edge crosses, touches or runs along it, or that it
+    // passes through by the same rule, until no two pieces meet but at
+    // common ends (decided exactly, RI_Orient.h). Its
+    // faces that the ring winds round an odd number of times are what it
+    // encloses by the even-odd rule; each is traced with it on its left
+    // (counter-clockwise, y up) and cut into simple rings where its
+    // boundary passes twice through a point.
+    Arrangement& arr = arrangement();
+    arrFromRing(arr, poly);
+    if (!arrSettle(arr)) {
+        core::trace(
+            "rigid: GeomPoly::simpleDecomposition found no end to the crossings of a ring folded over itself this "
+            "often; it gives no piece");
+        return rets;
+    }
+    ArrFaces& f = arrFaces();
+    arrOrderAround(arr, f);
+    if (!arrFindFaces(arr, f)) {
+        core::trace("rigid: GeomPoly::simpleDecomposition could not tell what the ring encloses; it gives no piece");
+        return rets;
+    }
+    util::RINode_RI_GeomVert* before = rets->head;
+    simpleCutBudget = 4000000;
+    static std::vector<uint8_t> done;
+    done.assign(f.odd.size(), 0);
+    for (uint32_t h = 0; h < f.face.size(); ++h) {
+        const uint32_t face = f.face[h];
+        if (done[face] || f.odd[face] != 1) continue;
+        done[face] = 1;
+        emitFace(h, rets.get());
+    }
+    // Each piece is held to what the decomposition promises: a simple ring.
+    // One that is not (a hole that found no cut to the ring around it) is
+    // left out, and the trace says so.
+    bool dropped = false;
+    util::RINode_RI_GeomVert* pre = nullptr;
+    for (util::RINode_RI_GeomVert* n = rets->head; n && n != before;) {
+        RI_GeomVert* ring = n->elt.get();
+        if (ring->next != ring->prev && isSimpleRing(ring)) {
+            pre = n;
+            n = n->next;
+            continue;
+        }
+        dropped = true;
+        n = rets->erase(pre);
+        simpleReleaseRing(ring);
+    }
+    if (dropped)
+        core::trace(
+            "rigid: GeomPoly::simpleDecomposition left out a piece it could not make simple (a hole it found no "
+            "cut to, or a ring folded over itself too often); the pieces cover less than the ring encloses");
+    return rets;
 }
 
 }  // namespace rigid_impl::geom

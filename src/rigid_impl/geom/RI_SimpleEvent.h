@@ -1,5 +1,5 @@
 #pragma once
-// An event of the simplicity sweep (RI_Simple): an edge starts (type 1) or
+// An event of a sweep line (RI_SimpleSweep): an edge starts (type 1) or
 // ends (type 2) at a point, or two edges cross there (type 0).
 //
 // Ownership: spare events wait in `ri_pool`, threaded through `next`, and

@@ -1,5 +1,5 @@
 #pragma once
-// An edge of the simplicity sweep (RI_Simple) between two points, with the
+// An edge of a sweep line (RI_SimpleSweep) between two points, with the
 // points that lie on it (ends included, ordered along x) and, while the sweep
 // line cuts it, its neighbours in the sweep order and its node there.
 //

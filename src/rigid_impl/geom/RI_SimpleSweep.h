@@ -1,10 +1,12 @@
 #pragma once
-// The state of the simplicity sweep (RI_Simple): the x of the sweep line and
+// The state of a sweep line over a ring's edges: the x of the sweep line and
 // the edges it cuts, ordered from the highest down (`tree`, each edge linked
 // to its neighbours through `prev` and `next`), with the order itself and the
-// exact touch and crossing tests of two edges.
+// exact touch and crossing tests of two edges. (RI_Simple answers its
+// questions by an exact test of edge pairs and an arrangement instead; these
+// records stay for a sweep that wants them.)
 //
-// Ownership: the sweep owns its set; made once by RI_Simple and kept.
+// Ownership: the sweep owns its set; whoever makes a sweep owns it.
 
 #include "../util/RI_Set.h"
 #include "RI_SimpleEvent.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A point of the simplicity sweep (RI_Simple): a ring vertex or a crossing
+// A point of a sweep line (RI_SimpleSweep): a ring vertex or a crossing
 // point, with the set of points it is joined to by an edge piece (`links`)
 // and its node in the decomposition's set of points.
 //

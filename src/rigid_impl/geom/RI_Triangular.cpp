@@ -1,5 +1,7 @@
 #include "rigid_impl/geom/RI_Triangular.h"
 
+#include "rigid_impl/geom/RI_Orient.h"
+
 namespace rigid_impl::geom {
 
 bool RI_Triangular::lt(const RI_PartitionVertex* p, const RI_PartitionVertex* q) noexcept {
@@ -8,26 +10,20 @@ bool RI_Triangular::lt(const RI_PartitionVertex* p, const RI_PartitionVertex* q)
 
 double RI_Triangular::right_turn(const RI_PartitionVertex* a, const RI_PartitionVertex* b,
                                  const RI_PartitionVertex* c) noexcept {
-    return (b->y - a->y) * (c->x - b->x) - (b->x - a->x) * (c->y - b->y);
+    // cross(c - b, b - a), with the sign taken exactly.
+    return -ri_orient(a->x, a->y, b->x, b->y, c->x, c->y);
 }
 
 bool RI_Triangular::delaunay(const RI_PartitionVertex* A, const RI_PartitionVertex* B, const RI_PartitionVertex* C,
                              const RI_PartitionVertex* D) noexcept {
     auto turn = [](const RI_PartitionVertex* p, const RI_PartitionVertex* q, const RI_PartitionVertex* r) {
-        return (q->x - p->x) * (r->y - q->y) - (q->y - p->y) * (r->x - q->x);
+        return ri_orientSign(p->x, p->y, q->x, q->y, r->x, r->y);
     };
     // Only a strictly convex, counter-clockwise quadrilateral is ever flipped.
     if (turn(A, B, C) <= 0 || turn(B, C, D) <= 0 || turn(C, D, A) <= 0 || turn(D, A, B) <= 0) return true;
-    const double k1 = C->y * D->mag - D->y * C->mag;
-    const double k2 = B->y * D->mag - D->y * B->mag;
-    const double k3 = B->y * C->mag - C->y * B->mag;
-    const double k4 = A->y * D->mag - D->y * A->mag;
-    const double k5 = A->y * C->mag - C->y * A->mag;
-    const double k6 = A->y * B->mag - B->y * A->mag;
-    const double det = ((D->x * k6 + (A->x * k2 - B->x * k4)) +
-                        ((D->x * k3 + (B->x * k1 - C->x * k2)) - (D->x * k5 + (A->x * k1 - C->x * k4)))) -
-                       (C->x * k6 + (A->x * k3 - B->x * k5));
-    return det > 0;
+    // The diagonal stays when D lies strictly outside the circle through A,
+    // B and C; on it (four points on one circle) it is flipped.
+    return ri_incircle(A->x, A->y, B->x, B->y, C->x, C->y, D->x, D->y) < 0;
 }
 
 RI_PartitionedPoly* RI_Triangular::triangulate(RI_PartitionedPoly* P) {
@@ -109,10 +105,15 @@ RI_PartitionedPoly* RI_Triangular::triangulate(RI_PartitionedPoly* P) {
 void RI_Triangular::optimise(RI_PartitionedPoly* P) {
     RI_PartitionVertex* start = P->vertices;
     if (!start) return;
+    // Each diagonal is examined from its end nearer the ring's start: the
+    // places are counted afresh, so that the order of the flips (and so the
+    // answer) never depends on the ids that recycled vertices carry.
     RI_PartitionVertex* p = start;
+    int32_t place = 0;
     do {
         p->sort();
         p->mag = p->x * p->x + p->y * p->y;
+        p->ringIndex = place++;
         p = p->next;
     } while (p != start);
     if (!edgeSet) {
@@ -121,15 +122,15 @@ void RI_Triangular::optimise(RI_PartitionedPoly* P) {
         edgeSet->swapped = util::RI_Set_RI_PartitionPair::Swapped::of<&RI_PartitionPair::edge_swap>();
     }
     RI_PartitionPair* L = RI_PartitionPair::take();
-    // Each diagonal is examined once, from its end of smaller id; D is the
-    // fan neighbour after it, B the one before it.
+    // Each diagonal is examined once; D is the fan neighbour after it, B the
+    // one before it.
     p = start;
     do {
         RI_PartitionVertex* B = p->next;
         p->diagonals->reverse();
         for (util::RINode_RI_PartitionVertex* n = p->diagonals->head; n; n = n->next) {
             RI_PartitionVertex* q = n->elt.get();
-            if (p->id <= q->id) {
+            if (p->ringIndex <= q->ringIndex) {
                 RI_PartitionVertex* D = n->next ? n->next->elt.get() : p->prev;
                 if (!delaunay(p, B, q, D)) {
                     RI_PartitionPair* r = L->add(RI_PartitionPair::get(p, q));
@@ -141,6 +142,9 @@ void RI_Triangular::optimise(RI_PartitionedPoly* P) {
         p = p->next;
     } while (p != start);
     // The pair found last is flipped first; new diagonals are not examined.
+    // A flip changes the quadrilaterals of the diagonals around it, so each
+    // is tested again as it is taken: flipped in a quadrilateral that is no
+    // longer convex, it would cross the diagonals beside it.
     while (!L->empty()) {
         RI_PartitionPair* r = L->pop_unsafe();
         RI_PartitionVertex* A = r->a;
@@ -151,9 +155,9 @@ void RI_Triangular::optimise(RI_PartitionedPoly* P) {
             pre = at;
             at = at->next;
         }
-        if (at) {
-            RI_PartitionVertex* B = pre ? pre->elt.get() : A->next;
-            RI_PartitionVertex* D = at->next ? at->next->elt.get() : A->prev;
+        RI_PartitionVertex* B = at ? (pre ? pre->elt.get() : A->next) : nullptr;
+        RI_PartitionVertex* D = at ? (at->next ? at->next->elt.get() : A->prev) : nullptr;
+        if (at && !delaunay(A, B, C, D)) {
             A->diagonals->remove(C);
             C->diagonals->remove(A);
             auto insertAfter = [](RI_PartitionVertex* owner, RI_PartitionVertex* entry, RI_PartitionVertex* added) {

@@ -107,6 +107,34 @@ TEST_F(GeomPolyTest, CursorSkipsLandWhereTheCountModuloTheSizePutsThem) {
     }
 }
 
+// Sides a hair from zero are taken exactly: a triangle a hair from flat is
+// convex, and a point a hair beside an edge is in or out by its true side,
+// near the origin and far from it.
+TEST_F(GeomPolyTest, ConvexityAndContainmentBySidesTakenExactly) {
+    auto sliver = core::make<GeomPoly>(core::Value(testsupport::pointArray(
+        {{199.49694868530273, 8}, {0.50000044311523439, 2}, {-60.729829785250146, 0.15384615384615374}})));
+    EXPECT_TRUE(sliver->isConvex());
+    struct Case {
+        double offset, x, y;
+        bool inside;
+    };
+    // The triangle (-1, -1), (3, 2), (-1, 2) lies above the line from its
+    // first corner to its second; these points lie a hair below it
+    // (outside) or a unit in the last place above it.
+    const Case cases[] = {
+        {0, 2.9887392329210622, 1.9915544246907966, false},
+        {0, 1, std::nextafter(0.5, 1.0), true},
+        {0x1p30, 1, std::nextafter(0x1p30 + 0.5, 0x1p31) - 0x1p30, true},
+        {0x1p30, 1, std::nextafter(0x1p30 + 0.5, 0.0) - 0x1p30, false},
+    };
+    for (const Case& c : cases) {
+        const double o = c.offset;
+        auto triangle = core::make<GeomPoly>(
+            core::Value(testsupport::pointArray({{o - 1, o - 1}, {o + 3, o + 2}, {o - 1, o + 2}})));
+        EXPECT_EQ(triangle->contains(Vec2::weak(o + c.x, o + c.y)), c.inside) << o << " " << c.y;
+    }
+}
+
 TEST_F(GeomPolyTest, FewVerticesAndCollinearOnes) {
     auto line = core::make<GeomPoly>(core::Value(testsupport::pointArray({{0, 0}, {1, 1}, {2, 2}})));
     EXPECT_EQ(line->area(), 0);

@@ -31,8 +31,10 @@
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_MarchPair.h"
 #include "rigid_impl/geom/RI_MarchSpan.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_PartitionPair.h"
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_SimpleEvent.h"
 #include "rigid_impl/geom/RI_SimplifyP.h"
 #include "rigid_impl/util/Hashable2_Boolfalse.h"
@@ -130,6 +132,52 @@ Points randomStar(std::mt19937& rng, int n) {
         out.emplace_back(std::round(r * std::cos(a) * 1000) / 1000, std::round(r * std::sin(a) * 1000) / 1000);
     }
     if (unit(rng) < 0.5) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// A star as randomStar makes, scaled and then moved.
+Points starAt(std::mt19937& rng, int n, double scale, double x, double y) {
+    Points out = randomStar(rng, n);
+    for (auto& [px, py] : out) {
+        px = px * scale + x;
+        py = py * scale + y;
+    }
+    return out;
+}
+
+// Whether a piece turns left at every vertex, by exact sides.
+bool turnsLeftEverywhere(const Points& ring) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& [ax, ay] = ring[(i + n - 1) % n];
+        const auto& [bx, by] = ring[i];
+        const auto& [cx, cy] = ring[(i + 1) % n];
+        if (rigid_impl::geom::ri_orientSign(ax, ay, bx, by, cx, cy) <= 0) return false;
+    }
+    return true;
+}
+
+// The area of a ring worked out about (ox, oy): far from the origin the
+// plain sum rounds by far more than a ring near its own corner does.
+double areaAbout(const Points& ring, double ox, double oy) {
+    double sum = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const auto& [ax, ay] = ring[i];
+        const auto& [bx, by] = ring[(i + 1) % ring.size()];
+        sum += (ax - ox) * (by - oy) - (bx - ox) * (ay - oy);
+    }
+    return std::fabs(sum) / 2;
+}
+
+double areaSumAbout(const core::Ref<GeomPolyList>& list, double ox, double oy) {
+    double sum = 0;
+    for (const auto& p : piecesOf(list)) sum += areaAbout(pointsOf(p), ox, oy);
+    return sum;
+}
+
+std::vector<Points> contentsOf(const core::Ref<GeomPolyList>& list) {
+    std::vector<Points> out;
+    for (const auto& p : piecesOf(list)) out.push_back(pointsOf(p));
     return out;
 }
 
@@ -473,13 +521,35 @@ TEST_F(GeomPolyToolkitTest, SimpleRingsInDoubtStillDecompose) {
     const Points cases[] = {
         {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}},  // a vertex in the middle of an edge
         comb,
+        // Far from the origin, a spike whose way back passes a hair from its
+        // way out, and a vertex a hair from the first: taken for one, the two
+        // make the spike's edges cross. The ring is simple all the same.
+        {{27299999.992287502, 25599999.925242499},
+         {27299999.992287491, 25599999.92524251},
+         {27300000.000020001, 25600000.003839999},
+         {27299999.992468722, 25599999.92708464},
+         {27300000.003855001, 25599999.991832498}},
     };
     for (const Points& ring : cases) {
         auto p = polyOf(ring);
         ASSERT_TRUE(p->isSimple()) << p->toString();
-        auto pieces = p->convexDecomposition();
-        EXPECT_GT(pieces->get_length(), 0) << p->toString();
-        EXPECT_NEAR(areaSum(pieces), p->area(), 1e-9 * p->area()) << p->toString();
+        // Areas about the ring's first point; the pieces may differ from the
+        // ring by what taking points a hair apart for one moves: the rule's
+        // distance along the ring's outline.
+        const auto [ox, oy] = ring.front();
+        const double area = areaAbout(ring, ox, oy);
+        double outline = 0;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const auto& [ax, ay] = ring[i];
+            const auto& [bx, by] = ring[(i + 1) % ring.size()];
+            outline += std::hypot(bx - ax, by - ay);
+        }
+        const double moved = rigid_impl::geom::ri_ringNear(p->ri_inner->vertices) * outline;
+        for (const auto& pieces :
+             {p->convexDecomposition(), p->monotoneDecomposition(), p->triangularDecomposition()}) {
+            EXPECT_GT(pieces->get_length(), 0) << p->toString();
+            EXPECT_NEAR(areaSumAbout(pieces, ox, oy), area, 1e-9 * area + moved) << p->toString();
+        }
     }
 }
 
@@ -587,6 +657,321 @@ TEST_F(GeomPolyToolkitTest, SimpleDecompositionSplitsAtCrossings) {
     EXPECT_TRUE(polyOf({{0, 0}, {1, 1}})->isSimple());
 }
 
+// Rings that run along themselves a hair apart, or pass through two points a
+// hair apart: the simple pieces are simple, cover what the ring encloses by
+// the even-odd rule, and decompose further without loss.
+TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
+    const Points thrice{{6, -16},
+                        {15, -4},
+                        {14.999999999999091, -4.0000000000004547},
+                        {-43.772727272727273, -82.363636363665464},
+                        {-13.999999999767169, 0.99999999953433871},
+                        {15.000000000232474, -3.9999999997668869},
+                        {-43.772727272494443, -82.363636363432633},
+                        {14.999999999884572, -4.0000000001171969},
+                        {-44.56878949927701, -84.592610597859206},
+                        {13, 4}};
+    Points twice = thrice;
+    twice.erase(twice.begin() + 4);
+    struct Case {
+        Points ring;
+        // The most points the pieces may hold together, or 0.
+        std::size_t most = 0;
+    };
+    const Case cases[] = {
+        {thrice},
+        {twice},
+        // Two loops whose tips lie 1.3e-15 apart: apart, and overlapping.
+        {{{0, 0}, {8, 7}, {16, 0}, {16, 14}, {7.9999999999999991, 7.0000000000000009}, {0, 14}}},
+        {{{0, 0}, {8, 7}, {16, 0}, {16, 14}, {8.0000000000000018, 6.9999999999999991}, {0, 14}}},
+        {{{0, 0}, {8, 7}, {16, 0}, {16, 14}, {0, 14}, {7.9999999999999991, 7.0000000000000009}}},
+        // Two edges a hair from parallel out of points a hair apart, one
+        // crossed by a third edge near the end of the other: each crossing
+        // worked out a hair from an end that the other edge passes through
+        // was crossed again a little farther along by the piece out of the
+        // other point, some fifty points along the edges. The pieces hold
+        // the five vertices and three crossings, one of them twice.
+        {{{1073741824.0000176, -1073741824.0003264},
+          {553648495.85072708, -553647760.2939316},
+          {391.4883457004608, 391.48834570017874},
+          {1073741824.0001452, -1073741824.0003748},
+          {520093897.86127818, -520093494.13849795}},
+         9},
+        // A sliver hole along the end of a slit, with runs out and back on
+        // both its ends: the region around it, cut apart at the slit's end,
+        // kept the runs in the hole, and no cut could leave the hole to the
+        // ring around it from the foot of a run.
+        {{{384.5, 385.5},
+          {384.49999992928934, 385.50000007071066},
+          {384.5, 385.5},
+          {384.49999992928934, 385.49999907071066},
+          {384.4999999997238, 385.49999999636998},
+          {-0.25, -0.25},
+          {-0.25, -0.25},
+          {-0.25, -7552.25},
+          {-0.25, -0.25},
+          {385.5, 769.5},
+          {769.5, 384.75},
+          {-0.25, -0.25083217499999999}}},
+        // Points a hair more than the ring's rule apart, each a hair beside
+        // the piece between two others: cut at it, a piece would bend into a
+        // longer way round, and two such pieces back and forth for ever.
+        {{{-7710.25, -5150.25},
+          {-7710.2500000923883, -5150.2499999617321},
+          {-7710.25, -5150.25},
+          {-7710.25, -4547.25},
+          {0, 0},
+          {-7.7102500000923877e-13, 9.4423329832390229e-29},
+          {-4562, 516.75},
+          {-7710.2502951470387, -5150.2507122975403},
+          {-7710.25, -5150.25},
+          {-7710.2500000003611, -5150.2499999998508},
+          {-1298, -4569.75},
+          {-32.25, 5439.75},
+          {0, -6528},
+          {-32.250000000000021, 5439.7499999999973},
+          {-7710.2500000000027, -5150.2500000000027},
+          {0, 0},
+          {-1298.0000000000007, -4569.7500000000027},
+          {-7710.250000092391, -5150.2499999617348}}},
+        // Far from the origin, runs of edges along one line and points a
+        // hair off it (within rounding of their coordinates, 2.7e7): edges a
+        // hair from parallel cross anywhere along each other, and each cut
+        // at such a crossing bent the pieces onto new crossings nearby,
+        // without end.
+        {{{27307967, 25601567},
+          {27300000, 25600000},
+          {27300000, 25600000},
+          {27299999.75, 25599293},
+          {27300373.453125, 25600073.453125},
+          {27307611.052490234, 25601496.989990234},
+          {27307271.790019989, 25601430.261699677},
+          {27307934.412032187, 25601560.590392172},
+          {27299999.98046875, 25599944.765625},
+          {27300000, 25607967},
+          {27300373.453125, 25600073.453125},
+          {27300000, 25600000},
+          {27300000, 25599936},
+          {27299295.75, 25595197},
+          {27307903.351625364, 25601554.481234711},
+          {27307271.790019989, 25601430.261699677},
+          {27307271.790019989, 25601430.261699677},
+          {27307903.351625364, 25601554.481234711},
+          {27300017.505615234, 25600003.443115234},
+          {27307873.747175112, 25601548.658444006},
+          {27301504.328025818, 25600295.880760193},
+          {27307499.870299175, 25601256.474301834}}},
+    };
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (const auto& [ring, most] : cases) {
+        auto p = polyOf(ring);
+        lines.clear();
+        const double enclosed = testsupport::evenOddArea(ring);
+        // Areas about the ring's first point, which far from the origin
+        // round by far less than the plain sums.
+        const auto [ox, oy] = ring.front();
+        double sum = 0;
+        int32_t points = 0;
+        for (const auto& piece : piecesOf(p->simpleDecomposition())) {
+            EXPECT_TRUE(piece->isSimple()) << p->toString() << " gave " << piece->toString();
+            points += piece->size();
+            const double area = areaAbout(pointsOf(piece), ox, oy);
+            sum += area;
+            EXPECT_NEAR(areaSumAbout(piece->convexDecomposition(), ox, oy), area, 1e-9 * (1 + area))
+                << piece->toString();
+        }
+        EXPECT_NEAR(sum, enclosed, 1e-9 * enclosed) << p->toString();
+        if (most > 0) {
+            EXPECT_LE(points, static_cast<int32_t>(most)) << p->toString();
+        }
+        EXPECT_TRUE(lines.empty()) << p->toString() << ": " << (lines.empty() ? "" : lines.front());
+    }
+    core::setTraceOutput(old);
+}
+
+// A cut through a vertex of the ring, or along its edges, gives pieces that
+// meet there, each simple with three points or more, wherever the ring lies.
+TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
+    struct Case {
+        const char* name;
+        Points ring;
+        std::pair<double, double> start, end;
+        bool boundedStart, boundedEnd;
+        int pieces;
+    };
+    const Points ell{{100, 116}, {100, 100}, {103, 100}, {103, 108}, {106, 108}, {106, 116}};
+    Points atOrigin = ell;
+    for (auto& [x, y] : atOrigin) {
+        x -= 100;
+        y -= 100;
+    }
+    const Points fork{{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 1}, {2, 1}, {2, 3}, {0, 3}};
+    const Case cases[] = {
+        {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
+        {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
+        {"ray from the vertex", ell, {103, 108}, {87.25, 104}, true, false, 2},
+        {"ray from the vertex the other way", ell, {87.25, 104}, {103, 108}, false, true, 2},
+        {"segment from the vertex", ell, {103, 108}, {87.25, 104}, true, true, 2},
+        {"segment from the vertex, ending inside", ell, {103, 108}, {101, 107.5}, true, true, 1},
+        {"ray from the vertex to the right", ell, {103, 108}, {118.75, 112}, true, false, 2},
+        {"segment from outside to the vertex", ell, {118.75, 112}, {103, 108}, true, true, 2},
+        {"line along an edge", ell, {103, 108}, {106, 108}, false, false, 2},
+        {"line along two edges", fork, {0, 3}, {1, 3}, false, false, 1},
+        {"line along an inner edge", fork, {2, 1}, {4, 1}, false, false, 3},
+    };
+    for (const Case& c : cases) {
+        auto p = polyOf(c.ring);
+        auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
+                           c.boundedStart, c.boundedEnd);
+        EXPECT_EQ(list->get_length(), c.pieces) << c.name;
+        EXPECT_NEAR(areaSum(list), p->area(), 1e-9 * p->area()) << c.name;
+        for (const auto& piece : piecesOf(list)) {
+            EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
+            EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
+            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), 1e-9 * piece->area())
+                << c.name << ": " << piece->toString();
+        }
+    }
+}
+
+// Lines, rays and segments through vertices of random rings on a grid
+// (where many vertices lie on each such line), near the origin, tiny and
+// far from it (scaled and moved by powers of two, which keeps the grid
+// exact): every piece is simple, has three points or more, and together
+// they cover the ring.
+TEST_F(GeomPolyToolkitTest, CutsThroughVerticesOfRandomRings) {
+    struct Place {
+        double scale, offset;
+    };
+    const Place places[] = {{1, 0}, {0x1p-20, 0}, {0x1p-20, 8}, {0x1p60, 0x1p83}};
+    std::mt19937 rng(29);
+    int cuts = 0;
+    for (int round = 0; round < 200; ++round) {
+        const Place& at = places[round % 4];
+        Points ring = randomStar(rng, 5 + round % 12);
+        for (auto& [x, y] : ring) {
+            x = std::round(x) * at.scale + at.offset;
+            y = std::round(y) * at.scale - at.offset;
+        }
+        ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
+        auto p = polyOf(ring);
+        if (ring.size() < 3 || !p->isSimple()) continue;
+        const double area = areaAbout(ring, at.offset, -at.offset);
+        for (int k = 0; k < 6; ++k) {
+            const auto& a = ring[rng() % ring.size()];
+            auto b = ring[rng() % ring.size()];
+            if (b == a) b = {a.first + at.scale, a.second + (static_cast<double>(rng() % 3) - 1) * at.scale};
+            const bool boundedStart = k % 3 != 0;
+            const bool boundedEnd = k % 3 == 2;
+            auto list = p->cut(Vec2::weak(a.first, a.second), Vec2::weak(b.first, b.second), boundedStart, boundedEnd);
+            ++cuts;
+            EXPECT_NEAR(areaSumAbout(list, at.offset, -at.offset), area, 1e-9 * area)
+                << p->toString() << " cut " << a.first << "," << a.second << " " << b.first << "," << b.second << " "
+                << k;
+            for (const auto& piece : piecesOf(list)) {
+                EXPECT_GE(piece->size(), 3) << p->toString() << " gave " << piece->toString();
+                EXPECT_TRUE(piece->isSimple())
+                    << p->toString() << " cut " << a.first << "," << a.second << " " << b.first << "," << b.second
+                    << " " << k << " gave " << piece->toString();
+            }
+        }
+    }
+    EXPECT_GT(cuts, 400);
+}
+
+// Far from the origin the Delaunay flips decide the same as near it: the
+// triangles cover the ring, a call gives what the last one gave, and the
+// convex pieces are convex.
+TEST_F(GeomPolyToolkitTest, DelaunayFlipsFarFromTheOrigin) {
+    struct Case {
+        int n;
+        double scale, x, y;
+    };
+    const Case cases[] = {
+        {16, 100, 2.73e7, 2.56e7}, {25, 100, 0x1p30, 0}, {25, 1, 0x1p30, 0x1p30},
+        {12, 1e19, 1e25, 1e25},    {12, 1e24, 0, 0},
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        for (int round = 0; round < 12; ++round) {
+            const Points ring = starAt(rng, c.n, c.scale, c.x, c.y);
+            auto p = polyOf(ring);
+            const double area = areaAbout(ring, c.x, c.y);
+            auto first = p->triangularDecomposition(true);
+            EXPECT_NEAR(areaSumAbout(first, c.x, c.y), area, 1e-9 * area) << p->toString();
+            for (const auto& piece : piecesOf(first)) EXPECT_EQ(piece->size(), 3) << p->toString();
+            for (int again = 0; again < 2; ++again)
+                EXPECT_EQ(contentsOf(p->triangularDecomposition(true)), contentsOf(first)) << p->toString();
+            auto convex = p->convexDecomposition(true);
+            EXPECT_NEAR(areaSumAbout(convex, c.x, c.y), area, 1e-9 * area) << p->toString();
+            for (const auto& piece : piecesOf(convex))
+                EXPECT_TRUE(turnsLeftEverywhere(pointsOf(piece))) << p->toString() << " gave " << piece->toString();
+        }
+    }
+}
+
+// A ring's own scale decides what is flat: a dent that is deep for the ring
+// stays, however small the ring.
+TEST_F(GeomPolyToolkitTest, SweptDecompositionsKeepADentAtAnyScale) {
+    const Points box{{0, 0}, {10, 0}, {10, 1}, {6, 1}, {5, 0.5}, {4, 1}, {0, 1}};
+    for (const double scale : {6e-5, 1.0, 6e5}) {
+        Points ring = box;
+        for (auto& [x, y] : ring) {
+            x *= scale;
+            y *= scale;
+        }
+        auto p = polyOf(ring);
+        const double area = p->area();
+        EXPECT_NEAR(areaSum(p->monotoneDecomposition()), area, 1e-9 * area) << scale;
+        for (bool delaunay : {false, true}) {
+            auto triangles = p->triangularDecomposition(delaunay);
+            EXPECT_EQ(triangles->get_length(), 5) << scale;
+            EXPECT_NEAR(areaSum(triangles), area, 1e-9 * area) << scale;
+            EXPECT_NEAR(areaSum(p->convexDecomposition(delaunay)), area, 1e-9 * area) << scale;
+        }
+    }
+}
+
+// Every decomposition keeps its promise at every scale and place: simple,
+// monotone, convex pieces and triangles that together cover the ring.
+TEST_F(GeomPolyToolkitTest, DecompositionsHoldAtAnyScale) {
+    struct Case {
+        double scale, x, y;
+    };
+    const Case cases[] = {{1e-7, 0, 0}, {1e-7, 1e3, -1e3}, {1, 0, 0}, {1e3, 1e8, 1e8}, {1e18, 1e25, -1e25}};
+    std::mt19937 rng(5);
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            const Points ring = starAt(rng, 3 + round, c.scale, c.x, c.y);
+            auto p = polyOf(ring);
+            const double area = areaAbout(ring, c.x, c.y);
+            ASSERT_TRUE(p->isSimple()) << p->toString();
+            auto simple = p->simpleDecomposition();
+            ASSERT_EQ(simple->get_length(), 1) << p->toString();
+            EXPECT_NEAR(areaSumAbout(simple, c.x, c.y), area, 1e-9 * area);
+            // A second call answers as the first did.
+            EXPECT_EQ(contentsOf(p->simpleDecomposition()), contentsOf(simple));
+            EXPECT_EQ(contentsOf(p->monotoneDecomposition()), contentsOf(p->monotoneDecomposition()));
+            EXPECT_EQ(contentsOf(p->convexDecomposition(true)), contentsOf(p->convexDecomposition(true)));
+            auto monotone = p->monotoneDecomposition();
+            EXPECT_NEAR(areaSumAbout(monotone, c.x, c.y), area, 1e-9 * area) << p->toString();
+            for (const auto& piece : piecesOf(monotone)) EXPECT_TRUE(piece->isMonotone() && piece->isSimple());
+            for (bool delaunay : {false, true}) {
+                auto triangles = p->triangularDecomposition(delaunay);
+                EXPECT_EQ(triangles->get_length(), 1 + round) << p->toString();
+                EXPECT_NEAR(areaSumAbout(triangles, c.x, c.y), area, 1e-9 * area) << p->toString();
+                auto convex = p->convexDecomposition(delaunay);
+                EXPECT_NEAR(areaSumAbout(convex, c.x, c.y), area, 1e-9 * area) << p->toString();
+                for (const auto& piece : piecesOf(convex)) {
+                    EXPECT_TRUE(turnsLeftEverywhere(pointsOf(piece))) << p->toString();
+                    EXPECT_TRUE(piece->isSimple()) << p->toString();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
     struct Case {
         Points ring;
@@ -607,6 +992,15 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
         {square, {2, 0}, {2, 4}, true, true, 2},                      // ends on both edges
         {{{0, 0}, {2, 0}, {1, 2}}, {1, 0}, {1, 1}, false, false, 2},  // through the apex
         {{{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 1}, {2, 1}, {2, 3}, {0, 3}}, {-1, 2}, {7, 2}, false, false, 3},
+        // Slivers whose two near vertices are one point by the ring's rule
+        // for points a hair apart: nothing is left to enclose anything.
+        // Taken apart, the crossings a hair apart (worked out from the two
+        // sides of the sliver) made the piece between them cross itself.
+        {{{-64, 0}, {-64, -3.8268343236509039e-17}, {7704.75, 6238}}, {0, 0}, {7066.25, 7129.5}, false, false, 0},
+        {{{0, -85.5}, {0, -85.500000000000057}, {3392, 3405.25}}, {-4562, -4562}, {46, -18}, false, false, 0},
+        // A line a hair below the apex: the tip's piece is one point, and so
+        // are the two crossings beside it in the rest.
+        {{{0, 0}, {4, 0}, {2, 8}}, {0, 8 - 0x1p-50}, {1, 8 - 0x1p-50}, false, false, 1},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
@@ -614,6 +1008,10 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
                            c.boundedStart, c.boundedEnd);
         EXPECT_EQ(list->get_length(), c.pieces) << c.start.first << "," << c.start.second;
         EXPECT_NEAR(areaSum(list), p->area(), 1e-9);
+        for (const auto& piece : piecesOf(list)) {
+            EXPECT_GE(piece->size(), 3) << piece->toString();
+            EXPECT_TRUE(piece->isSimple()) << piece->toString();
+        }
     }
     // Through two opposite vertices: no new vertex, both triangles share them.
     for (const auto& piece : piecesOf(polyOf(square)->cut(Vec2::weak(0, 0), Vec2::weak(4, 4))))
@@ -631,6 +1029,12 @@ TEST_F(GeomPolyToolkitTest, CutRefusesADegenerateLine) {
     // A ring lying on the line comes back whole.
     auto flat = polyOf({{0, 0}, {1, 0}, {2, 0}});
     EXPECT_EQ(flat->cut(Vec2::weak(0, 0), Vec2::weak(5, 0))->get_length(), 1);
+    // A vertex near the largest double makes the rule for points a hair
+    // apart take in almost anything: each vertex on the line still goes into
+    // a piece once at most, and the cut ends.
+    auto huge = polyOf({{0, 2}, {-1, 1}, {-1.7552298865274909e308, 3}, {1, -3.5}, {-3.5, -3.5}, {0, 2}});
+    for (const auto& piece : piecesOf(huge->cut(Vec2::weak(-1, -3.5), Vec2::weak(-3.5, -3.5), true, true)))
+        EXPECT_GE(piece->size(), 3) << piece->toString();
     // Non-finite vertices: no piece from the decompositions.
     auto nan = polyOf({{0, 0}, {4, 0}, {std::nan(""), 4}});
     EXPECT_EQ(nan->convexDecomposition()->get_length(), 0);

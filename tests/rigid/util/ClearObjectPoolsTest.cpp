@@ -60,6 +60,7 @@
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
 #include "rigid_impl/geom/RI_SimpleEvent.h"
 #include "rigid_impl/geom/RI_SimpleSeg.h"
+#include "rigid_impl/geom/RI_SimpleSweep.h"
 #include "rigid_impl/geom/RI_SimpleVert.h"
 #include "rigid_impl/geom/RI_SimplifyP.h"
 #include "rigid_impl/geom/RI_SimplifyV.h"
@@ -230,6 +231,40 @@ void walkEmptyLists() {
     (core::make<Lists>()->iterator()->hasNext(), ...);
 }
 
+// The records of the sweep line over a polygon's edges, which no polygon
+// operation takes any more: taken and given back here, with their sets and
+// list nodes.
+void fillTheSweepLists() {
+    using namespace rigid_impl::geom;
+    auto sweep = core::make<RI_SimpleSweep>();
+    RI_SimpleVert* a = RI_SimpleVert::get(0, 0);
+    RI_SimpleVert* b = RI_SimpleVert::get(2, 1);
+    RI_SimpleVert* c = RI_SimpleVert::get(1, 3);
+    a->links->insert(b);
+    RI_SimpleSeg* s = RI_SimpleSeg::get(a, b);
+    RI_SimpleSeg* t = RI_SimpleSeg::get(c, b);
+    sweep->add(s);
+    sweep->add(t);
+    RI_SimpleEvent* e = RI_SimpleEvent::get(a);
+    auto events = util::RI_Set_RI_SimpleEvent::take();
+    events->lt = util::RI_Set_RI_SimpleEvent::Lt::of<&RI_SimpleEvent::less_xy>();
+    e->node = events->insert(e);
+    auto points = core::make<util::RIList_RI_SimpleVert>();
+    points->add(c);
+    auto queue = core::make<util::RIList_RI_SimpleEvent>();
+    queue->add(e);
+    (void)points->pop_unsafe();
+    (void)queue->pop_unsafe();
+    events->remove_node(e->node);
+    util::RI_Set_RI_SimpleEvent::giveBack(events);
+    sweep->remove(t);
+    sweep->remove(s);
+    RI_SimpleEvent::giveBack(e);
+    RI_SimpleSeg::giveBack(t);
+    RI_SimpleSeg::giveBack(s);
+    for (RI_SimpleVert* v : {c, b, a}) RI_SimpleVert::giveBack(v);
+}
+
 // Uses every part of the engine that keeps a free list, so that the lists
 // hold released records: a stepped world with joints, queries and casts,
 // every polygon operation, marching squares, and an iterator of every list.
@@ -268,6 +303,7 @@ void fillTheFreeLists() {
     auto bow = core::make<GeomPoly>(core::Value(core::make<core::Array>(
         std::vector<core::Value>{Vec2::get(0, 0), Vec2::get(4, 4), Vec2::get(4, 0), Vec2::get(0, 4)})));
     for (auto it = bow->simpleDecomposition()->iterator(); it->hasNext();) it->next()->dispose();
+    fillTheSweepLists();
     for (auto it = polygon->iterator(); it->hasNext();) it->next();
     auto rings = rigid::geom::MarchingSquares::run(
         [](double x, double y) { return std::min(x * x + y * y - 4, (x - 3) * (x - 3) + y * y - 2); },

@@ -7,6 +7,7 @@
 
 namespace ri_orient_test {
 
+using rigid_impl::geom::ri_incircle;
 using rigid_impl::geom::ri_orient;
 using rigid_impl::geom::ri_orientSign;
 
@@ -80,6 +81,65 @@ TEST(OrientTest, MagnitudeIsTwiceTheArea) {
     EXPECT_DOUBLE_EQ(ri_orient(0, 0, 4, 0, 0, 3), 12);
     EXPECT_DOUBLE_EQ(ri_orient(0, 0, 0, 3, 4, 0), -12);
     EXPECT_TRUE(std::isnan(ri_orient(0, 0, std::nan(""), 0, 1, 1)));
+}
+
+int inCircle(Point a, Point b, Point c, Point d) { return ri_incircle(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y); }
+
+// Known answers about the circle through three corners of a square, near
+// the origin and far from it (where x * x + y * y alone rounds by more than
+// the test measures): on it, a unit in the last place inside and outside.
+TEST(OrientTest, InCircleNearAndFarFromTheOrigin) {
+    struct Place {
+        double origin, side;
+    };
+    const Place places[] = {{0, 1}, {0x1p30, 1}, {2.73e7, 0.5}, {0x1p83, 0x1p60}, {-0x1p83, 0x1p60}, {0, 1e-6}};
+    for (const Place& at : places) {
+        const double o = at.origin;
+        const double s = at.side;
+        const Point a{o, o}, b{o + s, o}, c{o + s, o + s}, d{o, o + s};
+        EXPECT_EQ(inCircle(a, b, c, d), 0) << o;
+        EXPECT_EQ(inCircle(a, b, c, {o, std::nextafter(o + s, o)}), 1) << o;
+        EXPECT_EQ(inCircle(a, b, c, {o, std::nextafter(o + s, o + 2 * s)}), -1) << o;
+        EXPECT_EQ(inCircle(a, b, c, {o + s / 2, o + s / 2}), 1) << o;
+        EXPECT_EQ(inCircle(a, c, b, {o + s / 2, o + s / 2}), -1) << o << ", clockwise";
+        EXPECT_EQ(inCircle(a, b, c, {o + 2 * s, o + 2 * s}), -1) << o;
+    }
+}
+
+// Moved far from the origin by a power of two (which moves small whole
+// numbers exactly), points keep the answer that the plain formula, exact
+// for them at the origin, gives.
+TEST(OrientTest, InCircleDoesNotChangeWhenMoved) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> any(-40, 40);
+    int inside = 0, on = 0, outside = 0;
+    for (int i = 0; i < 20000; ++i) {
+        Point p[4];
+        for (Point& q : p) q = {static_cast<double>(any(rng)), static_cast<double>(any(rng))};
+        if (i % 4 == 0) {
+            // The corners of a rectangle lie on one circle.
+            p[1] = {p[2].x, p[0].y};
+            p[3] = {p[0].x, p[2].y};
+        }
+        auto plain = [](Point a, Point b, Point c, Point d) {
+            const double adx = a.x - d.x, ady = a.y - d.y, bdx = b.x - d.x, bdy = b.y - d.y, cdx = c.x - d.x,
+                         cdy = c.y - d.y;
+            const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) +
+                               (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
+                               (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+            return (det > 0) - (det < 0);
+        };
+        const int expected = plain(p[0], p[1], p[2], p[3]);
+        (expected > 0 ? inside : expected < 0 ? outside : on) += 1;
+        for (const double shift : {0.0, 0x1p30, -0x1p40}) {
+            Point m[4];
+            for (int k = 0; k < 4; ++k) m[k] = {p[k].x + shift, p[k].y - shift};
+            ASSERT_EQ(inCircle(m[0], m[1], m[2], m[3]), expected) << i << " moved by " << shift;
+        }
+    }
+    EXPECT_GT(inside, 1000);
+    EXPECT_GT(outside, 1000);
+    EXPECT_GT(on, 100);
 }
 
 }  // namespace ri_orient_test

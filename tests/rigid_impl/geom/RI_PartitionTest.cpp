@@ -33,7 +33,6 @@ protected:
         toolkit_rings::dropRing(ring);
         return p;
     }
-    static double area(const RI_PartitionedPoly& p) { return rigid_impl::geom::ri_ringShoelace(p.vertices) / 2; }
     // Every diagonal once, as (smaller id end, other end).
     static std::vector<Points> diagonalPairs(const RI_PartitionedPoly& p) {
         std::vector<Points> out;
@@ -58,14 +57,29 @@ TEST_F(PartitionTest, CopiesCounterClockwiseWhateverTheSourceWinding) {
         Points source;
         Points copy;  // from the copy of the source's last vertex
     };
+    // A sliver of area 1.2e-10 far from the origin, counter-clockwise,
+    // whose plain sum of signed area rounds to 0.
+    const Points sliver{{27299999.95433, 25599999.9228975},
+                        {27300000.026895, 25600000.003855},
+                        {27299999.99543127, 25599999.968752336},
+                        {27299999.956597656, 25599999.925427422}};
     const Case cases[] = {
         {{{0, 0}, {4, 0}, {0, 3}}, {{0, 3}, {0, 0}, {4, 0}}},
         {{{0, 0}, {0, 3}, {4, 0}}, {{4, 0}, {0, 3}, {0, 0}}},
+        {sliver, {sliver[3], sliver[0], sliver[1], sliver[2]}},
     };
     for (const Case& c : cases) {
         auto p = partition(c.source);
         EXPECT_EQ(pointsOf(p->vertices), c.copy);
-        EXPECT_GT(area(*p), 0);
+        // The area about the copy's first point, where it rounds least.
+        const Points copy = pointsOf(p->vertices);
+        double twice = 0;
+        for (std::size_t i = 0; i < copy.size(); ++i) {
+            const auto& [ax, ay] = copy[i];
+            const auto& [bx, by] = copy[(i + 1) % copy.size()];
+            twice += (ax - copy[0].first) * (by - copy[0].second) - (bx - copy[0].first) * (ay - copy[0].second);
+        }
+        EXPECT_GT(twice, 0);
         release(*p);
     }
 }
@@ -79,7 +93,10 @@ TEST_F(PartitionTest, CleaningDropsCoincidentAndCollinearVertices) {
         {{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},  // on a side
         {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},  // repeated
         {{{0, 0}, {2, 0}}, 0},                          // two vertices
-        {{{0, 0}, {1e-9, 0}, {0, 1e-9}}, 0},            // all within epsilon
+        {{{1, 1}, {1 + 1e-15, 1}, {1, 1 + 1e-15}}, 0},  // all within the ring's rounding
+        // Far from the origin, a triangle whose 12.5 side is far below where
+        // it lies but far above its rounding (0.125).
+        {{{1e15, -1e15}, {1e15 + 12.5, -1e15}, {1e15, -999999999999872}}, 3},
         {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 4},  // last repeats first
     };
     for (const Case& c : cases) {
@@ -90,13 +107,13 @@ TEST_F(PartitionTest, CleaningDropsCoincidentAndCollinearVertices) {
 }
 
 TEST_F(PartitionTest, ACoincidentVertexHandsItsForcedMarkOn) {
-    RI_GeomVert* ring = ringOf({{0, 0}, {2, 0}, {2 + 1e-9, 0}, {2, 2}});
+    RI_GeomVert* ring = ringOf({{0, 2}, {2, 0}, {2 + 4e-15, 0}, {2, 2}});
     ring->next->forced = true;
     RI_PartitionedPoly p(ring);
     toolkit_rings::dropRing(ring);
     ASSERT_EQ(pointsOf(p.vertices).size(), 3u);
-    EXPECT_TRUE(vertexAt(p, 2 + 1e-9, 0)->forced);
-    EXPECT_EQ(RI_PartitionedPoly::eq(vertexAt(p, 0, 0), vertexAt(p, 0, 0)), true);
+    EXPECT_TRUE(vertexAt(p, 2 + 4e-15, 0)->forced);
+    EXPECT_EQ(p.eq(vertexAt(p, 0, 2), vertexAt(p, 0, 2)), true);
     release(p);
 }
 
@@ -232,6 +249,45 @@ TEST_F(PartitionTest, TriangulationAndDelaunayFlips) {
         release(*p);
     }
     EXPECT_EQ(toolkit_rings::poolSize<RI_PartitionPair>(), 4);
+}
+
+// Moved far from the origin (by powers of two, which keep the points
+// exact), and scaled, the same pieces flip the same diagonals: the circle
+// test does not see where the ring lies.
+TEST_F(PartitionTest, DelaunayFlipsTheSameFarFromTheOrigin) {
+    struct Case {
+        Points ring;
+        std::vector<Points> flipped;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{{1, 1}, {0, 0}}}},
+        {{{0, 0}, {4, -1}, {8, 0}, {4, 1}}, {{{4, -1}, {4, 1}}}},
+        {{{0, 0}, {2, -1}, {4, 0}, {4, 2}, {2, 3}, {0, 2}}, {{{2, 3}, {4, 0}}, {{2, 3}, {0, 0}}, {{2, -1}, {2, 3}}}},
+    };
+    struct Place {
+        double scale, x, y;
+    };
+    const Place places[] = {{1, 0x1p30, 0x1p30}, {1, 27300000, 25600000}, {0x1p60, 0x1p83, -0x1p83}, {0x1p-20, 1, 1}};
+    for (const Place& at : places) {
+        auto move = [&at](Points points) {
+            for (auto& [x, y] : points) {
+                x = x * at.scale + at.x;
+                y = y * at.scale + at.y;
+            }
+            return points;
+        };
+        for (const Case& c : cases) {
+            RI_PartitionVertex::clearPool();
+            const Points ring = move(c.ring);
+            auto p = partition(ring);
+            p->vertices = vertexAt(*p, ring[0].first, ring[0].second);
+            RI_Triangular::triangulate(p.get());
+            RI_Triangular::optimise(p.get());
+            EXPECT_EQ(diagonalPairs(*p).size(), c.flipped.size()) << at.x;
+            for (const Points& d : c.flipped) EXPECT_TRUE(hasDiagonal(*p, move(d))) << at.x << " " << d[0].first;
+            release(*p);
+        }
+    }
 }
 
 TEST_F(PartitionTest, DelaunayKeepsReflexAndClockwiseQuadrilaterals) {

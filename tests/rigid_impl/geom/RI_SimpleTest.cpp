@@ -134,6 +134,9 @@ TEST_F(SimpleTest, SimplicityOfRings) {
         {{{-3.5, -1}, {-1, 1.5}, {1.5, 1.5}, {1.5, -1}, {-1, 0}, {-1, 3.5}}, false},
         // An edge running back along its neighbour.
         {{{0, 0}, {4, 0}, {2, 0}, {2, 3}}, false},
+        // A vertex on a vertical edge, both of whose other edges start
+        // exactly where the vertical edge's box ends, at x = 4.
+        {{{0, 0}, {4, 0}, {4, 4}, {8, 4}, {8, 2}, {4, 2}, {2, 2}, {0, 4}}, false},
     };
     for (const Case& c : cases) {
         RI_GeomVert* v = ringOf(c.ring);

@@ -1,0 +1,91 @@
+#pragma once
+// The one rule by which the polygon toolkit takes two points a hair apart
+// for one point.
+//
+// Two points of a ring are one when they lie within `near` of each other in
+// both x and y, with
+//
+//   near = max(2^-46 * extent, 2^-49 * magnitude)
+//
+// where the extent is the larger side of the ring's bounding box and the
+// magnitude its largest coordinate. Why these two terms:
+//   - A point the toolkit works out (the crossing a + (b - a) t of two
+//     edges) is off along the edges by the rounding of t, relative and a
+//     few units of 2^-53, times the edge, which is about the extent at
+//     most: a few 2^-53 of the extent. 2^-46 of the extent is 64 such
+//     units, far above what a worked-out point is off by, and far below any
+//     feature a ring can show at its own scale: a ring of 1e-6 across at the
+//     origin and one of 1e12 across at 1e25 keep the same features, and a
+//     triangle 128 across at 1e15 keeps its side of 12.5, which a rule
+//     relative to where the ring lies (2^-46 of 1e15 is 14) would swallow.
+//   - Every coordinate is a double, known to within a unit in the last place
+//     of the magnitude, and a worked-out point rounds by about two more
+//     (taking b - a, up to twice the magnitude, and the sum): two points
+//     worked out from different edges for one position differ by some four
+//     units in the last place whatever the ring's extent. Below that, and
+//     a margin, a difference is rounding and nothing else: 2^-49 of the
+//     magnitude is 8 to 16 units in the last place. The floor is the
+//     larger term for a ring that lies farther than eight times its extent
+//     from the origin; it merges nothing that is more than rounding, and
+//     keeps the relative term from keeping apart the points of a ring a few
+//     units in the last place across, which differ by rounding alone.
+// Nothing else in the toolkit has a tolerance: sides, crossings and circles
+// are decided exactly (RI_Orient.h), so no absolute epsilon (which would
+// swallow a ring of 1e-4 across and mean nothing at 1e25) decides anything.
+// The rule is taken of the ring a call is given, once, and the same `near`
+// holds for everything that call makes of it (its cleaning, its crossings,
+// its pieces).
+
+#include <algorithm>
+#include <cmath>
+
+#include "RI_Orient.h"
+
+namespace rigid_impl::geom {
+
+// Of the extent, and of the magnitude (see above).
+inline constexpr double kRingNearOfExtent = 0x1p-46;
+inline constexpr double kRingNearOfMagnitude = 0x1p-49;
+
+// The distance below which two points of the ring reached from `start` are
+// one, by the rule above; 0 for a ring of one point at the origin.
+template <class V>
+double ri_ringNear(const V* start) noexcept {
+    double minX = start->x;
+    double maxX = start->x;
+    double minY = start->y;
+    double maxY = start->y;
+    const V* v = start->next;
+    while (v != start) {
+        minX = std::min(minX, v->x);
+        maxX = std::max(maxX, v->x);
+        minY = std::min(minY, v->y);
+        maxY = std::max(maxY, v->y);
+        v = v->next;
+    }
+    const double magnitude = std::max({-minX, maxX, -minY, maxY});
+    // Halves first: the extent of a ring across the whole double range does
+    // not overflow.
+    const double halfExtent = std::max(maxX * 0.5 - minX * 0.5, maxY * 0.5 - minY * 0.5);
+    return std::max(2 * kRingNearOfExtent * halfExtent, kRingNearOfMagnitude * magnitude);
+}
+
+// Whether two points are one under the ring's `near`.
+inline bool ri_samePoint(double ax, double ay, double bx, double by, double near) noexcept {
+    return std::fabs(ax - bx) <= near && std::fabs(ay - by) <= near;
+}
+
+// Whether the segment from a to b passes through p: some point of it is one
+// with p under `near`, so that the segment meets the box of half-side near
+// about p. It does when it meets the box across x, across y (its own box
+// reaches p's) and across its own line: p lies off that line by at most the
+// box's half-width across it, near (|dx| + |dy|) in the units of the side
+// test (exact in its sign, RI_Orient.h).
+inline bool ri_passesNear(double ax, double ay, double bx, double by, double px, double py, double near) noexcept {
+    if (!(std::fabs(px - std::clamp(px, std::min(ax, bx), std::max(ax, bx))) <= near)) return false;
+    if (!(std::fabs(py - std::clamp(py, std::min(ay, by), std::max(ay, by))) <= near)) return false;
+    const double across = std::fabs(ri_orient(ax, ay, bx, by, px, py));
+    return across <= near * (std::fabs(bx - ax) + std::fabs(by - ay));
+}
+
+}  // namespace rigid_impl::geom
