@@ -11,6 +11,7 @@
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
 #include "rigid_impl/geom/RI_RingTolerance.h"
+#include "rigid_impl/geom/RI_Simple.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_FreeList.h"
 #include "rigid_impl/util/RI_Startup.h"
@@ -216,6 +217,40 @@ void cutMarkRing(RI_GeomVert* start, bool mark) {
         v->forced = mark;
         v = v->next;
     } while (v != start);
+}
+
+// Merging points a hair apart moves a point by a hair, and a vertex that
+// lay a hair beside an edge of the ring may then lie across it: the ring
+// was simple, the piece meets itself. Such a piece goes as the simple rings
+// that bound what it encloses (RI_Simple::decompose, which the
+// decompositions use for a ring that merging folds the same way), wound as
+// the ring is; its own vertices are chained on `dropped`, marked.
+void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVert& rets,
+               util::RINode_RI_GeomVert*& tail, RI_GeomVert*& dropped) {
+    static core::Ref<util::RIList_RI_GeomVert> settled;
+    if (!settled) settled = core::make<util::RIList_RI_GeomVert>();
+    RI_Simple::decompose(piece, settled.get());
+    piece->prev->next = nullptr;
+    for (RI_GeomVert* v = piece; v;) {
+        RI_GeomVert* following = v->next;
+        v->forced = true;
+        v->prev = nullptr;
+        v->next = dropped;
+        dropped = v;
+        v = following;
+    }
+    while (!settled->empty()) {
+        RI_GeomVert* ring = settled->pop_unsafe().get();
+        if (!counterClockwise) {
+            RI_GeomVert* v = ring;
+            do {
+                std::swap(v->next, v->prev);
+                v = v->prev;
+            } while (v != ring);
+        }
+        cutMarkRing(ring, true);
+        tail = rets.insert(tail, ring);
+    }
 }
 
 }  // namespace
@@ -501,6 +536,7 @@ void RI_Cutter::emitPieces(RI_CutVert* ret, double near, util::RIList_RI_GeomVer
     static std::vector<RI_GeomVert*> pending;
     static std::vector<const RI_CutVert*> onLine;
     onLine.clear();
+    const bool counterClockwise = cutCounterClockwise(ret);
     const RI_CutVert* w = ret;
     do {
         if (w->value == 0) onLine.push_back(w);
@@ -552,8 +588,12 @@ void RI_Cutter::emitPieces(RI_CutVert* ret, double near, util::RIList_RI_GeomVer
                 }
                 continue;
             }
-            tail = rets.insert(tail, piece);
-            if (!firstOut) firstOut = tail;
+            util::RINode_RI_GeomVert* before = tail;
+            if (RI_Simple::isSimpleRing(piece))
+                tail = rets.insert(tail, piece);
+            else
+                cutSettle(piece, counterClockwise, rets, tail, dropped);
+            if (!firstOut && tail != before) firstOut = before ? before->next : rets.head;
         }
     }
     // A piece that no emitted ring reached (input the pairing cannot read

@@ -799,6 +799,9 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         std::pair<double, double> start, end;
         bool boundedStart, boundedEnd;
         int pieces;
+        // Of the area: far from the origin an area is worked out to about a
+        // unit in the last place of x * y (0.125 at 2.7e7 by 2.6e7).
+        double areaSlack = 1e-9;
     };
     const Points ell{{100, 116}, {100, 100}, {103, 100}, {103, 108}, {106, 108}, {106, 116}};
     Points atOrigin = ell;
@@ -807,6 +810,15 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         y -= 100;
     }
     const Points fork{{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 1}, {2, 1}, {2, 3}, {0, 3}};
+    // A spike whose tip holds two points a hair apart, one on the line; the
+    // vertex beside them lies between the edge from the far one and the
+    // edge the two become once merged, so that merging alone makes the piece
+    // above the line cross itself.
+    const Points tip{{27299999.992287502, 25599999.925242499},
+                     {27299999.992287491, 25599999.92524251},
+                     {27300000.000020001, 25600000.003839999},
+                     {27299999.992468722, 25599999.92708464},
+                     {27300000.003855001, 0}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -819,17 +831,19 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         {"line along an edge", ell, {103, 108}, {106, 108}, false, false, 2},
         {"line along two edges", fork, {0, 3}, {1, 3}, false, false, 1},
         {"line along an inner edge", fork, {2, 1}, {4, 1}, false, false, 3},
+        {"line through a tip that merging folds", tip, tip[0], {27299999.992287494, 25599999.925242506}, false, false,
+         2, 1e-4},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
         auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
                            c.boundedStart, c.boundedEnd);
         EXPECT_EQ(list->get_length(), c.pieces) << c.name;
-        EXPECT_NEAR(areaSum(list), p->area(), 1e-9 * p->area()) << c.name;
+        EXPECT_NEAR(areaSum(list), p->area(), c.areaSlack * p->area()) << c.name;
         for (const auto& piece : piecesOf(list)) {
             EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
             EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
-            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), 1e-9 * piece->area())
+            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
                 << c.name << ": " << piece->toString();
         }
     }
