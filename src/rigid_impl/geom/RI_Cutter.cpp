@@ -156,14 +156,7 @@ double cutPlace(const RI_CutVert* v, double px, double py, double ex, double ey,
 // apart, or false when the ring passes through each point once.
 bool cutRepeat(RI_GeomVert* s, double near, RI_GeomVert*& a, RI_GeomVert*& b) {
     static std::vector<RI_GeomVert*> order;
-    order.clear();
-    RI_GeomVert* v = s;
-    do {
-        order.push_back(v);
-        v = v->next;
-    } while (v != s);
-    std::sort(order.begin(), order.end(),
-              [](const RI_GeomVert* p, const RI_GeomVert* q) { return p->x < q->x || (p->x == q->x && p->y < q->y); });
+    ri_ringByPlace(s, order);
     for (std::size_t i = 0; i < order.size(); ++i) {
         for (std::size_t j = i + 1; j < order.size() && order[j]->x - order[i]->x <= near; ++j) {
             if (!ri_samePoint(order[i]->x, order[i]->y, order[j]->x, order[j]->y, near)) continue;

@@ -5,6 +5,9 @@
 // nodes. A ring is circular and doubly linked through `next` and `prev`; a
 // ring of one vertex links to itself both ways.
 
+#include <algorithm>
+#include <vector>
+
 #include "RI_Orient.h"
 #include "core/Object.h"
 
@@ -46,6 +49,21 @@ template <class V>
 void ri_ringUnlink(V* v) noexcept {
     v->prev->next = v->next;
     v->next->prev = v->prev;
+}
+
+// Fills `order` with the vertices of the ring reached from s, by x, then
+// y: where the ring passes twice through one place, the two are neighbours
+// or a few apart there.
+template <class V>
+void ri_ringByPlace(V* s, std::vector<V*>& order) {
+    order.clear();
+    V* v = s;
+    do {
+        order.push_back(v);
+        v = v->next;
+    } while (v != s);
+    std::sort(order.begin(), order.end(),
+              [](const V* p, const V* q) { return p->x < q->x || (p->x == q->x && p->y < q->y); });
 }
 
 // Twice the signed area of the ring reached from s: the sum of

@@ -551,14 +551,7 @@ RI_GeomVert* simpleDropSpikes(RI_GeomVert* r) {
 // is visited once.
 bool simpleRepeat(RI_GeomVert* s, RI_GeomVert*& a, RI_GeomVert*& b) {
     static std::vector<RI_GeomVert*> order;
-    order.clear();
-    RI_GeomVert* v = s;
-    do {
-        order.push_back(v);
-        v = v->next;
-    } while (v != s);
-    std::sort(order.begin(), order.end(),
-              [](const RI_GeomVert* p, const RI_GeomVert* q) { return p->x < q->x || (p->x == q->x && p->y < q->y); });
+    ri_ringByPlace(s, order);
     for (std::size_t i = 1; i < order.size(); ++i) {
         if (!simpleSamePlace(order[i - 1], order[i])) continue;
         a = order[i - 1];

@@ -819,6 +819,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
                      {27300000.000020001, 25600000.003839999},
                      {27299999.992468722, 25599999.92708464},
                      {27300000.003855001, 0}};
+    const std::pair<double, double> alongTip{27299999.992287494, 25599999.925242506};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -831,8 +832,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         {"line along an edge", ell, {103, 108}, {106, 108}, false, false, 2},
         {"line along two edges", fork, {0, 3}, {1, 3}, false, false, 1},
         {"line along an inner edge", fork, {2, 1}, {4, 1}, false, false, 3},
-        {"line through a tip that merging folds", tip, tip[0], {27299999.992287494, 25599999.925242506}, false, false,
-         2, 1e-4},
+        {"line through a tip that merging folds", tip, tip[0], alongTip, false, false, 2, 1e-4},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
