@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -44,6 +47,27 @@ protected:
         return actuator;
     }
     static double number(const core::Ref<core::Record>& r, const char* name) { return r->get(name).asFloat(); }
+
+    // Two rounds, each starting `timers` timers of a second by `start` and
+    // running them to their ends without allocating, after a first timer
+    // has made the frame driver follow this test's stage (it ends, and is
+    // dropped, before the rounds); `check` follows each round.
+    void timerRounds(size_t timers, const std::function<void()>& start, const std::function<void()>& check) {
+        Animator::timer(0.5);
+        world.passAt(1000);
+        world.passAt(1250);
+        uint64_t now = 2000;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            const int64_t before = testsupport::allocationsSoFar();
+            world.passAt(now);
+            for (size_t i = 0; i < timers; ++i) start();
+            for (uint64_t ms = 250; ms <= 1250; ms += 250) world.passAt(now + ms);
+            EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+            check();
+            now += 2000;
+        }
+    }
 };
 
 TEST_F(AnimatorTest, ANewTweenStopsTheTargetsTweensOfTheSameNamesSilently) {
@@ -274,24 +298,13 @@ TEST_F(AnimatorTest, ReservedTimersStartAndRunWithoutAllocatingAndStayReserved) 
     const core::Ref<core::Function> ends = handler([&ended] { ++ended; });
     Animator::reserve(kTimers, 1);
     Animator::reserveTimers(kTimers);
-    // The frame driver follows this test's stage from its first tween on;
-    // that one ends, and is dropped, before the rounds.
-    Animator::timer(0.5);
-    world.passAt(1000);
-    world.passAt(1250);
-    uint64_t now = 2000;
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        ended = 0;
-        const int64_t before = testsupport::allocationsSoFar();
-        world.passAt(now);
-        for (size_t i = 0; i < kTimers; ++i) Animator::timer(1)->onComplete(ends);
-        for (uint64_t ms = 250; ms <= 1250; ms += 250) world.passAt(now + ms);
-        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
-        EXPECT_EQ(ended, kTimers);
-        EXPECT_TRUE(SimpleActuator::actuators.empty());
-        now += 2000;
-    }
+    timerRounds(
+        kTimers, [&ends] { Animator::timer(1)->onComplete(ends); },
+        [&ended, kTimers] {
+            EXPECT_EQ(ended, kTimers);
+            EXPECT_TRUE(SimpleActuator::actuators.empty());
+            ended = 0;
+        });
 }
 
 TEST_F(AnimatorTest, ReservedArgumentListsCarryTimersArgumentsWithoutAllocating) {
@@ -307,27 +320,18 @@ TEST_F(AnimatorTest, ReservedArgumentListsCarryTimersArgumentsWithoutAllocating)
     Animator::reserve(kTimers, 1);
     Animator::reserveTimers(kTimers);
     GenericActuator::reserveArgumentLists(kTimers, 2);
-    // The frame driver follows this test's stage from its first tween on.
-    Animator::timer(0.5);
-    world.passAt(1000);
-    world.passAt(1250);
-    uint64_t now = 2000;
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        sum = 0;
-        const int64_t before = testsupport::allocationsSoFar();
-        world.passAt(now);
-        for (size_t i = 0; i < kTimers; ++i) {
+    timerRounds(
+        kTimers,
+        [&ends] {
             const core::Ref<core::Array> arguments = GenericActuator::argumentList();
             arguments->push(core::Value(1.0));
             arguments->push(core::Value(2.0));
             Animator::timer(1)->onComplete(ends, arguments);
-        }
-        for (uint64_t ms = 250; ms <= 1250; ms += 250) world.passAt(now + ms);
-        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
-        EXPECT_EQ(sum, 3.0 * kTimers);
-        now += 2000;
-    }
+        },
+        [&sum] {
+            EXPECT_EQ(sum, 3.0 * kTimers);
+            sum = 0;
+        });
 }
 
 TEST_F(AnimatorTest, ReservedMethodTweensStartAndRunWithoutAllocating) {
