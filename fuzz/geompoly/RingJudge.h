@@ -55,29 +55,22 @@ inline Real shoelace(const std::vector<RealPoint>& ring) {
 
 }  // namespace detail
 
-// The sign of the turn a -> b -> c: 1 when c lies left of the line from a to
-// b (y up), -1 right of it, 0 on it.
-inline int turn(const Point& a, const Point& b, const Point& c) {
-    const double left = (b.first - a.first) * (c.second - a.second);
-    const double right = (b.second - a.second) * (c.first - a.first);
-    const double det = left - right;
-    // Three roundings (two differences and a product) on each side and one
-    // for the difference cannot move det by 1e-15 of the products' sizes.
-    if (std::fabs(det) > 1e-15 * (std::fabs(left) + std::fabs(right))) return det > 0 ? 1 : -1;
-    // Exactly: (b - a) x (c - a) = bx*cy - bx*ay - ax*cy - by*cx + by*ax + ay*cx.
-    // Each product is two doubles exactly (fma gives the rounding error);
-    // the twelve are added into parts that do not overlap, smallest first,
-    // and the largest part carries the sign of the whole sum.
+namespace detail {
+
+// (b - a) x (c - a) = bx*cy - bx*ay - ax*cy - by*cx + by*ax + ay*cx exactly,
+// as parts that do not overlap, smallest first: each product is two doubles
+// exactly (fma gives the rounding error), and the twelve are added into
+// such parts. Answers how many there are (none for 0).
+inline int turnParts(const Point& a, const Point& b, const Point& c, double (&parts)[12]) {
     const double factors[6][2] = {{b.first, c.second},  {-b.first, a.second}, {-a.first, c.second},
                                   {-b.second, c.first}, {b.second, a.first},  {a.second, c.first}};
-    double parts[12];
     int count = 0;
     auto add = [&parts, &count](double term) {
         int kept = 0;
         for (int i = 0; i < count; ++i) {
             double hi;
             double lo;
-            detail::twoSum(term, parts[i], hi, lo);
+            twoSum(term, parts[i], hi, lo);
             term = hi;
             if (lo != 0) parts[kept++] = lo;
         }
@@ -89,8 +82,36 @@ inline int turn(const Point& a, const Point& b, const Point& c) {
         add(product);
         add(std::fma(x, y, -product));
     }
+    return count;
+}
+
+}  // namespace detail
+
+// The sign of the turn a -> b -> c: 1 when c lies left of the line from a to
+// b (y up), -1 right of it, 0 on it.
+inline int turn(const Point& a, const Point& b, const Point& c) {
+    const double left = (b.first - a.first) * (c.second - a.second);
+    const double right = (b.second - a.second) * (c.first - a.first);
+    const double det = left - right;
+    // Three roundings (two differences and a product) on each side and one
+    // for the difference cannot move det by 1e-15 of the products' sizes.
+    if (std::fabs(det) > 1e-15 * (std::fabs(left) + std::fabs(right))) return det > 0 ? 1 : -1;
+    // Exactly: the largest part carries the sign of the whole sum.
+    double parts[12];
+    const int count = detail::turnParts(a, b, c, parts);
     if (count == 0) return 0;
     return parts[count - 1] > 0 ? 1 : -1;
+}
+
+// (b - a) x (c - a), rounded once at its own size, however large the
+// products it is the difference of: the exact parts summed, smallest first.
+// The height of c above the line, for a line whose points lie far from c.
+inline Real turnValue(const Point& a, const Point& b, const Point& c) {
+    double parts[12];
+    const int count = detail::turnParts(a, b, c, parts);
+    Real sum = 0;
+    for (int i = 0; i < count; ++i) sum += parts[i];
+    return sum;
 }
 
 // Whether the closed segments ab and cd have a point in common.
@@ -281,11 +302,10 @@ inline Real evenOddArea(const Ring& ring, const Frame& frame) {
 // other, but they enclose nothing, so the signed area is that of the part.
 inline Real areaBeside(const Ring& ring, const Frame& frame, const Point& start, const Point& end, int side) {
     const std::size_t n = ring.size();
-    const Real dx = static_cast<Real>(end.first) - start.first;
-    const Real dy = static_cast<Real>(end.second) - start.second;
-    auto height = [&](const Point& q) {
-        return dx * (static_cast<Real>(q.second) - start.second) - dy * (static_cast<Real>(q.first) - start.first);
-    };
+    // The heights of the ring's points above the line, each to within a
+    // rounding of its own size: a line fixed by points far from the ring
+    // (1e10 away from a ring 1e-23 across) still places its crossings.
+    auto height = [&](const Point& q) { return turnValue(start, end, q); };
     std::vector<detail::RealPoint> kept;
     for (std::size_t i = 0; i < n; ++i) {
         const Point& a = ring[i];
@@ -296,9 +316,8 @@ inline Real areaBeside(const Ring& ring, const Frame& frame, const Point& start,
         if (sa * sb < 0) {
             const Real ha = height(a);
             const Real hb = height(b);
-            // The signs are exact; the heights, rounded, only place the
-            // crossing, and a hair from the line they may even agree.
-            Real t = ha == hb ? Real(0.5) : ha / (ha - hb);
+            // The signs are exact; the heights only place the crossing.
+            Real t = ha / (ha - hb);
             t = std::clamp(t, Real(0), Real(1));
             const detail::RealPoint la = frame.local(a);
             const detail::RealPoint lb = frame.local(b);
@@ -409,6 +428,19 @@ inline const char* selfCheckFailure() {
     if (!near(areaBeside(ell, at, {0, 0}, {3, 3}, 1), 2.5L) || !near(areaBeside(ell, at, {0, 0}, {3, 3}, -1), 2.5L) ||
         !near(areaBeside(ell, at, {1, 0}, {1, 1}, 1), 3) || !near(areaBeside(ell, at, {0, 1}, {3, 1}, -1), 3))
         return "the L's areas beside lines";
+    // A line fixed by a point far from a tiny ring still places its
+    // crossings: from 1e10 away, through a corner of a box 1e-23 wide and
+    // 1e-17 tall at a slope of about 1, it cuts off a triangle of half the
+    // box's width squared (areas in units of 1e-46).
+    const double w = 1e-23;
+    const double h = 1e-17;
+    const Ring box{{0, 0}, {0, -h}, {w, -h}, {w, 0}};
+    const Point from{10000000000.000332, 10000000000.000244};
+    const Real slope = static_cast<Real>(from.second) / (static_cast<Real>(from.first) - w);
+    const Real corner = 0.5L * w * w * slope * 1e46L;
+    if (!near(areaBeside(box, Frame::of(box), from, {w, 0}, -1) * 1e46L, corner) ||
+        !near(areaBeside(box, Frame::of(box), from, {w, 0}, 1) * 1e46L, static_cast<Real>(w) * h * 1e46L - corner))
+        return "the box's areas beside a line from afar";
     // Points a unit in the last place apart fix the line x + y = 15.
     const Point a{8, 7};
     const Point b{7.9999999999999991, 7.0000000000000009};
