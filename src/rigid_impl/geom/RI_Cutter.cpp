@@ -217,7 +217,8 @@ void cutMarkRing(RI_GeomVert* start, bool mark) {
 // was simple, the piece meets itself. Such a piece goes as the simple rings
 // that bound what it encloses (RI_Simple::decompose, which the
 // decompositions use for a ring that merging folds the same way), wound as
-// the ring is; its own vertices are chained on `dropped`, marked.
+// the ring is, or not at all where it encloses nothing (a sliver merged
+// onto one line); its own vertices are chained on `dropped`, marked.
 void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVert& rets,
                util::RINode_RI_GeomVert*& tail, RI_GeomVert*& dropped) {
     static core::Ref<util::RIList_RI_GeomVert> settled;
@@ -241,7 +242,6 @@ void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVe
                 v = v->prev;
             } while (v != ring);
         }
-        cutMarkRing(ring, true);
         tail = rets.insert(tail, ring);
     }
 }
@@ -271,7 +271,8 @@ void RI_Cutter::unite(RI_CutVert* x, RI_CutVert* y) noexcept {
     }
 }
 
-void RI_Cutter::emitWhole(const RI_CutVert* ret, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
+void RI_Cutter::emitWhole(const RI_CutVert* ret, bool settle, util::RIList_RI_GeomVert& rets,
+                          util::RINode_RI_GeomVert*& tail) {
     // The work ring is the input cleaned already; fewer than three points
     // enclose nothing.
     if (ret->next == ret->prev) return;
@@ -281,7 +282,13 @@ void RI_Cutter::emitWhole(const RI_CutVert* ret, util::RIList_RI_GeomVert& rets,
         last = ri_ringAppend(last, RI_GeomVert::get(u->posx, u->posy));
         u = u->next;
     } while (u != ret->next);
-    tail = rets.insert(tail, last->next);
+    if (!settle || RI_Simple::isSimpleRing(last)) {
+        tail = rets.insert(tail, last->next);
+        return;
+    }
+    RI_GeomVert* dropped = nullptr;
+    cutSettle(last->next, cutCounterClockwise(ret), rets, tail, dropped);
+    cutReleaseDropped(dropped);
 }
 
 RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, double px, double py, double ex, double ey,
@@ -628,7 +635,8 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     RingSides sides;
     RI_CutVert* ret = sideRing(P, near, px, py, ex, ey, sides);
     if (sides.allZero || !sides.finite || ret->next == ret->prev) {
-        emitWhole(ret, rets, tail);
+        // A ring that touches itself as given comes back as it is.
+        emitWhole(ret, sides.finite && RI_Simple::isSimple(P), rets, tail);
         releaseWork(ret);
         return;
     }

@@ -32,8 +32,11 @@ public:
 private:
     static RI_CutVert* find(RI_CutVert* x) noexcept;
     static void unite(RI_CutVert* x, RI_CutVert* y) noexcept;
-    // The whole work ring as one piece, unless it has fewer than three points.
-    static void emitWhole(const RI_CutVert* ret, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
+    // The whole work ring as one piece, unless it has fewer than three points;
+    // held to what every piece of a simple ring promises (cutSettle) when
+    // `settle` says the ring given was simple.
+    static void emitWhole(const RI_CutVert* ret, bool settle, util::RIList_RI_GeomVert& rets,
+                          util::RINode_RI_GeomVert*& tail);
 
     // What the side pass saw of the ring's vertices against the line.
     struct RingSides {

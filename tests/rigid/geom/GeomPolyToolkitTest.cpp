@@ -820,6 +820,13 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
                      {27299999.992468722, 25599999.92708464},
                      {27300000.003855001, 0}};
     const std::pair<double, double> alongTip{27299999.992287494, 25599999.925242506};
+    // A sliver of area 4e-16 whose tip holds three points a hair apart:
+    // merged, it lies on one line, along which the segment runs.
+    const Points sliver{{0.5, 398.75},
+                        {0.50000000000000011, 398.75000000000011},
+                        {0.49999999999999994, 398.75},
+                        {-830.5, 385.25},
+                        {-31.9609375, 398.22265625}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -833,6 +840,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         {"line along two edges", fork, {0, 3}, {1, 3}, false, false, 1},
         {"line along an inner edge", fork, {2, 1}, {4, 1}, false, false, 3},
         {"line through a tip that merging folds", tip, tip[0], alongTip, false, false, 2, 1e-4},
+        {"segment along a sliver that merging flattens", sliver, sliver[4], sliver[0], true, true, 0, 1},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
