@@ -71,27 +71,6 @@ void cutLink(RI_GeomVert* a, RI_GeomVert* b) noexcept {
     b->prev = a;
 }
 
-// Whether the work ring runs counter-clockwise (y up), exactly for a
-// simple ring: by the turn at its lowest vertex (the leftmost of the
-// lowest), which is convex; where that turn is flat, by the sign of its
-// area. The test of ri_ringCounterClockwise (RI_RingSteps.h), on the work
-// ring's positions.
-bool cutCounterClockwise(const RI_CutVert* ret) {
-    const RI_CutVert* low = ret;
-    for (const RI_CutVert* v = ret->next; v != ret; v = v->next)
-        if (v->posy < low->posy || (v->posy == low->posy && v->posx < low->posx)) low = v;
-    const int turn =
-        ri_orientSign(low->prev->posx, low->prev->posy, low->posx, low->posy, low->next->posx, low->next->posy);
-    if (turn != 0) return turn > 0;
-    double twice = 0;
-    const RI_CutVert* v = ret;
-    do {
-        twice += v->posx * (v->next->posy - v->prev->posy);
-        v = v->next;
-    } while (v != ret);
-    return twice > 0;
-}
-
 // Drops every vertex that is one with its successor by the rule for points
 // a hair apart (RI_RingTolerance.h); answers the ring's head (moved on when
 // it was dropped) or null when nothing is left. Dropped vertices are marked
@@ -218,7 +197,8 @@ void cutMarkRing(RI_GeomVert* start, bool mark) {
 // that bound what it encloses (RI_Simple::decompose, which the
 // decompositions use for a ring that merging folds the same way), wound as
 // the ring is, or not at all where it encloses nothing (a sliver merged
-// onto one line); its own vertices are chained on `dropped`, marked.
+// onto one line); its own vertices are chained on `dropped`, and all are
+// marked, as every emitted ring is until the cut ends.
 void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVert& rets,
                util::RINode_RI_GeomVert*& tail, RI_GeomVert*& dropped) {
     static core::Ref<util::RIList_RI_GeomVert> settled;
@@ -242,6 +222,7 @@ void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVe
                 v = v->prev;
             } while (v != ring);
         }
+        cutMarkRing(ring, true);
         tail = rets.insert(tail, ring);
     }
 }
@@ -271,7 +252,7 @@ void RI_Cutter::unite(RI_CutVert* x, RI_CutVert* y) noexcept {
     }
 }
 
-void RI_Cutter::emitWhole(const RI_CutVert* ret, bool settle, util::RIList_RI_GeomVert& rets,
+void RI_Cutter::emitWhole(const RI_CutVert* ret, bool settle, bool ccw, util::RIList_RI_GeomVert& rets,
                           util::RINode_RI_GeomVert*& tail) {
     // The work ring is the input cleaned already; fewer than three points
     // enclose nothing.
@@ -287,7 +268,10 @@ void RI_Cutter::emitWhole(const RI_CutVert* ret, bool settle, util::RIList_RI_Ge
         return;
     }
     RI_GeomVert* dropped = nullptr;
-    cutSettle(last->next, cutCounterClockwise(ret), rets, tail, dropped);
+    util::RINode_RI_GeomVert* before = tail;
+    cutSettle(last->next, ccw, rets, tail, dropped);
+    for (util::RINode_RI_GeomVert* n = before ? before->next : rets.head; n; n = n->next)
+        cutMarkRing(n->elt.get(), false);
     cutReleaseDropped(dropped);
 }
 
@@ -340,12 +324,11 @@ void RI_Cutter::releaseWork(RI_CutVert* ret) {
     }
 }
 
-void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, double nx, double ny) {
+void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, double nx, double ny, bool ccw) {
     RI_CutVert* s = ret;
     while (s->value == 0) s = s->next;
     RI_CutVert* a = s;
     RI_CutVert* i = s->next;
-    const bool ccw = cutCounterClockwise(ret);
     while (i != s) {
         if (i->value != 0) {
             a = i;
@@ -529,14 +512,13 @@ void RI_Cutter::pairCrossings() {
     }
 }
 
-void RI_Cutter::emitPieces(RI_CutVert* ret, double near, util::RIList_RI_GeomVert& rets,
+void RI_Cutter::emitPieces(RI_CutVert* ret, double near, bool ccw, util::RIList_RI_GeomVert& rets,
                            util::RINode_RI_GeomVert*& tail) {
     RI_GeomVert* dropped = nullptr;
     util::RINode_RI_GeomVert* firstOut = nullptr;
     static std::vector<RI_GeomVert*> pending;
     static std::vector<const RI_CutVert*> onLine;
     onLine.clear();
-    const bool counterClockwise = cutCounterClockwise(ret);
     const RI_CutVert* w = ret;
     do {
         if (w->value == 0) onLine.push_back(w);
@@ -592,7 +574,7 @@ void RI_Cutter::emitPieces(RI_CutVert* ret, double near, util::RIList_RI_GeomVer
             if (RI_Simple::isSimpleRing(piece))
                 tail = rets.insert(tail, piece);
             else
-                cutSettle(piece, counterClockwise, rets, tail, dropped);
+                cutSettle(piece, ccw, rets, tail, dropped);
             if (!firstOut && tail != before) firstOut = before ? before->next : rets.head;
         }
     }
@@ -634,16 +616,19 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     if (!std::isfinite(near)) near = 0;
     RingSides sides;
     RI_CutVert* ret = sideRing(P, near, px, py, ex, ey, sides);
+    // The way the ring winds, told exactly of the ring as given: merging
+    // points a hair apart may leave the work ring's lowest vertex reflex.
+    const bool ccw = sides.finite && ri_ringCounterClockwise(P);
     if (sides.allZero || !sides.finite || ret->next == ret->prev) {
         // A ring that touches itself as given comes back as it is.
-        emitWhole(ret, sides.finite && RI_Simple::isSimple(P), rets, tail);
+        emitWhole(ret, sides.finite && RI_Simple::isSimple(P), ccw, rets, tail);
         releaseWork(ret);
         return;
     }
-    if (sides.anyZero) sideOnLineRuns(ret, nx, ny);
+    if (sides.anyZero) sideOnLineRuns(ret, nx, ny, ccw);
     walkPieces(ret, px, py, ex, ey, lo, hi);
     pairCrossings();
-    emitPieces(ret, near, rets, tail);
+    emitPieces(ret, near, ccw, rets, tail);
     // The path records and the work ring go back.
     while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());
     releaseWork(ret);

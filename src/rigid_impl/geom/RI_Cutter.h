@@ -34,8 +34,8 @@ private:
     static void unite(RI_CutVert* x, RI_CutVert* y) noexcept;
     // The whole work ring as one piece, unless it has fewer than three points;
     // held to what every piece of a simple ring promises (cutSettle) when
-    // `settle` says the ring given was simple.
-    static void emitWhole(const RI_CutVert* ret, bool settle, util::RIList_RI_GeomVert& rets,
+    // `settle` says the ring given was simple, wound the ring's way (`ccw`).
+    static void emitWhole(const RI_CutVert* ret, bool settle, bool ccw, util::RIList_RI_GeomVert& rets,
                           util::RINode_RI_GeomVert*& tail);
 
     // What the side pass saw of the ring's vertices against the line.
@@ -53,8 +53,8 @@ private:
                                 RingSides& sides);
     // 2. Runs of vertices on the line take one side: that of both their
     // neighbours when these agree, else the side on which the polygon lies
-    // along the run's first edge.
-    static void sideOnLineRuns(RI_CutVert* ret, double nx, double ny);
+    // along the run's first edge, by the way the ring winds (`ccw`).
+    static void sideOnLineRuns(RI_CutVert* ret, double nx, double ny, bool ccw);
     // 3. The walk: a new piece at every change of side within the cut's
     // range [lo, hi] (decided by exact signs), and two at a vertex the line
     // passes through; the pieces go to `paths`, the crossings to `ints`.
@@ -67,8 +67,9 @@ private:
     // apart: the vertices of the work ring `ret` on the line go into the
     // pieces' edges that pass through them, neighbours that are one become
     // one point, a piece that meets itself at a point is cut apart there,
-    // and a piece left with fewer than three points goes.
-    static void emitPieces(RI_CutVert* ret, double near, util::RIList_RI_GeomVert& rets,
+    // and a piece left with fewer than three points goes; one that merging
+    // made meet itself goes as simple rings wound the ring's way (`ccw`).
+    static void emitPieces(RI_CutVert* ret, double near, bool ccw, util::RIList_RI_GeomVert& rets,
                            util::RINode_RI_GeomVert*& tail);
     // The work ring goes back to the pool.
     static void releaseWork(RI_CutVert* ret);

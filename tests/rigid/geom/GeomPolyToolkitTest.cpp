@@ -827,6 +827,12 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
                         {0.49999999999999994, 398.75},
                         {-830.5, 385.25},
                         {-31.9609375, 398.22265625}};
+    // A ring whose lowest vertex has a neighbour a hair away: merged, the
+    // next edge runs through the vertex before, and the turn there comes
+    // out reflex by a rounding; the ray starts at that vertex.
+    const Points hairAtTheBottom{
+        {0, 0},         {9.2387953251128672e-17, 3.8268343236508977e-17}, {1, 10.5},
+        {768.5, 513.5}, {0.99994565884386577, 10.500054341156135},        {0.046875000000000083, 0.49218750000000006}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -841,6 +847,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         {"line along an inner edge", fork, {2, 1}, {4, 1}, false, false, 3},
         {"line through a tip that merging folds", tip, tip[0], alongTip, false, false, 2, 1e-4},
         {"segment along a sliver that merging flattens", sliver, sliver[4], sliver[0], true, true, 0, 1},
+        {"ray from a vertex whose turn merging makes reflex", hairAtTheBottom, {0, 0}, {640.5, 0}, true, false, 1},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
@@ -851,6 +858,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         for (const auto& piece : piecesOf(list)) {
             EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
             EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
+            EXPECT_EQ(piece->winding(), p->winding()) << c.name << ": " << piece->toString();
             EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
                 << c.name << ": " << piece->toString();
         }
