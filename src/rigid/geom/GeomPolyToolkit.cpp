@@ -14,6 +14,7 @@
 #include "rigid_impl/geom/RI_Monotone.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
+#include "rigid_impl/geom/RI_RingSteps.h"
 #include "rigid_impl/geom/RI_Simple.h"
 #include "rigid_impl/geom/RI_Simplify.h"
 #include "rigid_impl/geom/RI_ToolkitGuard.h"
@@ -124,7 +125,9 @@ enum class ToolkitPiece { Monotone, Convex, Triangle };
 // Whether a ring keeps the promise, by exact sides: a triangle turns left;
 // a convex piece turns left at every vertex and is monotone in y (a ring
 // turning left all the way may wind round twice, and then rises and falls
-// twice); a monotone piece is monotone in y and simple.
+// twice); a monotone piece is monotone in y, simple and counter-clockwise
+// (merging points a hair apart can fold a sliver of a ring whose area is
+// rounding into a piece wound the other way).
 bool toolkitKeeps(const RI_GeomVert* ring, ToolkitPiece kind) {
     if (ring->next == ring->prev) return false;
     if (kind == ToolkitPiece::Triangle)
@@ -141,7 +144,8 @@ bool toolkitKeeps(const RI_GeomVert* ring, ToolkitPiece kind) {
         } while (v != ring);
         return RI_Monotone::isMonotone(ring);
     }
-    return RI_Monotone::isMonotone(ring) && rigid_impl::geom::RI_Simple::isSimpleRing(ring);
+    return RI_Monotone::isMonotone(ring) && rigid_impl::geom::RI_Simple::isSimpleRing(ring) &&
+           rigid_impl::geom::ri_ringCounterClockwise(ring);
 }
 
 // Gives each ring of `rings` that keeps its promise to the output; one that

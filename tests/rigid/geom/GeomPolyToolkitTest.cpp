@@ -963,6 +963,23 @@ TEST_F(GeomPolyToolkitTest, SweptDecompositionsKeepADentAtAnyScale) {
     }
 }
 
+// Two slivers of area 1e-10, 5,000 long, that meet at four points within
+// 1e-12 of each other: merged, they fold, and a swept piece across both
+// came back wound clockwise. A piece that would is left out (the trace
+// says so); whatever comes back is counter-clockwise.
+TEST_F(GeomPolyToolkitTest, SweptPiecesOfFoldedSliversWindCounterClockwise) {
+    auto p = polyOf({{-0.25, -256.25},
+                     {-0.24999999999899999, -256.25},
+                     {0.5, -4947.5},
+                     {-0.24999999999899991, -256.24999999999983},
+                     {-0.24999999999908584, -256.24999999999983},
+                     {-64, -0.25}});
+    ASSERT_TRUE(p->isSimple());
+    auto counterClockwise = polyOf({{0, 0}, {1, 0}, {0, 1}})->winding();
+    for (const auto& list : {p->monotoneDecomposition(), p->convexDecomposition(), p->triangularDecomposition()})
+        for (const auto& piece : piecesOf(list)) EXPECT_EQ(piece->winding(), counterClockwise) << piece->toString();
+}
+
 // Every decomposition keeps its promise at every scale and place: simple,
 // monotone, convex pieces and triangles that together cover the ring.
 TEST_F(GeomPolyToolkitTest, DecompositionsHoldAtAnyScale) {
