@@ -215,13 +215,7 @@ void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVe
     }
     while (!settled->empty()) {
         RI_GeomVert* ring = settled->pop_unsafe().get();
-        if (!counterClockwise) {
-            RI_GeomVert* v = ring;
-            do {
-                std::swap(v->next, v->prev);
-                v = v->prev;
-            } while (v != ring);
-        }
+        if (!counterClockwise) ri_ringReverse(ring);
         cutMarkRing(ring, true);
         tail = rets.insert(tail, ring);
     }
@@ -548,12 +542,7 @@ void RI_Cutter::emitPieces(RI_CutVert* ret, double near, bool ccw, util::RIList_
             RI_GeomVert* a;
             RI_GeomVert* b;
             if (piece->next != piece->prev && cutRepeat(piece, near, a, b)) {
-                RI_GeomVert* ap = a->prev;
-                RI_GeomVert* bp = b->prev;
-                a->prev = bp;
-                bp->next = a;
-                b->prev = ap;
-                ap->next = b;
+                ri_ringSplitAt(a, b);
                 pending.push_back(b);
                 pending.push_back(a);
                 continue;

@@ -6,6 +6,7 @@
 // ring of one vertex links to itself both ways.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "RI_Orient.h"
@@ -49,6 +50,29 @@ template <class V>
 void ri_ringUnlink(V* v) noexcept {
     v->prev->next = v->next;
     v->next->prev = v->prev;
+}
+
+// Turns the ring reached from s the other way round.
+template <class V>
+void ri_ringReverse(V* s) noexcept {
+    V* v = s;
+    do {
+        std::swap(v->next, v->prev);
+        v = v->prev;
+    } while (v != s);
+}
+
+// Splits the ring through a and b (two vertices of it, at one place) into
+// two rings: a ... b's predecessor and b ... a's predecessor. Splitting
+// the two again at a and b joins them back.
+template <class V>
+void ri_ringSplitAt(V* a, V* b) noexcept {
+    V* ap = a->prev;
+    V* bp = b->prev;
+    a->prev = bp;
+    bp->next = a;
+    b->prev = ap;
+    ap->next = b;
 }
 
 // Fills `order` with the vertices of the ring reached from s, by x, then

@@ -498,14 +498,6 @@ void simpleReleaseRing(RI_GeomVert* s) {
     }
 }
 
-void simpleReverseRing(RI_GeomVert* s) {
-    RI_GeomVert* v = s;
-    do {
-        std::swap(v->next, v->prev);
-        v = v->prev;
-    } while (v != s);
-}
-
 bool simpleSamePlace(const RI_GeomVert* a, const RI_GeomVert* b) { return a->x == b->x && a->y == b->y; }
 
 // Takes every spike out of the ring: a run out to a point and straight
@@ -705,7 +697,7 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
             simpleReleaseRing(r);
             continue;
         }
-        if (area.twice < 0) simpleReverseRing(r);
+        if (area.twice < 0) ri_ringReverse(r);
         RI_GeomVert* a;
         RI_GeomVert* b;
         if (!simpleRepeat(r, a, b)) {
@@ -713,12 +705,7 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
             continue;
         }
         // Two loops: a ... b.prev and b ... a.prev.
-        RI_GeomVert* ap = a->prev;
-        RI_GeomVert* bp = b->prev;
-        a->prev = bp;
-        bp->next = a;
-        b->prev = ap;
-        ap->next = b;
+        ri_ringSplitAt(a, b);
         const SimpleRingArea one = simpleRingArea(a);
         const SimpleRingArea two = simpleRingArea(b);
         if (one.none || two.none || (one.twice > 0 && two.twice > 0)) {
@@ -738,10 +725,7 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
         RI_GeomVert* o = cut.v;
         if (!o) {
             // No cut found: the ring stays as traced.
-            a->prev = ap;
-            ap->next = a;
-            b->prev = bp;
-            bp->next = b;
+            ri_ringSplitAt(a, b);
             rets->add(r);
             continue;
         }
