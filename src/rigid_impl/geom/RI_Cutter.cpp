@@ -197,8 +197,7 @@ void cutMarkRing(RI_GeomVert* start, bool mark) {
 // that bound what it encloses (RI_Simple::decompose, which the
 // decompositions use for a ring that merging folds the same way), wound as
 // the ring is, or not at all where it encloses nothing (a sliver merged
-// onto one line); its own vertices are chained on `dropped`, and all are
-// marked, as every emitted ring is until the cut ends.
+// onto one line); its own vertices are chained on `dropped`.
 void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVert& rets,
                util::RINode_RI_GeomVert*& tail, RI_GeomVert*& dropped) {
     static core::Ref<util::RIList_RI_GeomVert> settled;
@@ -216,7 +215,6 @@ void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVe
     while (!settled->empty()) {
         RI_GeomVert* ring = settled->pop_unsafe().get();
         if (!counterClockwise) ri_ringReverse(ring);
-        cutMarkRing(ring, true);
         tail = rets.insert(tail, ring);
     }
 }
@@ -262,10 +260,7 @@ void RI_Cutter::emitWhole(const RI_CutVert* ret, bool settle, bool ccw, util::RI
         return;
     }
     RI_GeomVert* dropped = nullptr;
-    util::RINode_RI_GeomVert* before = tail;
     cutSettle(last->next, ccw, rets, tail, dropped);
-    for (util::RINode_RI_GeomVert* n = before ? before->next : rets.head; n; n = n->next)
-        cutMarkRing(n->elt.get(), false);
     cutReleaseDropped(dropped);
 }
 
@@ -383,10 +378,13 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
                 // next edge, which the turn at the vertex and i's side of the
                 // line tell.
                 const double t = cutPlace(j, px, py, ex, ey, lo, hi);
+                const double inf = std::numeric_limits<double>::infinity();
                 const RI_CutVert* k = j->next;
                 const int turn = ri_orientSign(i->posx, i->posy, j->posx, j->posy, k->posx, k->posy);
                 const bool ahead = (turn > 0) != (i->value > 0);
-                const double tEnd = std::nextafter(t, ahead ? 2.0 : -2.0);
+                // Places run past [0, 1] on a ray or a line: the next
+                // place is taken toward an infinity.
+                const double tEnd = std::nextafter(t, ahead ? inf : -inf);
                 RI_CutVert* last = paths->head->elt.get();
                 RI_GeomVert* alone = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(j->posx, j->posy));
                 RI_CutVert* middle = RI_CutVert::path(alone);
@@ -560,10 +558,16 @@ void RI_Cutter::emitPieces(RI_CutVert* ret, double near, bool ccw, util::RIList_
                 continue;
             }
             util::RINode_RI_GeomVert* before = tail;
-            if (RI_Simple::isSimpleRing(piece))
+            if (RI_Simple::isSimpleRing(piece)) {
                 tail = rets.insert(tail, piece);
-            else
+            } else {
+                // The settled rings are new vertices; marked, as every
+                // emitted ring is until the cut ends, so that the sweep for
+                // pieces no ring reached passes them by.
                 cutSettle(piece, ccw, rets, tail, dropped);
+                for (util::RINode_RI_GeomVert* n = before ? before->next : rets.head; n; n = n->next)
+                    cutMarkRing(n->elt.get(), true);
+            }
             if (!firstOut && tail != before) firstOut = before ? before->next : rets.head;
         }
     }

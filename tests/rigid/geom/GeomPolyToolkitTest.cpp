@@ -792,6 +792,24 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesOfRingsThatRunAlongThemselves) {
 
 // A cut through a vertex of the ring, or along its edges, gives pieces that
 // meet there, each simple with three points or more, wherever the ring lies.
+// Whether no two points of a piece lie apart across the line through a and
+// b by more than a worked-out crossing may stray from it.
+bool onOneSide(const Points& piece, std::pair<double, double> a, std::pair<double, double> b) {
+    const double nx = b.first - a.first;
+    const double ny = b.second - a.second;
+    const double length = std::hypot(nx, ny);
+    double extent = 0;
+    double left = 0;
+    double right = 0;
+    for (const auto& [x, y] : piece) {
+        extent = std::max({extent, std::abs(x), std::abs(y)});
+        const double away = (nx * (y - a.second) - ny * (x - a.first)) / length;
+        left = std::max(left, away);
+        right = std::max(right, -away);
+    }
+    return std::min(left, right) <= 1e-9 * extent;
+}
+
 TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     struct Case {
         const char* name;
@@ -833,6 +851,10 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     const Points hairAtTheBottom{
         {0, 0},         {9.2387953251128672e-17, 3.8268343236508977e-17}, {1, 10.5},
         {768.5, 513.5}, {0.99994565884386577, 10.500054341156135},        {0.046875000000000083, 0.49218750000000006}};
+    // Clockwise: the line runs along the edge from (0, 8) to (0, 0) and
+    // through (0, -304), where the ring turns back with its inside on both
+    // sides of the line.
+    const Points alongAndThrough{{0, -304}, {-543.75, 8}, {0, 8}, {0, 0}, {192, -6720}, {-6682.25, -6682.25}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -848,6 +870,8 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         {"line through a tip that merging folds", tip, tip[0], alongTip, false, false, 2, 1e-4},
         {"segment along a sliver that merging flattens", sliver, sliver[4], sliver[0], true, true, 0, 1},
         {"ray from a vertex whose turn merging makes reflex", hairAtTheBottom, {0, 0}, {640.5, 0}, true, false, 1},
+        {"line along an edge and through a vertex where the ring turns back", alongAndThrough, {0, 8}, {0, 0}, false,
+         false, 3},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
@@ -861,6 +885,8 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
             EXPECT_EQ(piece->winding(), p->winding()) << c.name << ": " << piece->toString();
             EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
                 << c.name << ": " << piece->toString();
+            if (!c.boundedStart && !c.boundedEnd)
+                EXPECT_TRUE(onOneSide(pointsOf(piece), c.start, c.end)) << c.name << ": " << piece->toString();
         }
     }
 }
@@ -868,8 +894,8 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
 // Lines, rays and segments through vertices of random rings on a grid
 // (where many vertices lie on each such line), near the origin, tiny and
 // far from it (scaled and moved by powers of two, which keeps the grid
-// exact): every piece is simple, has three points or more, and together
-// they cover the ring.
+// exact): every piece is simple, has three points or more, lies on one side
+// of a line, and together they cover the ring.
 TEST_F(GeomPolyToolkitTest, CutsThroughVerticesOfRandomRings) {
     struct Place {
         double scale, offset;
@@ -904,6 +930,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesOfRandomRings) {
                 EXPECT_TRUE(piece->isSimple())
                     << p->toString() << " cut " << a.first << "," << a.second << " " << b.first << "," << b.second
                     << " " << k << " gave " << piece->toString();
+                if (!boundedStart) EXPECT_TRUE(onOneSide(pointsOf(piece), a, b)) << piece->toString();
             }
         }
     }
