@@ -121,11 +121,19 @@ bool cutWithin(const RI_CutVert* v, double px, double py, double ex, double ey, 
     return !(lo == 0 && from < 0) && !(hi == 1 && to > 0);
 }
 
-// The place along the line of a vertex on it, within the cut's range.
-double cutPlace(const RI_CutVert* v, double px, double py, double ex, double ey, double lo, double hi) {
+// The place along the line (0 at its first point, 1 at its second) of a
+// point on it or a hair beside it, by the coordinate in which the line runs
+// furthest: one difference and one quotient, so that it is as good as the
+// point itself however close the line's two points lie against the ring.
+double linePlace(double x, double y, double px, double py, double ex, double ey) {
     const double nx = ex - px;
     const double ny = ey - py;
-    double t = ((v->posx - px) * nx + (v->posy - py) * ny) / (nx * nx + ny * ny);
+    return std::abs(nx) >= std::abs(ny) ? (x - px) / nx : (y - py) / ny;
+}
+
+// The place along the line of a vertex on it, within the cut's range.
+double cutPlace(const RI_CutVert* v, double px, double py, double ex, double ey, double lo, double hi) {
+    double t = linePlace(v->posx, v->posy, px, py, ex, ey);
     if (lo == 0) t = std::max(t, 0.0);
     if (hi == 1) t = std::min(t, 1.0);
     return t;
@@ -400,11 +408,23 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
             const double y0 = i->posy;
             const double dx = j->posx - x0;
             const double dy = j->posy - y0;
-            // Where the edge meets the line, as a place t along the line
-            // (0 at its first point, 1 at its second): t = o / (o - oe), with
-            // o and oe the sides of the line's two points against the edge.
-            // Whether t lies beyond a bounded end is decided by exact signs:
-            // the sign of o - oe is the side j lies on, opposite to i's.
+            // Where the edge meets the line: at the vertex on it, or at the
+            // point the sides of the edge's ends give, a point a hair off the
+            // line at worst.
+            double X = x0;
+            double Y = y0;
+            if (j->value == 0) {
+                X = j->posx;
+                Y = j->posy;
+            } else if (i->value != 0) {
+                const double s = i->value / (i->value - j->value);
+                X = x0 + dx * s;
+                Y = y0 + dy * s;
+            }
+            // Whether the crossing lies beyond an end of the line's two
+            // points is decided by exact signs: it does where both lie on
+            // one side of the edge's line (the sides o and oe of the two
+            // points against the edge), on the side named below.
             const double o = ri_orient(x0, y0, j->posx, j->posy, px, py);
             const double oe = ri_orient(x0, y0, j->posx, j->posy, ex, ey);
             auto sign = [](double v) { return (v > 0) - (v < 0); };
@@ -413,7 +433,10 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
             const int toward = j->value != 0 ? sign(j->value) : -sign(i->value);
             const bool before = sign(o) * toward < 0;
             const bool after = sign(oe) * toward > 0;
-            double t = o / (o - oe);
+            // Its place is taken of the point, never as o / (o - oe): two
+            // points a hair apart on a large ring make o and oe two large
+            // values whose difference their rounding swamps.
+            double t = linePlace(X, Y, px, py, ex, ey);
             if (before) t = std::min(t, -std::numeric_limits<double>::denorm_min());
             if (after) t = std::max(t, std::nextafter(1.0, 2.0));
             if (!before && !after) t = std::clamp(t, 0.0, 1.0);
@@ -425,11 +448,6 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
                 RI_GeomVert* e;
                 bool onLine = true;
                 if (i->value != 0 && j->value != 0) {
-                    // The crossing's place along the edge, from the sides of
-                    // its ends; a point a hair off the line at worst.
-                    const double s = i->value / (i->value - j->value);
-                    const double X = x0 + dx * s;
-                    const double Y = y0 + dy * s;
                     e = RI_GeomVert::get(X, Y);
                     ri_ringPrepend(c, e);
                     c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(X, Y));

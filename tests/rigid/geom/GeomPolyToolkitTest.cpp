@@ -855,6 +855,18 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     // through (0, -304), where the ring turns back with its inside on both
     // sides of the line.
     const Points alongAndThrough{{0, -304}, {-543.75, 8}, {0, 8}, {0, 0}, {192, -6720}, {-6682.25, -6682.25}};
+    // The line's two points lie a quarter apart, and the ring spans 5e15:
+    // its crossings lie 1e15 line lengths on, where the sides of the line's
+    // two points against an edge differ by less than their rounding.
+    const Points wide{{960501073741824, 5751073741824},
+                      {960501073741823.5, 5751073741823.998},
+                      {963751073741824, 963751073741824},
+                      {-4561998926258176, 791251073741824},
+                      {-4561998926258176, -959998926258176},
+                      {1073741824, 24001073741824},
+                      {0, 0},
+                      {-1991998926258176, -1991998926258176}};
+    const std::pair<double, double> quarterOn{960501073741823.75, 5751073741823.999};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -870,8 +882,8 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         {"line through a tip that merging folds", tip, tip[0], alongTip, false, false, 2, 1e-4},
         {"segment along a sliver that merging flattens", sliver, sliver[4], sliver[0], true, true, 0, 1},
         {"ray from a vertex whose turn merging makes reflex", hairAtTheBottom, {0, 0}, {640.5, 0}, true, false, 1},
-        {"line along an edge and through a vertex where the ring turns back", alongAndThrough, {0, 8}, {0, 0}, false,
-         false, 3},
+        {"line along an edge and through a far vertex turning back", alongAndThrough, {0, 8}, {0, 0}, false, false, 3},
+        {"line fixed by two points a quarter apart", wide, wide[0], quarterOn, false, false, 3},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
