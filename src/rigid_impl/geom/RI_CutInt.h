@@ -21,6 +21,13 @@ public:
     RI_GeomVert* end = nullptr;
     RI_GeomVert* start = nullptr;
     RI_CutVert* path1 = nullptr;
+    // The edge it lies on, from (ax, ay) to (bx, by), or the vertex it lies
+    // at (both ends one): its place worked out exactly, against a crossing
+    // too close to it for `time` to tell which comes first.
+    double ax = 0;
+    double ay = 0;
+    double bx = 0;
+    double by = 0;
 
     static inline RI_CutInt* ri_pool = nullptr;
 
@@ -30,6 +37,14 @@ public:
         start = nullptr;
         path0 = nullptr;
         path1 = nullptr;
+    }
+    // Says which edge (or vertex) it lies on; answers itself.
+    RI_CutInt* on(const RI_CutVert* a, const RI_CutVert* b) noexcept {
+        ax = a->posx;
+        ay = a->posy;
+        bx = b->posx;
+        by = b->posy;
+        return this;
     }
     static RI_CutInt* get(double time, RI_GeomVert* end, RI_GeomVert* start, RI_CutVert* path0, RI_CutVert* path1,
                           bool virtualint, bool vertex = false);

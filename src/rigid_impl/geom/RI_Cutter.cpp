@@ -227,6 +227,55 @@ void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVe
     }
 }
 
+// Where a crossing lies along the coordinate the line runs furthest in
+// (x when byX), exactly, as num / den: at a vertex, that coordinate over 1;
+// on an edge from a to b whose ends lie on either side of the line (sides
+// va and vb), (va * b - vb * a) / (va - vb).
+void cutExactPlace(const RI_CutInt& c, double px, double py, double ex, double ey, bool byX,
+                   orient_detail::Expansion& num, orient_detail::Expansion& den) {
+    const double a = byX ? c.ax : c.ay;
+    const double b = byX ? c.bx : c.by;
+    if (c.ax == c.bx && c.ay == c.by) {
+        num.n = 1;
+        num.t[0] = a;
+        den.n = 1;
+        den.t[0] = 1;
+        if (a == 0) num.n = 0;
+        return;
+    }
+    orient_detail::Expansion va;
+    orient_detail::Expansion vb;
+    orient_detail::Expansion left;
+    orient_detail::Expansion right;
+    orient_detail::exactOrient(px, py, ex, ey, c.ax, c.ay, va);
+    orient_detail::exactOrient(px, py, ex, ey, c.bx, c.by, vb);
+    orient_detail::expScale(va, b, left);
+    orient_detail::expScale(vb, a, right);
+    orient_detail::expNegate(right);
+    orient_detail::expSum(left, right, num);
+    orient_detail::expNegate(vb);
+    orient_detail::expSum(va, vb, den);
+}
+
+// The sign of p's place less q's along the coordinate the line runs
+// furthest in, exactly.
+int cutExactOrder(const RI_CutInt& p, const RI_CutInt& q, double px, double py, double ex, double ey, bool byX) {
+    orient_detail::Expansion pn;
+    orient_detail::Expansion pd;
+    orient_detail::Expansion qn;
+    orient_detail::Expansion qd;
+    cutExactPlace(p, px, py, ex, ey, byX, pn, pd);
+    cutExactPlace(q, px, py, ex, ey, byX, qn, qd);
+    orient_detail::Expansion left;
+    orient_detail::Expansion right;
+    orient_detail::Expansion difference;
+    orient_detail::expProduct(pn, qd, left);
+    orient_detail::expProduct(qn, pd, right);
+    orient_detail::expNegate(right);
+    orient_detail::expSum(left, right, difference);
+    return orient_detail::expSign(difference) * orient_detail::expSign(pd) * orient_detail::expSign(qd);
+}
+
 }  // namespace
 
 RI_CutVert* RI_Cutter::find(RI_CutVert* x) noexcept {
@@ -298,8 +347,10 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, double px, do
     RI_CutVert* w = ret;
     do {
         // The side, exactly: a vertex on the line has the value 0 whatever
-        // the rounding of the line's equation would say.
-        w->value = ri_orient(px, py, ex, ey, w->posx, w->posy);
+        // the rounding of the line's equation would say. Crossings are
+        // placed by these values, so they are held close to the exact ones
+        // as well.
+        w->value = ri_orientValue(px, py, ex, ey, w->posx, w->posy);
         w->positive = w->value > 0;
         w->through = false;
         sides.anyZero = sides.anyZero || w->value == 0;
@@ -397,11 +448,11 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
                 RI_GeomVert* alone = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(j->posx, j->posy));
                 RI_CutVert* middle = RI_CutVert::path(alone);
                 paths->add(middle);
-                ints->add(RI_CutInt::get(tEnd, v, alone, last, middle, false, true));
+                ints->add(RI_CutInt::get(tEnd, v, alone, last, middle, false, true)->on(j, j));
                 c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(j->posx, j->posy));
                 RI_CutVert* after = RI_CutVert::path(c);
                 paths->add(after);
-                ints->add(RI_CutInt::get(t, alone, c, middle, after, false, true));
+                ints->add(RI_CutInt::get(t, alone, c, middle, after, false, true)->on(j, j));
             }
         } else {
             const double x0 = i->posx;
@@ -411,6 +462,13 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
             // Where the edge meets the line: at the vertex on it, or at the
             // point the sides of the edge's ends give, a point a hair off the
             // line at worst.
+            // The edge it lies on, or the vertex on the line it lies at.
+            const RI_CutVert* from = i;
+            const RI_CutVert* to = j;
+            if (j->value == 0)
+                from = j;
+            else if (i->value == 0)
+                to = i;
             double X = x0;
             double Y = y0;
             if (j->value == 0) {
@@ -442,7 +500,7 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
             if (!before && !after) t = std::clamp(t, 0.0, 1.0);
             if ((before && lo == 0) || (after && hi == 1)) {
                 ri_ringPrepend(c, v);
-                ints->add(RI_CutInt::get(t, nullptr, nullptr, nullptr, nullptr, true));
+                ints->add(RI_CutInt::get(t, nullptr, nullptr, nullptr, nullptr, true)->on(from, to));
             } else {
                 RI_CutVert* last = paths->head->elt.get();
                 RI_GeomVert* e;
@@ -464,7 +522,7 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
                 }
                 RI_CutVert* path = RI_CutVert::path(c);
                 paths->add(path);
-                ints->add(RI_CutInt::get(t, e, c, last, path, false, onLine));
+                ints->add(RI_CutInt::get(t, e, c, last, path, false, onLine)->on(from, to));
             }
         }
         i = j;
@@ -474,9 +532,32 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
     unite(firstPath, paths->head->elt.get());
 }
 
-void RI_Cutter::pairCrossings() {
-    if (ints->head && ints->head->next)
-        ri_mergeSortList(*ints, [](RI_CutInt* p, RI_CutInt* q) { return q->time <= p->time; });
+void RI_Cutter::pairCrossings(double px, double py, double ex, double ey) {
+    if (ints->head && ints->head->next) {
+        // A place is read off a crossing point (linePlace) that is good to
+        // a few units in the last place of the largest coordinate about; two
+        // places closer than many times that are put in order exactly. Two
+        // crossings at one point (the two at a vertex the line passes
+        // through) keep the order of their places.
+        const double nx = ex - px;
+        const double ny = ey - py;
+        const bool byX = std::abs(nx) >= std::abs(ny);
+        const double along = byX ? nx : ny;
+        double largest = std::max({std::abs(px), std::abs(py), std::abs(ex), std::abs(ey)});
+        for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
+            const RI_CutInt& c = *n->elt;
+            largest = std::max({largest, std::abs(c.ax), std::abs(c.ay), std::abs(c.bx), std::abs(c.by)});
+        }
+        const double reach = largest / std::abs(along);
+        const int way = along > 0 ? 1 : -1;
+        auto before = [&](const RI_CutInt* p, const RI_CutInt* q) {
+            if (std::abs(p->time - q->time) > 0x1p-45 * (reach + std::abs(p->time) + std::abs(q->time)))
+                return p->time < q->time;
+            const int order = cutExactOrder(*p, *q, px, py, ex, ey, byX) * way;
+            return order != 0 ? order < 0 : p->time < q->time;
+        };
+        ri_mergeSortList(*ints, [&](RI_CutInt* p, RI_CutInt* q) { return !before(p, q); });
+    }
     while (!ints->empty()) {
         core::Ref<RI_CutInt> a = ints->pop_unsafe();
         core::Ref<RI_CutInt> b = ints->empty() ? nullptr : ints->pop_unsafe();
@@ -638,7 +719,7 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     }
     if (sides.anyZero) sideOnLineRuns(ret, nx, ny, ccw);
     walkPieces(ret, px, py, ex, ey, lo, hi);
-    pairCrossings();
+    pairCrossings(px, py, ex, ey);
     emitPieces(ret, near, ccw, rets, tail);
     // The path records and the work ring go back.
     while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());

@@ -59,8 +59,9 @@ private:
     // range [lo, hi] (decided by exact signs), and two at a vertex the line
     // passes through; the pieces go to `paths`, the crossings to `ints`.
     static void walkPieces(RI_CutVert* ret, double px, double py, double ex, double ey, double lo, double hi);
-    // 4. Crossings in order along the line, taken in pairs.
-    static void pairCrossings();
+    // 4. Crossings in order along the line, taken in pairs. Crossings whose
+    // places lie too close to tell apart are put in order exactly.
+    static void pairCrossings(double px, double py, double ex, double ey);
     // 5. One ring per set of joined pieces, through the set's root, appended
     // to rets after tail; the pieces no ring reached go back to the pool.
     // Each piece is held to `near`, the input ring's rule for points a hair

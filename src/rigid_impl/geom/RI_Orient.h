@@ -193,6 +193,20 @@ inline double ri_orient(double px, double py, double qx, double qy, double rx, d
     return orient_detail::exactOrient(px, py, qx, qy, rx, ry);
 }
 
+// ri_orient with a magnitude to build points from: within a few units in
+// the last place of the exact value, where ri_orient's may be off by as
+// much as the value itself (a side taken against a line fixed from far
+// away, whose products cancel to a few of their digits). The plain value
+// serves where the products cancel by less than half of their size;
+// otherwise the exact one is worked out.
+inline double ri_orientValue(double px, double py, double qx, double qy, double rx, double ry) {
+    const double left = (qx - px) * (ry - py);
+    const double right = (qy - py) * (rx - px);
+    const double det = left - right;
+    if (std::fabs(det) > 0.5 * (std::fabs(left) + std::fabs(right)) || !std::isfinite(det)) return det;
+    return orient_detail::exactOrient(px, py, qx, qy, rx, ry);
+}
+
 // The sign of ri_orient: -1, 0 or 1.
 inline int ri_orientSign(double px, double py, double qx, double qy, double rx, double ry) {
     const double o = ri_orient(px, py, qx, qy, rx, ry);

@@ -803,7 +803,7 @@ bool onOneSide(const Points& piece, std::pair<double, double> a, std::pair<doubl
     double right = 0;
     for (const auto& [x, y] : piece) {
         extent = std::max({extent, std::abs(x), std::abs(y)});
-        const double away = (nx * (y - a.second) - ny * (x - a.first)) / length;
+        const double away = rigid_impl::geom::ri_orientValue(a.first, a.second, b.first, b.second, x, y) / length;
         left = std::max(left, away);
         right = std::max(right, -away);
     }
@@ -867,6 +867,24 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
                       {0, 0},
                       {-1991998926258176, -1991998926258176}};
     const std::pair<double, double> quarterOn{960501073741823.75, 5751073741823.999};
+    // A ring 1e-9 across and a line fixed from 3,400 away through one of
+    // its vertices: the side of a vertex, taken against the far point,
+    // comes of products that cancel to a few of their digits.
+    const Points speck{{0, 0},
+                       {-1.8369701987210296e-26, -1e-10},
+                       {-1.0000000000000001e-09, -9.9999999999999823e-11},
+                       {-1.0000000000000001e-09, 1.8369701987210297e-25}};
+    // A needle from (1.65, 38.525) to about (160, 150) whose two sides
+    // cross the line at two points 2e-14 apart, whose places along the line
+    // round to one value; beside it, a sliver ending in points a hair apart.
+    const Points needle{{0.050000000000000003, 39.875},
+                        {-6.4000000000000004, -632.70000000000005},
+                        {166.40000000000001, 153.80000000000001},
+                        {1.6500000000000001, 38.525000000000006},
+                        {159.96445312500001, 149.29707031250001},
+                        {159.96445239836876, 149.29707001151948},
+                        {0.050000000000030104, 39.875000000000071}};
+    const std::pair<double, double> acrossNeedle{38.400000000000006, 64.150000000000006};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -884,6 +902,8 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         {"ray from a vertex whose turn merging makes reflex", hairAtTheBottom, {0, 0}, {640.5, 0}, true, false, 1},
         {"line along an edge and through a far vertex turning back", alongAndThrough, {0, 8}, {0, 0}, false, false, 3},
         {"line fixed by two points a quarter apart", wide, wide[0], quarterOn, false, false, 3},
+        {"line from far away through a vertex of a speck", speck, {3328, -694.5}, speck[3], false, false, 2},
+        {"line across a needle whose crossings round to one place", needle, acrossNeedle, {0, 0}, false, false, 3},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);

@@ -10,6 +10,7 @@ namespace ri_orient_test {
 using rigid_impl::geom::ri_incircle;
 using rigid_impl::geom::ri_orient;
 using rigid_impl::geom::ri_orientSign;
+using rigid_impl::geom::ri_orientValue;
 
 struct Point {
     double x, y;
@@ -81,6 +82,29 @@ TEST(OrientTest, MagnitudeIsTwiceTheArea) {
     EXPECT_DOUBLE_EQ(ri_orient(0, 0, 4, 0, 0, 3), 12);
     EXPECT_DOUBLE_EQ(ri_orient(0, 0, 0, 3, 4, 0), -12);
     EXPECT_TRUE(std::isnan(ri_orient(0, 0, std::nan(""), 0, 1, 1)));
+}
+
+// A triangle with one corner far from the other two (a line fixed from far
+// away, a point beside it): its value, twice its area, is the same taken
+// from any corner to a few units in the last place, though from the far
+// one its products cancel to a few of their digits.
+TEST(OrientTest, ValueIsTheSameFromEveryCorner) {
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> far(-4000, 4000);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 2000; ++i) {
+        const double scale = std::ldexp(1.0, -static_cast<int>(rng() % 40));
+        const Point p{far(rng), far(rng)};
+        const Point q{unit(rng) * scale, unit(rng) * scale};
+        const Point r{q.x + unit(rng) * scale / 8, q.y + unit(rng) * scale / 8};
+        const double fromNear = ri_orientValue(q.x, q.y, r.x, r.y, p.x, p.y);
+        const double tolerance = 1e-14 * std::fabs(fromNear);
+        ASSERT_NEAR(ri_orientValue(p.x, p.y, q.x, q.y, r.x, r.y), fromNear, tolerance) << i;
+        ASSERT_NEAR(ri_orientValue(r.x, r.y, p.x, p.y, q.x, q.y), fromNear, tolerance) << i;
+        ASSERT_EQ(ri_orientSign(p.x, p.y, q.x, q.y, r.x, r.y), (fromNear > 0) - (fromNear < 0)) << i;
+    }
+    EXPECT_EQ(ri_orientValue(0, 0, 4, 0, 0, 3), 12);
+    EXPECT_EQ(ri_orientValue(-1, -1, 2, 2, 0.1, 0.1), 0);
 }
 
 int inCircle(Point a, Point b, Point c, Point d) { return ri_incircle(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y); }
