@@ -459,16 +459,17 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
             const double y0 = i->posy;
             const double dx = j->posx - x0;
             const double dy = j->posy - y0;
-            // Where the edge meets the line: at the vertex on it, or at the
-            // point the sides of the edge's ends give, a point a hair off the
-            // line at worst.
-            // The edge it lies on, or the vertex on the line it lies at.
+            // The edge the crossing lies on, or the vertex on the line it
+            // lies at.
             const RI_CutVert* from = i;
             const RI_CutVert* to = j;
             if (j->value == 0)
                 from = j;
             else if (i->value == 0)
                 to = i;
+            // Where the edge meets the line: at the vertex on it, or at the
+            // point the sides of the edge's ends give, a point a hair off the
+            // line at worst.
             double X = x0;
             double Y = y0;
             if (j->value == 0) {
