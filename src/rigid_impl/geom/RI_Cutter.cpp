@@ -227,21 +227,37 @@ void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVe
     }
 }
 
+// a + (b - a) * s for s in [0, 1], finite for finite ends: where b - a
+// overflows (ends near the largest doubles, on either side of 0) it is
+// taken in halves, which scale exactly.
+double cutBetween(double a, double b, double s) {
+    const double d = b - a;
+    if (std::isfinite(d)) return a + d * s;
+    return 2 * (a * 0.5 + (b * 0.5 - a * 0.5) * s);
+}
+
+// Whether every part of an expansion is a finite number: products of
+// coordinates near the largest doubles overflow.
+bool cutFinite(const orient_detail::Expansion& e) {
+    for (int i = 0; i < e.n; ++i)
+        if (!std::isfinite(e.t[i])) return false;
+    return true;
+}
+
 // Where a crossing lies along the coordinate the line runs furthest in
 // (x when byX), exactly, as num / den: at a vertex, that coordinate over 1;
 // on an edge from a to b whose ends lie on either side of the line (sides
-// va and vb), (va * b - vb * a) / (va - vb).
-void cutExactPlace(const RI_CutInt& c, double px, double py, double ex, double ey, bool byX,
+// va and vb), (va * b - vb * a) / (va - vb). False where a part overflows.
+bool cutExactPlace(const RI_CutInt& c, double px, double py, double ex, double ey, bool byX,
                    orient_detail::Expansion& num, orient_detail::Expansion& den) {
     const double a = byX ? c.ax : c.ay;
     const double b = byX ? c.bx : c.by;
     if (c.ax == c.bx && c.ay == c.by) {
-        num.n = 1;
+        num.n = a != 0 ? 1 : 0;
         num.t[0] = a;
         den.n = 1;
         den.t[0] = 1;
-        if (a == 0) num.n = 0;
-        return;
+        return true;
     }
     orient_detail::Expansion va;
     orient_detail::Expansion vb;
@@ -249,23 +265,32 @@ void cutExactPlace(const RI_CutInt& c, double px, double py, double ex, double e
     orient_detail::Expansion right;
     orient_detail::exactOrient(px, py, ex, ey, c.ax, c.ay, va);
     orient_detail::exactOrient(px, py, ex, ey, c.bx, c.by, vb);
+    if (!cutFinite(va) || !cutFinite(vb)) return false;
     orient_detail::expScale(va, b, left);
     orient_detail::expScale(vb, a, right);
+    if (!cutFinite(left) || !cutFinite(right)) return false;
     orient_detail::expNegate(right);
     orient_detail::expSum(left, right, num);
     orient_detail::expNegate(vb);
     orient_detail::expSum(va, vb, den);
+    return cutFinite(num) && cutFinite(den);
 }
 
 // The sign of p's place less q's along the coordinate the line runs
-// furthest in, exactly.
+// furthest in, exactly; 0 where they are one, or where the products that
+// tell overflow (coordinates near the largest doubles).
 int cutExactOrder(const RI_CutInt& p, const RI_CutInt& q, double px, double py, double ex, double ey, bool byX) {
     orient_detail::Expansion pn;
     orient_detail::Expansion pd;
     orient_detail::Expansion qn;
     orient_detail::Expansion qd;
-    cutExactPlace(p, px, py, ex, ey, byX, pn, pd);
-    cutExactPlace(q, px, py, ex, ey, byX, qn, qd);
+    if (!cutExactPlace(p, px, py, ex, ey, byX, pn, pd) || !cutExactPlace(q, px, py, ex, ey, byX, qn, qd)) return 0;
+    // Each product's size is about that of its largest parts; a margin
+    // below the largest double keeps every part and sum of it finite.
+    auto fits = [](const orient_detail::Expansion& e, const orient_detail::Expansion& f) {
+        return e.n == 0 || f.n == 0 || std::fabs(e.t[e.n - 1]) * std::fabs(f.t[f.n - 1]) < 0x1p1000;
+    };
+    if (!fits(pn, qd) || !fits(qn, pd)) return 0;
     orient_detail::Expansion left;
     orient_detail::Expansion right;
     orient_detail::Expansion difference;
@@ -457,8 +482,6 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
         } else {
             const double x0 = i->posx;
             const double y0 = i->posy;
-            const double dx = j->posx - x0;
-            const double dy = j->posy - y0;
             // The edge the crossing lies on, or the vertex on the line it
             // lies at.
             const RI_CutVert* from = i;
@@ -477,8 +500,8 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
                 Y = j->posy;
             } else if (i->value != 0) {
                 const double s = i->value / (i->value - j->value);
-                X = x0 + dx * s;
-                Y = y0 + dy * s;
+                X = cutBetween(x0, j->posx, s);
+                Y = cutBetween(y0, j->posy, s);
             }
             // Whether the crossing lies beyond an end of the line's two
             // points is decided by exact signs: it does where both lie on

@@ -923,6 +923,26 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     }
 }
 
+// Crossings too close for their places to tell apart are put in order by
+// products of five coordinates, and a crossing is worked out of its edge's
+// two ends; near the largest doubles both overflow. The cut then keeps the
+// order of the places, and takes the edge in halves: what comes out is
+// finite. (At this magnitude the ring is 5 wide in x, far below its rule
+// for points a hair apart, so no piece need come out.)
+TEST_F(GeomPolyToolkitTest, CutsNearTheLargestDoublesStayFinite) {
+    // Two edges from (-2.5, -1.7e308) cross the line, whose two points lie
+    // 2 apart, 1.7e308 line lengths on, too close for their places to tell.
+    auto p = polyOf({{-3, 0},
+                     {2, 8.1073123948623931e307},
+                     {-2.5, -1.7413493536106995e308},
+                     {4.0622067545705449e-07, 0},
+                     {0.5, -9.6099853339751496e-08}});
+    auto list = p->cut(Vec2::weak(0.5, -9.9412918090638805e-07), Vec2::weak(-9.9731445312464427e-08, -2));
+    for (const auto& piece : piecesOf(list))
+        for (const auto& [x, y] : pointsOf(piece))
+            EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)) << piece->toString();
+}
+
 // Lines, rays and segments through vertices of random rings on a grid
 // (where many vertices lie on each such line), near the origin, tiny and
 // far from it (scaled and moved by powers of two, which keeps the grid
