@@ -917,8 +917,9 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
             EXPECT_EQ(piece->winding(), p->winding()) << c.name << ": " << piece->toString();
             EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
                 << c.name << ": " << piece->toString();
-            if (!c.boundedStart && !c.boundedEnd)
+            if (!c.boundedStart && !c.boundedEnd) {
                 EXPECT_TRUE(onOneSide(pointsOf(piece), c.start, c.end)) << c.name << ": " << piece->toString();
+            }
         }
     }
 }
@@ -982,7 +983,9 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesOfRandomRings) {
                 EXPECT_TRUE(piece->isSimple())
                     << p->toString() << " cut " << a.first << "," << a.second << " " << b.first << "," << b.second
                     << " " << k << " gave " << piece->toString();
-                if (!boundedStart) EXPECT_TRUE(onOneSide(pointsOf(piece), a, b)) << piece->toString();
+                if (!boundedStart) {
+                    EXPECT_TRUE(onOneSide(pointsOf(piece), a, b)) << piece->toString();
+                }
             }
         }
     }
