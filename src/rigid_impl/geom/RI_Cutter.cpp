@@ -483,22 +483,16 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
             const double x0 = i->posx;
             const double y0 = i->posy;
             // The edge the crossing lies on, or the vertex on the line it
-            // lies at.
-            const RI_CutVert* from = i;
-            const RI_CutVert* to = j;
-            if (j->value == 0)
-                from = j;
-            else if (i->value == 0)
-                to = i;
+            // lies at (from and to one; the two ends of an edge that changes
+            // side are never both on the line).
+            const RI_CutVert* from = j->value == 0 ? j : i;
+            const RI_CutVert* to = i->value == 0 ? i : j;
             // Where the edge meets the line: at the vertex on it, or at the
             // point the sides of the edge's ends give, a point a hair off the
             // line at worst.
-            double X = x0;
-            double Y = y0;
-            if (j->value == 0) {
-                X = j->posx;
-                Y = j->posy;
-            } else if (i->value != 0) {
+            double X = from->posx;
+            double Y = from->posy;
+            if (from != to) {
                 const double s = i->value / (i->value - j->value);
                 X = cutBetween(x0, j->posx, s);
                 Y = cutBetween(y0, j->posy, s);
