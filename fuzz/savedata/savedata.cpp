@@ -3,12 +3,12 @@
 // a fresh data folder, read, used (a result entered, a name stored when
 // none was usable) and saved back. Nothing a player had may be lost: each
 // stored file either survives as a ".corrupt-<n>" copy, byte for byte, or
-// was used as it stands (every entry of the list is a sound score and the
-// saved list is the old one with the result entered, its best five; a
-// usable name is left alone; other fields of the stored record are written
-// back), or, when it could not be kept aside, was not written at all (the
-// save refused). The settings file is never written, and gives at most two
-// trace lines.
+// was used as it stands (every entry of the list is a sound score, five at
+// most, and the saved list is the old one with the result entered, its best
+// five; a usable name is left alone; other fields of the stored record are
+// written back), or, when it could not be kept aside, was not written at all
+// (the save refused). The settings file is never written, and gives at most
+// two trace lines.
 //
 // Input: a byte of flags, two little-endian 16-bit lengths, then the top
 // five's file, the name's file and the settings file one after the other
@@ -228,6 +228,8 @@ void checkTopFive(const std::string& path, std::string_view original, const Entr
         if (!entry) fuzzsupport::broken("a top five with an unsound entry was not kept aside");
         expected.push_back(*entry);
     }
+    // A save keeps five: a longer list would lose scores.
+    if (expected.size() > 5) fuzzsupport::broken("a stored list longer than five was not kept aside");
     expected.push_back(result);
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Entry& a, const Entry& b) { return a.second > b.second; });
