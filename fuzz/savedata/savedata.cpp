@@ -25,8 +25,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -55,26 +53,10 @@ namespace fs = std::filesystem;
 using utilities::HighScoreObject;
 using Entry = std::pair<std::optional<std::string>, int32_t>;
 
-// One folder per process, emptied for each input and removed at exit (by a
-// name that outlives every static). In memory where the system has such a
-// folder: every save syncs its file and folder, which on a disk would make
-// the target a hundred times slower.
-char scratchName[] = "/dev/shm/zv-fuzz-savedata-XXXXXX";
-
-const std::string& scratchFolder() {
-    static const std::string path = [] {
-        if (!::mkdtemp(scratchName)) {
-            std::snprintf(scratchName, sizeof scratchName, "%s", "/tmp/zv-fuzz-savedata-XXXXXX");
-            if (!::mkdtemp(scratchName)) fuzzsupport::broken("no temporary folder");
-        }
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(scratchName, ignored);
-        });
-        return std::string(scratchName);
-    }();
-    return path;
-}
+// The run's scratch folder, emptied for each input. Every save syncs its file
+// and its folder: on a disk the target runs two to three times slower than
+// in memory (TMPDIR=/dev/shm, as scripts/test runs it).
+const std::string& scratchFolder() { return fuzzsupport::scratchFolder("savedata"); }
 
 int traceLines = 0;
 
