@@ -3,12 +3,12 @@
 // a fresh data folder, read, used (a result entered, a name stored when
 // none was usable) and saved back. Nothing a player had may be lost: each
 // stored file either survives as a ".corrupt-<n>" copy, byte for byte, or
-// was used as it stands (every entry of the list is a sound score and the
-// saved list is the old one with the result entered, its best five; a
-// usable name is left alone; other fields of the stored record are written
-// back), or, when it could not be kept aside, was not written at all (the
-// save refused). The settings file is never written, and gives at most two
-// trace lines.
+// was used as it stands (every entry of the list is a sound score, five at
+// most, and the saved list is the old one with the result entered, its best
+// five; a usable name is left alone; other fields of the stored record are
+// written back), or, when it could not be kept aside, was not written at all
+// (the save refused). The settings file is never written, and gives at most
+// two trace lines.
 //
 // Input: a byte of flags, two little-endian 16-bit lengths, then the top
 // five's file, the name's file and the settings file one after the other
@@ -25,8 +25,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -55,26 +53,10 @@ namespace fs = std::filesystem;
 using utilities::HighScoreObject;
 using Entry = std::pair<std::optional<std::string>, int32_t>;
 
-// One folder per process, emptied for each input and removed at exit (by a
-// name that outlives every static). In memory where the system has such a
-// folder: every save syncs its file and folder, which on a disk would make
-// the target a hundred times slower.
-char scratchName[] = "/dev/shm/zv-fuzz-savedata-XXXXXX";
-
-const std::string& scratchFolder() {
-    static const std::string path = [] {
-        if (!::mkdtemp(scratchName)) {
-            std::snprintf(scratchName, sizeof scratchName, "%s", "/tmp/zv-fuzz-savedata-XXXXXX");
-            if (!::mkdtemp(scratchName)) fuzzsupport::broken("no temporary folder");
-        }
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(scratchName, ignored);
-        });
-        return std::string(scratchName);
-    }();
-    return path;
-}
+// The run's scratch folder, emptied for each input. Every save syncs its file
+// and its folder: on a disk the target runs two to three times slower than
+// in memory (TMPDIR=/dev/shm, as scripts/test runs it).
+const std::string& scratchFolder() { return fuzzsupport::scratchFolder("savedata"); }
 
 int traceLines = 0;
 
@@ -228,6 +210,8 @@ void checkTopFive(const std::string& path, std::string_view original, const Entr
         if (!entry) fuzzsupport::broken("a top five with an unsound entry was not kept aside");
         expected.push_back(*entry);
     }
+    // A save keeps five: a longer list would lose scores.
+    if (expected.size() > 5) fuzzsupport::broken("a stored list longer than five was not kept aside");
     expected.push_back(result);
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Entry& a, const Entry& b) { return a.second > b.second; });

@@ -1,9 +1,12 @@
 #pragma once
 // Keeps records of one kind that their users are done with, for the next
-// user to take instead of making a new one: the one pool type outside the
-// physics (whose free lists are its own). A game that tweens, shakes, plays
-// sounds and draws at every kill allocates nothing for them once its
-// recyclers hold as many records as it uses at once.
+// user to take instead of making a new one: the pool type outside the
+// physics for records that others may still hold when they come back (the
+// physics' free lists are its own, and the engine's pools of records with
+// one owner at a time, such as OrbPool and the cameras' draw records, keep
+// their own simpler free lists). A game that tweens, shakes and plays sounds
+// at every kill allocates nothing for them once its recyclers hold as many
+// records as it uses at once.
 //
 // A record is handed out again only while nobody else holds it
 // (heldByNobodyElse: the recycler's reference is the only strong one and no
@@ -22,10 +25,10 @@
 // n users at once then take and give back without allocating.
 //
 // Owned by whoever owns the records: a plugin its effect records, a sound
-// object its channel, a camera's record pool its draw records. Records of a
-// class-wide service, which has no instance to own them (the tween
-// library's actuators, timer counters, handler argument lists and target
-// libraries), have one named static recycler per kind.
+// object its channel and its transform. Records of a class-wide service,
+// which has no instance to own them (the tween library's actuators, timer
+// counters, handler argument lists and target libraries), have one named
+// static recycler per kind.
 
 #include <cstddef>
 #include <utility>

@@ -1,8 +1,10 @@
 #include "utilities/HighScoresHandler.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Trace.h"
 #include "utilities/DataHandler.h"
@@ -17,9 +19,39 @@ namespace {
 
 constexpr int32_t kListLength = 5;
 
+// How many sound entries the stored file held when that was more than the
+// list keeps, until the first save after loading it; else 0. Such a file is
+// kept aside before that save writes the five, so that no score it held is
+// lost.
+size_t storedLongerList = 0;
+
+const std::string& slotInTrace() {
+    static const std::string text = std::string("High scores: the saved list \"") + HighScoresHandler::kSlot + "\" ";
+    return text;
+}
+
 int32_t scoreOf(const core::Value& v) {
     auto record = v.as<HighScoreObject>();
     return record ? record->score : 0;
+}
+
+// Best first; stable, so a result goes after every older result of the same
+// score.
+void sortBestFirst(std::vector<core::Value>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const core::Value& a, const core::Value& b) { return scoreOf(a) > scoreOf(b); });
+}
+
+// Writes the list, keeping a longer stored file aside first (with one trace
+// line).
+void saveList() {
+    if (storedLongerList > 0) {
+        core::trace(slotInTrace() + "held " + std::to_string(storedLongerList) +
+                    " sound entries, more than the five a save keeps; " +
+                    DataHandler::keepAside(HighScoresHandler::kSlot));
+        storedLongerList = 0;
+    }
+    HighScoresHandler::lastSaveFailed = !DataHandler::save(HighScoresHandler::kSlot, HighScoresHandler::top5Local);
 }
 
 // A saved entry as a record: anything with a sound "name" and "score" (the
@@ -59,7 +91,7 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
     const core::Value stored = DataHandler::load(kSlot);
     // A file that is not used as it stands is kept aside before anything
     // can overwrite it: the next save starts a new one.
-    const std::string slot = std::string("High scores: the saved list \"") + kSlot + "\" ";
+    const std::string& slot = slotInTrace();
     if (auto list = stored.as<core::Array>()) {
         // Taken as it was stored: the program stores only lists it built.
         top5Local = core::make<core::Array>();
@@ -74,11 +106,22 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
                 firstProblem = problem;
             }
         }
+        const size_t sound = top5Local->items.size();
+        // The list shows from the start what a save will keep: the best
+        // five. (Everything past the fifth goes, not only a sixth: a file can
+        // hold more, though the program writes none.)
+        const bool longer = sound > static_cast<size_t>(kListLength);
+        if (longer) {
+            sortBestFirst(top5Local->items);
+            top5Local->items.erase(top5Local->items.begin() + kListLength, top5Local->items.end());
+        }
         if (refused > 0)
             core::trace(slot + "holds " + std::to_string(refused) + " of " + std::to_string(list->items.size()) +
                         " entries that are not sound scores (the first is entry " + std::to_string(first) + ", " +
-                        firstProblem + "); starting from the " + std::to_string(top5Local->items.size()) +
-                        " sound ones; " + DataHandler::keepAside(kSlot));
+                        firstProblem + "); starting from the " + (longer ? "best five of the " : "") +
+                        std::to_string(sound) + " sound ones; " + DataHandler::keepAside(kSlot));
+        else if (longer)
+            storedLongerList = sound;
         return top5Local;
     }
     if (!stored.isNull())
@@ -92,14 +135,11 @@ int32_t HighScoresHandler::pushScoreLocal(const std::string& name, int32_t score
     auto entered = core::make<HighScoreObject>(name, score);
     std::vector<core::Value>& items = top5Local->items;
     items.emplace_back(entered);
-    // Stable: a new result goes after every older result of the same score.
-    std::stable_sort(items.begin(), items.end(),
-                     [](const core::Value& a, const core::Value& b) { return scoreOf(a) > scoreOf(b); });
-    // Everything past the fifth goes, not only the sixth: a stored list may
-    // hold more than five (a file can, though the program writes none), and
-    // what stays is the best five, so a place answered is 0 to 4.
+    sortBestFirst(items);
+    // The list held five at most, so at most one goes, and a place answered
+    // is 0 to 4.
     if (items.size() > static_cast<size_t>(kListLength)) items.erase(items.begin() + kListLength, items.end());
-    lastSaveFailed = !DataHandler::save(kSlot, top5Local);
+    saveList();
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].objectPtr() == entered.get()) return static_cast<int32_t>(i);
     return -1;
@@ -107,13 +147,14 @@ int32_t HighScoresHandler::pushScoreLocal(const std::string& name, int32_t score
 
 void HighScoresHandler::resetScoreOnline() {
     top5Local = defaultList();
-    lastSaveFailed = !DataHandler::save(kSlot, top5Local);
+    saveList();
 }
 
 void HighScoresHandler::resetForTests() {
     top5Local = nullptr;
     top5Online = nullptr;
     lastSaveFailed = false;
+    storedLongerList = 0;
     scoreOnlineAmount = 5;
     useServiceForTests(std::nullopt);
 }

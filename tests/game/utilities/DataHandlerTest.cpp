@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "core/Record.h"
+#include "platform/net/SharedObject.h"
 #include "support/TraceCapture.h"
 #include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
@@ -16,6 +19,8 @@ using utilities::HighScoreObject;
 
 class DataHandlerTest : public ::testing::Test {
 protected:
+    void TearDown() override { platform::net::SharedObject::setFolderReadOnlyForTests(false); }
+
     testsupport::TemporaryStore store;
     testsupport::TraceCapture trace;
 };
@@ -68,6 +73,45 @@ TEST_F(DataHandlerTest, AFailedWriteIsReportedAndTheProgramGoesOn) {
         << written;
     // The value stays in memory for this run.
     EXPECT_EQ(DataHandler::load("playername"), core::Value("RED FOX"));
+}
+
+// The line of a save that failed or was refused ends with the store's own
+// reason, which is what tells the player what to mend.
+TEST_F(DataHandlerTest, TheLineOfAFailedSaveEndsWithTheStoresReason) {
+    using platform::net::SharedObject;
+    struct Case {
+        const char* what;
+        bool folderUnderAFile;  // else an unusable file there that cannot be kept aside
+    };
+    for (const Case& c : {Case{"a folder that cannot be made", true}, Case{"a refused save", false}}) {
+        SCOPED_TRACE(c.what);
+        SharedObject::setStorageDirectory(store.folder);
+        std::filesystem::remove_all(store.folder);
+        std::filesystem::create_directories(store.folder);
+        if (c.folderUnderAFile) {
+            std::ofstream(store.folder + "/blocker") << "x";
+            SharedObject::setStorageDirectory(store.folder + "/blocker/inner");
+            SharedObject::setFolderReadOnlyForTests(false);
+        } else {
+            std::ofstream(store.file("slot")) << "not saved data";
+            SharedObject::setFolderReadOnlyForTests(true);
+        }
+        store.restart();
+        DataHandler::load("slot");
+        std::string reason;
+        try {
+            SharedObject::getLocal("slot")->flush();
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
+        ASSERT_FALSE(reason.empty()) << "the store wrote";
+        trace.lines.clear();
+        EXPECT_FALSE(DataHandler::save("slot", "RED FOX"));
+        ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
+        const std::string& line = trace.lines[0];
+        EXPECT_EQ(line.find("couldnt write..."), 0u) << line;
+        EXPECT_TRUE(line.ends_with(": " + reason)) << line << "\nreason: " << reason;
+    }
 }
 
 TEST_F(DataHandlerTest, AnUnreadableSlotReadsAsNothingAndIsKeptAside) {

@@ -261,17 +261,20 @@ TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
         {"a second bad entry", list(record + "y2:OKi9g" + record + "y1:Bd1e10g"), {{"OK", 9}}, "entry 2"},
         // Sound: both edges of the range, as integers and as floats, a whole
         // score kept as a float, names of fifteen characters of two and four
-        // bytes each (a replacement character among them), no name.
+        // bytes each (a replacement character among them), no name. (Five at
+        // most to a list: a longer one is kept aside at the save, see below.)
         {"sound edges",
          list(record + "y15:ABCDEFGHIJKLMNOi2147483647g" + anonymous("y90:" + fifteenOf("%C3%84"), "d-2147483648") +
-              record + "nd41.9g" + record + "y3:MAXd2147483647g" + record + "y3:MINi-2147483648g" + record +
-              text(fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD") + "i1g"),
+              record + "nd41.9g" + record + "y3:MAXd2147483647g" + record + "y3:MINi-2147483648g"),
          {{"ABCDEFGHIJKLMNO", 2147483647},
           {fifteenOf("\xC3\x84"), -2147483648},
           {"<null>", 41},
           {"MAX", 2147483647},
-          {"MIN", -2147483648},
-          {fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD", 1}},
+          {"MIN", -2147483648}},
+         nullptr},
+        {"sound four-byte characters",
+         list(record + text(fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD") + "i1g"),
+         {{fifteenOf("\xF0\x9F\x98\x80").substr(4) + "\xEF\xBF\xBD", 1}},
          nullptr},
     };
     for (const Case& c : cases) {
@@ -299,6 +302,83 @@ TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
             EXPECT_EQ(bytes, c.file) << "the player's file as it was";
         }
         EXPECT_TRUE(std::filesystem::exists(file));
+    }
+}
+
+// A stored list of more than five sound entries is the player's too: the list
+// shows the best five from the start, which is what a save keeps, and before
+// the first save writes them the file is kept aside with one trace line, so
+// that none of its scores is gone. Five or fewer are written over as usual.
+TEST_F(HighScoresHandlerTest, ALongerStoredListIsKeptAsideBeforeASaveLeavesAnyOut) {
+    const std::string file = store.file(HighScoresHandler::kSlot);
+    // "P0" 100 .. "P11" 89, stored worst first.
+    const auto stored = [](int count) {
+        Entries entries;
+        for (int i = count - 1; i >= 0; --i) entries.emplace_back("P" + std::to_string(i), 100 - i);
+        return entries;
+    };
+    const Entries bestFive{{"P0", 100}, {"P1", 99}, {"P2", 98}, {"P3", 97}, {"P4", 96}};
+    struct Case {
+        const char* what;
+        int count;
+        bool reset;              // the save is a reset, not a result
+        bool readOnlyFirstSave;  // the folder cannot be written at the first save
+    };
+    const Case cases[] = {
+        {"twelve, a result", 12, false, false}, {"six, a result", 6, false, false},
+        {"twelve, a reset", 12, true, false},   {"twelve, read-only at the first save", 12, false, true},
+        {"five, a result", 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HighScoresHandler::resetForTests();
+        std::filesystem::remove_all(store.folder);
+        store.restart();
+        ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, listOf(stored(c.count))));
+        const std::string before = [&] {
+            std::ifstream in(file);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        store.restart();
+        trace.lines.clear();
+        const bool longer = c.count > 5;
+        EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), longer ? bestFive : stored(c.count));
+        EXPECT_TRUE(trace.lines.empty()) << "nothing is done before a save";
+
+        platform::net::SharedObject::setFolderReadOnlyForTests(c.readOnlyFirstSave);
+        if (c.reset)
+            HighScoresHandler::resetScoreOnline();
+        else
+            EXPECT_EQ(HighScoresHandler::pushScoreLocal("LOW", 1), -1);
+        platform::net::SharedObject::setFolderReadOnlyForTests(false);
+        if (c.readOnlyFirstSave) {
+            EXPECT_TRUE(HighScoresHandler::lastSaveFailed);
+            std::ifstream in(file);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before) << "not written over";
+            HighScoresHandler::pushScoreLocal("LOW", 1);
+        }
+        EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
+        std::ifstream kept(file + ".corrupt-1");
+        EXPECT_EQ(kept.is_open(), longer);
+        if (longer) {
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), before) << "every score, as stored";
+            ASSERT_FALSE(trace.lines.empty());
+            EXPECT_NE(trace.lines[0].find("held " + std::to_string(c.count) + " sound entries"), std::string::npos)
+                << trace.lines[0];
+            if (!c.readOnlyFirstSave) {
+                ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
+                EXPECT_NE(trace.lines[0].find("kept as " + file + ".corrupt-1"), std::string::npos) << trace.lines[0];
+            }
+        } else {
+            EXPECT_TRUE(trace.lines.empty()) << testing::PrintToString(trace.lines);
+        }
+        EXPECT_EQ(saved(), c.reset ? kDefaults : bestFive);
+
+        // Only the first save keeps a file aside.
+        trace.lines.clear();
+        HighScoresHandler::pushScoreLocal("LOW", 1);
+        EXPECT_FALSE(std::filesystem::exists(file + ".corrupt-2"));
+        EXPECT_TRUE(trace.lines.empty()) << testing::PrintToString(trace.lines);
     }
 }
 

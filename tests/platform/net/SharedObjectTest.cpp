@@ -405,6 +405,58 @@ TEST_F(SharedObjectTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
     }
 }
 
+// After a load that could not keep the file aside (a folder read-only then),
+// the first flush that can write keeps it aside, once: the file it writes is
+// good, and the flushes after it leave it in place. A file deleted in the
+// meantime needs no keeping aside: the flush writes.
+TEST_F(SharedObjectTest, OnlyTheFirstFlushKeepsAsideAFileLoadingCouldNot) {
+    const std::string path = SharedObject::filePath("orb");
+    const std::string decodable =
+        platform::format::Serializer::run(core::Value(testsupport::makeRecord({{"data", "unusable"}})));
+    struct Case {
+        const char* what;
+        std::string stored;
+        bool readerKeepsAside;  // it decodes, and its reader cannot use it
+        bool deleted;           // the file is gone before the first flush
+    };
+    const Case cases[] = {
+        {"undecodable", "not saved data", false, false},
+        {"a reader's", decodable, true, false},
+        {"undecodable, then deleted", "not saved data", false, true},
+        {"a reader's, then deleted", decodable, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        writeFile(path, c.stored);
+        SharedObject::setFolderReadOnlyForTests(true);
+        testsupport::TraceCapture trace;
+        auto so = reopen("orb");
+        if (c.readerKeepsAside) so->keepFileAside();
+        SharedObject::setFolderReadOnlyForTests(false);
+        EXPECT_EQ(readFile(path), c.stored) << "still where it was";
+        if (c.deleted) std::filesystem::remove(path);
+
+        trace.lines.clear();
+        so->get_data()->set("data", "first");
+        EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+        const std::vector<std::string> written =
+            c.deleted ? std::vector<std::string>{"orb.sav"} : std::vector<std::string>{"orb.sav", "orb.sav.corrupt-1"};
+        EXPECT_EQ(filesInFolder(), written);
+        EXPECT_EQ(trace.lines.size(), c.deleted ? 0u : 1u) << testing::PrintToString(trace.lines);
+        if (!c.deleted) {
+            EXPECT_EQ(readFile(path + ".corrupt-1"), c.stored);
+        }
+
+        trace.lines.clear();
+        so->get_data()->set("data", "second");
+        EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+        EXPECT_EQ(filesInFolder(), written) << "no second copy";
+        EXPECT_TRUE(trace.lines.empty()) << testing::PrintToString(trace.lines);
+        EXPECT_EQ(reopen("orb")->get_data()->get("data"), core::Value("second"));
+    }
+}
+
 TEST_F(SharedObjectTest, ASaveThatIsNoRegularFileIsKeptAsideWithoutWaitingOnIt) {
     // What a pipe or a socket at the save path would do to a plain open: wait
     // for a writer that never comes, or fail with a reason of its own.
