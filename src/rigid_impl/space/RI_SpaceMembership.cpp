@@ -31,6 +31,7 @@
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
@@ -251,6 +252,26 @@ void RI_Space::addBody(phys::RI_Body* body, int32_t flag) {
         static_validation(body);
     else if (!body->isDynamic() && flag != RI_Flags::id_BodyType_KINEMATIC)
         kinematics->add(body);
+}
+
+void RI_Space::reserve(int64_t bodies) {
+    if (bodies <= 0) return;
+    bphase->reserve(static_cast<size_t>(bodies));
+    // The step lists the kinematic bodies, and the static-sleep list (the
+    // kinematic bodies among them), in arrays.
+    kinematicBodies.reserve(static_cast<size_t>(bodies));
+    staticSleepNodes.reserve(static_cast<size_t>(bodies));
+    reserveRecords(bodies);
+    // The list nodes that name a body in the world (its lists of bodies,
+    // of kinematic and of static-sleeping ones), its shape, and each of the
+    // two in its callback set: shared by every world, so the first world of
+    // a program that holds this many takes them here rather than in play.
+    using util::RI_RecordBlocks;
+    RI_RecordBlocks<util::RINode_RI_Body>::reserve(3 * bodies);
+    RI_RecordBlocks<util::RINode_RI_Shape>::reserve(bodies);
+    RI_RecordBlocks<util::RINode_RI_Interactor>::reserve(2 * bodies);
+    // The continuous pass's events, one a body.
+    RI_RecordBlocks<geom::RI_ToiEvent>::reserve(bodies);
 }
 
 void RI_Space::remBody(phys::RI_Body* body, int32_t flag) {
