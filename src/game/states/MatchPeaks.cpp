@@ -6,13 +6,14 @@
 #include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "objects/Laser.h"
-#include "objects/Player.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
+#include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/system/layer/DrawStackItem.h"
 #include "platform/media/SoundMixer.h"
+#include "rigid/space/Space.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "utilities/Globals.h"
@@ -64,9 +65,7 @@ MatchPeaks MatchPeaks::ofResultsPage(const menuSubStates::ScoresMulti& page) {
 
 MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     MatchPeaks peaks;
-    size_t knights = 0;
-    for (const core::Ref<objects::Player>& knight : match.players)
-        if (knight) ++knights;
+    const size_t knights = match.mostKnightsAtOnce();
     peaks.shots = knights * objects::Laser::MostInFlight();
     peaks.argumentLists = knights + 1;
     peaks.bloodEmitters = knights;
@@ -96,19 +95,11 @@ MatchPeaks& MatchPeaks::operator+=(const MatchPeaks& other) {
     shakes += other.shakes;
     resultElements += other.resultElements;
     resultChildren += other.resultChildren;
+    worldBodies += other.worldBodies;
     return *this;
 }
 
-void MatchPeaks::reserve(const PlayState* match) const {
-    if (match) {
-        for (const core::Ref<objects::Player>& knight : match->players) {
-            if (!knight) continue;
-            objects::Laser::MakeSpares(shots, knight.get());
-            break;
-        }
-        for (const core::Ref<objects::Player>& knight : match->players)
-            if (knight) knight->readyForPlay();
-    }
+void MatchPeaks::reserve() const {
     reserveMembers(Globals::bloodLayer, bloodEmitters);
     reserveMembers(Globals::lanceLayer, deathRays);
     for (const core::Ref<orb::group::OrbGroup>& layer :
@@ -124,6 +115,8 @@ void MatchPeaks::reserve(const PlayState* match) const {
     if (utilities::plugins::Shake* shake = utilities::plugins::Shake::current()) shake->reserve(shakes);
     reserveMembers(Globals::scoreScreenLayer, resultElements);
     reserveMembers(Globals::scoreScreenFrontLayer, resultChildren);
+    if (worldBodies > 0 && orb::addons::rigid::OrbRigidState::space)
+        orb::addons::rigid::OrbRigidState::space->reserve(static_cast<int32_t>(worldBodies));
 }
 
 }  // namespace states
