@@ -8,6 +8,7 @@
 #include "objects/Laser.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
+#include "orb/OrbSprite.h"
 #include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
@@ -37,6 +38,28 @@ size_t drawnMembers(const orb::group::OrbGroup& group) {
             ++count;
     }
     return count;
+}
+
+// The longest run of members in draw order that show one picture, which
+// the cameras draw as one record: shots of the laser sheet, a knight's
+// tally marks, a burst of blood of one shade. Every member counts as shown.
+struct Run {
+    const void* picture = nullptr;
+    size_t length = 0;
+    size_t longest = 0;
+};
+void longestRun(const orb::group::OrbGroup& group, Run& run) {
+    for (const core::Ref<orb::OrbBasic>& member : group.members) {
+        if (const auto* inner = dynamic_cast<const orb::group::OrbGroup*>(member.get())) {
+            longestRun(*inner, run);
+            continue;
+        }
+        const auto* sprite = dynamic_cast<const orb::OrbSprite*>(member.get());
+        const void* picture = sprite ? sprite->cachedGraphics.get() : nullptr;
+        run.length = picture && picture == run.picture ? run.length + 1 : 1;
+        run.picture = picture;
+        run.longest = std::max(run.longest, run.length);
+    }
 }
 
 void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
@@ -75,8 +98,12 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;
     peaks.drawRecords = cameras * (drawnMembers(match) + peaks.shots);
     peaks.drawnTiles = peaks.drawRecords;
-    // A knight's tally marks share its colour's picture.
-    peaks.drawValues = kTintedTileValues * static_cast<size_t>(std::max(Globals::fragLimit, 0));
+    // A knight's tally marks share its colour's picture, the shots the laser
+    // sheet (the spare ones are not made yet).
+    Run run;
+    longestRun(match, run);
+    const size_t longest = std::max({run.longest, peaks.shots, static_cast<size_t>(std::max(Globals::fragLimit, 0))});
+    peaks.drawValues = kTintedTileValues * longest;
     return peaks;
 }
 

@@ -128,6 +128,13 @@ void reservePairs(int64_t bodies) {
     }
 }
 
+// Room in the record blocks of T for `more` records beyond those taken now.
+template <class T>
+void reserveMore(int64_t more) {
+    using Blocks = util::RI_RecordBlocks<T>;
+    Blocks::reserve(Blocks::capacity() - Blocks::spare() + more);
+}
+
 void reserveRecords(int64_t bodies) {
     using util::RI_RecordBlocks;
     const int64_t arbiters = kArbitersPerTwoBodies * bodies / 2;
@@ -262,16 +269,23 @@ void RI_Space::reserve(int64_t bodies) {
     kinematicBodies.reserve(static_cast<size_t>(bodies));
     staticSleepNodes.reserve(static_cast<size_t>(bodies));
     reserveRecords(bodies);
-    // The list nodes that name a body in the world (its lists of bodies,
-    // of kinematic and of static-sleeping ones), its shape, and each of the
-    // two in its callback set: shared by every world, so the first world of
-    // a program that holds this many takes them here rather than in play.
-    using util::RI_RecordBlocks;
-    RI_RecordBlocks<util::RINode_RI_Body>::reserve(3 * bodies);
-    RI_RecordBlocks<util::RINode_RI_Shape>::reserve(bodies);
-    RI_RecordBlocks<util::RINode_RI_Interactor>::reserve(2 * bodies);
-    // The continuous pass's events, one a body.
-    RI_RecordBlocks<geom::RI_ToiEvent>::reserve(bodies);
+    // Records shared by every world, so that the first world of a program
+    // that holds this many takes them here rather than in play, beyond those
+    // taken now (the bodies made already hold theirs): each body's component,
+    // the list nodes that name a body in the world's lists (bodies, kinematic
+    // and static-sleeping ones), a shape in its lists and an interactor in
+    // the world's and its callback set's, the sensor arbiters of a crowd as
+    // many as the collision arbiters, the continuous pass's events, the
+    // tree's leaf and inner node of a shape, and the boxes of the shape, its
+    // body and its two nodes.
+    reserveMore<RI_Component>(bodies);
+    reserveMore<util::RINode_RI_Body>(3 * bodies);
+    reserveMore<util::RINode_RI_Shape>(2 * bodies);
+    reserveMore<util::RINode_RI_Interactor>(4 * bodies);
+    reserveMore<dynamics::RI_SensorArbiter>(kArbitersPerTwoBodies * bodies / 2);
+    reserveMore<geom::RI_ToiEvent>(bodies);
+    reserveMore<RI_AABBNode>(2 * bodies);
+    reserveMore<geom::RI_AABB>(4 * bodies);
 }
 
 void RI_Space::remBody(phys::RI_Body* body, int32_t flag) {

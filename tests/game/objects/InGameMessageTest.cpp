@@ -124,6 +124,10 @@ TEST_F(InGameMessageTest, PreparedTextsShowWithoutAllocating) {
     message->PrepareTexts(kCountDown, kCountDownSize);
     message->PrepareTexts(kTexts, InGameMessage::DEFAULT_SIZE);
     EXPECT_EQ(message->normal->get_text(), "");
+    // The fade's first record and the field's first letter, which a match
+    // has made by then.
+    message->DisplayMessage("GO", 0);
+    run(2);
     const struct {
         const char* text;
         int32_t size;
