@@ -10,12 +10,21 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "game/MatchScreen.h"
+#include "game/states/SeededMatch.h"
 #include "objects/Player.h"
 #include "states/PlayState.h"
+#include "states/SinglePlayerPlayState.h"
 #include "support/AllocationCounter.h"
+namespace diag {
+extern bool g_on;
+void dump(const char*);
+}  // namespace diag
 #include "utilities/Globals.h"
 
 namespace match_frame_bench {
@@ -73,63 +82,185 @@ void BM_MatchFrameBusiest(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrameBusiest)->Unit(benchmark::kMicrosecond);
 
-// A match of four computer knights as the game plays it (the settings'
-// computer skill, no forced rapid fire) to the highest frag limit, for ten
-// minutes of game time or to its game over and ten seconds of its results:
-// the heap allocations per frame of the play after the countdown and the
-// first minute (which fill the pools), of the frame in which the match ends
-// (the slow-down, the fly-off and the results page filled with the ranking)
-// and of the results frames after it (the rows coming in, then the pages
-// leafing), if it comes. One iteration is one match.
-void BM_MatchWholeAllocations(benchmark::State& state) {
-    constexpr int kMaxFrames = 60 * 60 * 10;
-    constexpr int kResultsFrames = 60 * 10;
-    struct Tally {
-        int64_t frames = 0, allocations = 0, allocatingFrames = 0, worstFrame = 0;
-        void add(int64_t made) {
-            ++frames;
-            allocations += made;
-            if (made) ++allocatingFrames;
-            worstFrame = std::max(worstFrame, made);
+// Heap allocations per frame of a match from the frame after its
+// countdown: its play, the frame in which it ends (the slow-down, the
+// fly-off and the results page filled) and the results frames after it
+// (the rows coming in, then the pages leafing).
+struct Tally {
+    int64_t frames = 0, allocations = 0, allocatingFrames = 0, worstFrame = 0;
+    void add(int64_t made) {
+        ++frames;
+        allocations += made;
+        if (made) ++allocatingFrames;
+        worstFrame = std::max(worstFrame, made);
+    }
+    void merge(const Tally& other) {
+        frames += other.frames;
+        allocations += other.allocations;
+        allocatingFrames += other.allocatingFrames;
+        worstFrame = std::max(worstFrame, other.worstFrame);
+    }
+};
+struct MatchTally {
+    Tally play, gameOver, results;
+
+    void report(benchmark::State& state, const std::string& match) const {
+        const auto count = [](int64_t n) { return benchmark::Counter(static_cast<double>(n)); };
+        state.counters[match + " play frames"] = count(play.frames);
+        state.counters[match + " play allocating frames"] = count(play.allocatingFrames);
+        state.counters[match + " play allocs"] = count(play.allocations);
+        state.counters[match + " game over allocs"] = count(gameOver.allocations);
+        state.counters[match + " results frames"] = count(results.frames);
+        state.counters[match + " results allocating frames"] = count(results.allocatingFrames);
+    }
+};
+
+// A hash of how the match went: its frames and where each knight ended,
+// with its score; two trees that play a seed alike give the same.
+uint64_t outcome(const states::PlayState& match, int frames) {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    const auto mix = [&hash](uint64_t value) {
+        for (int byte = 0; byte < 8; ++byte) {
+            hash ^= (value >> (8 * byte)) & 0xFF;
+            hash *= 0x100000001B3ull;
         }
     };
-    Tally play, gameOver, results;
-    for (auto _ : state) {
-        matchbench::MatchScreen screen;
-        const states::PlayState& match = screen.start(kHighestFragLimit);
-        int frames = 0, afterEnd = 0;
-        while (frames < kMaxFrames && afterEnd < kResultsFrames) {
-            const bool ended = match._gameOver;
-            const int64_t before = benchsupport::allocationCount();
-            screen.frame();
-            const int64_t made = benchsupport::allocationCount() - before;
-            ++frames;
-            if (ended) {
-                ++afterEnd;
-                results.add(made);
-            } else if (match._gameOver) {
-                ++afterEnd;
-                gameOver.add(made);
-            } else if (frames > kWarmFrames) {
-                play.add(made);
-            }
+    mix(static_cast<uint64_t>(frames));
+    for (const auto& knight : match.players) {
+        if (!knight) continue;
+        mix(static_cast<uint64_t>(knight->kills));
+        mix(static_cast<uint64_t>(knight->deaths));
+        mix(std::bit_cast<uint64_t>(knight->x));
+        mix(std::bit_cast<uint64_t>(knight->y));
+    }
+    return hash;
+}
+
+// The countdown is over once the first knight may shoot ("GO").
+bool countdownOver(const states::PlayState& match) {
+    for (const auto& knight : match.players)
+        if (knight) return knight->allowShooting;
+    return false;
+}
+
+constexpr int kResultsFrames = 60 * 10;
+
+// The match on the screen from its creation to ten seconds of its results,
+// or to maxFrames: the frames after the countdown counted into the tally.
+// beforeFrame runs before each frame (a human's keys).
+// Gives the hash of the match's outcome as it ended (or as it stood after
+// maxFrames).
+template <class BeforeFrame>
+uint64_t playCounted(matchbench::MatchScreen& screen, const states::PlayState& match, int maxFrames, MatchTally& tally,
+                     BeforeFrame beforeFrame) {
+    int frames = 0, afterEnd = 0;
+    uint64_t hash = 0;
+    while (frames < maxFrames && afterEnd < kResultsFrames) {
+        const bool counted = countdownOver(match);
+        const bool ended = match._gameOver;
+        beforeFrame();
+        const int64_t before = benchsupport::allocationCount();
+        screen.frame();
+        const int64_t made = benchsupport::allocationCount() - before;
+        ++frames;
+        if (ended) {
+            ++afterEnd;
+            tally.results.add(made);
+        } else if (match._gameOver) {
+            ++afterEnd;
+            tally.gameOver.add(made);
+            hash = outcome(match, frames);
+        } else if (counted) {
+            tally.play.add(made);
         }
     }
-    const auto perFrame = [](const Tally& tally) {
-        return benchmark::Counter(static_cast<double>(tally.allocations) /
-                                  static_cast<double>(std::max<int64_t>(tally.frames, 1)));
-    };
-    const auto count = [](int64_t n) { return benchmark::Counter(static_cast<double>(n)); };
-    state.counters["play frames"] = count(play.frames);
-    state.counters["play allocs/frame"] = perFrame(play);
-    state.counters["allocating frames"] = count(play.allocatingFrames);
-    state.counters["most allocs in a frame"] = count(play.worstFrame);
-    state.counters["game over allocs"] = count(gameOver.allocations);
-    state.counters["results frames"] = count(results.frames);
-    state.counters["results allocs/frame"] = perFrame(results);
-    state.counters["results allocating frames"] = count(results.allocatingFrames);
-    state.counters["most allocs in a results frame"] = count(results.worstFrame);
+    return match._gameOver ? hash : outcome(match, frames);
+}
+uint64_t playCounted(matchbench::MatchScreen& screen, const states::PlayState& match, int maxFrames,
+                     MatchTally& tally) {
+    return playCounted(screen, match, maxFrames, tally, [] {});
+}
+
+// One process's matches as the game plays them, one after another: four
+// computer knights (the settings' computer skill, no forced rapid fire) to
+// the highest frag limit for up to ten minutes, then a second match of
+// three of them to frag limit 5, then a single-player run in which a
+// seeded player mashes the human's keys through the waves of enemies to
+// the end of his lives; each with ten seconds of its results. The heap
+// allocations of each match's frames from the first after its countdown:
+// play, the frame that ends it, the results frames. One iteration is the
+// three.
+void BM_MatchWholeAllocations(benchmark::State& state) {
+    constexpr int kMaxFrames = 60 * 60 * 10;
+    constexpr int32_t kSecondFragLimit = 5;
+    constexpr uint64_t kHumanSeed = 3;
+    MatchTally first, second, single;
+    int32_t enemies = 0;
+    for (auto _ : state) {
+        matchbench::MatchScreen screen;
+        const uint64_t firstOutcome = playCounted(screen, screen.start(kHighestFragLimit), kMaxFrames, first);
+        const uint64_t secondOutcome = playCounted(screen, screen.start(kSecondFragLimit, "CC-C"), kMaxFrames, second);
+        std::printf("matches: outcomes %016llx, %016llx\n", static_cast<unsigned long long>(firstOutcome),
+                    static_cast<unsigned long long>(secondOutcome));
+        seeded_match::seedRandomSources(kHumanSeed);
+        const auto& run = screen.start<states::SinglePlayerPlayState>(1);
+        seeded_match::RandomHuman human(kHumanSeed);
+        const auto pressKey = [&screen](uint32_t code, bool down) {
+            screen.world.keyboard->updateKeyStates(static_cast<int32_t>(code), down);
+        };
+        const uint64_t hash = playCounted(screen, run, kMaxFrames, single, [&] { human.play(pressKey); });
+        human.releaseAll(pressKey);
+        enemies = run.enemyIndex;
+        std::printf("single-player run of seed %llu: %d enemies, %d kills, outcome %016llx\n",
+                    static_cast<unsigned long long>(kHumanSeed), run.enemyIndex, run.players.front()->kills,
+                    static_cast<unsigned long long>(hash));
+    }
+    first.report(state, "1st match");
+    second.report(state, "2nd match");
+    single.report(state, "single");
+    state.counters["single enemies"] = benchmark::Counter(static_cast<double>(enemies));
 }
 BENCHMARK(BM_MatchWholeAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Real play beyond the benchmark's three matches: computer-only matches
+// drawn from seeds as the soak draws them (line-up, skill, speed, drops,
+// lances only), one after another in one process, each to the frag limit
+// given (0: the one drawn) or for up to half an hour, and ten seconds of
+// its results. Prints each match's draw, its allocations and the hash of
+// its outcome; the counters add up every match. Arguments: the first
+// seed, the number of matches, the frag limit.
+void BM_SeededMatchesAllocations(benchmark::State& state) {
+    constexpr int kMaxFrames = 60 * 60 * 30;
+    const auto firstSeed = static_cast<uint64_t>(state.range(0));
+    const int64_t matches = state.range(1);
+    const int64_t fragLimit = state.range(2);
+    MatchTally all;
+    for (auto _ : state) {
+        matchbench::MatchScreen screen;
+        for (int64_t m = 0; m < matches; ++m) {
+            const uint64_t seed = firstSeed + static_cast<uint64_t>(m);
+            const std::string lineUp = seeded_match::drawMatch(seed, fragLimit);
+            seeded_match::printMatch("probe", seed, lineUp);
+            MatchTally tally;
+            const uint64_t hash = playCounted(screen, screen.start(Globals::fragLimit, lineUp), kMaxFrames, tally);
+            std::printf(
+                "probe: match seed %llu: %lld play frames, %lld allocating (%lld allocations), game over %lld, "
+                "results frames allocating %lld; outcome %016llx\n",
+                static_cast<unsigned long long>(seed), static_cast<long long>(tally.play.frames),
+                static_cast<long long>(tally.play.allocatingFrames), static_cast<long long>(tally.play.allocations),
+                static_cast<long long>(tally.gameOver.allocations),
+                static_cast<long long>(tally.results.allocatingFrames), static_cast<unsigned long long>(hash));
+            all.play.merge(tally.play);
+            all.gameOver.merge(tally.gameOver);
+            all.results.merge(tally.results);
+        }
+    }
+    all.report(state, "all");
+}
+BENCHMARK(BM_SeededMatchesAllocations)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({1000, 12, 20})
+    ->Args({1000, 12, 0});
 
 }  // namespace match_frame_bench

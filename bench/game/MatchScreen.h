@@ -37,14 +37,17 @@ public:
     MatchScreen(const MatchScreen&) = delete;
     MatchScreen& operator=(const MatchScreen&) = delete;
 
-    // The match of the line-up to the frag limit, created, on 16 ms steps.
-    states::PlayState& start(int32_t fragLimit, const std::string& lineUp = "CCCC") {
+    // The match of the line-up to the frag limit, created, on 16 ms steps;
+    // the match before it, if any, is destroyed first.
+    template <class Match = states::PlayState>
+    Match& start(int32_t fragLimit, const std::string& lineUp = "CCCC") {
         utilities::Globals::elapsedTime = 16;
-        match = world.start(lineUp, fragLimit);
+        core::Ref<Match> made = world.start<Match>(lineUp, fragLimit);
+        match = made;
         _display->removeChildren();
         for (const auto& camera : orb::OrbG::cameras->list)
             if (camera && camera->flashSprite) _display->addChild(camera->flashSprite);
-        return *match;
+        return *made;
     }
 
     void frame() {

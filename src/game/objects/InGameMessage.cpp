@@ -37,6 +37,8 @@ InGameMessage::InGameMessage(orb::OrbState& state) {
     normal = core::make<orb::text::OrbText>(w * 0.5, h * 0.5, w, "");
     normal->set_size(DEFAULT_SIZE);
     normal->set_alignment("center");
+    // The countdown's size and the announcements' take turns.
+    normal->keepLastPicture = true;
     state.add(normal);
 
     fullScreenFade = core::make<orb::OrbSprite>(0, 0);
@@ -67,22 +69,19 @@ void InGameMessage::DisplayMessage(const std::string& text, int32_t color, bool 
 
 void InGameMessage::PrepareTexts(std::span<const char* const> texts, int32_t size) {
     if (!normal || !normal->get_textField()) return;
-    auto text = core::make<orb::text::OrbText>(normal->x, normal->y, orb::OrbG::width, "");
-    text->set_size(size);
-    text->set_alignment("center");
-    // The shown text's own field lays each out as well, so that its letters
-    // and lines have room for the longest when it shows them; it then holds
-    // its text again, laid out anew when next drawn, as before.
-    platform::text::TextField& field = *normal->get_textField();
-    const std::string shown = field.get_text();
+    // The shown text lays out and draws each, so that its letters, its
+    // lines and its picture at this size are there when it shows them; it
+    // then holds its text and size again, on the picture it had.
+    const std::string shown = normal->get_text();
+    const double shownSize = normal->get_size();
+    normal->set_size(size);
     for (const char* line : texts) {
-        text->set_text(line);
-        text->calcFrame();
-        field.set_text(line);
-        field.get_textWidth();
+        normal->set_text(line);
+        layOut(*normal);
     }
-    field.set_text(shown);
-    text->destroy();
+    normal->set_text(shown);
+    normal->set_size(shownSize);
+    layOut(*normal);
 }
 
 void InGameMessage::HideNormal() {

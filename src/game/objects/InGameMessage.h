@@ -45,10 +45,13 @@ public:
     // unless a flash still runs.
     virtual void DisplayMessage(const std::string& text, int32_t color, bool fullscreen = false,
                                 int32_t size = DEFAULT_SIZE);
-    // Lays out and draws each text once at the point size in a text of the
-    // message's look that is never shown: the font measures and draws their
-    // letters now, at the match's set-up, instead of at their first showing.
-    // The shown text's field lays them out too, for room for the longest.
+    // Lays out and draws each text once at the point size in the shown
+    // text, then puts back what it showed: the font measures and draws their
+    // letters, the text's lines take room for the longest and its picture
+    // of that size is made now, at the match's set-up, instead of at their
+    // first showing. The text keeps the picture of its last other size for
+    // when it goes back to it, so a match prepares the countdown's size and
+    // the announcements'.
     void PrepareTexts(std::span<const char* const> texts, int32_t size);
     virtual void HideNormal();
     virtual void HideFullscreen();

@@ -6,13 +6,15 @@
 #include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "objects/Laser.h"
-#include "objects/Player.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
+#include "orb/OrbSprite.h"
+#include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/system/layer/DrawStackItem.h"
 #include "platform/media/SoundMixer.h"
+#include "rigid/space/Space.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "utilities/Globals.h"
@@ -36,6 +38,28 @@ size_t drawnMembers(const orb::group::OrbGroup& group) {
             ++count;
     }
     return count;
+}
+
+// The longest run of members in draw order that show one picture, which
+// the cameras draw as one record: shots of the laser sheet, a knight's
+// tally marks, a burst of blood of one shade. Every member counts as shown.
+struct Run {
+    const void* picture = nullptr;
+    size_t length = 0;
+    size_t longest = 0;
+};
+void longestRun(const orb::group::OrbGroup& group, Run& run) {
+    for (const core::Ref<orb::OrbBasic>& member : group.members) {
+        if (const auto* inner = dynamic_cast<const orb::group::OrbGroup*>(member.get())) {
+            longestRun(*inner, run);
+            continue;
+        }
+        const auto* sprite = dynamic_cast<const orb::OrbSprite*>(member.get());
+        const void* picture = sprite ? sprite->cachedGraphics.get() : nullptr;
+        run.length = picture && picture == run.picture ? run.length + 1 : 1;
+        run.picture = picture;
+        run.longest = std::max(run.longest, run.length);
+    }
 }
 
 void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
@@ -64,9 +88,7 @@ MatchPeaks MatchPeaks::ofResultsPage(const menuSubStates::ScoresMulti& page) {
 
 MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     MatchPeaks peaks;
-    size_t knights = 0;
-    for (const core::Ref<objects::Player>& knight : match.players)
-        if (knight) ++knights;
+    const size_t knights = match.mostKnightsAtOnce();
     peaks.shots = knights * objects::Laser::MostInFlight();
     peaks.argumentLists = knights + 1;
     peaks.bloodEmitters = knights;
@@ -76,8 +98,12 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;
     peaks.drawRecords = cameras * (drawnMembers(match) + peaks.shots);
     peaks.drawnTiles = peaks.drawRecords;
-    // A knight's tally marks share its colour's picture.
-    peaks.drawValues = kTintedTileValues * static_cast<size_t>(std::max(Globals::fragLimit, 0));
+    // A knight's tally marks share its colour's picture, the shots the laser
+    // sheet (the spare ones are not made yet).
+    Run run;
+    longestRun(match, run);
+    const size_t longest = std::max({run.longest, peaks.shots, static_cast<size_t>(std::max(Globals::fragLimit, 0))});
+    peaks.drawValues = kTintedTileValues * longest;
     return peaks;
 }
 
@@ -96,19 +122,11 @@ MatchPeaks& MatchPeaks::operator+=(const MatchPeaks& other) {
     shakes += other.shakes;
     resultElements += other.resultElements;
     resultChildren += other.resultChildren;
+    worldBodies += other.worldBodies;
     return *this;
 }
 
-void MatchPeaks::reserve(const PlayState* match) const {
-    if (match) {
-        for (const core::Ref<objects::Player>& knight : match->players) {
-            if (!knight) continue;
-            objects::Laser::MakeSpares(shots, knight.get());
-            break;
-        }
-        for (const core::Ref<objects::Player>& knight : match->players)
-            if (knight) knight->readyForPlay();
-    }
+void MatchPeaks::reserve() const {
     reserveMembers(Globals::bloodLayer, bloodEmitters);
     reserveMembers(Globals::lanceLayer, deathRays);
     for (const core::Ref<orb::group::OrbGroup>& layer :
@@ -124,6 +142,8 @@ void MatchPeaks::reserve(const PlayState* match) const {
     if (utilities::plugins::Shake* shake = utilities::plugins::Shake::current()) shake->reserve(shakes);
     reserveMembers(Globals::scoreScreenLayer, resultElements);
     reserveMembers(Globals::scoreScreenFrontLayer, resultChildren);
+    if (worldBodies > 0 && orb::addons::rigid::OrbRigidState::space)
+        orb::addons::rigid::OrbRigidState::space->reserve(static_cast<int32_t>(worldBodies));
 }
 
 }  // namespace states

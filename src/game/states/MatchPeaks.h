@@ -1,11 +1,12 @@
 #pragma once
 // The most that a match and its results page use at once of each subsystem
-// that keeps records for reuse, and the one call that asks each subsystem
-// for room for it. A match counts its peaks and makes the room as it sets
-// up (PlayState::create), so that neither play, nor the frame that ends the
-// match, nor the results page makes records when it first reaches a peak.
-// The counts come from the settings and from what the match and its pages
-// say they show; the subsystems only keep what they are asked for.
+// that keeps records for reuse: counts only, and the one call that asks each
+// subsystem for room for them. A match counts its peaks and makes the room
+// in its warm-up (PlayState::warmUp), so that neither play, nor the frame
+// that ends the match, nor the results page makes records when it first
+// reaches a peak. The counts come from the settings and from what the match
+// and its pages say they show; the subsystems only keep what they are asked
+// for.
 
 #include <cstddef>
 
@@ -56,21 +57,24 @@ struct MatchPeaks {
     // results layer, at game over.
     size_t resultElements = 0;
     size_t resultChildren = 0;
+    // Bodies in the physics world at once, each of one shape: every hit box
+    // in it or waiting to come back.
+    size_t worldBodies = 0;
 
     // What the results page shows at most, on top of what the rest of the
     // game keeps running.
     static MatchPeaks ofResultsPage(const menuSubStates::ScoresMulti& page);
-    // The match's own: its knights' shots, the mixer's sounds and the
-    // sprites of the state (those of its results page included).
+    // The match's own: the shots of the most knights it has at once, the
+    // mixer's sounds and the sprites of the state (those of its results
+    // page included).
     static MatchPeaks ofMatch(const PlayState& match);
     MatchPeaks& operator+=(const MatchPeaks& other);
 
-    // Asks each subsystem once for room for these peaks: the shots (made
-    // for the first knight), the knights' blood emitters and shot markers,
-    // the arena's layers, the sound front end, the cameras' draw records
-    // with their canvases and backdrops, the tween library, the shake plugin
-    // and the results layers.
-    void reserve(const PlayState* match = nullptr) const;
+    // Asks each subsystem once for room for these peaks: the arena's
+    // layers, the sound front end, the cameras' draw records with their
+    // canvases and backdrops, the tween library, the shake plugin, the
+    // results layers and the physics world. Makes no game object.
+    void reserve() const;
 };
 
 }  // namespace states

@@ -149,7 +149,7 @@ void PlayState::create() {
     registerHitListeners();
     makeScoreScreen();
     doCountDown();
-    makeRoomForPeaks();
+    warmUp();
     if (orb::OrbG::camera) orb::OrbG::camera->fade(static_cast<int32_t>(0xFF000000), 0.3, true);
     powerups.clear();
 }
@@ -170,16 +170,10 @@ void PlayState::setUpArena(bool respawnRingsOverKnights) {
     InitializeSoundtrack();
     objects::Terrain::CreateBoundingBoxTerrain();
     makeLayers(respawnRingsOverKnights);
-    objects::Player::PrepareBloodGraphics();
-    objects::Player::PrepareBloodParticles();
-    objects::powerUps::PowerUp::PrepareGraphics();
-    prepareSparePickUps();
-    utilities::Sound::PrepareMatchSounds();
     Globals::bloodLayer->add(utilities::BackgroundGenerator::GenerateEmitterBackground());
 
     inGameMessage = core::make<objects::InGameMessage>(*this);
     add(inGameMessage);
-    prepareMessages();
 }
 
 void PlayState::makeLayers(bool respawnRingsOverKnights) {

@@ -28,6 +28,7 @@
 // update and a few operations (all virtual here).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -168,6 +169,9 @@ public:
     // Stops the soundtrack and asks for the menu (or the exhibition screen).
     virtual void SwitchStateToMenu();
 
+    // The pick-ups made at the set-up that no drop has taken yet.
+    size_t sparePickUpsLeft() const { return _sparePickUps.size(); }
+
     // Most kills first, then fewest deaths; 0 when either is not a knight.
     static int32_t playerSortHandler(orb::OrbBasic* a, orb::OrbBasic* b);
     // The knights of `list` in ranking order, ties in list order. Empty
@@ -212,6 +216,15 @@ protected:
     // reset, the soundtrack, the arena's bounds, the draw layers with the
     // star field, and the in-game message.
     void setUpArena(bool respawnRingsOverKnights);
+    // The end of every match's set-up, once its knights, hit listeners,
+    // results page and countdown are there: makes ahead what play, the
+    // frame that ends the match and its results take of the match's own
+    // (blood, pick-ups and their pictures, sounds, the message's texts,
+    // spare shots, the knights' emitters and shot markers, the end's
+    // records) and asks every subsystem once for room for the most the
+    // match and its page use at once (MatchPeaks), the physics world
+    // among them.
+    void warmUp();
     // What every end of a match does first: the music stops, the end sound
     // plays, the flags are set, the game slows to a standstill over three
     // seconds (and stops then), the camera shakes and the arena darkens.
@@ -225,6 +238,12 @@ protected:
     // parts of both run, then this class's stop here when it answers true.
     virtual bool isSinglePlayerMatch() const { return false; }
 
+public:
+    // The most knights riding at once, or leaving with their shots still in
+    // flight: every knight of the line-up here.
+    virtual size_t mostKnightsAtOnce() const;
+
+protected:
 private:
     // The results page's three calls, kept to these three places.
     void makeScoreScreen();
@@ -245,16 +264,15 @@ private:
     // The slow-down's handler and values and the end timers' handlers,
     // which every match's end uses; made with the state.
     void makeEndOfMatchHandlers();
-    // Asks every subsystem once, as the match sets up, for room for the most
-    // this match and its results page use at once (MatchPeaks), and makes
-    // what play and the frame that ends the match take of the match's own:
-    // the double kill's sound and the border's flash ready, the affect-all
-    // hit's list, the fly-offs' end records, what the end's tweens take of
-    // their targets, the ranking's room.
-    void makeRoomForPeaks();
+    // What play and the frame that ends the match take of the match's own,
+    // made by warmUp: the double kill's sound and the border's flash ready,
+    // the affect-all hit's list, the fly-offs' end records, what the end's
+    // tweens take of their targets, the ranking's room and the end's room
+    // among the pending work.
+    void readyTheEnd();
     // The fly-off's end record for the interface sprite at `index`, made
-    // by makeRoomForPeaks for every interface sprite there is then; one
-    // past those is made and kept from then on.
+    // by readyTheEnd for every interface sprite there is then; one past
+    // those is made and kept from then on.
     const core::Ref<core::Record>& flyOffEnd(size_t index);
     // A spare of the kind re-armed at (x, y); null when none is left.
     core::Ref<objects::powerUps::PowerUp> takeSparePickUp(utilities::PowerUpType kind, double x, double y);
@@ -275,8 +293,8 @@ private:
     // destroy so that nothing of them outlives the state.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
 
-    // Made by makeEndOfMatchHandlers, or by makeRoomForPeaks for the
-    // fly-offs and the ranking.
+    // Made by makeEndOfMatchHandlers, or by readyTheEnd for the fly-offs
+    // and the ranking.
     std::vector<core::Ref<core::Record>> _flyOffEnds;
     std::vector<core::Ref<objects::Player>> _ranking;
     core::Ref<core::Function> _setGameSpeed;

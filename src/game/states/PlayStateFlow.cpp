@@ -39,7 +39,6 @@
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/util/OrbPoint.h"
 #include "states/ExhibitionState.h"
-#include "states/MatchPeaks.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
@@ -87,6 +86,13 @@ constexpr int32_t kExtraPlacements = 5;
 // The score rows fill these corners of the arena.
 constexpr double kCornerWidth = 300;
 constexpr double kCornerHeight = 50;
+
+// What the end of a match lists among the pending work besides the
+// fly-offs, one of each: the slow-down (the one method tween, of the
+// speed alone), the timer at its end and the results' entrance.
+enum EndOfMatchWork { kSlowDown, kAfterSlowDown, kResultsEntrance, kEndOfMatchWork };
+constexpr size_t kEndOfMatchMethodTweens = 1;
+constexpr size_t kSlowDownProperties = 1;
 
 constexpr double kSlowDownSeconds = 3;
 constexpr double kResultsAfterSeconds = 2;
@@ -453,17 +459,12 @@ void PlayState::makeEndOfMatchHandlers() {
     });
 }
 
-void PlayState::makeRoomForPeaks() {
-    MatchPeaks peaks = MatchPeaks::ofMatch(*this);
-    peaks.pickUps = _sparePickUps.size();
-    if (scoreScreen) peaks += MatchPeaks::ofResultsPage(*scoreScreen);
-    peaks.reserve(this);
+void PlayState::readyTheEnd() {
     // What the frame that ends the match takes: an end record for each
     // interface sprite's fly-off and the weak handles that the tweens take
     // of it, of the overlay (its fade) and of the speed's handler (the
     // slow-down, with its method actuator); room for the ranking and for
-    // the slow-down, its timer, the results' timer and the fly-offs among
-    // the state's pending work.
+    // the end's work among the state's pending work.
     size_t interfaceSprites = 0;
     if (Globals::uiLayer) {
         for (const core::Ref<orb::OrbBasic>& member : Globals::uiLayer->members) {
@@ -476,16 +477,16 @@ void PlayState::makeRoomForPeaks() {
     if (interfaceSprites > 0) flyOffEnd(interfaceSprites - 1);
     if (overlay) overlay->readyForWeakHandles();
     _setGameSpeed->readyForWeakHandles();
+    motion::actuators::MethodActuator::reserve(kEndOfMatchMethodTweens, kSlowDownProperties);
     // The match's own sound object, outside the front end's list, plays
     // its first double kill as warm as the front end's sounds play; the
     // arena's border flashes at the first kill as at the next.
     if (doubleKillSound) doubleKillSound->readyToPlay();
     utilities::BackgroundGenerator::readyGlowingEdge();
-    motion::actuators::MethodActuator::reserve(1, 1);
     _ranking.reserve(players.size());
     // An affect-all pick-up's hit lends the list a copy of the knights.
     _spareKnights.reserve(players.size());
-    _pending.reserve(_pending.size() + 3 + interfaceSprites);
+    _pending.reserve(_pending.size() + kEndOfMatchWork + interfaceSprites);
 }
 
 const core::Ref<core::Record>& PlayState::flyOffEnd(size_t index) {

@@ -57,6 +57,10 @@ constexpr int32_t kAICap = 18;
 // Enemies made before the waves grow to two and to three at a time.
 constexpr int32_t kPairsFrom = 5;
 constexpr int32_t kTriplesFrom = 15;
+// The waves bring at most three enemies at once; as many may still be
+// leaving, their shots in flight, while the next come.
+constexpr size_t kMostEnemiesAtOnce = 3;
+constexpr size_t kMostKnightsAtOnce = 1 + 2 * kMostEnemiesAtOnce;
 
 // The starting lives: half the most hearts, rounded.
 int32_t startingLives() { return static_cast<int32_t>(std::floor(Globals::singlePlayerHeartMax * 0.5 + 0.5)); }
@@ -139,6 +143,7 @@ void SinglePlayerPlayState::create() {
     registerHitListeners();
     scoreScreenSingle = core::make<menuSubStates::ScoresSingle>(this);
     doCountDown();
+    warmUp();
     if (orb::OrbG::camera) orb::OrbG::camera->fade(static_cast<int32_t>(0xFF000000), 0.3, true);
 
     // These stay for the rest of the run, until something sets them again.
@@ -146,6 +151,8 @@ void SinglePlayerPlayState::create() {
     Globals::singleplayerAICap = single_player_rules::kAICap;
     powerups.clear();
 }
+
+size_t SinglePlayerPlayState::mostKnightsAtOnce() const { return single_player_rules::kMostKnightsAtOnce; }
 
 void SinglePlayerPlayState::initPlayerUI(int32_t pos, double x, double y, int32_t dirX, int32_t /*dirY*/) {
     const auto slot = static_cast<size_t>(pos);

@@ -16,6 +16,7 @@
 // The engine owns the state; the state owns its hearts, texts and results
 // page as the multiplayer match owns its rows.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     void create() override;
     void update() override;
     bool isSinglePlayerMatch() const override { return true; }
+    // The human, the enemies of the largest wave and as many leaving.
+    size_t mostKnightsAtOnce() const override;
     // Stops the scheduled arrivals (with the rest of the match's timers) and
     // lets the results page go.
     void destroy() override;

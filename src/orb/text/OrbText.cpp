@@ -70,6 +70,8 @@ void OrbText::destroy() {
         if (format) format->destroy();
     _formats.clear();
     shadowOffset = util::OrbDestroyUtil::put(shadowOffset);
+    if (_lastPicture && OrbG::bitmap) OrbG::bitmap->remove(_lastPicture->key);
+    _lastPicture = nullptr;
     OrbSprite::destroy();
 }
 
@@ -487,10 +489,28 @@ void OrbText::regenGraphics() {
 }
 
 void OrbText::replacePicture(double newWidth, double newHeight) {
-    const std::optional<std::string> key = cachedGraphics->key;
-    OrbG::bitmap->remove(key);
-    makeGraphic(core::floatToInt(newWidth), core::floatToInt(newHeight), 0x00000000, false, key);
+    const int32_t width = core::floatToInt(newWidth);
+    const int32_t height = core::floatToInt(newHeight);
     _flashRect = platform::geom::Rectangle(0, 0, newWidth, newHeight);
+    if (!keepLastPicture) {
+        const std::optional<std::string> key = cachedGraphics->key;
+        OrbG::bitmap->remove(key);
+        makeGraphic(width, height, 0x00000000, false, key);
+        return;
+    }
+    core::Ref<util::loaders::CachedGraphics> last = cachedGraphics;
+    const platform::display::BitmapData* kept = _lastPicture ? _lastPicture->bitmap.get() : nullptr;
+    // Stays in the cache when the text lets go of it.
+    last->set_destroyOnNoUse(false);
+    if (kept && kept->get_width() == width && kept->get_height() == height) {
+        makeGraphic(width, height, 0x00000000, false, _lastPicture->key);
+        cachedGraphics->set_destroyOnNoUse(true);
+        cachedGraphics->bitmap->fillRect(_flashRect, 0);
+    } else {
+        if (_lastPicture) OrbG::bitmap->remove(_lastPicture->key);
+        makeGraphic(width, height, 0x00000000, false, OrbG::bitmap->getUniqueKey(std::string("text")));
+    }
+    _lastPicture = last;
 }
 
 void OrbText::updateFrameData() {

@@ -73,6 +73,12 @@ public:
     // Extra bitmap size for filters.
     int32_t _widthInc = 0;
     int32_t _heightInc = 0;
+    // A change of size keeps the picture of the last size in the cache while
+    // the text lives, and a change back takes it back instead of making one:
+    // for a text that goes back and forth between two sizes (a match's
+    // message, at its countdown's size and at its announcements'). Without
+    // it a change of size makes a new picture under the same key.
+    bool keepLastPicture = false;
 
     void destroy() override;
     // Only alpha enters the colour transform; every change re-renders.
@@ -154,11 +160,14 @@ protected:
 
     // Draws one copy of the field into the bitmap at the current _matrix.
     virtual void drawField();
-    // A new transparent picture of that size under the same cache key, in
-    // place of the one the text had.
+    // A transparent picture of that size in place of the one the text had
+    // (with keepLastPicture, the one before, when it was of this size).
     void replacePicture(double width, double height);
 
 private:
+    // The picture the text had before its last change of size, with
+    // keepLastPicture.
+    core::Ref<util::loaders::CachedGraphics> _lastPicture;
     // Writes the default format into the field and over its text, and marks
     // the text for a render.
     void reapplyDefaultFormat();

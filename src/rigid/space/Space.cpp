@@ -142,6 +142,8 @@ void Space::visitCompounds(const core::Ref<core::Function>& lambda) {
 
 void Space::clear() { ri_inner->clear(); }
 
+void Space::reserve(int32_t bodies) { ri_inner->reserve(bodies); }
+
 void Space::step(double deltaTime, int32_t velocityIterations, int32_t positionIterations) {
     ri_inner->step(deltaTime, velocityIterations, positionIterations);
 }

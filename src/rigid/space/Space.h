@@ -97,6 +97,11 @@ public:
     // Empties the space: every member leaves without events and the clock
     // starts again; gravity, drags and the views stay.
     void clear();
+    // Makes room now for as many bodies, of one shape each, as the space
+    // will hold at once, so that neither their joining nor the steps that
+    // meet them take anything from the heap (until the space holds more).
+    // Nothing for 0 or less.
+    void reserve(int32_t bodies);
     // Advances the space by deltaTime seconds (positive and finite).
     void step(double deltaTime, int32_t velocityIterations = 10, int32_t positionIterations = 10);
     int32_t get_timeStamp();

@@ -41,6 +41,10 @@ void RI_Broadphase::insert(shape::RI_Shape* shape) {
         dynab->insert_(shape);
 }
 
+void RI_Broadphase::reserve(size_t shapes) {
+    if (!is_sweep) dynab->reserve(shapes);
+}
+
 void RI_Broadphase::remove(shape::RI_Shape* shape) {
     if (is_sweep)
         sweep->remove_(shape);

@@ -64,6 +64,9 @@ public:
     // `insert_` and `remove_`).
     void insert(shape::RI_Shape* shape);
     void remove(shape::RI_Shape* shape);
+    // Room for as many shapes as given to be in the broadphase at once, so
+    // that their joining takes none (the tree broadphase's arrays).
+    void reserve(size_t shapes);
     // Brings the shape's world box up to date (not while the world's
     // continuous pass runs) and, in the tree broadphase, queues the shape's
     // leaf when it left its fat box or changed tree.

@@ -212,9 +212,10 @@ bool RI_DynAABBPhase::dyn(const shape::RI_Shape* shape) noexcept {
     return !isStaticBody(b) && !asleep(b);
 }
 
-void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
-    // The pair arrays take their room as shapes join, not in a step.
-    const size_t room = kPairsPerLeaf * ++leafCount;
+void RI_DynAABBPhase::reserve(size_t leaves) { makeRoomFor(std::max(leaves, leafCount)); }
+
+void RI_DynAABBPhase::makeRoomFor(size_t leaves) {
+    const size_t room = kPairsPerLeaf * leaves;
     // The pair arrays may come with more room from a world that is gone:
     // the scratch arrays of the search say what this world has reserved.
     if (found.capacity() < room) {
@@ -226,34 +227,39 @@ void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
         for (std::vector<NodePair>* v : {&descent, &nextLevel}) v->reserve(2 * room);
         for (std::vector<RI_AABBNode*>* v : {&selves, &nextSelves}) v->reserve(2 * room);
     }
-    if (searchers.capacity() < leafCount) {
-        searchers.reserve(2 * leafCount);
-        for (std::vector<RI_AABBNode*>* v : {&dtreeLeaves, &streeLeaves, &gridLeaves}) v->reserve(2 * leafCount);
-        gridBoxes.reserve(2 * leafCount);
-        gridGroups.reserve(2 * leafCount);
+    if (searchers.capacity() < leaves) {
+        searchers.reserve(2 * leaves);
+        for (std::vector<RI_AABBNode*>* v : {&dtreeLeaves, &streeLeaves, &gridLeaves}) v->reserve(2 * leaves);
+        gridBoxes.reserve(2 * leaves);
+        gridGroups.reserve(2 * leaves);
         // The groups of each cell, one group of the cells no box covers and
         // a cell's worth of empty ones.
-        groupStart.reserve(kGridGroupsPerCell * (2 * kGridCellsPerLeaf * leafCount + kGridCellsFew + 1) + 2);
-        groupLeaves.reserve(2 * kGridPlacesPerLeaf * leafCount);
-        gridFound.reserve(2 * kGridTestsPerLeaf * leafCount + 1);
-        gridOrders.reserve(2 * leafCount);
-        gridClasses.reserve(2 * leafCount);
-        gridQuiet.reserve(2 * leafCount);
-        rebuildScratch.reserve(leafCount);
-        internals.reserve(2 * leafCount);
-        runStart.reserve(2 * leafCount + 1);
+        groupStart.reserve(kGridGroupsPerCell * (2 * kGridCellsPerLeaf * leaves + kGridCellsFew + 1) + 2);
+        groupLeaves.reserve(2 * kGridPlacesPerLeaf * leaves);
+        gridFound.reserve(2 * kGridTestsPerLeaf * leaves + 1);
+        gridOrders.reserve(2 * leaves);
+        gridClasses.reserve(2 * leaves);
+        gridQuiet.reserve(2 * leaves);
+        rebuildScratch.reserve(leaves);
+        internals.reserve(2 * leaves);
+        runStart.reserve(2 * leaves + 1);
         // A level of the descent can hold more node pairs than there are
         // leaves (half again as many in a crowded arena), and pushes up to
         // three times as many; a node paired with itself is internal, and
         // pushes two more.
-        descent.reserve(6 * leafCount);
-        nextLevel.reserve(6 * leafCount);
-        selves.reserve(2 * leafCount);
-        nextSelves.reserve(2 * leafCount);
+        descent.reserve(6 * leaves);
+        nextLevel.reserve(6 * leaves);
+        selves.reserve(2 * leaves);
+        nextSelves.reserve(2 * leaves);
         // A busy world may search from single leaves for the first time
         // thousands of steps in.
         if (walk.size() < kTreeWalkRoom) walk.resize(kTreeWalkRoom);
     }
+}
+
+void RI_DynAABBPhase::insert_(shape::RI_Shape* shape) {
+    // The pair arrays take their room as shapes join, not in a step.
+    makeRoomFor(++leafCount);
     RI_AABBNode* node = RI_AABBNode::take();
     node->moved = false;
     // Every partner met until the first refresh reads the shape's class.

@@ -59,6 +59,8 @@ public:
     void insert_(shape::RI_Shape* shape);
     void remove_(shape::RI_Shape* shape);
     void sync_(shape::RI_Shape* shape);
+    // The room that `leaves` shapes take as they join, taken now.
+    void reserve(size_t leaves);
     // The shape's leaf goes on the move list, unless it waits for a refresh
     // or a search already.
     void searchAgain(shape::RI_Shape* shape) override;
@@ -363,6 +365,9 @@ private:
     // The leaves the broadphase holds, and the room the pair arrays keep
     // for each.
     size_t leafCount = 0;
+    // Room in the pair arrays and the search's scratch for a world of
+    // `leaves` leaves; nothing when they have it already.
+    void makeRoomFor(size_t leaves);
     static constexpr size_t kPairsPerLeaf = 6;
     bool sameAsAwakeList(const std::vector<RI_AABBPair*>& list) const noexcept;
     // The pair walk over `list`, the awake list as an array, for the

@@ -188,6 +188,9 @@ public:
     void remCompound(phys::RI_Compound* x);
     void addBody(phys::RI_Body* body, int32_t flag = -1);
     void remBody(phys::RI_Body* body, int32_t flag = -1);
+    // Room for `bodies` bodies of one shape each at once, kinematic ones
+    // among them, taken now rather than as they join and meet.
+    void reserve(int64_t bodies);
     // Puts an awake dynamic body on `live`, or takes it off.
     void enterLive(phys::RI_Body* body);
     void leaveLive(phys::RI_Body* body);

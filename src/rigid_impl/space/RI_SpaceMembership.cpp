@@ -31,6 +31,7 @@
 #include "rigid_impl/dynamics/RI_FluidArbiter.h"
 #include "rigid_impl/dynamics/RI_SensorArbiter.h"
 #include "rigid_impl/geom/RI_AABB.h"
+#include "rigid_impl/geom/RI_ToiEvent.h"
 #include "rigid_impl/geom/RI_Vec2.h"
 #include "rigid_impl/phys/RI_Body.h"
 #include "rigid_impl/phys/RI_Compound.h"
@@ -125,6 +126,13 @@ void reservePairs(int64_t bodies) {
         taken = pair->next;
         RI_AABBPair::giveBack(pair);
     }
+}
+
+// Room in the record blocks of T for `more` records beyond those taken now.
+template <class T>
+void reserveMore(int64_t more) {
+    using Blocks = util::RI_RecordBlocks<T>;
+    Blocks::reserve(Blocks::capacity() - Blocks::spare() + more);
 }
 
 void reserveRecords(int64_t bodies) {
@@ -251,6 +259,33 @@ void RI_Space::addBody(phys::RI_Body* body, int32_t flag) {
         static_validation(body);
     else if (!body->isDynamic() && flag != RI_Flags::id_BodyType_KINEMATIC)
         kinematics->add(body);
+}
+
+void RI_Space::reserve(int64_t bodies) {
+    if (bodies <= 0) return;
+    bphase->reserve(static_cast<size_t>(bodies));
+    // The step lists the kinematic bodies, and the static-sleep list (the
+    // kinematic bodies among them), in arrays.
+    kinematicBodies.reserve(static_cast<size_t>(bodies));
+    staticSleepNodes.reserve(static_cast<size_t>(bodies));
+    reserveRecords(bodies);
+    // Records shared by every world, so that the first world of a program
+    // that holds this many takes them here rather than in play, beyond those
+    // taken now (the bodies made already hold theirs): each body's component,
+    // the list nodes that name a body in the world's lists (bodies, kinematic
+    // and static-sleeping ones), a shape in its lists and an interactor in
+    // the world's and its callback set's, the sensor arbiters of a crowd as
+    // many as the collision arbiters, the continuous pass's events, the
+    // tree's leaf and inner node of a shape, and the boxes of the shape, its
+    // body and its two nodes.
+    reserveMore<RI_Component>(bodies);
+    reserveMore<util::RINode_RI_Body>(3 * bodies);
+    reserveMore<util::RINode_RI_Shape>(2 * bodies);
+    reserveMore<util::RINode_RI_Interactor>(4 * bodies);
+    reserveMore<dynamics::RI_SensorArbiter>(kArbitersPerTwoBodies * bodies / 2);
+    reserveMore<geom::RI_ToiEvent>(bodies);
+    reserveMore<RI_AABBNode>(2 * bodies);
+    reserveMore<geom::RI_AABB>(4 * bodies);
 }
 
 void RI_Space::remBody(phys::RI_Body* body, int32_t flag) {

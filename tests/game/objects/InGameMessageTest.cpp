@@ -111,22 +111,36 @@ TEST_F(InGameMessageTest, ANewMessageTakesOverAtFullOpacity) {
     EXPECT_FALSE(text.visible);
 }
 
-// Texts prepared as a match sets up show later without growing what the
-// shown text lays them out in, the longest too; the shown text keeps its
-// own text meanwhile.
+// Texts prepared as a match sets up, at the countdown's size and at the
+// announcements', show later without allocating, the first of each size
+// too: the shown text lays them out in the room it took for the longest
+// and goes back and forth between the pictures of the two sizes made
+// ahead. The shown text keeps its own text meanwhile.
 TEST_F(InGameMessageTest, PreparedTextsShowWithoutAllocating) {
     if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
-    static constexpr const char* kTexts[] = {"GO", "DOUBLE KILL", "KILLING SPREE"};
+    constexpr int32_t kCountDownSize = 128;
+    static constexpr const char* kCountDown[] = {"3", "GO"};
+    static constexpr const char* kTexts[] = {"DOUBLE KILL", "KILLING SPREE"};
+    message->PrepareTexts(kCountDown, kCountDownSize);
     message->PrepareTexts(kTexts, InGameMessage::DEFAULT_SIZE);
     EXPECT_EQ(message->normal->get_text(), "");
-    // The first showing makes the picture of the size's height, which the
-    // next ones share.
+    // The fade's first record and the field's first letter, which a match
+    // has made by then.
     message->DisplayMessage("GO", 0);
     run(2);
-    for (const char* text : {"DOUBLE KILL", "KILLING SPREE"}) {
+    const struct {
+        const char* text;
+        int32_t size;
+    } shown[] = {{"3", kCountDownSize},
+                 {"GO", kCountDownSize},
+                 {"DOUBLE KILL", InGameMessage::DEFAULT_SIZE},
+                 {"KILLING SPREE", InGameMessage::DEFAULT_SIZE},
+                 {"3", kCountDownSize},
+                 {"DOUBLE KILL", InGameMessage::DEFAULT_SIZE}};
+    for (const auto& s : shown) {
         const int64_t before = testsupport::allocationsSoFar();
-        message->DisplayMessage(text, 0);
-        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0) << text;
+        message->DisplayMessage(s.text, 0, false, s.size);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0) << s.text << " at " << s.size;
         run(2);
     }
 }

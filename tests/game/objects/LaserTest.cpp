@@ -333,6 +333,32 @@ TEST_F(LaserTest, ThePoolHoldsAsManyShotsAsWereEverOutAtOnce) {
     EXPECT_EQ(static_cast<int32_t>(Globals::laserLayer->members.size()), mostAtOnce);
 }
 
+// A match makes as many spare shots per knight as MostInFlight says: at
+// least as many as a knight on rapid fire really has out at once, standing
+// shots that live their whole span. The volleys of the normal cooldown are
+// put out of the way, so the rapid-fire count is the one that answers.
+TEST_F(LaserTest, MostInFlightCoversAKnightOnRapidFire) {
+    Globals::laserCooldown = 1e6;
+    knight->speed = 0;
+    knight->rapidFire = true;
+    trigger->onUpdate = [this] {
+        aim(320, 180);
+        knight->ShootCheck();
+    };
+    for (const double cooldown : {24.0, 50.0}) {
+        SCOPED_TRACE(cooldown);
+        Globals::rapidFireCooldown = cooldown;
+        int32_t mostAtOnce = 0;
+        for (int i = 0; i < 1000; ++i) {
+            world.update();
+            mostAtOnce = std::max(mostAtOnce, existingShots());
+        }
+        EXPECT_GE(static_cast<int32_t>(Laser::MostInFlight()), mostAtOnce);
+        // The next cooldown's shots start from none in flight.
+        for (const auto& member : Globals::laserLayer->members) member->kill();
+    }
+}
+
 TEST_F(LaserTest, ShotsAreNeverMadeWithoutAnArmedKnight) {
     EXPECT_THROW(Laser::ShootNormalLaser(nullptr), core::Error);
     EXPECT_THROW(Laser::Recycle(0, 0, nullptr), core::Error);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -398,6 +400,28 @@ TEST_F(PlayStateFlowTest, TheSetUpLoadsTheMatchSoundsAndMakesEachKindsFirstDrops
     }
     EXPECT_EQ(Globals::powerUpLayer->length, layered + atOnce * static_cast<int32_t>(std::size(kinds)))
         << "the spares wait out of the layer";
+}
+
+// The room the set-up makes in the layers counts every pick-up it made
+// ahead: drops that take them all, of every kind the weights can draw, join
+// the power-up, shine and collision layers without their member lists
+// growing.
+TEST_F(PlayStateFlowTest, EveryPickUpMadeAheadJoinsTheLayersInTheRoomMadeForIt) {
+    auto match = world.start("CCCC", 5);
+    const PowerUpType kinds[] = {PowerUpType::haste,   PowerUpType::deathRay,     PowerUpType::rapidFire,
+                                 PowerUpType::reverse, PowerUpType::holdPosition, PowerUpType::tripleShot};
+    const core::Ref<orb::group::OrbGroup>* layers[] = {&Globals::powerUpLayer, &Globals::powerUpShineLayer,
+                                                       &Globals::collisionLayer};
+    std::vector<size_t> room;
+    for (const auto* layer : layers) room.push_back((*layer)->members.capacity());
+    ASSERT_GT(match->sparePickUpsLeft(), 0u);
+    while (match->sparePickUpsLeft() > 0) {
+        const size_t left = match->sparePickUpsLeft();
+        for (const PowerUpType kind : kinds) ASSERT_TRUE(match->CreatePowerUps(kind, true));
+        ASSERT_EQ(match->sparePickUpsLeft(), left - std::size(kinds)) << "each drop takes a spare";
+    }
+    for (size_t i = 0; i < std::size(layers); ++i)
+        EXPECT_EQ((*layers[i])->members.capacity(), room[i]) << "layer " << i << " grew";
 }
 
 TEST_F(PlayStateFlowTest, WithoutWeightsOnlyTheSinglePlayerMatchDropsHearts) {

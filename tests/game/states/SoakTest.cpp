@@ -16,20 +16,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "game/states/GameOnTheLoop.h"
 #include "game/states/MatchWorld.h"
 #include "game/states/MenuWorld.h"
+#include "game/states/SeededMatch.h"
 #include "motion/Animator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "objects/Player.h"
@@ -39,18 +38,15 @@
 #include "orb/OrbState.h"
 #include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/effects/OrbFlicker.h"
-#include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/system/OrbList.h"
 #include "orb/system/OrbQuadTree.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/system/layer/DrawStackItem.h"
 #include "orb/util/LabelValuePair.h"
 #include "orb/util/OrbPoint.h"
-#include "orb/util/OrbRandom.h"
 #include "orb/util/OrbRect.h"
 #include "platform/assets/AssetType.h"
 #include "platform/assets/Assets.h"
-#include "platform/system/Random.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
 #include "rigid/phys/BodyType.h"
@@ -190,71 +186,6 @@ struct MatchTunables {
     }
 };
 
-// The line-up (two to four computer knights in any slots) and the settings
-// of one match, drawn from its seed; a frag limit given by the run wins.
-void drawMatch(uint64_t seed, int64_t fragLimit) {
-    platform::system::Random::seed(seed);
-    orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(seed % 2147483646 + 1));
-    std::string lineUp = "----";
-    int32_t filled = 0;
-    while (filled < 2)
-        for (char& slot : lineUp)
-            if (slot == '-' && Globals::randomFloat() < 0.6) slot = 'C', ++filled;
-    match_world::MatchWorld::setLineUp(lineUp);
-    const int32_t limits[] = {1, 1, 5, 5, 10};
-    Globals::fragLimit = limits[Globals::randomInt(0, 4)];
-    if (fragLimit > 0) Globals::fragLimit = static_cast<int32_t>(fragLimit);
-    const int32_t difficulties[] = {5, 15, 35};
-    Globals::multiplayerAISetting = difficulties[Globals::randomInt(0, 2)];
-    const double speeds[] = {0.6, 0.8, 1, 1.2, 1.4};
-    Globals::gameSpeedBase = speeds[Globals::randomInt(0, 4)];
-    const double delays[] = {1000, 800, 500, 200, 50};
-    Globals::powerupSpawnDelay = delays[Globals::randomInt(0, 4)];
-    Globals::lanceOnly = Globals::randomFloat() < 0.2;
-    Globals::singlePlayerGameStarted = false;
-    std::printf("soak: match seed %llu: line-up %s, frag limit %d, AI %d, speed %.1f, drops every %.0f%s\n",
-                static_cast<unsigned long long>(seed), lineUp.c_str(), Globals::fragLimit,
-                Globals::multiplayerAISetting, Globals::gameSpeedBase, Globals::powerupSpawnDelay,
-                Globals::lanceOnly ? ", lances only" : "");
-}
-
-// A player mashing the first knight's keys: every few frames each of Left,
-// Right, Slide and Shoot goes down or up by a draw of its own generator, so
-// a seed plays the same way. Only single-player runs have it; there any
-// knight's keys steer the human.
-class RandomHuman {
-public:
-    explicit RandomHuman(uint64_t seed) : _draw(seed) {
-        const auto& keys = *orb::OrbG::keys;
-        _codes = {keys.getKeyCode(Globals::keyLeft[0]), keys.getKeyCode(Globals::keyRight[0]),
-                  keys.getKeyCode(Globals::keySlide[0]), keys.getKeyCode(Globals::keyShoot[0])};
-    }
-
-    // Called before each frame.
-    void play(testsupport::HeadlessGame& world) {
-        if (--_framesLeft > 0) return;
-        _framesLeft = std::uniform_int_distribution<int32_t>(3, 40)(_draw);
-        // Shooting most often, sliding least.
-        static constexpr std::array<double, 4> kChance = {0.35, 0.35, 0.2, 0.6};
-        for (size_t k = 0; k < _codes.size(); ++k) set(world, k, std::bernoulli_distribution(kChance[k])(_draw));
-    }
-    void releaseAll(testsupport::HeadlessGame& world) {
-        for (size_t k = 0; k < _codes.size(); ++k) set(world, k, false);
-    }
-
-private:
-    void set(testsupport::HeadlessGame& world, size_t k, bool down) {
-        if (_down[k] == down) return;
-        _down[k] = down;
-        world.backend->queueKey(world.backend->framesPumped(), down, static_cast<uint32_t>(_codes[k]));
-    }
-
-    std::mt19937_64 _draw;
-    std::array<int32_t, 4> _codes{};
-    std::array<bool, 4> _down{};
-    int32_t _framesLeft = 0;
-};
-
 TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     const int64_t matches = envNumber("ZV_SOAK_MATCHES", 0);
     if (matches <= 0) GTEST_SKIP() << "scripts/soak runs this (ZV_SOAK_MATCHES matches)";
@@ -280,6 +211,10 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     const int64_t runs = matches + matches / kMatchesPerSinglePlayerRun;
     const auto started = std::chrono::steady_clock::now();
     int64_t m = 0;
+    // The human's keys reach the game through the window's events.
+    const auto pressKey = [&world](uint32_t code, bool down) {
+        world.backend->queueKey(world.backend->framesPumped(), down, code);
+    };
     for (int64_t run = 0; run < runs; ++run) {
         if (seconds > 0 && std::chrono::steady_clock::now() - started > std::chrono::seconds(seconds)) {
             std::printf("soak: %lld seconds are up; no further match starts\n", static_cast<long long>(seconds));
@@ -288,17 +223,18 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
         const bool single = (run + 1) % (kMatchesPerSinglePlayerRun + 1) == 0;
         const uint64_t matchSeed = seed + static_cast<uint64_t>(single ? singleRuns : m);
         const auto runStarted = std::chrono::steady_clock::now();
-        std::optional<RandomHuman> human;
+        std::optional<seeded_match::RandomHuman> human;
         if (single) {
             defaults.restore();
-            platform::system::Random::seed(matchSeed);
-            orb::util::OrbRandom::set_globalSeed(static_cast<int32_t>(matchSeed % 2147483646 + 1));
+            seeded_match::seedRandomSources(matchSeed);
             Globals::singlePlayerGameStarted = true;
             human.emplace(matchSeed);
             std::printf("soak: single-player run seed %llu\n", static_cast<unsigned long long>(matchSeed));
             orb::OrbG::switchState(core::make<states::SinglePlayerPlayState>());
         } else {
-            drawMatch(matchSeed, fragLimit);
+            const std::string lineUp = seeded_match::drawMatch(matchSeed, fragLimit);
+            seeded_match::printMatch("soak", matchSeed, lineUp);
+            match_world::MatchWorld::setLineUp(lineUp);
             orb::OrbG::switchState(core::make<states::PlayState>());
         }
         world.frame(16);
@@ -306,11 +242,11 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
         ASSERT_NE(match, nullptr);
         int64_t frames = 0;
         while (!match->_gameOver && frames < kLongMatchFrames) {
-            if (human) human->play(world);
+            if (human) human->play(pressKey);
             world.frame(16);
             ++frames;
         }
-        if (human) human->releaseAll(world);
+        if (human) human->releaseAll(pressKey);
         longest = std::max(longest, frames);
         const char* kind = single ? "single-player run" : "match";
         if (!match->_gameOver)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,15 @@ class OrbTextTest : public ::testing::Test {
 protected:
     orbscene::EngineSetup engine;
 };
+
+// The pixels of the text's picture, row by row.
+std::vector<uint32_t> pixelsOf(const OrbText& text) {
+    const platform::display::BitmapData& picture = *text.cachedGraphics->bitmap;
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < picture.get_height(); ++y)
+        for (int32_t x = 0; x < picture.get_width(); ++x) pixels.push_back(picture.getPixel32(x, y));
+    return pixels;
+}
 
 TEST_F(OrbTextTest, ATextIsRenderedOnceAtConstructionUnderAKeyOfItsOwn) {
     auto first = core::make<CountingText>(10, 20, 0, "Hello");
@@ -163,6 +173,41 @@ TEST_F(OrbTextTest, ARenderKeepsItsCacheEntryUnlessTheSizeChanges) {
     EXPECT_EQ(text->cachedGraphics->key, "text");
     EXPECT_FALSE(entry->key) << "the old entry was destroyed";
     EXPECT_EQ(orb::OrbG::bitmap->get("text"), text->cachedGraphics);
+}
+
+// A text that keeps its last picture puts a picture of the new size in
+// place of its own at a change of size and keeps the last one in the cache
+// while it lives, to take back (cleared) when it goes back to that size; a
+// third size lets the older of the two go.
+TEST_F(OrbTextTest, ATextThatKeepsItsLastPictureTakesItBackAtItsSize) {
+    auto text = core::make<OrbText>(0, 0, 0, "ABC");
+    text->keepLastPicture = true;
+    core::Ref<orb::util::loaders::CachedGraphics> entry = text->cachedGraphics;
+    text->set_text("XYZ");
+    text->draw();
+
+    text->set_text("WWWWWW");
+    text->draw();
+    const core::Ref<orb::util::loaders::CachedGraphics> wide = text->cachedGraphics;
+    EXPECT_NE(wide, entry);
+    EXPECT_EQ(orb::OrbG::bitmap->get(*wide->key), wide);
+    ASSERT_TRUE(entry->key) << "the last picture is kept";
+    EXPECT_EQ(orb::OrbG::bitmap->get(*entry->key), entry);
+
+    const std::vector<uint32_t> freshPixels = pixelsOf(*core::make<OrbText>(0, 0, 0, "CBA"));
+    text->set_text("CBA");
+    text->draw();
+    EXPECT_EQ(text->cachedGraphics, entry) << "back to its size, the text takes its last picture back";
+    EXPECT_EQ(pixelsOf(*text), freshPixels) << "nothing of what it showed before is left in it";
+    text->set_text("WWWWWW");
+    text->draw();
+    EXPECT_EQ(text->cachedGraphics, wide);
+
+    text->set_text("WWWWWWWWWWWW");
+    text->draw();
+    EXPECT_FALSE(entry->key) << "the older of the two went";
+    text->destroy();
+    EXPECT_FALSE(wide->key) << "a destroyed text gives back both";
 }
 
 TEST_F(OrbTextTest, ColourKeepsTwentyFourBitsInTheFormatNotInATint) {

@@ -138,6 +138,8 @@ void PowerUp::PrepareGraphics() {
     keep(utilities::Graphics::powerUpShine, true);
     loader->destroy();
     disguisePicture();
+    // The taken pick-ups' one timer handler too.
+    retireShineHandler();
 }
 
 Player& PowerUp::requireKnight(Player* player) {

@@ -44,7 +44,8 @@ public:
     // Puts every picture a pick-up can show (each kind's box, the disguise
     // and the shine) into the engine's cache with its frames, kept until the
     // state ends, so a pick-up dropped during play finds its graphics instead
-    // of reading and cutting them (and allocating) mid-match.
+    // of reading and cutting them (and allocating) mid-match; and the handler
+    // that retires a taken pick-up's shine, made once for every pick-up.
     static void PrepareGraphics();
 
     utilities::PowerUpType type = utilities::PowerUpType::random;

@@ -155,8 +155,11 @@ bool KillMarks::makePicture() {
     core::Ref<orb::OrbSprite> picture = std::move(_spare);
     platform::display::BitmapData* pixels =
         picture && picture->cachedGraphics ? picture->cachedGraphics->bitmap.get() : nullptr;
-    if (pixels && pixels->get_width() == width && pixels->get_height() == height) {
-        pixels->fillRect(platform::geom::Rectangle(0, 0, width, height), 0);
+    // The picture made ahead reaches as far as every mark of the row can:
+    // a row that shows fewer (no victim's strip) is drawn into it too, in
+    // its corner, the rest left clear.
+    if (pixels && pixels->get_width() >= width && pixels->get_height() >= height) {
+        pixels->fillRect(platform::geom::Rectangle(0, 0, pixels->get_width(), pixels->get_height()), 0);
     } else {
         if (picture) picture->destroy();
         picture = core::make<orb::OrbSprite>();

@@ -17,8 +17,9 @@
 // The row makes the picture ahead, with the marks (prepare), so that coming
 // to rest makes nothing; should the marks have changed by then, their first
 // draw at rest makes it again. A picture that clearMarks lets go is kept and
-// painted over for the next marks of the same extent, so the row can make
-// it with the match, long before it knows which marks it will show.
+// painted over for the next marks of its extent or less (drawn into its
+// corner, the rest left clear), so the row can make it with the match, long
+// before it knows which marks it will show.
 //
 // The row makes the group and puts it into the layer in the marks' place;
 // the group holds the marks as its members (the layer's destroy destroys

@@ -13,6 +13,7 @@
 // tween the library runs for a page holds the page and its sprites weakly,
 // so nothing is touched once the owner has let them go.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -110,6 +111,11 @@ protected:
     // page has been hidden since.
     void appearAfter(double seconds);
 
+public:
+    // The timers an entrance runs: the one of appearAfter.
+    static constexpr size_t kEntranceTimers = 1;
+
+protected:
 private:
     // Puts every item on the edge (its y when vertical, else its x; the other
     // coordinate at rest) and slides it in.

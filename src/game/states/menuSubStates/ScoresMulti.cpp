@@ -69,9 +69,8 @@ ScoresMulti::Shown ScoresMulti::mostShown() const {
     const size_t barsPerRow = static_cast<size_t>(std::max(utilities::Globals::fragLimit, 0));
     shown.slides = spriteList.size() + ROW_COUNT * (kRowFixedElements + 2 * barsPerRow);
     shown.longestRun = barsPerRow;
-    // The page's entrance, and each row's entrance, first flip, flips and
-    // arrows' start.
-    shown.timers = 1 + ROW_COUNT * 4;
+    // The page's entrance and each row's timers.
+    shown.timers = kEntranceTimers + ROW_COUNT * ScoresMultiItem::kMostTimers;
     for (const core::Ref<ScoresMultiItem>& row : playerItems) {
         shown.rowElements += row->mostElements();
         shown.pageChildren += row->mostPageChildren();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -178,8 +179,7 @@ void ScoresMultiItem::makeHandlers() {
     _rightNudge = makeRepeat(*this, nullptr);
     _leftNudgeEnd = rowCoordinate(0);
     _rightNudgeEnd = rowCoordinate(0);
-    // The two delays, the flipping and the two nudges.
-    _pending.reserve(5);
+    _pending.reserve(std::size(kWork));
 }
 
 ScoresMultiItem::~ScoresMultiItem() = default;

@@ -19,6 +19,7 @@
 // page) first takes down all that the last fill put up, so that it shows
 // and runs just what one fill for the new knight would.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -100,6 +101,21 @@ public:
     // can hand to the front results layer.
     size_t mostElements() const { return _mostElements; }
     size_t mostPageChildren() const;
+
+    // The work a row keeps in the tween library, one of each at most, all
+    // listed among its pending work: the delays before its first flip and
+    // before its arrows' nudge, the flipping, and the two arrows' nudges
+    // (tweens; the rest are timers).
+    struct Work {
+        bool timer;
+    };
+    static constexpr Work kWork[] = {{true}, {true}, {true}, {false}, {false}};
+    // Timers a row runs at once: its entrance's and its work's.
+    static constexpr size_t kMostTimers = [] {
+        size_t timers = kEntranceTimers;
+        for (const Work& work : kWork) timers += work.timer ? 1 : 0;
+        return timers;
+    }();
     // Stops the row's timers and repeating tweens and forgets the knight.
     // Safe to call twice.
     virtual void destroy();

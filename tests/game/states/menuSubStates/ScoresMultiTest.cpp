@@ -608,6 +608,32 @@ TEST_F(ScoresMultiTest, FillingTheRowsMakesNothingThatGrowsWithTheFragLimit) {
     EXPECT_EQ(fillingAllocations(50), one);
 }
 
+// A row whose knight killed nobody shows its bars without a strip under
+// them: it draws them into the picture its row made with the match, as a
+// row with strips does, so that the frame that ends a match to a low frag
+// limit makes no picture: filling rows of which three have no kill takes
+// no more making than filling four rows with kills.
+TEST_F(ScoresMultiTest, ARowWithoutAKillFillsThePictureMadeWithTheMatch) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under the sanitizer only";
+    orb::OrbCamera::reserveDrawRecords(4096);
+    Globals::fragLimit = 5;
+    auto filling = [&](bool everyKnightKills) {
+        open();
+        auto ranked = lineUp("HCHC");
+        for (size_t k = 0; k < (everyKnightKills ? ranked.size() : 1); ++k)
+            results_world::ResultsWorld::kill(*ranked[k], *ranked[(k + 1) % ranked.size()]);
+        const int64_t before = testsupport::allocationsSoFar();
+        page->setPlayers(ranked);
+        const int64_t made = testsupport::allocationsSoFar() - before;
+        for (const auto& row : page->playerItems) EXPECT_TRUE(row->killMarks->hasPicture());
+        page->destroy();
+        return made;
+    };
+    // The first filling also lays out the font's glyphs.
+    filling(true);
+    EXPECT_EQ(filling(false), filling(true));
+}
+
 TEST_F(ScoresMultiTest, TheResultsAsDrawn) {
     Globals::fragLimit = 10;
     open();

@@ -1,0 +1,79 @@
+// The match's warm-up: the one step at the end of either kind of match's
+// set-up that makes ahead what play, the frame that ends the match and its
+// results take of the match's own, and asks every subsystem once for room
+// for the most they use at once (MatchPeaks). Nothing it makes goes into
+// play or draws a random number, so the match plays on as without it.
+
+#include <cstddef>
+
+#include "objects/Laser.h"
+#include "objects/Player.h"
+#include "objects/powerUps/PowerUp.h"
+#include "orb/addons/rigid/OrbRigidState.h"
+#include "orb/group/OrbGroup.h"
+#include "rigid/phys/BodyList.h"
+#include "rigid/space/Space.h"
+#include "states/MatchPeaks.h"
+#include "states/PlayState.h"
+#include "utilities/Globals.h"
+#include "utilities/Sound.h"
+#include "utilities/extensionClasses/Collider.h"
+
+namespace states {
+
+using utilities::Globals;
+
+namespace {
+
+// The bodies the world holds now and those it may take back: every hit box
+// of the collision layer has one body, in the world or waiting out of it.
+size_t bodiesAtMost(size_t spareHitBoxes) {
+    const core::Ref<rigid::space::Space>& world = orb::addons::rigid::OrbRigidState::space;
+    if (!world) return 0;
+    size_t bodies = static_cast<size_t>(world->get_bodies()->get_length()) + spareHitBoxes;
+    if (Globals::collisionLayer) {
+        for (const core::Ref<orb::OrbBasic>& member : Globals::collisionLayer->members) {
+            auto* box = dynamic_cast<utilities::extensionClasses::Collider*>(member.get());
+            if (box && box->body && box->body->get_space() != world) ++bodies;
+        }
+    }
+    return bodies;
+}
+
+}  // namespace
+
+size_t PlayState::mostKnightsAtOnce() const {
+    size_t knights = 0;
+    for (const core::Ref<objects::Player>& knight : players)
+        if (knight) ++knights;
+    return knights;
+}
+
+void PlayState::warmUp() {
+    objects::Player::PrepareBloodGraphics();
+    objects::Player::PrepareBloodParticles();
+    objects::powerUps::PowerUp::PrepareGraphics();
+    prepareSparePickUps();
+    utilities::Sound::PrepareMatchSounds();
+    prepareMessages();
+
+    // Counted before the spare shots are made, which it counts as shown.
+    MatchPeaks peaks = MatchPeaks::ofMatch(*this);
+    peaks.pickUps = _sparePickUps.size();
+    if (scoreScreen) peaks += MatchPeaks::ofResultsPage(*scoreScreen);
+
+    for (const core::Ref<objects::Player>& knight : players) {
+        if (!knight) continue;
+        objects::Laser::MakeSpares(peaks.shots, knight.get());
+        break;
+    }
+    for (const core::Ref<objects::Player>& knight : players)
+        if (knight) knight->readyForPlay();
+    readyTheEnd();
+    // The spare pick-ups' hit boxes are out of the collision layer until
+    // taken.
+    peaks.worldBodies = bodiesAtMost(_sparePickUps.size());
+    peaks.reserve();
+}
+
+}  // namespace states

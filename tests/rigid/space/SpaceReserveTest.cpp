@@ -1,0 +1,75 @@
+// A world told ahead how many bodies it will hold at once takes them, and
+// steps with them, without touching the heap, as a match's hit boxes come
+// into its world: shots fired, boxes of a knight that comes back. Without
+// the room the same joining grows the broadphase's arrays. The sanitizer's
+// allocator reports every allocation to a hook: builds without it skip the
+// count.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "rigid/dynamics/InteractionFilter.h"
+#include "rigid/geom/Vec2.h"
+#include "rigid/phys/Body.h"
+#include "rigid/phys/BodyType.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/Shape.h"
+#include "rigid/shape/ShapeList.h"
+#include "rigid/space/Space.h"
+#include "support/FreshPhysics.h"
+#include "support/SanitizerAllocations.h"
+
+namespace space_reserve_test {
+
+using rigid::geom::Vec2;
+using rigid::phys::Body;
+
+class SpaceReserveTest : public testsupport::FreshPhysics {};
+
+// Kinematic sensor boxes in a row, made outside any world.
+std::vector<core::Ref<Body>> sensorBoxes(int32_t count) {
+    std::vector<core::Ref<Body>> boxes;
+    for (int32_t i = 0; i < count; ++i) {
+        auto body = core::make<Body>(rigid::phys::BodyType::get_KINEMATIC(), Vec2::weak(i * 7.0, 0));
+        auto box = core::make<rigid::shape::Polygon>(rigid::shape::Polygon::box(10, 4));
+        box->set_filter(core::make<rigid::dynamics::InteractionFilter>(2, -3));
+        box->set_sensorEnabled(true);
+        body->get_shapes()->add(box);
+        boxes.push_back(body);
+    }
+    return boxes;
+}
+
+TEST_F(SpaceReserveTest, BodiesJoinAReservedWorldWithoutAllocating) {
+    if (!testsupport::countingAllocations())
+        GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
+    constexpr int32_t kFirst = 8;
+    constexpr int32_t kJoining = 200;
+    const struct {
+        const char* name;
+        int32_t reserved;
+        bool allocates;
+    } cases[] = {
+        {"room for all", kFirst + kJoining, false},
+        {"room for the first only", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+        std::vector<core::Ref<Body>> first = sensorBoxes(kFirst);
+        std::vector<core::Ref<Body>> joining = sensorBoxes(kJoining);
+        for (const core::Ref<Body>& body : first) body->set_space(space);
+        space->step(1.0 / 60);
+        space->reserve(c.reserved);
+        const int64_t before = testsupport::allocationsSoFar();
+        for (const core::Ref<Body>& body : joining) {
+            body->set_space(space);
+            space->step(1.0 / 60);
+        }
+        EXPECT_EQ(testsupport::allocationsSoFar() - before > 0, c.allocates);
+        space->clear();
+    }
+}
+
+}  // namespace space_reserve_test
