@@ -13,10 +13,51 @@
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
 #include "rigid_impl/geom/RI_RingTolerance.h"
+#include "rigid_impl/geom/RI_SimpleSeg.h"
+#include "rigid_impl/geom/RI_SimpleSweep.h"
 
 namespace rigid_impl::geom {
 
 bool RI_Simple::isSimple(const RI_GeomVert* poly) { return isSimpleRing(poly); }
+
+namespace {
+
+RI_SimpleSweep& simpleSweep() {
+    static core::Ref<RI_SimpleSweep> sweep = core::make<RI_SimpleSweep>();
+    return *sweep;
+}
+
+// The edges of a ring meet nowhere but at the vertex two neighbours share:
+// at each position one vertex (two edge ends), and no meeting at all (two
+// neighbours are told only where they run along each other).
+class SimpleRingMeetings final : public RI_SimpleSweep::Meetings {
+public:
+    bool meet(RI_SimpleSeg*, RI_SimpleSeg*) override { return false; }
+    bool endsAt(std::size_t count) override { return count <= 2; }
+};
+
+}  // namespace
+
+bool RI_Simple::isSimpleBySweep(const std::vector<RingPoint>& ring) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const RingPoint& p = ring[i];
+        const RingPoint& q = ring[(i + 1) % n];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        if (p.x == q.x && p.y == q.y) return false;  // an edge of no length
+    }
+    static std::vector<RI_SimpleSeg*> edges;
+    edges.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const RingPoint& p = ring[i];
+        const RingPoint& q = ring[(i + 1) % n];
+        edges.push_back(RI_SimpleSeg::between(p.x, p.y, q.x, q.y, static_cast<int32_t>(i)));
+    }
+    SimpleRingMeetings meetings;
+    const bool simple = simpleSweep().run(edges.data(), edges.size(), meetings);
+    for (RI_SimpleSeg* e : edges) RI_SimpleSeg::giveBack(e);
+    return simple;
+}
 
 namespace {
 

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "ToolkitRings.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_Simple.h"
 #include "rigid_impl/geom/RI_SimpleSweep.h"
 #include "rigid_impl/geom/RI_Simplify.h"
@@ -143,6 +150,107 @@ TEST_F(SimpleTest, SimplicityOfRings) {
         EXPECT_EQ(RI_Simple::isSimple(v), c.simple);
         toolkit_rings::dropRing(v);
     }
+}
+
+// Whether no two edges of the ring share a point but two neighbours their
+// vertex, by the exact test of every pair of edges: the oracle of the sweep.
+bool simpleByEveryPair(const Points& ring) {
+    using rigid_impl::geom::ri_orientSign;
+    using P = std::pair<double, double>;
+    const std::size_t n = ring.size();
+    auto turn = [](const P& a, const P& b, const P& c) {
+        return ri_orientSign(a.first, a.second, b.first, b.second, c.first, c.second);
+    };
+    auto within = [](const P& a, const P& b, const P& c) {
+        return std::min(a.first, b.first) <= c.first && c.first <= std::max(a.first, b.first) &&
+               std::min(a.second, b.second) <= c.second && c.second <= std::max(a.second, b.second);
+    };
+    auto on = [&](const P& a, const P& b, const P& c) { return turn(a, b, c) == 0 && within(a, b, c); };
+    for (std::size_t i = 0; i < n; ++i)
+        if (ring[i] == ring[(i + 1) % n]) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const P& a = ring[i];
+        const P& b = ring[(i + 1) % n];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const P& c = ring[j];
+            const P& d = ring[(j + 1) % n];
+            const bool next = j == i + 1;
+            const bool prev = (j + 1) % n == i;
+            if (next || prev) {
+                // Neighbours meet at their shared vertex only.
+                if (next && (on(a, b, d) || on(c, d, a))) return false;
+                if (prev && (on(a, b, c) || on(c, d, b))) return false;
+                continue;
+            }
+            const int d1 = turn(a, b, c), d2 = turn(a, b, d), d3 = turn(c, d, a), d4 = turn(c, d, b);
+            if (d1 * d2 < 0 && d3 * d4 < 0) return false;
+            if (on(a, b, c) || on(a, b, d) || on(c, d, a) || on(c, d, b)) return false;
+        }
+    }
+    return true;
+}
+
+// The sweep answers as the test of every pair of edges, on rings of every
+// size, most of them full of what a sweep finds hard: points on a small grid
+// (vertices on edges, edges along edges, vertical edges, repeated points,
+// several edges through one crossing), combs whose teeth span one x range,
+// and stars with a vertex moved.
+TEST_F(SimpleTest, TheSweepAgreesWithTheTestOfEveryPair) {
+    std::mt19937 rng(74);
+    int simple = 0;
+    int crossing = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Points ring;
+        const int n = 3 + static_cast<int>(rng() % 40);
+        switch (round % 4) {
+            case 0: {
+                std::uniform_int_distribution<int> grid(0, 2 + round % 5);
+                for (int i = 0; i < n; ++i) ring.emplace_back(grid(rng), grid(rng));
+                break;
+            }
+            case 1: {
+                // A comb along x or y, teeth of random lengths, one point
+                // moved onto the grid of the teeth.
+                const bool turned = rng() % 2;
+                const int teeth = 2 + n / 4;
+                std::uniform_int_distribution<int> length(2, 4);
+                Points comb{{0, 0}, {0, 2.0 * teeth}};
+                for (int t = teeth - 1; t >= 0; --t) {
+                    comb.emplace_back(length(rng), 2 * t + 1);
+                    comb.emplace_back(1, 2 * t);
+                }
+                comb.back() = {1, 0};
+                if (rng() % 2)
+                    comb[rng() % comb.size()] = {static_cast<double>(rng() % 5),
+                                                 static_cast<double>(rng() % (2 * teeth))};
+                for (auto& [x, y] : comb)
+                    if (turned) std::swap(x, y);
+                ring = comb;
+                break;
+            }
+            default: {
+                std::uniform_real_distribution<double> unit(0.0, 1.0);
+                for (int i = 0; i < n; ++i) {
+                    const double a = (i + 0.5 * unit(rng)) * 2 * std::numbers::pi / n;
+                    const double r = 1 + 9 * unit(rng);
+                    ring.emplace_back(std::round(r * std::cos(a) * 4) / 4, std::round(r * std::sin(a) * 4) / 4);
+                }
+                if (round % 4 == 3) ring[rng() % ring.size()] = {static_cast<double>(rng() % 9) - 4, 0};
+                break;
+            }
+        }
+        std::vector<RI_Simple::RingPoint> points;
+        for (const auto& [x, y] : ring) points.push_back({x, y});
+        const bool expected = simpleByEveryPair(ring);
+        ASSERT_EQ(RI_Simple::isSimpleBySweep(points), expected) << round << " " << ::testing::PrintToString(ring);
+        RI_GeomVert* v = ringOf(ring);
+        EXPECT_EQ(RI_Simple::isSimple(v), expected) << round;
+        toolkit_rings::dropRing(v);
+        (expected ? simple : crossing) += 1;
+    }
+    // Both answers, many times over.
+    EXPECT_GT(simple, 300);
+    EXPECT_GT(crossing, 300);
 }
 
 TEST_F(SimpleTest, DecompositionTable) {
