@@ -149,6 +149,8 @@ using orient_detail::Expansion;
 // passes through the point being handled (see the header): 0.
 int sweepSideOf(const RI_SimpleSeg* s, double x, double y) {
     if (s->vertical()) return 0;
+    // At an end the side is 0; the exact test would work that out at length.
+    if ((x == s->ax && y == s->ay) || (x == s->bx && y == s->by)) return 0;
     return ri_orientSign(s->ax, s->ay, s->bx, s->by, x, y);
 }
 
@@ -464,12 +466,15 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
     through_.clear();
     ending_.clear();
     starting_.clear();
-    // The edges through the point, found by a walk down the tree: those the
-    // point lies below come before it.
-    util::RI_Set_RI_SimpleSeg* c = tree->parent;
+    // The edges through the point lie together in the tree: next to an edge
+    // that ends there, or else found by a walk down the tree (those the point
+    // lies below come before it).
     util::RI_Set_RI_SimpleSeg* above = nullptr;
     util::RI_Set_RI_SimpleSeg* below = nullptr;
     util::RI_Set_RI_SimpleSeg* on = nullptr;
+    for (std::size_t k = from; k < to && !on; ++k)
+        if (ends_[k].right) on = ends_[k].edge->node;
+    util::RI_Set_RI_SimpleSeg* c = on ? nullptr : tree->parent;
     while (c) {
         const int side = sweepSideOf(c->data.get(), x, y);
         if (side == 0) {
