@@ -407,9 +407,10 @@ RI_SimpleSeg* RI_SimpleSweep::after(RI_SimpleSeg* s) const {
 
 bool RI_SimpleSweep::neighbours(RI_SimpleSeg* u, RI_SimpleSeg* w, Meetings& meetings) {
     if (!u || !w || !sweepCross(u, w)) return true;
-    // u lies above w just after the point handled, so they cross beyond it.
+    const Crossing c = sweepCrossing(u, w);
+    if ((atCrossing_ ? crossingAgainstCrossing(c, at_) : crossingAgainstPoint(c, atX_, atY_)) <= 0) return true;
     if (!meetings.meet(u, w)) return false;
-    crossings_.push_back(sweepCrossing(u, w));
+    crossings_.push_back(c);
     std::push_heap(crossings_.begin(), crossings_.end(), crossingLater);
     return true;
 }
@@ -462,6 +463,9 @@ bool RI_SimpleSweep::run(RI_SimpleSeg* const* edges, std::size_t count, Meetings
 
 bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size_t to, Meetings& meetings) {
     sweepx = x;
+    atX_ = x;
+    atY_ = y;
+    atCrossing_ = false;
     if (!meetings.endsAt(to - from)) return false;
     through_.clear();
     ending_.clear();
@@ -589,6 +593,8 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
 
 bool RI_SimpleSweep::handleCrossing(const Crossing& c, Meetings& meetings) {
     sweepx = c.x;
+    at_ = c;
+    atCrossing_ = true;
     through_.clear();
     // Both edges pass through the crossing, and so does every edge between
     // them; the run is found from one of them.

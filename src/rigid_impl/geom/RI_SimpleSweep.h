@@ -104,12 +104,20 @@ private:
 
     bool handlePoint(double x, double y, std::size_t from, std::size_t to, Meetings& meetings);
     bool handleCrossing(const Crossing& c, Meetings& meetings);
-    // Tests two neighbours, u above w: when they cross further on, tells of
-    // them and puts in an event at their crossing.
+    // Tests two neighbours, u above w: when they cross beyond where the
+    // sweep is (two edges that crossed before may meet again as neighbours,
+    // in their order after it), tells of them and puts in an event at their
+    // crossing.
     bool neighbours(RI_SimpleSeg* u, RI_SimpleSeg* w, Meetings& meetings);
     RI_SimpleSeg* before(RI_SimpleSeg* s) const;
     RI_SimpleSeg* after(RI_SimpleSeg* s) const;
 
+    // Where the sweep is: the point handled, or the crossing when
+    // `atCrossing`.
+    double atX_ = 0;
+    double atY_ = 0;
+    bool atCrossing_ = false;
+    Crossing at_{};
     std::vector<End> ends_;
     std::vector<Crossing> crossings_;  // a heap, the first crossing on top
     std::vector<RI_SimpleSeg*> through_;
