@@ -168,7 +168,7 @@ struct Arrangement {
     double near = 0;
     // Per piece, the points to cut it at, found in one pass.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
-    // The points by cells of side 3 near.
+    // The points by cells of side 3 near or more.
     CellGrid grid;
 };
 
@@ -315,23 +315,30 @@ bool arrFindCuts(Arrangement& arr) {
     std::sort(order.begin(), order.end(), [&minx](uint32_t p, uint32_t q) { return minx(p) < minx(q); });
     rank.resize(ne);
     for (std::size_t k = 0; k < ne; ++k) rank[order[k]] = static_cast<uint32_t>(k);
-    arr.grid.reset(3 * arr.near, np);
-    for (std::size_t p = 0; p < np; ++p) arr.grid.add(static_cast<uint32_t>(p), arr.points[p].x, arr.points[p].y);
     auto cutAt = [&arr](uint32_t piece, uint32_t point) {
         arr.cuts.emplace_back(piece, point);
         arr.points[point].forced = true;
     };
     // The sweep over the pieces and, about every point, the two diagonals of
-    // the square of half-side 2 near: a piece passes within reach of a point
-    // (ri_passesNear, which is within a hair of the square of half-side
-    // near) only if it meets one of those diagonals or has an end in that
-    // square. It tells every two pieces that meet, and every piece that
+    // a square of half-side 2 near or a little more: a piece passes within
+    // reach of a point (ri_passesNear, which is within a hair of the square
+    // of half-side near) only if it meets one of those diagonals or has an
+    // end in that square. It tells every two pieces that meet, and every piece that
     // meets a diagonal.
     static std::vector<std::pair<uint32_t, uint32_t>> pairs;
     static std::vector<std::pair<uint32_t, uint32_t>> takers;
     pairs.clear();
     takers.clear();
-    const double reach = 2 * arr.near;
+    // A power of two at least twice near: a point's coordinates (whose last
+    // places are far finer, RI_RingTolerance.h) plus or minus it are exact
+    // but across a binade, so that each diagonal passes exactly through its
+    // point and crosses the other there, which the sweep then settles at the
+    // point itself.
+    const double reach = arr.near > 0 ? std::exp2(std::ceil(std::log2(2 * arr.near))) : 0;
+    // Cells of a side one and a half that: the points in reach of a point,
+    // and those within near of a crossing, are in the cells around it.
+    arr.grid.reset(1.5 * reach, np);
+    for (std::size_t p = 0; p < np; ++p) arr.grid.add(static_cast<uint32_t>(p), arr.points[p].x, arr.points[p].y);
     static std::vector<RI_SimpleSeg*> edges;
     edges.clear();
     for (std::size_t i = 0; i < ne; ++i) {
