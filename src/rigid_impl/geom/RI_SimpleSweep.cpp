@@ -395,6 +395,18 @@ RI_SimpleEvent* RI_SimpleSweep::intersection(RI_SimpleSeg* p, RI_SimpleSeg* q) c
     return e;
 }
 
+void RI_SimpleSweep::turnRound() {
+    for (std::size_t k = 0, m = through_.size(); k + 1 < m; ++k, --m) {
+        RI_SimpleSeg* p = through_[k];
+        RI_SimpleSeg* q = through_[m - 1];
+        util::RI_Set_RI_SimpleSeg* np = p->node;
+        util::RI_Set_RI_SimpleSeg* nq = q->node;
+        np->data.swap(nq->data);
+        p->node = nq;
+        q->node = np;
+    }
+}
+
 RI_SimpleSeg* RI_SimpleSweep::before(RI_SimpleSeg* s) const {
     util::RI_Set_RI_SimpleSeg* n = tree->predecessor_node(s->node);
     return n ? n->data.get() : nullptr;
@@ -567,16 +579,7 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
         tree->remove_node(e->node);
         e->node = nullptr;
     }
-    // The edges through the point cross there: their order turns round.
-    for (std::size_t k = 0, m = through_.size(); k + 1 < m; ++k, --m) {
-        RI_SimpleSeg* p = through_[k];
-        RI_SimpleSeg* q = through_[m - 1];
-        util::RI_Set_RI_SimpleSeg* np = p->node;
-        util::RI_Set_RI_SimpleSeg* nq = q->node;
-        np->data.swap(nq->data);
-        p->node = nq;
-        q->node = np;
-    }
+    turnRound();
     for (RI_SimpleSeg* s : starting_) s->node = tree->insert(s);
     if (through_.empty() && starting_.empty()) return neighbours(upper, lower, meetings);
     // The new run of edges at the point, from its highest to its lowest.
@@ -611,15 +614,7 @@ bool RI_SimpleSweep::handleCrossing(const Crossing& c, Meetings& meetings) {
     for (std::size_t k = 0; k < through_.size(); ++k)
         for (std::size_t m = k + 1; m < through_.size(); ++m)
             if (!meetings.meet(through_[k], through_[m])) return false;
-    for (std::size_t k = 0, m = through_.size(); k + 1 < m; ++k, --m) {
-        RI_SimpleSeg* p = through_[k];
-        RI_SimpleSeg* q = through_[m - 1];
-        util::RI_Set_RI_SimpleSeg* np = p->node;
-        util::RI_Set_RI_SimpleSeg* nq = q->node;
-        np->data.swap(nq->data);
-        p->node = nq;
-        q->node = np;
-    }
+    turnRound();
     RI_SimpleSeg* top = through_.back();
     RI_SimpleSeg* bottom = through_.front();
     return neighbours(before(top), top, meetings) && neighbours(bottom, after(bottom), meetings);

@@ -109,6 +109,9 @@ private:
     // in their order after it), tells of them and puts in an event at their
     // crossing.
     bool neighbours(RI_SimpleSeg* u, RI_SimpleSeg* w, Meetings& meetings);
+    // The edges through the point handled (`through_`, in the tree's order)
+    // cross there: their order turns round, nodes kept.
+    void turnRound();
     RI_SimpleSeg* before(RI_SimpleSeg* s) const;
     RI_SimpleSeg* after(RI_SimpleSeg* s) const;
 
