@@ -181,14 +181,13 @@ int main(int argc, char** argv) {
             std::vector<K::Point_2> peerPoints;
             for (const auto& [x, y] : points) peerPoints.emplace_back(x, y);
             addRow(table, ring, n, "peer is_simple_2", "", [peerPoints] {
-                                 return static_cast<int>(
-                                     CGAL::is_simple_2(peerPoints.begin(), peerPoints.end(), K()));
-                             });
+                return static_cast<int>(CGAL::is_simple_2(peerPoints.begin(), peerPoints.end(), K()));
+            });
             addRow(table, ring, n, "peer constrained Delaunay", "", [peerPoints] {
-                                 CGAL::Constrained_Delaunay_triangulation_2<K> cdt;
-                                 cdt.insert_constraint(peerPoints.begin(), peerPoints.end(), true);
-                                 return static_cast<int>(cdt.number_of_faces());
-                             });
+                CGAL::Constrained_Delaunay_triangulation_2<K> cdt;
+                cdt.insert_constraint(peerPoints.begin(), peerPoints.end(), true);
+                return static_cast<int>(cdt.number_of_faces());
+            });
             const std::string simpleAgainst = "peer is_simple_2";
             const std::string piecesAgainst = "peer constrained Delaunay";
 #else
@@ -199,16 +198,16 @@ int main(int argc, char** argv) {
                 addRow(table, ring, n, "isSimple", simpleAgainst, [p] { return static_cast<int>(p->isSimple()); });
             if (has(rows, "simple"))
                 addRow(table, ring, n, "simpleDecomposition", piecesAgainst,
-                                 [p, out, pieces] { return pieces(p->simpleDecomposition(out)); });
+                       [p, out, pieces] { return pieces(p->simpleDecomposition(out)); });
             if (has(rows, "monotone"))
                 addRow(table, ring, n, "monotoneDecomposition", piecesAgainst,
-                                 [p, out, pieces] { return pieces(p->monotoneDecomposition(out)); });
+                       [p, out, pieces] { return pieces(p->monotoneDecomposition(out)); });
             if (has(rows, "triangular"))
                 addRow(table, ring, n, "triangularDecomposition", piecesAgainst,
-                                 [p, out, pieces] { return pieces(p->triangularDecomposition(false, out)); });
+                       [p, out, pieces] { return pieces(p->triangularDecomposition(false, out)); });
             if (has(rows, "convex"))
                 addRow(table, ring, n, "convexDecomposition", piecesAgainst,
-                                 [p, out, pieces] { return pieces(p->convexDecomposition(false, out)); });
+                       [p, out, pieces] { return pieces(p->convexDecomposition(false, out)); });
             if (has(rows, "cut")) {
                 // A line through the ring's middle, a little off every vertex.
                 double cx = 0, cy = 0;
@@ -219,9 +218,9 @@ int main(int argc, char** argv) {
                 cx /= static_cast<double>(points.size());
                 cy /= static_cast<double>(points.size());
                 addRow(table, ring, n, "cut", piecesAgainst, [p, out, pieces, cx, cy] {
-                                     return pieces(p->cut(Vec2::weak(cx + 0.3125, cy - 1e6),
-                                                          Vec2::weak(cx - 0.3125, cy + 1e6), false, false, out));
-                                 });
+                    return pieces(p->cut(Vec2::weak(cx + 0.3125, cy - 1e6), Vec2::weak(cx - 0.3125, cy + 1e6), false,
+                                         false, out));
+                });
             }
         }
     }
@@ -235,8 +234,8 @@ int main(int argc, char** argv) {
             row.seconds.push_back(std::chrono::duration<double>(stop - start).count());
         }
     }
-    std::printf("%-7s %7s  %-26s %11s %11s %11s  %6s  %9s  %s\n", "ring", "n", "row", "median s", "fastest",
-                "slowest", "made", "vs peer", "growth from n/10");
+    std::printf("%-7s %7s  %-26s %11s %11s %11s  %6s  %9s  %s\n", "ring", "n", "row", "median s", "fastest", "slowest",
+                "made", "vs peer", "growth from n/10");
     for (const Row& row : table) {
         std::string ratio = "";
         for (const Row& peer : table) {

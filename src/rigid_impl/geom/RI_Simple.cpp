@@ -295,6 +295,53 @@ void arrMergePieces(Arrangement& arr) {
     arr.pieces.resize(kept);
 }
 
+// The pieces that meet, and the pieces that may pass within reach of a point
+// (see arrFindCuts), by the sweep line.
+void findMeetings(const Arrangement& arr, double reach, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+                  std::vector<std::pair<uint32_t, uint32_t>>& takers) {
+    const std::size_t np = arr.points.size();
+    const std::size_t ne = arr.pieces.size();
+    static std::vector<RI_SimpleSeg*> edges;
+    edges.clear();
+    for (std::size_t i = 0; i < ne; ++i) {
+        const ArrPoint& a = arr.points[arr.pieces[i].a];
+        const ArrPoint& b = arr.points[arr.pieces[i].b];
+        edges.push_back(RI_SimpleSeg::between(a.x, a.y, b.x, b.y, static_cast<int32_t>(i)));
+    }
+    if (reach > 0) {
+        for (std::size_t p = 0; p < np; ++p) {
+            const ArrPoint& q = arr.points[p];
+            const auto tag = static_cast<int32_t>(ne + 2 * p);
+            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y - reach, q.x + reach, q.y + reach, tag));
+            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y + reach, q.x + reach, q.y - reach, tag + 1));
+        }
+    }
+    class Meetings final : public RI_SimpleSweep::Meetings {
+    public:
+        Meetings(std::size_t pieces, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+                 std::vector<std::pair<uint32_t, uint32_t>>& takers)
+            : pieces_(pieces), pairs_(pairs), takers_(takers) {}
+        bool meet(RI_SimpleSeg* a, RI_SimpleSeg* b) override {
+            const auto i = static_cast<uint32_t>(a->tag);
+            const auto j = static_cast<uint32_t>(b->tag);
+            if (i < pieces_ && j < pieces_)
+                pairs_.emplace_back(i, j);
+            else if (i < pieces_)
+                takers_.emplace_back(i, static_cast<uint32_t>((j - pieces_) / 2));
+            else if (j < pieces_)
+                takers_.emplace_back(j, static_cast<uint32_t>((i - pieces_) / 2));
+            return true;
+        }
+
+    private:
+        std::size_t pieces_;
+        std::vector<std::pair<uint32_t, uint32_t>>& pairs_;
+        std::vector<std::pair<uint32_t, uint32_t>>& takers_;
+    } meetings(ne, pairs, takers);
+    simpleSweep().run(edges.data(), edges.size(), meetings);
+    for (RI_SimpleSeg* e : edges) RI_SimpleSeg::giveBack(e);
+}
+
 // Finds, for every two pieces that share a point other than a common end,
 // where to cut them: at an end of one that lies on the other, or at their
 // crossing (a point a hair from both, merged with any point within reach).
@@ -339,41 +386,18 @@ bool arrFindCuts(Arrangement& arr) {
     // and those within near of a crossing, are in the cells around it.
     arr.grid.reset(1.5 * reach, np);
     for (std::size_t p = 0; p < np; ++p) arr.grid.add(static_cast<uint32_t>(p), arr.points[p].x, arr.points[p].y);
-    static std::vector<RI_SimpleSeg*> edges;
-    edges.clear();
-    for (std::size_t i = 0; i < ne; ++i) {
-        const ArrPoint& a = arr.points[arr.pieces[i].a];
-        const ArrPoint& b = arr.points[arr.pieces[i].b];
-        edges.push_back(RI_SimpleSeg::between(a.x, a.y, b.x, b.y, static_cast<int32_t>(i)));
-    }
-    if (reach > 0) {
-        for (std::size_t p = 0; p < np; ++p) {
-            const ArrPoint& q = arr.points[p];
-            const auto tag = static_cast<int32_t>(ne + 2 * p);
-            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y - reach, q.x + reach, q.y + reach, tag));
-            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y + reach, q.x + reach, q.y - reach, tag + 1));
+    if (ne <= RI_Simple::fewPieces) {
+        // A few pieces: every one against every point and every other piece,
+        // which is quicker there, and which the settling below answers alike.
+        for (std::size_t i = 0; i < ne; ++i) {
+            for (std::size_t p = 0; p < np; ++p)
+                takers.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(p));
+            for (std::size_t j = i + 1; j < ne; ++j)
+                pairs.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
         }
+    } else {
+        findMeetings(arr, reach, pairs, takers);
     }
-    class Meetings final : public RI_SimpleSweep::Meetings {
-    public:
-        explicit Meetings(std::size_t pieces) : pieces_(pieces) {}
-        bool meet(RI_SimpleSeg* a, RI_SimpleSeg* b) override {
-            const auto i = static_cast<uint32_t>(a->tag);
-            const auto j = static_cast<uint32_t>(b->tag);
-            if (i < pieces_ && j < pieces_)
-                pairs.emplace_back(i, j);
-            else if (i < pieces_)
-                takers.emplace_back(i, static_cast<uint32_t>((j - pieces_) / 2));
-            else if (j < pieces_)
-                takers.emplace_back(j, static_cast<uint32_t>((i - pieces_) / 2));
-            return true;
-        }
-
-    private:
-        std::size_t pieces_;
-    } meetings(ne);
-    simpleSweep().run(edges.data(), edges.size(), meetings);
-    for (RI_SimpleSeg* e : edges) RI_SimpleSeg::giveBack(e);
     // A piece from a point in the square of another.
     static std::vector<uint32_t> first;
     static std::vector<uint32_t> at;

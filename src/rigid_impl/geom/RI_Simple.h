@@ -45,6 +45,11 @@ public:
     static bool isSimpleBySweep(const std::vector<RingPoint>& ring);
     // The most edges that the test of every pair takes.
     static constexpr std::size_t kFewEdges = 24;
+    // The most pieces of a decomposition's pass that are each tested against
+    // every other piece and every point, instead of by the sweep, which is
+    // slower on a few. Both find the same cuts; a test sets it to 0 to hold
+    // the sweep to that.
+    static inline std::size_t fewPieces = 24;
     // Adds one vertex of each output ring at the front of rets (a new list
     // when null) and answers the list.
     static core::Ref<util::RIList_RI_GeomVert> decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* rets);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <utility>
@@ -278,6 +279,65 @@ TEST_F(SimpleTest, DecompositionTable) {
     // A ring of one vertex, or of one position, gives nothing and leaves nothing.
     EXPECT_TRUE(decompose({{1, 1}}).empty());
     EXPECT_TRUE(decompose({{1, 1}, {1, 1}, {1, 1}}).empty());
+}
+
+// The simple decomposition's pass finds the same cuts by the sweep as by
+// testing every piece against every other and every point: the same pieces
+// with the same forced points, on rings full of crossings, of edges along
+// edges and of points a hair apart.
+TEST_F(SimpleTest, TheDecompositionsSweepFindsWhatEveryPairFinds) {
+    std::vector<Points> rings = {
+        {{0, 0}, {2, 2}, {2, 0}, {0, 2}},
+        {{0, 0}, {4, 0}, {4, 1}, {3, 0}, {1, 0}, {1, 1}},
+        {{0, 0}, {2, 6}, {4, 0}, {-1, 4}, {5, 4}},
+        {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}},
+        // Crossings and vertices a hair apart, far from the origin and near
+        // it.
+        {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {7.9999999999999991, 7.0000000000000009}, {0, 14}},
+        {{2, 2}, {-1, -4}, {-9.297e-07, -4}, {9.0588235294117623e-07, 9.0588235275673438e-07}, {-1, -1}},
+        {{16, 18.500000235293935},
+         {-3.5, -7.500000235293934},
+         {-6.5, -11.499999882353032},
+         {10, 10.499999941176515},
+         {13, 14.50000017647045},
+         {4, 2.5}},
+        {{27299999.992287502, 25599999.925242499},
+         {27299999.992287491, 25599999.92524251},
+         {27300000.000020001, 25600000.003839999},
+         {27299999.992468722, 25599999.92708464},
+         {27300000.003855001, 25599999.991832498}},
+        {{1073741824.0000176, -1073741824.0003264},
+         {553648495.85072708, -553647760.2939316},
+         {391.4883457004608, 391.48834570017874},
+         {1073741824.0001452, -1073741824.0003748},
+         {520093897.86127818, -520093494.13849795}},
+    };
+    std::mt19937 rng(76);
+    for (int round = 0; round < 200; ++round) {
+        std::uniform_int_distribution<int> count(3, 30);
+        std::uniform_int_distribution<int> grid(-4, 4);
+        std::uniform_real_distribution<double> any(-10, 10);
+        std::uniform_real_distribution<double> hair(-1e-13, 1e-13);
+        Points ring;
+        const int n = count(rng);
+        for (int i = 0; i < n; ++i) {
+            if (round % 3 == 0)
+                ring.emplace_back(grid(rng), grid(rng));
+            else if (round % 3 == 1)
+                ring.emplace_back(any(rng), any(rng));
+            else  // grid points, each moved by a hair
+                ring.emplace_back(grid(rng) + hair(rng), grid(rng) + hair(rng));
+        }
+        rings.push_back(ring);
+    }
+    const std::size_t usual = RI_Simple::fewPieces;
+    for (const Points& ring : rings) {
+        RI_Simple::fewPieces = 0;
+        const auto bySweep = decompose(ring);
+        RI_Simple::fewPieces = SIZE_MAX;
+        EXPECT_EQ(bySweep, decompose(ring)) << ::testing::PrintToString(ring);
+    }
+    RI_Simple::fewPieces = usual;
 }
 
 TEST_F(SimpleTest, SimplifyKeepsForcedVertices) {
