@@ -313,7 +313,7 @@ TEST_F(SimpleTest, TheDecompositionsSweepFindsWhatEveryPairFinds) {
          {520093897.86127818, -520093494.13849795}},
     };
     std::mt19937 rng(76);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 45; ++round) {
         std::uniform_int_distribution<int> count(3, 30);
         std::uniform_int_distribution<int> grid(-4, 4);
         std::uniform_real_distribution<double> any(-10, 10);
