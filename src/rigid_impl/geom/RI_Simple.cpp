@@ -127,7 +127,12 @@ private:
     };
     // A coordinate over the side is within 2^49 of zero (RI_RingTolerance.h),
     // far inside an int64.
-    int64_t cellOf(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+    int64_t cellOf(double v) const {
+        const double c = std::floor(v / cell_);
+        // Not reached by a finite ring; a bound all the same, as a cast of a
+        // value beyond the int64 range is undefined.
+        return c > -0x1p62 && c < 0x1p62 ? static_cast<int64_t>(c) : 0;
+    }
     std::size_t slotOf(int64_t cx, int64_t cy) const {
         const uint64_t h =
             static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
@@ -219,6 +224,26 @@ uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFro
     arr.points.push_back({x, y, true});
     arr.grid.add(made, x, y);
     return made;
+}
+
+// Where the piece a-b crosses the piece c-d, from the exact sides of a and
+// b against c-d. Near the ends of the double range those sides, or the
+// piece's own run, overflow; the place along a-b is the same for the four
+// points scaled down by a power of two (exactly, but for the last places of
+// coordinates far smaller than the largest), and it is worked out there.
+void arrCrossing(const ArrPoint& a, const ArrPoint& b, const ArrPoint& c, const ArrPoint& d, double& x, double& y) {
+    auto place = [&](double k) {
+        const double s3 = orient_detail::exactOrient(c.x * k, c.y * k, d.x * k, d.y * k, a.x * k, a.y * k);
+        const double s4 = orient_detail::exactOrient(c.x * k, c.y * k, d.x * k, d.y * k, b.x * k, b.y * k);
+        const double t = s3 / (s3 - s4);
+        x = (a.x * k + (b.x * k - a.x * k) * t) / k;
+        y = (a.y * k + (b.y * k - a.y * k) * t) / k;
+    };
+    place(1);
+    if (std::isfinite(x) && std::isfinite(y)) return;
+    const double largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x),
+                                     std::fabs(c.y), std::fabs(d.x), std::fabs(d.y)});
+    place(std::ldexp(1.0, -std::ilogb(largest) - 2));
 }
 
 // The input ring as points (input vertices a hair apart merged, the first
@@ -489,11 +514,9 @@ bool arrFindCuts(Arrangement& arr) {
                     continue;
                 // The crossing's place along a-b from the exact sides of its
                 // ends, kept within both pieces' boxes.
-                const double s3 = orient_detail::exactOrient(c.x, c.y, d.x, d.y, a.x, a.y);
-                const double s4 = orient_detail::exactOrient(c.x, c.y, d.x, d.y, b.x, b.y);
-                const double t = s3 / (s3 - s4);
-                double x = a.x + (b.x - a.x) * t;
-                double y = a.y + (b.y - a.y) * t;
+                double x;
+                double y;
+                arrCrossing(a, b, c, d, x, y);
                 x = std::clamp(x, std::max(std::min(a.x, b.x), std::min(c.x, d.x)),
                                std::min(std::max(a.x, b.x), std::max(c.x, d.x)));
                 y = std::clamp(y, std::max(std::min(a.y, b.y), std::min(c.y, d.y)),

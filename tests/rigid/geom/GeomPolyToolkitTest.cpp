@@ -657,6 +657,27 @@ TEST_F(GeomPolyToolkitTest, SimpleDecompositionSplitsAtCrossings) {
     EXPECT_TRUE(polyOf({{0, 0}, {1, 1}})->isSimple());
 }
 
+// A bow tie whose sides of its ends against its edges (some 4 m^2) overflow,
+// though its area does not: the crossing is worked out on the ring scaled
+// down by a power of two. Each loop is a triangle with its tip at the
+// crossing.
+TEST_F(GeomPolyToolkitTest, SimpleDecompositionCrossesNearTheLargestDoubles) {
+    for (const double m : {7e153, -7e153}) {
+        auto p = polyOf({{-m, -m}, {m, m}, {m, -m}, {-m, m}});
+        std::vector<Points> got;
+        for (const auto& piece : piecesOf(p->simpleDecomposition())) {
+            Points points = pointsOf(piece);
+            std::sort(points.begin(), points.end());
+            got.push_back(points);
+        }
+        std::sort(got.begin(), got.end());
+        std::vector<Points> want{{{-m, -m}, {-m, m}, {0, 0}}, {{0, 0}, {m, -m}, {m, m}}};
+        for (Points& points : want) std::sort(points.begin(), points.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << m;
+    }
+}
+
 // Points a hair apart under the ring's rule (near, 2^-46 of its extent of
 // 20 here): a crossing within near of a ring vertex is that vertex, on
 // either side of it; a point just beyond near of a piece's end, within reach
