@@ -13,10 +13,51 @@
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
 #include "rigid_impl/geom/RI_RingTolerance.h"
+#include "rigid_impl/geom/RI_SimpleSeg.h"
+#include "rigid_impl/geom/RI_SimpleSweep.h"
 
 namespace rigid_impl::geom {
 
 bool RI_Simple::isSimple(const RI_GeomVert* poly) { return isSimpleRing(poly); }
+
+namespace {
+
+RI_SimpleSweep& simpleSweep() {
+    static core::Ref<RI_SimpleSweep> sweep = core::make<RI_SimpleSweep>();
+    return *sweep;
+}
+
+// The edges of a ring meet nowhere but at the vertex two neighbours share:
+// at each position one vertex (two edge ends), and no meeting at all (two
+// neighbours are told only where they run along each other).
+class SimpleRingMeetings final : public RI_SimpleSweep::Meetings {
+public:
+    bool meet(RI_SimpleSeg*, RI_SimpleSeg*) override { return false; }
+    bool endsAt(std::size_t count) override { return count <= 2; }
+};
+
+}  // namespace
+
+bool RI_Simple::isSimpleBySweep(const std::vector<RingPoint>& ring) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const RingPoint& p = ring[i];
+        const RingPoint& q = ring[(i + 1) % n];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        if (p.x == q.x && p.y == q.y) return false;  // an edge of no length
+    }
+    static std::vector<RI_SimpleSeg*> edges;
+    edges.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const RingPoint& p = ring[i];
+        const RingPoint& q = ring[(i + 1) % n];
+        edges.push_back(RI_SimpleSeg::between(p.x, p.y, q.x, q.y, static_cast<int32_t>(i)));
+    }
+    SimpleRingMeetings meetings;
+    const bool simple = simpleSweep().run(edges.data(), edges.size(), meetings);
+    for (RI_SimpleSeg* e : edges) RI_SimpleSeg::giveBack(e);
+    return simple;
+}
 
 namespace {
 
@@ -43,14 +84,97 @@ struct ArrPiece {
     int32_t count;
 };
 
+// The points of the arrangement by cells of a square grid, hashed: the
+// points within a few `near` of a place are found among those of the nine
+// cells around it, however many points share an x.
+class CellGrid {
+public:
+    // Empties the grid, with cells of side `cell`, for about `expected`
+    // points.
+    void reset(double cell, std::size_t expected) {
+        cell_ = cell > 0 ? cell : 1;
+        std::size_t size = 16;
+        while (size < 2 * expected) size *= 2;
+        slots_.assign(size, Slot{0, 0, kNone});
+        chain_.clear();
+        used_ = 0;
+    }
+    // Adds point `index`, which is the next index after those added.
+    void add(uint32_t index, double x, double y) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        if (chain_.size() <= index) chain_.resize(index + 1, kNone);
+        Slot& slot = find(cellOf(x), cellOf(y));
+        if (slot.head == kNone) ++used_;
+        chain_[index] = slot.head;
+        slot.head = index;
+    }
+    // Calls f with every point in the cells around (x, y), which include
+    // every point within 2/3 of a cell's side of it.
+    template <class F>
+    void around(double x, double y, F f) const {
+        const int64_t cx = cellOf(x);
+        const int64_t cy = cellOf(y);
+        for (int64_t i = cx - 1; i <= cx + 1; ++i)
+            for (int64_t j = cy - 1; j <= cy + 1; ++j)
+                for (uint32_t k = findConst(i, j); k != kNone; k = chain_[k]) f(k);
+    }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Slot {
+        int64_t cx, cy;
+        uint32_t head;
+    };
+    // A coordinate over the side is within 2^49 of zero (RI_RingTolerance.h),
+    // far inside an int64.
+    int64_t cellOf(double v) const {
+        const double c = std::floor(v / cell_);
+        // Not reached by a finite ring; a bound all the same, as a cast of a
+        // value beyond the int64 range is undefined.
+        return c > -0x1p62 && c < 0x1p62 ? static_cast<int64_t>(c) : 0;
+    }
+    std::size_t slotOf(int64_t cx, int64_t cy) const {
+        const uint64_t h =
+            static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>((h ^ (h >> 29)) & (slots_.size() - 1));
+    }
+    Slot& find(int64_t cx, int64_t cy) {
+        std::size_t k = slotOf(cx, cy);
+        while (slots_[k].head != kNone && (slots_[k].cx != cx || slots_[k].cy != cy)) k = (k + 1) & (slots_.size() - 1);
+        slots_[k].cx = cx;
+        slots_[k].cy = cy;
+        return slots_[k];
+    }
+    uint32_t findConst(int64_t cx, int64_t cy) const {
+        std::size_t k = slotOf(cx, cy);
+        while (slots_[k].head != kNone) {
+            if (slots_[k].cx == cx && slots_[k].cy == cy) return slots_[k].head;
+            k = (k + 1) & (slots_.size() - 1);
+        }
+        return kNone;
+    }
+    void grow() {
+        spare_.swap(slots_);
+        slots_.assign(2 * spare_.size(), Slot{0, 0, kNone});
+        for (const Slot& s : spare_)
+            if (s.head != kNone) find(s.cx, s.cy).head = s.head;
+    }
+
+    double cell_ = 1;
+    std::vector<Slot> slots_;
+    std::vector<Slot> spare_;
+    std::vector<uint32_t> chain_;
+    std::size_t used_ = 0;
+};
+
 struct Arrangement {
     std::vector<ArrPoint> points;
     std::vector<ArrPiece> pieces;
     double near = 0;
     // Per piece, the points to cut it at, found in one pass.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
-    // The points in order of x, for the search of a point near a crossing.
-    std::vector<uint32_t> byX;
+    // The points by cells of side 3 near or more.
+    CellGrid grid;
 };
 
 Arrangement& arrangement() {
@@ -80,17 +204,46 @@ bool arrTakesIn(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p, double 
 }
 
 // The point at (x, y) by the rule for points a hair apart: one already
-// there (the first by x within reach), else a new one.
+// there (the least by x within reach, then the first made), else one made in
+// this pass (the first made), else a new one.
 uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFrom) {
-    const auto from = std::lower_bound(arr.byX.begin(), arr.byX.end(), x - arr.near,
-                                       [&arr](uint32_t i, double v) { return arr.points[i].x < v; });
-    for (auto it = from; it != arr.byX.end() && arr.points[*it].x <= x + arr.near; ++it)
-        if (ri_samePoint(arr.points[*it].x, arr.points[*it].y, x, y, arr.near)) return *it;
-    // Points made in this pass are not in byX yet.
-    for (std::size_t i = freshFrom; i < arr.points.size(); ++i)
-        if (ri_samePoint(arr.points[i].x, arr.points[i].y, x, y, arr.near)) return static_cast<uint32_t>(i);
+    uint32_t old = UINT32_MAX;
+    uint32_t fresh = UINT32_MAX;
+    arr.grid.around(x, y, [&](uint32_t k) {
+        const ArrPoint& p = arr.points[k];
+        if (!ri_samePoint(p.x, p.y, x, y, arr.near)) return;
+        if (k >= freshFrom) {
+            fresh = std::min(fresh, k);
+        } else if (old == UINT32_MAX || p.x < arr.points[old].x || (p.x == arr.points[old].x && k < old)) {
+            old = k;
+        }
+    });
+    if (old != UINT32_MAX) return old;
+    if (fresh != UINT32_MAX) return fresh;
+    const auto made = static_cast<uint32_t>(arr.points.size());
     arr.points.push_back({x, y, true});
-    return static_cast<uint32_t>(arr.points.size() - 1);
+    arr.grid.add(made, x, y);
+    return made;
+}
+
+// Where the piece a-b crosses the piece c-d, from the exact sides of a and
+// b against c-d. Near the ends of the double range those sides, or the
+// piece's own run, overflow; the place along a-b is the same for the four
+// points scaled down by a power of two (exactly, but for the last places of
+// coordinates far smaller than the largest), and it is worked out there.
+void arrCrossing(const ArrPoint& a, const ArrPoint& b, const ArrPoint& c, const ArrPoint& d, double& x, double& y) {
+    auto place = [&](double k) {
+        const double s3 = orient_detail::exactOrient(c.x * k, c.y * k, d.x * k, d.y * k, a.x * k, a.y * k);
+        const double s4 = orient_detail::exactOrient(c.x * k, c.y * k, d.x * k, d.y * k, b.x * k, b.y * k);
+        const double t = s3 / (s3 - s4);
+        x = (a.x * k + (b.x * k - a.x * k) * t) / k;
+        y = (a.y * k + (b.y * k - a.y * k) * t) / k;
+    };
+    place(1);
+    if (std::isfinite(x) && std::isfinite(y)) return;
+    const double largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x),
+                                     std::fabs(c.y), std::fabs(d.x), std::fabs(d.y)});
+    place(std::ldexp(1.0, -std::ilogb(largest) - 2));
 }
 
 // The input ring as points (input vertices a hair apart merged, the first
@@ -99,19 +252,15 @@ void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
     arr.points.clear();
     arr.pieces.clear();
     arr.near = ri_ringNear(poly);
-    static std::vector<uint32_t> order;
     static std::vector<uint32_t> of;
-    order.clear();
     const RI_GeomVert* g = poly;
     do {
-        order.push_back(static_cast<uint32_t>(arr.points.size()));
         arr.points.push_back({g->x, g->y, false});
         g = g->next;
     } while (g != poly);
     const std::size_t n = arr.points.size();
     // Each vertex goes to the earliest vertex within reach of it (or of one
     // within reach of it): a cluster of points a hair apart is one point.
-    std::sort(order.begin(), order.end(), [&arr](uint32_t p, uint32_t q) { return arr.points[p].x < arr.points[q].x; });
     // Union-find whose root is the cluster's earliest vertex.
     of.resize(n);
     for (std::size_t i = 0; i < n; ++i) of[i] = static_cast<uint32_t>(i);
@@ -119,21 +268,25 @@ void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
         while (of[i] != i) i = of[i] = of[of[i]];
         return i;
     };
-    for (std::size_t k = 0; k < n; ++k) {
-        const uint32_t p = order[k];
-        for (std::size_t m = k + 1; m < n && arr.points[order[m]].x - arr.points[p].x <= arr.near; ++m) {
-            const uint32_t q = order[m];
+    arr.grid.reset(3 * arr.near, n);
+    for (std::size_t i = 0; i < n; ++i) arr.grid.add(static_cast<uint32_t>(i), arr.points[i].x, arr.points[i].y);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto p = static_cast<uint32_t>(i);
+        arr.grid.around(arr.points[p].x, arr.points[p].y, [&](uint32_t q) {
+            if (q <= p) return;
             const ArrPoint& a = arr.points[p];
             const ArrPoint& b = arr.points[q];
-            if (!ri_samePoint(a.x, a.y, b.x, b.y, arr.near)) continue;
+            if (!ri_samePoint(a.x, a.y, b.x, b.y, arr.near)) return;
             const uint32_t ra = root(p);
             const uint32_t rb = root(q);
-            if (ra == rb) continue;
+            if (ra == rb) return;
             const uint32_t lo = std::min(ra, rb);
             const uint32_t hi = std::max(ra, rb);
             of[hi] = lo;
+            // A cluster of two places or more is forced whatever the order
+            // of its merges.
             arr.points[lo].forced = arr.points[lo].forced || arr.points[hi].forced || a.x != b.x || a.y != b.y;
-        }
+        });
     }
     for (std::size_t i = 0; i < n; ++i) of[i] = root(static_cast<uint32_t>(i));
     // Only the points that stand for a cluster stay, in ring order.
@@ -167,52 +320,160 @@ void arrMergePieces(Arrangement& arr) {
     arr.pieces.resize(kept);
 }
 
+// The pieces that meet, and the pieces that may pass within reach of a point
+// (see arrFindCuts), by the sweep line.
+void findMeetings(const Arrangement& arr, double reach, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+                  std::vector<std::pair<uint32_t, uint32_t>>& takers) {
+    const std::size_t np = arr.points.size();
+    const std::size_t ne = arr.pieces.size();
+    static std::vector<RI_SimpleSeg*> edges;
+    edges.clear();
+    for (std::size_t i = 0; i < ne; ++i) {
+        const ArrPoint& a = arr.points[arr.pieces[i].a];
+        const ArrPoint& b = arr.points[arr.pieces[i].b];
+        edges.push_back(RI_SimpleSeg::between(a.x, a.y, b.x, b.y, static_cast<int32_t>(i)));
+    }
+    if (reach > 0) {
+        for (std::size_t p = 0; p < np; ++p) {
+            const ArrPoint& q = arr.points[p];
+            const auto tag = static_cast<int32_t>(ne + 2 * p);
+            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y - reach, q.x + reach, q.y + reach, tag));
+            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y + reach, q.x + reach, q.y - reach, tag + 1));
+        }
+    }
+    class Meetings final : public RI_SimpleSweep::Meetings {
+    public:
+        Meetings(std::size_t pieces, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+                 std::vector<std::pair<uint32_t, uint32_t>>& takers)
+            : pieces_(pieces), pairs_(pairs), takers_(takers) {}
+        bool meet(RI_SimpleSeg* a, RI_SimpleSeg* b) override {
+            const auto i = static_cast<uint32_t>(a->tag);
+            const auto j = static_cast<uint32_t>(b->tag);
+            if (i < pieces_ && j < pieces_)
+                pairs_.emplace_back(i, j);
+            else if (i < pieces_)
+                takers_.emplace_back(i, static_cast<uint32_t>((j - pieces_) / 2));
+            else if (j < pieces_)
+                takers_.emplace_back(j, static_cast<uint32_t>((i - pieces_) / 2));
+            return true;
+        }
+
+    private:
+        std::size_t pieces_;
+        std::vector<std::pair<uint32_t, uint32_t>>& pairs_;
+        std::vector<std::pair<uint32_t, uint32_t>>& takers_;
+    } meetings(ne, pairs, takers);
+    simpleSweep().run(edges.data(), edges.size(), meetings);
+    for (RI_SimpleSeg* e : edges) RI_SimpleSeg::giveBack(e);
+}
+
 // Finds, for every two pieces that share a point other than a common end,
 // where to cut them: at an end of one that lies on the other, or at their
 // crossing (a point a hair from both, merged with any point within reach).
 // Answers false when there is nothing to cut.
 bool arrFindCuts(Arrangement& arr) {
     arr.cuts.clear();
-    arr.byX.resize(arr.points.size());
-    for (std::size_t i = 0; i < arr.points.size(); ++i) arr.byX[i] = static_cast<uint32_t>(i);
-    std::sort(arr.byX.begin(), arr.byX.end(),
-              [&arr](uint32_t p, uint32_t q) { return arr.points[p].x < arr.points[q].x; });
     const std::size_t freshFrom = arr.points.size();
+    const std::size_t np = arr.points.size();
+    const std::size_t ne = arr.pieces.size();
+    // The pieces in order of their left ends: two that meet are settled in
+    // this order, so that a crossing near one made before goes to it.
     static std::vector<uint32_t> order;
-    order.resize(arr.pieces.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    static std::vector<uint32_t> rank;
+    order.resize(ne);
+    for (std::size_t i = 0; i < ne; ++i) order[i] = static_cast<uint32_t>(i);
     auto minx = [&arr](uint32_t i) { return std::min(arr.points[arr.pieces[i].a].x, arr.points[arr.pieces[i].b].x); };
     auto maxx = [&arr](uint32_t i) { return std::max(arr.points[arr.pieces[i].a].x, arr.points[arr.pieces[i].b].x); };
     std::sort(order.begin(), order.end(), [&minx](uint32_t p, uint32_t q) { return minx(p) < minx(q); });
+    rank.resize(ne);
+    for (std::size_t k = 0; k < ne; ++k) rank[order[k]] = static_cast<uint32_t>(k);
     auto cutAt = [&arr](uint32_t piece, uint32_t point) {
         arr.cuts.emplace_back(piece, point);
         arr.points[point].forced = true;
     };
+    // The sweep over the pieces and, about every point, the two diagonals of
+    // a square of half-side 2 near or a little more: a piece passes within
+    // reach of a point (ri_passesNear, which is within a hair of the square
+    // of half-side near) only if it meets one of those diagonals or has an
+    // end in that square. It tells every two pieces that meet, and every piece that
+    // meets a diagonal.
+    static std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    static std::vector<std::pair<uint32_t, uint32_t>> takers;
+    pairs.clear();
+    takers.clear();
+    // A power of two at least twice near: a point's coordinates (whose last
+    // places are far finer, RI_RingTolerance.h) plus or minus it are exact
+    // but across a binade, so that each diagonal passes exactly through its
+    // point and crosses the other there, which the sweep then settles at the
+    // point itself.
+    const double reach = arr.near > 0 ? std::exp2(std::ceil(std::log2(2 * arr.near))) : 0;
+    // Cells of a side one and a half that: the points in reach of a point,
+    // and those within near of a crossing, are in the cells around it.
+    arr.grid.reset(1.5 * reach, np);
+    for (std::size_t p = 0; p < np; ++p) arr.grid.add(static_cast<uint32_t>(p), arr.points[p].x, arr.points[p].y);
+    if (ne <= RI_Simple::fewPieces) {
+        // A few pieces: every one against every point and every other piece,
+        // which is quicker there, and which the settling below answers alike.
+        for (std::size_t i = 0; i < ne; ++i) {
+            for (std::size_t p = 0; p < np; ++p)
+                takers.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(p));
+            for (std::size_t j = i + 1; j < ne; ++j)
+                pairs.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
+        }
+    } else {
+        findMeetings(arr, reach, pairs, takers);
+    }
+    // A piece from a point in the square of another.
+    static std::vector<uint32_t> first;
+    static std::vector<uint32_t> at;
+    first.assign(np + 1, 0);
+    for (const ArrPiece& e : arr.pieces) {
+        ++first[e.a + 1];
+        ++first[e.b + 1];
+    }
+    for (std::size_t p = 0; p < np; ++p) first[p + 1] += first[p];
+    at.resize(2 * ne);
+    {
+        static std::vector<uint32_t> fill;
+        fill.assign(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < ne; ++i) {
+            at[fill[arr.pieces[i].a]++] = static_cast<uint32_t>(i);
+            at[fill[arr.pieces[i].b]++] = static_cast<uint32_t>(i);
+        }
+    }
+    for (std::size_t p = 0; p < np; ++p) {
+        const ArrPoint& o = arr.points[p];
+        arr.grid.around(o.x, o.y, [&](uint32_t q) {
+            const ArrPoint& r = arr.points[q];
+            if (q == p || std::fabs(r.x - o.x) > reach || std::fabs(r.y - o.y) > reach) return;
+            for (uint32_t k = first[q]; k < first[q + 1]; ++k) takers.emplace_back(at[k], static_cast<uint32_t>(p));
+        });
+    }
     // A point that a piece takes in (passes through by the rule for points
     // a hair apart, arrTakesIn) lies on it: the piece is cut there. Crossings of pieces a hair
     // from parallel land anywhere along them, each a hair off both; cut at
     // such a point, every other piece through it bends onto it, instead of
     // crossing the bent pieces at yet another point nearby.
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const uint32_t i = order[k];
+    for (const auto& [i, point] : takers) {
         const ArrPiece e = arr.pieces[i];
         const ArrPoint& a = arr.points[e.a];
         const ArrPoint& b = arr.points[e.b];
-        const double lowY = std::min(a.y, b.y) - arr.near;
-        const double highY = std::max(a.y, b.y) + arr.near;
-        const auto from = std::lower_bound(arr.byX.begin(), arr.byX.end(), minx(i) - arr.near,
-                                           [&arr](uint32_t p, double v) { return arr.points[p].x < v; });
-        for (auto it = from; it != arr.byX.end() && arr.points[*it].x <= maxx(i) + arr.near; ++it) {
-            const ArrPoint& p = arr.points[*it];
-            if (*it == e.a || *it == e.b || p.y < lowY || p.y > highY) continue;
-            if (arrTakesIn(a, b, p, arr.near)) cutAt(i, *it);
-        }
+        const ArrPoint& p = arr.points[point];
+        if (point == e.a || point == e.b) continue;
+        if (p.x < minx(i) - arr.near || p.x > maxx(i) + arr.near) continue;
+        if (p.y < std::min(a.y, b.y) - arr.near || p.y > std::max(a.y, b.y) + arr.near) continue;
+        if (arrTakesIn(a, b, p, arr.near)) cutAt(i, point);
     }
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const uint32_t i = order[k];
-        const double right = maxx(i);
-        for (std::size_t m = k + 1; m < order.size() && minx(order[m]) <= right; ++m) {
-            const uint32_t j = order[m];
+    // Every two pieces that meet, in the order of their left ends.
+    for (auto& [i, j] : pairs)
+        if (rank[i] > rank[j]) std::swap(i, j);
+    std::sort(
+        pairs.begin(), pairs.end(), [](const std::pair<uint32_t, uint32_t>& p, const std::pair<uint32_t, uint32_t>& q) {
+            return rank[p.first] < rank[q.first] || (rank[p.first] == rank[q.first] && rank[p.second] < rank[q.second]);
+        });
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (const auto& [i, j] : pairs) {
+        {
             const ArrPiece e = arr.pieces[i];
             const ArrPiece f = arr.pieces[j];
             // Points are copied: a crossing below may add one.
@@ -253,11 +514,9 @@ bool arrFindCuts(Arrangement& arr) {
                     continue;
                 // The crossing's place along a-b from the exact sides of its
                 // ends, kept within both pieces' boxes.
-                const double s3 = orient_detail::exactOrient(c.x, c.y, d.x, d.y, a.x, a.y);
-                const double s4 = orient_detail::exactOrient(c.x, c.y, d.x, d.y, b.x, b.y);
-                const double t = s3 / (s3 - s4);
-                double x = a.x + (b.x - a.x) * t;
-                double y = a.y + (b.y - a.y) * t;
+                double x;
+                double y;
+                arrCrossing(a, b, c, d, x, y);
                 x = std::clamp(x, std::max(std::min(a.x, b.x), std::min(c.x, d.x)),
                                std::min(std::max(a.x, b.x), std::max(c.x, d.x)));
                 y = std::clamp(y, std::max(std::min(a.y, b.y), std::min(c.y, d.y)),

@@ -1,11 +1,14 @@
 #pragma once
 // Simplicity of a vertex ring and its decomposition into simple rings:
 // `isSimple` asks whether two edges touch or cross anywhere but at the
-// vertex two neighbours share (one exact test of every two edges whose boxes
-// meet); `decompose` cuts the edges at every point where they cross, touch
-// or overlap and traces the simple counter-clockwise (y up) rings that bound
-// what the ring encloses (the points it winds round an odd number of times),
-// without overlapping each other.
+// vertex two neighbours share, by a sweep line over the edges
+// (RI_SimpleSweep: every decision exact, n log n); `decompose` cuts the
+// edges at every point where they cross, touch or overlap and traces the
+// simple counter-clockwise (y up) rings that bound what the ring encloses
+// (the points it winds round an odd number of times), without overlapping
+// each other. Its pairs of edge pieces that meet, and the points that a piece
+// passes within reach of, come from the same sweep, pass by pass, so that
+// the work is about (n + k) log n for k pairs.
 //
 // Static operations over process-wide scratch, refilled by every call (no
 // call sees what another left); one call at a time. The input ring is only
@@ -29,9 +32,24 @@ public:
 
     static bool isSimple(const RI_GeomVert* poly);
     // The same test on any ring of x, y, next (a partition ring after its
-    // cleaning).
+    // cleaning). A ring of a few edges is answered by the test of every two
+    // edges whose boxes meet, which is quicker there; a longer one by the
+    // sweep. Both answer the same, exactly.
     template <class V>
     static bool isSimpleRing(const V* poly);
+
+    struct RingPoint {
+        double x, y;
+    };
+    // The sweep's answer, whatever the ring's size.
+    static bool isSimpleBySweep(const std::vector<RingPoint>& ring);
+    // The most edges that the test of every pair takes.
+    static constexpr std::size_t kFewEdges = 24;
+    // The most pieces of a decomposition's pass that are each tested against
+    // every other piece and every point, instead of by the sweep, which is
+    // slower on a few. Both find the same cuts; a test sets it to 0 to hold
+    // the sweep to that.
+    static inline std::size_t fewPieces = 24;
     // Adds one vertex of each output ring at the front of rets (a new list
     // when null) and answers the list.
     static core::Ref<util::RIList_RI_GeomVert> decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* rets);
@@ -46,13 +64,31 @@ private:
 };
 
 // Whether no two edges of the ring share a point but neighbours their
-// vertex (and those may not run back along each other), by testing every two
-// edges whose boxes meet, exactly (RI_Orient.h). The edges are taken in the
-// order of their boxes' left ends, and each is tested against every later
-// one whose box starts at or before its own right end: an edge that starts
-// exactly where another's box ends may still touch it there.
+// vertex (and those may not run back along each other). On a few edges, by
+// testing every two edges whose boxes meet, exactly (RI_Orient.h): the edges
+// are taken in the order of their boxes' left ends, and each is tested
+// against every later one whose box starts at or before its own right end
+// (an edge that starts exactly where another's box ends may still touch it
+// there). On more, by the sweep.
 template <class V>
 bool RI_Simple::isSimpleRing(const V* poly) {
+    std::size_t count = 0;
+    const V* u = poly;
+    do {
+        ++count;
+        u = u->next;
+    } while (u != poly && count <= kFewEdges);
+    if (count > kFewEdges) {
+        // Scratch refilled by every call; it keeps its room.
+        static std::vector<RingPoint> ring;
+        ring.clear();
+        u = poly;
+        do {
+            ring.push_back({u->x, u->y});
+            u = u->next;
+        } while (u != poly);
+        return isSimpleBySweep(ring);
+    }
     struct Edge {
         const V* a;
         const V* b;

@@ -657,6 +657,76 @@ TEST_F(GeomPolyToolkitTest, SimpleDecompositionSplitsAtCrossings) {
     EXPECT_TRUE(polyOf({{0, 0}, {1, 1}})->isSimple());
 }
 
+// A bow tie whose sides of its ends against its edges (some 4 m^2) overflow,
+// though its area does not: the crossing is worked out on the ring scaled
+// down by a power of two. Each loop is a triangle with its tip at the
+// crossing.
+TEST_F(GeomPolyToolkitTest, SimpleDecompositionCrossesNearTheLargestDoubles) {
+    for (const double m : {7e153, -7e153}) {
+        auto p = polyOf({{-m, -m}, {m, m}, {m, -m}, {-m, m}});
+        std::vector<Points> got;
+        for (const auto& piece : piecesOf(p->simpleDecomposition())) {
+            Points points = pointsOf(piece);
+            std::sort(points.begin(), points.end());
+            got.push_back(points);
+        }
+        std::sort(got.begin(), got.end());
+        std::vector<Points> want{{{-m, -m}, {-m, m}, {0, 0}}, {{0, 0}, {m, -m}, {m, m}}};
+        for (Points& points : want) std::sort(points.begin(), points.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << m;
+    }
+}
+
+// Points a hair apart under the ring's rule (near, 2^-46 of its extent of
+// 20 here): a crossing within near of a ring vertex is that vertex, on
+// either side of it; a point just beyond near of a piece's end, within reach
+// of the piece, is cut into it only when both ways on from it are shorter
+// than the piece.
+TEST_F(GeomPolyToolkitTest, SimplePiecesTakePointsAHairApartByTheRule) {
+    const double near = 20 * 0x1p-46;
+    // A bow tie whose two edges cross at (s, 0), with a ring vertex at the
+    // origin on the way round its left loop: the left loop is then a sliver
+    // between the crossing and the vertex, and goes; the right loop's tip
+    // is the vertex itself.
+    auto bowTie = [](double s) { return Points{{-10 + s, -10}, {10 + s, 10}, {10 + s, -10}, {-10 + s, 10}, {0, 0}}; };
+    // A piece from the origin to (r, r), r a little over near, and a point
+    // beside its start, within reach of it but just beyond near of the
+    // start: at (1.45 near, -0.5 near) both ways on are shorter than the
+    // piece when r is 10 near; at (1.005 near, -0.99 near) the way to the
+    // far end is longer than the piece when r is 1.01 near.
+    auto beside = [](double r, double px, double py) { return Points{{0, 0}, {r, r}, {20, 0}, {px, py}}; };
+    struct Case {
+        const char* name;
+        Points ring;
+        std::vector<Points> pieces;  // sorted points of each piece
+    };
+    const Case cases[] = {
+        {"crossing right of a vertex", bowTie(1e-13), {{{0, 0}, {10 + 1e-13, -10}, {10 + 1e-13, 10}}}},
+        {"crossing left of a vertex", bowTie(-1e-13), {{{0, 0}, {10 - 1e-13, -10}, {10 - 1e-13, 10}}}},
+        // Cut into the piece from the origin, the point leaves the way from
+        // the origin to it run twice, which bounds nothing.
+        {"within reach, both ways shorter",
+         beside(10 * near, 1.45 * near, -0.5 * near),
+         {{{1.45 * near, -0.5 * near}, {10 * near, 10 * near}, {20, 0}}}},
+        {"within reach, the way to the far end longer",
+         beside(1.01 * near, 1.005 * near, -0.99 * near),
+         {{{0, 0}, {1.005 * near, -0.99 * near}, {1.01 * near, 1.01 * near}, {20, 0}}}},
+    };
+    for (const Case& c : cases) {
+        auto p = polyOf(c.ring);
+        ASSERT_EQ(rigid_impl::geom::ri_ringNear(p->ri_inner->vertices), near) << c.name;
+        std::vector<Points> got;
+        for (const auto& piece : piecesOf(p->simpleDecomposition())) {
+            Points points = pointsOf(piece);
+            std::sort(points.begin(), points.end());
+            got.push_back(points);
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.pieces) << c.name;
+    }
+}
+
 // Rings that run along themselves a hair apart, or pass through two points a
 // hair apart: the simple pieces are simple, cover what the ring encloses by
 // the even-odd rule, and decompose further without loss.

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "ToolkitRings.h"
+#include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_Simple.h"
 #include "rigid_impl/geom/RI_SimpleSweep.h"
 #include "rigid_impl/geom/RI_Simplify.h"
@@ -145,6 +153,107 @@ TEST_F(SimpleTest, SimplicityOfRings) {
     }
 }
 
+// Whether no two edges of the ring share a point but two neighbours their
+// vertex, by the exact test of every pair of edges: the oracle of the sweep.
+bool simpleByEveryPair(const Points& ring) {
+    using rigid_impl::geom::ri_orientSign;
+    using P = std::pair<double, double>;
+    const std::size_t n = ring.size();
+    auto turn = [](const P& a, const P& b, const P& c) {
+        return ri_orientSign(a.first, a.second, b.first, b.second, c.first, c.second);
+    };
+    auto within = [](const P& a, const P& b, const P& c) {
+        return std::min(a.first, b.first) <= c.first && c.first <= std::max(a.first, b.first) &&
+               std::min(a.second, b.second) <= c.second && c.second <= std::max(a.second, b.second);
+    };
+    auto on = [&](const P& a, const P& b, const P& c) { return turn(a, b, c) == 0 && within(a, b, c); };
+    for (std::size_t i = 0; i < n; ++i)
+        if (ring[i] == ring[(i + 1) % n]) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const P& a = ring[i];
+        const P& b = ring[(i + 1) % n];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const P& c = ring[j];
+            const P& d = ring[(j + 1) % n];
+            const bool next = j == i + 1;
+            const bool prev = (j + 1) % n == i;
+            if (next || prev) {
+                // Neighbours meet at their shared vertex only.
+                if (next && (on(a, b, d) || on(c, d, a))) return false;
+                if (prev && (on(a, b, c) || on(c, d, b))) return false;
+                continue;
+            }
+            const int d1 = turn(a, b, c), d2 = turn(a, b, d), d3 = turn(c, d, a), d4 = turn(c, d, b);
+            if (d1 * d2 < 0 && d3 * d4 < 0) return false;
+            if (on(a, b, c) || on(a, b, d) || on(c, d, a) || on(c, d, b)) return false;
+        }
+    }
+    return true;
+}
+
+// The sweep answers as the test of every pair of edges, on rings of every
+// size, most of them full of what a sweep finds hard: points on a small grid
+// (vertices on edges, edges along edges, vertical edges, repeated points,
+// several edges through one crossing), combs whose teeth span one x range,
+// and stars with a vertex moved.
+TEST_F(SimpleTest, TheSweepAgreesWithTheTestOfEveryPair) {
+    std::mt19937 rng(74);
+    int simple = 0;
+    int crossing = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Points ring;
+        const int n = 3 + static_cast<int>(rng() % 40);
+        switch (round % 4) {
+            case 0: {
+                std::uniform_int_distribution<int> grid(0, 2 + round % 5);
+                for (int i = 0; i < n; ++i) ring.emplace_back(grid(rng), grid(rng));
+                break;
+            }
+            case 1: {
+                // A comb along x or y, teeth of random lengths, one point
+                // moved onto the grid of the teeth.
+                const bool turned = rng() % 2;
+                const int teeth = 2 + n / 4;
+                std::uniform_int_distribution<int> length(2, 4);
+                Points comb{{0, 0}, {0, 2.0 * teeth}};
+                for (int t = teeth - 1; t >= 0; --t) {
+                    comb.emplace_back(length(rng), 2 * t + 1);
+                    comb.emplace_back(1, 2 * t);
+                }
+                comb.back() = {1, 0};
+                if (rng() % 2)
+                    comb[rng() % comb.size()] = {static_cast<double>(rng() % 5),
+                                                 static_cast<double>(rng() % (2 * teeth))};
+                for (auto& [x, y] : comb)
+                    if (turned) std::swap(x, y);
+                ring = comb;
+                break;
+            }
+            default: {
+                std::uniform_real_distribution<double> unit(0.0, 1.0);
+                for (int i = 0; i < n; ++i) {
+                    const double a = (i + 0.5 * unit(rng)) * 2 * std::numbers::pi / n;
+                    const double r = 1 + 9 * unit(rng);
+                    ring.emplace_back(std::round(r * std::cos(a) * 4) / 4, std::round(r * std::sin(a) * 4) / 4);
+                }
+                if (round % 4 == 3) ring[rng() % ring.size()] = {static_cast<double>(rng() % 9) - 4, 0};
+                break;
+            }
+        }
+        std::vector<RI_Simple::RingPoint> points;
+        for (const auto& [x, y] : ring) points.push_back({x, y});
+        const bool expected = simpleByEveryPair(ring);
+        ASSERT_EQ(RI_Simple::isSimpleBySweep(points), expected) << round << " " << ::testing::PrintToString(ring);
+        RI_GeomVert* v = ringOf(ring);
+        EXPECT_EQ(RI_Simple::isSimple(v), expected) << round;
+        toolkit_rings::dropRing(v);
+        (expected ? simple : crossing) += 1;
+    }
+    // Both answers, many times over.
+    EXPECT_GT(simple, 300);
+    EXPECT_GT(crossing, 300);
+}
+
 TEST_F(SimpleTest, DecompositionTable) {
     using Rings = std::vector<std::pair<Points, Points>>;
     struct Case {
@@ -170,6 +279,65 @@ TEST_F(SimpleTest, DecompositionTable) {
     // A ring of one vertex, or of one position, gives nothing and leaves nothing.
     EXPECT_TRUE(decompose({{1, 1}}).empty());
     EXPECT_TRUE(decompose({{1, 1}, {1, 1}, {1, 1}}).empty());
+}
+
+// The simple decomposition's pass finds the same cuts by the sweep as by
+// testing every piece against every other and every point: the same pieces
+// with the same forced points, on rings full of crossings, of edges along
+// edges and of points a hair apart.
+TEST_F(SimpleTest, TheDecompositionsSweepFindsWhatEveryPairFinds) {
+    std::vector<Points> rings = {
+        {{0, 0}, {2, 2}, {2, 0}, {0, 2}},
+        {{0, 0}, {4, 0}, {4, 1}, {3, 0}, {1, 0}, {1, 1}},
+        {{0, 0}, {2, 6}, {4, 0}, {-1, 4}, {5, 4}},
+        {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}},
+        // Crossings and vertices a hair apart, far from the origin and near
+        // it.
+        {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {7.9999999999999991, 7.0000000000000009}, {0, 14}},
+        {{2, 2}, {-1, -4}, {-9.297e-07, -4}, {9.0588235294117623e-07, 9.0588235275673438e-07}, {-1, -1}},
+        {{16, 18.500000235293935},
+         {-3.5, -7.500000235293934},
+         {-6.5, -11.499999882353032},
+         {10, 10.499999941176515},
+         {13, 14.50000017647045},
+         {4, 2.5}},
+        {{27299999.992287502, 25599999.925242499},
+         {27299999.992287491, 25599999.92524251},
+         {27300000.000020001, 25600000.003839999},
+         {27299999.992468722, 25599999.92708464},
+         {27300000.003855001, 25599999.991832498}},
+        {{1073741824.0000176, -1073741824.0003264},
+         {553648495.85072708, -553647760.2939316},
+         {391.4883457004608, 391.48834570017874},
+         {1073741824.0001452, -1073741824.0003748},
+         {520093897.86127818, -520093494.13849795}},
+    };
+    std::mt19937 rng(76);
+    for (int round = 0; round < 45; ++round) {
+        std::uniform_int_distribution<int> count(3, 30);
+        std::uniform_int_distribution<int> grid(-4, 4);
+        std::uniform_real_distribution<double> any(-10, 10);
+        std::uniform_real_distribution<double> hair(-1e-13, 1e-13);
+        Points ring;
+        const int n = count(rng);
+        for (int i = 0; i < n; ++i) {
+            if (round % 3 == 0)
+                ring.emplace_back(grid(rng), grid(rng));
+            else if (round % 3 == 1)
+                ring.emplace_back(any(rng), any(rng));
+            else  // grid points, each moved by a hair
+                ring.emplace_back(grid(rng) + hair(rng), grid(rng) + hair(rng));
+        }
+        rings.push_back(ring);
+    }
+    const std::size_t usual = RI_Simple::fewPieces;
+    for (const Points& ring : rings) {
+        RI_Simple::fewPieces = 0;
+        const auto bySweep = decompose(ring);
+        RI_Simple::fewPieces = SIZE_MAX;
+        EXPECT_EQ(bySweep, decompose(ring)) << ::testing::PrintToString(ring);
+    }
+    RI_Simple::fewPieces = usual;
 }
 
 TEST_F(SimpleTest, SimplifyKeepsForcedVertices) {
