@@ -102,14 +102,20 @@ core::Ref<GeomPolyList> decompose(GeomPoly& p, Call call, const core::Ref<GeomPo
     }
 }
 
-// One call per iteration on a ring made once; the pieces are disposed
-// outside the timing. Arguments: ring, vertices, call.
+// One call per iteration on a ring made once, after a first call that
+// fills the pools; the pieces are disposed outside the timing. Arguments:
+// ring, vertices, call.
 void BM_ToolkitScale(benchmark::State& state) {
     const auto ring = static_cast<Ring>(state.range(0));
     const auto n = static_cast<int>(state.range(1));
     const auto call = static_cast<Call>(state.range(2));
     auto p = polygonOf(ringOf(ring, n));
     auto out = core::make<GeomPolyList>();
+    auto dispose = [&out] {
+        while (!out->empty()) out->shift()->dispose();
+    };
+    if (call != kIsSimple) decompose(*p, call, out);
+    dispose();
     int64_t pieces = 0;
     for (auto _ : state) {
         if (call == kIsSimple) {
@@ -118,7 +124,7 @@ void BM_ToolkitScale(benchmark::State& state) {
         }
         pieces = decompose(*p, call, out)->get_length();
         state.PauseTiming();
-        while (!out->empty()) out->pop()->dispose();
+        dispose();
         state.ResumeTiming();
     }
     state.counters["pieces"] = static_cast<double>(pieces);
@@ -127,8 +133,7 @@ void BM_ToolkitScale(benchmark::State& state) {
 void toolkitScaleArguments(benchmark::internal::Benchmark* b) {
     for (int64_t ring : {kStar, kComb, kHangingComb, kTurnedComb})
         for (int64_t n : {10000, 100000})
-            for (int64_t call :
-                 {kIsSimple, kMonotone, kTriangular, kTriangularDelaunay, kConvex, kConvexDelaunay})
+            for (int64_t call : {kIsSimple, kMonotone, kTriangular, kTriangularDelaunay, kConvex, kConvexDelaunay})
                 b->Args({ring, n, call});
     b->ArgNames({"ring", "n", "call"})->Unit(benchmark::kMillisecond);
 }

@@ -7,6 +7,7 @@
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
+#include "rigid_impl/util/RINode.h"
 
 namespace rigid_impl::geom {
 
@@ -158,6 +159,8 @@ void RI_Monotone::sweep(RI_PartitionedPoly& poly) {
         w = w->next;
     } while (w != start);
     sortEvents(start);
+    // The diagonals' list nodes, two a diagonal, at most one diagonal a vertex.
+    ri_readyPool(util::RINode_RI_PartitionVertex::ri_pool, 2 * events.size());
     if (!edges) {
         edges = util::RI_Set_RI_PartitionVertex::take();
         edges->lt = util::RI_Set_RI_PartitionVertex::Lt::of<&RI_PartitionVertex::edge_lt>();

@@ -1,5 +1,7 @@
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
 
+#include <cstddef>
+
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
@@ -150,7 +152,13 @@ void RI_PartitionedPoly::init(RI_GeomVert* v, double ringNear) {
     // clockwise.
     const bool ccw = ri_ringCounterClockwise(v);
     near = ringNear;
+    std::size_t count = 0;
     const RI_GeomVert* g = v;
+    do {
+        ++count;
+        g = g->next;
+    } while (g != v);
+    ri_readyPool(RI_PartitionVertex::ri_pool, count);
     do {
         RI_PartitionVertex* c = RI_PartitionVertex::take();
         c->x = g->x;
@@ -203,11 +211,9 @@ core::Ref<util::RIList_RI_PartitionedPoly> RI_PartitionedPoly::extract_partition
     core::Ref<util::RIList_RI_PartitionedPoly> ret(given);
     if (!ret) ret = core::make<util::RIList_RI_PartitionedPoly>();
     if (!vertices) return ret;
-    RI_PartitionVertex* v = vertices;
-    do {
-        v->sort();
-        v = v->next;
-    } while (v != vertices);
+    const Sizes sizes = sortDiagonals();
+    ri_readyPool(RI_PartitionVertex::ri_pool, sizes.pieceVertices);
+    ri_readyPool(ri_pool, sizes.pieces);
     (void)pull_partitions(vertices, ret.get());
     releaseRing();
     util::RINode_RI_PartitionedPoly* pre = nullptr;
@@ -224,6 +230,20 @@ core::Ref<util::RIList_RI_PartitionedPoly> RI_PartitionedPoly::extract_partition
         }
     }
     return ret;
+}
+
+RI_PartitionedPoly::Sizes RI_PartitionedPoly::sortDiagonals() {
+    // Every diagonal bounds two pieces, and each copies both of its ends.
+    std::size_t vertexCount = 0;
+    std::size_t ends = 0;
+    RI_PartitionVertex* v = vertices;
+    do {
+        v->sort();
+        ++vertexCount;
+        ends += static_cast<std::size_t>(v->diagonals->length);
+        v = v->next;
+    } while (v != vertices);
+    return {vertexCount + ends, ends / 2 + 1};
 }
 
 RI_PartitionVertex* RI_PartitionedPoly::pull(RI_PartitionVertex* start, util::RIList_RI_GeomVert* ret) {
@@ -257,11 +277,9 @@ core::Ref<util::RIList_RI_GeomVert> RI_PartitionedPoly::extract(util::RIList_RI_
     core::Ref<util::RIList_RI_GeomVert> ret(given);
     if (!ret) ret = core::make<util::RIList_RI_GeomVert>();
     if (!vertices) return ret;
-    RI_PartitionVertex* v = vertices;
-    do {
-        v->sort();
-        v = v->next;
-    } while (v != vertices);
+    const Sizes sizes = sortDiagonals();
+    ri_readyPool(RI_GeomVert::ri_pool, sizes.pieceVertices);
+    ri_readyPool(util::RINode_RI_GeomVert::ri_pool, sizes.pieces);
     (void)pull(vertices, ret.get());
     releaseRing();
     return ret;
