@@ -1045,6 +1045,25 @@ TEST_F(GeomPolyToolkitTest, SweptDecompositionsKeepADentAtAnyScale) {
     }
 }
 
+// The merge rule measures a ring's magnitude by its largest coordinate in
+// size, of either sign: a corner given twice, 0.5 apart (a few units in the
+// last place at 1e15), is one corner in every quadrant, and a triangle
+// comes back.
+TEST_F(GeomPolyToolkitTest, PointsARoundingApartMergeInEveryQuadrant) {
+    for (const double sx : {1.0, -1.0}) {
+        for (const double sy : {1.0, -1.0}) {
+            const double x = sx * 1e15;
+            const double y = sy * 1e15;
+            auto p = polyOf({{x, y}, {x + 1000, y}, {x + 1000, y + 0.5}, {x, y + 1000}});
+            for (const auto& pieces : {p->simpleDecomposition(), p->monotoneDecomposition(),
+                                       p->triangularDecomposition(), p->convexDecomposition(true)}) {
+                ASSERT_EQ(pieces->get_length(), 1) << p->toString();
+                EXPECT_EQ(pieces->at(0)->size(), 3) << p->toString();
+            }
+        }
+    }
+}
+
 // Two slivers of area 1e-10, 5,000 long, that meet at four points within
 // 1e-12 of each other: merged, they fold, and a swept piece across both
 // came back wound clockwise. A piece that would is left out (the trace
