@@ -16,6 +16,27 @@
 // toolkit of rigid_impl/geom); the pieces come back as new polygons in a
 // GeomPolyList, each added with the list's `add`.
 //
+// The range: isSimple, the decompositions and cut take any ring of finite
+// coordinates, from the subnormal range to the largest doubles. They decide
+// on the ring scaled by a power of two until its largest coordinate lies in
+// [0.5, 1), which moves every coordinate exactly, and scale the answers
+// back, so a ring gets the answers its shape gets at any scale. What
+// remains: a coordinate more than 2^1022 times smaller than the ring's
+// largest does not scale exactly; it is taken as the nearest multiple of
+// 2^-1074 of the scaled ring (a move far below the distance at which two
+// points are one), and an answer's vertex at it holds that value. A point
+// an operation works out (a crossing) whose coordinate falls below 2^-1022
+// when scaled back is the nearest double to it. A cut whose line's points
+// lie more than 2^1023 times farther out than the ring's scales the ring
+// by the line instead.
+//
+// Two points of a ring are one when they lie within a distance relative to
+// the ring's size (rigid_impl/geom/RI_RingTolerance.h). A ring that
+// encloses nothing under that rule (it lies within that distance of one
+// line, or is nowhere wider, like a sliver) gives no piece from any
+// decomposition; a decomposition that gives no piece (and one that leaves
+// out pieces) says why in one trace line.
+//
 // Misuse that would corrupt the ring or its pools raises core::Error: reading
 // or removing the current vertex of an empty polygon, a null or disposed
 // argument, a vertex source holding something else than vectors, using or
@@ -97,12 +118,14 @@ public:
     // size.
     core::Ref<GeomPoly> simplify(double epsilon);
     // The simple rings that make up the outline, counter-clockwise with y up.
-    // A ring with a coordinate that is not finite gives no piece.
+    // A ring with a coordinate that is not finite, or of fewer than three
+    // vertices, gives no piece.
     core::Ref<GeomPolyList> simpleDecomposition(const core::Ref<GeomPolyList>& output = nullptr);
     // Pieces monotone in y, convex pieces, or triangles, each counter-clockwise
     // with y up. A ring that is not simple (see isSimple: a bow tie, rings
-    // touching at a point, a position repeated) or that has a coordinate that
-    // is not finite gives no piece: split it with simpleDecomposition first.
+    // touching at a point, a position repeated), of fewer than three vertices
+    // or with a coordinate that is not finite gives no piece: split a ring
+    // that is not simple with simpleDecomposition first.
     core::Ref<GeomPolyList> monotoneDecomposition(const core::Ref<GeomPolyList>& output = nullptr);
     core::Ref<GeomPolyList> convexDecomposition(bool delaunay = false, const core::Ref<GeomPolyList>& output = nullptr);
     core::Ref<GeomPolyList> triangularDecomposition(bool delaunay = false,

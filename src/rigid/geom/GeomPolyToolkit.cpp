@@ -15,10 +15,12 @@
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_Simple.h"
 #include "rigid_impl/geom/RI_Simplify.h"
 #include "rigid_impl/geom/RI_ToolkitGuard.h"
 #include "rigid_impl/geom/RI_Triangular.h"
+#include "rigid_impl/geom/RI_UnitRing.h"
 #include "rigid_impl/util/RI_PubPool.h"
 
 namespace rigid::geom {
@@ -28,6 +30,7 @@ using rigid_impl::geom::RI_GeomVert;
 using rigid_impl::geom::RI_Monotone;
 using rigid_impl::geom::RI_PartitionedPoly;
 using rigid_impl::geom::RI_ToolkitGuard;
+using rigid_impl::geom::RI_UnitRing;
 using rigid_impl::util::RI_PubPool;
 
 namespace {
@@ -64,14 +67,81 @@ int64_t toolkitCount(const V* start) {
     return n;
 }
 
+// One decomposition call: where its pieces go, how many it gave, and the
+// one trace line that says why it gave none, when it gives none.
+class ToolkitCall {
+public:
+    ToolkitCall(const char* what, GeomPolyList& out) : _what(what), _out(out) {}
+
+    const char* what() const noexcept { return _what; }
+    // Moves the rings to the output, brought back to the polygon's size.
+    void emit(rigid_impl::util::RIList_RI_GeomVert& rings, const RI_UnitRing& unit) {
+        unit.scaleBack(rings);
+        _pieces += rings.length;
+        GeomPoly::ri_fillOutput(rings, _out);
+    }
+    // Says once on the trace why the polygon gives no piece (or fewer).
+    void tell(const std::string& why) {
+        if (_told) return;
+        _told = true;
+        core::trace(std::string("rigid: GeomPoly::") + _what + " " + why);
+    }
+    void refuse(const char* why) { tell(std::string("gives no piece: the polygon ") + why); }
+    // A simple ring that gave no piece, and nothing yet said why: each of
+    // its pieces was too thin to keep.
+    void closeSimple() {
+        if (_pieces == 0)
+            refuse(
+                "is simple, but every piece it split into was thinner than the distance at which its points "
+                "are one");
+    }
+
+private:
+    const char* _what;
+    GeomPolyList& _out;
+    int32_t _pieces = 0;
+    bool _told = false;
+};
+
+// What every decomposition asks first of the ring as given, refusing (with
+// the trace line) one that has fewer than three vertices or a coordinate
+// that is not a finite number.
+bool toolkitTakes(const RI_GeomVert* v, ToolkitCall& call) {
+    if (toolkitBelowThree(v)) {
+        call.refuse("has fewer than three vertices");
+        return false;
+    }
+    if (!toolkitRingFinite(v)) {
+        call.refuse("has a vertex that is not a finite number");
+        return false;
+    }
+    return true;
+}
+
+// The one test of every decomposition, under the merge rule, of whether
+// the ring (at unit size) encloses anything: not when it lies along one
+// line, nor when, simple, it is nowhere wider than the rule's distance (a
+// bent sliver). Such a ring gives no piece from any decomposition, and the
+// trace says why. The simplicity test runs only for a ring thin enough
+// (a ring that crosses itself may be thin by its signed area alone, its
+// loops cancelling).
+bool toolkitEnclosesNothing(const RI_GeomVert* unit, ToolkitCall& call) {
+    const double near = rigid_impl::geom::ri_ringNear(unit);
+    if (!rigid_impl::geom::ri_ringAlongALine(unit, near) &&
+        !(rigid_impl::geom::ri_ringThin(unit, near) && rigid_impl::geom::RI_Simple::isSimple(unit)))
+        return false;
+    call.refuse("encloses no area (it is nowhere wider than the distance at which two of its points are one)");
+    return true;
+}
+
 // Hands the ring to `sweepOne` as the shared partition polygon for the
 // monotone pipeline, cleaned of vertices a hair from their neighbours and
 // of collinear ones (RI_PartitionedPoly), when the pipeline may take it:
-// finite and simple. The sweep orders the edges as a simple ring's edges are
-// ordered; on a ring whose edges touch or cross it would give pieces that
-// overlap or leave the ring's area, so such a ring gives none, and the
-// trace says so, since the area of the polygon is then in no piece. The
-// test is the exact one of isSimple.
+// simple. The sweep orders the edges as a simple ring's edges are ordered;
+// on a ring whose edges touch or cross it would give pieces that overlap
+// or leave the ring's area, so such a ring gives none, and the trace says
+// so, since the area of the polygon is then in no piece. The test is the
+// exact one of isSimple.
 // Merging points a hair apart may, in a ring folded that tightly, make
 // edges of a simple ring meet (a vertex moved by a hair onto the far side
 // of an edge that passes within a hair of it). The ring is simple, and its
@@ -80,24 +150,17 @@ int64_t toolkitCount(const V* start) {
 // that cleaning takes out only collinear vertices and leaves each simple)
 // are swept one by one instead.
 template <class SweepOne>
-void toolkitSweep(RI_GeomVert* v, const char* what, SweepOne sweepOne) {
-    if (!v) return;
-    auto refuse = [what](const char* why) {
-        core::trace(std::string("rigid: GeomPoly::") + what + " takes a simple polygon; this one " + why +
-                    ", so it gives no piece");
-    };
-    if (!toolkitRingFinite(v)) return refuse("has a vertex that is not a finite number");
-    if (!toolkitBelowThree(v) && !rigid_impl::geom::RI_Simple::isSimple(v))
-        return refuse("touches or crosses itself (its simpleDecomposition gives simple pieces)");
+void toolkitSweep(RI_GeomVert* v, ToolkitCall& call, SweepOne sweepOne) {
+    if (!rigid_impl::geom::RI_Simple::isSimple(v))
+        return call.refuse("touches or crosses itself (its simpleDecomposition gives simple pieces)");
     RI_PartitionedPoly* p = RI_Monotone::getShared();
     p->init(v);
-    if (!p->vertices) {
-        if (toolkitBelowThree(v)) return;
-        return refuse("encloses no area (its vertices lie on one line, or a hair apart)");
-    }
+    if (!p->vertices) return call.refuse("encloses no area (its vertices lie on one line, or a hair apart)");
     // Cleaning that dropped nothing left the ring as it was tested.
-    if (toolkitCount(p->vertices) == toolkitCount(v) || rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices))
-        return sweepOne(*p);
+    if (toolkitCount(p->vertices) == toolkitCount(v) || rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices)) {
+        sweepOne(*p);
+        return call.closeSimple();
+    }
     p->releaseRing();
     const double near = p->near;
     static core::Ref<rigid_impl::util::RIList_RI_GeomVert> simplePieces;
@@ -113,10 +176,22 @@ void toolkitSweep(RI_GeomVert* v, const char* what, SweepOne sweepOne) {
             continue;
         }
         p->releaseRing();
-        core::trace(std::string("rigid: GeomPoly::") + what +
-                    " left out a simple piece of the polygon that touched itself once cleaned; the pieces cover "
-                    "less than the polygon");
+        call.tell(
+            "left out a simple piece of the polygon that touched itself once cleaned; the pieces cover less "
+            "than the polygon");
     }
+    call.closeSimple();
+}
+
+// Runs a decomposition on the ring at unit size when it takes the ring at
+// all (see toolkitTakes and toolkitEnclosesNothing); an empty polygon gives
+// nothing.
+template <class Decide>
+void toolkitDecompose(RI_GeomVert* v, ToolkitCall& call, Decide decide) {
+    if (!v || !toolkitTakes(v, call)) return;
+    RI_UnitRing unit(v);
+    if (toolkitEnclosesNothing(unit.ring(), call)) return;
+    decide(unit);
 }
 
 // What a decomposition promises of each piece.
@@ -150,10 +225,9 @@ bool toolkitKeeps(const RI_GeomVert* ring, ToolkitPiece kind) {
 
 // Gives each ring of `rings` that keeps its promise to the output; one that
 // does not (which no input should make) is left out, and the trace says so.
-void toolkitEmit(rigid_impl::util::RIList_RI_GeomVert& rings, ToolkitPiece kind, const char* what,
-                 GeomPolyList& output) {
+void toolkitEmit(rigid_impl::util::RIList_RI_GeomVert& rings, ToolkitPiece kind, ToolkitCall& call,
+                 const RI_UnitRing& unit) {
     rigid_impl::util::RINode_RI_GeomVert* pre = nullptr;
-    bool dropped = false;
     for (rigid_impl::util::RINode_RI_GeomVert* n = rings.head; n;) {
         RI_GeomVert* ring = n->elt.get();
         if (toolkitKeeps(ring, kind)) {
@@ -161,15 +235,13 @@ void toolkitEmit(rigid_impl::util::RIList_RI_GeomVert& rings, ToolkitPiece kind,
             n = n->next;
             continue;
         }
-        dropped = true;
+        call.tell(
+            "left out a piece that broke its shape (the polygon is too near degenerate); the pieces cover "
+            "less than the polygon");
         n = rings.erase(pre);
         toolkitReleaseRing(ring);
     }
-    if (dropped)
-        core::trace(std::string("rigid: GeomPoly::") + what +
-                    " left out a piece that broke its shape (the polygon is too near degenerate); the pieces cover "
-                    "less than the polygon");
-    GeomPoly::ri_fillOutput(rings, output);
+    call.emit(rings, unit);
 }
 
 core::Ref<GeomPolyList> toolkitOutput(const core::Ref<GeomPolyList>& output) {
@@ -210,21 +282,25 @@ core::Ref<GeomPoly> GeomPoly::ri_shown(RI_GeomPoly* twin) {
 }
 
 bool GeomPoly::isSimple() {
-    const RI_GeomVert* v = poly("isSimple").vertices;
+    RI_GeomVert* v = poly("isSimple").vertices;
     if (toolkitBelowThree(v)) return true;
     if (!toolkitRingFinite(v)) return false;
     RI_ToolkitGuard guard("GeomPoly::isSimple");
-    return rigid_impl::geom::RI_Simple::isSimple(v);
+    RI_UnitRing unit(v);
+    return rigid_impl::geom::RI_Simple::isSimple(unit.ring());
 }
 
 core::Ref<GeomPolyList> GeomPoly::simpleDecomposition(const core::Ref<GeomPolyList>& output) {
-    const RI_GeomVert* v = poly("simpleDecomposition").vertices;
+    RI_GeomVert* v = poly("simpleDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::simpleDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    if (!v || !toolkitRingFinite(v)) return out;
-    core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings =
-        rigid_impl::geom::RI_Simple::decompose(v, RI_PartitionedPoly::getShared());
-    ri_fillOutput(*rings, *out);
+    ToolkitCall call("simpleDecomposition", *out);
+    toolkitDecompose(v, call, [&call](const RI_UnitRing& unit) {
+        core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings =
+            rigid_impl::geom::RI_Simple::decompose(unit.ring(), RI_PartitionedPoly::getShared());
+        call.emit(*rings, unit);
+        if (rigid_impl::geom::RI_Simple::isSimple(unit.ring())) call.closeSimple();
+    });
     return out;
 }
 
@@ -246,10 +322,13 @@ core::Ref<GeomPolyList> GeomPoly::monotoneDecomposition(const core::Ref<GeomPoly
     RI_GeomVert* v = poly("monotoneDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::monotoneDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    toolkitSweep(v, "monotoneDecomposition", [&out](RI_PartitionedPoly& p) {
-        RI_Monotone::sweep(p);
-        core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p.extract(RI_PartitionedPoly::getShared());
-        toolkitEmit(*rings, ToolkitPiece::Monotone, "monotoneDecomposition", *out);
+    ToolkitCall call("monotoneDecomposition", *out);
+    toolkitDecompose(v, call, [&call](const RI_UnitRing& unit) {
+        toolkitSweep(unit.ring(), call, [&](RI_PartitionedPoly& p) {
+            RI_Monotone::sweep(p);
+            core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p.extract(RI_PartitionedPoly::getShared());
+            toolkitEmit(*rings, ToolkitPiece::Monotone, call, unit);
+        });
     });
     return out;
 }
@@ -259,7 +338,7 @@ namespace {
 // The shared pipeline of the triangular and convex decompositions: monotone
 // pieces, each triangulated, optionally flipped towards Delaunay and, for
 // convex pieces, merged, then extracted as rings into the output.
-void toolkitSplitPiece(RI_PartitionedPoly& p, bool delaunay, bool convex, const char* what, GeomPolyList& out) {
+void toolkitSplitPiece(RI_PartitionedPoly& p, bool delaunay, bool convex, ToolkitCall& call, const RI_UnitRing& unit) {
     RI_Monotone::sweep(p);
     core::Ref<rigid_impl::util::RIList_RI_PartitionedPoly> pieces =
         p.extract_partitions(RI_PartitionedPoly::getSharedPP());
@@ -270,12 +349,15 @@ void toolkitSplitPiece(RI_PartitionedPoly& p, bool delaunay, bool convex, const 
         if (convex) rigid_impl::geom::RI_Convex::optimise(q.get());
         core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = q->extract(RI_PartitionedPoly::getShared());
         RI_PartitionedPoly::giveBack(q.get());
-        toolkitEmit(*rings, convex ? ToolkitPiece::Convex : ToolkitPiece::Triangle, what, out);
+        toolkitEmit(*rings, convex ? ToolkitPiece::Convex : ToolkitPiece::Triangle, call, unit);
     }
 }
 
-void toolkitSplitPieces(RI_GeomVert* v, bool delaunay, bool convex, const char* what, GeomPolyList& out) {
-    toolkitSweep(v, what, [&](RI_PartitionedPoly& p) { toolkitSplitPiece(p, delaunay, convex, what, out); });
+void toolkitSplitPieces(RI_GeomVert* v, bool delaunay, bool convex, ToolkitCall& call) {
+    toolkitDecompose(v, call, [&](const RI_UnitRing& unit) {
+        toolkitSweep(unit.ring(), call,
+                     [&](RI_PartitionedPoly& p) { toolkitSplitPiece(p, delaunay, convex, call, unit); });
+    });
 }
 
 }  // namespace
@@ -284,7 +366,8 @@ core::Ref<GeomPolyList> GeomPoly::convexDecomposition(bool delaunay, const core:
     RI_GeomVert* v = poly("convexDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::convexDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    toolkitSplitPieces(v, delaunay, true, "convexDecomposition", *out);
+    ToolkitCall call("convexDecomposition", *out);
+    toolkitSplitPieces(v, delaunay, true, call);
     return out;
 }
 
@@ -292,19 +375,20 @@ core::Ref<GeomPolyList> GeomPoly::triangularDecomposition(bool delaunay, const c
     RI_GeomVert* v = poly("triangularDecomposition").vertices;
     RI_ToolkitGuard guard("GeomPoly::triangularDecomposition");
     core::Ref<GeomPolyList> out = toolkitOutput(output);
-    toolkitSplitPieces(v, delaunay, false, "triangularDecomposition", *out);
+    ToolkitCall call("triangularDecomposition", *out);
+    toolkitSplitPieces(v, delaunay, false, call);
     return out;
 }
 
 core::Ref<GeomPolyList> GeomPoly::cut(const core::Ref<Vec2>& start, const core::Ref<Vec2>& end, bool boundedStart,
                                       bool boundedEnd, const core::Ref<GeomPolyList>& output) {
-    const RI_GeomVert* v = poly("cut").vertices;
+    RI_GeomVert* v = poly("cut").vertices;
     Vec2::requireLive(start.get(), "GeomPoly::cut");
     Vec2::requireLive(end.get(), "GeomPoly::cut");
-    const double px = start->readX();
-    const double py = start->readY();
-    const double ex = end->readX();
-    const double ey = end->readY();
+    double px = start->readX();
+    double py = start->readY();
+    double ex = end->readX();
+    double ey = end->readY();
     Vec2::releaseWeak(start);
     if (end != start) Vec2::releaseWeak(end);
     if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(ex) || !std::isfinite(ey))
@@ -314,7 +398,13 @@ core::Ref<GeomPolyList> GeomPoly::cut(const core::Ref<Vec2>& start, const core::
     core::Ref<GeomPolyList> out = toolkitOutput(output);
     if (!v) return out;
     rigid_impl::util::RIList_RI_GeomVert& rings = *RI_PartitionedPoly::getShared();
-    rigid_impl::geom::RI_Cutter::run(v, px, py, ex, ey, boundedStart, boundedEnd, rings);
+    if (!toolkitRingFinite(v)) {
+        rigid_impl::geom::RI_Cutter::run(v, px, py, ex, ey, boundedStart, boundedEnd, rings);
+    } else {
+        RI_UnitRing unit(v, px, py, ex, ey);
+        rigid_impl::geom::RI_Cutter::run(unit.ring(), px, py, ex, ey, boundedStart, boundedEnd, rings);
+        unit.scaleBack(rings);
+    }
     ri_fillOutput(rings, *out);
     return out;
 }

@@ -1,10 +1,13 @@
 #include "rigid_impl/geom/RI_Monotone.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
+#include "rigid_impl/util/RINode.h"
 
 namespace rigid_impl::geom {
 
@@ -79,14 +82,23 @@ bool RI_Monotone::above(const RI_PartitionVertex* p, const RI_PartitionVertex* q
 bool RI_Monotone::left_vertex(const RI_PartitionVertex* v) { return above(v, v->prev); }
 
 // The nearest edge of the status set whose line has w strictly on its side
-// of larger x, by an in-order walk; null when there is none.
+// of larger x; null when there is none. The set runs from the edge of
+// largest x to that of smallest x, and for a simple ring every edge before
+// the answer has w on its line or on its side of smaller x (w is not left
+// of it) and every edge from the answer on has w strictly on its side of
+// larger x: one descent from the root finds the first of those.
 RI_PartitionVertex* RI_Monotone::searchLeft(RI_PartitionVertex* w) {
-    if (edges->empty()) return nullptr;
-    util::RI_Set_RI_PartitionVertex* n = edges->parent;
-    while (n->prev) n = n->prev;
-    for (; n; n = edges->successor_node(n))
-        if (!RI_PartitionVertex::vert_lt(n->data.get(), w)) return n->data.get();
-    return nullptr;
+    RI_PartitionVertex* found = nullptr;
+    for (util::RI_Set_RI_PartitionVertex* n = edges->parent; n;) {
+        RI_PartitionVertex* l = n->data.get();
+        if (RI_PartitionVertex::vert_lt(l, w)) {
+            n = n->next;
+        } else {
+            found = l;
+            n = n->prev;
+        }
+    }
+    return found;
 }
 
 core::Ref<RI_PartitionedPoly> RI_Monotone::decompose(RI_GeomVert* v, RI_PartitionedPoly* given) {
@@ -99,13 +111,40 @@ core::Ref<RI_PartitionedPoly> RI_Monotone::decompose(RI_GeomVert* v, RI_Partitio
     return ret;
 }
 
+// Fills `events` with the ring's vertices in sweep order (`above`). The
+// vertices are sorted by their places (y, then x, falling), ties by their
+// order along the ring; a run at one place is then put in sweep order by
+// `above`, those it leaves level keeping their order along the ring.
+void RI_Monotone::sortEvents(RI_PartitionVertex* start) {
+    events.clear();
+    RI_PartitionVertex* w = start;
+    do {
+        events.push_back({w->y, w->x, static_cast<int32_t>(events.size()), w});
+        w = w->next;
+    } while (w != start);
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        if (a.y != b.y) return a.y > b.y;
+        if (a.x != b.x) return a.x > b.x;
+        return a.along < b.along;
+    });
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        if (events[i].y != events[i - 1].y || events[i].x != events[i - 1].x) continue;
+        // One place: a stable insertion by `above`.
+        const Event e = events[i];
+        std::size_t j = i;
+        while (j > 0 && events[j - 1].y == e.y && events[j - 1].x == e.x && above(events[j - 1].v, e.v)) {
+            events[j] = events[j - 1];
+            --j;
+        }
+        events[j] = e;
+    }
+}
+
 void RI_Monotone::sweep(RI_PartitionedPoly& poly) {
     if (!poly.vertices) return;
-    if (!queue) queue = core::make<util::RIList_RI_PartitionVertex>();
     RI_PartitionVertex* start = poly.vertices;
     RI_PartitionVertex* w = start;
     do {
-        queue->add(w);
         // Scratch of a former sweep must not lead this one astray.
         w->helper = nullptr;
         w->node = nullptr;
@@ -119,7 +158,9 @@ void RI_Monotone::sweep(RI_PartitionedPoly& poly) {
             w->type = 4;
         w = w->next;
     } while (w != start);
-    ri_mergeSortList(*queue, [](RI_PartitionVertex* p, RI_PartitionVertex* q) { return !above(q, p); });
+    sortEvents(start);
+    // The diagonals' list nodes, two a diagonal, at most one diagonal a vertex.
+    ri_readyPool(util::RINode_RI_PartitionVertex::ri_pool, 2 * events.size());
     if (!edges) {
         edges = util::RI_Set_RI_PartitionVertex::take();
         edges->lt = util::RI_Set_RI_PartitionVertex::Lt::of<&RI_PartitionVertex::edge_lt>();
@@ -138,8 +179,8 @@ void RI_Monotone::sweep(RI_PartitionedPoly& poly) {
         if (!cur->node) cur->node = edges->insert(cur);
         cur->helper = cur;
     };
-    while (!queue->empty()) {
-        w = queue->pop_unsafe().get();
+    for (const Event& event : events) {
+        w = event.v;
         switch (w->type) {
             case 0:
                 insertEdge(w);

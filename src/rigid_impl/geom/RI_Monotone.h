@@ -4,8 +4,11 @@
 // decreasing y that adds diagonals to a partition polygon (RI_PartitionedPoly).
 //
 // Static operations over process-wide scratch made on first use: the
-// partition polygon the public decompositions share, the sweep's queue and
-// its status set of edges. All are empty between calls; one call at a time.
+// partition polygon the public decompositions share, the sweep's events in
+// order and its status set of edges. All are empty between calls; one call at a time.
+
+#include <cstdint>
+#include <vector>
 
 #include "../util/RIList.h"
 #include "../util/RI_Set.h"
@@ -40,9 +43,20 @@ public:
     static inline core::Ref<RI_PartitionedPoly> sharedPPoly;
 
 private:
-    static RI_PartitionVertex* searchLeft(RI_PartitionVertex* w);
+    // A vertex of the sweep with its place and its order along the ring.
+    struct Event {
+        double y;
+        double x;
+        int32_t along;
+        RI_PartitionVertex* v;
+    };
 
-    static inline core::Ref<util::RIList_RI_PartitionVertex> queue;
+    static RI_PartitionVertex* searchLeft(RI_PartitionVertex* w);
+    static void sortEvents(RI_PartitionVertex* start);
+
+    // The ring's vertices in sweep order; refilled by every sweep, it keeps
+    // its room, so that a warm sweep allocates nothing.
+    static inline std::vector<Event> events;
     static inline util::RI_Set_RI_PartitionVertex* edges = nullptr;
 };
 

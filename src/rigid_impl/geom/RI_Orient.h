@@ -18,7 +18,10 @@
 // finite coordinates whose products of up to four differences neither
 // overflow nor underflow (|coordinate| within about 1e-70 .. 1e70).
 
+#include <cassert>
 #include <cmath>
+
+#include "core/Error.h"
 
 namespace rigid_impl::geom {
 
@@ -38,17 +41,57 @@ inline void twoProduct(double a, double b, double& hi, double& lo) {
     lo = std::fma(a, b, -hi);
 }
 
+// The most parts an expansion may have room for: the sizes below stay on
+// the stack.
+inline constexpr int kMaxExpansionParts = 2048;
+
 // An exact value as a sum of doubles that do not overlap, smallest first,
-// zeros left out. The capacity covers the predicates below: every sum is
-// compressed, which keeps it to a few parts per 53 bits of the value's span.
-struct Expansion {
-    static constexpr int kCapacity = 256;
+// zeros left out, with room for N parts. The room of each result is worked
+// out from the rooms of its operands (SumOf, ScaleOf, ProductOf: the most
+// parts that sum, scale or product can have, whatever the values), so a
+// predicate that declares its results so cannot run out of room; the
+// operations assert it. An expansion of a fixed room that the types do not
+// bound (Expansion, built step by step) is checked at every operation
+// instead, and one that would run out of room raises core::Error, named
+// (values near the largest doubles, whose parts turn infinite and no longer
+// merge, are what makes one grow): never a write past its end.
+template <int N>
+struct ExpansionOf {
+    static_assert(N >= 1 && N <= kMaxExpansionParts, "an expansion's room must fit on the stack");
+    static constexpr int kCapacity = N;
     int n = 0;
-    double t[kCapacity];
+    double t[N];
 };
 
+// The rooms that the results of a sum, a scale and a product need.
+template <int A, int B>
+using SumOf = ExpansionOf<A + B>;
+template <int A>
+using ScaleOf = ExpansionOf<2 * A>;
+template <int A, int B>
+using ProductOf = ExpansionOf<2 * A * B>;
+
+// Room for an expansion built step by step, each step checked.
+using Expansion = ExpansionOf<256>;
+
+[[noreturn]] inline void expansionOverflow() {
+    throw core::Error("rigid: the toolkit's exact arithmetic ran out of room (a value beyond the double range?)");
+}
+
+// Before writing at most `parts` parts into room H: proven by the types
+// (Proven) or checked now.
+template <int H, bool Proven>
+inline void expRoom(int parts) {
+    if constexpr (Proven)
+        assert(parts <= H);
+    else if (parts > H)
+        expansionOverflow();
+}
+
 // a - b exactly.
-inline void expDiff(double a, double b, Expansion& h) {
+template <int H>
+inline void expDiff(double a, double b, ExpansionOf<H>& h) {
+    static_assert(H >= 2, "a difference has two parts");
     double hi;
     double lo;
     twoSum(a, -b, hi, lo);
@@ -58,11 +101,12 @@ inline void expDiff(double a, double b, Expansion& h) {
 }
 
 // Shortens e to parts that do not even touch, the largest a close estimate.
-inline void expCompress(Expansion& e) {
+template <int N>
+inline void expCompress(ExpansionOf<N>& e) {
     if (e.n < 2) return;
     int bottom = e.n - 1;
     double q = e.t[bottom];
-    double h[Expansion::kCapacity];
+    double h[N];
     for (int i = e.n - 2; i >= 0; --i) {
         const double sum = q + e.t[i];
         const double lo = e.t[i] - (sum - q);
@@ -84,9 +128,11 @@ inline void expCompress(Expansion& e) {
     e.n = top;
 }
 
-// h = e + f. The parts are merged by magnitude and summed with exact sums;
-// h must not be e or f.
-inline void expSum(const Expansion& e, const Expansion& f, Expansion& h) {
+// h = e + f with no look at h's room: for callers that saw to it. The
+// parts are merged by magnitude and summed with exact sums; h must not be e
+// or f.
+template <int A, int B, int H>
+inline void expSumParts(const ExpansionOf<A>& e, const ExpansionOf<B>& f, ExpansionOf<H>& h) {
     h.n = 0;
     if (e.n + f.n == 0) return;
     int i = 0;
@@ -107,8 +153,25 @@ inline void expSum(const Expansion& e, const Expansion& f, Expansion& h) {
     expCompress(h);
 }
 
+// h = e + f; h must not be e or f.
+template <int A, int B, int H>
+inline void expSum(const ExpansionOf<A>& e, const ExpansionOf<B>& f, ExpansionOf<H>& h) {
+    expRoom<H, (H >= A + B)>(e.n + f.n);
+    expSumParts(e, f, h);
+}
+
+// h = e, part by part.
+template <int A, int H>
+inline void expCopy(const ExpansionOf<A>& e, ExpansionOf<H>& h) {
+    expRoom<H, (H >= A)>(e.n);
+    h.n = e.n;
+    for (int i = 0; i < e.n; ++i) h.t[i] = e.t[i];
+}
+
 // h = e * b; h must not be e.
-inline void expScale(const Expansion& e, double b, Expansion& h) {
+template <int A, int H>
+inline void expScale(const ExpansionOf<A>& e, double b, ExpansionOf<H>& h) {
+    expRoom<H, (H >= 2 * A)>(2 * e.n);
     h.n = 0;
     if (e.n == 0) return;
     double q;
@@ -129,34 +192,47 @@ inline void expScale(const Expansion& e, double b, Expansion& h) {
     if (q != 0 || h.n == 0) h.t[h.n++] = q;
 }
 
-// h = e * f; h must be neither.
-inline void expProduct(const Expansion& e, const Expansion& f, Expansion& h) {
+// h = e * f, the sum of e scaled by each part of f; h must be neither.
+// After i parts the sum has at most 2 * e.n * i parts (each scale adds at
+// most 2 * e.n, and compressing never lengthens).
+template <int A, int B, int H>
+inline void expProduct(const ExpansionOf<A>& e, const ExpansionOf<B>& f, ExpansionOf<H>& h) {
+    constexpr bool kProven = H >= 2 * A * B;
     h.n = 0;
-    Expansion part;
-    Expansion sum;
+    ScaleOf<A> part;
+    ExpansionOf<H> sum;
     for (int i = 0; i < f.n; ++i) {
         expScale(e, f.t[i], part);
-        expSum(h, part, sum);
-        h = sum;
+        expRoom<H, kProven>(h.n + part.n);
+        expSumParts(h, part, sum);
+        expCopy(sum, h);
     }
 }
 
-inline void expNegate(Expansion& e) {
+template <int N>
+inline void expNegate(ExpansionOf<N>& e) {
     for (int i = 0; i < e.n; ++i) e.t[i] = -e.t[i];
 }
 
 // The value's sign: that of its largest part.
-inline int expSign(const Expansion& e) { return e.n == 0 ? 0 : (e.t[e.n - 1] > 0) - (e.t[e.n - 1] < 0); }
+template <int N>
+inline int expSign(const ExpansionOf<N>& e) {
+    return e.n == 0 ? 0 : (e.t[e.n - 1] > 0) - (e.t[e.n - 1] < 0);
+}
 
-inline double expEstimate(const Expansion& e) {
+template <int N>
+inline double expEstimate(const ExpansionOf<N>& e) {
     double sum = 0;
     for (int i = 0; i < e.n; ++i) sum += e.t[i];
     return sum;
 }
 
 // (qx - px) * (ry - py) - (qy - py) * (rx - px), exactly.
-inline void exactOrient(double px, double py, double qx, double qy, double rx, double ry, Expansion& h) {
-    Expansion a, b, c, d, left, right;
+template <int H>
+inline void exactOrient(double px, double py, double qx, double qy, double rx, double ry, ExpansionOf<H>& h) {
+    ExpansionOf<2> a, b, c, d;
+    ProductOf<2, 2> left, right;
+    static_assert(H >= 16, "the orientation has up to sixteen parts");
     expDiff(qx, px, a);
     expDiff(ry, py, b);
     expDiff(qy, py, c);
@@ -170,9 +246,45 @@ inline void exactOrient(double px, double py, double qx, double qy, double rx, d
 // The orientation worked out in full: the exact value's sign, with about
 // its magnitude.
 inline double exactOrient(double px, double py, double qx, double qy, double rx, double ry) {
-    Expansion h;
+    SumOf<8, 8> h;
     exactOrient(px, py, qx, qy, rx, ry, h);
     return h.n == 0 ? 0 : h.t[h.n - 1];
+}
+
+// One term of the in-circle determinant expanded along its column of
+// lifts: the lift of point i times the minor of the other two, with the
+// points' differences from the fourth as two parts each.
+inline void incircleTerm(const ExpansionOf<2> (&ex)[3], const ExpansionOf<2> (&ey)[3], int i, ProductOf<16, 16>& term) {
+    const int j = (i + 1) % 3;
+    const int k = (i + 2) % 3;
+    ProductOf<2, 2> xx, yy, m1, m2;
+    SumOf<8, 8> lift, minor;
+    expProduct(ex[i], ex[i], xx);
+    expProduct(ey[i], ey[i], yy);
+    expSum(xx, yy, lift);
+    expProduct(ex[j], ey[k], m1);
+    expProduct(ex[k], ey[j], m2);
+    expNegate(m2);
+    expSum(m1, m2, minor);
+    expProduct(lift, minor, term);
+}
+
+// The in-circle determinant's exact sign, taken relative to d.
+inline int exactIncircle(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+    ExpansionOf<2> ex[3], ey[3];
+    expDiff(ax, dx, ex[0]);
+    expDiff(ay, dy, ey[0]);
+    expDiff(bx, dx, ex[1]);
+    expDiff(by, dy, ey[1]);
+    expDiff(cx, dx, ex[2]);
+    expDiff(cy, dy, ey[2]);
+    ProductOf<16, 16> terms[3];
+    for (int i = 0; i < 3; ++i) incircleTerm(ex, ey, i, terms[i]);
+    SumOf<512, 512> first;
+    SumOf<1024, 512> total;
+    expSum(terms[0], terms[1], first);
+    expSum(first, terms[2], total);
+    return expSign(total);
 }
 
 constexpr double kUnit = 0x1p-53;
@@ -236,32 +348,7 @@ inline int ri_incircle(double ax, double ay, double bx, double by, double cx, do
     constexpr double kBound = (10.0 + 96.0 * kUnit) * kUnit;
     if (!std::isfinite(det)) return (det > 0) - (det < 0);
     if (std::fabs(det) > kBound * permanent) return (det > 0) - (det < 0);
-    // Exactly: the differences as two parts each, then the determinant
-    // expanded along its column of lifts.
-    Expansion ex[3], ey[3];
-    expDiff(ax, dx, ex[0]);
-    expDiff(ay, dy, ey[0]);
-    expDiff(bx, dx, ex[1]);
-    expDiff(by, dy, ey[1]);
-    expDiff(cx, dx, ex[2]);
-    expDiff(cy, dy, ey[2]);
-    Expansion total;
-    for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3;
-        const int k = (i + 2) % 3;
-        Expansion xx, yy, lift, m1, m2, minor, term, sum;
-        expProduct(ex[i], ex[i], xx);
-        expProduct(ey[i], ey[i], yy);
-        expSum(xx, yy, lift);
-        expProduct(ex[j], ey[k], m1);
-        expProduct(ex[k], ey[j], m2);
-        expNegate(m2);
-        expSum(m1, m2, minor);
-        expProduct(lift, minor, term);
-        expSum(total, term, sum);
-        total = sum;
-    }
-    return expSign(total);
+    return exactIncircle(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
 }  // namespace rigid_impl::geom

@@ -43,6 +43,8 @@ RI_PartitionVertex* RI_PartitionVertex::get(const RI_GeomVert* v) {
 }
 
 void RI_PartitionVertex::sort() {
+    // Nothing to order: most vertices have one diagonal or none.
+    if (!diagonals->head || !diagonals->head->next) return;
     // Every side below is the exact sign of a cross product about this
     // vertex: cross(p - v, q - v) is the orientation of v, p, q.
     auto cross = [this](const RI_PartitionVertex* p, const RI_PartitionVertex* q) {

@@ -1,5 +1,8 @@
 #include "rigid_impl/geom/RI_PartitionedPoly.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
@@ -90,6 +93,59 @@ void releaseGeomRing(RI_GeomVert* start) {
     }
 }
 
+// One piece of the walk below being built: the vertex it started at, the
+// vertex the walk stands on, and what the piece is built in.
+template <class Piece>
+struct PieceFrame {
+    RI_PartitionVertex* start;
+    RI_PartitionVertex* ite;
+    Piece piece;
+};
+
+// The walk of pull and pull_partitions over the faces of the ring cut by
+// its sorted diagonals, from `start`. At each vertex it copies the vertex
+// into the piece (`append`) and leaves by the vertex's first diagonal left,
+// consuming it, or else along the ring; a diagonal that does not lead back
+// to the piece's start opens a piece at this vertex, whose walk returns the
+// vertex it closed at, and this piece goes on from there. A piece is closed
+// (`close`) when the walk comes back to its start. Each piece is a level of
+// what would be a recursion as deep as the diagonals met on the way (a
+// vertex with 100,000 diagonals would overflow the call stack); here it is
+// a frame on an explicit stack, with the pieces made in the same order.
+// Answers the vertex at which the first piece closed.
+template <class Piece, class Open, class Append, class Close>
+RI_PartitionVertex* walkPieces(RI_PartitionVertex* start, std::vector<PieceFrame<Piece>>& frames, Open open,
+                               Append append, Close close) {
+    frames.clear();
+    frames.push_back({start, start, open()});
+    while (true) {
+        PieceFrame<Piece>& f = frames.back();
+        append(f.piece, f.ite);
+        bool closed;
+        if (f.ite->diagonals->empty()) {
+            f.ite = f.ite->next;
+            closed = f.ite == f.start;
+        } else {
+            RI_PartitionVertex* d = f.ite->diagonals->head->elt.get();
+            f.ite->diagonals->pop();
+            closed = d == f.start;
+            if (!closed) {
+                RI_PartitionVertex* at = f.ite;
+                frames.push_back({at, at, open()});
+                continue;
+            }
+        }
+        while (closed) {
+            const PieceFrame<Piece> done = frames.back();
+            frames.pop_back();
+            close(done.piece);
+            if (frames.empty()) return done.ite;
+            frames.back().ite = done.ite;
+            closed = done.ite == frames.back().start;
+        }
+    }
+}
+
 }  // namespace
 
 RI_PartitionedPoly::RI_PartitionedPoly(RI_GeomVert* ring) { init(ring); }
@@ -150,7 +206,13 @@ void RI_PartitionedPoly::init(RI_GeomVert* v, double ringNear) {
     // clockwise.
     const bool ccw = ri_ringCounterClockwise(v);
     near = ringNear;
+    std::size_t count = 0;
     const RI_GeomVert* g = v;
+    do {
+        ++count;
+        g = g->next;
+    } while (g != v);
+    ri_readyPool(RI_PartitionVertex::ri_pool, count);
     do {
         RI_PartitionVertex* c = RI_PartitionVertex::take();
         c->x = g->x;
@@ -176,26 +238,23 @@ void RI_PartitionedPoly::add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex*
 
 RI_PartitionVertex* RI_PartitionedPoly::pull_partitions(RI_PartitionVertex* start,
                                                         util::RIList_RI_PartitionedPoly* ret) {
-    RI_PartitionedPoly* piece = take();
-    piece->near = near;
-    RI_PartitionVertex* ite = start;
-    while (true) {
-        piece->vertices = ri_ringAppend(piece->vertices, ite->copy());
-        if (ite->diagonals->empty()) {
-            ite = ite->next;
-        } else {
-            RI_PartitionVertex* d = ite->diagonals->head->elt.get();
-            ite->diagonals->pop();
-            if (d == start) break;
-            ite = pull_partitions(ite, ret);
-        }
-        if (ite == start) break;
-    }
-    if (ri_ringShoelace(piece->vertices) != 0)
-        ret->add(piece);
-    else
-        giveBack(piece);  // a piece without area goes back at once
-    return ite;
+    static std::vector<PieceFrame<RI_PartitionedPoly*>> frames;
+    return walkPieces(
+        start, frames,
+        [this] {
+            RI_PartitionedPoly* piece = take();
+            piece->near = near;
+            return piece;
+        },
+        [](RI_PartitionedPoly* piece, const RI_PartitionVertex* ite) {
+            piece->vertices = ri_ringAppend(piece->vertices, ite->copy());
+        },
+        [ret](RI_PartitionedPoly* piece) {
+            if (ri_ringShoelace(piece->vertices) != 0)
+                ret->add(piece);
+            else
+                giveBack(piece);  // a piece without area goes back at once
+        });
 }
 
 core::Ref<util::RIList_RI_PartitionedPoly> RI_PartitionedPoly::extract_partitions(
@@ -203,11 +262,9 @@ core::Ref<util::RIList_RI_PartitionedPoly> RI_PartitionedPoly::extract_partition
     core::Ref<util::RIList_RI_PartitionedPoly> ret(given);
     if (!ret) ret = core::make<util::RIList_RI_PartitionedPoly>();
     if (!vertices) return ret;
-    RI_PartitionVertex* v = vertices;
-    do {
-        v->sort();
-        v = v->next;
-    } while (v != vertices);
+    const Sizes sizes = sortDiagonals();
+    ri_readyPool(RI_PartitionVertex::ri_pool, sizes.pieceVertices);
+    ri_readyPool(ri_pool, sizes.pieces);
     (void)pull_partitions(vertices, ret.get());
     releaseRing();
     util::RINode_RI_PartitionedPoly* pre = nullptr;
@@ -226,42 +283,46 @@ core::Ref<util::RIList_RI_PartitionedPoly> RI_PartitionedPoly::extract_partition
     return ret;
 }
 
+RI_PartitionedPoly::Sizes RI_PartitionedPoly::sortDiagonals() {
+    // Every diagonal bounds two pieces, and each copies both of its ends.
+    std::size_t vertexCount = 0;
+    std::size_t ends = 0;
+    RI_PartitionVertex* v = vertices;
+    do {
+        v->sort();
+        ++vertexCount;
+        ends += static_cast<std::size_t>(v->diagonals->length);
+        v = v->next;
+    } while (v != vertices);
+    return {vertexCount + ends, ends / 2 + 1};
+}
+
 RI_PartitionVertex* RI_PartitionedPoly::pull(RI_PartitionVertex* start, util::RIList_RI_GeomVert* ret) {
-    RI_GeomVert* last = nullptr;
-    RI_PartitionVertex* ite = start;
-    while (true) {
-        RI_GeomVert* c = RI_GeomVert::get(ite->x, ite->y);
-        last = ri_ringAppend(last, c);
-        c->forced = ite->forced;
-        if (ite->diagonals->empty()) {
-            ite = ite->next;
-        } else {
-            RI_PartitionVertex* d = ite->diagonals->head->elt.get();
-            ite->diagonals->pop();
-            if (d == start) break;
-            ite = pull(ite, ret);
-        }
-        if (ite == start) break;
-    }
-    // A piece of no area, or one that cleaning empties, is dropped.
-    if (ri_ringShoelace(last) == 0) {
-        releaseGeomRing(last);
-        return ite;
-    }
-    if (cleanPartitionRing(last, near, releaseGeomVertex)) return ite;
-    ret->add(last);
-    return ite;
+    static std::vector<PieceFrame<RI_GeomVert*>> frames;
+    return walkPieces(
+        start, frames, [] { return static_cast<RI_GeomVert*>(nullptr); },
+        [](RI_GeomVert*& last, const RI_PartitionVertex* ite) {
+            RI_GeomVert* c = RI_GeomVert::get(ite->x, ite->y);
+            last = ri_ringAppend(last, c);
+            c->forced = ite->forced;
+        },
+        [this, ret](RI_GeomVert* last) {
+            // A piece of no area, or one that cleaning empties, is dropped.
+            if (ri_ringShoelace(last) == 0) {
+                releaseGeomRing(last);
+                return;
+            }
+            if (!cleanPartitionRing(last, near, releaseGeomVertex)) ret->add(last);
+        });
 }
 
 core::Ref<util::RIList_RI_GeomVert> RI_PartitionedPoly::extract(util::RIList_RI_GeomVert* given) {
     core::Ref<util::RIList_RI_GeomVert> ret(given);
     if (!ret) ret = core::make<util::RIList_RI_GeomVert>();
     if (!vertices) return ret;
-    RI_PartitionVertex* v = vertices;
-    do {
-        v->sort();
-        v = v->next;
-    } while (v != vertices);
+    const Sizes sizes = sortDiagonals();
+    ri_readyPool(RI_GeomVert::ri_pool, sizes.pieceVertices);
+    ri_readyPool(util::RINode_RI_GeomVert::ri_pool, sizes.pieces);
     (void)pull(vertices, ret.get());
     releaseRing();
     return ret;

@@ -10,6 +10,8 @@
 // shared lists are made on first use and live for the program; they are
 // empty between operations.
 
+#include <cstddef>
+
 #include "../util/RIList.h"
 #include "RI_PartitionVertex.h"
 #include "core/Object.h"
@@ -60,6 +62,14 @@ public:
     static util::RIList_RI_GeomVert* getShared();
 
 private:
+    // How many pieces the diagonals bound, and vertices they hold in all.
+    struct Sizes {
+        std::size_t pieceVertices;
+        std::size_t pieces;
+    };
+    // Sorts every vertex's diagonals; answers what the extraction will make.
+    Sizes sortDiagonals();
+
     static inline core::Ref<util::RIList_RI_PartitionedPoly> sharedPPList;
     static inline core::Ref<util::RIList_RI_GeomVert> sharedGVList;
 };

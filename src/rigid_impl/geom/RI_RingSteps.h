@@ -6,9 +6,11 @@
 // ring of one vertex links to itself both ways.
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
+#include "../util/RI_FreeList.h"
 #include "RI_Orient.h"
 #include "core/Object.h"
 
@@ -116,6 +118,16 @@ bool ri_ringCounterClockwise(const V* s) noexcept {
         if (v->y < low->y || (v->y == low->y && v->x < low->x)) low = v;
     const int turn = ri_orientSign(low->prev->x, low->prev->y, low->x, low->y, low->next->x, low->next->y);
     return turn != 0 ? turn > 0 : ri_ringShoelace(s) > 0;
+}
+
+// Readies a free list of the toolkit's records for a ring (or pieces) about
+// to take `count` of them, laid along memory in the order taken
+// (util::ri_orderFreeListFront). Fewer records stay in the cache whatever
+// their order, and are taken as they come.
+template <class R>
+void ri_readyPool(R*& pool, std::size_t count) {
+    constexpr std::size_t kOrderedFrom = 4096;
+    if (count >= kOrderedFrom) util::ri_orderFreeListFront(pool, count);
 }
 
 // Sorts a pooled list's nodes in place by a bottom-up merge: runs of 1, 2,

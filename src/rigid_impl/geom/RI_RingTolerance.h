@@ -88,4 +88,60 @@ inline bool ri_passesNear(double ax, double ay, double bx, double by, double px,
     return across <= near * (std::fabs(bx - ax) + std::fabs(by - ay));
 }
 
+// Whether the ring reached from `start` lies along one line under the
+// rule: every vertex is one with a point of the segment between the ring's
+// two ends along its longer side (its leftmost and rightmost vertices, or
+// its lowest and highest, the first met of each). A ring of one point does.
+template <class V>
+bool ri_ringAlongALine(const V* start, double near) noexcept {
+    const V* left = start;
+    const V* right = start;
+    const V* low = start;
+    const V* high = start;
+    for (const V* v = start->next; v != start; v = v->next) {
+        if (v->x < left->x) left = v;
+        if (v->x > right->x) right = v;
+        if (v->y < low->y) low = v;
+        if (v->y > high->y) high = v;
+    }
+    // Halves, as above: the sides of a ring across the double range do not overflow.
+    const bool wide = right->x * 0.5 - left->x * 0.5 >= high->y * 0.5 - low->y * 0.5;
+    const V* a = wide ? left : low;
+    const V* b = wide ? right : high;
+    const V* v = start;
+    do {
+        if (!ri_passesNear(a->x, a->y, b->x, b->y, v->x, v->y, near)) return false;
+        v = v->next;
+    } while (v != start);
+    return true;
+}
+
+// Whether the ring reached from `start`, a simple one, is nowhere wider
+// than `near`: twice its area is at most `near` times the length of its
+// outline, each edge measured as |dx| + |dy| (the measure of ri_passesNear:
+// a triangle whose third corner passes within near of its base has twice
+// its area at most near times its base). A sliver of any shape thinner than
+// the rule is; a ring that bends is not caught by ri_ringAlongALine. The
+// area is summed about the first vertex from values good to a few units in
+// the last place, with the sum's own rounding carried.
+template <class V>
+bool ri_ringThin(const V* start, double near) noexcept {
+    double twiceArea = 0;
+    double carried = 0;
+    double outline = 0;
+    const V* v = start;
+    do {
+        const V* n = v->next;
+        outline += std::fabs(n->x - v->x) + std::fabs(n->y - v->y);
+        if (v != start && n != start) {
+            const double term = ri_orientValue(start->x, start->y, v->x, v->y, n->x, n->y);
+            const double sum = twiceArea + term;
+            carried += std::fabs(twiceArea) >= std::fabs(term) ? (twiceArea - sum) + term : (term - sum) + twiceArea;
+            twiceArea = sum;
+        }
+        v = n;
+    } while (v != start);
+    return std::fabs(twiceArea + carried) <= near * outline;
+}
+
 }  // namespace rigid_impl::geom

@@ -14,6 +14,7 @@
 //    a ring and an owner may hold at once, link through a strong reference.
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -70,6 +71,33 @@ void ri_orderFreeList(R*& pool) {
         following = *it;
     }
     pool = following;
+}
+
+// Readies a free list for a structure about to take `count` records: the
+// records it will take come in address order, and so lie along memory in
+// the order they are taken, where records given back by earlier work in
+// that work's order would scatter them (a walk over 100,000 scattered
+// records misses the cache at nearly every step). Records given back
+// together lie together, so the first twice `count` records are sorted and
+// the lowest taken first (of 1, 2, 4 and 8 times, twice made the quickest
+// decompositions of the polygon toolkit); the rest of the list follows as
+// it was. The cost is count log count, however long the list; the scratch
+// keeps its room.
+template <class R>
+void ri_orderFreeListFront(R*& pool, std::size_t count) {
+    static std::vector<R*> records;
+    records.clear();
+    R* rest = pool;
+    while (rest && records.size() < 2 * count) {
+        records.push_back(rest);
+        rest = rest->next;
+    }
+    std::sort(records.begin(), records.end(), std::less<R*>());
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        (*it)->next = rest;
+        rest = *it;
+    }
+    pool = rest;
 }
 
 template <class R>

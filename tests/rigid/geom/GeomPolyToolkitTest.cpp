@@ -509,6 +509,50 @@ TEST_F(GeomPolyToolkitTest, ARingThatIsNotTakenIsToldOnTheTrace) {
     EXPECT_NE(lines[3].find("not a finite number"), std::string::npos) << lines[3];
 }
 
+// A ring that encloses nothing under the merge rule (it lies within the
+// rule's distance of one line, or is a sliver nowhere wider) gets one
+// answer from every decomposition: no piece, and one trace line that says
+// why. So does a ring of fewer than three vertices.
+TEST_F(GeomPolyToolkitTest, ARingThatEnclosesNothingGetsOneAnswerFromEveryDecomposition) {
+    struct Case {
+        const char* name;
+        Points ring;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a diamond 2e-15 high and 1 long", {{0, 0}, {0.5, -1e-15}, {1, 0}, {0.5, 1e-15}}, "encloses no area"},
+        {"a triangle of area 4.4e12 at 4.5e15, where the rule's distance is 64",
+         {{1125899906842624, -0.0078125}, {5629499534213120, 4503599627370496}, {4503599627370496, 3377699720527872}},
+         "encloses no area"},
+        {"an L 1e-15 wide",
+         {{0, 0}, {1, 0}, {1, 1}, {1 - 1e-15, 1}, {1 - 1e-15, 1e-15}, {0, 1e-15}},
+         "encloses no area"},
+        {"two vertices", {{0, 0}, {1, 1}}, "fewer than three vertices"},
+    };
+    const std::pair<const char*, std::function<core::Ref<GeomPolyList>(GeomPoly&)>> decompositions[] = {
+        {"simpleDecomposition", [](GeomPoly& p) { return p.simpleDecomposition(); }},
+        {"monotoneDecomposition", [](GeomPoly& p) { return p.monotoneDecomposition(); }},
+        {"convexDecomposition", [](GeomPoly& p) { return p.convexDecomposition(false); }},
+        {"convexDecomposition", [](GeomPoly& p) { return p.convexDecomposition(true); }},
+        {"triangularDecomposition", [](GeomPoly& p) { return p.triangularDecomposition(false); }},
+        {"triangularDecomposition", [](GeomPoly& p) { return p.triangularDecomposition(true); }},
+    };
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (const Case& c : cases) {
+        auto p = polyOf(c.ring);
+        EXPECT_TRUE(p->isSimple()) << c.name;
+        for (const auto& [what, decompose] : decompositions) {
+            lines.clear();
+            EXPECT_EQ(decompose(*p)->get_length(), 0) << c.name << ": " << what;
+            ASSERT_EQ(lines.size(), 1u) << c.name << ": " << what;
+            EXPECT_NE(lines[0].find(what), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
+        }
+    }
+    core::setTraceOutput(old);
+}
+
 // Simple rings that the quick check cannot vouch for go through the full
 // simplicity test and decompose as any other.
 TEST_F(GeomPolyToolkitTest, SimpleRingsInDoubtStillDecompose) {
@@ -1115,6 +1159,25 @@ TEST_F(GeomPolyToolkitTest, SweptDecompositionsKeepADentAtAnyScale) {
     }
 }
 
+// The merge rule measures a ring's magnitude by its largest coordinate in
+// size, of either sign: a corner given twice, 0.5 apart (a few units in the
+// last place at 1e15), is one corner in every quadrant, and a triangle
+// comes back.
+TEST_F(GeomPolyToolkitTest, PointsARoundingApartMergeInEveryQuadrant) {
+    for (const double sx : {1.0, -1.0}) {
+        for (const double sy : {1.0, -1.0}) {
+            const double x = sx * 1e15;
+            const double y = sy * 1e15;
+            auto p = polyOf({{x, y}, {x + 1000, y}, {x + 1000, y + 0.5}, {x, y + 1000}});
+            for (const auto& pieces : {p->simpleDecomposition(), p->monotoneDecomposition(),
+                                       p->triangularDecomposition(), p->convexDecomposition(true)}) {
+                ASSERT_EQ(pieces->get_length(), 1) << p->toString();
+                EXPECT_EQ(pieces->at(0)->size(), 3) << p->toString();
+            }
+        }
+    }
+}
+
 // Two slivers of area 1e-10, 5,000 long, that meet at four points within
 // 1e-12 of each other: merged, they fold, and a swept piece across both
 // came back wound clockwise. A piece that would is left out (the trace
@@ -1169,6 +1232,69 @@ TEST_F(GeomPolyToolkitTest, DecompositionsHoldAtAnyScale) {
             }
         }
     }
+}
+
+// Scaled by any power of two that keeps it finite, a ring gets the answers
+// its shape gets, scaled: from 2^-1060 (coordinates in the subnormal range)
+// to 2^1000, where products of its coordinates would overflow. The ring
+// itself is left as it was given.
+TEST_F(GeomPolyToolkitTest, RingsAnswerAsTheirShapeAtEveryPowerOfTwo) {
+    std::mt19937 rng(9);
+    const std::pair<const char*, Points> rings[] = {
+        {"12-vertex star", randomStar(rng, 12)},
+        {"L hexagon", {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}}},
+        {"comb", {{0, 0}, {6, 0}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 1}, {1, 5}, {0, 5}}},
+        {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}},
+    };
+    auto scaled = [](Points points, int k) {
+        for (auto& [x, y] : points) {
+            x = std::ldexp(x, k);
+            y = std::ldexp(y, k);
+        }
+        return points;
+    };
+    auto answers = [](const Points& ring, int k) {
+        auto p = polyOf(ring);
+        std::vector<std::vector<Points>> out;
+        out.push_back({{{p->isSimple() ? 1.0 : 0.0, 0.0}}});
+        out.push_back(contentsOf(p->simpleDecomposition()));
+        out.push_back(contentsOf(p->monotoneDecomposition()));
+        out.push_back(contentsOf(p->convexDecomposition(false)));
+        out.push_back(contentsOf(p->triangularDecomposition(true)));
+        out.push_back(contentsOf(p->cut(Vec2::weak(std::ldexp(1, k), std::ldexp(0.5, k)),
+                                        Vec2::weak(std::ldexp(2.5, k), std::ldexp(4, k)))));
+        EXPECT_EQ(pointsOf(p), ring);
+        return out;
+    };
+    for (const auto& [name, ring] : rings) {
+        std::vector<std::vector<Points>> expected = answers(ring, 0);
+        ASSERT_FALSE(expected[2].empty() && expected[1].size() == 1) << name;
+        for (const int k : {600, -540, 1000, -1060, 40}) {
+            std::vector<std::vector<Points>> got = answers(scaled(ring, k), k);
+            ASSERT_EQ(got.size(), expected.size());
+            EXPECT_EQ(got[0], expected[0]) << name << " at 2^" << k;
+            for (std::size_t i = 1; i < got.size(); ++i) {
+                ASSERT_EQ(got[i].size(), expected[i].size()) << name << " at 2^" << k << ", answer " << i;
+                for (std::size_t j = 0; j < got[i].size(); ++j)
+                    EXPECT_EQ(got[i][j], scaled(expected[i][j], k)) << name << " at 2^" << k << ", answer " << i;
+            }
+        }
+    }
+}
+
+// A coordinate more than 2^1022 times smaller than the ring's largest does
+// not scale exactly to unit size: the call decides on a copy (that
+// coordinate taken as 0, a move far inside the merge distance) and leaves
+// the ring as given.
+TEST_F(GeomPolyToolkitTest, ARingWithACoordinateBelowItsScaleIsLeftAsGiven) {
+    const double big = 0x1p600;
+    const Points ring{{0x1p-500, 0}, {4 * big, 0}, {4 * big, big}, {big, big}, {big, 3 * big}, {0, 3 * big}};
+    Points rounded = ring;
+    rounded[0].first = 0;
+    auto p = polyOf(ring);
+    EXPECT_TRUE(p->isSimple());
+    EXPECT_EQ(contentsOf(p->convexDecomposition()), contentsOf(polyOf(rounded)->convexDecomposition()));
+    EXPECT_EQ(pointsOf(p), ring);
 }
 
 TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <random>
+#include <string>
+#include <utility>
 
+#include "core/Error.h"
 #include "rigid_impl/geom/RI_Orient.h"
 
 namespace ri_orient_test {
@@ -164,6 +169,36 @@ TEST(OrientTest, InCircleDoesNotChangeWhenMoved) {
     EXPECT_GT(inside, 1000);
     EXPECT_GT(outside, 1000);
     EXPECT_GT(on, 100);
+}
+
+// An expansion built step by step in a room its type does not bound runs
+// out of it only where its parts do not merge (infinities, which near the
+// largest doubles the parts of a product become): each operation then
+// raises the named error before it writes a part past the room.
+TEST(OrientTest, AnExpansionOutOfRoomIsANamedError) {
+    using namespace rigid_impl::geom::orient_detail;
+    auto infinite = [](int n) {
+        Expansion e;
+        e.n = n;
+        for (int i = 0; i < n; ++i) e.t[i] = std::numeric_limits<double>::infinity();
+        return e;
+    };
+    const Expansion wide = infinite(Expansion::kCapacity / 2 + 1);
+    const Expansion narrow = infinite(2);
+    const std::pair<const char*, std::function<void(Expansion&)>> operations[] = {
+        {"sum", [&](Expansion& h) { expSum(wide, wide, h); }},
+        {"scale", [&](Expansion& h) { expScale(wide, 2.0, h); }},
+        {"product", [&](Expansion& h) { expProduct(wide, narrow, h); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        Expansion h;
+        try {
+            operation(h);
+            ADD_FAILURE() << name << " fitted " << h.n << " parts in a room of " << Expansion::kCapacity;
+        } catch (const core::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("exact arithmetic ran out of room"), std::string::npos) << name;
+        }
+    }
 }
 
 }  // namespace ri_orient_test

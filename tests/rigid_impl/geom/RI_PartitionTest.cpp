@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstddef>
+#include <functional>
 
 #include "ToolkitRings.h"
 #include "rigid/Config.h"
@@ -149,6 +153,52 @@ TEST_F(PartitionTest, DiagonalsSortFromThePrevSide) {
         (std::vector<Points>{
             {{0, 0}, {2, 3}, {0, 2}}, {{0, 0}, {4, 2}, {2, 3}}, {{0, 0}, {4, 0}, {4, 2}}, {{0, 0}, {2, -1}, {4, 0}}}));
     while (!rings->empty()) toolkit_rings::dropRing(rings->pop_unsafe().get());
+}
+
+// Runs `work` on a thread whose call stack holds `bytes`.
+void onASmallStack(std::size_t bytes, const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, bytes);
+    pthread_t thread;
+    auto run = [](void* w) -> void* {
+        (*static_cast<const std::function<void()>*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// A convex ring of 6,000 vertices fanned from one vertex to every other:
+// the walks that take it apart go one piece deeper at each diagonal, and
+// still keep to a call stack of 256 KB (a walk that recursed per piece ran
+// out of it), giving the triangles innermost first.
+TEST_F(PartitionTest, AFanOfThousandsOfDiagonalsIsWalkedOnASmallStack) {
+    constexpr int kCount = 6000;
+    Points parabola;
+    for (int i = 0; i < kCount; ++i) parabola.emplace_back(i, static_cast<double>(i) * i);
+    auto fanned = [&parabola] {
+        auto p = partition(parabola);
+        RI_PartitionVertex* o = vertexAt(*p, 0, 0);
+        p->vertices = o;
+        for (RI_PartitionVertex* v = o->next->next; v != o->prev; v = v->next) p->add_diagonal(o, v);
+        return p;
+    };
+    auto rings = core::make<rigid_impl::util::RIList_RI_GeomVert>();
+    auto pieces = core::make<rigid_impl::util::RIList_RI_PartitionedPoly>();
+    onASmallStack(256 * 1024, [&] {
+        fanned()->extract(rings.get());
+        fanned()->extract_partitions(pieces.get());
+    });
+    ASSERT_EQ(rings->length, kCount - 2);
+    ASSERT_EQ(pieces->length, kCount - 2);
+    EXPECT_EQ(
+        pointsOf(rings->head->elt->next),
+        (Points{{0, 0}, {kCount - 2, (kCount - 2.0) * (kCount - 2)}, {kCount - 1, (kCount - 1.0) * (kCount - 1)}}));
+    for (auto* n = rings->head; n; n = n->next) EXPECT_EQ(pointsOf(n->elt.get()).size(), 3u);
+    while (!rings->empty()) toolkit_rings::dropRing(rings->pop_unsafe().get());
+    while (!pieces->empty()) RI_PartitionedPoly::giveBack(pieces->pop_unsafe().get());
 }
 
 TEST_F(PartitionTest, MonotoneSweepAddsTheDiagonalsOfSplitAndMergeVertices) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,23 @@ TEST(RI_FreeList, OrderingARawListSortsItsRecordsByAddress) {
         for (RawRecord* r : records) r->next = std::exchange(pool, r);
         ri_orderFreeList(pool);
         EXPECT_EQ(chain(pool), sortedAddresses(records));
+    }
+}
+
+// Readying a list for `count` takes sorts its first 2 * count records and
+// leaves the rest behind them as they were.
+TEST(RI_FreeList, ReadyingTheFrontOfAListSortsTwiceWhatWillBeTaken) {
+    RawRecord raw[7];
+    const std::vector<int> order = {2, 6, 0, 5, 1, 4, 3};
+    for (std::size_t count : {0, 1, 2, 3, 4}) {
+        RawRecord* pool = nullptr;
+        for (auto it = order.rbegin(); it != order.rend(); ++it) raw[*it].next = std::exchange(pool, &raw[*it]);
+        rigid_impl::util::ri_orderFreeListFront(pool, count);
+        std::vector<const void*> expected;
+        for (int i : order) expected.push_back(&raw[i]);
+        const auto front = expected.begin() + static_cast<std::ptrdiff_t>(std::min(2 * count, order.size()));
+        std::sort(expected.begin(), front);
+        EXPECT_EQ(chain(pool), expected) << count;
     }
 }
 
