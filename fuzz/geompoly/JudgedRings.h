@@ -20,7 +20,8 @@
 //     wound as the ring is; along a whole line each piece lies on one side
 //     and the pieces' areas on each side add up to the ring's there, along
 //     a ray or a segment the pieces' areas add up to the ring's;
-//   - no call takes over a second on a ring of fewer than 100,000 vertices;
+//   - no call takes over a second of processor time on a ring of fewer than
+//     100,000 vertices;
 //   - no call changes the ring, refuses it, or leaves state behind: each
 //     call answers three times in a row the same, and again the same when
 //     all the calls are asked once more, last first.
@@ -71,12 +72,12 @@
 // points than there are is left out.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <utility>
@@ -610,7 +611,9 @@ private:
         traceLines = 0;
         const Point start = scaled(call.start, _exponent);
         const Point end = scaled(call.end, _exponent);
-        const auto began = std::chrono::steady_clock::now();
+        // The processor's time, not the clock's: a loaded machine (the
+        // target runs beside others) stretches the one, not the other.
+        const std::clock_t began = std::clock();
         try {
             switch (call.op) {
                 case Op::predicates:
@@ -640,7 +643,7 @@ private:
         } catch (const core::Error& e) {
             out.refusal = e.message();
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        const double seconds = static_cast<double>(std::clock() - began) / CLOCKS_PER_SEC;
         out.gaveUp = gaveUp;
         out.traced = traceLines;
         if (rigid_impl::geom::RI_ToolkitGuard::busy()) finding("the toolkit was left running", &call);
@@ -649,7 +652,8 @@ private:
         if (seconds > kLongestCall && _ring.size() < 100000) {
             char figures[120];
             std::snprintf(figures, sizeof figures, "%.3f s on %zu vertices", seconds, _ring.size());
-            finding("a call took over a second on a ring of fewer than 100,000 vertices", &call, nullptr, figures);
+            finding("a call took over a second of processor time on a ring of fewer than 100,000 vertices", &call,
+                    nullptr, figures);
         }
         // The pieces of a ring scaled by a power of two, scaled back (exact):
         // judged against the ring they are of the shape of.

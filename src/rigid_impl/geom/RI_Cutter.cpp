@@ -372,29 +372,35 @@ void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw) {
         RI_CutVert* g = i;
         while (g->next->value == 0) g = g->next;
         RI_CutVert* b = g->next;
-        bool side = a->positive;
         if (i == g) {
-            // A lone vertex between neighbours on one side, where the ring
-            // turns against its winding (reflex), has the polygon on both
-            // sides of the line around it.
+            // A lone vertex takes the side of its neighbour before it; when
+            // both neighbours lie on one side and the ring turns there
+            // against its winding (reflex), the polygon lies on both sides
+            // of the line around it.
+            i->positive = a->positive;
             if (a->positive == b->positive) {
                 const int turn = ri_orientSign(a->posx, a->posy, i->posx, i->posy, b->posx, b->posy);
                 i->through = turn != 0 && (turn > 0) != ccw;
             }
         } else {
-            // The polygon lies to the left of the run's first edge for a
-            // counter-clockwise ring: to the left of the line where that
-            // edge runs the line's way. Where the neighbours lie on one side
-            // and the polygon on the other along the run (the flat floor of
-            // a notch), the line leaves the polygon at one end of the run and
-            // enters it again at the other.
-            const RI_CutVert* h = i->next;
-            const double along = (h->posx - i->posx) * nx + (h->posy - i->posy) * ny;
-            if (along != 0) side = (along > 0) == ccw;
-        }
-        for (RI_CutVert* x = i;; x = x->next) {
-            x->positive = side;
-            if (x == g) break;
+            // Along each edge of the run the polygon lies to the left of the
+            // edge for a counter-clockwise ring: to the left of the line
+            // where the edge runs the line's way. A vertex of the run takes
+            // the side of the edge from it, the run's last that of the edge
+            // to it. Where the neighbours lie on one side and the polygon on
+            // the other along the run (the flat floor of a notch), the line
+            // leaves the polygon at one end of the run and enters it again
+            // at the other; where the run turns back along the line (round
+            // the tip of a slit), the line passes into the polygon at the
+            // vertex it turns at.
+            bool side = a->positive;
+            for (RI_CutVert* x = i; x != g; x = x->next) {
+                const RI_CutVert* h = x->next;
+                const double along = (h->posx - x->posx) * nx + (h->posy - x->posy) * ny;
+                if (along != 0) side = (along > 0) == ccw;
+                x->positive = side;
+            }
+            g->positive = side;
         }
         if (b == s) break;
         a = b;

@@ -62,9 +62,10 @@ private:
     // exactly which side: positive to the left of the way from the line's
     // first point to its second.
     static RI_CutVert* sideRing(const RI_GeomVert* P, double near, const Line& line, RingSides& sides);
-    // 2. Runs of vertices on the line take one side: that on which the
-    // polygon lies along the run's first edge, by the way the ring winds
-    // (`ccw`); a lone vertex, that of its neighbours before it.
+    // 2. Vertices on the line take a side: that on which the polygon lies
+    // along the edge from them (along the edge to it for the last of a run),
+    // by the way the ring winds (`ccw`); a lone vertex, that of its
+    // neighbour before it.
     static void sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw);
     // 3. A crossing on every edge that changes side, two at a vertex the
     // line passes through, each entering or leaving; they go to `ints`.

@@ -899,6 +899,10 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
                          {3.000000000000213, 3.000000000000213},
                          {3.0000000000003197, 2.9999999999997513},
                          {2.999999999999858, 2.999999999999858}};
+    // A slit from the corner at 2^30 to (4126, 6208.25) and back to a point
+    // a hair beside the corner; the line runs along the slit's upper edge
+    // and on through the polygon from the slit's tip, where it enters it.
+    const Points slit{{1073742060.0000176, 0}, {4126, 6208.25}, {1073742060.0000167, 0}, {52, 0}, {4736.25, 7680}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -926,6 +930,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          false,
          1},
         {"line that misses a ring with points a hair apart", cluster, {8, -10}, {2, -4}, false, false, 1},
+        {"line along a slit and on from its tip", slit, slit[0], slit[1], false, false, 2},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
@@ -1005,6 +1010,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesOfRandomRings) {
                 EXPECT_TRUE(piece->isSimple())
                     << p->toString() << " cut " << a.first << "," << a.second << " " << b.first << "," << b.second
                     << " " << k << " gave " << piece->toString();
+                EXPECT_EQ(piece->winding(), p->winding()) << p->toString() << " gave " << piece->toString();
                 if (!boundedStart) {
                     EXPECT_TRUE(onOneSide(pointsOf(piece), a, b)) << piece->toString();
                 }
@@ -1162,6 +1168,7 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
         for (const auto& piece : piecesOf(list)) {
             EXPECT_GE(piece->size(), 3) << piece->toString();
             EXPECT_TRUE(piece->isSimple()) << piece->toString();
+            EXPECT_EQ(piece->winding(), p->winding()) << piece->toString();
         }
     }
     // Through two opposite vertices: no new vertex, both triangles share them.
