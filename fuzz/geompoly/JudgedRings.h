@@ -13,10 +13,15 @@
 //     otherwise simple counter-clockwise pieces of their kind (monotone in
 //     y, turning left only, three vertices) whose areas add up to the
 //     ring's;
-//   - a cut of a simple ring gives simple pieces of three vertices or more;
-//     along a whole line each piece lies on one side and the pieces' areas
-//     on each side add up to the ring's there, along a ray or a segment the
-//     pieces' areas add up to the ring's;
+//   - one simple ring gets one answer from every decomposition (pieces from
+//     all of them or from none), and a decomposition that gives no piece of
+//     a simple ring says why in a line on the trace;
+//   - a cut of a simple ring gives simple pieces of three vertices or more,
+//     wound as the ring is; along a whole line each piece lies on one side
+//     and the pieces' areas on each side add up to the ring's there, along
+//     a ray or a segment the pieces' areas add up to the ring's;
+//   - no call takes over a second of processor time on a ring of fewer than
+//     100,000 vertices;
 //   - no call changes the ring, refuses it, or leaves state behind: each
 //     call answers three times in a row the same, and again the same when
 //     all the calls are asked once more, last first.
@@ -26,6 +31,12 @@
 // pieces of a ring of no area must have none either).
 // A finding aborts with the check that failed, the call, the ring (and the
 // piece) to the last digit.
+//
+// The ring is built step by step from the bytes, or grown by kind (the
+// target's first byte says which; growRing lists the kinds): marching
+// squares outlines at decimal scales, points near the rule for points a hair
+// apart, rings thinner than that rule, rings given scaled by 2^+-300 to
+// 2^+-700, and, rarely, rings of thousands of vertices whose calls are timed.
 //
 // The bytes, read front to back (zeros once they run out):
 //   scale   1 byte: kScales[byte % size], the size of a grid unit
@@ -66,6 +77,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,9 +89,12 @@
 #include "core/Error.h"
 #include "core/Record.h"
 #include "core/Value.h"
+#include "rigid/geom/AABB.h"
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
+#include "rigid/geom/MarchingSquares.h"
 #include "rigid/geom/Vec2.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_ToolkitGuard.h"
 
 namespace geompolyfuzz {
@@ -110,14 +126,19 @@ private:
 
 class JudgedRings {
 public:
-    JudgedRings(const uint8_t* data, std::size_t size) : _in(data, size) {}
+    // `grown`: the ring is grown by kind (growRing), else built step by step.
+    JudgedRings(const uint8_t* data, std::size_t size, bool grown = false) : _in(data, size), _grown(grown) {}
 
     void run() {
-        buildRing();
+        if (_grown)
+            growRing();
+        else
+            buildRing();
+        _given = scaled(_ring, _exponent);
         auto points = core::make<core::Array>();
-        for (const auto& [x, y] : _ring) points->push(rigid::geom::Vec2::get(x, y));
+        for (const auto& [x, y] : _given) points->push(rigid::geom::Vec2::get(x, y));
         _poly = core::make<rigid::geom::GeomPoly>(core::Value(points));
-        if (pointsOf(_poly->ri_inner->vertices) != _ring)
+        if (pointsOf(_poly->ri_inner->vertices) != _given)
             finding("the polygon does not hold the points it was made of, from the first on", nullptr);
         measureRing();
         for (int i = 0; i < kMaxCalls && !_in.empty(); ++i) {
@@ -125,10 +146,13 @@ public:
             if (!readCall(call)) continue;
             const Answer answer = ask(call);
             judge(call, answer);
+            // A large ring is asked once: it is there to be timed.
+            if (_large) continue;
             askAgain(call, answer, "the same call asked twice answered otherwise");
             askAgain(call, answer, "the same call asked three times answered otherwise");
             _answered.emplace_back(call, answer);
         }
+        if (_large) return;
         for (auto it = _answered.rbegin(); it != _answered.rend(); ++it)
             askAgain(it->first, it->second, "a call answered otherwise when asked again after the calls made after it");
     }
@@ -176,6 +200,8 @@ private:
         std::vector<Ring> pieces;
         std::string refusal;
         bool gaveUp = false;
+        // Lines the toolkit told on the trace during the call.
+        int traced = 0;
         // The same to the last bit (a NaN the same as itself).
         bool same(const Answer& other) const {
             return simple == other.simple && monotone == other.monotone && bitsOf(pieces) == bitsOf(other.pieces) &&
@@ -197,6 +223,23 @@ private:
         }
         return out;
     }
+
+    // A call that takes longer than this on a ring of fewer than 100,000
+    // vertices is a finding (the toolkit's calls grow as n log n).
+    static constexpr double kLongestCall = 1;
+    // Pieces of a large ring longer than this are left to the timing.
+    static constexpr std::size_t kJudgedPiece = 256;
+    // The most vertices of a grown outline.
+    static constexpr std::size_t kMaxOutline = 256;
+    // Marching squares' cells: decimal sizes, whose multiples are not exact.
+    static constexpr double kCells[] = {0.7, 1e-6, 0.07, 7e-6, 0.3, 1e-3, 0.1, 3e-5};
+    static constexpr double kOrigins[] = {0, 0.1, 3.7, -12.3, 1e3, 7e4};
+    // How far a point is put from a point, or across an edge, and how thin a
+    // thin ring is, in units of the ring's rule for points a hair apart.
+    static constexpr double kNears[] = {0.25, 0.5, 0.9, 0.999, 1, 1.001, 1.1, 2, 4, 16};
+    static constexpr double kThin[] = {1e-3, 0.01, 0.1, 0.5, 0.9, 0.999, 2};
+    // Powers of two the far rings are scaled by.
+    static constexpr int kExponents[] = {600, -600, 540, -540, 700, -700, 300, -300};
 
     template <class T, std::size_t N>
     T pick(const T (&table)[N]) {
@@ -238,6 +281,182 @@ private:
         _origin = pick(kShifts);
         const int steps = 3 + _in.byte() % 62;
         for (int i = 0; i < steps && _ring.size() < kMaxPoints; ++i) step();
+    }
+
+    static Point scaled(const Point& p, int k) { return {std::ldexp(p.first, k), std::ldexp(p.second, k)}; }
+    static Ring scaled(const Ring& ring, int k) {
+        Ring out;
+        out.reserve(ring.size());
+        for (const Point& p : ring) out.push_back(scaled(p, k));
+        return out;
+    }
+
+    // The toolkit's rule for points a hair apart (RI_RingTolerance.h), of
+    // the ring so far: the distance the grown rings aim at.
+    double nearOf() const {
+        const ringjudge::Scale scale = ringjudge::Scale::of(_ring);
+        return std::max(rigid_impl::geom::kRingNearOfExtent * static_cast<double>(scale.extent),
+                        rigid_impl::geom::kRingNearOfMagnitude * static_cast<double>(scale.largest));
+    }
+
+    // The grown rings, after the first byte (kind 255: a large ring, else
+    // kind % 4):
+    //   0 outline: the outline marching squares traces of up to three discs,
+    //     with cells of a decimal size (kCells) about a decimal origin;
+    //   1 near the rule: a grid ring with points put near the rule for
+    //     points a hair apart (kNears of it) from a point or across an edge;
+    //   2 thin: a triangle, diamond or band thinner than the rule (kThin of
+    //     it), turned and moved;
+    //   3 far: a ring built step by step, given to the toolkit scaled by
+    //     2^kExponents (the judge takes the answers scaled back);
+    //   255 large: a comb (teeth along y or x) or a star of 1,000 to 8,000
+    //     vertices, whose calls are timed.
+    void growRing() {
+        const uint8_t kind = _in.byte();
+        if (kind == 0xFF) return growLarge();
+        switch (kind % 4) {
+            case 0:
+                return growOutline();
+            case 1:
+                return growNearTheRule();
+            case 2:
+                return growThin();
+            default:
+                _exponent = pick(kExponents);
+                buildRing();
+                return;
+        }
+    }
+
+    void growOutline() {
+        const double cell = pick(kCells);
+        const double ox = pick(kOrigins) * cell * 1e3;
+        const double oy = pick(kOrigins) * cell * 1e3;
+        struct Disc {
+            double x, y, r;
+        };
+        std::vector<Disc> discs;
+        const int count = 1 + _in.byte() % 3;
+        for (int i = 0; i < count; ++i) {
+            const double x = ox + (static_cast<int8_t>(_in.byte()) / 16.0 + 12) * cell;
+            const double y = oy + (static_cast<int8_t>(_in.byte()) / 16.0 + 12) * cell;
+            discs.push_back({x, y, (1 + (_in.byte() % 64) / 8.0) * cell});
+        }
+        auto iso = [discs](double x, double y) {
+            double f = std::numeric_limits<double>::infinity();
+            for (const Disc& d : discs) f = std::min(f, std::hypot(x - d.x, y - d.y) - d.r);
+            return f;
+        };
+        const int quality = _in.byte() % 3;
+        const uint8_t which = _in.byte();
+        auto pieces =
+            take(rigid::geom::MarchingSquares::run(iso, core::make<rigid::geom::AABB>(ox, oy, 24 * cell, 24 * cell),
+                                                   rigid::geom::Vec2::weak(cell, cell), quality));
+        if (!pieces.empty()) {
+            for (const Point& p : pointsOf(pieces[which % pieces.size()]->ri_inner->vertices))
+                if (_ring.size() < kMaxOutline) _ring.emplace_back(tame(p.first), tame(p.second));
+        }
+        dispose(pieces);
+    }
+
+    void growNearTheRule() {
+        _unit = pick(kScales);
+        _origin = pick(kShifts);
+        const int corners = 3 + _in.byte() % 8;
+        for (int i = 0; i < corners; ++i) {
+            const int16_t x = static_cast<int8_t>(_in.byte());
+            add(grid(x, static_cast<int8_t>(_in.byte())));
+        }
+        const int count = 1 + _in.byte() % 4;
+        for (int i = 0; i < count && _ring.size() < kMaxPoints; ++i) {
+            const std::size_t k = _in.byte() % _ring.size();
+            const double away = pick(kNears) * nearOf();
+            const uint8_t form = _in.byte();
+            const Point& a = _ring[k];
+            const Point& b = _ring[(k + 1) % _ring.size()];
+            Point p;
+            if (form & 1) {
+                // Across the edge from a to b, at t of the way along it.
+                const double t = _in.byte() / 256.0;
+                double nx = a.second - b.second;
+                double ny = b.first - a.first;
+                const double length = std::hypot(nx, ny);
+                if (length > 0) {
+                    nx /= length;
+                    ny /= length;
+                }
+                const double side = form & 2 ? -away : away;
+                p = {a.first + t * (b.first - a.first) + side * nx, a.second + t * (b.second - a.second) + side * ny};
+            } else {
+                const double angle = ((form >> 1) % 16) * std::acos(-1.0) / 8;
+                p = {a.first + away * std::cos(angle), a.second + away * std::sin(angle)};
+            }
+            _ring.insert(_ring.begin() + static_cast<std::ptrdiff_t>(k) + 1, {tame(p.first), tame(p.second)});
+        }
+    }
+
+    void growThin() {
+        _unit = pick(kScales);
+        _origin = pick(kShifts);
+        const double length = (1 + _in.byte() % 16) * _unit;
+        const double angle = (_in.byte() % 32) * std::acos(-1.0) / 16;
+        const uint8_t form = _in.byte();
+        const double thin = pick(kThin);
+        // The rule of a ring this long at this place.
+        const double magnitude = std::max(std::fabs(_origin.first), std::fabs(_origin.second)) + length;
+        const double width = thin * std::max(rigid_impl::geom::kRingNearOfExtent * length,
+                                             rigid_impl::geom::kRingNearOfMagnitude * magnitude);
+        // Along the x axis from 0 to length: a triangle of that height, a
+        // diamond of that half-width, or a band of points along both sides.
+        Ring local;
+        const int along = 1 + (form >> 2) % 6;
+        switch (form % 3) {
+            case 0:
+                local = {{0, 0}, {length, 0}, {length * (_in.byte() / 256.0), width}};
+                break;
+            case 1:
+                local = {{0, 0}, {length / 2, -width}, {length, 0}, {length / 2, width}};
+                break;
+            default:
+                for (int i = 0; i <= along; ++i) local.emplace_back(length * i / along, (i % 2 ? -0.5 : 0) * width);
+                for (int i = along; i >= 0; --i) local.emplace_back(length * i / along, (i % 2 ? 1 : 0.5) * width);
+                break;
+        }
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        for (const auto& [x, y] : local) add({_origin.first + c * x - s * y, _origin.second + s * x + c * y});
+    }
+
+    // Simple by construction, with the judge's own tests left out.
+    void growLarge() {
+        _large = true;
+        const int n = 1000 + _in.byte() * 24;
+        const uint8_t form = _in.byte();
+        uint32_t seed = 1 + _in.byte();
+        auto random = [&seed](double lo, double hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * (seed >> 8) / 16777216.0;
+        };
+        if (form % 3 == 2) {
+            // A star: points at sorted angles, radii 500 to 1000.
+            for (int i = 0; i < n; ++i) {
+                const double angle = (i + random(0.1, 0.9)) * 2 * std::acos(-1.0) / n;
+                const double r = random(500, 1000);
+                _ring.emplace_back(r * std::cos(angle), r * std::sin(angle));
+            }
+            return;
+        }
+        // A comb: a base and n / 2 - 1 teeth 10 to 16 long, one unit apart,
+        // along y, or turned a quarter to run along x.
+        const bool alongX = form % 3 == 1;
+        auto at = [alongX](double u, double v) { return alongX ? Point{v, u} : Point{u, -v}; };
+        const int teeth = n / 2 - 1;
+        _ring.push_back(at(0, 0));
+        for (int k = 0; k < teeth; ++k) {
+            _ring.push_back(at(k + 0.25, random(10, 16)));
+            _ring.push_back(at(k + 0.75, 1));
+        }
+        _ring.push_back(at(teeth, 0));
     }
 
     void step() {
@@ -367,6 +586,13 @@ private:
     void measureRing() {
         _frame = ringjudge::Frame::of(_ring);
         _scale = ringjudge::Scale::of(_ring);
+        if (_large) {
+            // Simple by construction (growLarge): the judge's own tests
+            // compare every two edges and would take longer than the calls.
+            _shape = ringjudge::Shape::simple;
+            _evenOdd = std::fabs(ringjudge::signedArea(_ring, _frame));
+            return;
+        }
         _shape = ringjudge::shape(_ring);
         _evenOdd = ringjudge::evenOddArea(_ring, _frame);
     }
@@ -382,6 +608,12 @@ private:
     Answer ask(const Call& call) {
         Answer out;
         gaveUp = false;
+        traceLines = 0;
+        const Point start = scaled(call.start, _exponent);
+        const Point end = scaled(call.end, _exponent);
+        // The processor's time, not the clock's: a loaded machine (the
+        // target runs beside others) stretches the one, not the other.
+        const std::clock_t began = std::clock();
         try {
             switch (call.op) {
                 case Op::predicates:
@@ -403,18 +635,29 @@ private:
                     out.pieces = piecesOf(_poly->triangularDecomposition(call.op == Op::trianglesDelaunay));
                     break;
                 case Op::cut:
-                    out.pieces = piecesOf(_poly->cut(rigid::geom::Vec2::weak(call.start.first, call.start.second),
-                                                     rigid::geom::Vec2::weak(call.end.first, call.end.second),
-                                                     call.boundedStart, call.boundedEnd));
+                    out.pieces = piecesOf(_poly->cut(rigid::geom::Vec2::weak(start.first, start.second),
+                                                     rigid::geom::Vec2::weak(end.first, end.second), call.boundedStart,
+                                                     call.boundedEnd));
                     break;
             }
         } catch (const core::Error& e) {
             out.refusal = e.message();
         }
+        const double seconds = static_cast<double>(std::clock() - began) / CLOCKS_PER_SEC;
         out.gaveUp = gaveUp;
+        out.traced = traceLines;
         if (rigid_impl::geom::RI_ToolkitGuard::busy()) finding("the toolkit was left running", &call);
-        if (pointsOf(_poly->ri_inner->vertices) != _ring)
+        if (pointsOf(_poly->ri_inner->vertices) != _given)
             finding("the call changed the polygon it was asked about", &call);
+        if (seconds > kLongestCall && _ring.size() < 100000) {
+            char figures[120];
+            std::snprintf(figures, sizeof figures, "%.3f s on %zu vertices", seconds, _ring.size());
+            finding("a call took over a second of processor time on a ring of fewer than 100,000 vertices", &call,
+                    nullptr, figures);
+        }
+        // The pieces of a ring scaled by a power of two, scaled back (exact):
+        // judged against the ring they are of the shape of.
+        for (Ring& piece : out.pieces) piece = scaled(piece, -_exponent);
         return out;
     }
 
@@ -498,7 +741,13 @@ private:
                               const std::string& figures = "") const {
         std::fprintf(stderr, "fuzz: %s\n", check.c_str());
         if (call) std::fprintf(stderr, "  call: %s\n", describe(*call).c_str());
-        tellRing("  ring", _ring);
+        // A large ring is grown again from the input; its points would be
+        // pages.
+        if (_large)
+            std::fprintf(stderr, "  ring: %zu vertices, grown large from the input\n", _ring.size());
+        else
+            tellRing("  ring", _ring);
+        if (_exponent != 0) std::fprintf(stderr, "  (given to the toolkit scaled by 2^%d)\n", _exponent);
         if (piece) tellRing("  piece", *piece);
         if (!figures.empty()) std::fprintf(stderr, "  %s\n", figures.c_str());
         if (gaveUp) std::fprintf(stderr, "  (the toolkit said on the trace that it gave up part of the job)\n");
@@ -555,13 +804,33 @@ private:
                     &call);
     }
 
-    // What every piece promises whichever call made it.
-    void checkPiece(const Call& call, const Ring& piece, bool counterClockwise) const {
+    // What every piece promises whichever call made it: three vertices or
+    // more, simple, and wound the way named (1: counter-clockwise, -1:
+    // clockwise).
+    void checkPiece(const Call& call, const Ring& piece, int winding) const {
         const std::string of = std::string("a piece of ") + nameOf(call.op);
         if (piece.size() < 3) finding(of + " has fewer than three vertices", &call, &piece);
+        // The judge's test of a large piece would take longer than the call.
+        if (_large && piece.size() > kJudgedPiece) return;
         if (ringjudge::shape(piece) != ringjudge::Shape::simple) finding(of + " is not simple", &call, &piece);
-        if (counterClockwise && ringjudge::orientation(piece) != 1)
-            finding(of + " is not counter-clockwise", &call, &piece);
+        if (ringjudge::orientation(piece) != winding)
+            finding(of + (winding > 0 ? " is not counter-clockwise" : " is not clockwise"), &call, &piece);
+    }
+
+    // One ring gets one answer from every decomposition: pieces from all of
+    // them or from none; and a simple ring that gives none says why on the
+    // trace.
+    void checkOneAnswer(const Call& call, const Answer& answer) {
+        if (_shape != ringjudge::Shape::simple) return;
+        const bool none = answer.pieces.empty();
+        if (none && answer.traced == 0)
+            finding(std::string(nameOf(call.op)) + " gave no piece of a simple ring, and the trace did not say why",
+                    &call);
+        const char*& mine = none ? _gaveNone : _gavePieces;
+        if (!mine) mine = nameOf(call.op);
+        if (_gaveNone && _gavePieces)
+            finding(std::string("one ring, two answers: ") + _gavePieces + " gave pieces, " + _gaveNone + " gave none",
+                    &call);
     }
 
     void checkCover(const Call& call, const Answer& answer) const {
@@ -573,12 +842,13 @@ private:
                     nullptr, compared("pieces' area", sum, _evenOdd, tolerance));
     }
 
-    void judgeSimplePieces(const Call& call, const Answer& answer) const {
-        for (const Ring& piece : answer.pieces) checkPiece(call, piece, true);
+    void judgeSimplePieces(const Call& call, const Answer& answer) {
+        for (const Ring& piece : answer.pieces) checkPiece(call, piece, 1);
         checkCover(call, answer);
+        checkOneAnswer(call, answer);
     }
 
-    void judgeSweptPieces(const Call& call, const Answer& answer) const {
+    void judgeSweptPieces(const Call& call, const Answer& answer) {
         if (_shape == ringjudge::Shape::touches) {
             if (!answer.pieces.empty())
                 finding(std::string(nameOf(call.op)) + " gave pieces of a ring whose edges touch or cross", &call,
@@ -587,7 +857,7 @@ private:
         }
         const std::string of = std::string("a piece of ") + nameOf(call.op);
         for (const Ring& piece : answer.pieces) {
-            checkPiece(call, piece, true);
+            checkPiece(call, piece, 1);
             if (call.op == Op::monotonePieces && !ringjudge::monotone(piece))
                 finding(of + " is not monotone", &call, &piece);
             if ((call.op == Op::convexPieces || call.op == Op::convexDelaunay) && !ringjudge::turnsLeftOnly(piece))
@@ -596,13 +866,15 @@ private:
                 finding(of + " is not a triangle", &call, &piece);
         }
         checkCover(call, answer);
+        checkOneAnswer(call, answer);
     }
 
     // A cut's promises hold for simple rings: what it does with a ring
-    // whose edges touch is its own.
+    // whose edges touch is its own. Its pieces are wound as the ring is.
     void judgeCut(const Call& call, const Answer& answer) const {
         if (_shape != ringjudge::Shape::simple) return;
-        for (const Ring& piece : answer.pieces) checkPiece(call, piece, false);
+        const int winding = ringjudge::orientation(_ring);
+        for (const Ring& piece : answer.pieces) checkPiece(call, piece, winding);
         const Real tolerance = ringjudge::areaTolerance(_scale, vertices(answer));
         if (call.boundedStart || call.boundedEnd) {
             Real sum = 0;
@@ -636,6 +908,15 @@ private:
     }
 
     ByteReader _in;
+    bool _grown = false;
+    // The ring given to the toolkit is _ring scaled by 2^_exponent (exact):
+    // _given; the judge judges _ring, and the answers scaled back.
+    int _exponent = 0;
+    Ring _given;
+    // A ring of thousands of vertices, there to time the calls.
+    bool _large = false;
+    const char* _gaveNone = nullptr;
+    const char* _gavePieces = nullptr;
     double _unit = 1;
     Point _origin;
     Ring _ring;

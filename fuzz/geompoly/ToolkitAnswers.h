@@ -1,8 +1,8 @@
 #pragma once
 // How the polygon toolkit's fuzz target reads the toolkit's answers: the
 // points of a ring, the pieces of a list (each checked to be a well-formed
-// ring), a ring told on stderr, and whether the toolkit said on the trace
-// that it gave up part of a job.
+// ring), a ring told on stderr, whether the toolkit said on the trace that
+// it gave up part of a job, and how many lines it told.
 
 #include <cstdio>
 #include <utility>
@@ -19,6 +19,8 @@ using Points = std::vector<std::pair<double, double>>;
 
 // Set by the target's trace output when a line tells of work given up.
 inline bool gaveUp = false;
+// Counted by the target's trace output: every line the toolkit told.
+inline int traceLines = 0;
 
 inline Points pointsOf(const rigid_impl::geom::RI_GeomVert* start) {
     Points out;

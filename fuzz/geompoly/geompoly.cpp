@@ -1,6 +1,7 @@
 // The editable polygon's toolkit, driven by one of two programs; the first
-// byte chooses which (kCallProgram: the first, anything else: the second)
-// and the program reads the bytes after it.
+// byte chooses which (kCallProgram: the first, anything else: the second,
+// its rings grown by kind after kGrownRings, else built step by step) and
+// the program reads the bytes after it.
 //
 // The program of calls (below) reads from the bytes polygons of up to a few
 // hundred vertices (repeated, collinear, self-crossing and non-finite ones
@@ -80,8 +81,11 @@ using rigid::geom::GeomPolyList;
 using rigid::geom::Vec2;
 using rigid_impl::geom::RI_GeomVert;
 
-// The first byte that chooses the program of calls.
+// The first byte that chooses the program of calls, and the one that has
+// the judged rings grown in the kinds that broke the toolkit at scale
+// (JudgedRings.h); any other first byte has them built step by step.
 constexpr uint8_t kCallProgram = 0;
+constexpr uint8_t kGrownRings = 2;
 
 constexpr int kMaxPoints = 300;
 // Rings up to this size have their enclosed area measured apart.
@@ -388,8 +392,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietTrace();
     static const bool ready = [] {
         // Quiet as well, but heard: a line that tells of work given up.
-        core::setTraceOutput(
-            [](std::string_view line) { gaveUp = gaveUp || line.find("gave up") != std::string_view::npos; });
+        core::setTraceOutput([](std::string_view line) {
+            ++geompolyfuzz::traceLines;
+            gaveUp = gaveUp || line.find("gave up") != std::string_view::npos;
+        });
         // A judge that is wrong would find faults that are not there, or
         // miss those that are: it answers rings known by hand first.
         if (const char* wrong = ringjudge::selfCheckFailure()) {
@@ -404,7 +410,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FuzzedDataProvider in(data + 1, size - 1);
             ToolkitProgram(in).run();
         } else {
-            geompolyfuzz::JudgedRings(data + 1, size - 1).run();
+            geompolyfuzz::JudgedRings(data + 1, size - 1, data[0] == kGrownRings).run();
         }
     }
     // Each program starts from a fresh engine (pools, counters, tolerance).

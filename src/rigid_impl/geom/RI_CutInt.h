@@ -1,8 +1,12 @@
 #pragma once
 // A crossing of the ring with the cut line in polygon cutting (RI_Cutter):
-// where along the line it lies, the piece it closed and the piece it began.
+// where along the line it lies, whether the line enters the polygon or
+// leaves it there, and, once the pairing has cut along a chord from it, the
+// piece it closed and the piece it began.
 //
 // Ownership: spare crossings wait in `ri_pool`, threaded through `next`.
+
+#include <cstdint>
 
 #include "RI_CutVert.h"
 #include "core/Object.h"
@@ -12,15 +16,32 @@ namespace rigid_impl::geom {
 class RI_CutInt final : public core::Object {
 public:
     RI_CutInt* next = nullptr;
+    // Its place along the line (0 at the line's first point, 1 at its
+    // second), to a rounding: crossings whose places lie too close for it
+    // are put in order exactly, by the edge or vertex they lie on.
     double time = 0;
     // Takes part in no join: it lies beyond a bounded end of the cut.
     bool virtualint = false;
-    // Lies at an input vertex on the cut line: undoing it keeps that vertex.
+    // Lies at a vertex of the ring on the line (the end of its edge, or its
+    // start when `onStart`), not inside the edge.
     bool vertex = false;
+    bool onStart = false;
+    // Going along the line (from its first point to its second), the
+    // polygon begins here (else it ends here).
+    bool entering = false;
+    // The pairing cuts along the chord from here to `mate`.
+    bool cut = false;
+    RI_CutInt* mate = nullptr;
+    // Its rank in the walk round the ring: the last word on the order of
+    // crossings at one place.
+    int32_t index = 0;
     RI_CutVert* path0 = nullptr;
     RI_GeomVert* end = nullptr;
     RI_GeomVert* start = nullptr;
     RI_CutVert* path1 = nullptr;
+    // The point it lies at: the vertex, or where the edge meets the line.
+    double x = 0;
+    double y = 0;
     // The edge it lies on, from (ax, ay) to (bx, by), or the vertex it lies
     // at (both ends one): its place worked out exactly, against a crossing
     // too close to it for `time` to tell which comes first.
@@ -37,6 +58,7 @@ public:
         start = nullptr;
         path0 = nullptr;
         path1 = nullptr;
+        mate = nullptr;
     }
     // Says which edge (or vertex) it lies on; answers itself.
     RI_CutInt* on(const RI_CutVert* a, const RI_CutVert* b) noexcept {

@@ -13,6 +13,7 @@
 namespace rigid_impl::geom {
 
 class RI_GeomVert;
+class RI_CutInt;
 
 class RI_CutVert final : public core::Object {
 public:
@@ -24,9 +25,11 @@ public:
     double value = 0;
     bool positive = false;
     // Work vertex: on the line, with the polygon on both sides of the line
-    // around it (a reflex vertex whose neighbours lie on one side): the cut
-    // passes through the polygon there, and the walk cuts at it twice.
+    // around it (a reflex vertex whose neighbours lie on one side): the line
+    // leaves the polygon there and enters it again.
     bool through = false;
+    // Work vertex: the crossing on the edge from it to the next, if any.
+    RI_CutInt* cross = nullptr;
     RI_CutVert* parent = nullptr;
     int32_t rank = 0;
     bool used = false;
@@ -37,6 +40,7 @@ public:
     void free() noexcept {
         vert = nullptr;
         parent = nullptr;
+        cross = nullptr;
     }
     // A path record for the piece that begins at v: its own root.
     static RI_CutVert* path(RI_GeomVert* v);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_Orient.h"
@@ -72,11 +70,9 @@ void cutLink(RI_GeomVert* a, RI_GeomVert* b) noexcept {
 }
 
 // Drops every vertex that is one with its successor by the rule for points
-// a hair apart (RI_RingTolerance.h); answers the ring's head (moved on when
-// it was dropped) or null when nothing is left. Dropped vertices are marked
-// (`forced`) and chained on `dropped`, to go back to the pool once nothing
-// can name them any more.
-RI_GeomVert* cutDedupe(RI_GeomVert* head, double near, RI_GeomVert*& dropped) {
+// a hair apart (RI_RingTolerance.h), back to the pool; answers the ring's
+// head (moved on when it was dropped) or null when nothing is left.
+RI_GeomVert* cutDedupe(RI_GeomVert* head, double near) {
     RI_GeomVert* v = head;
     bool started = false;
     while (head && !(started && v == head)) {
@@ -88,10 +84,7 @@ RI_GeomVert* cutDedupe(RI_GeomVert* head, double near, RI_GeomVert*& dropped) {
         }
         const bool alone = n == v;
         if (!alone) ri_ringUnlink(v);
-        v->forced = true;
-        v->prev = nullptr;
-        v->next = dropped;
-        dropped = v;
+        RI_GeomVert::giveBack(v);
         if (alone) return nullptr;
         if (v == head) {
             head = n;
@@ -102,129 +95,65 @@ RI_GeomVert* cutDedupe(RI_GeomVert* head, double near, RI_GeomVert*& dropped) {
     return head;
 }
 
-void cutReleaseDropped(RI_GeomVert* dropped) {
-    while (dropped) {
-        RI_GeomVert* following = dropped->next;
-        dropped->forced = false;
-        RI_GeomVert::giveBack(dropped);
-        dropped = following;
+void cutReleaseRing(RI_GeomVert* v) {
+    v->prev->next = nullptr;
+    while (v) {
+        RI_GeomVert* following = v->next;
+        RI_GeomVert::giveBack(v);
+        v = following;
     }
 }
 
-// Whether a vertex on the line lies within the cut's range [lo, hi] of line
-// places, exactly: its place along the line has the sign of its change in
-// one coordinate from the line's first point (and from its second).
-bool cutWithin(const RI_CutVert* v, double px, double py, double ex, double ey, double lo, double hi) {
-    const bool byX = px != ex;
-    const double from = byX ? (v->posx - px) * (ex - px) : (v->posy - py) * (ey - py);
-    const double to = byX ? (v->posx - ex) * (ex - px) : (v->posy - ey) * (ey - py);
-    return !(lo == 0 && from < 0) && !(hi == 1 && to > 0);
+// A piece held to the rule for points a hair apart: neighbours that are one
+// become one point (two crossings worked out from the two sides of a
+// sliver, a chord between crossings a hair apart). What is left with fewer
+// than three points, or with every point on one line, encloses nothing and
+// goes back to the pool (null).
+RI_GeomVert* cutHold(RI_GeomVert* piece, double near) {
+    piece = cutDedupe(piece, near);
+    if (!piece) return nullptr;
+    // Two points a and b that are not one; the piece is flat when every
+    // other point lies on the line through them, exactly.
+    const RI_GeomVert* a = piece;
+    const RI_GeomVert* b = piece->next;
+    bool flat = true;
+    for (const RI_GeomVert* v = b->next; flat && v != a; v = v->next)
+        flat = ri_orientSign(a->x, a->y, b->x, b->y, v->x, v->y) == 0;
+    if (flat) {
+        cutReleaseRing(piece);
+        return nullptr;
+    }
+    return piece;
 }
+
+// Whether the line runs furthest in x (else in y): places along it, and
+// their exact order, are taken in that coordinate.
+bool cutByX(double px, double py, double ex, double ey) { return std::abs(ex - px) >= std::abs(ey - py); }
 
 // The place along the line (0 at its first point, 1 at its second) of a
 // point on it or a hair beside it, by the coordinate in which the line runs
 // furthest: one difference and one quotient, so that it is as good as the
 // point itself however close the line's two points lie against the ring.
 double linePlace(double x, double y, double px, double py, double ex, double ey) {
-    const double nx = ex - px;
-    const double ny = ey - py;
-    return std::abs(nx) >= std::abs(ny) ? (x - px) / nx : (y - py) / ny;
+    return cutByX(px, py, ex, ey) ? (x - px) / (ex - px) : (y - py) / (ey - py);
 }
 
-// The place along the line of a vertex on it, within the cut's range.
-double cutPlace(const RI_CutVert* v, double px, double py, double ex, double ey, double lo, double hi) {
+// The place along the line of a vertex on it (or a hair beside it), and
+// whether it lies beyond a bounded end of the cut (`beyond`), decided
+// exactly: its place has the sign of its change from the line's first
+// point, and lies past 1 where its change from the second point goes on
+// the line's way, in the coordinate the line runs furthest in.
+double cutVertexPlace(const RI_CutVert* v, double px, double py, double ex, double ey, double lo, double hi,
+                      bool& beyond) {
+    const bool byX = cutByX(px, py, ex, ey);
+    const double from = byX ? (v->posx - px) * (ex - px) : (v->posy - py) * (ey - py);
+    const double to = byX ? (v->posx - ex) * (ex - px) : (v->posy - ey) * (ey - py);
     double t = linePlace(v->posx, v->posy, px, py, ex, ey);
-    if (lo == 0) t = std::max(t, 0.0);
-    if (hi == 1) t = std::min(t, 1.0);
+    // The quotient keeps the sign of `from`, and is 1 at most where `to` is
+    // not positive; past the line's second point it may round to 1.
+    if (to > 0) t = std::max(t, std::nextafter(1.0, 2.0));
+    beyond = (lo == 0 && from < 0) || (hi == 1 && to > 0);
     return t;
-}
-
-// Two vertices of the ring that are one by the rule for points a hair
-// apart, or false when the ring passes through each point once.
-bool cutRepeat(RI_GeomVert* s, double near, RI_GeomVert*& a, RI_GeomVert*& b) {
-    static std::vector<RI_GeomVert*> order;
-    ri_ringByPlace(s, order);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        for (std::size_t j = i + 1; j < order.size() && order[j]->x - order[i]->x <= near; ++j) {
-            if (!ri_samePoint(order[i]->x, order[i]->y, order[j]->x, order[j]->y, near)) continue;
-            a = order[i];
-            b = order[j];
-            return true;
-        }
-    }
-    return false;
-}
-
-// Puts each vertex of the input on the cut line (`onLine`) into the edges of
-// the piece that pass through it, by the rule for points a hair apart: a
-// chord between two crossings is worked out, and may pass a hair beside a
-// vertex it runs through (the end of a run of edges along the line, where
-// the chord runs on along the line through the polygon). The piece then
-// meets itself there, and is cut apart.
-void cutThroughOnLineVertices(RI_GeomVert* piece, const std::vector<const RI_CutVert*>& onLine, double near) {
-    if (onLine.empty()) return;
-    // Each vertex goes in once at most: points a hair apart may each lie
-    // within the rule of the edge up to the other.
-    static std::vector<uint8_t> taken;
-    taken.assign(onLine.size(), 0);
-    RI_GeomVert* u = piece;
-    do {
-        RI_GeomVert* w = u->next;
-        bool inserted = false;
-        for (std::size_t k = 0; k < onLine.size(); ++k) {
-            const double x = onLine[k]->posx;
-            const double y = onLine[k]->posy;
-            if (taken[k] || ri_samePoint(x, y, u->x, u->y, near) || ri_samePoint(x, y, w->x, w->y, near)) continue;
-            const double dx = w->x - u->x;
-            const double dy = w->y - u->y;
-            if (!((x - u->x) * dx + (y - u->y) * dy > 0 && (x - w->x) * dx + (y - w->y) * dy < 0)) continue;
-            if (!ri_passesNear(u->x, u->y, w->x, w->y, x, y, near)) continue;
-            RI_GeomVert* g = RI_GeomVert::get(x, y);
-            g->forced = u->forced;
-            ri_ringAppend(u, g);
-            taken[k] = 1;
-            inserted = true;
-            break;
-        }
-        // Once a vertex went in, the edge up to it is looked at again.
-        if (!inserted) u = w;
-    } while (u != piece);
-}
-
-void cutMarkRing(RI_GeomVert* start, bool mark) {
-    RI_GeomVert* v = start;
-    do {
-        v->forced = mark;
-        v = v->next;
-    } while (v != start);
-}
-
-// Merging points a hair apart moves a point by a hair, and a vertex that
-// lay a hair beside an edge of the ring may then lie across it: the ring
-// was simple, the piece meets itself. Such a piece goes as the simple rings
-// that bound what it encloses (RI_Simple::decompose, which the
-// decompositions use for a ring that merging folds the same way), wound as
-// the ring is, or not at all where it encloses nothing (a sliver merged
-// onto one line); its own vertices are chained on `dropped`.
-void cutSettle(RI_GeomVert* piece, bool counterClockwise, util::RIList_RI_GeomVert& rets,
-               util::RINode_RI_GeomVert*& tail, RI_GeomVert*& dropped) {
-    static core::Ref<util::RIList_RI_GeomVert> settled;
-    if (!settled) settled = core::make<util::RIList_RI_GeomVert>();
-    RI_Simple::decompose(piece, settled.get());
-    piece->prev->next = nullptr;
-    for (RI_GeomVert* v = piece; v;) {
-        RI_GeomVert* following = v->next;
-        v->forced = true;
-        v->prev = nullptr;
-        v->next = dropped;
-        dropped = v;
-        v = following;
-    }
-    while (!settled->empty()) {
-        RI_GeomVert* ring = settled->pop_unsafe().get();
-        if (!counterClockwise) ri_ringReverse(ring);
-        tail = rets.insert(tail, ring);
-    }
 }
 
 // a + (b - a) * s for s in [0, 1], finite for finite ends: where b - a
@@ -301,6 +230,30 @@ int cutExactOrder(const RI_CutInt& p, const RI_CutInt& q, double px, double py, 
     return orient_detail::expSign(difference) * orient_detail::expSign(pd) * orient_detail::expSign(qd);
 }
 
+// Whether every vertex of the ring as given lies on the line exactly.
+bool cutLiesOnLine(const RI_GeomVert* P, double px, double py, double ex, double ey) {
+    const RI_GeomVert* u = P;
+    do {
+        if (ri_orientSign(px, py, ex, ey, u->x, u->y) != 0) return false;
+        u = u->next;
+    } while (u != P);
+    return true;
+}
+
+// Whether the work ring is simple (RI_Simple's exact test), on a copy of
+// its points.
+bool cutWorkIsSimple(const RI_CutVert* ret) {
+    RI_GeomVert* last = nullptr;
+    const RI_CutVert* u = ret;
+    do {
+        last = ri_ringAppend(last, RI_GeomVert::get(u->posx, u->posy));
+        u = u->next;
+    } while (u != ret);
+    const bool simple = RI_Simple::isSimpleRing(last);
+    cutReleaseRing(last);
+    return simple;
+}
+
 }  // namespace
 
 RI_CutVert* RI_Cutter::find(RI_CutVert* x) noexcept {
@@ -326,7 +279,7 @@ void RI_Cutter::unite(RI_CutVert* x, RI_CutVert* y) noexcept {
     }
 }
 
-void RI_Cutter::emitWhole(const RI_CutVert* ret, bool settle, bool ccw, util::RIList_RI_GeomVert& rets,
+void RI_Cutter::emitWhole(const RI_CutVert* ret, double near, bool hold, util::RIList_RI_GeomVert& rets,
                           util::RINode_RI_GeomVert*& tail) {
     // The work ring is the input cleaned already; fewer than three points
     // enclose nothing.
@@ -337,17 +290,11 @@ void RI_Cutter::emitWhole(const RI_CutVert* ret, bool settle, bool ccw, util::RI
         last = ri_ringAppend(last, RI_GeomVert::get(u->posx, u->posy));
         u = u->next;
     } while (u != ret->next);
-    if (!settle || RI_Simple::isSimpleRing(last)) {
-        tail = rets.insert(tail, last->next);
-        return;
-    }
-    RI_GeomVert* dropped = nullptr;
-    cutSettle(last->next, ccw, rets, tail, dropped);
-    cutReleaseDropped(dropped);
+    RI_GeomVert* piece = hold ? cutHold(last->next, near) : last->next;
+    if (piece) tail = rets.insert(tail, piece);
 }
 
-RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, double px, double py, double ex, double ey,
-                                RingSides& sides) {
+RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, const Line& line, RingSides& sides) {
     // The input ring, each run of points that are one (consecutive, the
     // ring closing on itself included) kept as its first point.
     RI_CutVert* ret = nullptr;
@@ -359,6 +306,8 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, double px, do
             w->posx = u->x;
             w->posy = u->y;
             ret = ri_ringAppend(ret, w);
+        } else {
+            sides.merged = true;
         }
         u = u->next;
     } while (u != P);
@@ -368,25 +317,35 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, double px, do
         ri_ringUnlink(last);
         last->next = nullptr;
         RI_CutVert::giveBack(last);
+        sides.merged = true;
     }
+    // The line passes through a vertex by the rule for points a hair apart
+    // where it meets the box of half-side `near` about it: where the vertex
+    // lies off it by at most near (|nx| + |ny|) in the units of the side
+    // test (as ri_passesNear takes it). Elsewhere the side is exact. So a
+    // crossing is worked out only on an edge whose ends both lie off the
+    // line by more than the rule, never one with an end of its edge, and the
+    // rounding of its point (a few units in the last place, far below the
+    // rule) cannot carry it past a vertex that lies off the line.
+    const double band = near * std::abs(line.ex - line.px) + near * std::abs(line.ey - line.py);
     RI_CutVert* w = ret;
     do {
-        // The side, exactly: a vertex on the line has the value 0 whatever
-        // the rounding of the line's equation would say. Crossings are
-        // placed by these values, so they are held close to the exact ones
-        // as well.
-        w->value = ri_orientValue(px, py, ex, ey, w->posx, w->posy);
+        // Held close to the exact value: crossings are placed by it.
+        const double value = ri_orientValue(line.px, line.py, line.ex, line.ey, w->posx, w->posy);
+        w->value = std::fabs(value) <= band ? 0 : value;
         w->positive = w->value > 0;
         w->through = false;
+        w->cross = nullptr;
         sides.anyZero = sides.anyZero || w->value == 0;
         sides.allZero = sides.allZero && w->value == 0;
-        sides.finite = sides.finite && std::isfinite(w->value);
+        sides.finite = sides.finite && std::isfinite(value);
         w = w->next;
     } while (w != ret);
     return ret;
 }
 
 void RI_Cutter::releaseWork(RI_CutVert* ret) {
+    while (!ints->empty()) RI_CutInt::giveBack(ints->pop_unsafe().get());
     RI_CutVert* w = ret;
     ret->prev->next = nullptr;
     while (w) {
@@ -397,7 +356,9 @@ void RI_Cutter::releaseWork(RI_CutVert* ret) {
     }
 }
 
-void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, double nx, double ny, bool ccw) {
+void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw) {
+    const double nx = line.ex - line.px;
+    const double ny = line.ey - line.py;
     RI_CutVert* s = ret;
     while (s->value == 0) s = s->next;
     RI_CutVert* a = s;
@@ -411,28 +372,35 @@ void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, double nx, double ny, bool ccw) 
         RI_CutVert* g = i;
         while (g->next->value == 0) g = g->next;
         RI_CutVert* b = g->next;
-        bool side;
-        if (a->value * b->value > 0) {
-            side = a->positive;
-            // A lone vertex on the line, turning away from the polygon's
-            // inside (reflex), has the polygon on both sides of the line.
-            if (i == g) {
+        if (i == g) {
+            // A lone vertex takes the side of its neighbour before it; when
+            // both neighbours lie on one side and the ring turns there
+            // against its winding (reflex), the polygon lies on both sides
+            // of the line around it.
+            i->positive = a->positive;
+            if (a->positive == b->positive) {
                 const int turn = ri_orientSign(a->posx, a->posy, i->posx, i->posy, b->posx, b->posy);
                 i->through = turn != 0 && (turn > 0) != ccw;
             }
         } else {
-            // The run goes with the side of the line that the polygon lies
-            // on along its first edge: the left of that edge's way for a
-            // counter-clockwise ring. The edge lies on the line, so its way
-            // along the line is the sign of one coordinate's change.
-            const RI_CutVert* f = i;
-            const RI_CutVert* h = f->next;
-            const double along = nx != 0 ? (h->posx - f->posx) * nx : (h->posy - f->posy) * ny;
-            side = (along > 0) == ccw;
-        }
-        for (RI_CutVert* x = i;; x = x->next) {
-            x->positive = side;
-            if (x == g) break;
+            // Along each edge of the run the polygon lies to the left of the
+            // edge for a counter-clockwise ring: to the left of the line
+            // where the edge runs the line's way. A vertex of the run takes
+            // the side of the edge from it, the run's last that of the edge
+            // to it. Where the neighbours lie on one side and the polygon on
+            // the other along the run (the flat floor of a notch), the line
+            // leaves the polygon at one end of the run and enters it again
+            // at the other; where the run turns back along the line (round
+            // the tip of a slit), the line passes into the polygon at the
+            // vertex it turns at.
+            bool side = a->positive;
+            for (RI_CutVert* x = i; x != g; x = x->next) {
+                const RI_CutVert* h = x->next;
+                const double along = (h->posx - x->posx) * nx + (h->posy - x->posy) * ny;
+                if (along != 0) side = (along > 0) == ccw;
+                x->positive = side;
+            }
+            g->positive = side;
         }
         if (b == s) break;
         a = b;
@@ -440,63 +408,60 @@ void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, double nx, double ny, bool ccw) 
     }
 }
 
-void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, double ey, double lo, double hi) {
-    RI_GeomVert* fst = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(ret->posx, ret->posy));
-    RI_GeomVert* c = fst;
-    RI_CutVert* firstPath = RI_CutVert::path(c);
-    paths->add(firstPath);
+void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
+    const double px = line.px;
+    const double py = line.py;
+    const double ex = line.ex;
+    const double ey = line.ey;
+    int32_t index = 0;
+    // For a counter-clockwise ring the polygon lies to the left of every
+    // edge, so going the line's way it begins where an edge crosses from the
+    // line's left to its right; for a clockwise ring where one crosses back.
+    auto add = [&](RI_CutVert* owner, double t, bool beyond, bool fromPositive, double x, double y) {
+        RI_CutInt* c = RI_CutInt::get(t, nullptr, nullptr, nullptr, nullptr, beyond);
+        c->entering = fromPositive == ccw;
+        c->onStart = false;
+        c->cut = false;
+        c->index = index++;
+        c->x = x;
+        c->y = y;
+        owner->cross = c;
+        ints->add(c);
+        return c;
+    };
     RI_CutVert* i = ret;
     do {
         RI_CutVert* j = i->next;
-        RI_GeomVert* v = RI_GeomVert::get(j->posx, j->posy);
         if (i->positive == j->positive) {
-            ri_ringPrepend(c, v);
-            if (j->through && cutWithin(j, px, py, ex, ey, lo, hi)) {
-                // Two crossings at the vertex, as where the ring crosses
-                // the line twice: the piece so far ends at it, a piece of
-                // the vertex alone follows, then the piece after it. The
-                // pairing joins each to the pieces across the cut.
-                // Both crossings lie at the vertex's place t; the one that
-                // ends the piece so far goes on the side of t where that
-                // piece meets the line: the side of i's edge away from the
-                // next edge, which the turn at the vertex and i's side of the
-                // line tell.
-                const double t = cutPlace(j, px, py, ex, ey, lo, hi);
-                const double inf = std::numeric_limits<double>::infinity();
-                const RI_CutVert* k = j->next;
-                const int turn = ri_orientSign(i->posx, i->posy, j->posx, j->posy, k->posx, k->posy);
-                const bool ahead = (turn > 0) != (i->value > 0);
-                // Places run past [0, 1] on a ray or a line: the next
-                // place is taken toward an infinity.
-                const double tEnd = std::nextafter(t, ahead ? inf : -inf);
-                RI_CutVert* last = paths->head->elt.get();
-                RI_GeomVert* alone = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(j->posx, j->posy));
-                RI_CutVert* middle = RI_CutVert::path(alone);
-                paths->add(middle);
-                ints->add(RI_CutInt::get(tEnd, v, alone, last, middle, false, true)->on(j, j));
-                c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(j->posx, j->posy));
-                RI_CutVert* after = RI_CutVert::path(c);
-                paths->add(after);
-                ints->add(RI_CutInt::get(t, alone, c, middle, after, false, true)->on(j, j));
+            if (j->through) {
+                // The line leaves the polygon at the vertex and enters it
+                // again: two crossings at one place, as if the vertex lay on
+                // the other side, one on the edge to it and one on the edge
+                // from it. Their order at that place is the pairing's.
+                bool beyond;
+                const double t = cutVertexPlace(j, px, py, ex, ey, line.lo, line.hi, beyond);
+                add(i, t, beyond, i->positive, j->posx, j->posy)->on(j, j)->vertex = true;
+                RI_CutInt* from = add(j, t, beyond, !i->positive, j->posx, j->posy)->on(j, j);
+                from->vertex = true;
+                from->onStart = true;
             }
+        } else if (i->value == 0 || j->value == 0) {
+            // At the vertex on the line (the two ends of an edge that changes
+            // side never both lie on it).
+            RI_CutVert* v = j->value == 0 ? j : i;
+            bool beyond;
+            const double t = cutVertexPlace(v, px, py, ex, ey, line.lo, line.hi, beyond);
+            RI_CutInt* c = add(i, t, beyond, i->positive, v->posx, v->posy)->on(v, v);
+            c->vertex = true;
+            c->onStart = v == i;
         } else {
+            // Inside the edge: the point the sides of its ends give, a point
+            // a hair off the line at worst.
             const double x0 = i->posx;
             const double y0 = i->posy;
-            // The edge the crossing lies on, or the vertex on the line it
-            // lies at (from and to one; the two ends of an edge that changes
-            // side are never both on the line).
-            const RI_CutVert* from = j->value == 0 ? j : i;
-            const RI_CutVert* to = i->value == 0 ? i : j;
-            // Where the edge meets the line: at the vertex on it, or at the
-            // point the sides of the edge's ends give, a point a hair off the
-            // line at worst.
-            double X = from->posx;
-            double Y = from->posy;
-            if (from != to) {
-                const double s = i->value / (i->value - j->value);
-                X = cutBetween(x0, j->posx, s);
-                Y = cutBetween(y0, j->posy, s);
-            }
+            const double s = i->value / (i->value - j->value);
+            const double X = cutBetween(x0, j->posx, s);
+            const double Y = cutBetween(y0, j->posy, s);
             // Whether the crossing lies beyond an end of the line's two
             // points is decided by exact signs: it does where both lie on
             // one side of the edge's line (the sides o and oe of the two
@@ -504,9 +469,8 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
             const double o = ri_orient(x0, y0, j->posx, j->posy, px, py);
             const double oe = ri_orient(x0, y0, j->posx, j->posy, ex, ey);
             auto sign = [](double v) { return (v > 0) - (v < 0); };
-            // o - oe = j's side - i's side, so its sign is j's, or minus i's
-            // when j is on the line.
-            const int toward = j->value != 0 ? sign(j->value) : -sign(i->value);
+            // o - oe = j's side - i's side, so its sign is j's.
+            const int toward = sign(j->value);
             const bool before = sign(o) * toward < 0;
             const bool after = sign(oe) * toward > 0;
             // Its place is taken of the point, never as o / (o - oe): two
@@ -516,51 +480,27 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, double px, double py, double ex, dou
             if (before) t = std::min(t, -std::numeric_limits<double>::denorm_min());
             if (after) t = std::max(t, std::nextafter(1.0, 2.0));
             if (!before && !after) t = std::clamp(t, 0.0, 1.0);
-            if ((before && lo == 0) || (after && hi == 1)) {
-                ri_ringPrepend(c, v);
-                ints->add(RI_CutInt::get(t, nullptr, nullptr, nullptr, nullptr, true)->on(from, to));
-            } else {
-                RI_CutVert* last = paths->head->elt.get();
-                RI_GeomVert* e;
-                bool onLine = true;
-                if (i->value != 0 && j->value != 0) {
-                    e = RI_GeomVert::get(X, Y);
-                    ri_ringPrepend(c, e);
-                    c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(X, Y));
-                    ri_ringPrepend(c, v);
-                    onLine = false;
-                } else if (j->value == 0) {
-                    e = v;
-                    ri_ringPrepend(c, v);
-                    c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(j->posx, j->posy));
-                } else {
-                    e = c->prev;
-                    c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(e->x, e->y));
-                    ri_ringPrepend(c, v);
-                }
-                RI_CutVert* path = RI_CutVert::path(c);
-                paths->add(path);
-                ints->add(RI_CutInt::get(t, e, c, last, path, false, onLine)->on(from, to));
-            }
+            const bool beyond = (before && line.lo == 0) || (after && line.hi == 1);
+            add(i, t, beyond, i->positive, X, Y)->on(i, j)->vertex = false;
         }
         i = j;
     } while (i != ret);
-    // The walk began inside the piece that holds its first vertex.
-    cutLink(c->prev, fst);
-    unite(firstPath, paths->head->elt.get());
 }
 
-void RI_Cutter::pairCrossings(double px, double py, double ex, double ey) {
-    if (ints->head && ints->head->next) {
+bool RI_Cutter::pairCrossings(const Line& line) {
+    if (!ints->head) return false;
+    if (ints->head->next) {
         // A place is read off a crossing point (linePlace) that is good to
         // a few units in the last place of the largest coordinate about; two
-        // places closer than many times that are put in order exactly. Two
-        // crossings at one point (the two at a vertex the line passes
-        // through) keep the order of their places.
-        const double nx = ex - px;
-        const double ny = ey - py;
-        const bool byX = std::abs(nx) >= std::abs(ny);
-        const double along = byX ? nx : ny;
+        // places closer than many times that are put in order exactly. At
+        // one place (the two crossings at a vertex the line passes through)
+        // the line leaves the polygon before it enters it again.
+        const double px = line.px;
+        const double py = line.py;
+        const double ex = line.ex;
+        const double ey = line.ey;
+        const bool byX = cutByX(px, py, ex, ey);
+        const double along = byX ? ex - px : ey - py;
         double largest = std::max({std::abs(px), std::abs(py), std::abs(ex), std::abs(ey)});
         for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
             const RI_CutInt& c = *n->elt;
@@ -572,138 +512,103 @@ void RI_Cutter::pairCrossings(double px, double py, double ex, double ey) {
             if (std::abs(p->time - q->time) > 0x1p-45 * (reach + std::abs(p->time) + std::abs(q->time)))
                 return p->time < q->time;
             const int order = cutExactOrder(*p, *q, px, py, ex, ey, byX) * way;
-            return order != 0 ? order < 0 : p->time < q->time;
+            if (order != 0) return order < 0;
+            if (p->time != q->time) return p->time < q->time;
+            if (p->entering != q->entering) return q->entering;
+            return p->index < q->index;
         };
-        ri_mergeSortList(*ints, [&](RI_CutInt* p, RI_CutInt* q) { return !before(p, q); });
+        ri_mergeSortList(*ints, [&](RI_CutInt* p, RI_CutInt* q) { return before(q, p); });
     }
-    while (!ints->empty()) {
-        core::Ref<RI_CutInt> a = ints->pop_unsafe();
-        core::Ref<RI_CutInt> b = ints->empty() ? nullptr : ints->pop_unsafe();
-        if (b && !a->virtualint && !b->virtualint) {
-            cutLink(a->end, b->start);
-            cutLink(b->end, a->start);
-            unite(a->path0, b->path1);
-            unite(a->path1, b->path0);
-        } else if (b && a->virtualint != b->virtualint) {
-            RI_CutInt& x = a->virtualint ? *b : *a;
-            if (!x.vertex && x.end->prev != x.end) {
-                // Both copies of the crossing point go; the piece after it
-                // takes over the position of the vertex before it.
-                RI_GeomVert* e = x.end;
-                RI_GeomVert* before = e->prev;
-                ri_ringUnlink(e);
-                RI_GeomVert::giveBack(e);
-                x.end = before;
-                if (x.end == x.path0->vert) {
-                    RI_GeomVert* n = x.start->next;
-                    if (n != x.start && n != x.end) {
-                        x.start->x = n->x;
-                        x.start->y = n->y;
-                        ri_ringUnlink(n);
-                        RI_GeomVert::giveBack(n);
-                    }
-                } else if (x.end->prev != x.end) {
-                    x.start->x = x.end->x;
-                    x.start->y = x.end->y;
-                    RI_GeomVert* pe = x.end->prev;
-                    ri_ringUnlink(x.end);
-                    RI_GeomVert::giveBack(x.end);
-                    x.end = pe;
-                }
-            }
-            // A crossing at a vertex on the line keeps that vertex: its two
-            // copies meet and one goes as a repeat when the ring comes out.
-            cutLink(x.end, x.start);
-            unite(x.path0, x.path1);
+    // Along the line the polygon begins at an entering crossing and ends at
+    // the leaving one after it: the chord between them lies inside. For a
+    // simple ring the two kinds take turns; where they do not (a ring that
+    // meets itself), a crossing that finds no partner is not cut.
+    bool any = false;
+    RI_CutInt* open = nullptr;
+    for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
+        RI_CutInt* c = n->elt.get();
+        if (c->entering) {
+            open = c;
+            continue;
         }
-        RI_CutInt::giveBack(a.get());
-        if (b) RI_CutInt::giveBack(b.get());
+        if (!open) continue;
+        // The cut runs along the chord only where the whole chord lies
+        // within its range.
+        if (!open->virtualint && !c->virtualint) {
+            open->cut = true;
+            c->cut = true;
+            open->mate = c;
+            c->mate = open;
+            any = true;
+        }
+        open = nullptr;
+    }
+    return any;
+}
+
+void RI_Cutter::walkPieces(RI_CutVert* ret) {
+    // The walk starts at a crossing that is cut, so that every piece begins
+    // at one and ends at one.
+    RI_CutVert* first = ret;
+    while (!(first->cross && first->cross->cut)) first = first->next;
+    RI_GeomVert* c = nullptr;
+    RI_CutVert* path = nullptr;
+    // A vertex at (x, y) after the current piece's last.
+    auto append = [&c](double x, double y) { return ri_ringPrepend(c, RI_GeomVert::get(x, y)); };
+    // A piece ends at the crossing on the edge from i: at the point inside
+    // the edge, or at the vertex on the line (the edge's end, or its start,
+    // which the piece holds already).
+    auto close = [&](RI_CutInt* x) {
+        x->end = x->vertex && x->onStart ? c->prev : append(x->x, x->y);
+        x->path0 = path;
+    };
+    // The next piece begins at the same place, and goes on to the edge's
+    // end unless it begins there.
+    auto begin = [&](RI_CutInt* x, const RI_CutVert* j) {
+        c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(x->x, x->y));
+        path = RI_CutVert::path(c);
+        paths->add(path);
+        x->start = c;
+        x->path1 = path;
+        if (!x->vertex || x->onStart) append(j->posx, j->posy);
+    };
+    begin(first->cross, first->next);
+    for (RI_CutVert* i = first->next; i != first; i = i->next) {
+        RI_CutVert* j = i->next;
+        RI_CutInt* x = i->cross;
+        if (x && x->cut) {
+            close(x);
+            begin(x, j);
+        } else {
+            append(j->posx, j->posy);
+        }
+    }
+    close(first->cross);
+    // Each chord: the piece that ends at its first crossing goes on along
+    // it to the piece that begins at its second, and the piece that ends at
+    // the second comes back along it to the one that begins at the first.
+    for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
+        RI_CutInt* a = n->elt.get();
+        if (!a->cut || !a->entering) continue;
+        RI_CutInt* b = a->mate;
+        cutLink(a->end, b->start);
+        cutLink(b->end, a->start);
+        unite(a->path0, b->path1);
+        unite(a->path1, b->path0);
     }
 }
 
-void RI_Cutter::emitPieces(RI_CutVert* ret, double near, bool ccw, util::RIList_RI_GeomVert& rets,
-                           util::RINode_RI_GeomVert*& tail) {
-    RI_GeomVert* dropped = nullptr;
-    util::RINode_RI_GeomVert* firstOut = nullptr;
-    static std::vector<RI_GeomVert*> pending;
-    static std::vector<const RI_CutVert*> onLine;
-    onLine.clear();
-    const RI_CutVert* w = ret;
-    do {
-        if (w->value == 0) onLine.push_back(w);
-        w = w->next;
-    } while (w != ret);
+void RI_Cutter::emitPieces(double near, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
+    // Every piece ends at a crossing that is cut and goes on to the piece
+    // that begins at its chord's other end, so each set of joined pieces is
+    // one ring.
     for (util::RINode_RI_CutVert* n = paths->head; n; n = n->next) {
         RI_CutVert* r = find(n->elt.get());
         if (r->used) continue;
         r->used = true;
-        r->vert = cutDedupe(r->vert, near, dropped);
-        if (!r->vert) continue;
-        cutThroughOnLineVertices(r->vert, onLine, near);
-        cutMarkRing(r->vert, true);
-        // Each piece is held to the input's rule for points a hair apart:
-        // neighbours that are one (two crossings worked out from the two
-        // sides of a sliver, a vertex taken into a chord beside a crossing)
-        // become one point; a piece that meets itself at a point (where
-        // pieces joined across the cut meet) is cut there into pieces that
-        // meet at it. A piece of fewer than three points encloses nothing
-        // and goes.
-        pending.clear();
-        pending.push_back(r->vert);
-        while (!pending.empty()) {
-            RI_GeomVert* piece = cutDedupe(pending.back(), near, dropped);
-            pending.pop_back();
-            if (!piece) continue;
-            RI_GeomVert* a;
-            RI_GeomVert* b;
-            if (piece->next != piece->prev && cutRepeat(piece, near, a, b)) {
-                ri_ringSplitAt(a, b);
-                pending.push_back(b);
-                pending.push_back(a);
-                continue;
-            }
-            if (piece->next == piece->prev) {
-                RI_GeomVert* other = piece->next;
-                piece->prev = nullptr;
-                piece->next = dropped;
-                dropped = piece;
-                if (other != piece) {
-                    other->prev = nullptr;
-                    other->next = dropped;
-                    dropped = other;
-                }
-                continue;
-            }
-            util::RINode_RI_GeomVert* before = tail;
-            if (RI_Simple::isSimpleRing(piece)) {
-                tail = rets.insert(tail, piece);
-            } else {
-                // The settled rings are new vertices; marked, as every
-                // emitted ring is until the cut ends, so that the sweep for
-                // pieces no ring reached passes them by.
-                cutSettle(piece, ccw, rets, tail, dropped);
-                for (util::RINode_RI_GeomVert* n = before ? before->next : rets.head; n; n = n->next)
-                    cutMarkRing(n->elt.get(), true);
-            }
-            if (!firstOut && tail != before) firstOut = before ? before->next : rets.head;
-        }
+        RI_GeomVert* piece = cutHold(r->vert, near);
+        if (piece) tail = rets.insert(tail, piece);
     }
-    // A piece that no emitted ring reached (input the pairing cannot read
-    // as alternating crossings) goes back to the pool.
-    for (util::RINode_RI_CutVert* n = paths->head; n; n = n->next) {
-        RI_GeomVert* v = n->elt->vert;
-        if (!v || v->forced || !v->prev) continue;
-        cutMarkRing(v, true);
-        RI_GeomVert* w = v;
-        v->prev->next = nullptr;
-        while (w) {
-            RI_GeomVert* following = w->next;
-            RI_GeomVert::giveBack(w);
-            w = following;
-        }
-    }
-    for (util::RINode_RI_GeomVert* n = firstOut; n; n = n->next) cutMarkRing(n->elt.get(), false);
-    cutReleaseDropped(dropped);
 }
 
 void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
@@ -712,35 +617,62 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     if (!paths) paths = core::make<util::RIList_RI_CutVert>();
     util::RINode_RI_GeomVert* tail = rets.head;
     while (tail && tail->next) tail = tail->next;
-
-    const double nx = ex - px;
-    const double ny = ey - py;
     const double inf = std::numeric_limits<double>::infinity();
-    const double lo = bstart ? 0.0 : -inf;
-    const double hi = bend ? 1.0 : inf;
-
+    const Line line{px, py, ex, ey, bstart ? 0.0 : -inf, bend ? 1.0 : inf};
     // The one rule for points a hair apart, taken of the ring as given and
     // held to everything the cut makes of it; a ring with a coordinate that
     // is not finite has none but exact equality.
     double near = ri_ringNear(P);
     if (!std::isfinite(near)) near = 0;
+    cutRing(P, near, line, true, rets, tail);
+}
+
+void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, bool settle,
+                        util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
     RingSides sides;
-    RI_CutVert* ret = sideRing(P, near, px, py, ex, ey, sides);
-    // The way the ring winds, told exactly of the ring as given: merging
-    // points a hair apart may leave the work ring's lowest vertex reflex.
-    const bool ccw = sides.finite && ri_ringCounterClockwise(P);
-    if (sides.allZero || !sides.finite || ret->next == ret->prev) {
-        // A ring that touches itself as given comes back as it is.
-        emitWhole(ret, sides.finite && RI_Simple::isSimple(P), ccw, rets, tail);
+    RI_CutVert* ret = sideRing(P, near, line, sides);
+    if (!sides.finite || ret->next == ret->prev) {
+        emitWhole(ret, near, false, rets, tail);
         releaseWork(ret);
         return;
     }
-    if (sides.anyZero) sideOnLineRuns(ret, nx, ny, ccw);
-    walkPieces(ret, px, py, ex, ey, lo, hi);
-    pairCrossings(px, py, ex, ey);
-    emitPieces(ret, near, ccw, rets, tail);
-    // The path records and the work ring go back.
-    while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());
+    // The way the ring winds, told exactly of the ring as given: merging
+    // points a hair apart may leave the work ring's lowest vertex reflex.
+    const bool ccw = ri_ringCounterClockwise(P);
+    if (settle && sides.merged && !cutWorkIsSimple(ret) && RI_Simple::isSimple(P)) {
+        // Merging points a hair apart folded a simple ring (a vertex a hair
+        // beside an edge carried across it): the cut takes the simple rings
+        // that bound what the ring encloses under the same rule, as the
+        // decompositions do, wound as the ring, one by one.
+        releaseWork(ret);
+        static core::Ref<util::RIList_RI_GeomVert> settled;
+        if (!settled) settled = core::make<util::RIList_RI_GeomVert>();
+        RI_Simple::decompose(P, settled.get());
+        while (!settled->empty()) {
+            RI_GeomVert* ring = settled->pop_unsafe().get();
+            if (!ccw) ri_ringReverse(ring);
+            cutRing(ring, near, line, false, rets, tail);
+            cutReleaseRing(ring);
+        }
+        return;
+    }
+    if (sides.allZero) {
+        // A ring that lies on the line as given comes back as it is; one
+        // that the rule lays on it is thinner than the rule, and held to it,
+        // encloses nothing.
+        emitWhole(ret, near, !cutLiesOnLine(P, line.px, line.py, line.ex, line.ey), rets, tail);
+        releaseWork(ret);
+        return;
+    }
+    if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
+    findCrossings(ret, line, ccw);
+    if (pairCrossings(line)) {
+        walkPieces(ret);
+        emitPieces(near, rets, tail);
+        while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());
+    } else {
+        emitWhole(ret, near, true, rets, tail);
+    }
     releaseWork(ret);
 }
 

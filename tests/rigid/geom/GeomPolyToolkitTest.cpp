@@ -999,6 +999,24 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
                         {159.96445239836876, 149.29707001151948},
                         {0.050000000000030104, 39.875000000000071}};
     const std::pair<double, double> acrossNeedle{38.400000000000006, 64.150000000000006};
+    // Two vertices lie a few units in the last place beside the line, which
+    // runs through the third: they lie on it by the rule for points a hair
+    // apart, and the ring, on one side of it, comes back whole. Taken on the
+    // far side, they made a sliver wound against the ring.
+    const Points besideTheLine{{3.5, 0}, {2.0999999999999996, 0}, {1.4, -0.7}, {0.7, -1.4}};
+    // Exactly simple, with four points a few hundred units in the last place
+    // apart at (3, 3), and wholly on one side of the line: the ring comes
+    // back whole, not cut where two of the four are one by the rule.
+    const Points cluster{{7, -4},
+                         {4, 6},
+                         {3, 3},
+                         {3.000000000000213, 3.000000000000213},
+                         {3.0000000000003197, 2.9999999999997513},
+                         {2.999999999999858, 2.999999999999858}};
+    // A slit from the corner at 2^30 to (4126, 6208.25) and back to a point
+    // a hair beside the corner; the line runs along the slit's upper edge
+    // and on through the polygon from the slit's tip, where it enters it.
+    const Points slit{{1073742060.0000176, 0}, {4126, 6208.25}, {1073742060.0000167, 0}, {52, 0}, {4736.25, 7680}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -1018,6 +1036,15 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         {"line fixed by two points a quarter apart", wide, wide[0], quarterOn, false, false, 3},
         {"line from far away through a vertex of a speck", speck, {3328, -694.5}, speck[3], false, false, 2},
         {"line across a needle whose crossings round to one place", needle, acrossNeedle, {0, 0}, false, false, 3},
+        {"line through a vertex and a hair beside two more",
+         besideTheLine,
+         {0.7, -1.4},
+         {0, -2.0999999999999996},
+         false,
+         false,
+         1},
+        {"line that misses a ring with points a hair apart", cluster, {8, -10}, {2, -4}, false, false, 1},
+        {"line along a slit and on from its tip", slit, slit[0], slit[1], false, false, 2},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
@@ -1097,6 +1124,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesOfRandomRings) {
                 EXPECT_TRUE(piece->isSimple())
                     << p->toString() << " cut " << a.first << "," << a.second << " " << b.first << "," << b.second
                     << " " << k << " gave " << piece->toString();
+                EXPECT_EQ(piece->winding(), p->winding()) << p->toString() << " gave " << piece->toString();
                 if (!boundedStart) {
                     EXPECT_TRUE(onOneSide(pointsOf(piece), a, b)) << piece->toString();
                 }
@@ -1336,6 +1364,7 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
         for (const auto& piece : piecesOf(list)) {
             EXPECT_GE(piece->size(), 3) << piece->toString();
             EXPECT_TRUE(piece->isSimple()) << piece->toString();
+            EXPECT_EQ(piece->winding(), p->winding()) << piece->toString();
         }
     }
     // Through two opposite vertices: no new vertex, both triangles share them.
