@@ -738,8 +738,11 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesTakePointsAHairApartByTheRule) {
     // beside its start, within reach of it but just beyond near of the
     // start: at (1.45 near, -0.5 near) both ways on are shorter than the
     // piece when r is 10 near; at (1.005 near, -0.99 near) the way to the
-    // far end is longer than the piece when r is 1.01 near.
-    auto beside = [](double r, double px, double py) { return Points{{0, 0}, {r, r}, {20, 0}, {px, py}}; };
+    // far end is longer than the piece when r is 1.01 near. The ring opens
+    // out beyond, so that it is no sliver thinner than the rule.
+    auto beside = [](double r, double px, double py) {
+        return Points{{0, 0}, {r, r}, {20, 0}, {20, -10}, {px, py}};
+    };
     struct Case {
         const char* name;
         Points ring;
@@ -752,10 +755,10 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesTakePointsAHairApartByTheRule) {
         // the origin to it run twice, which bounds nothing.
         {"within reach, both ways shorter",
          beside(10 * near, 1.45 * near, -0.5 * near),
-         {{{1.45 * near, -0.5 * near}, {10 * near, 10 * near}, {20, 0}}}},
+         {{{1.45 * near, -0.5 * near}, {10 * near, 10 * near}, {20, -10}, {20, 0}}}},
         {"within reach, the way to the far end longer",
          beside(1.01 * near, 1.005 * near, -0.99 * near),
-         {{{0, 0}, {1.005 * near, -0.99 * near}, {1.01 * near, 1.01 * near}, {20, 0}}}},
+         {{{0, 0}, {1.005 * near, -0.99 * near}, {1.01 * near, 1.01 * near}, {20, -10}, {20, 0}}}},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
