@@ -740,9 +740,7 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesTakePointsAHairApartByTheRule) {
     // piece when r is 10 near; at (1.005 near, -0.99 near) the way to the
     // far end is longer than the piece when r is 1.01 near. The ring opens
     // out beyond, so that it is no sliver thinner than the rule.
-    auto beside = [](double r, double px, double py) {
-        return Points{{0, 0}, {r, r}, {20, 0}, {20, -10}, {px, py}};
-    };
+    auto beside = [](double r, double px, double py) { return Points{{0, 0}, {r, r}, {20, 0}, {20, -10}, {px, py}}; };
     struct Case {
         const char* name;
         Points ring;
