@@ -135,8 +135,10 @@ public:
     core::Ref<GeomPoly> inflate(double inflation);
     // The pieces of a cut along the line through start and end, bounded at
     // start and/or at end (a ray or a segment). start and end must be finite
-    // and distinct; a ring lying wholly on the line, or with a coordinate that
-    // is not finite, comes back whole.
+    // and distinct. A ring whose every vertex lies on the line exactly, or
+    // with a coordinate that is not finite, comes back whole; one that lies on
+    // the line only by the rule for points a hair apart comes back with such
+    // points merged, and gives no piece if it then encloses nothing.
     core::Ref<GeomPolyList> cut(const core::Ref<Vec2>& start, const core::Ref<Vec2>& end, bool boundedStart = false,
                                 bool boundedEnd = false, const core::Ref<GeomPolyList>& output = nullptr);
     // Maps every vertex through the matrix in place; answers this polygon.
