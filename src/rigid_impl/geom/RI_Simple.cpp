@@ -32,7 +32,7 @@ RI_SimpleSweep& simpleSweep() {
 // neighbours are told only where they run along each other).
 class SimpleRingMeetings final : public RI_SimpleSweep::Meetings {
 public:
-    bool meet(RI_SimpleSeg*, RI_SimpleSeg*) override { return false; }
+    bool meet(uint32_t, uint32_t) override { return false; }
     bool endsAt(std::size_t count) override { return count <= 2; }
 };
 
@@ -46,17 +46,11 @@ bool RI_Simple::isSimpleBySweep(const std::vector<RingPoint>& ring) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         if (p.x == q.x && p.y == q.y) return false;  // an edge of no length
     }
-    static std::vector<RI_SimpleSeg*> edges;
-    edges.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        const RingPoint& p = ring[i];
-        const RingPoint& q = ring[(i + 1) % n];
-        edges.push_back(RI_SimpleSeg::between(p.x, p.y, q.x, q.y, static_cast<int32_t>(i)));
-    }
+    static std::vector<RI_SimpleSweep::Edge> edges;
+    edges.resize(n);
+    for (std::size_t i = 0; i < n; ++i) edges[i] = {static_cast<uint32_t>(i), static_cast<uint32_t>((i + 1) % n)};
     SimpleRingMeetings meetings;
-    const bool simple = simpleSweep().run(edges.data(), edges.size(), meetings);
-    for (RI_SimpleSeg* e : edges) RI_SimpleSeg::giveBack(e);
-    return simple;
+    return simpleSweep().run(ring.data(), n, edges.data(), n, meetings);
 }
 
 namespace {
@@ -173,7 +167,7 @@ struct Arrangement {
     double near = 0;
     // Per piece, the points to cut it at, found in one pass.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
-    // The points by cells of side 3 near or more.
+    // The points by cells a few near wide.
     CellGrid grid;
 };
 
@@ -320,51 +314,59 @@ void arrMergePieces(Arrangement& arr) {
     arr.pieces.resize(kept);
 }
 
-// The pieces that meet, and the pieces that may pass within reach of a point
-// (see arrFindCuts), by the sweep line.
-void findMeetings(const Arrangement& arr, double reach, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+// The pieces that meet (pairs), and pieces that may pass within reach of a
+// point (takers: every piece that crosses the vertical or horizontal segment
+// of half-length `arm` about a point, or passes through it), by the sweep
+// line: the pieces and the points' vertical arms, then the steep pieces and
+// the points' horizontal arms on the arrangement turned a quarter (exactly:
+// x, y becomes y, -x), where they are vertical. A piece that crosses the
+// horizontal arm and not the vertical one is steep (see arrFindCuts).
+void findMeetings(const Arrangement& arr, double arm, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
                   std::vector<std::pair<uint32_t, uint32_t>>& takers) {
     const std::size_t np = arr.points.size();
     const std::size_t ne = arr.pieces.size();
-    static std::vector<RI_SimpleSeg*> edges;
-    edges.clear();
-    for (std::size_t i = 0; i < ne; ++i) {
-        const ArrPoint& a = arr.points[arr.pieces[i].a];
-        const ArrPoint& b = arr.points[arr.pieces[i].b];
-        edges.push_back(RI_SimpleSeg::between(a.x, a.y, b.x, b.y, static_cast<int32_t>(i)));
-    }
-    if (reach > 0) {
-        for (std::size_t p = 0; p < np; ++p) {
-            const ArrPoint& q = arr.points[p];
-            const auto tag = static_cast<int32_t>(ne + 2 * p);
-            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y - reach, q.x + reach, q.y + reach, tag));
-            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y + reach, q.x + reach, q.y - reach, tag + 1));
-        }
-    }
+    static std::vector<RI_SimpleSweep::Point> points;
+    static std::vector<RI_SimpleSweep::Edge> edges;
+    // Which piece each edge of the turned sweep stands for.
+    static std::vector<uint32_t> steep;
+    points.resize(np);
+    for (std::size_t p = 0; p < np; ++p) points[p] = {arr.points[p].x, arr.points[p].y};
+    edges.resize(ne);
+    for (std::size_t i = 0; i < ne; ++i) edges[i] = {arr.pieces[i].a, arr.pieces[i].b};
     class Meetings final : public RI_SimpleSweep::Meetings {
     public:
-        Meetings(std::size_t pieces, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
-                 std::vector<std::pair<uint32_t, uint32_t>>& takers)
-            : pieces_(pieces), pairs_(pairs), takers_(takers) {}
-        bool meet(RI_SimpleSeg* a, RI_SimpleSeg* b) override {
-            const auto i = static_cast<uint32_t>(a->tag);
-            const auto j = static_cast<uint32_t>(b->tag);
-            if (i < pieces_ && j < pieces_)
-                pairs_.emplace_back(i, j);
-            else if (i < pieces_)
-                takers_.emplace_back(i, static_cast<uint32_t>((j - pieces_) / 2));
-            else if (j < pieces_)
-                takers_.emplace_back(j, static_cast<uint32_t>((i - pieces_) / 2));
+        Meetings(std::vector<std::pair<uint32_t, uint32_t>>* pairs, std::vector<std::pair<uint32_t, uint32_t>>& takers,
+                 const uint32_t* pieceOf)
+            : pairs_(pairs), takers_(takers), pieceOf_(pieceOf) {}
+        bool meet(uint32_t a, uint32_t b) override {
+            if (pairs_) pairs_->emplace_back(a, b);
             return true;
+        }
+        void passes(uint32_t edge, uint32_t point) override {
+            takers_.emplace_back(pieceOf_ ? pieceOf_[edge] : edge, point);
         }
 
     private:
-        std::size_t pieces_;
-        std::vector<std::pair<uint32_t, uint32_t>>& pairs_;
+        std::vector<std::pair<uint32_t, uint32_t>>* pairs_;
         std::vector<std::pair<uint32_t, uint32_t>>& takers_;
-    } meetings(ne, pairs, takers);
-    simpleSweep().run(edges.data(), edges.size(), meetings);
-    for (RI_SimpleSeg* e : edges) RI_SimpleSeg::giveBack(e);
+        const uint32_t* pieceOf_;
+    };
+    Meetings pieces(&pairs, takers, nullptr);
+    simpleSweep().run(points.data(), np, edges.data(), ne, pieces, arm);
+    if (arm <= 0) return;
+    steep.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ne; ++i) {
+        const ArrPoint& a = arr.points[arr.pieces[i].a];
+        const ArrPoint& b = arr.points[arr.pieces[i].b];
+        if (std::fabs(b.y - a.y) < std::fabs(b.x - a.x)) continue;
+        edges[kept++] = edges[i];
+        steep.push_back(static_cast<uint32_t>(i));
+    }
+    for (std::size_t p = 0; p < np; ++p) points[p] = {arr.points[p].y, -arr.points[p].x};
+    // Their meetings are found above.
+    Meetings turned(nullptr, takers, steep.data());
+    simpleSweep().run(points.data(), np, edges.data(), kept, turned, arm);
 }
 
 // Finds, for every two pieces that share a point other than a common end,
@@ -391,25 +393,30 @@ bool arrFindCuts(Arrangement& arr) {
         arr.cuts.emplace_back(piece, point);
         arr.points[point].forced = true;
     };
-    // The sweep over the pieces and, about every point, the two diagonals of
-    // a square of half-side 2 near or a little more: a piece passes within
-    // reach of a point (ri_passesNear, which is within a hair of the square
-    // of half-side near) only if it meets one of those diagonals or has an
-    // end in that square. It tells every two pieces that meet, and every piece that
-    // meets a diagonal.
+    // The pieces that meet, and the pieces that may pass within reach of a
+    // point (ri_passesNear: within a hair of the square of half-side near
+    // about it), found by the sweep. A piece that meets the square of
+    // half-side r about a point has an end within 2r of it (across x and y),
+    // or crosses the point's vertical or horizontal arm of half-length 2r,
+    // and one that crosses only the horizontal arm is steep (it rises at
+    // least as far as it runs): a piece that crosses neither arm's middle
+    // half only cuts a corner of the square, and its line then crosses the
+    // vertical arm if it runs at least as far as it rises, else the
+    // horizontal one; with its ends beyond 2r the piece covers those
+    // crossings. So the sweep probes every point's vertical arm, and the
+    // steep pieces' sweep its horizontal one, and the grid below finds the
+    // ends. With r twice near or a little more, the pieces in reach are
+    // among those found; ri_passesNear then tells.
     static std::vector<std::pair<uint32_t, uint32_t>> pairs;
     static std::vector<std::pair<uint32_t, uint32_t>> takers;
     pairs.clear();
     takers.clear();
-    // A power of two at least twice near: a point's coordinates (whose last
-    // places are far finer, RI_RingTolerance.h) plus or minus it are exact
-    // but across a binade, so that each diagonal passes exactly through its
-    // point and crosses the other there, which the sweep then settles at the
-    // point itself.
     const double reach = arr.near > 0 ? std::exp2(std::ceil(std::log2(2 * arr.near))) : 0;
-    // Cells of a side one and a half that: the points in reach of a point,
-    // and those within near of a crossing, are in the cells around it.
-    arr.grid.reset(1.5 * reach, np);
+    const double arm = 2 * reach;
+    // Cells of a side one and a half that: the points within an arm of a
+    // point, and those within near of a crossing, are in the cells around
+    // it.
+    arr.grid.reset(1.5 * arm, np);
     for (std::size_t p = 0; p < np; ++p) arr.grid.add(static_cast<uint32_t>(p), arr.points[p].x, arr.points[p].y);
     if (ne <= RI_Simple::fewPieces) {
         // A few pieces: every one against every point and every other piece,
@@ -421,9 +428,9 @@ bool arrFindCuts(Arrangement& arr) {
                 pairs.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
         }
     } else {
-        findMeetings(arr, reach, pairs, takers);
+        findMeetings(arr, arm, pairs, takers);
     }
-    // A piece from a point in the square of another.
+    // A piece from a point within an arm of another.
     static std::vector<uint32_t> first;
     static std::vector<uint32_t> at;
     first.assign(np + 1, 0);
@@ -445,7 +452,7 @@ bool arrFindCuts(Arrangement& arr) {
         const ArrPoint& o = arr.points[p];
         arr.grid.around(o.x, o.y, [&](uint32_t q) {
             const ArrPoint& r = arr.points[q];
-            if (q == p || std::fabs(r.x - o.x) > reach || std::fabs(r.y - o.y) > reach) return;
+            if (q == p || std::fabs(r.x - o.x) > arm || std::fabs(r.y - o.y) > arm) return;
             for (uint32_t k = first[q]; k < first[q + 1]; ++k) takers.emplace_back(at[k], static_cast<uint32_t>(p));
         });
     }
