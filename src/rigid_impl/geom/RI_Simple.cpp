@@ -1,6 +1,7 @@
 #include "rigid_impl/geom/RI_Simple.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,10 @@ namespace {
 // in edge tests: a ring folded into many holes must not hold the caller for
 // long.
 int64_t simpleCutBudget = 0;
+
+// Whether the running decomposition cut a hole to the ring around it, or
+// tried to (see RI_Simple::settle).
+bool simpleHoleMet = false;
 
 // --- the arrangement: the ring's edges cut into pieces that meet only at
 // their ends.
@@ -165,6 +170,9 @@ struct Arrangement {
     std::vector<ArrPoint> points;
     std::vector<ArrPiece> pieces;
     double near = 0;
+    // The last pass found no two pieces that meet but at a common end (see
+    // arrFindCuts).
+    bool plane = false;
     // Per piece, the points to cut it at, found in one pass.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
     // The points by cells a few near wide.
@@ -430,6 +438,9 @@ bool arrFindCuts(Arrangement& arr) {
     } else {
         findMeetings(arr, arm, pairs, takers);
     }
+    // No two pieces meet but at their common ends: the pieces and points are
+    // a plane graph, unless the cuts below change them.
+    arr.plane = ne > RI_Simple::fewPieces && pairs.empty();
     // A piece from a point within an arm of another.
     static std::vector<uint32_t> first;
     static std::vector<uint32_t> at;
@@ -979,6 +990,7 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
             pending.push_back(b);
             continue;
         }
+        simpleHoleMet = true;
         RI_GeomVert* outer = one.twice > 0 ? a : b;
         RI_GeomVert* hole = outer == a ? b : a;
         static std::vector<SimpleTarget> targets;
@@ -1064,6 +1076,7 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     }
     util::RINode_RI_GeomVert* before = rets->head;
     simpleCutBudget = 4000000;
+    simpleHoleMet = false;
     static std::vector<uint8_t> done;
     done.assign(f.odd.size(), 0);
     for (uint32_t h = 0; h < f.face.size(); ++h) {
@@ -1074,12 +1087,18 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     }
     // Each piece is held to what the decomposition promises: a simple ring.
     // One that is not (a hole that found no cut to the ring around it) is
-    // left out, and the trace says so.
+    // left out, and the trace says so. Where the pieces are a plane graph and
+    // no hole was cut, every ring is simple already: it runs along pieces
+    // that meet only at their ends, through each position once, so two of
+    // its edges share a point only where they follow each other, and do not
+    // run back along each other there.
+    const bool known = arr.plane && !simpleHoleMet;
     bool dropped = false;
     util::RINode_RI_GeomVert* pre = nullptr;
     for (util::RINode_RI_GeomVert* n = rets->head; n && n != before;) {
         RI_GeomVert* ring = n->elt.get();
-        if (ring->next != ring->prev && isSimpleRing(ring)) {
+        assert(!known || (ring->next != ring->prev && isSimpleRing(ring)));
+        if (known || (ring->next != ring->prev && isSimpleRing(ring))) {
             pre = n;
             n = n->next;
             continue;
