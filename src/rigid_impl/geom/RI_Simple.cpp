@@ -308,16 +308,30 @@ void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
     }
 }
 
-// One piece per pair of points, counting the ring's runs along it.
+// One piece per pair of points, counting the ring's runs along it, in the
+// order of their points (a, then b): by buckets of a, each a few pieces long
+// and sorted by b.
 void arrMergePieces(Arrangement& arr) {
-    std::sort(arr.pieces.begin(), arr.pieces.end(),
-              [](const ArrPiece& p, const ArrPiece& q) { return p.a < q.a || (p.a == q.a && p.b < q.b); });
+    static std::vector<uint32_t> first;
+    static std::vector<ArrPiece> sorted;
+    const std::size_t np = arr.points.size();
+    first.assign(np + 1, 0);
+    for (const ArrPiece& p : arr.pieces) ++first[p.a + 1];
+    for (std::size_t k = 0; k < np; ++k) first[k + 1] += first[k];
+    sorted.resize(arr.pieces.size());
+    for (const ArrPiece& p : arr.pieces) sorted[first[p.a]++] = p;
+    // first[k] is now where bucket k + 1 starts.
     std::size_t kept = 0;
-    for (const ArrPiece& p : arr.pieces) {
-        if (kept > 0 && arr.pieces[kept - 1].a == p.a && arr.pieces[kept - 1].b == p.b)
-            arr.pieces[kept - 1].count += p.count;
-        else
-            arr.pieces[kept++] = p;
+    for (std::size_t k = 0, from = 0; k < np; from = first[k++]) {
+        const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto end = sorted.begin() + first[k];
+        std::sort(begin, end, [](const ArrPiece& p, const ArrPiece& q) { return p.b < q.b; });
+        for (auto p = begin; p != end; ++p) {
+            if (kept > 0 && arr.pieces[kept - 1].a == p->a && arr.pieces[kept - 1].b == p->b)
+                arr.pieces[kept - 1].count += p->count;
+            else
+                arr.pieces[kept++] = *p;
+        }
     }
     arr.pieces.resize(kept);
 }
@@ -386,17 +400,8 @@ bool arrFindCuts(Arrangement& arr) {
     const std::size_t freshFrom = arr.points.size();
     const std::size_t np = arr.points.size();
     const std::size_t ne = arr.pieces.size();
-    // The pieces in order of their left ends: two that meet are settled in
-    // this order, so that a crossing near one made before goes to it.
-    static std::vector<uint32_t> order;
-    static std::vector<uint32_t> rank;
-    order.resize(ne);
-    for (std::size_t i = 0; i < ne; ++i) order[i] = static_cast<uint32_t>(i);
     auto minx = [&arr](uint32_t i) { return std::min(arr.points[arr.pieces[i].a].x, arr.points[arr.pieces[i].b].x); };
     auto maxx = [&arr](uint32_t i) { return std::max(arr.points[arr.pieces[i].a].x, arr.points[arr.pieces[i].b].x); };
-    std::sort(order.begin(), order.end(), [&minx](uint32_t p, uint32_t q) { return minx(p) < minx(q); });
-    rank.resize(ne);
-    for (std::size_t k = 0; k < ne; ++k) rank[order[k]] = static_cast<uint32_t>(k);
     auto cutAt = [&arr](uint32_t piece, uint32_t point) {
         arr.cuts.emplace_back(piece, point);
         arr.points[point].forced = true;
@@ -482,7 +487,16 @@ bool arrFindCuts(Arrangement& arr) {
         if (p.y < std::min(a.y, b.y) - arr.near || p.y > std::max(a.y, b.y) + arr.near) continue;
         if (arrTakesIn(a, b, p, arr.near)) cutAt(i, point);
     }
-    // Every two pieces that meet, in the order of their left ends.
+    if (pairs.empty()) return !arr.cuts.empty();
+    // Every two pieces that meet, in the order of their left ends, so that a
+    // crossing near one made before goes to it.
+    static std::vector<uint32_t> order;
+    static std::vector<uint32_t> rank;
+    order.resize(ne);
+    for (std::size_t i = 0; i < ne; ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&minx](uint32_t p, uint32_t q) { return minx(p) < minx(q); });
+    rank.resize(ne);
+    for (std::size_t k = 0; k < ne; ++k) rank[order[k]] = static_cast<uint32_t>(k);
     for (auto& [i, j] : pairs)
         if (rank[i] > rank[j]) std::swap(i, j);
     std::sort(
@@ -630,6 +644,9 @@ struct ArrFaces {
     std::vector<uint32_t> rank;   // each half-edge's place in its point's run
     std::vector<uint32_t> face;   // each half-edge's face
     std::vector<int8_t> odd;      // per face: enclosed an odd number of times
+    // Per point, the last walk round a face that came to it (emitFace).
+    std::vector<uint32_t> seen;
+    uint32_t walk = 0;
 };
 
 ArrFaces& arrFaces() {
@@ -953,7 +970,18 @@ SimpleBridge simpleBridge(RI_GeomVert* o, RI_GeomVert* h) {
 
 }  // namespace
 
-void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
+void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets, bool once) {
+    if (once) {
+        // No position twice: no spike, and nothing to cut.
+        const SimpleRingArea area = simpleRingArea(ring);
+        if (area.none) {
+            simpleReleaseRing(ring);
+            return;
+        }
+        if (area.twice < 0) ri_ringReverse(ring);
+        rets->add(ring);
+        return;
+    }
     // A face's boundary may pass twice through one point: where two loops
     // of it touch, or where a hole (a loop of pieces within the face, reached
     // by a path of pieces run along twice) hangs on it. It is cut at
@@ -1035,17 +1063,24 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
 
 void RI_Simple::emitFace(uint32_t start, util::RIList_RI_GeomVert* rets) {
     const Arrangement& arr = arrangement();
-    const ArrFaces& f = arrFaces();
+    ArrFaces& f = arrFaces();
     RI_GeomVert* last = nullptr;
+    // Whether the walk comes to a point twice: every point has a position of
+    // its own, so a walk that does not visits every position once.
+    ++f.walk;
+    bool again = false;
     uint32_t h = start;
     do {
-        const ArrPoint& p = arr.points[halfFrom(arr, h)];
+        const uint32_t from = halfFrom(arr, h);
+        again = again || f.seen[from] == f.walk;
+        f.seen[from] = f.walk;
+        const ArrPoint& p = arr.points[from];
         RI_GeomVert* g = RI_GeomVert::get(p.x, p.y);
         g->forced = p.forced;
         last = ri_ringAppend(last, g);
         h = halfNext(arr, f, h);
     } while (h != start);
-    settle(last, rets);
+    settle(last, rets, !again);
 }
 
 core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* given) {
@@ -1079,6 +1114,8 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     simpleHoleMet = false;
     static std::vector<uint8_t> done;
     done.assign(f.odd.size(), 0);
+    f.seen.assign(arr.points.size(), 0);
+    f.walk = 0;
     for (uint32_t h = 0; h < f.face.size(); ++h) {
         const uint32_t face = f.face[h];
         if (done[face] || f.odd[face] != 1) continue;

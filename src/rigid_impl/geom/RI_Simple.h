@@ -59,8 +59,8 @@ private:
     // arrangement to rets, as simple rings.
     static void emitFace(uint32_t start, util::RIList_RI_GeomVert* rets);
     // Adds a ring to rets as rings that each visit every position once,
-    // enclosing together what it encloses.
-    static void settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets);
+    // enclosing together what it encloses; `once` when it does already.
+    static void settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets, bool once);
 };
 
 // Whether no two edges of the ring share a point but neighbours their
