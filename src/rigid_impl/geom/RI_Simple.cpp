@@ -84,8 +84,8 @@ struct ArrPiece {
 };
 
 // The points of the arrangement by cells of a square grid, hashed: the
-// points within a few `near` of a place are found among those of the nine
-// cells around it, however many points share an x.
+// points within a few `near` of a place are found among those of the few
+// cells about it, however many points share an x.
 class CellGrid {
 public:
     // Empties the grid, with cells of side `cell`, for about `expected`
@@ -107,14 +107,22 @@ public:
         chain_[index] = slot.head;
         slot.head = index;
     }
-    // Calls f with every point in the cells around (x, y), which include
-    // every point within 2/3 of a cell's side of it.
+    // Calls f with every point in the cells that the square of half-side r
+    // about (x, y) reaches, which hold every point within r of it across x
+    // and y. A point's cell is the floor of its coordinate over the side,
+    // which never decreases as the coordinate grows; so the cells of the
+    // square's sides, taken a little wider than r against the rounding of
+    // x - r (r is at least 2^-49 of the ring's magnitude,
+    // RI_RingTolerance.h), hold the points between them.
     template <class F>
-    void around(double x, double y, F f) const {
-        const int64_t cx = cellOf(x);
-        const int64_t cy = cellOf(y);
-        for (int64_t i = cx - 1; i <= cx + 1; ++i)
-            for (int64_t j = cy - 1; j <= cy + 1; ++j)
+    void around(double x, double y, double r, F f) const {
+        const double wide = r * 1.25;
+        const int64_t x0 = cellOf(x - wide);
+        const int64_t x1 = cellOf(x + wide);
+        const int64_t y0 = cellOf(y - wide);
+        const int64_t y1 = cellOf(y + wide);
+        for (int64_t i = x0; i <= x1; ++i)
+            for (int64_t j = y0; j <= y1; ++j)
                 for (uint32_t k = findConst(i, j); k != kNone; k = chain_[k]) f(k);
     }
 
@@ -175,9 +183,18 @@ struct Arrangement {
     bool plane = false;
     // Per piece, the points to cut it at, found in one pass.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
-    // The points by cells a few near wide.
+    // The points by cells a few near wide (see arrGridCell), made with the
+    // points and kept as points are added.
     CellGrid grid;
 };
+
+// The half-length of a point's arms for the search for pieces within reach
+// of it (arrFindCuts): twice a power of two at least twice near.
+double arrArm(double near) { return near > 0 ? 2 * std::exp2(std::ceil(std::log2(2 * near))) : 0; }
+
+// The side of the grid's cells: a query of an arm's reach looks at four
+// cells or fewer, and of near's reach at one or two.
+double arrGridCell(double near) { return 4 * arrArm(near); }
 
 Arrangement& arrangement() {
     static Arrangement arr;
@@ -211,7 +228,7 @@ bool arrTakesIn(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p, double 
 uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFrom) {
     uint32_t old = UINT32_MAX;
     uint32_t fresh = UINT32_MAX;
-    arr.grid.around(x, y, [&](uint32_t k) {
+    arr.grid.around(x, y, arr.near, [&](uint32_t k) {
         const ArrPoint& p = arr.points[k];
         if (!ri_samePoint(p.x, p.y, x, y, arr.near)) return;
         if (k >= freshFrom) {
@@ -270,11 +287,15 @@ void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
         while (of[i] != i) i = of[i] = of[of[i]];
         return i;
     };
-    arr.grid.reset(3 * arr.near, n);
-    for (std::size_t i = 0; i < n; ++i) arr.grid.add(static_cast<uint32_t>(i), arr.points[i].x, arr.points[i].y);
+    auto fillGrid = [&arr] {
+        arr.grid.reset(arrGridCell(arr.near), arr.points.size());
+        for (std::size_t i = 0; i < arr.points.size(); ++i)
+            arr.grid.add(static_cast<uint32_t>(i), arr.points[i].x, arr.points[i].y);
+    };
+    fillGrid();
     for (std::size_t i = 0; i < n; ++i) {
         const auto p = static_cast<uint32_t>(i);
-        arr.grid.around(arr.points[p].x, arr.points[p].y, [&](uint32_t q) {
+        arr.grid.around(arr.points[p].x, arr.points[p].y, arr.near, [&](uint32_t q) {
             if (q <= p) return;
             const ArrPoint& a = arr.points[p];
             const ArrPoint& b = arr.points[q];
@@ -300,7 +321,9 @@ void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
         index[i] = static_cast<uint32_t>(kept);
         arr.points[kept++] = arr.points[i];
     }
+    const bool merged = kept < n;
     arr.points.resize(kept);
+    if (merged) fillGrid();
     for (std::size_t i = 0; i < n; ++i) {
         const uint32_t a = index[of[i]];
         const uint32_t b = index[of[(i + 1) % n]];
@@ -424,13 +447,7 @@ bool arrFindCuts(Arrangement& arr) {
     static std::vector<std::pair<uint32_t, uint32_t>> takers;
     pairs.clear();
     takers.clear();
-    const double reach = arr.near > 0 ? std::exp2(std::ceil(std::log2(2 * arr.near))) : 0;
-    const double arm = 2 * reach;
-    // Cells of a side one and a half that: the points within an arm of a
-    // point, and those within near of a crossing, are in the cells around
-    // it.
-    arr.grid.reset(1.5 * arm, np);
-    for (std::size_t p = 0; p < np; ++p) arr.grid.add(static_cast<uint32_t>(p), arr.points[p].x, arr.points[p].y);
+    const double arm = arrArm(arr.near);
     if (ne <= RI_Simple::fewPieces) {
         // A few pieces: every one against every point and every other piece,
         // which is quicker there, and which the settling below answers alike.
@@ -466,7 +483,7 @@ bool arrFindCuts(Arrangement& arr) {
     }
     for (std::size_t p = 0; p < np; ++p) {
         const ArrPoint& o = arr.points[p];
-        arr.grid.around(o.x, o.y, [&](uint32_t q) {
+        arr.grid.around(o.x, o.y, arm, [&](uint32_t q) {
             const ArrPoint& r = arr.points[q];
             if (q == p || std::fabs(r.x - o.x) > arm || std::fabs(r.y - o.y) > arm) return;
             for (uint32_t k = first[q]; k < first[q + 1]; ++k) takers.emplace_back(at[k], static_cast<uint32_t>(p));
