@@ -697,9 +697,21 @@ bool RI_SimpleSweep::run(const Point* points, std::size_t pointCount, const Edge
     places_.clear();
     for (std::size_t p = 0; p < pointCount; ++p)
         if (arm > 0 || firstEnd_[p + 1] > firstEnd_[p])
-            places_.push_back({points[p].x, points[p].y, static_cast<uint32_t>(p)});
+            places_.push_back({points[p].x, points[p].y, static_cast<uint32_t>(p), 0});
     std::sort(places_.begin(), places_.end(),
               [](const Place& p, const Place& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+    // The ends at each place, gathered in the order the sweep visits them:
+    // the points' edges lie scattered, and reading them here, where no step
+    // waits for the one before, costs a fraction of reading them during the
+    // sweep.
+    endAt_.clear();
+    for (Place& place : places_) {
+        place.ends = static_cast<uint32_t>(endAt_.size());
+        for (uint32_t m = firstEnd_[place.point]; m < firstEnd_[place.point + 1]; ++m) {
+            const uint32_t e = endEdges_[m];
+            endAt_.push_back({e, ends_[e].ax == place.x && ends_[e].ay == place.y});
+        }
+    }
     const Ends* ends = ends_.data();
     auto later = [ends](const Crossing& p, const Crossing& q) { return crossingAgainstCrossing(p, q, ends) > 0; };
     std::size_t i = 0;
@@ -762,15 +774,12 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
     // The edges through the point lie together in the order: next to an
     // edge that ends there, or else found by a walk down the tree.
     uint32_t on = kNone;
-    for (std::size_t k = from; k < to; ++k) {
-        const uint32_t p = places_[k].point;
-        for (uint32_t m = firstEnd_[p]; m < firstEnd_[p + 1]; ++m) {
-            const uint32_t e = endEdges_[m];
-            if (ends_[e].ax == x && ends_[e].ay == y)
-                starting_.push_back(e);
-            else if (on == kNone)
-                on = nodeOf_[e];
-        }
+    const std::size_t endsTo = to < places_.size() ? places_[to].ends : endAt_.size();
+    for (std::size_t m = places_[from].ends; m < endsTo; ++m) {
+        if (endAt_[m].starts)
+            starting_.push_back(endAt_[m].edge);
+        else if (on == kNone)
+            on = nodeOf_[endAt_[m].edge];
     }
     const std::size_t count = starting_.size() + (on == kNone ? 0 : 1);
     uint32_t upper = kNone;

@@ -143,10 +143,17 @@ private:
         uint32_t up, down;
         bool red;
     };
-    // A position to visit: a point, by x and then y.
+    // A position to visit: a point, by x and then y, with where its edges'
+    // ends start in `endAt_` (those of one place run on to the next place's).
     struct Place {
         double x, y;
         uint32_t point;
+        uint32_t ends;
+    };
+    // An edge's end at a place, and whether it starts there.
+    struct EndAt {
+        uint32_t edge;
+        bool starts;
     };
 
     bool handlePoint(double x, double y, std::size_t from, std::size_t to, Meetings& meetings);
@@ -190,6 +197,7 @@ private:
     std::vector<uint32_t> firstEnd_;  // per point: where its edges start in `endEdges_`
     std::vector<uint32_t> endEdges_;
     std::vector<Place> places_;
+    std::vector<EndAt> endAt_;  // in the order of the places
     std::vector<Node> nodes_;
     uint32_t root_ = kNone;
     std::vector<Crossing> crossings_;  // a heap, the first crossing on top
