@@ -436,10 +436,10 @@ void RI_SimpleSweep::rotateRight(uint32_t x) {
     n[x].parent = y;
 }
 
-uint32_t RI_SimpleSweep::insertBelow(uint32_t after, uint32_t e) {
+uint32_t RI_SimpleSweep::insertBelow(uint32_t after, uint32_t e, const Ends& ends) {
     const auto z = e + 1;
     Node* n = nodes_.data();
-    n[z].ends = ends_[e];
+    n[z].ends = ends;
     n[z].edge = e;
     n[z].left = n[z].right = kNone;
     n[z].red = true;
@@ -709,7 +709,7 @@ bool RI_SimpleSweep::run(const Point* points, std::size_t pointCount, const Edge
         place.ends = static_cast<uint32_t>(endAt_.size());
         for (uint32_t m = firstEnd_[place.point]; m < firstEnd_[place.point + 1]; ++m) {
             const uint32_t e = endEdges_[m];
-            endAt_.push_back({e, ends_[e].ax == place.x && ends_[e].ay == place.y});
+            endAt_.push_back({ends_[e], e, ends_[e].ax == place.x && ends_[e].ay == place.y});
         }
     }
     const Ends* ends = ends_.data();
@@ -777,7 +777,7 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
     const std::size_t endsTo = to < places_.size() ? places_[to].ends : endAt_.size();
     for (std::size_t m = places_[from].ends; m < endsTo; ++m) {
         if (endAt_[m].starts)
-            starting_.push_back(endAt_[m].edge);
+            starting_.push_back(static_cast<uint32_t>(m));
         else if (on == kNone)
             on = nodeOf_[endAt_[m].edge];
     }
@@ -815,11 +815,11 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
         for (const uint32_t e : ending_)
             if (!meetings.meet(t, nodes_[e].edge)) return false;
         for (const uint32_t s : starting_)
-            if (!meetings.meet(t, s)) return false;
+            if (!meetings.meet(t, endAt_[s].edge)) return false;
     }
-    const Ends* ends = ends_.data();
+    const EndAt* at = endAt_.data();
     std::sort(starting_.begin(), starting_.end(),
-              [ends](uint32_t p, uint32_t q) { return sweepAbove(ends[p], ends[q]); });
+              [at](uint32_t p, uint32_t q) { return sweepAbove(at[p].ends, at[q].ends); });
     // Of the edges from one side, those along one line are neighbours in
     // their order; each run of them meets in every pair.
     auto runsAlong = [&meetings, x, y](std::size_t size, auto edgeAt, bool fromRight) {
@@ -848,7 +848,8 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
         return std::pair<uint32_t, const Ends*>(n.edge, &n.ends);
     };
     auto startingAt = [this](std::size_t k) {
-        return std::pair<uint32_t, const Ends*>(starting_[k], &ends_[starting_[k]]);
+        const EndAt& s = endAt_[starting_[k]];
+        return std::pair<uint32_t, const Ends*>(s.edge, &s.ends);
     };
     if (!runsAlong(ending_.size(), endingAt, false) || !runsAlong(starting_.size(), startingAt, true)) return false;
     if (arm_ > 0) probe(x, y, from, to, upper, lower, meetings);
@@ -856,11 +857,11 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
     if (through_.empty() && ending_.size() == 1 && starting_.size() == 1) {
         // One edge goes on from where another ends: it takes its place.
         const uint32_t n = ending_[0];
-        const uint32_t s = starting_[0];
+        const EndAt& s = endAt_[starting_[0]];
         nodeOf_[nodes_[n].edge] = kNone;
-        nodes_[n].ends = ends_[s];
-        nodes_[n].edge = s;
-        nodeOf_[s] = n;
+        nodes_[n].ends = s.ends;
+        nodes_[n].edge = s.edge;
+        nodeOf_[s.edge] = n;
         return neighbours(upper, n, meetings) && neighbours(n, lower, meetings);
     }
     for (const uint32_t e : ending_) erase(e);
@@ -872,12 +873,13 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
     uint32_t top = kNone;
     uint32_t bottom = kNone;
     std::size_t k = 0;
-    for (const uint32_t s : starting_) {
-        for (; k < through_.size() && !sweepAbove(ends_[s], nodes_[through_[k]].ends); ++k) {
+    for (const uint32_t m : starting_) {
+        const EndAt& s = endAt_[m];
+        for (; k < through_.size() && !sweepAbove(s.ends, nodes_[through_[k]].ends); ++k) {
             place = through_[k];
             if (top == kNone) top = place;
         }
-        place = insertBelow(place, s);
+        place = insertBelow(place, s.edge, s.ends);
         if (top == kNone) top = place;
     }
     for (; k < through_.size(); ++k) {

@@ -150,8 +150,10 @@ private:
         uint32_t point;
         uint32_t ends;
     };
-    // An edge's end at a place, and whether it starts there.
+    // An edge's end at a place: the edge, with its ends, and whether it
+    // starts there.
     struct EndAt {
+        Ends ends;
         uint32_t edge;
         bool starts;
     };
@@ -176,7 +178,7 @@ private:
     uint32_t locate(double x, double y, uint32_t& above, uint32_t& below) const;
     // Puts edge e into the order just below node `after` (at the top when
     // none) and answers its node.
-    uint32_t insertBelow(uint32_t after, uint32_t e);
+    uint32_t insertBelow(uint32_t after, uint32_t e, const Ends& ends);
     void erase(uint32_t z);
     void rotateLeft(uint32_t x);
     void rotateRight(uint32_t x);
@@ -203,8 +205,7 @@ private:
     std::vector<Crossing> crossings_;  // a heap, the first crossing on top
     std::vector<uint32_t> through_;    // nodes
     std::vector<uint32_t> ending_;     // nodes
-    std::vector<uint32_t> starting_;   // edges
-    std::vector<uint32_t> run_;        // nodes and edges of the new run at a point
+    std::vector<uint32_t> starting_;   // places in `endAt_`
 };
 
 }  // namespace rigid_impl::geom
