@@ -372,8 +372,10 @@ void findMeetings(const Arrangement& arr, double arm, std::vector<std::pair<uint
     const std::size_t ne = arr.pieces.size();
     static std::vector<RI_SimpleSweep::Point> points;
     static std::vector<RI_SimpleSweep::Edge> edges;
-    // Which piece each edge of the turned sweep stands for.
+    // Which piece each edge of the turned sweep stands for, and which point
+    // each of its points.
     static std::vector<uint32_t> steep;
+    static std::vector<uint32_t> probed;
     points.resize(np);
     for (std::size_t p = 0; p < np; ++p) points[p] = {arr.points[p].x, arr.points[p].y};
     edges.resize(ne);
@@ -381,37 +383,80 @@ void findMeetings(const Arrangement& arr, double arm, std::vector<std::pair<uint
     class Meetings final : public RI_SimpleSweep::Meetings {
     public:
         Meetings(std::vector<std::pair<uint32_t, uint32_t>>* pairs, std::vector<std::pair<uint32_t, uint32_t>>& takers,
-                 const uint32_t* pieceOf)
-            : pairs_(pairs), takers_(takers), pieceOf_(pieceOf) {}
+                 const uint32_t* pieceOf, const uint32_t* pointOf)
+            : pairs_(pairs), takers_(takers), pieceOf_(pieceOf), pointOf_(pointOf) {}
         bool meet(uint32_t a, uint32_t b) override {
             if (pairs_) pairs_->emplace_back(a, b);
             return true;
         }
         void passes(uint32_t edge, uint32_t point) override {
-            takers_.emplace_back(pieceOf_ ? pieceOf_[edge] : edge, point);
+            takers_.emplace_back(pieceOf_ ? pieceOf_[edge] : edge, pointOf_ ? pointOf_[point] : point);
         }
 
     private:
         std::vector<std::pair<uint32_t, uint32_t>>* pairs_;
         std::vector<std::pair<uint32_t, uint32_t>>& takers_;
         const uint32_t* pieceOf_;
+        const uint32_t* pointOf_;
     };
-    Meetings pieces(&pairs, takers, nullptr);
+    Meetings pieces(&pairs, takers, nullptr, nullptr);
     simpleSweep().run(points.data(), np, edges.data(), ne, pieces, arm);
     if (arm <= 0) return;
     steep.clear();
-    std::size_t kept = 0;
     for (std::size_t i = 0; i < ne; ++i) {
         const ArrPoint& a = arr.points[arr.pieces[i].a];
         const ArrPoint& b = arr.points[arr.pieces[i].b];
-        if (std::fabs(b.y - a.y) < std::fabs(b.x - a.x)) continue;
-        edges[kept++] = edges[i];
-        steep.push_back(static_cast<uint32_t>(i));
+        if (std::fabs(b.y - a.y) >= std::fabs(b.x - a.x)) steep.push_back(static_cast<uint32_t>(i));
     }
-    for (std::size_t p = 0; p < np; ++p) points[p] = {arr.points[p].y, -arr.points[p].x};
+    if (steep.empty()) return;
+    // A steep piece crosses the horizontal arm only of a point within an arm
+    // of its x range (taken a little wider against rounding, as the grid
+    // does). Where steep pieces are few, the turned sweep takes only the
+    // points near their x ranges, merged in order of x, instead of sorting
+    // every point once more.
+    static std::vector<std::pair<double, double>> spans;
+    static std::vector<uint32_t> index;
+    probed.clear();
+    if (steep.size() * 8 < ne) {
+        spans.clear();
+        const double wide = 1.25 * arm;
+        for (const uint32_t i : steep) {
+            const double ax = arr.points[arr.pieces[i].a].x;
+            const double bx = arr.points[arr.pieces[i].b].x;
+            spans.emplace_back(std::min(ax, bx) - wide, std::max(ax, bx) + wide);
+        }
+        std::sort(spans.begin(), spans.end());
+        std::size_t merged = 0;
+        for (const auto& span : spans) {
+            if (merged > 0 && span.first <= spans[merged - 1].second)
+                spans[merged - 1].second = std::max(spans[merged - 1].second, span.second);
+            else
+                spans[merged++] = span;
+        }
+        spans.resize(merged);
+        index.assign(np, UINT32_MAX);
+        for (std::size_t p = 0; p < np; ++p) {
+            const double x = arr.points[p].x;
+            auto after =
+                std::upper_bound(spans.begin(), spans.end(), x,
+                                 [](double v, const std::pair<double, double>& span) { return v < span.first; });
+            if (after == spans.begin() || x > (after - 1)->second) continue;
+            index[p] = static_cast<uint32_t>(probed.size());
+            probed.push_back(static_cast<uint32_t>(p));
+        }
+    } else {
+        for (std::size_t p = 0; p < np; ++p) probed.push_back(static_cast<uint32_t>(p));
+    }
+    const bool all = probed.size() == np;
+    points.resize(probed.size());
+    for (std::size_t k = 0; k < probed.size(); ++k) points[k] = {arr.points[probed[k]].y, -arr.points[probed[k]].x};
+    for (std::size_t k = 0; k < steep.size(); ++k) {
+        const ArrPiece& piece = arr.pieces[steep[k]];
+        edges[k] = all ? RI_SimpleSweep::Edge{piece.a, piece.b} : RI_SimpleSweep::Edge{index[piece.a], index[piece.b]};
+    }
     // Their meetings are found above.
-    Meetings turned(nullptr, takers, steep.data());
-    simpleSweep().run(points.data(), np, edges.data(), kept, turned, arm);
+    Meetings turned(nullptr, takers, steep.data(), all ? nullptr : probed.data());
+    simpleSweep().run(points.data(), probed.size(), edges.data(), steep.size(), turned, arm);
 }
 
 // Finds, for every two pieces that share a point other than a common end,

@@ -312,6 +312,19 @@ TEST_F(SimpleTest, TheDecompositionsSweepFindsWhatEveryPairFinds) {
          {1073741824.0001452, -1073741824.0003748},
          {520093897.86127818, -520093494.13849795}},
     };
+    {
+        // A notch of many short, shallow edges whose tip lies a hair left of
+        // the long vertical edge across from it, which passes within reach
+        // of the tip, and only across its horizontal arm: among a few steep
+        // edges, that one passes near no end and no vertical arm, and the
+        // tip lies outside every steep edge's x range.
+        Points notch{{0, 10}};
+        for (int i = 0; i < 17; ++i) notch.emplace_back(0.25 * i, i % 2 ? 0.5 : 0.6);
+        notch.emplace_back(5, 0);
+        for (int i = 16; i >= 0; --i) notch.emplace_back(0.25 * i, i % 2 ? -0.5 : -0.6);
+        for (const auto& corner : Points{{0, -10}, {5 + 1e-13, -10}, {5 + 1e-13, 10}}) notch.push_back(corner);
+        rings.push_back(notch);
+    }
     std::mt19937 rng(76);
     for (int round = 0; round < 45; ++round) {
         std::uniform_int_distribution<int> count(3, 30);
