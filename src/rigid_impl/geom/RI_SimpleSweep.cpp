@@ -623,6 +623,10 @@ void RI_SimpleSweep::eraseFixup(uint32_t x) {
 uint32_t RI_SimpleSweep::locate(double x, double y, uint32_t& above, uint32_t& below) const {
     uint32_t c = root_;
     while (c != kNone) {
+        // Both ways on are read ahead while the side is worked out: deep in
+        // a long order the next node is seldom in the cache.
+        __builtin_prefetch(&nodes_[nodes_[c].left]);
+        __builtin_prefetch(&nodes_[nodes_[c].right]);
         const int side = sweepSideOf(nodes_[c].ends, x, y);
         if (side == 0) return c;
         if (side > 0) {
