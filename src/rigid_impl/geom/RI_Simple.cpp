@@ -84,8 +84,8 @@ struct ArrPiece {
 };
 
 // The points of the arrangement by cells of a square grid, hashed: the
-// points within a few `near` of a place are found among those of the few
-// cells about it, however many points share an x.
+// points within a few `near` of a place (a crossing worked out) are found
+// among those of the few cells about it, however many points share an x.
 class CellGrid {
 public:
     // Empties the grid, with cells of side `cell`, for about `expected`
@@ -174,6 +174,72 @@ private:
     std::size_t used_ = 0;
 };
 
+// Every two points in one cell or in cells side by side (across or
+// corner to corner) of a square grid, found by sorting the points by cell,
+// with no table: for the points of the whole arrangement at once (points
+// within an arm of each other), where a table of cells would be read at
+// random for every point. Each two are told once.
+class CellPairs {
+public:
+    // Sorts the points by cells of side `cell` (as CellGrid's).
+    template <class P>
+    void make(const std::vector<P>& points, double cell) {
+        const double side = cell > 0 ? cell : 1;
+        auto cellOf = [side](double v) {
+            const double c = std::floor(v / side);
+            return c > -0x1p62 && c < 0x1p62 ? static_cast<int64_t>(c) : 0;
+        };
+        keyed_.resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            keyed_[i] = {cellOf(points[i].x), cellOf(points[i].y), static_cast<uint32_t>(i)};
+        std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
+            return a.cx < b.cx || (a.cx == b.cx && (a.cy < b.cy || (a.cy == b.cy && a.point < b.point)));
+        });
+        runs_.clear();
+        for (std::size_t i = 0; i < keyed_.size(); ++i)
+            if (i == 0 || keyed_[i].cx != keyed_[i - 1].cx || keyed_[i].cy != keyed_[i - 1].cy)
+                runs_.push_back(static_cast<uint32_t>(i));
+        runs_.push_back(static_cast<uint32_t>(keyed_.size()));
+        madeFor = points.size();
+    }
+    // Calls f(p, q) for every two points in one cell or in cells side by
+    // side. The cells after a cell by (x, y) that touch it are the next in
+    // its column and three in the next column, found by a mark that only
+    // moves on.
+    template <class F>
+    void each(F f) const {
+        const std::size_t cells = runs_.empty() ? 0 : runs_.size() - 1;
+        auto both = [this, &f](std::size_t a, std::size_t b) {
+            for (uint32_t i = runs_[a]; i < runs_[a + 1]; ++i)
+                for (uint32_t j = runs_[b]; j < runs_[b + 1]; ++j) f(keyed_[i].point, keyed_[j].point);
+        };
+        std::size_t next = 0;
+        for (std::size_t c = 0; c < cells; ++c) {
+            const Keyed& k = keyed_[runs_[c]];
+            for (uint32_t i = runs_[c]; i < runs_[c + 1]; ++i)
+                for (uint32_t j = i + 1; j < runs_[c + 1]; ++j) f(keyed_[i].point, keyed_[j].point);
+            if (c + 1 < cells && keyed_[runs_[c + 1]].cx == k.cx && keyed_[runs_[c + 1]].cy == k.cy + 1) both(c, c + 1);
+            next = std::max(next, c + 1);
+            while (next < cells && (keyed_[runs_[next]].cx < k.cx + 1 ||
+                                    (keyed_[runs_[next]].cx == k.cx + 1 && keyed_[runs_[next]].cy < k.cy - 1)))
+                ++next;
+            for (std::size_t m = next; m < cells && keyed_[runs_[m]].cx == k.cx + 1 && keyed_[runs_[m]].cy <= k.cy + 1;
+                 ++m)
+                both(c, m);
+        }
+    }
+    // How many points the sort was made for.
+    std::size_t madeFor = 0;
+
+private:
+    struct Keyed {
+        int64_t cx, cy;
+        uint32_t point;
+    };
+    std::vector<Keyed> keyed_;
+    std::vector<uint32_t> runs_;  // where each cell's points start in keyed_, and the end
+};
+
 struct Arrangement {
     std::vector<ArrPoint> points;
     std::vector<ArrPiece> pieces;
@@ -183,9 +249,13 @@ struct Arrangement {
     bool plane = false;
     // Per piece, the points to cut it at, found in one pass.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
-    // The points by cells a few near wide (see arrGridCell), made with the
-    // points and kept as points are added.
+    // The points by cells a few near wide (see arrGridCell), made when a
+    // crossing first asks for the points near it, and kept as points are
+    // added.
     CellGrid grid;
+    bool gridMade = false;
+    // The points sorted by the same cells, for the points near each other.
+    CellPairs near2;
 };
 
 // The half-length of a point's arms for the search for pieces within reach
@@ -226,6 +296,12 @@ bool arrTakesIn(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p, double 
 // there (the least by x within reach, then the first made), else one made in
 // this pass (the first made), else a new one.
 uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFrom) {
+    if (!arr.gridMade) {
+        arr.grid.reset(arrGridCell(arr.near), arr.points.size());
+        for (std::size_t i = 0; i < arr.points.size(); ++i)
+            arr.grid.add(static_cast<uint32_t>(i), arr.points[i].x, arr.points[i].y);
+        arr.gridMade = true;
+    }
     uint32_t old = UINT32_MAX;
     uint32_t fresh = UINT32_MAX;
     arr.grid.around(x, y, arr.near, [&](uint32_t k) {
@@ -287,30 +363,22 @@ void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
         while (of[i] != i) i = of[i] = of[of[i]];
         return i;
     };
-    auto fillGrid = [&arr] {
-        arr.grid.reset(arrGridCell(arr.near), arr.points.size());
-        for (std::size_t i = 0; i < arr.points.size(); ++i)
-            arr.grid.add(static_cast<uint32_t>(i), arr.points[i].x, arr.points[i].y);
-    };
-    fillGrid();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto p = static_cast<uint32_t>(i);
-        arr.grid.around(arr.points[p].x, arr.points[p].y, arr.near, [&](uint32_t q) {
-            if (q <= p) return;
-            const ArrPoint& a = arr.points[p];
-            const ArrPoint& b = arr.points[q];
-            if (!ri_samePoint(a.x, a.y, b.x, b.y, arr.near)) return;
-            const uint32_t ra = root(p);
-            const uint32_t rb = root(q);
-            if (ra == rb) return;
-            const uint32_t lo = std::min(ra, rb);
-            const uint32_t hi = std::max(ra, rb);
-            of[hi] = lo;
-            // A cluster of two places or more is forced whatever the order
-            // of its merges.
-            arr.points[lo].forced = arr.points[lo].forced || arr.points[hi].forced || a.x != b.x || a.y != b.y;
-        });
-    }
+    arr.gridMade = false;
+    arr.near2.make(arr.points, arrGridCell(arr.near));
+    arr.near2.each([&](uint32_t p, uint32_t q) {
+        const ArrPoint& a = arr.points[p];
+        const ArrPoint& b = arr.points[q];
+        if (!ri_samePoint(a.x, a.y, b.x, b.y, arr.near)) return;
+        const uint32_t ra = root(p);
+        const uint32_t rb = root(q);
+        if (ra == rb) return;
+        const uint32_t lo = std::min(ra, rb);
+        const uint32_t hi = std::max(ra, rb);
+        of[hi] = lo;
+        // A cluster of two places or more is forced whatever the order of
+        // its merges.
+        arr.points[lo].forced = arr.points[lo].forced || arr.points[hi].forced || a.x != b.x || a.y != b.y;
+    });
     for (std::size_t i = 0; i < n; ++i) of[i] = root(static_cast<uint32_t>(i));
     // Only the points that stand for a cluster stay, in ring order.
     static std::vector<uint32_t> index;
@@ -321,9 +389,7 @@ void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
         index[i] = static_cast<uint32_t>(kept);
         arr.points[kept++] = arr.points[i];
     }
-    const bool merged = kept < n;
     arr.points.resize(kept);
-    if (merged) fillGrid();
     for (std::size_t i = 0; i < n; ++i) {
         const uint32_t a = index[of[i]];
         const uint32_t b = index[of[(i + 1) % n]];
@@ -526,14 +592,17 @@ bool arrFindCuts(Arrangement& arr) {
             at[fill[arr.pieces[i].b]++] = static_cast<uint32_t>(i);
         }
     }
-    for (std::size_t p = 0; p < np; ++p) {
+    // The cells are wider than an arm: two points within an arm lie in one
+    // cell or in cells side by side. (Clustering sorted the same points,
+    // unless it merged some.)
+    if (arr.near2.madeFor != np) arr.near2.make(arr.points, arrGridCell(arr.near));
+    arr.near2.each([&](uint32_t p, uint32_t q) {
         const ArrPoint& o = arr.points[p];
-        arr.grid.around(o.x, o.y, arm, [&](uint32_t q) {
-            const ArrPoint& r = arr.points[q];
-            if (q == p || std::fabs(r.x - o.x) > arm || std::fabs(r.y - o.y) > arm) return;
-            for (uint32_t k = first[q]; k < first[q + 1]; ++k) takers.emplace_back(at[k], static_cast<uint32_t>(p));
-        });
-    }
+        const ArrPoint& r = arr.points[q];
+        if (std::fabs(r.x - o.x) > arm || std::fabs(r.y - o.y) > arm) return;
+        for (uint32_t k = first[q]; k < first[q + 1]; ++k) takers.emplace_back(at[k], p);
+        for (uint32_t k = first[p]; k < first[p + 1]; ++k) takers.emplace_back(at[k], q);
+    });
     // A point that a piece takes in (passes through by the rule for points
     // a hair apart, arrTakesIn) lies on it: the piece is cut there. Crossings of pieces a hair
     // from parallel land anywhere along them, each a hair off both; cut at
