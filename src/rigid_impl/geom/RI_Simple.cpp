@@ -1,6 +1,7 @@
 #include "rigid_impl/geom/RI_Simple.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,7 @@ RI_SimpleSweep& simpleSweep() {
 // neighbours are told only where they run along each other).
 class SimpleRingMeetings final : public RI_SimpleSweep::Meetings {
 public:
-    bool meet(RI_SimpleSeg*, RI_SimpleSeg*) override { return false; }
+    bool meet(uint32_t, uint32_t) override { return false; }
     bool endsAt(std::size_t count) override { return count <= 2; }
 };
 
@@ -46,17 +47,11 @@ bool RI_Simple::isSimpleBySweep(const std::vector<RingPoint>& ring) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         if (p.x == q.x && p.y == q.y) return false;  // an edge of no length
     }
-    static std::vector<RI_SimpleSeg*> edges;
-    edges.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        const RingPoint& p = ring[i];
-        const RingPoint& q = ring[(i + 1) % n];
-        edges.push_back(RI_SimpleSeg::between(p.x, p.y, q.x, q.y, static_cast<int32_t>(i)));
-    }
+    static std::vector<RI_SimpleSweep::Edge> edges;
+    edges.resize(n);
+    for (std::size_t i = 0; i < n; ++i) edges[i] = {static_cast<uint32_t>(i), static_cast<uint32_t>((i + 1) % n)};
     SimpleRingMeetings meetings;
-    const bool simple = simpleSweep().run(edges.data(), edges.size(), meetings);
-    for (RI_SimpleSeg* e : edges) RI_SimpleSeg::giveBack(e);
-    return simple;
+    return simpleSweep().run(ring.data(), n, edges.data(), n, meetings);
 }
 
 namespace {
@@ -65,6 +60,10 @@ namespace {
 // in edge tests: a ring folded into many holes must not hold the caller for
 // long.
 int64_t simpleCutBudget = 0;
+
+// Whether the running decomposition cut a hole to the ring around it, or
+// tried to (see RI_Simple::settle).
+bool simpleHoleMet = false;
 
 // --- the arrangement: the ring's edges cut into pieces that meet only at
 // their ends.
@@ -85,8 +84,8 @@ struct ArrPiece {
 };
 
 // The points of the arrangement by cells of a square grid, hashed: the
-// points within a few `near` of a place are found among those of the nine
-// cells around it, however many points share an x.
+// points within a few `near` of a place (a crossing worked out) are found
+// among those of the few cells about it, however many points share an x.
 class CellGrid {
 public:
     // Empties the grid, with cells of side `cell`, for about `expected`
@@ -108,14 +107,22 @@ public:
         chain_[index] = slot.head;
         slot.head = index;
     }
-    // Calls f with every point in the cells around (x, y), which include
-    // every point within 2/3 of a cell's side of it.
+    // Calls f with every point in the cells that the square of half-side r
+    // about (x, y) reaches, which hold every point within r of it across x
+    // and y. A point's cell is the floor of its coordinate over the side,
+    // which never decreases as the coordinate grows; so the cells of the
+    // square's sides, taken a little wider than r against the rounding of
+    // x - r (r is at least 2^-49 of the ring's magnitude,
+    // RI_RingTolerance.h), hold the points between them.
     template <class F>
-    void around(double x, double y, F f) const {
-        const int64_t cx = cellOf(x);
-        const int64_t cy = cellOf(y);
-        for (int64_t i = cx - 1; i <= cx + 1; ++i)
-            for (int64_t j = cy - 1; j <= cy + 1; ++j)
+    void around(double x, double y, double r, F f) const {
+        const double wide = r * 1.25;
+        const int64_t x0 = cellOf(x - wide);
+        const int64_t x1 = cellOf(x + wide);
+        const int64_t y0 = cellOf(y - wide);
+        const int64_t y1 = cellOf(y + wide);
+        for (int64_t i = x0; i <= x1; ++i)
+            for (int64_t j = y0; j <= y1; ++j)
                 for (uint32_t k = findConst(i, j); k != kNone; k = chain_[k]) f(k);
     }
 
@@ -167,15 +174,97 @@ private:
     std::size_t used_ = 0;
 };
 
+// Every two points in one cell or in cells side by side (across or
+// corner to corner) of a square grid, found by sorting the points by cell,
+// with no table: for the points of the whole arrangement at once (points
+// within an arm of each other), where a table of cells would be read at
+// random for every point. Each two are told once.
+class CellPairs {
+public:
+    // Sorts the points by cells of side `cell` (as CellGrid's).
+    template <class P>
+    void make(const std::vector<P>& points, double cell) {
+        const double side = cell > 0 ? cell : 1;
+        auto cellOf = [side](double v) {
+            const double c = std::floor(v / side);
+            return c > -0x1p62 && c < 0x1p62 ? static_cast<int64_t>(c) : 0;
+        };
+        keyed_.resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            keyed_[i] = {cellOf(points[i].x), cellOf(points[i].y), static_cast<uint32_t>(i)};
+        std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
+            return a.cx < b.cx || (a.cx == b.cx && (a.cy < b.cy || (a.cy == b.cy && a.point < b.point)));
+        });
+        runs_.clear();
+        for (std::size_t i = 0; i < keyed_.size(); ++i)
+            if (i == 0 || keyed_[i].cx != keyed_[i - 1].cx || keyed_[i].cy != keyed_[i - 1].cy)
+                runs_.push_back(static_cast<uint32_t>(i));
+        runs_.push_back(static_cast<uint32_t>(keyed_.size()));
+        madeFor = points.size();
+    }
+    // Calls f(p, q) for every two points in one cell or in cells side by
+    // side. The cells after a cell by (x, y) that touch it are the next in
+    // its column and three in the next column, found by a mark that only
+    // moves on.
+    template <class F>
+    void each(F f) const {
+        const std::size_t cells = runs_.empty() ? 0 : runs_.size() - 1;
+        auto both = [this, &f](std::size_t a, std::size_t b) {
+            for (uint32_t i = runs_[a]; i < runs_[a + 1]; ++i)
+                for (uint32_t j = runs_[b]; j < runs_[b + 1]; ++j) f(keyed_[i].point, keyed_[j].point);
+        };
+        std::size_t next = 0;
+        for (std::size_t c = 0; c < cells; ++c) {
+            const Keyed& k = keyed_[runs_[c]];
+            for (uint32_t i = runs_[c]; i < runs_[c + 1]; ++i)
+                for (uint32_t j = i + 1; j < runs_[c + 1]; ++j) f(keyed_[i].point, keyed_[j].point);
+            if (c + 1 < cells && keyed_[runs_[c + 1]].cx == k.cx && keyed_[runs_[c + 1]].cy == k.cy + 1) both(c, c + 1);
+            next = std::max(next, c + 1);
+            while (next < cells && (keyed_[runs_[next]].cx < k.cx + 1 ||
+                                    (keyed_[runs_[next]].cx == k.cx + 1 && keyed_[runs_[next]].cy < k.cy - 1)))
+                ++next;
+            for (std::size_t m = next; m < cells && keyed_[runs_[m]].cx == k.cx + 1 && keyed_[runs_[m]].cy <= k.cy + 1;
+                 ++m)
+                both(c, m);
+        }
+    }
+    // How many points the sort was made for.
+    std::size_t madeFor = 0;
+
+private:
+    struct Keyed {
+        int64_t cx, cy;
+        uint32_t point;
+    };
+    std::vector<Keyed> keyed_;
+    std::vector<uint32_t> runs_;  // where each cell's points start in keyed_, and the end
+};
+
 struct Arrangement {
     std::vector<ArrPoint> points;
     std::vector<ArrPiece> pieces;
     double near = 0;
+    // The last pass found no two pieces that meet but at a common end (see
+    // arrFindCuts).
+    bool plane = false;
     // Per piece, the points to cut it at, found in one pass.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
-    // The points by cells of side 3 near or more.
+    // The points by cells a few near wide (see arrGridCell), made when a
+    // crossing first asks for the points near it, and kept as points are
+    // added.
     CellGrid grid;
+    bool gridMade = false;
+    // The points sorted by the same cells, for the points near each other.
+    CellPairs near2;
 };
+
+// The half-length of a point's arms for the search for pieces within reach
+// of it (arrFindCuts): twice a power of two at least twice near.
+double arrArm(double near) { return near > 0 ? 2 * std::exp2(std::ceil(std::log2(2 * near))) : 0; }
+
+// The side of the grid's cells: a query of an arm's reach looks at four
+// cells or fewer, and of near's reach at one or two.
+double arrGridCell(double near) { return 4 * arrArm(near); }
 
 Arrangement& arrangement() {
     static Arrangement arr;
@@ -207,9 +296,15 @@ bool arrTakesIn(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p, double 
 // there (the least by x within reach, then the first made), else one made in
 // this pass (the first made), else a new one.
 uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFrom) {
+    if (!arr.gridMade) {
+        arr.grid.reset(arrGridCell(arr.near), arr.points.size());
+        for (std::size_t i = 0; i < arr.points.size(); ++i)
+            arr.grid.add(static_cast<uint32_t>(i), arr.points[i].x, arr.points[i].y);
+        arr.gridMade = true;
+    }
     uint32_t old = UINT32_MAX;
     uint32_t fresh = UINT32_MAX;
-    arr.grid.around(x, y, [&](uint32_t k) {
+    arr.grid.around(x, y, arr.near, [&](uint32_t k) {
         const ArrPoint& p = arr.points[k];
         if (!ri_samePoint(p.x, p.y, x, y, arr.near)) return;
         if (k >= freshFrom) {
@@ -268,26 +363,22 @@ void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
         while (of[i] != i) i = of[i] = of[of[i]];
         return i;
     };
-    arr.grid.reset(3 * arr.near, n);
-    for (std::size_t i = 0; i < n; ++i) arr.grid.add(static_cast<uint32_t>(i), arr.points[i].x, arr.points[i].y);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto p = static_cast<uint32_t>(i);
-        arr.grid.around(arr.points[p].x, arr.points[p].y, [&](uint32_t q) {
-            if (q <= p) return;
-            const ArrPoint& a = arr.points[p];
-            const ArrPoint& b = arr.points[q];
-            if (!ri_samePoint(a.x, a.y, b.x, b.y, arr.near)) return;
-            const uint32_t ra = root(p);
-            const uint32_t rb = root(q);
-            if (ra == rb) return;
-            const uint32_t lo = std::min(ra, rb);
-            const uint32_t hi = std::max(ra, rb);
-            of[hi] = lo;
-            // A cluster of two places or more is forced whatever the order
-            // of its merges.
-            arr.points[lo].forced = arr.points[lo].forced || arr.points[hi].forced || a.x != b.x || a.y != b.y;
-        });
-    }
+    arr.gridMade = false;
+    arr.near2.make(arr.points, arrGridCell(arr.near));
+    arr.near2.each([&](uint32_t p, uint32_t q) {
+        const ArrPoint& a = arr.points[p];
+        const ArrPoint& b = arr.points[q];
+        if (!ri_samePoint(a.x, a.y, b.x, b.y, arr.near)) return;
+        const uint32_t ra = root(p);
+        const uint32_t rb = root(q);
+        if (ra == rb) return;
+        const uint32_t lo = std::min(ra, rb);
+        const uint32_t hi = std::max(ra, rb);
+        of[hi] = lo;
+        // A cluster of two places or more is forced whatever the order of
+        // its merges.
+        arr.points[lo].forced = arr.points[lo].forced || arr.points[hi].forced || a.x != b.x || a.y != b.y;
+    });
     for (std::size_t i = 0; i < n; ++i) of[i] = root(static_cast<uint32_t>(i));
     // Only the points that stand for a cluster stay, in ring order.
     static std::vector<uint32_t> index;
@@ -306,65 +397,132 @@ void arrFromRing(Arrangement& arr, const RI_GeomVert* poly) {
     }
 }
 
-// One piece per pair of points, counting the ring's runs along it.
+// One piece per pair of points, counting the ring's runs along it, in the
+// order of their points (a, then b): by buckets of a, each a few pieces long
+// and sorted by b.
 void arrMergePieces(Arrangement& arr) {
-    std::sort(arr.pieces.begin(), arr.pieces.end(),
-              [](const ArrPiece& p, const ArrPiece& q) { return p.a < q.a || (p.a == q.a && p.b < q.b); });
+    static std::vector<uint32_t> first;
+    static std::vector<ArrPiece> sorted;
+    const std::size_t np = arr.points.size();
+    first.assign(np + 1, 0);
+    for (const ArrPiece& p : arr.pieces) ++first[p.a + 1];
+    for (std::size_t k = 0; k < np; ++k) first[k + 1] += first[k];
+    sorted.resize(arr.pieces.size());
+    for (const ArrPiece& p : arr.pieces) sorted[first[p.a]++] = p;
+    // first[k] is now where bucket k + 1 starts.
     std::size_t kept = 0;
-    for (const ArrPiece& p : arr.pieces) {
-        if (kept > 0 && arr.pieces[kept - 1].a == p.a && arr.pieces[kept - 1].b == p.b)
-            arr.pieces[kept - 1].count += p.count;
-        else
-            arr.pieces[kept++] = p;
+    for (std::size_t k = 0, from = 0; k < np; from = first[k++]) {
+        const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto end = sorted.begin() + first[k];
+        std::sort(begin, end, [](const ArrPiece& p, const ArrPiece& q) { return p.b < q.b; });
+        for (auto p = begin; p != end; ++p) {
+            if (kept > 0 && arr.pieces[kept - 1].a == p->a && arr.pieces[kept - 1].b == p->b)
+                arr.pieces[kept - 1].count += p->count;
+            else
+                arr.pieces[kept++] = *p;
+        }
     }
     arr.pieces.resize(kept);
 }
 
-// The pieces that meet, and the pieces that may pass within reach of a point
-// (see arrFindCuts), by the sweep line.
-void findMeetings(const Arrangement& arr, double reach, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+// The pieces that meet (pairs), and pieces that may pass within reach of a
+// point (takers: every piece that crosses the vertical or horizontal segment
+// of half-length `arm` about a point, or passes through it), by the sweep
+// line: the pieces and the points' vertical arms, then the steep pieces and
+// the points' horizontal arms on the arrangement turned a quarter (exactly:
+// x, y becomes y, -x), where they are vertical. A piece that crosses the
+// horizontal arm and not the vertical one is steep (see arrFindCuts).
+void findMeetings(const Arrangement& arr, double arm, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
                   std::vector<std::pair<uint32_t, uint32_t>>& takers) {
     const std::size_t np = arr.points.size();
     const std::size_t ne = arr.pieces.size();
-    static std::vector<RI_SimpleSeg*> edges;
-    edges.clear();
-    for (std::size_t i = 0; i < ne; ++i) {
-        const ArrPoint& a = arr.points[arr.pieces[i].a];
-        const ArrPoint& b = arr.points[arr.pieces[i].b];
-        edges.push_back(RI_SimpleSeg::between(a.x, a.y, b.x, b.y, static_cast<int32_t>(i)));
-    }
-    if (reach > 0) {
-        for (std::size_t p = 0; p < np; ++p) {
-            const ArrPoint& q = arr.points[p];
-            const auto tag = static_cast<int32_t>(ne + 2 * p);
-            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y - reach, q.x + reach, q.y + reach, tag));
-            edges.push_back(RI_SimpleSeg::between(q.x - reach, q.y + reach, q.x + reach, q.y - reach, tag + 1));
-        }
-    }
+    static std::vector<RI_SimpleSweep::Point> points;
+    static std::vector<RI_SimpleSweep::Edge> edges;
+    // Which piece each edge of the turned sweep stands for, and which point
+    // each of its points.
+    static std::vector<uint32_t> steep;
+    static std::vector<uint32_t> probed;
+    points.resize(np);
+    for (std::size_t p = 0; p < np; ++p) points[p] = {arr.points[p].x, arr.points[p].y};
+    edges.resize(ne);
+    for (std::size_t i = 0; i < ne; ++i) edges[i] = {arr.pieces[i].a, arr.pieces[i].b};
     class Meetings final : public RI_SimpleSweep::Meetings {
     public:
-        Meetings(std::size_t pieces, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
-                 std::vector<std::pair<uint32_t, uint32_t>>& takers)
-            : pieces_(pieces), pairs_(pairs), takers_(takers) {}
-        bool meet(RI_SimpleSeg* a, RI_SimpleSeg* b) override {
-            const auto i = static_cast<uint32_t>(a->tag);
-            const auto j = static_cast<uint32_t>(b->tag);
-            if (i < pieces_ && j < pieces_)
-                pairs_.emplace_back(i, j);
-            else if (i < pieces_)
-                takers_.emplace_back(i, static_cast<uint32_t>((j - pieces_) / 2));
-            else if (j < pieces_)
-                takers_.emplace_back(j, static_cast<uint32_t>((i - pieces_) / 2));
+        Meetings(std::vector<std::pair<uint32_t, uint32_t>>* pairs, std::vector<std::pair<uint32_t, uint32_t>>& takers,
+                 const uint32_t* pieceOf, const uint32_t* pointOf)
+            : pairs_(pairs), takers_(takers), pieceOf_(pieceOf), pointOf_(pointOf) {}
+        bool meet(uint32_t a, uint32_t b) override {
+            if (pairs_) pairs_->emplace_back(a, b);
             return true;
+        }
+        void passes(uint32_t edge, uint32_t point) override {
+            takers_.emplace_back(pieceOf_ ? pieceOf_[edge] : edge, pointOf_ ? pointOf_[point] : point);
         }
 
     private:
-        std::size_t pieces_;
-        std::vector<std::pair<uint32_t, uint32_t>>& pairs_;
+        std::vector<std::pair<uint32_t, uint32_t>>* pairs_;
         std::vector<std::pair<uint32_t, uint32_t>>& takers_;
-    } meetings(ne, pairs, takers);
-    simpleSweep().run(edges.data(), edges.size(), meetings);
-    for (RI_SimpleSeg* e : edges) RI_SimpleSeg::giveBack(e);
+        const uint32_t* pieceOf_;
+        const uint32_t* pointOf_;
+    };
+    Meetings pieces(&pairs, takers, nullptr, nullptr);
+    simpleSweep().run(points.data(), np, edges.data(), ne, pieces, arm);
+    if (arm <= 0) return;
+    steep.clear();
+    for (std::size_t i = 0; i < ne; ++i) {
+        const ArrPoint& a = arr.points[arr.pieces[i].a];
+        const ArrPoint& b = arr.points[arr.pieces[i].b];
+        if (std::fabs(b.y - a.y) >= std::fabs(b.x - a.x)) steep.push_back(static_cast<uint32_t>(i));
+    }
+    if (steep.empty()) return;
+    // A steep piece crosses the horizontal arm only of a point within an arm
+    // of its x range (taken a little wider against rounding, as the grid
+    // does). Where steep pieces are few, the turned sweep takes only the
+    // points near their x ranges, merged in order of x, instead of sorting
+    // every point once more.
+    static std::vector<std::pair<double, double>> spans;
+    static std::vector<uint32_t> index;
+    probed.clear();
+    if (steep.size() * 8 < ne) {
+        spans.clear();
+        const double wide = 1.25 * arm;
+        for (const uint32_t i : steep) {
+            const double ax = arr.points[arr.pieces[i].a].x;
+            const double bx = arr.points[arr.pieces[i].b].x;
+            spans.emplace_back(std::min(ax, bx) - wide, std::max(ax, bx) + wide);
+        }
+        std::sort(spans.begin(), spans.end());
+        std::size_t merged = 0;
+        for (const auto& span : spans) {
+            if (merged > 0 && span.first <= spans[merged - 1].second)
+                spans[merged - 1].second = std::max(spans[merged - 1].second, span.second);
+            else
+                spans[merged++] = span;
+        }
+        spans.resize(merged);
+        index.assign(np, UINT32_MAX);
+        for (std::size_t p = 0; p < np; ++p) {
+            const double x = arr.points[p].x;
+            auto after =
+                std::upper_bound(spans.begin(), spans.end(), x,
+                                 [](double v, const std::pair<double, double>& span) { return v < span.first; });
+            if (after == spans.begin() || x > (after - 1)->second) continue;
+            index[p] = static_cast<uint32_t>(probed.size());
+            probed.push_back(static_cast<uint32_t>(p));
+        }
+    } else {
+        for (std::size_t p = 0; p < np; ++p) probed.push_back(static_cast<uint32_t>(p));
+    }
+    const bool all = probed.size() == np;
+    points.resize(probed.size());
+    for (std::size_t k = 0; k < probed.size(); ++k) points[k] = {arr.points[probed[k]].y, -arr.points[probed[k]].x};
+    for (std::size_t k = 0; k < steep.size(); ++k) {
+        const ArrPiece& piece = arr.pieces[steep[k]];
+        edges[k] = all ? RI_SimpleSweep::Edge{piece.a, piece.b} : RI_SimpleSweep::Edge{index[piece.a], index[piece.b]};
+    }
+    // Their meetings are found above.
+    Meetings turned(nullptr, takers, steep.data(), all ? nullptr : probed.data());
+    simpleSweep().run(points.data(), probed.size(), edges.data(), steep.size(), turned, arm);
 }
 
 // Finds, for every two pieces that share a point other than a common end,
@@ -376,41 +534,31 @@ bool arrFindCuts(Arrangement& arr) {
     const std::size_t freshFrom = arr.points.size();
     const std::size_t np = arr.points.size();
     const std::size_t ne = arr.pieces.size();
-    // The pieces in order of their left ends: two that meet are settled in
-    // this order, so that a crossing near one made before goes to it.
-    static std::vector<uint32_t> order;
-    static std::vector<uint32_t> rank;
-    order.resize(ne);
-    for (std::size_t i = 0; i < ne; ++i) order[i] = static_cast<uint32_t>(i);
     auto minx = [&arr](uint32_t i) { return std::min(arr.points[arr.pieces[i].a].x, arr.points[arr.pieces[i].b].x); };
     auto maxx = [&arr](uint32_t i) { return std::max(arr.points[arr.pieces[i].a].x, arr.points[arr.pieces[i].b].x); };
-    std::sort(order.begin(), order.end(), [&minx](uint32_t p, uint32_t q) { return minx(p) < minx(q); });
-    rank.resize(ne);
-    for (std::size_t k = 0; k < ne; ++k) rank[order[k]] = static_cast<uint32_t>(k);
     auto cutAt = [&arr](uint32_t piece, uint32_t point) {
         arr.cuts.emplace_back(piece, point);
         arr.points[point].forced = true;
     };
-    // The sweep over the pieces and, about every point, the two diagonals of
-    // a square of half-side 2 near or a little more: a piece passes within
-    // reach of a point (ri_passesNear, which is within a hair of the square
-    // of half-side near) only if it meets one of those diagonals or has an
-    // end in that square. It tells every two pieces that meet, and every piece that
-    // meets a diagonal.
+    // The pieces that meet, and the pieces that may pass within reach of a
+    // point (ri_passesNear: within a hair of the square of half-side near
+    // about it), found by the sweep. A piece that meets the square of
+    // half-side r about a point has an end within 2r of it (across x and y),
+    // or crosses the point's vertical or horizontal arm of half-length 2r,
+    // and one that crosses only the horizontal arm is steep (it rises at
+    // least as far as it runs): a piece that crosses neither arm's middle
+    // half only cuts a corner of the square, and its line then crosses the
+    // vertical arm if it runs at least as far as it rises, else the
+    // horizontal one; with its ends beyond 2r the piece covers those
+    // crossings. So the sweep probes every point's vertical arm, and the
+    // steep pieces' sweep its horizontal one, and the grid below finds the
+    // ends. With r twice near or a little more, the pieces in reach are
+    // among those found; ri_passesNear then tells.
     static std::vector<std::pair<uint32_t, uint32_t>> pairs;
     static std::vector<std::pair<uint32_t, uint32_t>> takers;
     pairs.clear();
     takers.clear();
-    // A power of two at least twice near: a point's coordinates (whose last
-    // places are far finer, RI_RingTolerance.h) plus or minus it are exact
-    // but across a binade, so that each diagonal passes exactly through its
-    // point and crosses the other there, which the sweep then settles at the
-    // point itself.
-    const double reach = arr.near > 0 ? std::exp2(std::ceil(std::log2(2 * arr.near))) : 0;
-    // Cells of a side one and a half that: the points in reach of a point,
-    // and those within near of a crossing, are in the cells around it.
-    arr.grid.reset(1.5 * reach, np);
-    for (std::size_t p = 0; p < np; ++p) arr.grid.add(static_cast<uint32_t>(p), arr.points[p].x, arr.points[p].y);
+    const double arm = arrArm(arr.near);
     if (ne <= RI_Simple::fewPieces) {
         // A few pieces: every one against every point and every other piece,
         // which is quicker there, and which the settling below answers alike.
@@ -421,9 +569,12 @@ bool arrFindCuts(Arrangement& arr) {
                 pairs.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
         }
     } else {
-        findMeetings(arr, reach, pairs, takers);
+        findMeetings(arr, arm, pairs, takers);
     }
-    // A piece from a point in the square of another.
+    // No two pieces meet but at their common ends: the pieces and points are
+    // a plane graph, unless the cuts below change them.
+    arr.plane = ne > RI_Simple::fewPieces && pairs.empty();
+    // A piece from a point within an arm of another.
     static std::vector<uint32_t> first;
     static std::vector<uint32_t> at;
     first.assign(np + 1, 0);
@@ -441,14 +592,17 @@ bool arrFindCuts(Arrangement& arr) {
             at[fill[arr.pieces[i].b]++] = static_cast<uint32_t>(i);
         }
     }
-    for (std::size_t p = 0; p < np; ++p) {
+    // The cells are wider than an arm: two points within an arm lie in one
+    // cell or in cells side by side. (Clustering sorted the same points,
+    // unless it merged some.)
+    if (arr.near2.madeFor != np) arr.near2.make(arr.points, arrGridCell(arr.near));
+    arr.near2.each([&](uint32_t p, uint32_t q) {
         const ArrPoint& o = arr.points[p];
-        arr.grid.around(o.x, o.y, [&](uint32_t q) {
-            const ArrPoint& r = arr.points[q];
-            if (q == p || std::fabs(r.x - o.x) > reach || std::fabs(r.y - o.y) > reach) return;
-            for (uint32_t k = first[q]; k < first[q + 1]; ++k) takers.emplace_back(at[k], static_cast<uint32_t>(p));
-        });
-    }
+        const ArrPoint& r = arr.points[q];
+        if (std::fabs(r.x - o.x) > arm || std::fabs(r.y - o.y) > arm) return;
+        for (uint32_t k = first[q]; k < first[q + 1]; ++k) takers.emplace_back(at[k], p);
+        for (uint32_t k = first[p]; k < first[p + 1]; ++k) takers.emplace_back(at[k], q);
+    });
     // A point that a piece takes in (passes through by the rule for points
     // a hair apart, arrTakesIn) lies on it: the piece is cut there. Crossings of pieces a hair
     // from parallel land anywhere along them, each a hair off both; cut at
@@ -464,7 +618,16 @@ bool arrFindCuts(Arrangement& arr) {
         if (p.y < std::min(a.y, b.y) - arr.near || p.y > std::max(a.y, b.y) + arr.near) continue;
         if (arrTakesIn(a, b, p, arr.near)) cutAt(i, point);
     }
-    // Every two pieces that meet, in the order of their left ends.
+    if (pairs.empty()) return !arr.cuts.empty();
+    // Every two pieces that meet, in the order of their left ends, so that a
+    // crossing near one made before goes to it.
+    static std::vector<uint32_t> order;
+    static std::vector<uint32_t> rank;
+    order.resize(ne);
+    for (std::size_t i = 0; i < ne; ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&minx](uint32_t p, uint32_t q) { return minx(p) < minx(q); });
+    rank.resize(ne);
+    for (std::size_t k = 0; k < ne; ++k) rank[order[k]] = static_cast<uint32_t>(k);
     for (auto& [i, j] : pairs)
         if (rank[i] > rank[j]) std::swap(i, j);
     std::sort(
@@ -612,6 +775,9 @@ struct ArrFaces {
     std::vector<uint32_t> rank;   // each half-edge's place in its point's run
     std::vector<uint32_t> face;   // each half-edge's face
     std::vector<int8_t> odd;      // per face: enclosed an odd number of times
+    // Per point, the last walk round a face that came to it (emitFace).
+    std::vector<uint32_t> seen;
+    uint32_t walk = 0;
 };
 
 ArrFaces& arrFaces() {
@@ -935,7 +1101,18 @@ SimpleBridge simpleBridge(RI_GeomVert* o, RI_GeomVert* h) {
 
 }  // namespace
 
-void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
+void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets, bool once) {
+    if (once) {
+        // No position twice: no spike, and nothing to cut.
+        const SimpleRingArea area = simpleRingArea(ring);
+        if (area.none) {
+            simpleReleaseRing(ring);
+            return;
+        }
+        if (area.twice < 0) ri_ringReverse(ring);
+        rets->add(ring);
+        return;
+    }
     // A face's boundary may pass twice through one point: where two loops
     // of it touch, or where a hole (a loop of pieces within the face, reached
     // by a path of pieces run along twice) hangs on it. It is cut at
@@ -972,6 +1149,7 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
             pending.push_back(b);
             continue;
         }
+        simpleHoleMet = true;
         RI_GeomVert* outer = one.twice > 0 ? a : b;
         RI_GeomVert* hole = outer == a ? b : a;
         static std::vector<SimpleTarget> targets;
@@ -1016,17 +1194,24 @@ void RI_Simple::settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets) {
 
 void RI_Simple::emitFace(uint32_t start, util::RIList_RI_GeomVert* rets) {
     const Arrangement& arr = arrangement();
-    const ArrFaces& f = arrFaces();
+    ArrFaces& f = arrFaces();
     RI_GeomVert* last = nullptr;
+    // Whether the walk comes to a point twice: every point has a position of
+    // its own, so a walk that does not visits every position once.
+    ++f.walk;
+    bool again = false;
     uint32_t h = start;
     do {
-        const ArrPoint& p = arr.points[halfFrom(arr, h)];
+        const uint32_t from = halfFrom(arr, h);
+        again = again || f.seen[from] == f.walk;
+        f.seen[from] = f.walk;
+        const ArrPoint& p = arr.points[from];
         RI_GeomVert* g = RI_GeomVert::get(p.x, p.y);
         g->forced = p.forced;
         last = ri_ringAppend(last, g);
         h = halfNext(arr, f, h);
     } while (h != start);
-    settle(last, rets);
+    settle(last, rets, !again);
 }
 
 core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* given) {
@@ -1057,8 +1242,11 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     }
     util::RINode_RI_GeomVert* before = rets->head;
     simpleCutBudget = 4000000;
+    simpleHoleMet = false;
     static std::vector<uint8_t> done;
     done.assign(f.odd.size(), 0);
+    f.seen.assign(arr.points.size(), 0);
+    f.walk = 0;
     for (uint32_t h = 0; h < f.face.size(); ++h) {
         const uint32_t face = f.face[h];
         if (done[face] || f.odd[face] != 1) continue;
@@ -1067,12 +1255,18 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     }
     // Each piece is held to what the decomposition promises: a simple ring.
     // One that is not (a hole that found no cut to the ring around it) is
-    // left out, and the trace says so.
+    // left out, and the trace says so. Where the pieces are a plane graph and
+    // no hole was cut, every ring is simple already: it runs along pieces
+    // that meet only at their ends, through each position once, so two of
+    // its edges share a point only where they follow each other, and do not
+    // run back along each other there.
+    const bool known = arr.plane && !simpleHoleMet;
     bool dropped = false;
     util::RINode_RI_GeomVert* pre = nullptr;
     for (util::RINode_RI_GeomVert* n = rets->head; n && n != before;) {
         RI_GeomVert* ring = n->elt.get();
-        if (ring->next != ring->prev && isSimpleRing(ring)) {
+        assert(!known || (ring->next != ring->prev && isSimpleRing(ring)));
+        if (known || (ring->next != ring->prev && isSimpleRing(ring))) {
             pre = n;
             n = n->next;
             continue;

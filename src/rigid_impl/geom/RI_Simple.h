@@ -7,8 +7,9 @@
 // simple counter-clockwise (y up) rings that bound what the ring encloses
 // (the points it winds round an odd number of times), without overlapping
 // each other. Its pairs of edge pieces that meet, and the points that a piece
-// passes within reach of, come from the same sweep, pass by pass, so that
-// the work is about (n + k) log n for k pairs.
+// passes within reach of, come from the same sweep (with a second one over
+// the steep pieces, turned a quarter), pass by pass, so that the work is
+// about (n + k) log n for k pairs.
 //
 // Static operations over process-wide scratch, refilled by every call (no
 // call sees what another left); one call at a time. The input ring is only
@@ -21,6 +22,7 @@
 
 #include "../util/RIList.h"
 #include "RI_Orient.h"
+#include "RI_SimpleSweep.h"
 
 namespace rigid_impl::geom {
 
@@ -38,9 +40,7 @@ public:
     template <class V>
     static bool isSimpleRing(const V* poly);
 
-    struct RingPoint {
-        double x, y;
-    };
+    using RingPoint = RI_SimpleSweep::Point;
     // The sweep's answer, whatever the ring's size.
     static bool isSimpleBySweep(const std::vector<RingPoint>& ring);
     // The most edges that the test of every pair takes.
@@ -59,8 +59,8 @@ private:
     // arrangement to rets, as simple rings.
     static void emitFace(uint32_t start, util::RIList_RI_GeomVert* rets);
     // Adds a ring to rets as rings that each visit every position once,
-    // enclosing together what it encloses.
-    static void settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets);
+    // enclosing together what it encloses; `once` when it does already.
+    static void settle(RI_GeomVert* ring, util::RIList_RI_GeomVert* rets, bool once);
 };
 
 // Whether no two edges of the ring share a point but neighbours their

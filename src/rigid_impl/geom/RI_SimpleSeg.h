@@ -1,10 +1,9 @@
 #pragma once
-// An edge of a sweep line (RI_SimpleSweep) between two points: its ends'
-// positions as the sweep reads them (`ax`, `ay` the left end, the lesser by x
-// and then by y; `bx`, `by` the right end), what it stands for to the code
-// that runs the sweep (`tag`), and, while the sweep line cuts it, its node in
-// the sweep's order. An edge made from two point records (`get`) also keeps
-// them, with the points that lie on it (ends included, ordered along x).
+// An edge of a sweep line (RI_SimpleSweep) between two point records, with
+// the points that lie on it (ends included, ordered along x), its ends'
+// positions as the sweep's order reads them (`ax`, `ay` the left end, the
+// lesser by x and then by y; `bx`, `by` the right end) and, while it is in
+// the sweep's `tree`, its node there.
 //
 // Ownership: spare edges wait in `ri_pool`, threaded through `next`, and
 // keep their id and their (empty) `vertices` set there.
@@ -21,8 +20,6 @@ class RI_SimpleSeg final : public core::Object {
 public:
     RI_SimpleVert* left = nullptr;
     RI_SimpleVert* right = nullptr;
-    // Made by the first `get` of two point records; edges that the sweep
-    // makes from positions alone never need it.
     util::RI_Set_RI_SimpleVert* vertices = nullptr;
     int32_t id = 0;
     RI_SimpleSeg* next = nullptr;
@@ -32,9 +29,6 @@ public:
     double ay = 0;
     double bx = 0;
     double by = 0;
-    int32_t tag = 0;
-    // Scratch of the sweep while it handles one point.
-    bool mark = false;
 
     static inline RI_SimpleSeg* ri_pool = nullptr;
 
@@ -43,9 +37,6 @@ public:
 
     // An edge between two point records, left first.
     static RI_SimpleSeg* get(RI_SimpleVert* left, RI_SimpleVert* right);
-    // An edge between two positions, in either order: the lesser by x, then
-    // by y, becomes its left end.
-    static RI_SimpleSeg* between(double x1, double y1, double x2, double y2, int32_t tag);
     static void giveBack(RI_SimpleSeg* s);
     static void clearPool() noexcept;
 

@@ -55,11 +55,11 @@ void RI_SimpleVert::swap_nodes(RI_SimpleVert* a, RI_SimpleVert* b) noexcept {
 
 // --- edges
 
-RI_SimpleSeg::RI_SimpleSeg() : id(RI_ID::RI_SimpleSeg()) {}
-
-RI_SimpleSeg::~RI_SimpleSeg() {
-    if (vertices) vertices->core::Object::release();
+RI_SimpleSeg::RI_SimpleSeg() : vertices(util::RI_Set_RI_SimpleVert::take()), id(RI_ID::RI_SimpleSeg()) {
+    vertices->lt = util::RI_Set_RI_SimpleVert::Lt::bind<&RI_SimpleSeg::less_xy>(this);
 }
+
+RI_SimpleSeg::~RI_SimpleSeg() { vertices->core::Object::release(); }
 
 RI_SimpleSeg* RI_SimpleSeg::get(RI_SimpleVert* left, RI_SimpleVert* right) {
     RI_SimpleSeg* s = util::ri_takeFree(ri_pool);
@@ -69,23 +69,8 @@ RI_SimpleSeg* RI_SimpleSeg::get(RI_SimpleVert* left, RI_SimpleVert* right) {
     s->ay = left->y;
     s->bx = right->x;
     s->by = right->y;
-    if (!s->vertices) {
-        s->vertices = util::RI_Set_RI_SimpleVert::take();
-        s->vertices->lt = util::RI_Set_RI_SimpleVert::Lt::bind<&RI_SimpleSeg::less_xy>(s);
-    }
     s->vertices->insert(left);
     s->vertices->insert(right);
-    return s;
-}
-
-RI_SimpleSeg* RI_SimpleSeg::between(double x1, double y1, double x2, double y2, int32_t tag) {
-    RI_SimpleSeg* s = util::ri_takeFree(ri_pool);
-    const bool first = x1 < x2 || (x1 == x2 && y1 < y2);
-    s->ax = first ? x1 : x2;
-    s->ay = first ? y1 : y2;
-    s->bx = first ? x2 : x1;
-    s->by = first ? y2 : y1;
-    s->tag = tag;
     return s;
 }
 
@@ -101,8 +86,7 @@ void RI_SimpleSeg::free() {
     right = nullptr;
     prev = nullptr;
     node = nullptr;
-    mark = false;
-    if (vertices) vertices->clear();
+    vertices->clear();
 }
 
 bool RI_SimpleSeg::less_xy(RI_SimpleVert* a, RI_SimpleVert* b) noexcept {
@@ -143,18 +127,36 @@ void RI_SimpleEvent::swap_nodes(RI_SimpleEvent* a, RI_SimpleEvent* b) noexcept {
 namespace {
 
 using orient_detail::Expansion;
+using Ends = RI_SimpleSweep::Ends;
+using Crossing = RI_SimpleSweep::Crossing;
 
 // Positive when (x, y) lies above the line of s (left end to right end),
 // with an exact sign: 1, 0 or -1. A vertical edge that the sweep line cuts
 // passes through the point being handled (see the header): 0.
-int sweepSideOf(const RI_SimpleSeg* s, double x, double y) {
-    if (s->vertical()) return 0;
+int sweepSideOf(const Ends& s, double x, double y) {
+    if (s.vertical()) return 0;
     // At an end the side is 0; the exact test would work that out at length.
-    if ((x == s->ax && y == s->ay) || (x == s->bx && y == s->by)) return 0;
-    return ri_orientSign(s->ax, s->ay, s->bx, s->by, x, y);
+    if ((x == s.ax && y == s.ay) || (x == s.bx && y == s.by)) return 0;
+    return ri_orientSign(s.ax, s.ay, s.bx, s.by, x, y);
 }
 
-// The same for an edge made from point records (intersect, intersection).
+// Whether p lies above q just after p's left end (see edge_lt).
+bool sweepAbove(const Ends& p, const Ends& q) {
+    // Vertical edges lie highest where they reach (see the header); two of
+    // them on one x are on one line and tie.
+    if (q.vertical()) return false;
+    const int side = sweepSideOf(q, p.ax, p.ay);
+    if (side != 0) return side > 0;
+    // q passes through p's left end: the higher is the one turned further
+    // counter-clockwise from there.
+    if (p.vertical()) return true;
+    return ri_orientSign(q.ax, q.ay, q.bx, q.by, p.bx, p.by) > 0;
+}
+
+Ends endsOf(const RI_SimpleSeg* s) { return {s->ax, s->ay, s->bx, s->by}; }
+
+// The side of a point record against an edge made from point records
+// (intersect, intersection).
 double sweepSide(const RI_SimpleSeg* s, const RI_SimpleVert* P) {
     const RI_SimpleVert* a = s->left;
     const RI_SimpleVert* b = s->right;
@@ -166,12 +168,12 @@ bool sweepShareEnd(const RI_SimpleSeg* p, const RI_SimpleSeg* q) {
 }
 
 // Whether two edges cross at one point inside both, exactly.
-bool sweepCross(const RI_SimpleSeg* u, const RI_SimpleSeg* w) {
-    const int o1 = ri_orientSign(u->ax, u->ay, u->bx, u->by, w->ax, w->ay);
-    const int o2 = ri_orientSign(u->ax, u->ay, u->bx, u->by, w->bx, w->by);
+bool sweepCross(const Ends& u, const Ends& w) {
+    const int o1 = ri_orientSign(u.ax, u.ay, u.bx, u.by, w.ax, w.ay);
+    const int o2 = ri_orientSign(u.ax, u.ay, u.bx, u.by, w.bx, w.by);
     if (o1 * o2 >= 0) return false;
-    const int o3 = ri_orientSign(w->ax, w->ay, w->bx, w->by, u->ax, u->ay);
-    const int o4 = ri_orientSign(w->ax, w->ay, w->bx, w->by, u->bx, u->by);
+    const int o3 = ri_orientSign(w.ax, w.ay, w.bx, w.by, u.ax, u.ay);
+    const int o4 = ri_orientSign(w.ax, w.ay, w.bx, w.by, u.bx, u.by);
     return o3 * o4 < 0;
 }
 
@@ -182,10 +184,10 @@ struct CrossingTerms {
     Expansion na, d;
 };
 
-void crossingTerms(const RI_SimpleSeg* a, const RI_SimpleSeg* b, CrossingTerms& c) {
+void crossingTerms(const Ends& a, const Ends& b, CrossingTerms& c) {
     Expansion nb;
-    orient_detail::exactOrient(b->ax, b->ay, b->bx, b->by, a->ax, a->ay, c.na);
-    orient_detail::exactOrient(b->ax, b->ay, b->bx, b->by, a->bx, a->by, nb);
+    orient_detail::exactOrient(b.ax, b.ay, b.bx, b.by, a.ax, a.ay, c.na);
+    orient_detail::exactOrient(b.ax, b.ay, b.bx, b.by, a.bx, a.by, nb);
     orient_detail::expNegate(nb);
     orient_detail::expSum(c.na, nb, c.d);
 }
@@ -195,29 +197,30 @@ void crossingTerms(const RI_SimpleSeg* a, const RI_SimpleSeg* b, CrossingTerms& 
 // 32 times over.
 constexpr double kCrossingSlack = 0x1p-46;
 
-RI_SimpleSweep::Crossing sweepCrossing(RI_SimpleSeg* a, RI_SimpleSeg* b) {
+Crossing sweepCrossing(uint32_t ia, const Ends& a, uint32_t ib, const Ends& b) {
     // Both sides are within a few units in the last place (ri_orientValue)
     // and of opposite signs, so their difference and t are too.
-    const double na = ri_orientValue(b->ax, b->ay, b->bx, b->by, a->ax, a->ay);
-    const double nb = ri_orientValue(b->ax, b->ay, b->bx, b->by, a->bx, a->by);
+    const double na = ri_orientValue(b.ax, b.ay, b.bx, b.by, a.ax, a.ay);
+    const double nb = ri_orientValue(b.ax, b.ay, b.bx, b.by, a.bx, a.by);
     const double t = std::clamp(na / (na - nb), 0.0, 1.0);
-    const double dx = a->bx - a->ax;
-    const double dy = a->by - a->ay;
-    return {a,
-            b,
-            a->ax + dx * t,
-            a->ay + dy * t,
-            kCrossingSlack * (std::fabs(a->ax) + std::fabs(dx)),
-            kCrossingSlack * (std::fabs(a->ay) + std::fabs(dy))};
+    const double dx = a.bx - a.ax;
+    const double dy = a.by - a.ay;
+    return {ia,
+            ib,
+            a.ax + dx * t,
+            a.ay + dy * t,
+            kCrossingSlack * (std::fabs(a.ax) + std::fabs(dx)),
+            kCrossingSlack * (std::fabs(a.ay) + std::fabs(dy))};
 }
 
 // The sign of (the crossing's place along an axis) - p, exactly: of
 // (a0 - p) * d + (a1 - a0) * na, times the sign of d.
-int crossingMinusExact(const RI_SimpleSweep::Crossing& c, double p, bool alongY) {
+int crossingMinusExact(const Crossing& c, const Ends* ends, double p, bool alongY) {
+    const Ends& a = ends[c.a];
     CrossingTerms terms;
-    crossingTerms(c.a, c.b, terms);
-    const double a0 = alongY ? c.a->ay : c.a->ax;
-    const double a1 = alongY ? c.a->by : c.a->bx;
+    crossingTerms(a, ends[c.b], terms);
+    const double a0 = alongY ? a.ay : a.ax;
+    const double a1 = alongY ? a.by : a.bx;
     Expansion off, da, t1, t2, sum;
     orient_detail::expDiff(a0, p, off);
     orient_detail::expDiff(a1, a0, da);
@@ -229,26 +232,28 @@ int crossingMinusExact(const RI_SimpleSweep::Crossing& c, double p, bool alongY)
 
 // Where a crossing lies against the point (x, y), by x and then y: -1
 // before it, 0 at it, 1 after it. Exact.
-int crossingAgainstPoint(const RI_SimpleSweep::Crossing& c, double x, double y) {
+int crossingAgainstPoint(const Crossing& c, const Ends* ends, double x, double y) {
     const double dx = c.x - x;
-    int s = dx > c.ex ? 1 : (dx < -c.ex ? -1 : crossingMinusExact(c, x, false));
+    int s = dx > c.ex ? 1 : (dx < -c.ex ? -1 : crossingMinusExact(c, ends, x, false));
     if (s != 0) return s;
     const double dy = c.y - y;
-    s = dy > c.ey ? 1 : (dy < -c.ey ? -1 : crossingMinusExact(c, y, true));
+    s = dy > c.ey ? 1 : (dy < -c.ey ? -1 : crossingMinusExact(c, ends, y, true));
     return s;
 }
 
 // The sign of (c's place - e's place) along an axis, exactly. With c's
 // crossing at a0 + da * na / d and e's at a0' + da' * na' / d':
 // (a0 - a0') d d' + da na d' - da' na' d, times the signs of d and d'.
-int crossingsMinusExact(const RI_SimpleSweep::Crossing& c, const RI_SimpleSweep::Crossing& e, bool alongY) {
+int crossingsMinusExact(const Crossing& c, const Crossing& e, const Ends* ends, bool alongY) {
+    const Ends& ca = ends[c.a];
+    const Ends& ea = ends[e.a];
     CrossingTerms tc, te;
-    crossingTerms(c.a, c.b, tc);
-    crossingTerms(e.a, e.b, te);
-    const double a0 = alongY ? c.a->ay : c.a->ax;
-    const double a1 = alongY ? c.a->by : c.a->bx;
-    const double b0 = alongY ? e.a->ay : e.a->ax;
-    const double b1 = alongY ? e.a->by : e.a->bx;
+    crossingTerms(ca, ends[c.b], tc);
+    crossingTerms(ea, ends[e.b], te);
+    const double a0 = alongY ? ca.ay : ca.ax;
+    const double a1 = alongY ? ca.by : ca.bx;
+    const double b0 = alongY ? ea.ay : ea.ax;
+    const double b1 = alongY ? ea.by : ea.bx;
     Expansion off, da, db, dd, t1, nd, t2, nd2, t3, s1, sum;
     orient_detail::expDiff(a0, b0, off);
     orient_detail::expDiff(a1, a0, da);
@@ -266,33 +271,33 @@ int crossingsMinusExact(const RI_SimpleSweep::Crossing& c, const RI_SimpleSweep:
 }
 
 // Where crossing c lies against crossing e, by x and then y. Exact.
-int crossingAgainstCrossing(const RI_SimpleSweep::Crossing& c, const RI_SimpleSweep::Crossing& e) {
+int crossingAgainstCrossing(const Crossing& c, const Crossing& e, const Ends* ends) {
     const double dx = c.x - e.x;
     const double sx = c.ex + e.ex;
-    int s = dx > sx ? 1 : (dx < -sx ? -1 : crossingsMinusExact(c, e, false));
+    int s = dx > sx ? 1 : (dx < -sx ? -1 : crossingsMinusExact(c, e, ends, false));
     if (s != 0) return s;
     const double dy = c.y - e.y;
     const double sy = c.ey + e.ey;
-    return dy > sy ? 1 : (dy < -sy ? -1 : crossingsMinusExact(c, e, true));
+    return dy > sy ? 1 : (dy < -sy ? -1 : crossingsMinusExact(c, e, ends, true));
 }
 
 // Whether the crossing lies on the line of s. s's side of a point a0 +
 // (a1 - a0) t is (1 - t) o0 + t o1 for the sides o0, o1 of a0 and a1, so
 // the crossing's side is (na o1 - nb o0) / d with nb = na - d.
-bool crossingOn(const RI_SimpleSeg* s, const RI_SimpleSweep::Crossing& c) {
-    const RI_SimpleSeg* a = c.a;
-    const RI_SimpleSeg* b = c.b;
-    const double na = ri_orientValue(b->ax, b->ay, b->bx, b->by, a->ax, a->ay);
-    const double nb = ri_orientValue(b->ax, b->ay, b->bx, b->by, a->bx, a->by);
-    const double o0 = ri_orientValue(s->ax, s->ay, s->bx, s->by, a->ax, a->ay);
-    const double o1 = ri_orientValue(s->ax, s->ay, s->bx, s->by, a->bx, a->by);
+bool crossingOn(const Ends& s, const Crossing& c, const Ends* ends) {
+    const Ends& a = ends[c.a];
+    const Ends& b = ends[c.b];
+    const double na = ri_orientValue(b.ax, b.ay, b.bx, b.by, a.ax, a.ay);
+    const double nb = ri_orientValue(b.ax, b.ay, b.bx, b.by, a.bx, a.by);
+    const double o0 = ri_orientValue(s.ax, s.ay, s.bx, s.by, a.ax, a.ay);
+    const double o1 = ri_orientValue(s.ax, s.ay, s.bx, s.by, a.bx, a.by);
     const double value = na * o1 - nb * o0;
     if (std::fabs(value) > kCrossingSlack * (std::fabs(na * o1) + std::fabs(nb * o0))) return false;
     Expansion nae, nbe, e0, e1, p1, p0, sum;
-    orient_detail::exactOrient(b->ax, b->ay, b->bx, b->by, a->ax, a->ay, nae);
-    orient_detail::exactOrient(b->ax, b->ay, b->bx, b->by, a->bx, a->by, nbe);
-    orient_detail::exactOrient(s->ax, s->ay, s->bx, s->by, a->ax, a->ay, e0);
-    orient_detail::exactOrient(s->ax, s->ay, s->bx, s->by, a->bx, a->by, e1);
+    orient_detail::exactOrient(b.ax, b.ay, b.bx, b.by, a.ax, a.ay, nae);
+    orient_detail::exactOrient(b.ax, b.ay, b.bx, b.by, a.bx, a.by, nbe);
+    orient_detail::exactOrient(s.ax, s.ay, s.bx, s.by, a.ax, a.ay, e0);
+    orient_detail::exactOrient(s.ax, s.ay, s.bx, s.by, a.bx, a.by, e1);
     orient_detail::expProduct(nae, e1, p1);
     orient_detail::expProduct(nbe, e0, p0);
     orient_detail::expNegate(p0);
@@ -300,9 +305,15 @@ bool crossingOn(const RI_SimpleSeg* s, const RI_SimpleSweep::Crossing& c) {
     return orient_detail::expSign(sum) == 0;
 }
 
-// The heap's order: the crossing met later goes below.
-bool crossingLater(const RI_SimpleSweep::Crossing& c, const RI_SimpleSweep::Crossing& e) {
-    return crossingAgainstCrossing(c, e) > 0;
+// y + d (d of either sign) rounded away from y, so that the segment from y
+// to it covers the exact one.
+double outward(double y, double d) {
+    double hi;
+    double lo;
+    orient_detail::twoSum(y, d, hi, lo);
+    if (lo > 0) return std::nextafter(hi, HUGE_VAL);
+    if (lo < 0) return std::nextafter(hi, -HUGE_VAL);
+    return hi;
 }
 
 }  // namespace
@@ -320,17 +331,7 @@ void RI_SimpleSweep::swap_nodes(RI_SimpleSeg* p, RI_SimpleSeg* q) noexcept {
     q->node = t;
 }
 
-bool RI_SimpleSweep::edge_lt(RI_SimpleSeg* p, RI_SimpleSeg* q) {
-    // Vertical edges lie highest where they reach (see the header); two of
-    // them on one x are on one line and tie.
-    if (q->vertical()) return false;
-    const int side = sweepSideOf(q, p->ax, p->ay);
-    if (side != 0) return side > 0;
-    // q passes through p's left end: the higher is the one turned further
-    // counter-clockwise from there.
-    if (p->vertical()) return true;
-    return ri_orientSign(q->ax, q->ay, q->bx, q->by, p->bx, p->by) > 0;
-}
+bool RI_SimpleSweep::edge_lt(RI_SimpleSeg* p, RI_SimpleSeg* q) { return sweepAbove(endsOf(p), endsOf(q)); }
 
 void RI_SimpleSweep::clear() { tree->clear(); }
 
@@ -395,82 +396,375 @@ RI_SimpleEvent* RI_SimpleSweep::intersection(RI_SimpleSeg* p, RI_SimpleSeg* q) c
     return e;
 }
 
+// --- the order: a red-black tree over `nodes_`, node 0 its nil, the left
+// side higher.
+
+uint32_t RI_SimpleSweep::leftmost(uint32_t x) const {
+    while (nodes_[x].left != kNone) x = nodes_[x].left;
+    return x;
+}
+
+void RI_SimpleSweep::rotateLeft(uint32_t x) {
+    Node* n = nodes_.data();
+    const uint32_t y = n[x].right;
+    n[x].right = n[y].left;
+    if (n[y].left != kNone) n[n[y].left].parent = x;
+    n[y].parent = n[x].parent;
+    if (n[x].parent == kNone)
+        root_ = y;
+    else if (x == n[n[x].parent].left)
+        n[n[x].parent].left = y;
+    else
+        n[n[x].parent].right = y;
+    n[y].left = x;
+    n[x].parent = y;
+}
+
+void RI_SimpleSweep::rotateRight(uint32_t x) {
+    Node* n = nodes_.data();
+    const uint32_t y = n[x].left;
+    n[x].left = n[y].right;
+    if (n[y].right != kNone) n[n[y].right].parent = x;
+    n[y].parent = n[x].parent;
+    if (n[x].parent == kNone)
+        root_ = y;
+    else if (x == n[n[x].parent].right)
+        n[n[x].parent].right = y;
+    else
+        n[n[x].parent].left = y;
+    n[y].right = x;
+    n[x].parent = y;
+}
+
+uint32_t RI_SimpleSweep::insertBelow(uint32_t after, uint32_t e, const Ends& ends) {
+    const auto z = e + 1;
+    Node* n = nodes_.data();
+    n[z].ends = ends;
+    n[z].edge = e;
+    n[z].left = n[z].right = kNone;
+    n[z].red = true;
+    nodeOf_[e] = z;
+    if (root_ == kNone) {
+        root_ = z;
+        n[z].parent = n[z].up = n[z].down = kNone;
+    } else if (after == kNone) {
+        // The new highest: left of the highest so far.
+        const uint32_t top = leftmost(root_);
+        n[top].left = z;
+        n[z].parent = top;
+        n[z].up = kNone;
+        n[z].down = top;
+        n[top].up = z;
+    } else {
+        const uint32_t below = n[after].down;
+        if (n[after].right == kNone) {
+            n[after].right = z;
+            n[z].parent = after;
+        } else {
+            // The next below `after` is the leftmost of its right side, with
+            // no left child.
+            n[below].left = z;
+            n[z].parent = below;
+        }
+        n[z].up = after;
+        n[z].down = below;
+        n[after].down = z;
+        if (below != kNone) n[below].up = z;
+    }
+    insertFixup(z);
+    return z;
+}
+
+void RI_SimpleSweep::insertFixup(uint32_t z) {
+    Node* n = nodes_.data();
+    while (n[n[z].parent].red) {
+        const uint32_t p = n[z].parent;
+        const uint32_t g = n[p].parent;
+        if (p == n[g].left) {
+            const uint32_t y = n[g].right;
+            if (n[y].red) {
+                n[p].red = false;
+                n[y].red = false;
+                n[g].red = true;
+                z = g;
+            } else {
+                if (z == n[p].right) {
+                    z = p;
+                    rotateLeft(z);
+                }
+                n[n[z].parent].red = false;
+                n[n[n[z].parent].parent].red = true;
+                rotateRight(n[n[z].parent].parent);
+            }
+        } else {
+            const uint32_t y = n[g].left;
+            if (n[y].red) {
+                n[p].red = false;
+                n[y].red = false;
+                n[g].red = true;
+                z = g;
+            } else {
+                if (z == n[p].left) {
+                    z = p;
+                    rotateRight(z);
+                }
+                n[n[z].parent].red = false;
+                n[n[n[z].parent].parent].red = true;
+                rotateLeft(n[n[z].parent].parent);
+            }
+        }
+    }
+    n[root_].red = false;
+}
+
+void RI_SimpleSweep::transplant(uint32_t u, uint32_t v) {
+    Node* n = nodes_.data();
+    const uint32_t p = n[u].parent;
+    if (p == kNone)
+        root_ = v;
+    else if (u == n[p].left)
+        n[p].left = v;
+    else
+        n[p].right = v;
+    n[v].parent = p;  // the nil's too: the repair below starts from it
+}
+
+void RI_SimpleSweep::erase(uint32_t z) {
+    Node* n = nodes_.data();
+    nodeOf_[n[z].edge] = kNone;
+    if (n[z].up != kNone) n[n[z].up].down = n[z].down;
+    if (n[z].down != kNone) n[n[z].down].up = n[z].up;
+    uint32_t y = z;
+    bool wasRed = n[y].red;
+    uint32_t x;
+    if (n[z].left == kNone) {
+        x = n[z].right;
+        transplant(z, n[z].right);
+    } else if (n[z].right == kNone) {
+        x = n[z].left;
+        transplant(z, n[z].left);
+    } else {
+        y = leftmost(n[z].right);
+        wasRed = n[y].red;
+        x = n[y].right;
+        if (n[y].parent == z) {
+            n[x].parent = y;
+        } else {
+            transplant(y, n[y].right);
+            n[y].right = n[z].right;
+            n[n[y].right].parent = y;
+        }
+        transplant(z, y);
+        n[y].left = n[z].left;
+        n[n[y].left].parent = y;
+        n[y].red = n[z].red;
+    }
+    if (!wasRed) eraseFixup(x);
+    n[0].parent = kNone;
+}
+
+void RI_SimpleSweep::eraseFixup(uint32_t x) {
+    Node* n = nodes_.data();
+    while (x != root_ && !n[x].red) {
+        const uint32_t p = n[x].parent;
+        if (x == n[p].left) {
+            uint32_t w = n[p].right;
+            if (n[w].red) {
+                n[w].red = false;
+                n[p].red = true;
+                rotateLeft(p);
+                w = n[p].right;
+            }
+            if (!n[n[w].left].red && !n[n[w].right].red) {
+                n[w].red = true;
+                x = p;
+            } else {
+                if (!n[n[w].right].red) {
+                    n[n[w].left].red = false;
+                    n[w].red = true;
+                    rotateRight(w);
+                    w = n[p].right;
+                }
+                n[w].red = n[p].red;
+                n[p].red = false;
+                n[n[w].right].red = false;
+                rotateLeft(p);
+                x = root_;
+            }
+        } else {
+            uint32_t w = n[p].left;
+            if (n[w].red) {
+                n[w].red = false;
+                n[p].red = true;
+                rotateRight(p);
+                w = n[p].left;
+            }
+            if (!n[n[w].right].red && !n[n[w].left].red) {
+                n[w].red = true;
+                x = p;
+            } else {
+                if (!n[n[w].left].red) {
+                    n[n[w].right].red = false;
+                    n[w].red = true;
+                    rotateLeft(w);
+                    w = n[p].left;
+                }
+                n[w].red = n[p].red;
+                n[p].red = false;
+                n[n[w].left].red = false;
+                rotateRight(p);
+                x = root_;
+            }
+        }
+    }
+    n[x].red = false;
+}
+
+uint32_t RI_SimpleSweep::locate(double x, double y, uint32_t& above, uint32_t& below) const {
+    uint32_t c = root_;
+    while (c != kNone) {
+        // Both ways on are read ahead while the side is worked out: deep in
+        // a long order the next node is seldom in the cache.
+        __builtin_prefetch(&nodes_[nodes_[c].left]);
+        __builtin_prefetch(&nodes_[nodes_[c].right]);
+        const int side = sweepSideOf(nodes_[c].ends, x, y);
+        if (side == 0) return c;
+        if (side > 0) {
+            below = c;
+            c = nodes_[c].left;
+        } else {
+            above = c;
+            c = nodes_[c].right;
+        }
+    }
+    return kNone;
+}
+
+// --- the sweep's steps
+
 void RI_SimpleSweep::turnRound() {
     for (std::size_t k = 0, m = through_.size(); k + 1 < m; ++k, --m) {
-        RI_SimpleSeg* p = through_[k];
-        RI_SimpleSeg* q = through_[m - 1];
-        util::RI_Set_RI_SimpleSeg* np = p->node;
-        util::RI_Set_RI_SimpleSeg* nq = q->node;
-        np->data.swap(nq->data);
-        p->node = nq;
-        q->node = np;
+        Node& p = nodes_[through_[k]];
+        Node& q = nodes_[through_[m - 1]];
+        std::swap(p.ends, q.ends);
+        std::swap(p.edge, q.edge);
+        nodeOf_[p.edge] = through_[k];
+        nodeOf_[q.edge] = through_[m - 1];
     }
 }
 
-RI_SimpleSeg* RI_SimpleSweep::before(RI_SimpleSeg* s) const {
-    util::RI_Set_RI_SimpleSeg* n = tree->predecessor_node(s->node);
-    return n ? n->data.get() : nullptr;
-}
-
-RI_SimpleSeg* RI_SimpleSweep::after(RI_SimpleSeg* s) const {
-    util::RI_Set_RI_SimpleSeg* n = tree->successor_node(s->node);
-    return n ? n->data.get() : nullptr;
-}
-
-bool RI_SimpleSweep::neighbours(RI_SimpleSeg* u, RI_SimpleSeg* w, Meetings& meetings) {
-    if (!u || !w || !sweepCross(u, w)) return true;
-    const Crossing c = sweepCrossing(u, w);
-    if ((atCrossing_ ? crossingAgainstCrossing(c, at_) : crossingAgainstPoint(c, atX_, atY_)) <= 0) return true;
-    if (!meetings.meet(u, w)) return false;
+bool RI_SimpleSweep::neighbours(uint32_t u, uint32_t w, Meetings& meetings) {
+    if (u == kNone || w == kNone) return true;
+    const Node& nu = nodes_[u];
+    const Node& nw = nodes_[w];
+    if (!sweepCross(nu.ends, nw.ends)) return true;
+    const Crossing c = sweepCrossing(nu.edge, nu.ends, nw.edge, nw.ends);
+    const Ends* ends = ends_.data();
+    if ((atCrossing_ ? crossingAgainstCrossing(c, at_, ends) : crossingAgainstPoint(c, ends, atX_, atY_)) <= 0)
+        return true;
+    if (!meetings.meet(nu.edge, nw.edge)) return false;
     crossings_.push_back(c);
-    std::push_heap(crossings_.begin(), crossings_.end(), crossingLater);
+    std::push_heap(crossings_.begin(), crossings_.end(),
+                   [ends](const Crossing& p, const Crossing& q) { return crossingAgainstCrossing(p, q, ends) > 0; });
     return true;
 }
 
-bool RI_SimpleSweep::run(RI_SimpleSeg* const* edges, std::size_t count, Meetings& meetings) {
-    ends_.clear();
+bool RI_SimpleSweep::run(const Point* points, std::size_t pointCount, const Edge* edges, std::size_t edgeCount,
+                         Meetings& meetings, double arm) {
+    arm_ = arm;
+    ends_.resize(edgeCount);
+    nodeOf_.assign(edgeCount, kNone);
+    nodes_.resize(edgeCount + 1);
+    nodes_[0] = Node{};
+    root_ = kNone;
     crossings_.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        RI_SimpleSeg* e = edges[i];
-        e->node = nullptr;
-        ends_.push_back({e->ax, e->ay, e, false});
-        ends_.push_back({e->bx, e->by, e, true});
+    firstEnd_.assign(pointCount + 1, 0);
+    for (std::size_t e = 0; e < edgeCount; ++e) {
+        const Point& p = points[edges[e].a];
+        const Point& q = points[edges[e].b];
+        const bool first = p.x < q.x || (p.x == q.x && p.y < q.y);
+        ends_[e] = first ? Ends{p.x, p.y, q.x, q.y} : Ends{q.x, q.y, p.x, p.y};
+        ++firstEnd_[edges[e].a + 1];
+        ++firstEnd_[edges[e].b + 1];
     }
-    std::sort(ends_.begin(), ends_.end(),
-              [](const End& p, const End& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+    for (std::size_t p = 0; p < pointCount; ++p) firstEnd_[p + 1] += firstEnd_[p];
+    // Each point's edges, in `endEdges_` from firstEnd_[p] to firstEnd_[p + 1]:
+    // filled down from the end of each point's run, which leaves
+    // firstEnd_[p + 1] at the start of p's run, then moved down one.
+    endEdges_.resize(2 * edgeCount);
+    for (std::size_t e = edgeCount; e-- > 0;) {
+        endEdges_[--firstEnd_[edges[e].a + 1]] = static_cast<uint32_t>(e);
+        endEdges_[--firstEnd_[edges[e].b + 1]] = static_cast<uint32_t>(e);
+    }
+    for (std::size_t p = 0; p < pointCount; ++p) firstEnd_[p] = firstEnd_[p + 1];
+    firstEnd_[pointCount] = static_cast<uint32_t>(2 * edgeCount);
+    places_.clear();
+    for (std::size_t p = 0; p < pointCount; ++p)
+        if (arm > 0 || firstEnd_[p + 1] > firstEnd_[p])
+            places_.push_back({points[p].x, points[p].y, static_cast<uint32_t>(p), 0});
+    std::sort(places_.begin(), places_.end(),
+              [](const Place& p, const Place& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+    // The ends at each place, gathered in the order the sweep visits them:
+    // the points' edges lie scattered, and reading them here, where no step
+    // waits for the one before, costs a fraction of reading them during the
+    // sweep.
+    endAt_.clear();
+    for (Place& place : places_) {
+        place.ends = static_cast<uint32_t>(endAt_.size());
+        for (uint32_t m = firstEnd_[place.point]; m < firstEnd_[place.point + 1]; ++m) {
+            const uint32_t e = endEdges_[m];
+            endAt_.push_back({ends_[e], e, ends_[e].ax == place.x && ends_[e].ay == place.y});
+        }
+    }
+    const Ends* ends = ends_.data();
+    auto later = [ends](const Crossing& p, const Crossing& q) { return crossingAgainstCrossing(p, q, ends) > 0; };
     std::size_t i = 0;
     bool going = true;
-    while (going && (i < ends_.size() || !crossings_.empty())) {
-        const bool point = i < ends_.size() && (crossings_.empty() ||
-                                                crossingAgainstPoint(crossings_.front(), ends_[i].x, ends_[i].y) >= 0);
+    while (going && (i < places_.size() || !crossings_.empty())) {
+        const bool point =
+            i < places_.size() &&
+            (crossings_.empty() || crossingAgainstPoint(crossings_.front(), ends, places_[i].x, places_[i].y) >= 0);
         if (!point) {
             const Crossing c = crossings_.front();
             // Every crossing at this point: the edges through it are found
-            // from the tree.
+            // from the order.
             do {
-                std::pop_heap(crossings_.begin(), crossings_.end(), crossingLater);
+                std::pop_heap(crossings_.begin(), crossings_.end(), later);
                 crossings_.pop_back();
-            } while (!crossings_.empty() && crossingAgainstCrossing(crossings_.front(), c) == 0);
+            } while (!crossings_.empty() && crossingAgainstCrossing(crossings_.front(), c, ends) == 0);
             going = handleCrossing(c, meetings);
             continue;
         }
-        const double x = ends_[i].x;
-        const double y = ends_[i].y;
+        const double x = places_[i].x;
+        const double y = places_[i].y;
         std::size_t j = i + 1;
-        while (j < ends_.size() && ends_[j].x == x && ends_[j].y == y) ++j;
-        while (!crossings_.empty() && crossingAgainstPoint(crossings_.front(), x, y) == 0) {
-            std::pop_heap(crossings_.begin(), crossings_.end(), crossingLater);
+        while (j < places_.size() && places_[j].x == x && places_[j].y == y) ++j;
+        while (!crossings_.empty() && crossingAgainstPoint(crossings_.front(), ends, x, y) == 0) {
+            std::pop_heap(crossings_.begin(), crossings_.end(), later);
             crossings_.pop_back();
         }
         going = handlePoint(x, y, i, j, meetings);
         i = j;
     }
-    if (!going) {
-        tree->clear();
-        for (std::size_t k = 0; k < count; ++k) edges[k]->node = nullptr;
-        crossings_.clear();
-    }
+    crossings_.clear();
+    root_ = kNone;
     return going;
+}
+
+void RI_SimpleSweep::probe(double x, double y, std::size_t from, std::size_t to, uint32_t upper, uint32_t lower,
+                           Meetings& meetings) {
+    const double top = outward(y, arm_);
+    const double bottom = outward(y, -arm_);
+    for (std::size_t k = from; k < to; ++k) {
+        const uint32_t point = places_[k].point;
+        for (const uint32_t t : through_) meetings.passes(nodes_[t].edge, point);
+        // The order on the sweep line is the order of the edges' heights at
+        // x: those within the arm lie next to the point, above and below.
+        for (uint32_t u = upper; u != kNone && sweepSideOf(nodes_[u].ends, x, top) >= 0; u = nodes_[u].up)
+            meetings.passes(nodes_[u].edge, point);
+        for (uint32_t w = lower; w != kNone && sweepSideOf(nodes_[w].ends, x, bottom) <= 0; w = nodes_[w].down)
+            meetings.passes(nodes_[w].edge, point);
+    }
 }
 
 bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size_t to, Meetings& meetings) {
@@ -478,120 +772,127 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
     atX_ = x;
     atY_ = y;
     atCrossing_ = false;
-    if (!meetings.endsAt(to - from)) return false;
     through_.clear();
     ending_.clear();
     starting_.clear();
-    // The edges through the point lie together in the tree: next to an edge
-    // that ends there, or else found by a walk down the tree (those the point
-    // lies below come before it).
-    util::RI_Set_RI_SimpleSeg* above = nullptr;
-    util::RI_Set_RI_SimpleSeg* below = nullptr;
-    util::RI_Set_RI_SimpleSeg* on = nullptr;
-    for (std::size_t k = from; k < to && !on; ++k)
-        if (ends_[k].right) on = ends_[k].edge->node;
-    util::RI_Set_RI_SimpleSeg* c = on ? nullptr : tree->parent;
-    while (c) {
-        const int side = sweepSideOf(c->data.get(), x, y);
-        if (side == 0) {
-            on = c;
-            break;
-        }
-        if (side > 0) {
-            below = c;
-            c = c->prev;
-        } else {
-            above = c;
-            c = c->next;
-        }
+    // The edges through the point lie together in the order: next to an
+    // edge that ends there, or else found by a walk down the tree.
+    uint32_t on = kNone;
+    const std::size_t endsTo = to < places_.size() ? places_[to].ends : endAt_.size();
+    for (std::size_t m = places_[from].ends; m < endsTo; ++m) {
+        if (endAt_[m].starts)
+            starting_.push_back(static_cast<uint32_t>(m));
+        else if (on == kNone)
+            on = nodeOf_[endAt_[m].edge];
     }
-    RI_SimpleSeg* upper = above ? above->data.get() : nullptr;
-    RI_SimpleSeg* lower = below ? below->data.get() : nullptr;
-    if (on) {
-        util::RI_Set_RI_SimpleSeg* first = on;
-        for (util::RI_Set_RI_SimpleSeg* p = tree->predecessor_node(first); p && sweepSideOf(p->data.get(), x, y) == 0;
-             p = tree->predecessor_node(p))
-            first = p;
-        util::RI_Set_RI_SimpleSeg* last = on;
-        for (util::RI_Set_RI_SimpleSeg* n = tree->successor_node(last); n && sweepSideOf(n->data.get(), x, y) == 0;
-             n = tree->successor_node(n))
-            last = n;
-        util::RI_Set_RI_SimpleSeg* p = tree->predecessor_node(first);
-        util::RI_Set_RI_SimpleSeg* n = tree->successor_node(last);
-        upper = p ? p->data.get() : nullptr;
-        lower = n ? n->data.get() : nullptr;
-        for (util::RI_Set_RI_SimpleSeg* k = first;; k = tree->successor_node(k)) {
-            RI_SimpleSeg* s = k->data.get();
-            (s->bx == x && s->by == y ? ending_ : through_).push_back(s);
+    const std::size_t count = starting_.size() + (on == kNone ? 0 : 1);
+    uint32_t upper = kNone;
+    uint32_t lower = kNone;
+    if (on == kNone) on = locate(x, y, upper, lower);
+    if (on != kNone) {
+        uint32_t first = on;
+        while (nodes_[first].up != kNone && sweepSideOf(nodes_[nodes_[first].up].ends, x, y) == 0)
+            first = nodes_[first].up;
+        uint32_t last = on;
+        while (nodes_[last].down != kNone && sweepSideOf(nodes_[nodes_[last].down].ends, x, y) == 0)
+            last = nodes_[last].down;
+        upper = nodes_[first].up;
+        lower = nodes_[last].down;
+        for (uint32_t k = first;; k = nodes_[k].down) {
+            const Ends& s = nodes_[k].ends;
+            (s.bx == x && s.by == y ? ending_ : through_).push_back(k);
             if (k == last) break;
         }
     }
-    for (std::size_t k = from; k < to; ++k)
-        if (!ends_[k].right) starting_.push_back(ends_[k].edge);
+    if (count == 0 && through_.size() < 2) {
+        // Only a point to probe: nothing starts, ends or crosses here.
+        probe(x, y, from, to, upper, lower, meetings);
+        return true;
+    }
+    if (count > 0 && !meetings.endsAt(starting_.size() + ending_.size())) return false;
     // Meetings: an edge through the point meets every other edge there;
     // edges that end (or start) there meet where they run along each other.
     for (std::size_t k = 0; k < through_.size(); ++k) {
-        RI_SimpleSeg* t = through_[k];
+        const uint32_t t = nodes_[through_[k]].edge;
         for (std::size_t m = k + 1; m < through_.size(); ++m)
-            if (!meetings.meet(t, through_[m])) return false;
-        for (RI_SimpleSeg* e : ending_)
-            if (!meetings.meet(t, e)) return false;
-        for (RI_SimpleSeg* s : starting_)
-            if (!meetings.meet(t, s)) return false;
+            if (!meetings.meet(t, nodes_[through_[m]].edge)) return false;
+        for (const uint32_t e : ending_)
+            if (!meetings.meet(t, nodes_[e].edge)) return false;
+        for (const uint32_t s : starting_)
+            if (!meetings.meet(t, endAt_[s].edge)) return false;
     }
-    std::sort(starting_.begin(), starting_.end(), [this](RI_SimpleSeg* p, RI_SimpleSeg* q) { return edge_lt(p, q); });
+    const EndAt* at = endAt_.data();
+    std::sort(starting_.begin(), starting_.end(),
+              [at](uint32_t p, uint32_t q) { return sweepAbove(at[p].ends, at[q].ends); });
     // Of the edges from one side, those along one line are neighbours in
     // their order; each run of them meets in every pair.
-    auto runsAlong = [&meetings, x, y](const std::vector<RI_SimpleSeg*>& side, bool fromRight) {
-        for (std::size_t k = 0; k + 1 < side.size();) {
+    auto runsAlong = [&meetings, x, y](std::size_t size, auto edgeAt, bool fromRight) {
+        auto far = [fromRight](const Ends& s, double& fx, double& fy) {
+            fx = fromRight ? s.bx : s.ax;
+            fy = fromRight ? s.by : s.ay;
+        };
+        for (std::size_t k = 0; k + 1 < size;) {
             std::size_t m = k + 1;
-            auto far = [fromRight](const RI_SimpleSeg* s, double& fx, double& fy) {
-                fx = fromRight ? s->bx : s->ax;
-                fy = fromRight ? s->by : s->ay;
-            };
             double kx, ky;
-            far(side[k], kx, ky);
-            for (; m < side.size(); ++m) {
+            far(*edgeAt(k).second, kx, ky);
+            for (; m < size; ++m) {
                 double mx, my;
-                far(side[m], mx, my);
+                far(*edgeAt(m).second, mx, my);
                 if (ri_orientSign(x, y, kx, ky, mx, my) != 0) break;
             }
             for (std::size_t p = k; p < m; ++p)
                 for (std::size_t q = p + 1; q < m; ++q)
-                    if (!meetings.meet(side[p], side[q])) return false;
+                    if (!meetings.meet(edgeAt(p).first, edgeAt(q).first)) return false;
             k = m;
         }
         return true;
     };
-    if (!runsAlong(ending_, false) || !runsAlong(starting_, true)) return false;
+    auto endingAt = [this](std::size_t k) {
+        const Node& n = nodes_[ending_[k]];
+        return std::pair<uint32_t, const Ends*>(n.edge, &n.ends);
+    };
+    auto startingAt = [this](std::size_t k) {
+        const EndAt& s = endAt_[starting_[k]];
+        return std::pair<uint32_t, const Ends*>(s.edge, &s.ends);
+    };
+    if (!runsAlong(ending_.size(), endingAt, false) || !runsAlong(starting_.size(), startingAt, true)) return false;
+    if (arm_ > 0) probe(x, y, from, to, upper, lower, meetings);
     // The order after the point.
     if (through_.empty() && ending_.size() == 1 && starting_.size() == 1) {
         // One edge goes on from where another ends: it takes its place.
-        RI_SimpleSeg* e = ending_[0];
-        RI_SimpleSeg* s = starting_[0];
-        util::RI_Set_RI_SimpleSeg* n = e->node;
-        n->data = core::Ref<RI_SimpleSeg>(s);
-        s->node = n;
-        e->node = nullptr;
-        return neighbours(upper, s, meetings) && neighbours(s, lower, meetings);
+        const uint32_t n = ending_[0];
+        const EndAt& s = endAt_[starting_[0]];
+        nodeOf_[nodes_[n].edge] = kNone;
+        nodes_[n].ends = s.ends;
+        nodes_[n].edge = s.edge;
+        nodeOf_[s.edge] = n;
+        return neighbours(upper, n, meetings) && neighbours(n, lower, meetings);
     }
-    for (RI_SimpleSeg* e : ending_) {
-        tree->remove_node(e->node);
-        e->node = nullptr;
-    }
+    for (const uint32_t e : ending_) erase(e);
     turnRound();
-    for (RI_SimpleSeg* s : starting_) s->node = tree->insert(s);
-    if (through_.empty() && starting_.empty()) return neighbours(upper, lower, meetings);
-    // The new run of edges at the point, from its highest to its lowest.
-    RI_SimpleSeg* top = through_.empty() ? starting_.front() : through_.front();
-    for (RI_SimpleSeg* s : through_) s->mark = true;
-    for (RI_SimpleSeg* s : starting_) s->mark = true;
-    RI_SimpleSeg* bottom = top;
-    for (RI_SimpleSeg* p = before(top); p && p->mark; p = before(p)) top = p;
-    for (RI_SimpleSeg* n = after(bottom); n && n->mark; n = after(n)) bottom = n;
-    for (RI_SimpleSeg* s : through_) s->mark = false;
-    for (RI_SimpleSeg* s : starting_) s->mark = false;
-    return neighbours(before(top), top, meetings) && neighbours(bottom, after(bottom), meetings);
+    // The new run at the point, highest first: the edges through it (their
+    // order turned round) and those that start, merged by the order just
+    // after it.
+    uint32_t place = upper;
+    uint32_t top = kNone;
+    uint32_t bottom = kNone;
+    std::size_t k = 0;
+    for (const uint32_t m : starting_) {
+        const EndAt& s = endAt_[m];
+        for (; k < through_.size() && !sweepAbove(s.ends, nodes_[through_[k]].ends); ++k) {
+            place = through_[k];
+            if (top == kNone) top = place;
+        }
+        place = insertBelow(place, s.edge, s.ends);
+        if (top == kNone) top = place;
+    }
+    for (; k < through_.size(); ++k) {
+        place = through_[k];
+        if (top == kNone) top = place;
+    }
+    bottom = place;
+    if (top == kNone) return neighbours(upper, lower, meetings);
+    return neighbours(nodes_[top].up, top, meetings) && neighbours(bottom, nodes_[bottom].down, meetings);
 }
 
 bool RI_SimpleSweep::handleCrossing(const Crossing& c, Meetings& meetings) {
@@ -599,25 +900,23 @@ bool RI_SimpleSweep::handleCrossing(const Crossing& c, Meetings& meetings) {
     at_ = c;
     atCrossing_ = true;
     through_.clear();
+    const Ends* ends = ends_.data();
     // Both edges pass through the crossing, and so does every edge between
     // them; the run is found from one of them.
-    util::RI_Set_RI_SimpleSeg* first = c.a->node;
-    while (util::RI_Set_RI_SimpleSeg* p = tree->predecessor_node(first)) {
-        if (!crossingOn(p->data.get(), c)) break;
-        first = p;
-    }
-    for (util::RI_Set_RI_SimpleSeg* k = first; k; k = tree->successor_node(k)) {
-        RI_SimpleSeg* s = k->data.get();
-        if (s != c.a && s != c.b && !crossingOn(s, c)) break;
-        through_.push_back(s);
+    uint32_t first = nodeOf_[c.a];
+    while (nodes_[first].up != kNone && crossingOn(nodes_[nodes_[first].up].ends, c, ends)) first = nodes_[first].up;
+    for (uint32_t k = first; k != kNone; k = nodes_[k].down) {
+        const uint32_t e = nodes_[k].edge;
+        if (e != c.a && e != c.b && !crossingOn(nodes_[k].ends, c, ends)) break;
+        through_.push_back(k);
     }
     for (std::size_t k = 0; k < through_.size(); ++k)
         for (std::size_t m = k + 1; m < through_.size(); ++m)
-            if (!meetings.meet(through_[k], through_[m])) return false;
+            if (!meetings.meet(nodes_[through_[k]].edge, nodes_[through_[m]].edge)) return false;
     turnRound();
-    RI_SimpleSeg* top = through_.back();
-    RI_SimpleSeg* bottom = through_.front();
-    return neighbours(before(top), top, meetings) && neighbours(bottom, after(bottom), meetings);
+    const uint32_t top = through_.front();
+    const uint32_t bottom = through_.back();
+    return neighbours(nodes_[top].up, top, meetings) && neighbours(bottom, nodes_[bottom].down, meetings);
 }
 
 }  // namespace rigid_impl::geom

@@ -1,28 +1,40 @@
 #pragma once
 // A sweep line over edges, left to right (x, then y, ascending), that finds
-// every two edges that share a point: the simplicity test and the simple
-// decomposition's arrangement (RI_Simple) ask it which edges meet.
+// every two edges that share a point and, on request, every edge that passes
+// near a point: the simplicity test and the simple decomposition's
+// arrangement (RI_Simple) ask it which edges meet.
 //
-// The sweep holds the edges that the sweep line cuts in `tree`, ordered from
-// the highest down (`edge_lt`). It visits every position where an edge ends
-// and every point where two edges cross, in order; at each it finds the
-// edges through it (a walk down the tree by exact sides), tells its caller of
-// the meetings there, takes out the edges that end, turns round the order of
-// those that go on through it (they cross there) and puts in those that
-// start, and then tests the two pairs of edges that have just become
-// neighbours: two that cross further on get an event at their crossing.
-// Every decision is exact (RI_Orient.h): sides of points, and the order of
-// crossing points, which are rational, are worked out exactly wherever a
-// rounded value leaves them in doubt. So the tree's order is the order of
-// the edges on the sweep line at every step, and no meeting is missed. The
-// work is (n + k) log n for n edges that meet at k pairs.
+// `run` takes points and edges between them (by index). It visits every
+// position where an edge ends and every point where two edges cross, in
+// order; at each it finds the edges through it (next to an edge that ends
+// there, or by a walk down the order), tells its caller of the meetings
+// there, takes out the edges that end, turns round the order of those that
+// go on through it (they cross there) and puts in those that start, and then
+// tests the two pairs of edges that have just become neighbours: two that
+// cross further on get an event at their crossing. Every decision is exact
+// (RI_Orient.h): sides of points, and the order of crossing points, which
+// are rational, are worked out exactly wherever a rounded value leaves them
+// in doubt. So the order kept is the order of the edges on the sweep line at
+// every step, and no meeting is missed. The work is (n + k) log n for n
+// edges that meet at k pairs.
 //
 // A vertical edge lies on the sweep line's own x: it is taken to lie above
 // every edge that reaches that x below its highest point, as if tilted a hair
 // counter-clockwise, which keeps the order exact without a special case.
 //
-// Ownership: the sweep owns its tree and its scratch; the edges are its
-// caller's.
+// The order lives in one array of nodes, a red-black tree threaded from the
+// highest edge down, with each edge's ends copied into its node: the walk
+// down the tree reads one node (one cache line) a level and follows no
+// pointer to the edge. Links are 32-bit indices. Edges that start at a
+// position go in next to where the walk (or an edge that ends there) found
+// it, without a second walk.
+//
+// The spec-level records (RI_SimpleSeg in `tree`, `add`, `remove`,
+// `edge_lt`, `intersect`, `intersection`) are kept for callers of one edge
+// at a time; `run` does not use them.
+//
+// Ownership: the sweep owns its arrays and its tree and keeps their room
+// between runs; the points and edges given to `run` are its caller's.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +49,14 @@ namespace rigid_impl::geom {
 
 class RI_SimpleSweep final : public core::Object {
 public:
+    struct Point {
+        double x, y;
+    };
+    // An edge between two points of some distance apart, in either order.
+    struct Edge {
+        uint32_t a, b;
+    };
+
     // What the sweep tells of the edges as it meets them.
     class Meetings {
     public:
@@ -45,12 +65,21 @@ public:
         // along each other from it. Edges that only end or start at one
         // position are not told. A pair may be told more than once. Answers
         // false to stop the sweep.
-        virtual bool meet(RI_SimpleSeg* a, RI_SimpleSeg* b) = 0;
+        virtual bool meet(uint32_t a, uint32_t b) = 0;
         // Told first at each position where edges end or start, with how
         // many ends lie there. Answers false to stop the sweep.
         virtual bool endsAt(std::size_t count) {
             (void)count;
             return true;
+        }
+        // With an arm (see run): the edge passes through the point, or
+        // crosses the vertical segment of half-length arm about it, or ends
+        // there. Told at least for every such edge, and for a few beside
+        // (the arm's ends are rounded outward); an edge that ends at the
+        // point's own position is not told.
+        virtual void passes(uint32_t edge, uint32_t point) {
+            (void)edge;
+            (void)point;
         }
 
     protected:
@@ -64,10 +93,13 @@ public:
     RI_SimpleSweep();
     ~RI_SimpleSweep() override;
 
-    // Runs the sweep over the edges (each of some length, with its left end
-    // first) and tells `meetings` of every two that share a point. Answers
-    // false when `meetings` stopped it. The tree is empty again afterwards.
-    bool run(RI_SimpleSeg* const* edges, std::size_t count, Meetings& meetings);
+    // Runs the sweep over the edges and tells `meetings` of every two that
+    // share a point. With an arm above 0, every point is also a probe: the
+    // sweep tells `meetings.passes` of the edges that cross the vertical
+    // segment of that half-length about it. Answers false when `meetings`
+    // stopped it.
+    bool run(const Point* points, std::size_t pointCount, const Edge* edges, std::size_t edgeCount, Meetings& meetings,
+             double arm = 0);
 
     void swap_nodes(RI_SimpleSeg* p, RI_SimpleSeg* q) noexcept;
     // Whether p lies above q on the sweep line just after p's left end, the
@@ -85,35 +117,75 @@ public:
     // Relinks s and its sweep neighbours from the tree.
     void relink(RI_SimpleSeg* s);
 
+    // An edge's ends, the left one (lesser by x, then y) first.
+    struct Ends {
+        double ax, ay, bx, by;
+        bool vertical() const noexcept { return ax == bx; }
+    };
     // A crossing of two edges at a point inside both: a (the higher before
     // it) and b, with its point rounded and how far that may be off.
     struct Crossing {
-        RI_SimpleSeg* a;
-        RI_SimpleSeg* b;
+        uint32_t a;
+        uint32_t b;
         double x, y;
         double ex, ey;
     };
 
 private:
-    // An end of an edge, as an event.
-    struct End {
+    static constexpr uint32_t kNone = 0;
+    // A place in the order: the edge there, with its ends. Node 0 is the
+    // tree's nil; edge e first takes node e + 1. `up` and `down` thread the
+    // order, highest first.
+    struct alignas(64) Node {
+        Ends ends;
+        uint32_t edge;
+        uint32_t left, right, parent;
+        uint32_t up, down;
+        bool red;
+    };
+    // A position to visit: a point, by x and then y, with where its edges'
+    // ends start in `endAt_` (those of one place run on to the next place's).
+    struct Place {
         double x, y;
-        RI_SimpleSeg* edge;
-        bool right;
+        uint32_t point;
+        uint32_t ends;
+    };
+    // An edge's end at a place: the edge, with its ends, and whether it
+    // starts there.
+    struct EndAt {
+        Ends ends;
+        uint32_t edge;
+        bool starts;
     };
 
     bool handlePoint(double x, double y, std::size_t from, std::size_t to, Meetings& meetings);
     bool handleCrossing(const Crossing& c, Meetings& meetings);
-    // Tests two neighbours, u above w: when they cross beyond where the
-    // sweep is (two edges that crossed before may meet again as neighbours,
-    // in their order after it), tells of them and puts in an event at their
-    // crossing.
-    bool neighbours(RI_SimpleSeg* u, RI_SimpleSeg* w, Meetings& meetings);
-    // The edges through the point handled (`through_`, in the tree's order)
-    // cross there: their order turns round, nodes kept.
+    // Tells of the edges near the points of places [from, to), about
+    // (x, y), whose run of edges through it lies between nodes upper and
+    // lower.
+    void probe(double x, double y, std::size_t from, std::size_t to, uint32_t upper, uint32_t lower,
+               Meetings& meetings);
+    // Tests two neighbours, u above w (nodes): when they cross beyond where
+    // the sweep is (two edges that crossed before may meet again as
+    // neighbours, in their order after it), tells of them and puts in an
+    // event at their crossing.
+    bool neighbours(uint32_t u, uint32_t w, Meetings& meetings);
+    // The nodes of `through_` (in order, highest first) pass through the
+    // point handled: their edges' order turns round, nodes kept.
     void turnRound();
-    RI_SimpleSeg* before(RI_SimpleSeg* s) const;
-    RI_SimpleSeg* after(RI_SimpleSeg* s) const;
+    // Finds the node of the run through (x, y), or the nodes above and below
+    // it, by a walk down the tree.
+    uint32_t locate(double x, double y, uint32_t& above, uint32_t& below) const;
+    // Puts edge e into the order just below node `after` (at the top when
+    // none) and answers its node.
+    uint32_t insertBelow(uint32_t after, uint32_t e, const Ends& ends);
+    void erase(uint32_t z);
+    void rotateLeft(uint32_t x);
+    void rotateRight(uint32_t x);
+    void insertFixup(uint32_t z);
+    void eraseFixup(uint32_t x);
+    void transplant(uint32_t u, uint32_t v);
+    uint32_t leftmost(uint32_t x) const;
 
     // Where the sweep is: the point handled, or the crossing when
     // `atCrossing`.
@@ -121,11 +193,19 @@ private:
     double atY_ = 0;
     bool atCrossing_ = false;
     Crossing at_{};
-    std::vector<End> ends_;
+    double arm_ = 0;
+    std::vector<Ends> ends_;          // per edge
+    std::vector<uint32_t> nodeOf_;    // per edge: its node, or kNone
+    std::vector<uint32_t> firstEnd_;  // per point: where its edges start in `endEdges_`
+    std::vector<uint32_t> endEdges_;
+    std::vector<Place> places_;
+    std::vector<EndAt> endAt_;  // in the order of the places
+    std::vector<Node> nodes_;
+    uint32_t root_ = kNone;
     std::vector<Crossing> crossings_;  // a heap, the first crossing on top
-    std::vector<RI_SimpleSeg*> through_;
-    std::vector<RI_SimpleSeg*> ending_;
-    std::vector<RI_SimpleSeg*> starting_;
+    std::vector<uint32_t> through_;    // nodes
+    std::vector<uint32_t> ending_;     // nodes
+    std::vector<uint32_t> starting_;   // places in `endAt_`
 };
 
 }  // namespace rigid_impl::geom

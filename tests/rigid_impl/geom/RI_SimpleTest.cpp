@@ -270,6 +270,13 @@ TEST_F(SimpleTest, DecompositionTable) {
          {{{{0, 0}, {0, 3}, {2, 0}}, {{2, 0}}}, {{{2, 0}, {4, 0}, {4, 3}}, {{2, 0}}}}},
         // Repeated positions make no edge of their own.
         {{{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, {{{{0, 0}, {0, 2}, {2, 0}, {2, 2}}, {}}}},
+        // A vertex a hair from a corner is the corner, on whichever side of
+        // x = 0 or y = 0 it lies (where the points' cells change), and the
+        // cluster is forced.
+        {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {-1e-14, 0}}, {{{{0, 0}, {0, 2}, {2, 0}, {2, 2}}, {{0, 0}}}}},
+        {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {-1e-14, -1e-14}}, {{{{0, 0}, {0, 2}, {2, 0}, {2, 2}}, {{0, 0}}}}},
+        {{{0, -1e-14}, {2, 0}, {2, 2}, {0, 2}, {-1e-14, 0}}, {{{{0, -1e-14}, {0, 2}, {2, 0}, {2, 2}}, {{0, -1e-14}}}}},
+        {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, -1e-14}}, {{{{0, 0}, {0, 2}, {2, 0}, {2, 2}}, {{0, 0}}}}},
     };
     for (const Case& c : cases) {
         Rings want = c.rings;
@@ -312,6 +319,19 @@ TEST_F(SimpleTest, TheDecompositionsSweepFindsWhatEveryPairFinds) {
          {1073741824.0001452, -1073741824.0003748},
          {520093897.86127818, -520093494.13849795}},
     };
+    {
+        // A notch of many short, shallow edges whose tip lies a hair left of
+        // the long vertical edge across from it, which passes within reach
+        // of the tip, and only across its horizontal arm: among a few steep
+        // edges, that one passes near no end and no vertical arm, and the
+        // tip lies outside every steep edge's x range.
+        Points notch{{0, 10}};
+        for (int i = 0; i < 17; ++i) notch.emplace_back(0.25 * i, i % 2 ? 0.5 : 0.6);
+        notch.emplace_back(5, 0);
+        for (int i = 16; i >= 0; --i) notch.emplace_back(0.25 * i, i % 2 ? -0.5 : -0.6);
+        for (const auto& corner : Points{{0, -10}, {5 + 1e-13, -10}, {5 + 1e-13, 10}}) notch.push_back(corner);
+        rings.push_back(notch);
+    }
     std::mt19937 rng(76);
     for (int round = 0; round < 45; ++round) {
         std::uniform_int_distribution<int> count(3, 30);
