@@ -87,6 +87,7 @@ public:
         core::trace(std::string("rigid: GeomPoly::") + _what + " " + why);
     }
     void refuse(const char* why) { tell(std::string("gives no piece: the polygon ") + why); }
+    bool none() const noexcept { return _pieces == 0; }
     // A simple ring that gave no piece, and nothing yet said why: each of
     // its pieces was too thin to keep.
     void closeSimple() {
@@ -299,7 +300,9 @@ core::Ref<GeomPolyList> GeomPoly::simpleDecomposition(const core::Ref<GeomPolyLi
         core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings =
             rigid_impl::geom::RI_Simple::decompose(unit.ring(), RI_PartitionedPoly::getShared());
         call.emit(*rings, unit);
-        if (rigid_impl::geom::RI_Simple::isSimple(unit.ring())) call.closeSimple();
+        // Only a ring that gave nothing needs its simplicity asked, for the
+        // trace line that says why.
+        if (call.none() && rigid_impl::geom::RI_Simple::isSimple(unit.ring())) call.closeSimple();
     });
     return out;
 }
