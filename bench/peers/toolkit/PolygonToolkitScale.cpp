@@ -1,7 +1,6 @@
-// The polygon toolkit on large rings: a star (N points at sorted random
-// angles, radii 500..1000), a comb of N/2 teeth 10..16 high along x over a
-// base, and the same comb turned a quarter (teeth along x, one x range for
-// every tooth), at 1,000, 10,000 and 100,000 vertices by default. Each row
+// The polygon toolkit on the large rings of bench/support/LargeRings.h (star,
+// comb, hanging comb, turned comb), at 1,000, 10,000 and 100,000 vertices by
+// default. Each row
 // times one call: the simplicity test, each decomposition, a cut across the
 // middle. Built with ZV_TOOLKIT_CGAL (the bench_polygon_toolkit_cgal target,
 // made when Debian's libcgal-dev is installed), it also times the peer
@@ -18,16 +17,13 @@
 //
 //   bench_polygon_toolkit_cgal [--rounds R] [--sizes 1000,10000,100000]
 //                              [--rows isSimple,simple,monotone,triangular,convex,cut]
-//                              [--rings star,comb,turned]
+//                              [--rings star,comb,hanging,turned]
 // Run it on one core: taskset -c 3 bench_polygon_toolkit_cgal --rounds 7
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <numbers>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -37,6 +33,7 @@
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
 #include "rigid/geom/Vec2.h"
+#include "support/LargeRings.h"
 
 #ifdef ZV_TOOLKIT_CGAL
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -49,46 +46,10 @@ namespace {
 using rigid::geom::GeomPoly;
 using rigid::geom::GeomPolyList;
 using rigid::geom::Vec2;
-using Points = std::vector<std::pair<double, double>>;
+using Points = benchsupport::RingPoints;
+using benchsupport::LargeRing;
 
-Points star(int n) {
-    std::mt19937 rng(74);
-    std::uniform_real_distribution<double> unit(0, 1);
-    std::vector<double> angles;
-    for (int i = 0; i < n; ++i) angles.push_back(unit(rng) * 2 * std::numbers::pi);
-    std::sort(angles.begin(), angles.end());
-    Points out;
-    for (double a : angles) {
-        const double r = 500 + 500 * unit(rng);
-        out.emplace_back(r * std::cos(a), r * std::sin(a));
-    }
-    return out;
-}
-
-// A zig-zag of n/2 teeth along x over a base: n vertices in all.
-Points comb(int n) {
-    std::mt19937 rng(75);
-    std::uniform_real_distribution<double> height(10, 16);
-    const int teeth = n / 2 - 1;
-    Points out;
-    for (int t = 0; t < teeth; ++t) {
-        out.emplace_back(t, 1);
-        out.emplace_back(t + 0.5, 1 + height(rng));
-    }
-    out.emplace_back(teeth, 0);
-    out.emplace_back(0, 0);
-    return out;
-}
-
-Points turned(int n) {
-    Points out = comb(n);
-    for (auto& [x, y] : out) {
-        const double t = x;
-        x = -y;
-        y = t;
-    }
-    return out;
-}
+constexpr LargeRing kRings[] = {LargeRing::star, LargeRing::comb, LargeRing::hangingComb, LargeRing::turnedComb};
 
 core::Ref<GeomPoly> polygonOf(const Points& points) {
     auto array = core::make<core::Array>();
@@ -167,8 +128,15 @@ int main(int argc, char** argv) {
     std::vector<core::Ref<GeomPoly>> keep;
     auto out = core::make<GeomPolyList>();
     for (const std::string& ring : rings) {
+        const LargeRing* shape = nullptr;
+        for (const LargeRing& r : kRings)
+            if (ring == benchsupport::largeRingName(r)) shape = &r;
+        if (!shape) {
+            std::fprintf(stderr, "unknown ring %s\n", ring.c_str());
+            return 2;
+        }
         for (const int n : sizes) {
-            const Points points = ring == "star" ? star(n) : ring == "comb" ? comb(n) : turned(n);
+            const Points points = benchsupport::largeRing(*shape, n);
             auto p = polygonOf(points);
             keep.push_back(p);
             auto pieces = [out](core::Ref<GeomPolyList> got) {
