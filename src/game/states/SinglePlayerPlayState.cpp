@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,7 @@ void SinglePlayerPlayState::create() {
     doubleKillSound = core::make<orb::system::OrbSound>();
     doubleKillSound->loadEmbedded(core::Value(utilities::Sound::doubleKill), false, false);
     registerHitListeners();
+    makeArrival();
     scoreScreenSingle = core::make<menuSubStates::ScoresSingle>(this);
     doCountDown();
     warmUp();
@@ -274,7 +276,19 @@ void SinglePlayerPlayState::CreateNextEnemyLogic() {
 
 void SinglePlayerPlayState::scheduleEnemy(double seconds) {
     spawningEnemies += 1;
-    after(seconds, [](PlayState& match) { static_cast<SinglePlayerPlayState&>(match).addNextAI(); });
+    after(seconds, _arrival);
+}
+
+void SinglePlayerPlayState::makeArrival() {
+    core::WeakRef<SinglePlayerPlayState> weak(this);
+    _arrival = core::make<core::Function>([weak](std::span<const core::Value>) {
+        if (core::Ref<SinglePlayerPlayState> self = weak.lock()) {
+            // Its own timer has finished: the library may take it back.
+            self->forgetFinishedWork();
+            self->addNextAI();
+        }
+        return core::Value();
+    });
 }
 
 void SinglePlayerPlayState::addNextAI() {

@@ -93,6 +93,8 @@ public:
 private:
     // One more enemy after the seconds.
     void scheduleEnemy(double seconds);
+    // The handler of every scheduled arrival, made with the match.
+    void makeArrival();
     // Camera flash and game over once the human has no lives left.
     void checkLives();
     void showKills();
@@ -100,6 +102,9 @@ private:
     // the human's from his ride; only a computer's kill costs the human a
     // life, and only the human's victims stay dead.
     void countKill(objects::Player& attacker, objects::Player& victim, double sprayX, double sprayY);
+
+    // Holds the match weakly; makes the next enemy.
+    core::Ref<core::Function> _arrival;
 };
 
 }  // namespace states
