@@ -207,6 +207,12 @@ protected:
     // Lets go of the timers and tweens of _pending that have finished, so
     // that the library takes them back for the next ones.
     void forgetFinishedWork();
+    // Keeps (x, y) free of later drops, as the place of a knight or a
+    // pick-up that still stood there would be.
+    void keepPlaceTaken(double x, double y) { _vacatedPlaces.push_back({x, y}); }
+    // Hit boxes made ahead and out of the world until their owners come
+    // into play (whose bodies the world takes then): the spare pick-ups'.
+    virtual size_t hitBoxesSetAside() const { return _sparePickUps.size(); }
     // A kind drawn by the drop weights: one random number picks a place in
     // the kinds laid end to end, each as long as its weight, in the draw
     // order; none when every weight is zero.

@@ -70,9 +70,9 @@ void PlayState::warmUp() {
     for (const core::Ref<objects::Player>& knight : players)
         if (knight) knight->readyForPlay();
     readyTheEnd();
-    // The spare pick-ups' hit boxes are out of the collision layer until
-    // taken.
-    peaks.worldBodies = bodiesAtMost(_sparePickUps.size());
+    // The spare pick-ups' hit boxes (and the single-player match's spare
+    // knights') are out of the collision layer until taken.
+    peaks.worldBodies = bodiesAtMost(hitBoxesSetAside());
     peaks.reserve();
 }
 
