@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Number.h"
 #include "objects/Lance.h"
@@ -168,7 +169,12 @@ void Player::comeBack() {
     turnSpeed = Globals::playerBaseTurnSpeed;
     allowCollisions = 0x1111;
     elasticity = 1;
-    _name = Globals::playerNames[playerID];
+    // Copied into the room the name has: the slot's name, or none.
+    const std::vector<std::string>& names = Globals::playerNames.items();
+    if (playerID >= 0 && static_cast<size_t>(playerID) < names.size())
+        _name.assign(names[static_cast<size_t>(playerID)]);
+    else
+        _name.clear();
 
     makeSpriteLikeNew(*_respawnSprite, 0, 0);
     _respawnSprite->animation->play("empty");

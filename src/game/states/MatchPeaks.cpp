@@ -16,7 +16,6 @@
 #include "platform/media/SoundMixer.h"
 #include "rigid/space/Space.h"
 #include "states/PlayState.h"
-#include "states/menuSubStates/ScoresMulti.h"
 #include "utilities/Globals.h"
 #include "utilities/plugins/Shake.h"
 
@@ -68,8 +67,7 @@ void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
 
 }  // namespace
 
-MatchPeaks MatchPeaks::ofResultsPage(const menuSubStates::ScoresMulti& page) {
-    const menuSubStates::ScoresMulti::Shown shown = page.mostShown();
+MatchPeaks MatchPeaks::ofResultsPage(const ShownAtMost& shown) {
     MatchPeaks peaks;
     // Each element slides in with a tween of two properties and lands with
     // a shake; the rest of the game may hold as many tweens and timers as

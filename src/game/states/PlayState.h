@@ -78,6 +78,8 @@ class ScoresMulti;
 
 namespace states {
 
+struct MatchPeaks;
+
 class PlayState : public orb::addons::rigid::OrbRigidState {
     CORE_CLASS(PlayState)
 public:
@@ -213,6 +215,8 @@ protected:
     // Hit boxes made ahead and out of the world until their owners come
     // into play (whose bodies the world takes then): the spare pick-ups'.
     virtual size_t hitBoxesSetAside() const { return _sparePickUps.size(); }
+    // What the match's results page uses at most at once.
+    virtual MatchPeaks resultsPagePeaks() const;
     // A kind drawn by the drop weights: one random number picks a place in
     // the kinds laid end to end, each as long as its weight, in the draw
     // order; none when every weight is zero.

@@ -485,9 +485,11 @@ void PlayState::readyTheEnd() {
     // arena's border flashes at the first kill as at the next.
     if (doubleKillSound) doubleKillSound->readyToPlay();
     utilities::BackgroundGenerator::readyGlowingEdge();
-    _ranking.reserve(players.size());
+    // As many as the list of knights has room for (the single-player match
+    // keeps room for those it may still bring).
+    _ranking.reserve(players.capacity());
     // An affect-all pick-up's hit lends the list a copy of the knights.
-    _spareKnights.reserve(players.size());
+    _spareKnights.reserve(players.capacity());
     _pending.reserve(_pending.size() + kEndOfMatchWork + interfaceSprites);
 }
 

@@ -15,6 +15,7 @@
 #include "rigid/space/Space.h"
 #include "states/MatchPeaks.h"
 #include "states/PlayState.h"
+#include "states/menuSubStates/ScoresMulti.h"
 #include "utilities/Globals.h"
 #include "utilities/Sound.h"
 #include "utilities/extensionClasses/Collider.h"
@@ -49,6 +50,10 @@ size_t PlayState::mostKnightsAtOnce() const {
     return knights;
 }
 
+MatchPeaks PlayState::resultsPagePeaks() const {
+    return scoreScreen ? MatchPeaks::ofResultsPage(scoreScreen->mostShown()) : MatchPeaks();
+}
+
 void PlayState::warmUp() {
     objects::Player::PrepareBloodGraphics();
     objects::Player::PrepareBloodParticles();
@@ -60,7 +65,7 @@ void PlayState::warmUp() {
     // Counted before the spare shots are made, which it counts as shown.
     MatchPeaks peaks = MatchPeaks::ofMatch(*this);
     peaks.pickUps = _sparePickUps.size();
-    if (scoreScreen) peaks += MatchPeaks::ofResultsPage(*scoreScreen);
+    peaks += resultsPagePeaks();
 
     for (const core::Ref<objects::Player>& knight : players) {
         if (!knight) continue;

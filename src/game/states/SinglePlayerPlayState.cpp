@@ -25,6 +25,9 @@
 #include "orb/util/OrbPoint.h"
 #include "rigid/callbacks/InteractionCallback.h"
 #include "rigid/phys/Interactor.h"
+#include "states/MatchPeaks.h"
+#include "states/menuSubStates/MenuLooks.h"
+#include "states/menuSubStates/ScoreItemPage.h"
 #include "states/menuSubStates/ScoresSingle.h"
 #include "utilities/BackgroundGenerator.h"
 #include "utilities/Globals.h"
@@ -173,6 +176,10 @@ size_t SinglePlayerPlayState::hitBoxesSetAside() const {
     return PlayState::hitBoxesSetAside() + single_player_rules::kHitBoxesPerKnight * _spareEnemies.size();
 }
 
+MatchPeaks SinglePlayerPlayState::resultsPagePeaks() const {
+    return scoreScreenSingle ? MatchPeaks::ofResultsPage(scoreScreenSingle->mostShown()) : MatchPeaks();
+}
+
 void SinglePlayerPlayState::prepareSpareEnemies() {
     using single_player_rules::kSparesPerSlot;
     players.reserve(single_player_rules::kKnightsListed);
@@ -192,6 +199,18 @@ void SinglePlayerPlayState::prepareSpareEnemies() {
     _spareEmitters.reserve(single_player_rules::kKnightsListed);
     for (size_t i = 0; i < single_player_rules::kSpareEmitters; ++i)
         _spareEmitters.push_back(objects::Player::newBloodEmitter());
+    // Room in the layers for what the spares bring in as they come: a
+    // knight and its flame, its lance with its marker and death ray, its
+    // ring, its four hit boxes and its blood.
+    const size_t spares = _spareEnemies.size();
+    const auto roomFor = [](const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
+        if (layer) layer->members.reserve(layer->members.size() + more);
+    };
+    roomFor(Globals::playerLayer, 2 * spares);
+    roomFor(Globals::lanceLayer, 3 * spares);
+    roomFor(Globals::respawnLayer, spares);
+    roomFor(Globals::collisionLayer, single_player_rules::kHitBoxesPerKnight * spares);
+    roomFor(Globals::bloodLayer, spares + _spareEmitters.size());
 }
 
 core::Ref<objects::PlayerAI> SinglePlayerPlayState::takeReadyEnemy(int32_t slot) {
@@ -281,6 +300,8 @@ void SinglePlayerPlayState::initPlayerUI(int32_t pos, double x, double y, int32_
 
     scoreText = core::make<orb::text::OrbText>(0, f + 5, w - 2 * e, "0", 32);
     scoreText->set_alignment(std::string("right"));
+    // Every count it will show draws from these digits.
+    menuSubStates::layOutAhead(*scoreText, menuSubStates::ScoreItemPage::countSamples(), "0");
     Globals::uiLayer->add(scoreText);
 }
 

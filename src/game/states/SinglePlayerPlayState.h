@@ -64,6 +64,7 @@ public:
     // The human, the enemies of the largest wave and as many leaving.
     size_t mostKnightsAtOnce() const override;
     size_t hitBoxesSetAside() const override;
+    MatchPeaks resultsPagePeaks() const override;
     // Stops the scheduled arrivals (with the rest of the match's timers) and
     // lets the results page go.
     void destroy() override;

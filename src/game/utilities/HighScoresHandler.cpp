@@ -17,8 +17,6 @@ bool HighScoresHandler::lastSaveFailed = false;
 
 namespace {
 
-constexpr int32_t kListLength = 5;
-
 // How many sound entries the stored file held when that was more than the
 // list keeps, until the first save after loading it; else 0. Such a file is
 // kept aside before that save writes the five, so that no score it held is
@@ -81,6 +79,7 @@ core::Ref<HighScoreObject> savedEntry(const core::Value& e, std::string& problem
 
 core::Ref<core::Array> HighScoresHandler::defaultList() {
     auto list = core::make<core::Array>();
+    list->items.reserve(kListLength + 1);
     for (int32_t i = 0; i < kListLength; ++i) list->push(core::make<HighScoreObject>("VEXO", 0));
     return list;
 }
@@ -107,6 +106,8 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
             }
         }
         const size_t sound = top5Local->items.size();
+        // Room for the entry a push sorts in before the sixth goes.
+        top5Local->items.reserve(std::max(sound, static_cast<size_t>(kListLength)) + 1);
         // The list shows from the start what a save will keep: the best
         // five. (Everything past the fifth goes, not only a sixth: a file can
         // hold more, though the program writes none.)

@@ -110,14 +110,14 @@ public:
     // The most children the page shows, its title counted: what it made
     // room for.
     size_t mostChildren() const { return _offsets.size(); }
+    // Samples for counts (layOutAhead): every digit.
+    static std::span<const std::string> countSamples();
 
 protected:
     // A text of the page's size, "center" or "left", not shown yet, laid out
     // ahead with the samples (layOutAhead) for any of them to come.
     static core::Ref<orb::text::OrbText> makeText(double fieldWidth, const char* alignment,
                                                   std::span<const std::string> samples);
-    // Samples for counts: every digit.
-    static std::span<const std::string> countSamples();
     // The title, shown first by every fill; offset (x, -18).
     void makeTitle(const std::string& title, double fieldWidth, double x);
     // A picture cut from the strip into frames of the size, with one looping

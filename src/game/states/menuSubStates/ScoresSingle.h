@@ -17,10 +17,12 @@
 // The timers of its buttons hold it weakly too.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "states/MatchPeaks.h"
 #include "states/menuSubStates/MenuSubState.h"
 
 namespace core {
@@ -106,18 +108,46 @@ public:
     // "...".
     static std::string shortened(const std::string& name, int32_t cutOff);
 
+    // What the page shows at most at once, for the match's warm-up.
+    ShownAtMost mostShown() const;
+
 private:
+    // A row of a table: its place, name and score.
+    struct TableRow {
+        core::Ref<MenuSubStateItem> place, name, score;
+    };
+    struct Table {
+        core::Ref<MenuSubStateItem> header;
+        std::vector<TableRow> rows;
+    };
+
     void addElement(const core::Ref<orb::OrbSprite>& sprite, double x, double y);
-    core::Ref<orb::text::OrbText> addRowText(const std::string& text, double x, double y);
-    void addKillMarks(int32_t kills);
-    void addLocalTable(int32_t rank);
-    void addOnlineTable();
+    core::Ref<MenuSubStateItem> makeRowText(const std::string& text, double x, double y,
+                                            std::span<const std::string> samples);
+    Table makeTable(const char* title, double left);
+    // The results' kill marks and statistics pages, and both tables, made
+    // with the page; filling them (setPlayer) only sets their texts and
+    // looks and hands them to the page.
+    void makeResults();
+    void showKillMarks(int32_t kills);
+    void showLocalTable(int32_t rank);
+    void showOnlineTable();
+    static orb::text::OrbText& textOf(const MenuSubStateItem& item);
     void requestOnlineTable();
     void showOnline(const core::Ref<core::Array>& list);
     // Row 0 shows the text, the others keep their place holders.
     void showInFirstOnlineRow(const char* text);
     void goBack();
     bool _destroyed = false;
+    // The elements every use shows, first in spriteList.
+    size_t _fixedElements = 0;
+    std::vector<core::Ref<MenuSubStateItem>> _marks;
+    std::vector<core::Ref<ScoreItemPage>> _madePages;
+    std::vector<core::Ref<MenuSubStateItem>> _pageItems;
+    Table _local;
+    Table _online;
+    // A table's name as shown, made in this room.
+    std::string _shownName;
 };
 
 }  // namespace states::menuSubStates
