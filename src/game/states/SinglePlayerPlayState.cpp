@@ -24,6 +24,7 @@
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
 #include "rigid/callbacks/InteractionCallback.h"
+#include "rigid/geom/Vec2.h"
 #include "rigid/phys/Interactor.h"
 #include "states/MatchPeaks.h"
 #include "states/menuSubStates/MenuLooks.h"
@@ -75,8 +76,10 @@ constexpr size_t kSpareEmitters = 6;
 // Room in the match's list of knights: the human, the spares and as many
 // made when none was ready.
 constexpr size_t kKnightsListed = 32;
-// Hit boxes of a knight and its lance.
+// Hit boxes of a knight and its lance, and the physics' vectors a box takes
+// as it is built: its four corners and its place.
 constexpr size_t kHitBoxesPerKnight = 4;
+constexpr size_t kVectorsPerHitBox = 5;
 
 // The starting lives: half the most hearts, rounded.
 int32_t startingLives() { return static_cast<int32_t>(std::floor(Globals::singlePlayerHeartMax * 0.5 + 0.5)); }
@@ -157,7 +160,7 @@ void SinglePlayerPlayState::create() {
     doubleKillSound = core::make<orb::system::OrbSound>();
     doubleKillSound->loadEmbedded(core::Value(utilities::Sound::doubleKill), false, false);
     registerHitListeners();
-    makeArrival();
+    makeHandlers();
     scoreScreenSingle = core::make<menuSubStates::ScoresSingle>(this);
     doCountDown();
     prepareSpareEnemies();
@@ -211,6 +214,13 @@ void SinglePlayerPlayState::prepareSpareEnemies() {
     roomFor(Globals::respawnLayer, spares);
     roomFor(Globals::collisionLayer, single_player_rules::kHitBoxesPerKnight * spares);
     roomFor(Globals::bloodLayer, spares + _spareEmitters.size());
+    // The physics' public vectors that the spares' boxes take as they are
+    // built in play (their corners, then each its place): taken once and
+    // given back, they wait in the physics' pool.
+    std::vector<core::Ref<rigid::geom::Vec2>> vectors;
+    vectors.reserve(single_player_rules::kVectorsPerHitBox * single_player_rules::kHitBoxesPerKnight * spares);
+    while (vectors.size() < vectors.capacity()) vectors.push_back(rigid::geom::Vec2::get(0, 0));
+    for (const core::Ref<rigid::geom::Vec2>& vector : vectors) vector->dispose();
 }
 
 core::Ref<objects::PlayerAI> SinglePlayerPlayState::takeReadyEnemy(int32_t slot) {
@@ -385,7 +395,7 @@ void SinglePlayerPlayState::scheduleEnemy(double seconds) {
     after(seconds, _arrival);
 }
 
-void SinglePlayerPlayState::makeArrival() {
+void SinglePlayerPlayState::makeHandlers() {
     core::WeakRef<SinglePlayerPlayState> weak(this);
     _arrival = core::make<core::Function>([weak](std::span<const core::Value>) {
         if (core::Ref<SinglePlayerPlayState> self = weak.lock()) {
@@ -393,6 +403,11 @@ void SinglePlayerPlayState::makeArrival() {
             self->forgetFinishedWork();
             self->addNextAI();
         }
+        return core::Value();
+    });
+    _showResults = core::make<core::Function>([weak](std::span<const core::Value>) {
+        core::Ref<SinglePlayerPlayState> self = weak.lock();
+        if (self && self->scoreScreenSingle) self->scoreScreenSingle->appearFromRight();
         return core::Value();
     });
 }
@@ -507,10 +522,7 @@ void SinglePlayerPlayState::GameOver() {
                                      : scorePlayerNamesBig.front()->get_text();
         scoreScreenSingle->setPlayer(players.front(), name);
     }
-    after(2, [](PlayState& match) {
-        auto& single = static_cast<SinglePlayerPlayState&>(match);
-        if (single.scoreScreenSingle) single.scoreScreenSingle->appearFromRight();
-    });
+    after(2, _showResults);
 }
 
 void SinglePlayerPlayState::destroy() {

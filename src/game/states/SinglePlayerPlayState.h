@@ -96,8 +96,9 @@ public:
 private:
     // One more enemy after the seconds.
     void scheduleEnemy(double seconds);
-    // The handler of every scheduled arrival, made with the match.
-    void makeArrival();
+    // The handlers of every scheduled arrival and of the results' entrance,
+    // made with the match.
+    void makeHandlers();
     // Knights of every enemy slot and blood emitters, made and set aside
     // before play for the first enemies, and room for the knights the
     // match holds.
@@ -116,8 +117,9 @@ private:
     // life, and only the human's victims stay dead.
     void countKill(objects::Player& attacker, objects::Player& victim, double sprayX, double sprayY);
 
-    // Holds the match weakly; makes the next enemy.
+    // Hold the match weakly: the next enemy comes; the results come in.
     core::Ref<core::Function> _arrival;
+    core::Ref<core::Function> _showResults;
     // Knights made ahead for the first enemies of each slot, set aside.
     std::vector<core::Ref<objects::PlayerAI>> _spareEnemies;
     // Blood emitters that no knight has: the ones knights gave up as they

@@ -99,11 +99,11 @@ public:
         const HandLeaves asked = handLeavesOf(playerID);
         if (asked.back) {
             row.movePagesRight();
-            closeForCooldown(row, row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS);
+            closeForCooldown(row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS, row.reopenFlips);
         }
         if (asked.on) {
             row.movePagesLeft();
-            closeForCooldown(row, row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS);
+            closeForCooldown(row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS, row.reopenFlips);
         }
     }
 
@@ -158,10 +158,15 @@ private:
         bool on = false;
     };
     static HandLeaves handLeavesOf(int32_t playerID);
-    // `open` (a field of `owner`) goes false now and true after `seconds`
-    // of the tween library, unless the owner has gone by then: the timer
-    // holds it weakly.
-    static void closeForCooldown(core::Object& owner, bool& open, double seconds);
+    // `open` goes false now and, through `reopen` (made by reopener), true
+    // after `seconds` of the tween library.
+    static void closeForCooldown(bool& open, double seconds, const core::Ref<core::Function>& reopen);
+
+public:
+    // The handler that sets `open` (a field of `owner`) true again unless
+    // the owner has gone: it holds it weakly. A row makes it once, for
+    // every flip it closes (leafByHand reads it as `reopenFlips`).
+    static core::Ref<core::Function> reopener(core::Object& owner, bool& open);
 };
 
 }  // namespace states::menuSubStates

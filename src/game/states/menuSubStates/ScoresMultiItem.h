@@ -80,6 +80,8 @@ public:
     double y = 0;
     // A flip is allowed.
     bool pageFlipCooldown = true;
+    // Allows flips again after a flip's cooldown; made with the row.
+    core::Ref<core::Function> reopenFlips;
     // The results page whose activity lets the row answer its player; set by
     // that page.
     core::WeakRef<ScoresMulti> resultsPage;

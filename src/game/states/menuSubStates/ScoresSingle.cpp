@@ -108,6 +108,7 @@ using single_scores::Globals;
 ScoresSingle::ScoresSingle(orb::OrbState* state) : MenuSubState(state) {
     using utilities::Graphics;
     showingInMenu = dynamic_cast<MenuState*>(state) != nullptr;
+    reopenFlips = ScoreItemPage::reopener(*this, pageFlipCooldown);
     const double t = topMargin;
     back = core::make<MenuSubStateItem>(single_scores::buttonStrip(Graphics::menuBack, "back"), middle->x - 180,
                                         middle->y + 130);
@@ -173,6 +174,8 @@ void ScoresSingle::makeResults() {
     spriteList.reserve(spriteList.size() + _marks.size() + _pageItems.size() + 2 * (1 + 3 * _local.rows.size()));
     // The rows of this run: a local one and as many online.
     flickerThis.reserve(3 * (1 + _online.rows.size()));
+    scoreOnlineNames.reserve(_online.rows.size());
+    scoreOnlineScores.reserve(_online.rows.size());
 }
 
 ScoresSingle::Table ScoresSingle::makeTable(const char* title, double left) {
@@ -180,8 +183,7 @@ ScoresSingle::Table ScoresSingle::makeTable(const char* title, double left) {
     const std::span<const std::string> names = single_scores::nameSamples();
     static const std::string kPlaces[] = {"0123456789."};
     Table table;
-    table.header = makeRowText(title, left + middle->x - 60, t + 45, {});
-    textOf(*table.header).set_size(single_scores::kHeaderSize);
+    table.header = makeRowText(title, left + middle->x - 60, t + 45, {}, single_scores::kHeaderSize);
     const int32_t rows =
         std::max(utilities::HighScoresHandler::scoreOnlineAmount, utilities::HighScoresHandler::kListLength);
     for (int32_t i = 0; i < rows; ++i) {
@@ -221,8 +223,8 @@ void ScoresSingle::addElement(const core::Ref<orb::OrbSprite>& sprite, double x,
 }
 
 core::Ref<MenuSubStateItem> ScoresSingle::makeRowText(const std::string& text, double x, double y,
-                                                      std::span<const std::string> samples) {
-    auto made = core::make<orb::text::OrbText>(0, 0, single_scores::kRowTextWidth, text, 8);
+                                                      std::span<const std::string> samples, int32_t size) {
+    auto made = core::make<orb::text::OrbText>(0, 0, single_scores::kRowTextWidth, text, size);
     layOutAhead(*made, samples, text);
     return core::make<MenuSubStateItem>(made, x, y);
 }

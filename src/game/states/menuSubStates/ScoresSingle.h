@@ -74,6 +74,8 @@ public:
     // The knight of the results; null in the menus.
     core::Ref<objects::Player> player;
     bool pageFlipCooldown = true;
+    // Allows flips again after a flip's cooldown; made with the page.
+    core::Ref<core::Function> reopenFlips;
     int32_t topMargin = 109;
     // The online table's offset from the local one.
     int32_t leftMargin = 176;
@@ -123,7 +125,7 @@ private:
 
     void addElement(const core::Ref<orb::OrbSprite>& sprite, double x, double y);
     core::Ref<MenuSubStateItem> makeRowText(const std::string& text, double x, double y,
-                                            std::span<const std::string> samples);
+                                            std::span<const std::string> samples, int32_t size = 8);
     Table makeTable(const char* title, double left);
     // The results' kill marks and statistics pages, and both tables, made
     // with the page; filling them (setPlayer) only sets their texts and
