@@ -5,12 +5,14 @@
 // play or draws a random number, so the match plays on as without it.
 
 #include <cstddef>
+#include <vector>
 
 #include "objects/Laser.h"
 #include "objects/Player.h"
 #include "objects/powerUps/PowerUp.h"
 #include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/group/OrbGroup.h"
+#include "rigid/geom/Vec2.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/space/Space.h"
 #include "states/MatchPeaks.h"
@@ -39,6 +41,19 @@ size_t bodiesAtMost(size_t spareHitBoxes) {
         }
     }
     return bodies;
+}
+
+// The physics' public vectors that the hit boxes set aside take as they are
+// built in play, a box's four corners and then its place: taken and given
+// back, they wait in the physics' pool. Last in the warm-up, since the
+// spare shots and pick-ups made before take vectors from the pool too.
+constexpr size_t kVectorsPerHitBox = 5;
+void keepVectorsForHitBoxes(size_t hitBoxes) {
+    const size_t count = kVectorsPerHitBox * hitBoxes;
+    std::vector<core::Ref<rigid::geom::Vec2>> vectors;
+    vectors.reserve(count);
+    while (vectors.size() < count) vectors.push_back(rigid::geom::Vec2::get(0, 0));
+    for (const core::Ref<rigid::geom::Vec2>& vector : vectors) vector->dispose();
 }
 
 }  // namespace
@@ -79,6 +94,7 @@ void PlayState::warmUp() {
     // knights') are out of the collision layer until taken.
     peaks.worldBodies = bodiesAtMost(hitBoxesSetAside());
     peaks.reserve();
+    keepVectorsForHitBoxes(hitBoxesSetAside());
 }
 
 }  // namespace states

@@ -24,7 +24,6 @@
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
 #include "rigid/callbacks/InteractionCallback.h"
-#include "rigid/geom/Vec2.h"
 #include "rigid/phys/Interactor.h"
 #include "states/MatchPeaks.h"
 #include "states/menuSubStates/MenuLooks.h"
@@ -76,10 +75,8 @@ constexpr size_t kSpareEmitters = 6;
 // Room in the match's list of knights: the human, the spares and as many
 // made when none was ready.
 constexpr size_t kKnightsListed = 32;
-// Hit boxes of a knight and its lance, and the physics' vectors a box takes
-// as it is built: its four corners and its place.
+// Hit boxes of a knight and its lance.
 constexpr size_t kHitBoxesPerKnight = 4;
-constexpr size_t kVectorsPerHitBox = 5;
 
 // The starting lives: half the most hearts, rounded.
 int32_t startingLives() { return static_cast<int32_t>(std::floor(Globals::singlePlayerHeartMax * 0.5 + 0.5)); }
@@ -214,13 +211,6 @@ void SinglePlayerPlayState::prepareSpareEnemies() {
     roomFor(Globals::respawnLayer, spares);
     roomFor(Globals::collisionLayer, single_player_rules::kHitBoxesPerKnight * spares);
     roomFor(Globals::bloodLayer, spares + _spareEmitters.size());
-    // The physics' public vectors that the spares' boxes take as they are
-    // built in play (their corners, then each its place): taken once and
-    // given back, they wait in the physics' pool.
-    std::vector<core::Ref<rigid::geom::Vec2>> vectors;
-    vectors.reserve(single_player_rules::kVectorsPerHitBox * single_player_rules::kHitBoxesPerKnight * spares);
-    while (vectors.size() < vectors.capacity()) vectors.push_back(rigid::geom::Vec2::get(0, 0));
-    for (const core::Ref<rigid::geom::Vec2>& vector : vectors) vector->dispose();
 }
 
 core::Ref<objects::PlayerAI> SinglePlayerPlayState::takeReadyEnemy(int32_t slot) {
