@@ -27,6 +27,8 @@ struct ShownAtMost {
     size_t pageChildren = 0;
     // The longest run of sprites that share a picture: a row's bars.
     size_t longestRun = 0;
+    // Statistics pages, each of which fades as it leafs in or out.
+    size_t fades = 0;
 };
 
 struct MatchPeaks {
@@ -64,6 +66,8 @@ struct MatchPeaks {
     size_t argumentLists = 0;
     // Sprite shakes at once.
     size_t shakes = 0;
+    // Sprites fading at once (utilities::plugins::AlphaFade).
+    size_t fades = 0;
     // Sprites the results page hands to the results layer, and to the front
     // results layer, at game over.
     size_t resultElements = 0;
@@ -83,7 +87,7 @@ struct MatchPeaks {
 
     // Asks each subsystem once for room for these peaks: the arena's
     // layers, the sound front end, the cameras' draw records with their
-    // canvases and backdrops, the tween library, the shake plugin, the
+    // canvases and backdrops, the tween library, the shake and fade plugins, the
     // results layers and the physics world. Makes no game object.
     void reserve() const;
 };

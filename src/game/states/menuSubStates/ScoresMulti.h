@@ -7,7 +7,7 @@
 //
 // The match state makes the page while it sets up, asks it what it shows
 // at most (mostShown) and makes room for that in the tween library, the
-// shake plugin, the results layers and the cameras' draw records with the
+// shake and fade plugins, the results layers and the cameras' draw records with the
 // match's own peaks; it keeps the page, hands it the ranked knights at game
 // over (which builds the rows), starts its entrance and calls its update
 // once per frame from then on; it runs destroy when it goes, which stops

@@ -103,6 +103,8 @@ public:
     // can hand to the front results layer.
     size_t mostElements() const { return _mostElements; }
     size_t mostPageChildren() const;
+    // The statistics pages it made.
+    size_t pageCount() const { return _madePages.size(); }
 
     // The work a row keeps in the tween library, one of each at most, all
     // listed among its pending work: the delays before its first flip and

@@ -245,6 +245,7 @@ ShownAtMost ScoresSingle::mostShown() const {
         shown.timers += page->mostChildren();
     }
     shown.longestRun = _marks.size();
+    shown.fades = _madePages.size();
     return shown;
 }
 
