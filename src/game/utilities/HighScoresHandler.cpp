@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Recycler.h"
 #include "core/Trace.h"
 #include "utilities/DataHandler.h"
 #include "utilities/HighScoreObject.h"
@@ -34,10 +35,29 @@ int32_t scoreOf(const core::Value& v) {
 }
 
 // Best first; stable, so a result goes after every older result of the same
-// score.
+// score. The list of a push, at most one past the five, is sorted in place by
+// insertion, which needs no room beside it.
 void sortBestFirst(std::vector<core::Value>& items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const core::Value& a, const core::Value& b) { return scoreOf(a) > scoreOf(b); });
+    const auto better = [](const core::Value& a, const core::Value& b) { return scoreOf(a) > scoreOf(b); };
+    if (items.size() > static_cast<size_t>(HighScoresHandler::kListLength) + 1) {
+        std::stable_sort(items.begin(), items.end(), better);
+        return;
+    }
+    for (auto next = items.begin(); next != items.end(); ++next)
+        std::rotate(std::upper_bound(items.begin(), next, *next, better), next, next + 1);
+}
+
+// The record the next result is entered as: made with the list, and taken
+// back from the list when a push drops it and nobody else holds it.
+core::Ref<HighScoreObject> nextEntry;
+
+core::Ref<HighScoreObject> takeNextEntry(const std::string& name, int32_t score) {
+    core::Ref<HighScoreObject> entry = std::move(nextEntry);
+    if (!entry) return core::make<HighScoreObject>(name, score);
+    entry->name = name;
+    entry->score = score;
+    entry->storedProblem.clear();
+    return entry;
 }
 
 // Writes the list, keeping a longer stored file aside first (with one trace
@@ -86,6 +106,7 @@ core::Ref<core::Array> HighScoresHandler::defaultList() {
 
 core::Ref<core::Array> HighScoresHandler::getTop5Local() {
     if (top5Local) return top5Local;
+    if (!nextEntry) nextEntry = core::make<HighScoreObject>(std::string(), 0);
     HighScoreObject::registerSerialClass();
     const core::Value stored = DataHandler::load(kSlot);
     // A file that is not used as it stands is kept aside before anything
@@ -133,16 +154,22 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
 
 int32_t HighScoresHandler::pushScoreLocal(const std::string& name, int32_t score) {
     getTop5Local();
-    auto entered = core::make<HighScoreObject>(name, score);
+    core::Ref<HighScoreObject> entered = takeNextEntry(name, score);
     std::vector<core::Value>& items = top5Local->items;
     items.emplace_back(entered);
     sortBestFirst(items);
     // The list held five at most, so at most one goes, and a place answered
-    // is 0 to 4.
-    if (items.size() > static_cast<size_t>(kListLength)) items.erase(items.begin() + kListLength, items.end());
+    // is 0 to 4. The one that goes is the next result's record, unless
+    // someone still holds it.
+    if (items.size() > static_cast<size_t>(kListLength)) {
+        core::Ref<HighScoreObject> dropped = items.back().as<HighScoreObject>();
+        items.erase(items.begin() + kListLength, items.end());
+        if (dropped && dropped != entered && core::heldByNobodyElse(*dropped)) nextEntry = std::move(dropped);
+    }
     saveList();
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].objectPtr() == entered.get()) return static_cast<int32_t>(i);
+    if (!nextEntry && core::heldByNobodyElse(*entered)) nextEntry = std::move(entered);
     return -1;
 }
 
@@ -156,6 +183,7 @@ void HighScoresHandler::resetForTests() {
     top5Online = nullptr;
     lastSaveFailed = false;
     storedLongerList = 0;
+    nextEntry = nullptr;
     scoreOnlineAmount = 5;
     useServiceForTests(std::nullopt);
 }

@@ -157,8 +157,10 @@ void ScoresSingle::makeResults() {
     _playerName.reserve(single_scores::kLongestName);
     _shownName.reserve(single_scores::kLongestName);
     if (!showingInMenu) {
-        // Read now, so that entering the score only sorts it in.
+        // Read now, so that entering the score only sorts it in, and the
+        // online board's settings with it.
         utilities::HighScoresHandler::getTop5Local();
+        utilities::HighScoresHandler::onlineBoardAvailable();
         for (int32_t k = 0; k < MARK_COUNT; ++k) {
             auto mark = core::make<orb::OrbSprite>();
             mark->makeGraphic(single_scores::kMarkWidth, single_scores::kMarkHeight, Globals::lazerColors[0]);
