@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/MatchScreen.h"
 #include "game/states/SeededMatch.h"
@@ -21,10 +22,6 @@
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
 #include "support/AllocationCounter.h"
-namespace diag {
-extern bool g_on;
-void dump(const char*);
-}  // namespace diag
 #include "utilities/Globals.h"
 
 namespace match_frame_bench {
@@ -115,26 +112,71 @@ struct MatchTally {
     }
 };
 
-// A hash of how the match went: its frames and where each knight ended,
-// with its score; two trees that play a seed alike give the same.
-uint64_t outcome(const states::PlayState& match, int frames) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    const auto mix = [&hash](uint64_t value) {
-        for (int byte = 0; byte < 8; ++byte) {
-            hash ^= (value >> (8 * byte)) & 0xFF;
-            hash *= 0x100000001B3ull;
+// Every knight that took part in a match, in the order it came, with its
+// score and place as it last stood: a knight that left for good keeps its
+// entry when the single-player match brings it back as a new enemy.
+class KnightRoll {
+public:
+    explicit KnightRoll(const states::PlayState& match) : _match(match) { look(); }
+
+    // After each frame.
+    void look() {
+        const auto* single = dynamic_cast<const states::SinglePlayerPlayState*>(&_match);
+        const int32_t made = single ? single->enemyIndex : 0;
+        if (_entries.empty()) {
+            for (const auto& knight : _match.players)
+                if (knight) _entries.push_back({knight.get()});
+        } else if (made > _enemiesMade) {
+            // The newcomers stand last in the list; one that was there before
+            // under another entry left for good and came back.
+            const size_t count = _match.players.size();
+            for (size_t i = count - static_cast<size_t>(made - _enemiesMade); i < count; ++i) {
+                const objects::Player* knight = _match.players[i].get();
+                for (Entry& entry : _entries)
+                    if (entry.knight == knight) entry.knight = nullptr;
+                _entries.push_back({knight});
+            }
         }
-    };
-    mix(static_cast<uint64_t>(frames));
-    for (const auto& knight : match.players) {
-        if (!knight) continue;
-        mix(static_cast<uint64_t>(knight->kills));
-        mix(static_cast<uint64_t>(knight->deaths));
-        mix(std::bit_cast<uint64_t>(knight->x));
-        mix(std::bit_cast<uint64_t>(knight->y));
+        _enemiesMade = made;
+        for (Entry& entry : _entries) {
+            if (!entry.knight) continue;
+            entry.kills = entry.knight->kills;
+            entry.deaths = entry.knight->deaths;
+            entry.x = entry.knight->x;
+            entry.y = entry.knight->y;
+        }
     }
-    return hash;
-}
+
+    // A hash of how the match went: its frames and where each knight ended,
+    // with its score; two trees that play a seed alike give the same.
+    uint64_t outcome(int frames) const {
+        uint64_t hash = 0xCBF29CE484222325ull;
+        const auto mix = [&hash](uint64_t value) {
+            for (int byte = 0; byte < 8; ++byte) {
+                hash ^= (value >> (8 * byte)) & 0xFF;
+                hash *= 0x100000001B3ull;
+            }
+        };
+        mix(static_cast<uint64_t>(frames));
+        for (const Entry& entry : _entries) {
+            mix(static_cast<uint64_t>(entry.kills));
+            mix(static_cast<uint64_t>(entry.deaths));
+            mix(std::bit_cast<uint64_t>(entry.x));
+            mix(std::bit_cast<uint64_t>(entry.y));
+        }
+        return hash;
+    }
+
+private:
+    struct Entry {
+        const objects::Player* knight = nullptr;
+        int64_t kills = 0, deaths = 0;
+        double x = 0, y = 0;
+    };
+    const states::PlayState& _match;
+    std::vector<Entry> _entries;
+    int32_t _enemiesMade = 0;
+};
 
 // The countdown is over once the first knight may shoot ("GO").
 bool countdownOver(const states::PlayState& match) {
@@ -155,6 +197,7 @@ uint64_t playCounted(matchbench::MatchScreen& screen, const states::PlayState& m
                      BeforeFrame beforeFrame) {
     int frames = 0, afterEnd = 0;
     uint64_t hash = 0;
+    KnightRoll roll(match);
     while (frames < maxFrames && afterEnd < kResultsFrames) {
         const bool counted = countdownOver(match);
         const bool ended = match._gameOver;
@@ -163,22 +206,42 @@ uint64_t playCounted(matchbench::MatchScreen& screen, const states::PlayState& m
         screen.frame();
         const int64_t made = benchsupport::allocationCount() - before;
         ++frames;
+        roll.look();
         if (ended) {
             ++afterEnd;
             tally.results.add(made);
         } else if (match._gameOver) {
             ++afterEnd;
             tally.gameOver.add(made);
-            hash = outcome(match, frames);
+            hash = roll.outcome(frames);
         } else if (counted) {
             tally.play.add(made);
         }
     }
-    return match._gameOver ? hash : outcome(match, frames);
+    return match._gameOver ? hash : roll.outcome(frames);
 }
 uint64_t playCounted(matchbench::MatchScreen& screen, const states::PlayState& match, int maxFrames,
                      MatchTally& tally) {
     return playCounted(screen, match, maxFrames, tally, [] {});
+}
+
+// A single-player run in which a seeded player mashes the human's keys
+// through the waves of enemies to the end of his lives (or maxFrames), and
+// ten seconds of its results; prints its enemies, kills and outcome. Gives
+// the enemies made.
+int32_t playSinglePlayerRun(matchbench::MatchScreen& screen, uint64_t seed, int maxFrames, MatchTally& tally) {
+    seeded_match::seedRandomSources(seed);
+    const auto& run = screen.start<states::SinglePlayerPlayState>(1);
+    seeded_match::RandomHuman human(seed);
+    const auto pressKey = [&screen](uint32_t code, bool down) {
+        screen.world.keyboard->updateKeyStates(static_cast<int32_t>(code), down);
+    };
+    const uint64_t hash = playCounted(screen, run, maxFrames, tally, [&] { human.play(pressKey); });
+    human.releaseAll(pressKey);
+    std::printf("single-player run of seed %llu: %d enemies, %d kills, outcome %016llx\n",
+                static_cast<unsigned long long>(seed), run.enemyIndex, run.players.front()->kills,
+                static_cast<unsigned long long>(hash));
+    return run.enemyIndex;
 }
 
 // One process's matches as the game plays them, one after another: four
@@ -202,18 +265,7 @@ void BM_MatchWholeAllocations(benchmark::State& state) {
         const uint64_t secondOutcome = playCounted(screen, screen.start(kSecondFragLimit, "CC-C"), kMaxFrames, second);
         std::printf("matches: outcomes %016llx, %016llx\n", static_cast<unsigned long long>(firstOutcome),
                     static_cast<unsigned long long>(secondOutcome));
-        seeded_match::seedRandomSources(kHumanSeed);
-        const auto& run = screen.start<states::SinglePlayerPlayState>(1);
-        seeded_match::RandomHuman human(kHumanSeed);
-        const auto pressKey = [&screen](uint32_t code, bool down) {
-            screen.world.keyboard->updateKeyStates(static_cast<int32_t>(code), down);
-        };
-        const uint64_t hash = playCounted(screen, run, kMaxFrames, single, [&] { human.play(pressKey); });
-        human.releaseAll(pressKey);
-        enemies = run.enemyIndex;
-        std::printf("single-player run of seed %llu: %d enemies, %d kills, outcome %016llx\n",
-                    static_cast<unsigned long long>(kHumanSeed), run.enemyIndex, run.players.front()->kills,
-                    static_cast<unsigned long long>(hash));
+        enemies = playSinglePlayerRun(screen, kHumanSeed, kMaxFrames, single);
     }
     first.report(state, "1st match");
     second.report(state, "2nd match");
@@ -257,6 +309,25 @@ void BM_SeededMatchesAllocations(benchmark::State& state) {
     }
     all.report(state, "all");
 }
+// Single-player runs of seeds one after another in one process, each as
+// the one of BM_MatchWholeAllocations, and the allocations of all their
+// frames from the first after each countdown. Arguments: the first seed,
+// the number of runs.
+void BM_SeededSinglePlayerAllocations(benchmark::State& state) {
+    constexpr int kMaxFrames = 60 * 60 * 30;
+    const auto firstSeed = static_cast<uint64_t>(state.range(0));
+    MatchTally all;
+    int64_t enemies = 0;
+    for (auto _ : state) {
+        matchbench::MatchScreen screen;
+        for (int64_t run = 0; run < state.range(1); ++run)
+            enemies += playSinglePlayerRun(screen, firstSeed + static_cast<uint64_t>(run), kMaxFrames, all);
+    }
+    all.report(state, "all");
+    state.counters["enemies"] = benchmark::Counter(static_cast<double>(enemies));
+}
+BENCHMARK(BM_SeededSinglePlayerAllocations)->Unit(benchmark::kMillisecond)->Iterations(1)->Args({1, 6});
+
 BENCHMARK(BM_SeededMatchesAllocations)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -42,6 +42,14 @@ bool isPlaying(const orb::animation::OrbAnimationController& animation, const ch
     return current && *current == name;
 }
 
+// The hit boxes' sizes and offsets.
+constexpr double kBoxWidth = 20, kBoxHeight = 3, kBoxOffsetX = 5, kBoxOffsetY = 0;
+constexpr double kRayBoxWidth = 500, kRayBoxHeight = 3, kRayBoxOffsetX = 250, kRayBoxOffsetY = 0;
+
+void takeOutOf(const core::Ref<orb::group::OrbGroup>& layer, const core::Ref<orb::OrbBasic>& member) {
+    if (layer) layer->remove(member, true);
+}
+
 }  // namespace
 
 Lance::Lance(Player* player)
@@ -72,11 +80,44 @@ Lance::Lance(Player* player)
     animation->add("out", {15, 16, 0}, kBaseFrameRate, false);
     animation->play("empty");
 
-    collider = core::make<Collider>(this, Globals::collisionTypeLance, core::make<orb::util::OrbPoint>(20, 3),
-                                    core::make<orb::util::OrbPoint>(5, 0));
+    collider =
+        core::make<Collider>(this, Globals::collisionTypeLance, core::make<orb::util::OrbPoint>(kBoxWidth, kBoxHeight),
+                             core::make<orb::util::OrbPoint>(kBoxOffsetX, kBoxOffsetY));
     addTo(Globals::collisionLayer, collider);
-    colliderDeathray = core::make<Collider>(this, Globals::collisionTypeLance, core::make<orb::util::OrbPoint>(500, 3),
-                                            core::make<orb::util::OrbPoint>(250, 0));
+    colliderDeathray = core::make<Collider>(this, Globals::collisionTypeLance,
+                                            core::make<orb::util::OrbPoint>(kRayBoxWidth, kRayBoxHeight),
+                                            core::make<orb::util::OrbPoint>(kRayBoxOffsetX, kRayBoxOffsetY));
+    addTo(Globals::collisionLayer, colliderDeathray);
+    colliderDeathray->set_physicsEnabled(false);
+}
+
+void Lance::setAside() {
+    takeOutOf(Globals::lanceLayer, laserOrigin);
+    takeOutOf(Globals::lanceLayer, _deathRay);
+    takeOutOf(Globals::lanceLayer, core::Ref<orb::OrbBasic>(this));
+    for (const core::Ref<Collider>& box : {collider, colliderDeathray}) {
+        box->releaseBody();
+        takeOutOf(Globals::collisionLayer, box);
+    }
+}
+
+void Lance::comeBack() {
+    const Player& knight = requireKnight(_player.get());
+    Player::makeSpriteLikeNew(*this, knight.x, knight.y);
+    set_visible(true);
+    slowDownFactor = 0;
+    _deathRayActive = false;
+
+    Player::makeSpriteLikeNew(*laserOrigin, x, y);
+    addTo(Globals::lanceLayer, laserOrigin);
+    laserOrigin->set_visible(false);
+    Player::makeSpriteLikeNew(*_deathRay, x, y);
+    _deathRay->set_visible(false);
+    animation->play("empty");
+
+    collider->reArm(Globals::collisionTypeLance, kBoxWidth, kBoxHeight, kBoxOffsetX, kBoxOffsetY);
+    addTo(Globals::collisionLayer, collider);
+    colliderDeathray->reArm(Globals::collisionTypeLance, kRayBoxWidth, kRayBoxHeight, kRayBoxOffsetX, kRayBoxOffsetY);
     addTo(Globals::collisionLayer, colliderDeathray);
     colliderDeathray->set_physicsEnabled(false);
 }

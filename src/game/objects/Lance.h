@@ -61,6 +61,14 @@ public:
     virtual void EnableDeathray();
     // Stops the ray killing at once; it is hidden once "out" has ended.
     virtual void DisableDeathray();
+
+    // Out of the lance and collision layers, its hit boxes' bodies given
+    // back: the knight is leaving play and will come back as a new one.
+    void setAside();
+    // As the constructor makes it for the knight where it stands now: every
+    // value, its marker in the lance layer and its hit boxes on new bodies,
+    // in the constructor's order. The knight puts it into the lance layer.
+    void comeBack();
 };
 
 }  // namespace objects

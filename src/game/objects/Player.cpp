@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Number.h"
 #include "objects/Lance.h"
@@ -41,6 +42,14 @@ constexpr int32_t kRingFrameRate = 20;
 void addToLayer(const core::Ref<orb::group::OrbGroup>& layer, const core::Ref<orb::OrbBasic>& member) {
     if (layer) layer->add(member);
 }
+
+void leaveLayer(const core::Ref<orb::group::OrbGroup>& layer, const core::Ref<orb::OrbBasic>& member) {
+    if (layer) layer->remove(member, true);
+}
+
+// The hit boxes' sizes and offsets.
+constexpr double kBodyWidth = 16, kBodyHeight = 8, kBodyOffsetX = 0, kBodyOffsetY = 0;
+constexpr double kFaceWidth = 27, kFaceHeight = 3, kFaceOffsetX = 4, kFaceOffsetY = -1;
 
 }  // namespace
 
@@ -103,15 +112,104 @@ Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, f
 
     _powerSlideTimer = 0;
 
-    colliderBody = core::make<Collider>(this, Globals::collisionTypeHorse, core::make<OrbPoint>(16, 8),
-                                        core::make<OrbPoint>(0, 0));
+    colliderBody =
+        core::make<Collider>(this, Globals::collisionTypeHorse, core::make<OrbPoint>(kBodyWidth, kBodyHeight),
+                             core::make<OrbPoint>(kBodyOffsetX, kBodyOffsetY));
     addToLayer(Globals::collisionLayer, colliderBody);
-    colliderFace = core::make<Collider>(this, Globals::collisionTypeHorse, core::make<OrbPoint>(27, 3),
-                                        core::make<OrbPoint>(4, -1));
+    colliderFace =
+        core::make<Collider>(this, Globals::collisionTypeHorse, core::make<OrbPoint>(kFaceWidth, kFaceHeight),
+                             core::make<OrbPoint>(kFaceOffsetX, kFaceOffsetY));
     addToLayer(Globals::collisionLayer, colliderFace);
 }
 
 Player::~Player() = default;
+
+void Player::makeSpriteLikeNew(OrbSprite& sprite, double atX, double atY) {
+    sprite.reset(atX, atY);
+    sprite.set_angle(0);
+    sprite.set_alpha(1);
+    sprite.colorTransform.reset();
+    sprite.dirty = true;
+    sprite.set_visible(true);
+    sprite.animation->rewind();
+}
+
+void Player::setAside() {
+    lance->setAside();
+    leaveLayer(Globals::playerLayer, hasteFlame);
+    leaveLayer(Globals::respawnLayer, _respawnSprite);
+    for (const core::Ref<Collider>& box : {colliderBody, colliderFace}) {
+        box->releaseBody();
+        leaveLayer(Globals::collisionLayer, box);
+    }
+}
+
+void Player::comeBack() {
+    // The constructor's steps, on the parts made then.
+    makeSpriteLikeNew(*this, 0, 0);
+    const core::Ref<OrbPoint> share = Globals::playerStartingPositionsProportional[playerID];
+    set_x(orb::OrbG::width * (share ? share->x : 0) - width / 2);
+    set_y(orb::OrbG::height * (share ? share->y : 0) - height / 2);
+    set_angle(Globals::playerStartingAngles[playerID]);
+    internalVelocity->set(0, 0);
+    health = Globals::playerLife;
+    _actionsAllowed = true;
+    killedBy.clear();
+    killedOther.clear();
+    allowMovement = true;
+
+    lance->comeBack();
+    addToLayer(Globals::lanceLayer, lance);
+
+    makeSpriteLikeNew(*hasteFlame, x, y);
+    hasteFlame->set_visible(false);
+    addToLayer(Globals::playerLayer, hasteFlame);
+
+    speed = Globals::playerBaseSpeed;
+    turnSpeed = Globals::playerBaseTurnSpeed;
+    allowCollisions = 0x1111;
+    elasticity = 1;
+    // Copied into the room the name has: the slot's name, or none.
+    const std::vector<std::string>& names = Globals::playerNames.items();
+    if (playerID >= 0 && static_cast<size_t>(playerID) < names.size())
+        _name.assign(names[static_cast<size_t>(playerID)]);
+    else
+        _name.clear();
+
+    makeSpriteLikeNew(*_respawnSprite, 0, 0);
+    _respawnSprite->animation->play("empty");
+    _respawnSprite->set_visible(false);
+    addToLayer(Globals::respawnLayer, _respawnSprite);
+
+    _powerSlideTimer = 0;
+    colliderBody->reArm(Globals::collisionTypeHorse, kBodyWidth, kBodyHeight, kBodyOffsetX, kBodyOffsetY);
+    addToLayer(Globals::collisionLayer, colliderBody);
+    colliderFace->reArm(Globals::collisionTypeHorse, kFaceWidth, kFaceHeight, kFaceOffsetX, kFaceOffsetY);
+    addToLayer(Globals::collisionLayer, colliderFace);
+
+    // The rest of a life's values at their start.
+    haste = rapidFire = deathRay = holdPosition = splitShot = reversePower = false;
+    _laserCooldown = 10;
+    _laserOverload = 0;
+    _isTurningLeft = _isTurningRight = false;
+    speedProportion = -1;
+    allowShooting = false;
+    steerblock = false;
+    ++_delayedActionsRegistered;
+    _delayedAction = nullptr;
+    _delayedActionTimer = -1;
+    kills = deaths = lives = 0;
+    pickedUpPowerup = utilities::PickUpCounts();
+    lanceKills = laserKills = 0;
+    _deathAnimation = _spawnAnimation = 0;
+    isRespawning = false;
+    _invulnerable = 0;
+    slowDownFactor = 0;
+    lastKillCounter = lastKillCounter2 = 10000;
+    subSequentKillCounter = 0;
+    lastShotLocation = nullptr;
+    stayDead = false;
+}
 
 bool Player::isPlaying(const OrbSprite& sprite, const char* name) {
     const std::optional<std::string> current = sprite.animation->get_name();

@@ -59,6 +59,7 @@ public:
     // The deactivation of a timed power-up, run on the knight it was given
     // to. It may outlive the pick-up that registered it.
     using DelayedAction = std::function<void(Player&)>;
+    using BloodEmitter = orb::effects::particles::OrbTypedEmitter<orb::effects::particles::OrbParticle>;
 
     // Slot 0 to 3. A slot outside the tables of names, colours and starting
     // places gets their empty values (no name, colour 0, the top-left
@@ -118,7 +119,7 @@ public:
     bool isRespawning = false;
     int32_t _invulnerable = 0;
     // Made at the first death.
-    core::Ref<orb::effects::particles::OrbTypedEmitter<orb::effects::particles::OrbParticle>> _bloodEmitter;
+    core::Ref<BloodEmitter> _bloodEmitter;
     core::Ref<utilities::extensionClasses::OrbSpriteWithChildren> hasteFlame;
     double _hasteFlameOffsetX = -30;
     double _hasteFlameOffsetY = 3;
@@ -190,6 +191,29 @@ public:
     // Releases the knight's own sprites and points; its children and hit
     // boxes belong to their groups.
     void destroy() override;
+
+    // Out of play as though never made: its lance, flame, ring and hit
+    // boxes out of their layers, their bodies given back. Its own place in
+    // the player layer is the match's. A knight made ahead, or one that left
+    // a match for good, waits so until it comes back.
+    void setAside();
+    // Back as the constructor makes a knight of its slot: every value as
+    // made, its lance, flame, ring and hit boxes into their layers and onto
+    // new bodies in the constructor's order, so that a seeded match plays
+    // on as it would with a new knight. Its blood emitter stays: one made
+    // ahead (readyForPlay) or handed over (takeBloodEmitter), ready for a
+    // first burst.
+    void comeBack();
+    // A blood emitter as a knight makes one, unstarted and unplaced.
+    static core::Ref<BloodEmitter> newBloodEmitter();
+    // The emitter's last burst is over: a new knight may take it.
+    static bool isIdle(const BloodEmitter& emitter);
+    // Takes an idle emitter for its bursts, out of the blood layer and
+    // empty, as a new one that its first burst puts into the layer.
+    void takeBloodEmitter(core::Ref<BloodEmitter> emitter);
+    // A sprite of the knight's as it was made: alive and still at (x, y),
+    // unturned, opaque, its animations as added.
+    static void makeSpriteLikeNew(orb::OrbSprite& sprite, double x, double y);
 
 protected:
     // The lance tip shows the charge: 1 while the cooldown runs, then 2, 3

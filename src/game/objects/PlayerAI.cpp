@@ -50,6 +50,15 @@ PlayerAI::PlayerAI(int32_t playerID, bool /*isAI*/, bool /*joinMode*/, int32_t d
     if (difficulty != kNoDifficulty) hardcoreAI = difficulty > 34;
 }
 
+void PlayerAI::comeBackAs(int32_t newDifficulty) {
+    comeBack();
+    hardcoreAI = Globals::hardcoreAI;
+    difficulty = newDifficulty;
+    if (difficulty != kNoDifficulty) hardcoreAI = difficulty > 34;
+    smoothTurningCounter = 0;
+    lastTurn = 0;
+}
+
 bool PlayerAI::playerTouchedController() { return false; }
 
 // A computer knight keeps its pace when the step has no game time; an

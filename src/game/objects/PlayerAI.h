@@ -36,6 +36,12 @@ public:
     // A computer knight never hands its control to a human.
     virtual bool playerTouchedController();
 
+    // Left the match for good: dead for good and out of the player layer.
+    bool hasLeftForGood() const { return stayDead && !alive; }
+    // Back as the constructor makes a computer knight of its slot with the
+    // difficulty (Player::comeBack), after setAside.
+    void comeBackAs(int32_t newDifficulty);
+
 protected:
     // A step without game time keeps the computer knight's pace (0).
     double slowDownWithoutGameTime() const override;

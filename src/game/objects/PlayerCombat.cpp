@@ -204,16 +204,29 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
 }
 
 void Player::makeBloodEmitter() {
-    if (_bloodEmitter) return;
+    if (!_bloodEmitter) _bloodEmitter = newBloodEmitter();
+}
+
+core::Ref<Player::BloodEmitter> Player::newBloodEmitter() {
     // Placed by each burst.
-    _bloodEmitter = core::make<orb::effects::particles::OrbTypedEmitter<orb::effects::particles::OrbParticle>>(
-        0, 0, kBloodParticles);
-    _bloodEmitter->set_minRotation(0);
-    _bloodEmitter->set_maxRotation(0);
-    _bloodEmitter->set_width(5);
-    _bloodEmitter->set_height(5);
-    _bloodEmitter->set_particleClass(&OrbParticleExt::staticClass());
-    _bloodEmitter->members.reserve(kBloodParticles);
+    auto emitter = core::make<BloodEmitter>(0, 0, kBloodParticles);
+    emitter->set_minRotation(0);
+    emitter->set_maxRotation(0);
+    emitter->set_width(5);
+    emitter->set_height(5);
+    emitter->set_particleClass(&OrbParticleExt::staticClass());
+    emitter->members.reserve(kBloodParticles);
+    return emitter;
+}
+
+bool Player::isIdle(const BloodEmitter& emitter) { return !emitter.on && !emitter._waitForKill; }
+
+void Player::takeBloodEmitter(core::Ref<BloodEmitter> emitter) {
+    if (Globals::bloodLayer) Globals::bloodLayer->remove(emitter, true);
+    // Its last burst's particles are dead, and the blood group's.
+    emitter->clear();
+    emitter->_marker = 0;
+    _bloodEmitter = std::move(emitter);
 }
 
 void Player::readyForPlay() {

@@ -16,8 +16,8 @@
 #include "platform/media/SoundMixer.h"
 #include "rigid/space/Space.h"
 #include "states/PlayState.h"
-#include "states/menuSubStates/ScoresMulti.h"
 #include "utilities/Globals.h"
+#include "utilities/plugins/AlphaFade.h"
 #include "utilities/plugins/Shake.h"
 
 namespace states {
@@ -68,8 +68,7 @@ void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
 
 }  // namespace
 
-MatchPeaks MatchPeaks::ofResultsPage(const menuSubStates::ScoresMulti& page) {
-    const menuSubStates::ScoresMulti::Shown shown = page.mostShown();
+MatchPeaks MatchPeaks::ofResultsPage(const ShownAtMost& shown) {
     MatchPeaks peaks;
     // Each element slides in with a tween of two properties and lands with
     // a shake; the rest of the game may hold as many tweens and timers as
@@ -77,6 +76,7 @@ MatchPeaks MatchPeaks::ofResultsPage(const menuSubStates::ScoresMulti& page) {
     peaks.tweens = shown.slides + motion::actuators::SimpleActuator::kMaxRecycled;
     peaks.timers = shown.timers + motion::actuators::SimpleActuator::kMaxRecycled;
     peaks.shakes = shown.slides;
+    peaks.fades = shown.fades;
     peaks.resultElements = shown.rowElements;
     peaks.resultChildren = shown.pageChildren;
     // Each sprite it shows draws at most a batch of its own.
@@ -93,6 +93,9 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     peaks.argumentLists = knights + 1;
     peaks.bloodEmitters = knights;
     peaks.deathRays = knights;
+    // Each knight's two set-up indicators, the message and the arena's
+    // darkening at the end.
+    peaks.fades = 2 * knights + 2;
     peaks.sounds = static_cast<size_t>(platform::media::SoundMixer::channelCount);
     // The spare shots are not made yet when this counts.
     const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;
@@ -120,6 +123,7 @@ MatchPeaks& MatchPeaks::operator+=(const MatchPeaks& other) {
     timers += other.timers;
     argumentLists += other.argumentLists;
     shakes += other.shakes;
+    fades += other.fades;
     resultElements += other.resultElements;
     resultChildren += other.resultChildren;
     worldBodies += other.worldBodies;
@@ -140,6 +144,7 @@ void MatchPeaks::reserve() const {
     // The pick-up and its life.
     if (argumentLists > 0) motion::actuators::GenericActuator::reserveArgumentLists(argumentLists, 2);
     if (utilities::plugins::Shake* shake = utilities::plugins::Shake::current()) shake->reserve(shakes);
+    if (fades > 0) utilities::plugins::AlphaFade::reserve(fades);
     reserveMembers(Globals::scoreScreenLayer, resultElements);
     reserveMembers(Globals::scoreScreenFrontLayer, resultChildren);
     if (worldBodies > 0 && orb::addons::rigid::OrbRigidState::space)

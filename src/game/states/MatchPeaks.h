@@ -10,13 +10,26 @@
 
 #include <cstddef>
 
-namespace states::menuSubStates {
-class ScoresMulti;
-}
-
 namespace states {
 
 class PlayState;
+
+// What a results page shows at most at once.
+struct ShownAtMost {
+    // Sprites that slide in at the entrance, each with a tween of two
+    // properties and a shake when it lands.
+    size_t slides = 0;
+    // Timers the entrance and the page's parts start.
+    size_t timers = 0;
+    // Sprites the page hands to the results layer, and the children its
+    // statistics pages hand to the front results layer.
+    size_t rowElements = 0;
+    size_t pageChildren = 0;
+    // The longest run of sprites that share a picture: a row's bars.
+    size_t longestRun = 0;
+    // Statistics pages, each of which fades as it leafs in or out.
+    size_t fades = 0;
+};
 
 struct MatchPeaks {
     // Shots in flight: each knight firing as fast as it can.
@@ -53,6 +66,8 @@ struct MatchPeaks {
     size_t argumentLists = 0;
     // Sprite shakes at once.
     size_t shakes = 0;
+    // Sprites fading at once (utilities::plugins::AlphaFade).
+    size_t fades = 0;
     // Sprites the results page hands to the results layer, and to the front
     // results layer, at game over.
     size_t resultElements = 0;
@@ -61,9 +76,9 @@ struct MatchPeaks {
     // in it or waiting to come back.
     size_t worldBodies = 0;
 
-    // What the results page shows at most, on top of what the rest of the
+    // What a results page shows at most, on top of what the rest of the
     // game keeps running.
-    static MatchPeaks ofResultsPage(const menuSubStates::ScoresMulti& page);
+    static MatchPeaks ofResultsPage(const ShownAtMost& shown);
     // The match's own: the shots of the most knights it has at once, the
     // mixer's sounds and the sprites of the state (those of its results
     // page included).
@@ -72,7 +87,7 @@ struct MatchPeaks {
 
     // Asks each subsystem once for room for these peaks: the arena's
     // layers, the sound front end, the cameras' draw records with their
-    // canvases and backdrops, the tween library, the shake plugin, the
+    // canvases and backdrops, the tween library, the shake and fade plugins, the
     // results layers and the physics world. Makes no game object.
     void reserve() const;
 };

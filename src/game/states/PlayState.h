@@ -78,6 +78,8 @@ class ScoresMulti;
 
 namespace states {
 
+struct MatchPeaks;
+
 class PlayState : public orb::addons::rigid::OrbRigidState {
     CORE_CLASS(PlayState)
 public:
@@ -204,6 +206,17 @@ protected:
     void after(double seconds, std::function<void(PlayState&)> then);
     // The same with a handler made beforehand.
     void after(double seconds, const core::Ref<core::Function>& then);
+    // Lets go of the timers and tweens of _pending that have finished, so
+    // that the library takes them back for the next ones.
+    void forgetFinishedWork();
+    // Keeps (x, y) free of later drops, as the place of a knight or a
+    // pick-up that still stood there would be.
+    void keepPlaceTaken(double x, double y) { _vacatedPlaces.push_back({x, y}); }
+    // Hit boxes made ahead and out of the world until their owners come
+    // into play (whose bodies the world takes then): the spare pick-ups'.
+    virtual size_t hitBoxesSetAside() const { return _sparePickUps.size(); }
+    // What the match's results page uses at most at once.
+    virtual MatchPeaks resultsPagePeaks() const;
     // A kind drawn by the drop weights: one random number picks a place in
     // the kinds laid end to end, each as long as its weight, in the draw
     // order; none when every weight is zero.
@@ -289,8 +302,9 @@ private:
     // Lent to an affect-all pick-up's hit for its copy of the knights.
     std::vector<core::Ref<objects::Player>> _spareKnights;
 
-    // Timers and tweens this state started in the tween library; stopped in
-    // destroy so that nothing of them outlives the state.
+    // Timers and tweens this state started in the tween library and that
+    // may still run; stopped in destroy so that nothing of them outlives the
+    // state.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
 
     // Made by makeEndOfMatchHandlers, or by readyTheEnd for the fly-offs

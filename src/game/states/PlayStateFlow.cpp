@@ -14,12 +14,14 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Record.h"
 #include "motion/Animator.h"
 #include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/IGenericActuator.h"
 #include "motion/actuators/MethodActuator.h"
+#include "motion/actuators/SimpleActuator.h"
 #include "objects/InGameMessage.h"
 #include "objects/Player.h"
 #include "objects/powerUps/DeathRay.h"
@@ -483,9 +485,11 @@ void PlayState::readyTheEnd() {
     // arena's border flashes at the first kill as at the next.
     if (doubleKillSound) doubleKillSound->readyToPlay();
     utilities::BackgroundGenerator::readyGlowingEdge();
-    _ranking.reserve(players.size());
+    // As many as the list of knights has room for (the single-player match
+    // keeps room for those it may still bring).
+    _ranking.reserve(players.capacity());
     // An affect-all pick-up's hit lends the list a copy of the knights.
-    _spareKnights.reserve(players.size());
+    _spareKnights.reserve(players.capacity());
     _pending.reserve(_pending.size() + kEndOfMatchWork + interfaceSprites);
 }
 
@@ -547,10 +551,21 @@ void PlayState::after(double seconds, std::function<void(PlayState&)> then) {
 }
 
 void PlayState::after(double seconds, const core::Ref<core::Function>& then) {
+    forgetFinishedWork();
     core::Ref<motion::actuators::IGenericActuator> timer = motion::Animator::timer(seconds);
     _pending.push_back(timer);
     // A timer of no time completes as its completion is attached: here.
     timer->onComplete(then);
+}
+
+void PlayState::forgetFinishedWork() {
+    // The library gives a finished actuator to its recycler at its next pass
+    // only if nobody else holds it; held here it would be let go, and the
+    // list would grow with every timer of a long match.
+    std::erase_if(_pending, [](const core::Ref<motion::actuators::IGenericActuator>& work) {
+        const auto* actuator = dynamic_cast<const motion::actuators::SimpleActuator*>(work.get());
+        return actuator && !actuator->active;
+    });
 }
 
 void PlayState::stopPendingWork() {

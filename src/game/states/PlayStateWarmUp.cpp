@@ -5,16 +5,19 @@
 // play or draws a random number, so the match plays on as without it.
 
 #include <cstddef>
+#include <vector>
 
 #include "objects/Laser.h"
 #include "objects/Player.h"
 #include "objects/powerUps/PowerUp.h"
 #include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/group/OrbGroup.h"
+#include "rigid/geom/Vec2.h"
 #include "rigid/phys/BodyList.h"
 #include "rigid/space/Space.h"
 #include "states/MatchPeaks.h"
 #include "states/PlayState.h"
+#include "states/menuSubStates/ScoresMulti.h"
 #include "utilities/Globals.h"
 #include "utilities/Sound.h"
 #include "utilities/extensionClasses/Collider.h"
@@ -40,6 +43,19 @@ size_t bodiesAtMost(size_t spareHitBoxes) {
     return bodies;
 }
 
+// The physics' public vectors that the hit boxes set aside take as they are
+// built in play, a box's four corners and then its place: taken and given
+// back, they wait in the physics' pool. Last in the warm-up, since the
+// spare shots and pick-ups made before take vectors from the pool too.
+constexpr size_t kVectorsPerHitBox = 5;
+void keepVectorsForHitBoxes(size_t hitBoxes) {
+    const size_t count = kVectorsPerHitBox * hitBoxes;
+    std::vector<core::Ref<rigid::geom::Vec2>> vectors;
+    vectors.reserve(count);
+    while (vectors.size() < count) vectors.push_back(rigid::geom::Vec2::get(0, 0));
+    for (const core::Ref<rigid::geom::Vec2>& vector : vectors) vector->dispose();
+}
+
 }  // namespace
 
 size_t PlayState::mostKnightsAtOnce() const {
@@ -47,6 +63,10 @@ size_t PlayState::mostKnightsAtOnce() const {
     for (const core::Ref<objects::Player>& knight : players)
         if (knight) ++knights;
     return knights;
+}
+
+MatchPeaks PlayState::resultsPagePeaks() const {
+    return scoreScreen ? MatchPeaks::ofResultsPage(scoreScreen->mostShown()) : MatchPeaks();
 }
 
 void PlayState::warmUp() {
@@ -60,7 +80,7 @@ void PlayState::warmUp() {
     // Counted before the spare shots are made, which it counts as shown.
     MatchPeaks peaks = MatchPeaks::ofMatch(*this);
     peaks.pickUps = _sparePickUps.size();
-    if (scoreScreen) peaks += MatchPeaks::ofResultsPage(*scoreScreen);
+    peaks += resultsPagePeaks();
 
     for (const core::Ref<objects::Player>& knight : players) {
         if (!knight) continue;
@@ -70,10 +90,11 @@ void PlayState::warmUp() {
     for (const core::Ref<objects::Player>& knight : players)
         if (knight) knight->readyForPlay();
     readyTheEnd();
-    // The spare pick-ups' hit boxes are out of the collision layer until
-    // taken.
-    peaks.worldBodies = bodiesAtMost(_sparePickUps.size());
+    // The spare pick-ups' hit boxes (and the single-player match's spare
+    // knights') are out of the collision layer until taken.
+    peaks.worldBodies = bodiesAtMost(hitBoxesSetAside());
     peaks.reserve();
+    keepVectorsForHitBoxes(hitBoxesSetAside());
 }
 
 }  // namespace states

@@ -1,7 +1,9 @@
 #include "states/SinglePlayerPlayState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,15 @@
 #include "orb/util/OrbPoint.h"
 #include "rigid/callbacks/InteractionCallback.h"
 #include "rigid/phys/Interactor.h"
+#include "states/MatchPeaks.h"
+#include "states/menuSubStates/MenuLooks.h"
+#include "states/menuSubStates/ScoreItemPage.h"
 #include "states/menuSubStates/ScoresSingle.h"
 #include "utilities/BackgroundGenerator.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
 #include "utilities/Sound.h"
+#include "utilities/extensionClasses/OrbParticleExt.h"
 #include "utilities/plugins/Shake.h"
 
 namespace states {
@@ -61,6 +67,16 @@ constexpr int32_t kTriplesFrom = 15;
 // leaving, their shots in flight, while the next come.
 constexpr size_t kMostEnemiesAtOnce = 3;
 constexpr size_t kMostKnightsAtOnce = 1 + 2 * kMostEnemiesAtOnce;
+// Knights made ahead for each enemy slot, and blood emitters beside them for
+// knights that come back while the blood of their last life still flies.
+constexpr int32_t kEnemySlots = 3;
+constexpr size_t kSparesPerSlot = 2;
+constexpr size_t kSpareEmitters = 6;
+// Room in the match's list of knights: the human, the spares and as many
+// made when none was ready.
+constexpr size_t kKnightsListed = 32;
+// Hit boxes of a knight and its lance.
+constexpr size_t kHitBoxesPerKnight = 4;
 
 // The starting lives: half the most hearts, rounded.
 int32_t startingLives() { return static_cast<int32_t>(std::floor(Globals::singlePlayerHeartMax * 0.5 + 0.5)); }
@@ -141,8 +157,10 @@ void SinglePlayerPlayState::create() {
     doubleKillSound = core::make<orb::system::OrbSound>();
     doubleKillSound->loadEmbedded(core::Value(utilities::Sound::doubleKill), false, false);
     registerHitListeners();
+    makeHandlers();
     scoreScreenSingle = core::make<menuSubStates::ScoresSingle>(this);
     doCountDown();
+    prepareSpareEnemies();
     warmUp();
     if (orb::OrbG::camera) orb::OrbG::camera->fade(static_cast<int32_t>(0xFF000000), 0.3, true);
 
@@ -153,6 +171,94 @@ void SinglePlayerPlayState::create() {
 }
 
 size_t SinglePlayerPlayState::mostKnightsAtOnce() const { return single_player_rules::kMostKnightsAtOnce; }
+
+size_t SinglePlayerPlayState::hitBoxesSetAside() const {
+    return PlayState::hitBoxesSetAside() + single_player_rules::kHitBoxesPerKnight * _spareEnemies.size();
+}
+
+MatchPeaks SinglePlayerPlayState::resultsPagePeaks() const {
+    return scoreScreenSingle ? MatchPeaks::ofResultsPage(scoreScreenSingle->mostShown()) : MatchPeaks();
+}
+
+void SinglePlayerPlayState::prepareSpareEnemies() {
+    using single_player_rules::kSparesPerSlot;
+    players.reserve(single_player_rules::kKnightsListed);
+    utilities::extensionClasses::OrbParticleExt::players.reserve(single_player_rules::kKnightsListed);
+    objects::powerUps::PowerUp::players.reserve(single_player_rules::kKnightsListed);
+    _spareEnemies.clear();
+    _spareEnemies.reserve(kSparesPerSlot * single_player_rules::kEnemySlots);
+    for (size_t i = 0; i < kSparesPerSlot; ++i) {
+        for (int32_t slot = 1; slot <= single_player_rules::kEnemySlots; ++slot) {
+            auto spare = core::make<objects::PlayerAI>(slot, true, Globals::JoinMode);
+            spare->readyForPlay();
+            spare->setAside();
+            _spareEnemies.push_back(spare);
+        }
+    }
+    _spareEmitters.clear();
+    _spareEmitters.reserve(single_player_rules::kKnightsListed);
+    for (size_t i = 0; i < single_player_rules::kSpareEmitters; ++i)
+        _spareEmitters.push_back(objects::Player::newBloodEmitter());
+    // Room in the layers for what the spares bring in as they come: a
+    // knight and its flame, its lance with its marker and death ray, its
+    // ring, its four hit boxes and its blood.
+    const size_t spares = _spareEnemies.size();
+    const auto roomFor = [](const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
+        if (layer) layer->members.reserve(layer->members.size() + more);
+    };
+    roomFor(Globals::playerLayer, 2 * spares);
+    roomFor(Globals::lanceLayer, 3 * spares);
+    roomFor(Globals::respawnLayer, spares);
+    roomFor(Globals::collisionLayer, single_player_rules::kHitBoxesPerKnight * spares);
+    roomFor(Globals::bloodLayer, spares + _spareEmitters.size());
+}
+
+core::Ref<objects::PlayerAI> SinglePlayerPlayState::takeReadyEnemy(int32_t slot) {
+    core::Ref<objects::PlayerAI> ready;
+    // The knight that left first, else a spare.
+    for (auto knight = players.begin(); knight != players.end(); ++knight) {
+        auto* left = dynamic_cast<objects::PlayerAI*>(knight->get());
+        if (!left || left->playerID != slot || !left->hasLeftForGood()) continue;
+        ready = core::Ref<objects::PlayerAI>(left);
+        // Its place stays taken for the drops, as it would with the knight
+        // lying there; it comes back last in the list, as a new one.
+        keepPlaceTaken(left->x, left->y);
+        players.erase(knight);
+        swapBloodEmitter(*ready);
+        // Its last shots, still flying, count for nobody, as those of a
+        // knight that left do.
+        if (Globals::laserLayer) {
+            for (const core::Ref<orb::OrbBasic>& member : Globals::laserLayer->members) {
+                auto* shot = dynamic_cast<objects::Laser*>(member.get());
+                if (shot && shot->player.get() == left) shot->player = nullptr;
+            }
+        }
+        ready->setAside();
+        break;
+    }
+    if (!ready) {
+        auto spare = std::find_if(_spareEnemies.begin(), _spareEnemies.end(),
+                                  [slot](const core::Ref<objects::PlayerAI>& k) { return k->playerID == slot; });
+        if (spare == _spareEnemies.end()) return nullptr;
+        ready = *spare;
+        _spareEnemies.erase(spare);
+    }
+    ready->comeBackAs(enemyDifficultyIndex);
+    return ready;
+}
+
+void SinglePlayerPlayState::swapBloodEmitter(objects::Player& knight) {
+    if (knight._bloodEmitter) _spareEmitters.push_back(std::move(knight._bloodEmitter));
+    knight._bloodEmitter = nullptr;
+    auto idle =
+        std::find_if(_spareEmitters.begin(), _spareEmitters.end(),
+                     [](const core::Ref<objects::Player::BloodEmitter>& e) { return objects::Player::isIdle(*e); });
+    // None idle: the knight makes one at its first death.
+    if (idle == _spareEmitters.end()) return;
+    core::Ref<objects::Player::BloodEmitter> taken = std::move(*idle);
+    _spareEmitters.erase(idle);
+    knight.takeBloodEmitter(std::move(taken));
+}
 
 void SinglePlayerPlayState::initPlayerUI(int32_t pos, double x, double y, int32_t dirX, int32_t /*dirY*/) {
     const auto slot = static_cast<size_t>(pos);
@@ -194,6 +300,8 @@ void SinglePlayerPlayState::initPlayerUI(int32_t pos, double x, double y, int32_
 
     scoreText = core::make<orb::text::OrbText>(0, f + 5, w - 2 * e, "0", 32);
     scoreText->set_alignment(std::string("right"));
+    // Every count it will show draws from these digits.
+    menuSubStates::layOutAhead(*scoreText, menuSubStates::ScoreItemPage::countSamples(), "0");
     Globals::uiLayer->add(scoreText);
 }
 
@@ -274,17 +382,34 @@ void SinglePlayerPlayState::CreateNextEnemyLogic() {
 
 void SinglePlayerPlayState::scheduleEnemy(double seconds) {
     spawningEnemies += 1;
-    after(seconds, [](PlayState& match) { static_cast<SinglePlayerPlayState&>(match).addNextAI(); });
+    after(seconds, _arrival);
+}
+
+void SinglePlayerPlayState::makeHandlers() {
+    core::WeakRef<SinglePlayerPlayState> weak(this);
+    _arrival = core::make<core::Function>([weak](std::span<const core::Value>) {
+        if (core::Ref<SinglePlayerPlayState> self = weak.lock()) {
+            // Its own timer has finished: the library may take it back.
+            self->forgetFinishedWork();
+            self->addNextAI();
+        }
+        return core::Value();
+    });
+    _showResults = core::make<core::Function>([weak](std::span<const core::Value>) {
+        core::Ref<SinglePlayerPlayState> self = weak.lock();
+        if (self && self->scoreScreenSingle) self->scoreScreenSingle->appearFromRight();
+        return core::Value();
+    });
 }
 
 void SinglePlayerPlayState::addNextAI() {
     if (!orb::OrbG::game || orb::OrbG::game->_state.get() != this || !Globals::playerLayer) return;
-    auto enemy = core::make<objects::PlayerAI>(enemyIndex % 3 + 1, true, Globals::JoinMode, enemyDifficultyIndex);
+    const int32_t slot = enemyIndex % single_player_rules::kEnemySlots + 1;
+    core::Ref<objects::PlayerAI> enemy = takeReadyEnemy(slot);
+    if (!enemy) enemy = core::make<objects::PlayerAI>(slot, true, Globals::JoinMode, enemyDifficultyIndex);
     if (enemy->lance) enemy->lance->set_visible(false);
     Globals::playerLayer->add(enemy);
-    const auto slot = static_cast<size_t>(enemyIndex) + 1;
-    if (players.size() <= slot) players.resize(slot + 1);
-    players[slot] = enemy;
+    players.push_back(enemy);
     // The stars and the pick-ups drift against every knight of the match,
     // the newcomers included.
     utilities::BackgroundGenerator::SetPlayersForParticles(players);
@@ -387,10 +512,7 @@ void SinglePlayerPlayState::GameOver() {
                                      : scorePlayerNamesBig.front()->get_text();
         scoreScreenSingle->setPlayer(players.front(), name);
     }
-    after(2, [](PlayState& match) {
-        auto& single = static_cast<SinglePlayerPlayState&>(match);
-        if (single.scoreScreenSingle) single.scoreScreenSingle->appearFromRight();
-    });
+    after(2, _showResults);
 }
 
 void SinglePlayerPlayState::destroy() {

@@ -21,10 +21,11 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "objects/Player.h"
 #include "states/PlayState.h"
 
 namespace objects {
-class Player;
+class PlayerAI;
 }
 namespace states::menuSubStates {
 class ScoresSingle;
@@ -62,6 +63,8 @@ public:
     bool isSinglePlayerMatch() const override { return true; }
     // The human, the enemies of the largest wave and as many leaving.
     size_t mostKnightsAtOnce() const override;
+    size_t hitBoxesSetAside() const override;
+    MatchPeaks resultsPagePeaks() const override;
     // Stops the scheduled arrivals (with the rest of the match's timers) and
     // lets the results page go.
     void destroy() override;
@@ -93,6 +96,19 @@ public:
 private:
     // One more enemy after the seconds.
     void scheduleEnemy(double seconds);
+    // The handlers of every scheduled arrival and of the results' entrance,
+    // made with the match.
+    void makeHandlers();
+    // Knights of every enemy slot and blood emitters, made and set aside
+    // before play for the first enemies, and room for the knights the
+    // match holds.
+    void prepareSpareEnemies();
+    // A knight for the next enemy of the slot, as new: one that left for
+    // good or a spare; null when there is none.
+    core::Ref<objects::PlayerAI> takeReadyEnemy(int32_t slot);
+    // The emitter a knight that left gave up is kept until its blood is
+    // over, and the knight coming back takes one whose blood is.
+    void swapBloodEmitter(objects::Player& knight);
     // Camera flash and game over once the human has no lives left.
     void checkLives();
     void showKills();
@@ -100,6 +116,16 @@ private:
     // the human's from his ride; only a computer's kill costs the human a
     // life, and only the human's victims stay dead.
     void countKill(objects::Player& attacker, objects::Player& victim, double sprayX, double sprayY);
+
+    // Hold the match weakly: the next enemy comes; the results come in.
+    core::Ref<core::Function> _arrival;
+    core::Ref<core::Function> _showResults;
+    // Knights made ahead for the first enemies of each slot, set aside.
+    std::vector<core::Ref<objects::PlayerAI>> _spareEnemies;
+    // Blood emitters that no knight has: the ones knights gave up as they
+    // came back, in the blood layer until their blood is over, and those
+    // made ahead.
+    std::vector<core::Ref<objects::Player::BloodEmitter>> _spareEmitters;
 };
 
 }  // namespace states

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Recycler.h"
 #include "core/Trace.h"
 #include "utilities/DataHandler.h"
 #include "utilities/HighScoreObject.h"
@@ -16,8 +17,6 @@ core::Ref<core::Array> HighScoresHandler::top5Local;
 bool HighScoresHandler::lastSaveFailed = false;
 
 namespace {
-
-constexpr int32_t kListLength = 5;
 
 // How many sound entries the stored file held when that was more than the
 // list keeps, until the first save after loading it; else 0. Such a file is
@@ -36,10 +35,29 @@ int32_t scoreOf(const core::Value& v) {
 }
 
 // Best first; stable, so a result goes after every older result of the same
-// score.
+// score. The list of a push, at most one past the five, is sorted in place by
+// insertion, which needs no room beside it.
 void sortBestFirst(std::vector<core::Value>& items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const core::Value& a, const core::Value& b) { return scoreOf(a) > scoreOf(b); });
+    const auto better = [](const core::Value& a, const core::Value& b) { return scoreOf(a) > scoreOf(b); };
+    if (items.size() > static_cast<size_t>(HighScoresHandler::kListLength) + 1) {
+        std::stable_sort(items.begin(), items.end(), better);
+        return;
+    }
+    for (auto next = items.begin(); next != items.end(); ++next)
+        std::rotate(std::upper_bound(items.begin(), next, *next, better), next, next + 1);
+}
+
+// The record the next result is entered as: made with the list, and taken
+// back from the list when a push drops it and nobody else holds it.
+core::Ref<HighScoreObject> nextEntry;
+
+core::Ref<HighScoreObject> takeNextEntry(const std::string& name, int32_t score) {
+    core::Ref<HighScoreObject> entry = std::move(nextEntry);
+    if (!entry) return core::make<HighScoreObject>(name, score);
+    entry->name = name;
+    entry->score = score;
+    entry->storedProblem.clear();
+    return entry;
 }
 
 // Writes the list, keeping a longer stored file aside first (with one trace
@@ -81,12 +99,14 @@ core::Ref<HighScoreObject> savedEntry(const core::Value& e, std::string& problem
 
 core::Ref<core::Array> HighScoresHandler::defaultList() {
     auto list = core::make<core::Array>();
+    list->items.reserve(kListLength + 1);
     for (int32_t i = 0; i < kListLength; ++i) list->push(core::make<HighScoreObject>("VEXO", 0));
     return list;
 }
 
 core::Ref<core::Array> HighScoresHandler::getTop5Local() {
     if (top5Local) return top5Local;
+    if (!nextEntry) nextEntry = core::make<HighScoreObject>(std::string(), 0);
     HighScoreObject::registerSerialClass();
     const core::Value stored = DataHandler::load(kSlot);
     // A file that is not used as it stands is kept aside before anything
@@ -107,6 +127,8 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
             }
         }
         const size_t sound = top5Local->items.size();
+        // Room for the entry a push sorts in before the sixth goes.
+        top5Local->items.reserve(std::max(sound, static_cast<size_t>(kListLength)) + 1);
         // The list shows from the start what a save will keep: the best
         // five. (Everything past the fifth goes, not only a sixth: a file can
         // hold more, though the program writes none.)
@@ -132,16 +154,22 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
 
 int32_t HighScoresHandler::pushScoreLocal(const std::string& name, int32_t score) {
     getTop5Local();
-    auto entered = core::make<HighScoreObject>(name, score);
+    core::Ref<HighScoreObject> entered = takeNextEntry(name, score);
     std::vector<core::Value>& items = top5Local->items;
     items.emplace_back(entered);
     sortBestFirst(items);
     // The list held five at most, so at most one goes, and a place answered
-    // is 0 to 4.
-    if (items.size() > static_cast<size_t>(kListLength)) items.erase(items.begin() + kListLength, items.end());
+    // is 0 to 4. The one that goes is the next result's record, unless
+    // someone still holds it.
+    if (items.size() > static_cast<size_t>(kListLength)) {
+        core::Ref<HighScoreObject> dropped = items.back().as<HighScoreObject>();
+        items.erase(items.begin() + kListLength, items.end());
+        if (dropped && dropped != entered && core::heldByNobodyElse(*dropped)) nextEntry = std::move(dropped);
+    }
     saveList();
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].objectPtr() == entered.get()) return static_cast<int32_t>(i);
+    if (!nextEntry && core::heldByNobodyElse(*entered)) nextEntry = std::move(entered);
     return -1;
 }
 
@@ -155,6 +183,7 @@ void HighScoresHandler::resetForTests() {
     top5Online = nullptr;
     lastSaveFailed = false;
     storedLongerList = 0;
+    nextEntry = nullptr;
     scoreOnlineAmount = 5;
     useServiceForTests(std::nullopt);
 }

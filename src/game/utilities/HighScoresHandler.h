@@ -47,6 +47,8 @@ public:
 
     // The entries of the answer handled last (HighScoreObject values).
     static core::Ref<core::Array> top5Online;
+    // Entries of the local list.
+    static constexpr int32_t kListLength = 5;
     // Entries asked of the board.
     static int32_t scoreOnlineAmount;
     // Milliseconds a request may take before it ends in onError.

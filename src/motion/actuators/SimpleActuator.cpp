@@ -321,7 +321,13 @@ void SimpleActuator::initialize() {
 
 core::Ref<PropertyDetails> SimpleActuator::describeProperty(core::Object* object, const std::string& name, double start,
                                                             double change, bool isField) {
-    if (_spareDetails.empty()) return core::make<PropertyDetails>(object, name, start, change, isField);
+    if (_spareDetails.empty()) {
+        // More properties than this actuator kept records for: the spare
+        // list makes room for them too, so that giving them back when the
+        // tween finishes allocates nothing.
+        _spareDetails.reserve(propertyDetails.size() + 1);
+        return core::make<PropertyDetails>(object, name, start, change, isField);
+    }
     core::Ref<PropertyDetails> details = std::move(_spareDetails.back());
     _spareDetails.pop_back();
     details->reset(object, name, start, change, isField);

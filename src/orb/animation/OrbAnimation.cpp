@@ -9,7 +9,7 @@ namespace orb::animation {
 
 OrbAnimation::OrbAnimation(OrbAnimationController* parent, std::string name, std::vector<int32_t> frames,
                            int32_t frameRate, bool looped)
-    : OrbBaseAnimation(parent, std::move(name)) {
+    : OrbBaseAnimation(parent, std::move(name)), madeFrameRate(frameRate) {
     set_frameRate(frameRate);
     _frames = std::move(frames);
     this->looped = looped;
@@ -59,6 +59,14 @@ void OrbAnimation::play(bool force, int32_t frame) {
 void OrbAnimation::restart() { play(true, 0); }
 
 void OrbAnimation::stop() {
+    finished = true;
+    paused = true;
+}
+
+void OrbAnimation::rewind() {
+    set_frameRate(madeFrameRate);
+    curFrame = 0;
+    _frameTimer = 0;
     finished = true;
     paused = true;
 }

@@ -24,6 +24,8 @@ public:
 
     // Written through set_frameRate.
     int32_t frameRate = 0;
+    // The rate it was made with, which rewind puts back.
+    int32_t madeFrameRate = 0;
     // A position in _frames, written through set_curFrame. A looped
     // animation may hold a position past its end, which shows entry 0.
     int32_t curFrame = 0;
@@ -43,6 +45,8 @@ public:
     virtual void play(bool force = false, int32_t frame = 0);
     virtual void restart();
     virtual void stop();
+    // As made: stopped at its first position, at the rate it was made with.
+    virtual void rewind();
     virtual int32_t set_frameRate(int32_t value);
     // Answers the argument as given, whatever position was stored.
     virtual int32_t set_curFrame(int32_t value);

@@ -59,6 +59,13 @@ void OrbAnimationController::createPrerotated(OrbAnimationController* controller
     _prerotated = core::make<OrbPrerotatedAnimation>(controller, baked);
 }
 
+void OrbAnimationController::rewind() {
+    _curAnim = nullptr;
+    for (const auto& [name, anim] : _animations)
+        if (anim) anim->rewind();
+    set_frameIndex(0);
+}
+
 void OrbAnimationController::destroyAnimations() {
     clearAnimations();
     clearPrerotated();

@@ -64,6 +64,10 @@ public:
     virtual OrbAnimationController* copyFrom(const OrbAnimationController& controller);
     virtual void createPrerotated(OrbAnimationController* controller = nullptr);
     virtual void destroyAnimations();
+    // The animations as they were added (OrbAnimation::rewind), none
+    // playing, and the sprite's first frame shown: a sprite used again
+    // keeps its animations instead of adding them anew.
+    virtual void rewind();
     void destroy() override;
     virtual void clearPrerotated();
     virtual void clearAnimations();

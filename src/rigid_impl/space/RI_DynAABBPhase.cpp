@@ -212,7 +212,12 @@ bool RI_DynAABBPhase::dyn(const shape::RI_Shape* shape) noexcept {
     return !isStaticBody(b) && !asleep(b);
 }
 
-void RI_DynAABBPhase::reserve(size_t leaves) { makeRoomFor(std::max(leaves, leafCount)); }
+void RI_DynAABBPhase::reserve(size_t leaves) {
+    makeRoomFor(std::max(leaves, leafCount));
+#ifndef NDEBUG
+    reserveWalkScratch(std::max(leaves, leafCount));
+#endif
+}
 
 void RI_DynAABBPhase::makeRoomFor(size_t leaves) {
     const size_t room = kPairsPerLeaf * leaves;
@@ -849,8 +854,21 @@ void RI_DynAABBPhase::searchAll(const std::vector<RI_AABBNode*>& order) {
 }
 
 #ifndef NDEBUG
+namespace {
+// The scratch of the check that a search met what a walk meets: room for
+// every leaf the phase has reserved for (reserveWalkScratch), so that the
+// check allocates nothing in a step either.
+thread_local std::vector<RI_AABBNode*> walkMet, walkStack;
+}  // namespace
+
+void RI_DynAABBPhase::reserveWalkScratch(size_t leaves) {
+    walkMet.reserve(leaves);
+    walkStack.reserve(2 * leaves);
+}
+
 bool RI_DynAABBPhase::walkMeets(RI_AABBNode* n, RI_AABBNode* const* begin, RI_AABBNode* const* end) const {
-    thread_local std::vector<RI_AABBNode*> met, stack;
+    std::vector<RI_AABBNode*>& met = walkMet;
+    std::vector<RI_AABBNode*>& stack = walkStack;
     met.clear();
     const RI_AABBNode::Probe probe(n->box);
     const uint64_t pass = passCount;

@@ -321,10 +321,12 @@ private:
 #ifndef NDEBUG
     // Whether the leaves `n`'s own walk would meet, but for those it can
     // never pair with, are [begin, end), in
-    // order: searchAll's check. Its buffers are kept from call to call, so
+    // order: searchAll's check. Its buffers are kept from call to call, with
+    // room for the leaves the phase reserves for (reserveWalkScratch), so
     // that builds that check allocate no more per step than those that do
     // not.
     bool walkMeets(RI_AABBNode* n, RI_AABBNode* const* begin, RI_AABBNode* const* end) const;
+    static void reserveWalkScratch(size_t leaves);
 #endif
     // The leaves in either tree whose box has a NaN bound.
     int32_t nanLeaves = 0;

@@ -18,6 +18,7 @@
 #include "objects/Lance.h"
 #include "objects/Laser.h"
 #include "objects/Player.h"
+#include "objects/PlayerAI.h"
 #include "objects/Terrain.h"
 #include "orb/OrbG.h"
 #include "orb/addons/rigid/OrbRigidState.h"
@@ -560,6 +561,58 @@ TEST_F(PlayerTest, TheSameSeedRepeatsTheSameFight) {
     const std::string first = run(11);
     EXPECT_EQ(run(11), first);
     EXPECT_NE(run(12), first);
+}
+
+// A computer knight that left play and is brought back as a new one
+// (setAside, then comeBackAs) fights as a knight made anew in its place:
+// after the same fight of a knight that then leaves, the same seeded fight
+// with the newcomer gives the same trace.
+TEST_F(PlayerTest, AComputerKnightBroughtBackFightsAsOneMadeAnew) {
+    auto run = [this](bool broughtBack) {
+        arena.reset();
+        arena = std::make_unique<testsupport::KnightArena>();
+        orb::util::OrbRandom::seedAll(5);
+        auto rider = arena->knight(0);
+        rider->allowShooting = true;
+        rider->rapidFire = true;
+        // Its first life: it fights, takes a power-up's effects, dies and
+        // comes back, plays its animations, charges its lance.
+        core::Ref<objects::PlayerAI> leaving = arena->computer(1, 7);
+        leaving->haste = true;
+        for (int i = 0; i < 300; ++i) {
+            if (i == 40) leaving->Respawn(true, 100, -50);
+            if (i == 150) rider->Respawn(true, 60, 20);
+            step();
+        }
+        // It leaves for good.
+        Globals::playerLayer->remove(leaving, true);
+        leaving->setAside();
+        core::Ref<objects::PlayerAI> newcomer;
+        if (broughtBack) {
+            leaving->comeBackAs(3);
+            Globals::playerLayer->add(leaving);
+            leaving->allowShooting = true;
+            newcomer = leaving;
+        } else {
+            newcomer = arena->computer(1, 3);
+        }
+        orb::util::OrbRandom::seedAll(9);
+        std::string trace;
+        for (int i = 0; i < 400; ++i) {
+            if (i == 120) newcomer->Respawn(true, 200, 30);
+            step();
+            if (i % 20 == 0) {
+                for (const objects::Player* k : {rider.get(), static_cast<objects::Player*>(newcomer.get())})
+                    trace += std::to_string(k->x) + "," + std::to_string(k->y) + "," + std::to_string(k->angle) + "," +
+                             std::to_string(k->kills) + "," + std::to_string(k->deaths) + ";";
+                trace += std::to_string(newcomer->_laserCooldown) + "," + playing(*newcomer) + "," +
+                         playing(*newcomer->lance) + "|";
+            }
+        }
+        return trace;
+    };
+    const std::string made = run(false);
+    EXPECT_EQ(run(true), made);
 }
 
 // Blood made ahead for a match plays as the blood a burst makes: the game's

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "orb/util/OrbPoint.h"
 #include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresSingle.h"
+#include "support/SanitizerAllocations.h"
 #include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
 #include "utilities/Globals.h"
@@ -301,6 +303,66 @@ TEST_F(SinglePlayerPlayStateTest, NoLivesLeftEndsTheMatchAndEntersTheScore) {
     EXPECT_TRUE(match.scoreScreenSingle->active) << "2 s to slide in, then 0.9 s to take input";
     world.run(3);
     EXPECT_TRUE(Globals::gameOverStopEverything);
+}
+
+// From the frame after the countdown a run allocates nothing: enemies
+// arrive (the knights made ahead, then those that left for good, brought
+// back), the human kills them, the frame that ends the run passes and the
+// results come in and leaf. That frame itself enters the score, which
+// writes the saved top five, and is not counted.
+TEST_F(SinglePlayerPlayStateTest, ARunAllocatesNothingAfterTheCountdownButTheSave) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    // The test world's front end would keep every sound's name.
+    world.sounds.keep = false;
+    SinglePlayerPlayState& match = start();
+    Player& human = *match.players[0];
+    while (!human.allowShooting) world.frame();
+    human.allowMovement = false;
+    human.speedProportion = 0;
+    human._actionsAllowed = false;
+    place(human, {300, 180});
+    std::string allocating;
+    auto counted = [&](const char* part, int32_t frames) {
+        for (int32_t f = 0; f < frames; ++f) {
+            const int64_t before = testsupport::allocationsSoFar();
+            world.frame();
+            if (const int64_t made = testsupport::allocationsSoFar() - before)
+                allocating += std::string(" ") + part + " (" + std::to_string(match.enemyIndex) +
+                              " enemies): " + std::to_string(made);
+        }
+    };
+    // More enemies than the knights made ahead of each slot: the later ones
+    // are knights that left for good.
+    constexpr int32_t kEnemies = 10;
+    while (match.enemyIndex < kEnemies) {
+        const int32_t arrived = match.enemyIndex;
+        while (match.enemyIndex == arrived) counted("waiting", 1);
+        Player& newcomer = *match.players.back();
+        while (newcomer.isRespawning) counted("ring", 1);
+        newcomer.allowMovement = false;
+        newcomer.speedProportion = 0;
+        newcomer._actionsAllowed = false;
+        place(newcomer, lanceTipOf(human));
+        counted("killing", 8);
+        ASSERT_TRUE(newcomer.stayDead) << arrived;
+    }
+    EXPECT_EQ(human.kills, kEnemies);
+    human.lives = 0;
+    world.frame();
+    ASSERT_TRUE(match._gameOver);
+    // The slow-down and the entrance, then the human leafs on and back.
+    counted("results", 60 * 6);
+    const auto* shownFirst = match.scoreScreenSingle->currentPage.get();
+    std::vector<bool> showingFirst;
+    for (const char* key : {"RIGHT", "LEFT"}) {
+        world.set(key, true);
+        counted(key, 1);
+        world.set(key, false);
+        counted("leafing", 60);
+        showingFirst.push_back(match.scoreScreenSingle->currentPage.get() == shownFirst);
+    }
+    EXPECT_EQ(showingFirst, (std::vector<bool>{false, true})) << "the pages leafed on and back";
+    EXPECT_EQ(allocating, "");
 }
 
 TEST_F(SinglePlayerPlayStateTest, NothingScheduledReachesAMatchThatHasGone) {

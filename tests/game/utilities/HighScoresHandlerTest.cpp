@@ -73,6 +73,27 @@ TEST_F(HighScoresHandlerTest, AFreshStoreGivesTheDefaultListAndWritesNothing) {
     EXPECT_TRUE(trace.lines.empty());
 }
 
+// The record a push drops is the next result's record, unless someone
+// still holds it (a page showing it): what they hold keeps its name and
+// score. Results that drop out themselves and others that enter follow one
+// another as new records would.
+TEST_F(HighScoresHandlerTest, ADroppedRecordIsEnteredAgainOnlyIfNobodyHoldsIt) {
+    auto list = HighScoresHandler::getTop5Local();
+    const core::Ref<HighScoreObject> held = list->get(4).as<HighScoreObject>();
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("A", 5), 0);
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("B", 4), 1);
+    EXPECT_EQ(held->name, "VEXO");
+    EXPECT_EQ(held->score, 0);
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("C", -1), -1);
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("D", 3), 2);
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("E", 0), -1);
+    EXPECT_EQ(HighScoresHandler::pushScoreLocal("F", 6), 0);
+    const Entries after{{"F", 6}, {"A", 5}, {"B", 4}, {"D", 3}, {"VEXO", 0}};
+    EXPECT_EQ(entriesOf(list), after);
+    EXPECT_EQ(saved(), after);
+    EXPECT_EQ(held->name, "VEXO");
+}
+
 TEST_F(HighScoresHandlerTest, InsertionRanks) {
     struct Case {
         Entries before;

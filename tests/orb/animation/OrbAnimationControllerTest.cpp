@@ -148,6 +148,40 @@ TEST_F(AnimationTest, PlayingAgainKeepsThePlaceUnlessForcedAndSwitchingBackResum
     EXPECT_TRUE(s->animation->get("b")->paused);
 }
 
+// A sprite used again keeps its animations: rewound, they play as on a
+// sprite that has just been given them, whatever the last use left (a
+// place in a looped animation, a finished one, a rate changed in play).
+TEST_F(AnimationTest, ARewoundSpritePlaysAsOneWhoseAnimationsWereJustAdded) {
+    auto animate = [](OrbSprite& s) {
+        s.animation->add("walk", {1, 2, 3, 4}, 4, true);
+        s.animation->add("once", {5, 6}, 4, false);
+    };
+    auto used = sheetSprite();
+    animate(*used);
+    used->animation->play("walk");
+    stepBy(*used, 0.6);
+    used->animation->get("walk")->set_frameRate(9);
+    used->animation->play("once");
+    stepBy(*used, 1);
+    used->animation->rewind();
+    auto made = sheetSprite();
+    animate(*made);
+    expectShows(*used, made->animation->frameIndex);
+    EXPECT_EQ(used->animation->get_name(), std::nullopt);
+    const struct {
+        const char* play;
+        double seconds;
+    } steps[] = {{"walk", 0.3}, {"walk", 0.3}, {"once", 0.1}, {"once", 0.4}, {"walk", 0.2}};
+    for (const auto& step : steps) {
+        used->animation->play(step.play);
+        made->animation->play(step.play);
+        stepBy(*used, step.seconds);
+        stepBy(*made, step.seconds);
+        expectShows(*used, made->animation->frameIndex);
+        EXPECT_EQ(used->animation->get_finished(), made->animation->get_finished()) << step.play;
+    }
+}
+
 TEST_F(AnimationTest, PauseAndResumeHoldTheCurrentAnimation) {
     auto s = sheetSprite();
     s->animation->add("a", {0, 1, 2}, 10);

@@ -128,14 +128,18 @@ ScoreItemPage::HandLeaves ScoreItemPage::handLeavesOf(int32_t playerID) {
         InputHelper::pressed(playerID, ButtonTypes::Right) || InputHelper::justPressed(playerID, ButtonTypes::Right)};
 }
 
-void ScoreItemPage::closeForCooldown(core::Object& owner, bool& open, double seconds) {
-    open = false;
+core::Ref<core::Function> ScoreItemPage::reopener(core::Object& owner, bool& open) {
     core::WeakRef<core::Object> held(&owner);
     bool* flag = &open;
-    motion::Animator::timer(seconds)->onComplete(core::make<core::Function>([held, flag](std::span<const core::Value>) {
+    return core::make<core::Function>([held, flag](std::span<const core::Value>) {
         if (core::Ref<core::Object> alive = held.lock()) *flag = true;
         return core::Value();
-    }));
+    });
+}
+
+void ScoreItemPage::closeForCooldown(bool& open, double seconds, const core::Ref<core::Function>& reopen) {
+    open = false;
+    motion::Animator::timer(seconds)->onComplete(reopen);
 }
 
 void ScoreItemPage::initSprites() {

@@ -99,25 +99,25 @@ public:
         const HandLeaves asked = handLeavesOf(playerID);
         if (asked.back) {
             row.movePagesRight();
-            closeForCooldown(row, row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS);
+            closeForCooldown(row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS, row.reopenFlips);
         }
         if (asked.on) {
             row.movePagesLeft();
-            closeForCooldown(row, row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS);
+            closeForCooldown(row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS, row.reopenFlips);
         }
     }
 
     // The most children the page shows, its title counted: what it made
     // room for.
     size_t mostChildren() const { return _offsets.size(); }
+    // Samples for counts (layOutAhead): every digit.
+    static std::span<const std::string> countSamples();
 
 protected:
     // A text of the page's size, "center" or "left", not shown yet, laid out
     // ahead with the samples (layOutAhead) for any of them to come.
     static core::Ref<orb::text::OrbText> makeText(double fieldWidth, const char* alignment,
                                                   std::span<const std::string> samples);
-    // Samples for counts: every digit.
-    static std::span<const std::string> countSamples();
     // The title, shown first by every fill; offset (x, -18).
     void makeTitle(const std::string& title, double fieldWidth, double x);
     // A picture cut from the strip into frames of the size, with one looping
@@ -158,10 +158,15 @@ private:
         bool on = false;
     };
     static HandLeaves handLeavesOf(int32_t playerID);
-    // `open` (a field of `owner`) goes false now and true after `seconds`
-    // of the tween library, unless the owner has gone by then: the timer
-    // holds it weakly.
-    static void closeForCooldown(core::Object& owner, bool& open, double seconds);
+    // `open` goes false now and, through `reopen` (made by reopener), true
+    // after `seconds` of the tween library.
+    static void closeForCooldown(bool& open, double seconds, const core::Ref<core::Function>& reopen);
+
+public:
+    // The handler that sets `open` (a field of `owner`) true again unless
+    // the owner has gone: it holds it weakly. A row makes it once, for
+    // every flip it closes (leafByHand reads it as `reopenFlips`).
+    static core::Ref<core::Function> reopener(core::Object& owner, bool& open);
 };
 
 }  // namespace states::menuSubStates

@@ -74,6 +74,7 @@ ScoresMulti::Shown ScoresMulti::mostShown() const {
     for (const core::Ref<ScoresMultiItem>& row : playerItems) {
         shown.rowElements += row->mostElements();
         shown.pageChildren += row->mostPageChildren();
+        shown.fades += row->pageCount();
     }
     return shown;
 }

@@ -7,7 +7,7 @@
 //
 // The match state makes the page while it sets up, asks it what it shows
 // at most (mostShown) and makes room for that in the tween library, the
-// shake plugin, the results layers and the cameras' draw records with the
+// shake and fade plugins, the results layers and the cameras' draw records with the
 // match's own peaks; it keeps the page, hands it the ranked knights at game
 // over (which builds the rows), starts its entrance and calls its update
 // once per frame from then on; it runs destroy when it goes, which stops
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "states/MatchPeaks.h"
 #include "states/menuSubStates/MenuSubState.h"
 
 namespace objects {
@@ -43,19 +44,7 @@ public:
     ~ScoresMulti() override;
 
     // What the page shows at most, counted from the frag limit and its rows.
-    struct Shown {
-        // Sprites that slide in at the entrance, each with a tween of two
-        // properties and a shake when it lands.
-        size_t slides = 0;
-        // Timers the entrance and the rows start.
-        size_t timers = 0;
-        // Sprites the rows hand to the results layer, and the children their
-        // pages hand to the front results layer.
-        size_t rowElements = 0;
-        size_t pageChildren = 0;
-        // The longest run of sprites that share a picture: a row's bars.
-        size_t longestRun = 0;
-    };
+    using Shown = ShownAtMost;
     Shown mostShown() const;
 
     core::Ref<MenuSubStateItem> rematch;

@@ -136,6 +136,7 @@ core::Ref<core::Record> rowCoordinate(double x) {
 
 ScoresMultiItem::ScoresMultiItem(orb::OrbState* state, double rowY, int32_t index) : MenuSubState(state), y(rowY) {
     using utilities::Graphics;
+    reopenFlips = ScoreItemPage::reopener(*this, pageFlipCooldown);
     background = rowSheet(Graphics::scoreBackground, 402, 60, index, 1);
     background->animation->play("0");
     face = rowSheet(Graphics::multiKnightHeads, 47, 53, 0, kRowSlotCount);

@@ -80,6 +80,8 @@ public:
     double y = 0;
     // A flip is allowed.
     bool pageFlipCooldown = true;
+    // Allows flips again after a flip's cooldown; made with the row.
+    core::Ref<core::Function> reopenFlips;
     // The results page whose activity lets the row answer its player; set by
     // that page.
     core::WeakRef<ScoresMulti> resultsPage;
@@ -101,6 +103,8 @@ public:
     // can hand to the front results layer.
     size_t mostElements() const { return _mostElements; }
     size_t mostPageChildren() const;
+    // The statistics pages it made.
+    size_t pageCount() const { return _madePages.size(); }
 
     // The work a row keeps in the tween library, one of each at most, all
     // listed among its pending work: the delays before its first flip and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -62,6 +63,20 @@ constexpr int32_t kHeaderSize = 16;
 constexpr int32_t kMarkWidth = 2;
 constexpr int32_t kMarkHeight = 30;
 constexpr double kUnlitMarkAlpha = 0.3;
+// Room for a name: the longest the tables show and more.
+constexpr size_t kLongestName = 64;
+
+// Every printable letter, and the page's messages: a name or a message laid
+// out later finds its letters and its room.
+std::span<const std::string> nameSamples() {
+    static const std::string samples[] = {[] {
+                                              std::string letters;
+                                              for (char c = ' '; c <= '~'; ++c) letters += c;
+                                              return letters;
+                                          }(),
+                                          ScoresSingle::OFFLINE, ScoresSingle::CONNECTION_ERROR};
+    return samples;
+}
 
 core::Ref<orb::OrbSprite> buttonStrip(const std::string& graphic, const std::string& animation) {
     auto sprite = core::make<orb::OrbSprite>();
@@ -93,6 +108,7 @@ using single_scores::Globals;
 ScoresSingle::ScoresSingle(orb::OrbState* state) : MenuSubState(state) {
     using utilities::Graphics;
     showingInMenu = dynamic_cast<MenuState*>(state) != nullptr;
+    reopenFlips = ScoreItemPage::reopener(*this, pageFlipCooldown);
     const double t = topMargin;
     back = core::make<MenuSubStateItem>(single_scores::buttonStrip(Graphics::menuBack, "back"), middle->x - 180,
                                         middle->y + 130);
@@ -123,11 +139,62 @@ ScoresSingle::ScoresSingle(orb::OrbState* state) : MenuSubState(state) {
         rightArrow = core::make<orb::OrbSprite>(0, 0, Graphics::scoreArrowRight);
         addElement(rightArrow, middle->x + 170, t);
         scoreText = core::make<orb::text::OrbText>(0, 0, 200, "0", 32);
+        layOutAhead(*scoreText, ScoreItemPage::countSamples(), "0");
         addElement(scoreText, middle->x - 45, t);
     }
+    _fixedElements = spriteList.size();
+    makeResults();
     initSprites();
     flickerThis.clear();
     if (showingInMenu) setPlayer(nullptr, storedPlayerName());
+}
+
+void ScoresSingle::makeResults() {
+    const std::span<const std::string> names = single_scores::nameSamples();
+    // The stored name is the one a match's results show.
+    layOutAhead(*name, names, "");
+    layOutAhead(*nameBig, names, "");
+    _playerName.reserve(single_scores::kLongestName);
+    _shownName.reserve(single_scores::kLongestName);
+    if (!showingInMenu) {
+        // Read now, so that entering the score only sorts it in, and the
+        // online board's settings with it.
+        utilities::HighScoresHandler::getTop5Local();
+        utilities::HighScoresHandler::onlineBoardAvailable();
+        for (int32_t k = 0; k < MARK_COUNT; ++k) {
+            auto mark = core::make<orb::OrbSprite>();
+            mark->makeGraphic(single_scores::kMarkWidth, single_scores::kMarkHeight, Globals::lazerColors[0]);
+            _marks.push_back(core::make<MenuSubStateItem>(mark, middle->x - 90 + 3 * k, middle->y - 73));
+        }
+        _madePages = {core::make<ScoreItemPage1>(), core::make<ScoreItemPage3>()};
+        for (const core::Ref<ScoreItemPage>& page : _madePages)
+            _pageItems.push_back(core::make<MenuSubStateItem>(page, middle->x, topMargin));
+        pages.reserve(_madePages.size());
+    }
+    _local = makeTable("PERSONAL BEST", 0);
+    _online = makeTable("ONLINE SCORES", leftMargin);
+    spriteList.reserve(spriteList.size() + _marks.size() + _pageItems.size() + 2 * (1 + 3 * _local.rows.size()));
+    // The rows of this run: a local one and as many online.
+    flickerThis.reserve(3 * (1 + _online.rows.size()));
+    scoreOnlineNames.reserve(_online.rows.size());
+    scoreOnlineScores.reserve(_online.rows.size());
+}
+
+ScoresSingle::Table ScoresSingle::makeTable(const char* title, double left) {
+    const double t = topMargin;
+    const std::span<const std::string> names = single_scores::nameSamples();
+    static const std::string kPlaces[] = {"0123456789."};
+    Table table;
+    table.header = makeRowText(title, left + middle->x - 60, t + 45, {}, single_scores::kHeaderSize);
+    const int32_t rows =
+        std::max(utilities::HighScoresHandler::scoreOnlineAmount, utilities::HighScoresHandler::kListLength);
+    for (int32_t i = 0; i < rows; ++i) {
+        const double y = t + 60 + 10 * i;
+        table.rows.push_back({makeRowText(std::to_string(i + 1) + ".", left + middle->x - 60, y, kPlaces),
+                              makeRowText("...", left + middle->x - 45, y, names),
+                              makeRowText(" ", left + middle->x + 65, y, ScoreItemPage::countSamples())});
+    }
+    return table;
 }
 
 ScoresSingle::~ScoresSingle() = default;
@@ -157,10 +224,36 @@ void ScoresSingle::addElement(const core::Ref<orb::OrbSprite>& sprite, double x,
     spriteList.push_back(core::make<MenuSubStateItem>(sprite, x, y));
 }
 
-core::Ref<orb::text::OrbText> ScoresSingle::addRowText(const std::string& text, double x, double y) {
-    auto made = core::make<orb::text::OrbText>(0, 0, single_scores::kRowTextWidth, text, 8);
-    addElement(made, x, y);
-    return made;
+core::Ref<MenuSubStateItem> ScoresSingle::makeRowText(const std::string& text, double x, double y,
+                                                      std::span<const std::string> samples, int32_t size) {
+    auto made = core::make<orb::text::OrbText>(0, 0, single_scores::kRowTextWidth, text, size);
+    // Tinted once with every colour the rows of a new result flicker in,
+    // so that the text keeps room for their formats.
+    const int32_t plain = made->dtfCopy()->color.value_or(0xFFFFFF);
+    for (const int32_t colour : Globals::lazerColors.items()) made->set_color(colour);
+    made->set_color(plain);
+    layOutAhead(*made, samples, text);
+    return core::make<MenuSubStateItem>(made, x, y);
+}
+
+orb::text::OrbText& ScoresSingle::textOf(const MenuSubStateItem& item) {
+    return static_cast<orb::text::OrbText&>(*item.sprite);
+}
+
+ShownAtMost ScoresSingle::mostShown() const {
+    ShownAtMost shown;
+    const size_t tables = 2 * (1 + 3 * _local.rows.size());
+    shown.slides = _fixedElements + _marks.size() + _pageItems.size() + tables;
+    shown.rowElements = shown.slides;
+    // The entrance, the pages' and the buttons' timers.
+    shown.timers = 1 + _madePages.size() + spriteList.size();
+    for (const core::Ref<ScoreItemPage>& page : _madePages) {
+        shown.pageChildren += page->mostChildren();
+        shown.timers += page->mostChildren();
+    }
+    shown.longestRun = _marks.size();
+    shown.fades = _madePages.size();
+    return shown;
 }
 
 void ScoresSingle::setPlayer(const core::Ref<objects::Player>& knight, const std::string& playerName) {
@@ -171,61 +264,74 @@ void ScoresSingle::setPlayer(const core::Ref<objects::Player>& knight, const std
     shown.set_text(playerName);
     shown.set_color(Globals::lazerColors[0]);
     face->set_alpha(1);
+    spriteList.resize(_fixedElements);
+    flickerThis.clear();
     pages.clear();
     int32_t rank = -1;
     if (knight) {
         scoreText->set_text(std::to_string(knight->kills));
-        addKillMarks(knight->kills);
-        pages = {core::make<ScoreItemPage1>(*knight), core::make<ScoreItemPage3>(*knight)};
-        for (const core::Ref<ScoreItemPage>& page : pages) addElement(page, middle->x, topMargin);
-        currentPage = pages.front();
-        currentPage->appearFromRight();
+        showKillMarks(knight->kills);
+        for (size_t i = 0; i < _madePages.size(); ++i) {
+            _madePages[i]->fill(*knight);
+            pages.push_back(_madePages[i]);
+            spriteList.push_back(_pageItems[i]);
+        }
+        if (!pages.empty()) {
+            currentPage = pages.front();
+            currentPage->appearFromRight();
+        }
         rank = utilities::HighScoresHandler::pushScoreLocal(playerName, knight->kills);
     }
-    addLocalTable(rank);
-    // The rows are made before the request goes out: a board that is not
+    showLocalTable(rank);
+    // The rows are shown before the request goes out: a board that is not
     // configured answers at once.
-    addOnlineTable();
+    showOnlineTable();
     initSprites();
     requestOnlineTable();
 }
 
-void ScoresSingle::addKillMarks(int32_t kills) {
-    for (int32_t k = 0; k < MARK_COUNT; ++k) {
-        auto mark = core::make<orb::OrbSprite>();
-        mark->makeGraphic(single_scores::kMarkWidth, single_scores::kMarkHeight, Globals::lazerColors[0]);
-        if (k >= kills) mark->set_alpha(single_scores::kUnlitMarkAlpha);
-        addElement(mark, middle->x - 90 + 3 * k, middle->y - 73);
+void ScoresSingle::showKillMarks(int32_t kills) {
+    for (size_t k = 0; k < _marks.size(); ++k) {
+        _marks[k]->sprite->set_alpha(static_cast<int32_t>(k) < kills ? 1 : single_scores::kUnlitMarkAlpha);
+        spriteList.push_back(_marks[k]);
     }
 }
 
-void ScoresSingle::addLocalTable(int32_t rank) {
-    const double t = topMargin;
-    addRowText("PERSONAL BEST", middle->x - 60, t + 45)->set_size(single_scores::kHeaderSize);
+void ScoresSingle::showLocalTable(int32_t rank) {
+    spriteList.push_back(_local.header);
     const core::Ref<core::Array> list = utilities::HighScoresHandler::getTop5Local();
-    for (int32_t i = 0; list && i < list->length(); ++i) {
+    const int32_t entries = list ? std::min(list->length(), static_cast<int32_t>(_local.rows.size())) : 0;
+    for (int32_t i = 0; i < entries; ++i) {
         auto entry = list->get(i).as<utilities::HighScoreObject>();
-        const std::string entryName = entry && entry->name ? *entry->name : "";
-        const int32_t entryScore = entry ? entry->score : 0;
-        const double y = t + 60 + 10 * i;
-        auto place = addRowText(std::to_string(i + 1) + ".", middle->x - 60, y);
-        auto rowName = addRowText(shortened(entryName, nameCutOff), middle->x - 45, y);
-        auto score = addRowText(std::to_string(entryScore), middle->x + 65, y);
-        if (i == rank) flickerThis.insert(flickerThis.end(), {score, rowName, place});
+        const TableRow& row = _local.rows[static_cast<size_t>(i)];
+        _shownName.clear();
+        if (entry && entry->name) {
+            const std::string& entryName = *entry->name;
+            _shownName.append(entryName, 0, static_cast<size_t>(std::max(nameCutOff, 0)));
+            if (static_cast<int32_t>(entryName.size()) > nameCutOff) _shownName.append("...");
+        }
+        textOf(*row.name).set_text(_shownName);
+        textOf(*row.score).set_text(std::to_string(entry ? entry->score : 0));
+        spriteList.insert(spriteList.end(), {row.place, row.name, row.score});
+        if (i == rank) {
+            for (const core::Ref<MenuSubStateItem>& item : {row.score, row.name, row.place})
+                flickerThis.emplace_back(&textOf(*item));
+        }
     }
 }
 
-void ScoresSingle::addOnlineTable() {
-    const double t = topMargin;
-    const double l = leftMargin;
-    addRowText("ONLINE SCORES", l + middle->x - 60, t + 45)->set_size(single_scores::kHeaderSize);
+void ScoresSingle::showOnlineTable() {
+    spriteList.push_back(_online.header);
     scoreOnlineNames.clear();
     scoreOnlineScores.clear();
-    for (int32_t i = 0; i < utilities::HighScoresHandler::scoreOnlineAmount; ++i) {
-        const double y = t + 60 + 10 * i;
-        addRowText(std::to_string(i + 1) + ".", l + middle->x - 60, y);
-        scoreOnlineNames.push_back(addRowText("...", l + middle->x - 45, y));
-        scoreOnlineScores.push_back(addRowText(" ", l + middle->x + 65, y));
+    const auto rows = static_cast<size_t>(std::max(utilities::HighScoresHandler::scoreOnlineAmount, 0));
+    for (size_t i = 0; i < rows && i < _online.rows.size(); ++i) {
+        const TableRow& row = _online.rows[i];
+        textOf(*row.name).set_text("...");
+        textOf(*row.score).set_text(" ");
+        spriteList.insert(spriteList.end(), {row.place, row.name, row.score});
+        scoreOnlineNames.emplace_back(&textOf(*row.name));
+        scoreOnlineScores.emplace_back(&textOf(*row.score));
     }
 }
 

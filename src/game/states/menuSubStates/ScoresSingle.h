@@ -17,10 +17,12 @@
 // The timers of its buttons hold it weakly too.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "states/MatchPeaks.h"
 #include "states/menuSubStates/MenuSubState.h"
 
 namespace core {
@@ -72,6 +74,8 @@ public:
     // The knight of the results; null in the menus.
     core::Ref<objects::Player> player;
     bool pageFlipCooldown = true;
+    // Allows flips again after a flip's cooldown; made with the page.
+    core::Ref<core::Function> reopenFlips;
     int32_t topMargin = 109;
     // The online table's offset from the local one.
     int32_t leftMargin = 176;
@@ -106,18 +110,46 @@ public:
     // "...".
     static std::string shortened(const std::string& name, int32_t cutOff);
 
+    // What the page shows at most at once, for the match's warm-up.
+    ShownAtMost mostShown() const;
+
 private:
+    // A row of a table: its place, name and score.
+    struct TableRow {
+        core::Ref<MenuSubStateItem> place, name, score;
+    };
+    struct Table {
+        core::Ref<MenuSubStateItem> header;
+        std::vector<TableRow> rows;
+    };
+
     void addElement(const core::Ref<orb::OrbSprite>& sprite, double x, double y);
-    core::Ref<orb::text::OrbText> addRowText(const std::string& text, double x, double y);
-    void addKillMarks(int32_t kills);
-    void addLocalTable(int32_t rank);
-    void addOnlineTable();
+    core::Ref<MenuSubStateItem> makeRowText(const std::string& text, double x, double y,
+                                            std::span<const std::string> samples, int32_t size = 8);
+    Table makeTable(const char* title, double left);
+    // The results' kill marks and statistics pages, and both tables, made
+    // with the page; filling them (setPlayer) only sets their texts and
+    // looks and hands them to the page.
+    void makeResults();
+    void showKillMarks(int32_t kills);
+    void showLocalTable(int32_t rank);
+    void showOnlineTable();
+    static orb::text::OrbText& textOf(const MenuSubStateItem& item);
     void requestOnlineTable();
     void showOnline(const core::Ref<core::Array>& list);
     // Row 0 shows the text, the others keep their place holders.
     void showInFirstOnlineRow(const char* text);
     void goBack();
     bool _destroyed = false;
+    // The elements every use shows, first in spriteList.
+    size_t _fixedElements = 0;
+    std::vector<core::Ref<MenuSubStateItem>> _marks;
+    std::vector<core::Ref<ScoreItemPage>> _madePages;
+    std::vector<core::Ref<MenuSubStateItem>> _pageItems;
+    Table _local;
+    Table _online;
+    // A table's name as shown, made in this room.
+    std::string _shownName;
 };
 
 }  // namespace states::menuSubStates

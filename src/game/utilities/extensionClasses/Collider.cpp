@@ -61,14 +61,20 @@ void Collider::buildBox(orb::OrbSprite& followed, const core::Ref<rigid::callbac
 }
 
 void Collider::reArm(const core::Ref<rigid::callbacks::CbType>& cbType) {
+    const orb::OrbSprite& followed = requireParent(parent.get());
+    reArm(cbType, followed.width, followed.height, 0, 0);
+}
+
+void Collider::reArm(const core::Ref<rigid::callbacks::CbType>& cbType, double width, double height, double offsetX,
+                     double offsetY) {
     orb::OrbSprite& followed = requireParent(parent.get());
     // The sprite as the constructor leaves it before the box: alive at
     // (0, 0), unturned and still, where the new body is made.
     reset(0, 0);
     set_angle(0);
     _reportedBadPose = false;
-    parentOffset->set(0, 0);
-    size->set(followed.width, followed.height);
+    parentOffset->set(offsetX, offsetY);
+    size->set(width, height);
     buildBox(followed, cbType);
 }
 

@@ -63,6 +63,9 @@ public:
     // (0, 0), unturned, on a new body in the world. Raises core::Error when
     // the parent is gone.
     void reArm(const core::Ref<rigid::callbacks::CbType>& cbType);
+    // The same as the constructor builds one of that size at that offset.
+    void reArm(const core::Ref<rigid::callbacks::CbType>& cbType, double width, double height, double offsetX,
+               double offsetY);
 
 private:
     // The box on a new body, its tag, filter and sensor flag, in the world,

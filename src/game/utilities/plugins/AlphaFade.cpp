@@ -39,6 +39,13 @@ AlphaFade::~AlphaFade() {
     if (_current == this) _current = nullptr;
 }
 
+void AlphaFade::reserve(size_t fades) {
+    tweens.reserve(fades);
+    if (!_current) return;
+    _current->_visit.reserve(fades);
+    _current->_finished.reserve(fades, [] { return core::make<AlphaFadeTween>(); });
+}
+
 void AlphaFade::resetForTests() { tweens.clear(); }
 
 core::Ref<AlphaFadeTween> AlphaFade::startRecord(orb::OrbSprite* object, double from, double to, double time,

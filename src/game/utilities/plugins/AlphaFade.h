@@ -12,6 +12,7 @@
 // been destroyed (a switch destroys the state's members) ends without
 // touching it or calling its callback.
 
+#include <cstddef>
 #include <vector>
 
 #include "core/ClassInfo.h"
@@ -49,6 +50,11 @@ public:
     static void stop(orb::OrbSprite* object);
 
     void update() override;
+
+    // Room for `fades` running at once: the list of running fades and a
+    // visit's copy of it, and as many records made ahead in the current
+    // plugin's keeping, so that starting that many allocates nothing.
+    static void reserve(size_t fades);
 
     // Forgets every fade. For tests.
     static void resetForTests();

@@ -67,7 +67,7 @@ protected:
     // match makes for what it shows.
     CountedResults& open() {
         page = core::make<CountedResults>(match.get());
-        states::MatchPeaks::ofResultsPage(*page).reserve();
+        states::MatchPeaks::ofResultsPage(page->mostShown()).reserve();
         return *page;
     }
     // A line-up by slot: "H" a human knight, "C" a computer, "-" none; the

@@ -5,6 +5,7 @@
 
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
+#include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/plugins/AlphaFade.h"
 
@@ -186,6 +187,29 @@ TEST_F(AlphaFadeTest, ARecordUsedAgainStartsAsANewOne) {
     EXPECT_FALSE(reused.onComplete) << "the ended fade's callback is gone";
     EXPECT_EQ(reused.startingAlpha, fresh.startingAlpha);
     EXPECT_EQ(reused._removed, fresh._removed);
+}
+
+// More fades at once than the plugin keeps by itself, twice over: the
+// first round too starts and runs them on what the reserve made.
+TEST_F(AlphaFadeTest, ReservedFadesStartRunAndEndWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    constexpr int kFades = 40;
+    std::vector<core::Ref<OrbSprite>> sprites;
+    for (int i = 0; i < kFades; ++i) {
+        sprites.push_back(core::make<OrbSprite>(i, 50));
+        // A fade holds its sprite weakly; the sprite's weak block is its own.
+        sprites.back()->readyForWeakHandles();
+    }
+    AlphaFade::reserve(kFades);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int64_t before = testsupport::allocationsSoFar();
+        for (const core::Ref<OrbSprite>& each : sprites) AlphaFade::tween(each.get(), 1, 0, 0.5);
+        step(6);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        EXPECT_TRUE(AlphaFade::tweens.empty());
+        EXPECT_EQ(sprites[kFades - 1]->alpha, 0);
+    }
 }
 
 TEST_F(AlphaFadeTest, APassOfNoLengthEndsAtOnceAtItsTarget) {
