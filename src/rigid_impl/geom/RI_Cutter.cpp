@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -104,13 +105,64 @@ void cutReleaseRing(RI_GeomVert* v) {
     }
 }
 
+// Takes every spike out of a ring whose neighbours are never one by the
+// rule for points a hair apart: a vertex whose two neighbours are one is
+// the tip of a run out and back through one point (a piece that holds the
+// end of a slit or a needle thinner than the rule, beyond a line that
+// crosses both its sides at one point), which encloses nothing and would
+// make that point one the piece passes twice. The tip goes, and the way
+// back with it; what is left may hold a neighbour one with the next, or a
+// spike that the one taken out hung on. Answers a vertex of what is left,
+// or null (and the vertices given back) when that is two points or fewer.
+RI_GeomVert* cutDropSpikes(RI_GeomVert* head, double near) {
+    std::size_t size = 0;
+    RI_GeomVert* v = head;
+    do {
+        ++size;
+        v = v->next;
+    } while (v != head);
+    // A lap of the ring with nothing taken out ends the search; a ring with
+    // no spike keeps its head.
+    std::size_t quiet = 0;
+    while (size > 2 && quiet < size) {
+        RI_GeomVert* p = v->prev;
+        RI_GeomVert* n = v->next;
+        if (ri_samePoint(v->x, v->y, n->x, n->y, near)) {
+            // As cutDedupe: the later of two points that are one stays.
+            if (head == v) head = n;
+            ri_ringUnlink(v);
+            RI_GeomVert::giveBack(v);
+            size -= 1;
+        } else if (ri_samePoint(p->x, p->y, n->x, n->y, near)) {
+            if (head == v || head == n) head = p;
+            ri_ringUnlink(v);
+            ri_ringUnlink(n);
+            RI_GeomVert::giveBack(v);
+            RI_GeomVert::giveBack(n);
+            size -= 2;
+        } else {
+            v = n;
+            ++quiet;
+            continue;
+        }
+        v = p;
+        quiet = 0;
+    }
+    if (size > 2) return head;
+    cutReleaseRing(v);
+    return nullptr;
+}
+
 // A piece held to the rule for points a hair apart: neighbours that are one
 // become one point (two crossings worked out from the two sides of a
-// sliver, a chord between crossings a hair apart). What is left with fewer
-// than three points, or with every point on one line, encloses nothing and
-// goes back to the pool (null).
+// sliver, a chord between crossings a hair apart), and a spike out and
+// back through one point goes. What is left with fewer than three points,
+// or with every point on one line, encloses nothing and goes back to the
+// pool (null).
 RI_GeomVert* cutHold(RI_GeomVert* piece, double near) {
     piece = cutDedupe(piece, near);
+    if (!piece) return nullptr;
+    piece = cutDropSpikes(piece, near);
     if (!piece) return nullptr;
     // Two points a and b that are not one; the piece is flat when every
     // other point lies on the line through them, exactly.

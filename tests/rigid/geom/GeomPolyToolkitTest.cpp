@@ -740,9 +740,7 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesTakePointsAHairApartByTheRule) {
     // piece when r is 10 near; at (1.005 near, -0.99 near) the way to the
     // far end is longer than the piece when r is 1.01 near. The ring opens
     // out beyond, so that it is no sliver thinner than the rule.
-    auto beside = [](double r, double px, double py) {
-        return Points{{0, 0}, {r, r}, {20, 0}, {20, -10}, {px, py}};
-    };
+    auto beside = [](double r, double px, double py) { return Points{{0, 0}, {r, r}, {20, 0}, {20, -10}, {px, py}}; };
     struct Case {
         const char* name;
         Points ring;
@@ -1020,6 +1018,13 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     // a hair beside the corner; the line runs along the slit's upper edge
     // and on through the polygon from the slit's tip, where it enters it.
     const Points slit{{1073742060.0000176, 0}, {4126, 6208.25}, {1073742060.0000167, 0}, {52, 0}, {4736.25, 7680}};
+    // The needle's two sides lie less than a unit in the last place apart:
+    // the line, through the vertex beside its open end, crosses them at one
+    // point, and the piece beyond the line ran out along one side to the
+    // needle's end and back along the other to that point.
+    Points thinNeedle = needle;
+    thinNeedle.back() = {0.050000000000000003, 39.875000000000078};
+    const std::pair<double, double> besideTheNeedle = thinNeedle[5];
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -1048,6 +1053,13 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          1},
         {"line that misses a ring with points a hair apart", cluster, {8, -10}, {2, -4}, false, false, 1},
         {"line along a slit and on from its tip", slit, slit[0], slit[1], false, false, 2},
+        {"line across a needle at a point its two sides share",
+         thinNeedle,
+         besideTheNeedle,
+         {80, -239.45000000000002},
+         false,
+         false,
+         3},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
