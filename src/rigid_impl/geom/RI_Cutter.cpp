@@ -460,21 +460,27 @@ void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw) {
     }
 }
 
-void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
+int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
     const double px = line.px;
     const double py = line.py;
     const double ex = line.ex;
     const double ey = line.ey;
     int32_t index = 0;
+    // The rank of i, the edge's start, round the work ring.
+    int32_t rank = 0;
     // For a counter-clockwise ring the polygon lies to the left of every
     // edge, so going the line's way it begins where an edge crosses from the
     // line's left to its right; for a clockwise ring where one crosses back.
+    // A crossing inside the edge from i lies at slot 2 rank + 1, one at its
+    // start at 2 rank, one at its end at 2 rank + 2 (0 for the edge back to
+    // ret): `slot` is set as the point is known.
     auto add = [&](RI_CutVert* owner, double t, bool beyond, bool fromPositive, double x, double y) {
         RI_CutInt* c = RI_CutInt::get(t, nullptr, nullptr, nullptr, nullptr, beyond);
         c->entering = fromPositive == ccw;
         c->onStart = false;
         c->cut = false;
         c->index = index++;
+        c->slot = 2 * rank + 1;
         c->x = x;
         c->y = y;
         owner->cross = c;
@@ -484,6 +490,7 @@ void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
     RI_CutVert* i = ret;
     do {
         RI_CutVert* j = i->next;
+        const int32_t atEnd = j == ret ? 0 : 2 * rank + 2;
         if (i->positive == j->positive) {
             if (j->through) {
                 // The line leaves the polygon at the vertex and enters it
@@ -492,10 +499,13 @@ void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
                 // from it. Their order at that place is the pairing's.
                 bool beyond;
                 const double t = cutVertexPlace(j, px, py, ex, ey, line.lo, line.hi, beyond);
-                add(i, t, beyond, i->positive, j->posx, j->posy)->on(j, j)->vertex = true;
+                RI_CutInt* to = add(i, t, beyond, i->positive, j->posx, j->posy)->on(j, j);
+                to->vertex = true;
+                to->slot = atEnd;
                 RI_CutInt* from = add(j, t, beyond, !i->positive, j->posx, j->posy)->on(j, j);
                 from->vertex = true;
                 from->onStart = true;
+                from->slot = atEnd;
             }
         } else if (i->value == 0 || j->value == 0) {
             // At the vertex on the line (the two ends of an edge that changes
@@ -506,6 +516,7 @@ void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
             RI_CutInt* c = add(i, t, beyond, i->positive, v->posx, v->posy)->on(v, v);
             c->vertex = true;
             c->onStart = v == i;
+            c->slot = v == i ? 2 * rank : atEnd;
         } else {
             // Inside the edge: the point the sides of its ends give, a point
             // a hair off the line at worst.
@@ -536,7 +547,9 @@ void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
             add(i, t, beyond, i->positive, X, Y)->on(i, j)->vertex = false;
         }
         i = j;
+        ++rank;
     } while (i != ret);
+    return rank;
 }
 
 bool RI_Cutter::pairCrossings(const Line& line) {
@@ -596,6 +609,33 @@ bool RI_Cutter::pairCrossings(const Line& line) {
         open = nullptr;
     }
     return any;
+}
+
+bool RI_Cutter::cutsAFold(const Line& line, double near, int32_t count) {
+    // Two crossings that are one by the rule lie on edges that pass within
+    // it of each other there. With one vertex of the ring between them
+    // (either way round), or none (the two at one vertex), the piece that
+    // holds that vertex runs out to it and back through their point, a spike
+    // that holding the piece to the rule takes out (cutDropSpikes). With
+    // more, the ring folds onto itself there under the rule, and the pieces
+    // would pass twice through one point.
+    auto between = [](int32_t from, int32_t to) { return to > from ? (to - 1) / 2 - from / 2 : 0; };
+    const int32_t slots = 2 * count;
+    const bool byX = cutByX(line.px, line.py, line.ex, line.ey);
+    for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
+        const RI_CutInt& c = *n->elt;
+        // Along the line the crossings lie in order: those one with c follow
+        // it closely.
+        for (util::RINode_RI_CutInt* m = n->next; m; m = m->next) {
+            const RI_CutInt& d = *m->elt;
+            if (std::fabs(byX ? d.x - c.x : d.y - c.y) > near) break;
+            if (!(c.cut || d.cut) || !ri_samePoint(c.x, c.y, d.x, d.y, near)) continue;
+            const int32_t lo = std::min(c.slot, d.slot);
+            const int32_t hi = std::max(c.slot, d.slot);
+            if (between(lo, hi) > 1 && between(hi, lo + slots) > 1) return true;
+        }
+    }
+    return false;
 }
 
 void RI_Cutter::walkPieces(RI_CutVert* ret) {
@@ -679,6 +719,23 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     cutRing(P, near, line, true, rets, tail);
 }
 
+void RI_Cutter::cutSimplePieces(const RI_GeomVert* P, double near, const Line& line, bool ccw,
+                                util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
+    // As the decompositions do where the rule folds a simple ring, the cut
+    // takes the simple rings that bound what it encloses under the rule, one
+    // by one: their points are never one with each other, nor with an edge
+    // but its own.
+    static core::Ref<util::RIList_RI_GeomVert> settled;
+    if (!settled) settled = core::make<util::RIList_RI_GeomVert>();
+    RI_Simple::decompose(P, settled.get());
+    while (!settled->empty()) {
+        RI_GeomVert* ring = settled->pop_unsafe().get();
+        if (!ccw) ri_ringReverse(ring);
+        cutRing(ring, near, line, false, rets, tail);
+        cutReleaseRing(ring);
+    }
+}
+
 void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, bool settle,
                         util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
     RingSides sides;
@@ -693,19 +750,9 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     const bool ccw = ri_ringCounterClockwise(P);
     if (settle && sides.merged && !cutWorkIsSimple(ret) && RI_Simple::isSimple(P)) {
         // Merging points a hair apart folded a simple ring (a vertex a hair
-        // beside an edge carried across it): the cut takes the simple rings
-        // that bound what the ring encloses under the same rule, as the
-        // decompositions do, wound as the ring, one by one.
+        // beside an edge carried across it).
         releaseWork(ret);
-        static core::Ref<util::RIList_RI_GeomVert> settled;
-        if (!settled) settled = core::make<util::RIList_RI_GeomVert>();
-        RI_Simple::decompose(P, settled.get());
-        while (!settled->empty()) {
-            RI_GeomVert* ring = settled->pop_unsafe().get();
-            if (!ccw) ri_ringReverse(ring);
-            cutRing(ring, near, line, false, rets, tail);
-            cutReleaseRing(ring);
-        }
+        cutSimplePieces(P, near, line, ccw, rets, tail);
         return;
     }
     if (sides.allZero) {
@@ -717,8 +764,18 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         return;
     }
     if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
-    findCrossings(ret, line, ccw);
-    if (pairCrossings(line)) {
+    const int32_t count = findCrossings(ret, line, ccw);
+    const bool any = pairCrossings(line);
+    if (any && settle && cutsAFold(line, near, count) && RI_Simple::isSimple(P)) {
+        // The line crosses a part of a simple ring that the rule folds onto
+        // itself (a slit or a gap thinner than the rule between edges that
+        // share no vertex): its crossings there are one point, which the
+        // pieces would pass twice.
+        releaseWork(ret);
+        cutSimplePieces(P, near, line, ccw, rets, tail);
+        return;
+    }
+    if (any) {
         walkPieces(ret);
         emitPieces(near, rets, tail);
         while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());

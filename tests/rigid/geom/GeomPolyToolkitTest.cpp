@@ -1025,6 +1025,19 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     Points thinNeedle = needle;
     thinNeedle.back() = {0.050000000000000003, 39.875000000000078};
     const std::pair<double, double> besideTheNeedle = thinNeedle[5];
+    // A slit into a square, a few units in the last place wide where it
+    // opens and bent at a vertex on one side: across it the line crosses two
+    // edges that share no vertex at one point, and the piece below ran out
+    // along one side round the bend to the slit's end and back to that
+    // point.
+    const Points bentSlit{{0, 0},
+                          {10, 0},
+                          {10, 10},
+                          {3.4763905098328149, 10},
+                          {4.3183529344855671, 5.030137928107477},
+                          {4.9887989294955037, 1.0726880178857217},
+                          {3.4763905098328132, 10},
+                          {0, 10}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -1060,6 +1073,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          false,
          false,
          3},
+        {"line across a bent slit at a point its two sides share", bentSlit, {-1, 6.5}, {11, 6.5}, false, false, 2},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
