@@ -293,12 +293,15 @@ bool cutLiesOnLine(const RI_GeomVert* P, double px, double py, double ex, double
 }
 
 // Whether the work ring is simple (RI_Simple's exact test), on a copy of
-// its points.
-bool cutWorkIsSimple(const RI_CutVert* ret) {
+// its points; with `crossings`, with the point of every crossing that is
+// cut inside an edge put in on its edge, as the pieces hold it.
+bool cutWorkIsSimple(const RI_CutVert* ret, bool crossings) {
     RI_GeomVert* last = nullptr;
     const RI_CutVert* u = ret;
     do {
         last = ri_ringAppend(last, RI_GeomVert::get(u->posx, u->posy));
+        const RI_CutInt* c = u->cross;
+        if (crossings && c && c->cut && !c->vertex) last = ri_ringAppend(last, RI_GeomVert::get(c->x, c->y));
         u = u->next;
     } while (u != ret);
     const bool simple = RI_Simple::isSimpleRing(last);
@@ -748,7 +751,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     // The way the ring winds, told exactly of the ring as given: merging
     // points a hair apart may leave the work ring's lowest vertex reflex.
     const bool ccw = ri_ringCounterClockwise(P);
-    if (settle && sides.merged && !cutWorkIsSimple(ret) && RI_Simple::isSimple(P)) {
+    if (settle && sides.merged && !cutWorkIsSimple(ret, false) && RI_Simple::isSimple(P)) {
         // Merging points a hair apart folded a simple ring (a vertex a hair
         // beside an edge carried across it).
         releaseWork(ret);
@@ -766,11 +769,14 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
     const int32_t count = findCrossings(ret, line, ccw);
     const bool any = pairCrossings(line);
-    if (any && settle && cutsAFold(line, near, count) && RI_Simple::isSimple(P)) {
+    if (any && settle && (cutsAFold(line, near, count) || !cutWorkIsSimple(ret, true)) && RI_Simple::isSimple(P)) {
         // The line crosses a part of a simple ring that the rule folds onto
-        // itself (a slit or a gap thinner than the rule between edges that
-        // share no vertex): its crossings there are one point, which the
-        // pieces would pass twice.
+        // itself: a slit or a gap thinner than the rule between edges that
+        // share no vertex, where its crossings are one point, which the
+        // pieces would pass twice; or an edge with a vertex beside it closer
+        // than the rounding of the crossing's point (a few units in the last
+        // place), which the piece's edge from that point may pass on the
+        // wrong side.
         releaseWork(ret);
         cutSimplePieces(P, near, line, ccw, rets, tail);
         return;

@@ -1038,6 +1038,18 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
                           {4.9887989294955037, 1.0726880178857217},
                           {3.4763905098328132, 10},
                           {0, 10}};
+    // A point (0.75, 385.5) whose two edges run back along each other,
+    // (10.04, 140.07) lying 3e-16 off the first, within the rounding of a
+    // crossing on it: the line crosses that edge near its other end, and
+    // the piece's edge from the crossing passed on the far side of
+    // (10.04, 140.07), so that the piece crossed itself there. The ring is
+    // 3e-9 wide; the rule lays that vertex on the edge, a change of area of
+    // a few parts in a million.
+    const Points foldedSpike{{10.5, 128},
+                             {10.499999929289322, 128.00000007071068},
+                             {10.499999996685437, 128.00000000331457},
+                             {0.75, 385.5},
+                             {10.042968746840808, 140.07031250315919}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -1072,8 +1084,16 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          {80, -239.45000000000002},
          false,
          false,
-         3},
+         2},
         {"line across a bent slit at a point its two sides share", bentSlit, {-1, 6.5}, {11, 6.5}, false, false, 2},
+        {"line across an edge that a vertex lies within its crossing's rounding of",
+         foldedSpike,
+         foldedSpike[1],
+         {0, 0},
+         false,
+         false,
+         2,
+         1e-5},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
