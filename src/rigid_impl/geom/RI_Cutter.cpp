@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_Orient.h"
@@ -307,6 +308,76 @@ bool cutWorkIsSimple(const RI_CutVert* ret, bool crossings) {
     const bool simple = RI_Simple::isSimpleRing(last);
     cutReleaseRing(last);
     return simple;
+}
+
+// Whether a point of the work ring (a vertex, or the point of a crossing cut
+// inside an edge) lies within the rule for points a hair apart of an edge
+// that holds such a crossing, other than at that edge's own ends or
+// crossing: only there can the rounding of a crossing's point (a few units
+// in the last place, far below the rule) carry the piece's edge from it
+// across a point, so the exact test of the ring with those points put in
+// (cutWorkIsSimple) is asked only then. A few edges look at every point;
+// more look along x or along y, whichever the edge spans less of, at the
+// points sorted that way. Past a budget of points looked at (many edges
+// that each span much of the ring both ways) it answers true, and the exact
+// test, n log n, decides.
+bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
+    struct Point {
+        double x, y;
+        // The vertex, or the start of the edge whose crossing it is.
+        const RI_CutVert* vertex;
+        const RI_CutVert* crossing;
+    };
+    // Scratch refilled by every call; it keeps its room.
+    static std::vector<Point> points;
+    static std::vector<const RI_CutVert*> edges;
+    static std::vector<uint32_t> byX;
+    static std::vector<uint32_t> byY;
+    points.clear();
+    edges.clear();
+    const RI_CutVert* u = ret;
+    do {
+        points.push_back({u->posx, u->posy, u, nullptr});
+        const RI_CutInt* c = u->cross;
+        if (c && c->cut && !c->vertex) {
+            points.push_back({c->x, c->y, nullptr, u});
+            edges.push_back(u);
+        }
+        u = u->next;
+    } while (u != ret);
+    auto passes = [near](const RI_CutVert* a, const Point& p) {
+        const RI_CutVert* b = a->next;
+        return p.vertex != a && p.vertex != b && p.crossing != a &&
+               ri_passesNear(a->posx, a->posy, b->posx, b->posy, p.x, p.y, near);
+    };
+    constexpr std::size_t kEveryPoint = 32;
+    if (edges.size() <= kEveryPoint) {
+        for (const RI_CutVert* a : edges)
+            for (const Point& p : points)
+                if (passes(a, p)) return true;
+        return false;
+    }
+    const auto count = static_cast<uint32_t>(points.size());
+    byX.resize(count);
+    byY.resize(count);
+    for (uint32_t k = 0; k < count; ++k) byX[k] = byY[k] = k;
+    std::sort(byX.begin(), byX.end(), [](uint32_t p, uint32_t q) { return points[p].x < points[q].x; });
+    std::sort(byY.begin(), byY.end(), [](uint32_t p, uint32_t q) { return points[p].y < points[q].y; });
+    std::size_t budget = kEveryPoint * points.size();
+    for (const RI_CutVert* a : edges) {
+        const RI_CutVert* b = a->next;
+        const bool alongX = std::fabs(b->posx - a->posx) <= std::fabs(b->posy - a->posy);
+        const std::vector<uint32_t>& order = alongX ? byX : byY;
+        const double lo = (alongX ? std::min(a->posx, b->posx) : std::min(a->posy, b->posy)) - near;
+        const double hi = (alongX ? std::max(a->posx, b->posx) : std::max(a->posy, b->posy)) + near;
+        auto at = [alongX](uint32_t k) { return alongX ? points[k].x : points[k].y; };
+        auto k = std::lower_bound(order.begin(), order.end(), lo, [&at](uint32_t p, double v) { return at(p) < v; });
+        for (; k != order.end() && at(*k) <= hi; ++k) {
+            if (budget-- == 0) return true;
+            if (passes(a, points[*k])) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -769,7 +840,9 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
     const int32_t count = findCrossings(ret, line, ccw);
     const bool any = pairCrossings(line);
-    if (any && settle && (cutsAFold(line, near, count) || !cutWorkIsSimple(ret, true)) && RI_Simple::isSimple(P)) {
+    if (any && settle &&
+        (cutsAFold(line, near, count) || (cutNearACrossedEdge(ret, near) && !cutWorkIsSimple(ret, true))) &&
+        RI_Simple::isSimple(P)) {
         // The line crosses a part of a simple ring that the rule folds onto
         // itself: a slit or a gap thinner than the rule between edges that
         // share no vertex, where its crossings are one point, which the
