@@ -350,8 +350,7 @@ bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
         return p.vertex != a && p.vertex != b && p.crossing != a &&
                ri_passesNear(a->posx, a->posy, b->posx, b->posy, p.x, p.y, near);
     };
-    constexpr std::size_t kEveryPoint = 32;
-    if (edges.size() <= kEveryPoint) {
+    if (edges.size() <= RI_Cutter::fewCrossedEdges) {
         for (const RI_CutVert* a : edges)
             for (const Point& p : points)
                 if (passes(a, p)) return true;
@@ -363,7 +362,10 @@ bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
     for (uint32_t k = 0; k < count; ++k) byX[k] = byY[k] = k;
     std::sort(byX.begin(), byX.end(), [](uint32_t p, uint32_t q) { return points[p].x < points[q].x; });
     std::sort(byY.begin(), byY.end(), [](uint32_t p, uint32_t q) { return points[p].y < points[q].y; });
-    std::size_t budget = kEveryPoint * points.size();
+    // The points looked at, on average per point, before the exact test
+    // is the quicker way.
+    constexpr std::size_t kLooksPerPoint = 32;
+    std::size_t budget = kLooksPerPoint * points.size();
     for (const RI_CutVert* a : edges) {
         const RI_CutVert* b = a->next;
         const bool alongX = std::fabs(b->posx - a->posx) <= std::fabs(b->posy - a->posy);

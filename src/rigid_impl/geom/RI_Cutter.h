@@ -12,6 +12,7 @@
 // Static operations over process-wide lists made on first use, empty
 // between calls; one call at a time. The input ring is only read.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "../util/RIList.h"
@@ -34,6 +35,12 @@ public:
     // of a simple ring are simple and wound as the ring.
     static void run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
                     util::RIList_RI_GeomVert& rets);
+
+    // The most edges holding a crossing that are each tested against every
+    // point of the ring for one a hair beside it, instead of along the
+    // points sorted by x or y, which is quicker on many. Both find the
+    // same; a test sets it to 0 to hold the sorted look to that.
+    static inline std::size_t fewCrossedEdges = 32;
 
 private:
     static RI_CutVert* find(RI_CutVert* x) noexcept;

@@ -27,6 +27,7 @@
 #include "rigid/space/Space.h"
 #include "rigid_impl/geom/RI_CutInt.h"
 #include "rigid_impl/geom/RI_CutVert.h"
+#include "rigid_impl/geom/RI_Cutter.h"
 #include "rigid_impl/geom/RI_GeomPoly.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_MarchPair.h"
@@ -1095,23 +1096,31 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          2,
          1e-5},
     };
-    for (const Case& c : cases) {
-        auto p = polyOf(c.ring);
-        auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
-                           c.boundedStart, c.boundedEnd);
-        EXPECT_EQ(list->get_length(), c.pieces) << c.name;
-        EXPECT_NEAR(areaSum(list), p->area(), c.areaSlack * p->area()) << c.name;
-        for (const auto& piece : piecesOf(list)) {
-            EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
-            EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
-            EXPECT_EQ(piece->winding(), p->winding()) << c.name << ": " << piece->toString();
-            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
-                << c.name << ": " << piece->toString();
-            if (!c.boundedStart && !c.boundedEnd) {
-                EXPECT_TRUE(onOneSide(pointsOf(piece), c.start, c.end)) << c.name << ": " << piece->toString();
+    // Each case twice: the cut looks for a point a hair beside an edge that
+    // holds a crossing at every point, then along the points sorted.
+    const std::size_t usual = rigid_impl::geom::RI_Cutter::fewCrossedEdges;
+    for (const std::size_t few : {usual, std::size_t{0}}) {
+        rigid_impl::geom::RI_Cutter::fewCrossedEdges = few;
+        SCOPED_TRACE(few == 0 ? "points sorted" : "every point");
+        for (const Case& c : cases) {
+            auto p = polyOf(c.ring);
+            auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
+                               c.boundedStart, c.boundedEnd);
+            EXPECT_EQ(list->get_length(), c.pieces) << c.name;
+            EXPECT_NEAR(areaSum(list), p->area(), c.areaSlack * p->area()) << c.name;
+            for (const auto& piece : piecesOf(list)) {
+                EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
+                EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
+                EXPECT_EQ(piece->winding(), p->winding()) << c.name << ": " << piece->toString();
+                EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
+                    << c.name << ": " << piece->toString();
+                if (!c.boundedStart && !c.boundedEnd) {
+                    EXPECT_TRUE(onOneSide(pointsOf(piece), c.start, c.end)) << c.name << ": " << piece->toString();
+                }
             }
         }
     }
+    rigid_impl::geom::RI_Cutter::fewCrossedEdges = usual;
 }
 
 // Crossings too close for their places to tell apart are put in order by
