@@ -35,6 +35,9 @@ public:
     // Its rank in the walk round the ring: the last word on the order of
     // crossings at one place.
     int32_t index = 0;
+    // Where it lies round the work ring: twice the rank of the vertex it
+    // lies at, or one more than twice that of its edge's start.
+    int32_t slot = 0;
     RI_CutVert* path0 = nullptr;
     RI_GeomVert* end = nullptr;
     RI_GeomVert* start = nullptr;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_Orient.h"
@@ -104,13 +106,64 @@ void cutReleaseRing(RI_GeomVert* v) {
     }
 }
 
+// Takes every spike out of a ring whose neighbours are never one by the
+// rule for points a hair apart: a vertex whose two neighbours are one is
+// the tip of a run out and back through one point (a piece that holds the
+// end of a slit or a needle thinner than the rule, beyond a line that
+// crosses both its sides at one point), which encloses nothing and would
+// make that point one the piece passes twice. The tip goes, and the way
+// back with it; what is left may hold a neighbour one with the next, or a
+// spike that the one taken out hung on. Answers a vertex of what is left,
+// or null (and the vertices given back) when that is two points or fewer.
+RI_GeomVert* cutDropSpikes(RI_GeomVert* head, double near) {
+    std::size_t size = 0;
+    RI_GeomVert* v = head;
+    do {
+        ++size;
+        v = v->next;
+    } while (v != head);
+    // A lap of the ring with nothing taken out ends the search; a ring with
+    // no spike keeps its head.
+    std::size_t quiet = 0;
+    while (size > 2 && quiet < size) {
+        RI_GeomVert* p = v->prev;
+        RI_GeomVert* n = v->next;
+        if (ri_samePoint(v->x, v->y, n->x, n->y, near)) {
+            // As cutDedupe: the later of two points that are one stays.
+            if (head == v) head = n;
+            ri_ringUnlink(v);
+            RI_GeomVert::giveBack(v);
+            size -= 1;
+        } else if (ri_samePoint(p->x, p->y, n->x, n->y, near)) {
+            if (head == v || head == n) head = p;
+            ri_ringUnlink(v);
+            ri_ringUnlink(n);
+            RI_GeomVert::giveBack(v);
+            RI_GeomVert::giveBack(n);
+            size -= 2;
+        } else {
+            v = n;
+            ++quiet;
+            continue;
+        }
+        v = p;
+        quiet = 0;
+    }
+    if (size > 2) return head;
+    cutReleaseRing(v);
+    return nullptr;
+}
+
 // A piece held to the rule for points a hair apart: neighbours that are one
 // become one point (two crossings worked out from the two sides of a
-// sliver, a chord between crossings a hair apart). What is left with fewer
-// than three points, or with every point on one line, encloses nothing and
-// goes back to the pool (null).
+// sliver, a chord between crossings a hair apart), and a spike out and
+// back through one point goes. What is left with fewer than three points,
+// or with every point on one line, encloses nothing and goes back to the
+// pool (null).
 RI_GeomVert* cutHold(RI_GeomVert* piece, double near) {
     piece = cutDedupe(piece, near);
+    if (!piece) return nullptr;
+    piece = cutDropSpikes(piece, near);
     if (!piece) return nullptr;
     // Two points a and b that are not one; the piece is flat when every
     // other point lies on the line through them, exactly.
@@ -241,17 +294,92 @@ bool cutLiesOnLine(const RI_GeomVert* P, double px, double py, double ex, double
 }
 
 // Whether the work ring is simple (RI_Simple's exact test), on a copy of
-// its points.
-bool cutWorkIsSimple(const RI_CutVert* ret) {
+// its points; with `crossings`, with the point of every crossing that is
+// cut inside an edge put in on its edge, as the pieces hold it.
+bool cutWorkIsSimple(const RI_CutVert* ret, bool crossings) {
     RI_GeomVert* last = nullptr;
     const RI_CutVert* u = ret;
     do {
         last = ri_ringAppend(last, RI_GeomVert::get(u->posx, u->posy));
+        const RI_CutInt* c = u->cross;
+        if (crossings && c && c->cut && !c->vertex) last = ri_ringAppend(last, RI_GeomVert::get(c->x, c->y));
         u = u->next;
     } while (u != ret);
     const bool simple = RI_Simple::isSimpleRing(last);
     cutReleaseRing(last);
     return simple;
+}
+
+// Whether a point of the work ring (a vertex, or the point of a crossing cut
+// inside an edge) lies within the rule for points a hair apart of an edge
+// that holds such a crossing, other than at that edge's own ends or
+// crossing: only there can the rounding of a crossing's point (a few units
+// in the last place, far below the rule) carry the piece's edge from it
+// across a point, so the exact test of the ring with those points put in
+// (cutWorkIsSimple) is asked only then. A few edges look at every point;
+// more look along x or along y, whichever the edge spans less of, at the
+// points sorted that way. Past a budget of points looked at (many edges
+// that each span much of the ring both ways) it answers true, and the exact
+// test, n log n, decides.
+bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
+    struct Point {
+        double x, y;
+        // The vertex, or the start of the edge whose crossing it is.
+        const RI_CutVert* vertex;
+        const RI_CutVert* crossing;
+    };
+    // Scratch refilled by every call; it keeps its room.
+    static std::vector<Point> points;
+    static std::vector<const RI_CutVert*> edges;
+    static std::vector<uint32_t> byX;
+    static std::vector<uint32_t> byY;
+    points.clear();
+    edges.clear();
+    const RI_CutVert* u = ret;
+    do {
+        points.push_back({u->posx, u->posy, u, nullptr});
+        const RI_CutInt* c = u->cross;
+        if (c && c->cut && !c->vertex) {
+            points.push_back({c->x, c->y, nullptr, u});
+            edges.push_back(u);
+        }
+        u = u->next;
+    } while (u != ret);
+    auto passes = [near](const RI_CutVert* a, const Point& p) {
+        const RI_CutVert* b = a->next;
+        return p.vertex != a && p.vertex != b && p.crossing != a &&
+               ri_passesNear(a->posx, a->posy, b->posx, b->posy, p.x, p.y, near);
+    };
+    if (edges.size() <= RI_Cutter::fewCrossedEdges) {
+        for (const RI_CutVert* a : edges)
+            for (const Point& p : points)
+                if (passes(a, p)) return true;
+        return false;
+    }
+    const auto count = static_cast<uint32_t>(points.size());
+    byX.resize(count);
+    byY.resize(count);
+    for (uint32_t k = 0; k < count; ++k) byX[k] = byY[k] = k;
+    std::sort(byX.begin(), byX.end(), [](uint32_t p, uint32_t q) { return points[p].x < points[q].x; });
+    std::sort(byY.begin(), byY.end(), [](uint32_t p, uint32_t q) { return points[p].y < points[q].y; });
+    // The points looked at, on average per point, before the exact test
+    // is the quicker way.
+    constexpr std::size_t kLooksPerPoint = 32;
+    std::size_t budget = kLooksPerPoint * points.size();
+    for (const RI_CutVert* a : edges) {
+        const RI_CutVert* b = a->next;
+        const bool alongX = std::fabs(b->posx - a->posx) <= std::fabs(b->posy - a->posy);
+        const std::vector<uint32_t>& order = alongX ? byX : byY;
+        const double lo = (alongX ? std::min(a->posx, b->posx) : std::min(a->posy, b->posy)) - near;
+        const double hi = (alongX ? std::max(a->posx, b->posx) : std::max(a->posy, b->posy)) + near;
+        auto at = [alongX](uint32_t k) { return alongX ? points[k].x : points[k].y; };
+        auto k = std::lower_bound(order.begin(), order.end(), lo, [&at](uint32_t p, double v) { return at(p) < v; });
+        for (; k != order.end() && at(*k) <= hi; ++k) {
+            if (budget-- == 0) return true;
+            if (passes(a, points[*k])) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -408,21 +536,27 @@ void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw) {
     }
 }
 
-void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
+int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
     const double px = line.px;
     const double py = line.py;
     const double ex = line.ex;
     const double ey = line.ey;
     int32_t index = 0;
+    // The rank of i, the edge's start, round the work ring.
+    int32_t rank = 0;
     // For a counter-clockwise ring the polygon lies to the left of every
     // edge, so going the line's way it begins where an edge crosses from the
     // line's left to its right; for a clockwise ring where one crosses back.
+    // A crossing inside the edge from i lies at slot 2 rank + 1, one at its
+    // start at 2 rank, one at its end at 2 rank + 2 (0 for the edge back to
+    // ret): `slot` is set as the point is known.
     auto add = [&](RI_CutVert* owner, double t, bool beyond, bool fromPositive, double x, double y) {
         RI_CutInt* c = RI_CutInt::get(t, nullptr, nullptr, nullptr, nullptr, beyond);
         c->entering = fromPositive == ccw;
         c->onStart = false;
         c->cut = false;
         c->index = index++;
+        c->slot = 2 * rank + 1;
         c->x = x;
         c->y = y;
         owner->cross = c;
@@ -432,6 +566,7 @@ void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
     RI_CutVert* i = ret;
     do {
         RI_CutVert* j = i->next;
+        const int32_t atEnd = j == ret ? 0 : 2 * rank + 2;
         if (i->positive == j->positive) {
             if (j->through) {
                 // The line leaves the polygon at the vertex and enters it
@@ -440,10 +575,13 @@ void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
                 // from it. Their order at that place is the pairing's.
                 bool beyond;
                 const double t = cutVertexPlace(j, px, py, ex, ey, line.lo, line.hi, beyond);
-                add(i, t, beyond, i->positive, j->posx, j->posy)->on(j, j)->vertex = true;
+                RI_CutInt* to = add(i, t, beyond, i->positive, j->posx, j->posy)->on(j, j);
+                to->vertex = true;
+                to->slot = atEnd;
                 RI_CutInt* from = add(j, t, beyond, !i->positive, j->posx, j->posy)->on(j, j);
                 from->vertex = true;
                 from->onStart = true;
+                from->slot = atEnd;
             }
         } else if (i->value == 0 || j->value == 0) {
             // At the vertex on the line (the two ends of an edge that changes
@@ -454,6 +592,7 @@ void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
             RI_CutInt* c = add(i, t, beyond, i->positive, v->posx, v->posy)->on(v, v);
             c->vertex = true;
             c->onStart = v == i;
+            c->slot = v == i ? 2 * rank : atEnd;
         } else {
             // Inside the edge: the point the sides of its ends give, a point
             // a hair off the line at worst.
@@ -484,7 +623,9 @@ void RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
             add(i, t, beyond, i->positive, X, Y)->on(i, j)->vertex = false;
         }
         i = j;
+        ++rank;
     } while (i != ret);
+    return rank;
 }
 
 bool RI_Cutter::pairCrossings(const Line& line) {
@@ -544,6 +685,33 @@ bool RI_Cutter::pairCrossings(const Line& line) {
         open = nullptr;
     }
     return any;
+}
+
+bool RI_Cutter::cutsAFold(const Line& line, double near, int32_t count) {
+    // Two crossings that are one by the rule lie on edges that pass within
+    // it of each other there. With one vertex of the ring between them
+    // (either way round), or none (the two at one vertex), the piece that
+    // holds that vertex runs out to it and back through their point, a spike
+    // that holding the piece to the rule takes out (cutDropSpikes). With
+    // more, the ring folds onto itself there under the rule, and the pieces
+    // would pass twice through one point.
+    auto between = [](int32_t from, int32_t to) { return to > from ? (to - 1) / 2 - from / 2 : 0; };
+    const int32_t slots = 2 * count;
+    const bool byX = cutByX(line.px, line.py, line.ex, line.ey);
+    for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
+        const RI_CutInt& c = *n->elt;
+        // Along the line the crossings lie in order: those one with c follow
+        // it closely.
+        for (util::RINode_RI_CutInt* m = n->next; m; m = m->next) {
+            const RI_CutInt& d = *m->elt;
+            if (std::fabs(byX ? d.x - c.x : d.y - c.y) > near) break;
+            if (!(c.cut || d.cut) || !ri_samePoint(c.x, c.y, d.x, d.y, near)) continue;
+            const int32_t lo = std::min(c.slot, d.slot);
+            const int32_t hi = std::max(c.slot, d.slot);
+            if (between(lo, hi) > 1 && between(hi, lo + slots) > 1) return true;
+        }
+    }
+    return false;
 }
 
 void RI_Cutter::walkPieces(RI_CutVert* ret) {
@@ -627,6 +795,23 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     cutRing(P, near, line, true, rets, tail);
 }
 
+void RI_Cutter::cutSimplePieces(const RI_GeomVert* P, double near, const Line& line, bool ccw,
+                                util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
+    // As the decompositions do where the rule folds a simple ring, the cut
+    // takes the simple rings that bound what it encloses under the rule, one
+    // by one: their points are never one with each other, nor with an edge
+    // but its own.
+    static core::Ref<util::RIList_RI_GeomVert> settled;
+    if (!settled) settled = core::make<util::RIList_RI_GeomVert>();
+    RI_Simple::decompose(P, settled.get());
+    while (!settled->empty()) {
+        RI_GeomVert* ring = settled->pop_unsafe().get();
+        if (!ccw) ri_ringReverse(ring);
+        cutRing(ring, near, line, false, rets, tail);
+        cutReleaseRing(ring);
+    }
+}
+
 void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, bool settle,
                         util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
     RingSides sides;
@@ -639,21 +824,11 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     // The way the ring winds, told exactly of the ring as given: merging
     // points a hair apart may leave the work ring's lowest vertex reflex.
     const bool ccw = ri_ringCounterClockwise(P);
-    if (settle && sides.merged && !cutWorkIsSimple(ret) && RI_Simple::isSimple(P)) {
+    if (settle && sides.merged && !cutWorkIsSimple(ret, false) && RI_Simple::isSimple(P)) {
         // Merging points a hair apart folded a simple ring (a vertex a hair
-        // beside an edge carried across it): the cut takes the simple rings
-        // that bound what the ring encloses under the same rule, as the
-        // decompositions do, wound as the ring, one by one.
+        // beside an edge carried across it).
         releaseWork(ret);
-        static core::Ref<util::RIList_RI_GeomVert> settled;
-        if (!settled) settled = core::make<util::RIList_RI_GeomVert>();
-        RI_Simple::decompose(P, settled.get());
-        while (!settled->empty()) {
-            RI_GeomVert* ring = settled->pop_unsafe().get();
-            if (!ccw) ri_ringReverse(ring);
-            cutRing(ring, near, line, false, rets, tail);
-            cutReleaseRing(ring);
-        }
+        cutSimplePieces(P, near, line, ccw, rets, tail);
         return;
     }
     if (sides.allZero) {
@@ -665,8 +840,23 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         return;
     }
     if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
-    findCrossings(ret, line, ccw);
-    if (pairCrossings(line)) {
+    const int32_t count = findCrossings(ret, line, ccw);
+    const bool any = pairCrossings(line);
+    if (any && settle &&
+        (cutsAFold(line, near, count) || (cutNearACrossedEdge(ret, near) && !cutWorkIsSimple(ret, true))) &&
+        RI_Simple::isSimple(P)) {
+        // The line crosses a part of a simple ring that the rule folds onto
+        // itself: a slit or a gap thinner than the rule between edges that
+        // share no vertex, where its crossings are one point, which the
+        // pieces would pass twice; or an edge with a vertex beside it closer
+        // than the rounding of the crossing's point (a few units in the last
+        // place), which the piece's edge from that point may pass on the
+        // wrong side.
+        releaseWork(ret);
+        cutSimplePieces(P, near, line, ccw, rets, tail);
+        return;
+    }
+    if (any) {
         walkPieces(ret);
         emitPieces(near, rets, tail);
         while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());

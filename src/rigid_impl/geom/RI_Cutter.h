@@ -12,6 +12,9 @@
 // Static operations over process-wide lists made on first use, empty
 // between calls; one call at a time. The input ring is only read.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "../util/RIList.h"
 #include "RI_CutInt.h"
 #include "RI_CutVert.h"
@@ -32,6 +35,12 @@ public:
     // of a simple ring are simple and wound as the ring.
     static void run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
                     util::RIList_RI_GeomVert& rets);
+
+    // The most edges holding a crossing that are each tested against every
+    // point of the ring for one a hair beside it, instead of along the
+    // points sorted by x or y, which is quicker on many. Both find the
+    // same; a test sets it to 0 to hold the sorted look to that.
+    static inline std::size_t fewCrossedEdges = 32;
 
 private:
     static RI_CutVert* find(RI_CutVert* x) noexcept;
@@ -69,11 +78,20 @@ private:
     static void sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw);
     // 3. A crossing on every edge that changes side, two at a vertex the
     // line passes through, each entering or leaving; they go to `ints`.
-    static void findCrossings(RI_CutVert* ret, const Line& line, bool ccw);
+    // Answers the number of vertices of the work ring.
+    static int32_t findCrossings(RI_CutVert* ret, const Line& line, bool ccw);
     // 4. The crossings in order along the line, each entering one paired
     // with the leaving one after it; a pair within the range is cut.
     // Answers whether any is.
     static bool pairCrossings(const Line& line);
+    // Whether the cut makes a point where the line crosses two edges of the
+    // ring (of `count` vertices) that pass within `near` of each other away
+    // from a vertex they share (see cutRing).
+    static bool cutsAFold(const Line& line, double near, int32_t count);
+    // The cut of each simple ring that bounds what the ring encloses under
+    // the rule (RI_Simple::decompose), wound as the ring (`ccw`).
+    static void cutSimplePieces(const RI_GeomVert* P, double near, const Line& line, bool ccw,
+                                util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
     // 5. The walk: a new piece at every crossing that is cut; the pieces go
     // to `paths`, and are joined across the chords.
     static void walkPieces(RI_CutVert* ret);

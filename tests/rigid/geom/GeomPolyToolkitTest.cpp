@@ -27,6 +27,7 @@
 #include "rigid/space/Space.h"
 #include "rigid_impl/geom/RI_CutInt.h"
 #include "rigid_impl/geom/RI_CutVert.h"
+#include "rigid_impl/geom/RI_Cutter.h"
 #include "rigid_impl/geom/RI_GeomPoly.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_MarchPair.h"
@@ -1018,6 +1019,38 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     // a hair beside the corner; the line runs along the slit's upper edge
     // and on through the polygon from the slit's tip, where it enters it.
     const Points slit{{1073742060.0000176, 0}, {4126, 6208.25}, {1073742060.0000167, 0}, {52, 0}, {4736.25, 7680}};
+    // The needle's two sides lie less than a unit in the last place apart:
+    // the line, through the vertex beside its open end, crosses them at one
+    // point, and the piece beyond the line ran out along one side to the
+    // needle's end and back along the other to that point.
+    Points thinNeedle = needle;
+    thinNeedle.back() = {0.050000000000000003, 39.875000000000078};
+    const std::pair<double, double> besideTheNeedle = thinNeedle[5];
+    // A slit into a square, a few units in the last place wide where it
+    // opens and bent at a vertex on one side: across it the line crosses two
+    // edges that share no vertex at one point, and the piece below ran out
+    // along one side round the bend to the slit's end and back to that
+    // point.
+    const Points bentSlit{{0, 0},
+                          {10, 0},
+                          {10, 10},
+                          {3.4763905098328149, 10},
+                          {4.3183529344855671, 5.030137928107477},
+                          {4.9887989294955037, 1.0726880178857217},
+                          {3.4763905098328132, 10},
+                          {0, 10}};
+    // A point (0.75, 385.5) whose two edges run back along each other,
+    // (10.04, 140.07) lying 3e-16 off the first, within the rounding of a
+    // crossing on it: the line crosses that edge near its other end, and
+    // the piece's edge from the crossing passed on the far side of
+    // (10.04, 140.07), so that the piece crossed itself there. The ring is
+    // 3e-9 wide; the rule lays that vertex on the edge, a change of area of
+    // a few parts in a million.
+    const Points foldedSpike{{10.5, 128},
+                             {10.499999929289322, 128.00000007071068},
+                             {10.499999996685437, 128.00000000331457},
+                             {0.75, 385.5},
+                             {10.042968746840808, 140.07031250315919}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -1046,24 +1079,48 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          1},
         {"line that misses a ring with points a hair apart", cluster, {8, -10}, {2, -4}, false, false, 1},
         {"line along a slit and on from its tip", slit, slit[0], slit[1], false, false, 2},
+        {"line across a needle at a point its two sides share",
+         thinNeedle,
+         besideTheNeedle,
+         {80, -239.45000000000002},
+         false,
+         false,
+         2},
+        {"line across a bent slit at a point its two sides share", bentSlit, {-1, 6.5}, {11, 6.5}, false, false, 2},
+        {"line across an edge that a vertex lies within its crossing's rounding of",
+         foldedSpike,
+         foldedSpike[1],
+         {0, 0},
+         false,
+         false,
+         2,
+         1e-5},
     };
-    for (const Case& c : cases) {
-        auto p = polyOf(c.ring);
-        auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
-                           c.boundedStart, c.boundedEnd);
-        EXPECT_EQ(list->get_length(), c.pieces) << c.name;
-        EXPECT_NEAR(areaSum(list), p->area(), c.areaSlack * p->area()) << c.name;
-        for (const auto& piece : piecesOf(list)) {
-            EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
-            EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
-            EXPECT_EQ(piece->winding(), p->winding()) << c.name << ": " << piece->toString();
-            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
-                << c.name << ": " << piece->toString();
-            if (!c.boundedStart && !c.boundedEnd) {
-                EXPECT_TRUE(onOneSide(pointsOf(piece), c.start, c.end)) << c.name << ": " << piece->toString();
+    // Each case twice: the cut looks for a point a hair beside an edge that
+    // holds a crossing at every point, then along the points sorted.
+    const std::size_t usual = rigid_impl::geom::RI_Cutter::fewCrossedEdges;
+    for (const std::size_t few : {usual, std::size_t{0}}) {
+        rigid_impl::geom::RI_Cutter::fewCrossedEdges = few;
+        SCOPED_TRACE(few == 0 ? "points sorted" : "every point");
+        for (const Case& c : cases) {
+            auto p = polyOf(c.ring);
+            auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
+                               c.boundedStart, c.boundedEnd);
+            EXPECT_EQ(list->get_length(), c.pieces) << c.name;
+            EXPECT_NEAR(areaSum(list), p->area(), c.areaSlack * p->area()) << c.name;
+            for (const auto& piece : piecesOf(list)) {
+                EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
+                EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
+                EXPECT_EQ(piece->winding(), p->winding()) << c.name << ": " << piece->toString();
+                EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
+                    << c.name << ": " << piece->toString();
+                if (!c.boundedStart && !c.boundedEnd) {
+                    EXPECT_TRUE(onOneSide(pointsOf(piece), c.start, c.end)) << c.name << ": " << piece->toString();
+                }
             }
         }
     }
+    rigid_impl::geom::RI_Cutter::fewCrossedEdges = usual;
 }
 
 // Crossings too close for their places to tell apart are put in order by
