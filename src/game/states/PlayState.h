@@ -103,6 +103,8 @@ public:
     std::vector<core::Ref<orb::group::OrbGroup>> scorePlayerDashes;
     std::vector<core::Ref<orb::text::OrbText>> scorePlayerNames;
     std::vector<core::Ref<orb::text::OrbText>> scorePlayerNamesBig;
+    // The big name shown for the slot; empty when none is.
+    std::string bigNameShown(size_t slot) const;
     core::Ref<objects::InGameMessage> inGameMessage;
     core::Ref<orb::system::OrbSound> doubleKillSound;
     // The soundtrack's opening and its loop, which waits paused until the

@@ -39,6 +39,7 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/system/OrbSound.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
+#include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
 #include "states/ExhibitionState.h"
 #include "states/MenuState.h"
@@ -48,6 +49,7 @@
 #include "utilities/ButtonTypes.h"
 #include "utilities/Globals.h"
 #include "utilities/Graphics.h"
+#include "utilities/HighScoresHandler.h"
 #include "utilities/InputHelper.h"
 #include "utilities/Popup.h"
 #include "utilities/SortInPlace.h"
@@ -491,6 +493,14 @@ void PlayState::readyTheEnd() {
     // An affect-all pick-up's hit lends the list a copy of the knights.
     _spareKnights.reserve(players.capacity());
     _pending.reserve(_pending.size() + kEndOfMatchWork + interfaceSprites);
+    // The single-player match's end enters the human's result under the
+    // name shown, which saves the top five.
+    if (isSinglePlayerMatch()) utilities::HighScoresHandler::readyToEnter(bigNameShown(0));
+}
+
+std::string PlayState::bigNameShown(size_t slot) const {
+    return slot < scorePlayerNamesBig.size() && scorePlayerNamesBig[slot] ? scorePlayerNamesBig[slot]->get_text()
+                                                                          : std::string();
 }
 
 const core::Ref<core::Record>& PlayState::flyOffEnd(size_t index) {

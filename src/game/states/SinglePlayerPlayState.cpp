@@ -507,10 +507,7 @@ void SinglePlayerPlayState::showKills() {
 void SinglePlayerPlayState::GameOver() {
     beginGameOver();
     if (scoreScreenSingle && !players.empty() && players.front()) {
-        const std::string name = scorePlayerNamesBig.empty() || !scorePlayerNamesBig.front()
-                                     ? std::string()
-                                     : scorePlayerNamesBig.front()->get_text();
-        scoreScreenSingle->setPlayer(players.front(), name);
+        scoreScreenSingle->setPlayer(players.front(), bigNameShown(0));
     }
     after(2, _showResults);
 }

@@ -1,7 +1,9 @@
 #include "utilities/DataHandler.h"
 
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "core/Record.h"
 #include "core/Trace.h"
@@ -36,6 +38,19 @@ bool DataHandler::save(const std::string& name, const core::Value& value) {
         return false;
     }
     return true;
+}
+
+void DataHandler::readyToSave(const std::string& name, const core::Value& value) {
+    try {
+        so = platform::net::SharedObject::getLocal(name);
+        // Room for the value's field, which a slot never saved lacks.
+        const core::Ref<core::Record>& data = so->get_data();
+        if (!data->has("data")) data->reserve(data->size() + 1);
+        so->readyToFlush(
+            core::make<core::Record>(std::initializer_list<std::pair<std::string, core::Value>>{{"data", value}}));
+    } catch (const std::exception&) {
+        // Left for the save, which meets the same and reports it.
+    }
 }
 
 core::Value DataHandler::load(const std::string& name) {

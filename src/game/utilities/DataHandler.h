@@ -29,6 +29,11 @@ public:
     // file and why; the value stays in memory and the next successful save
     // writes it). A slot name the store refuses raises core::Error.
     static bool save(const std::string& name, const core::Value& value);
+    // Makes the room that saving `value` (or one like it) in the slot takes,
+    // writing nothing and leaving the slot's value as it is: the save then
+    // makes no allocation. What cannot be readied (a value the store cannot
+    // write, no folder for the store) is left for the save to report.
+    static void readyToSave(const std::string& name, const core::Value& value);
     // The value last saved under the name, or null when there is none (never
     // saved, or a stored file that could not be read: the store keeps such a
     // file aside and says so on the trace).

@@ -29,7 +29,10 @@ CORE_DEFINE_CLASS(HighScoreObject, "utilities.HighScoreObject", core::Object, []
 })
 
 void HighScoreObject::customSerialize(platform::format::Serializer& serializer) {
-    serializer.serialize(nameValue(name));
+    if (name)
+        serializer.serializeString(*name);
+    else
+        serializer.serialize(core::Value());
     serializer.serialize(core::Value(score));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +172,18 @@ int32_t HighScoresHandler::pushScoreLocal(const std::string& name, int32_t score
         if (items[i].objectPtr() == entered.get()) return static_cast<int32_t>(i);
     if (!nextEntry && core::heldByNobodyElse(*entered)) nextEntry = std::move(entered);
     return -1;
+}
+
+void HighScoresHandler::readyToEnter(const std::string& name) {
+    getTop5Local();
+    if (!nextEntry) nextEntry = core::make<HighScoreObject>(std::string(), 0);
+    if (!nextEntry->name) nextEntry->name.emplace();
+    nextEntry->name->reserve(name.size());
+    // The list saved then holds five of these six, the result's score
+    // written in no more text than the lowest score's.
+    auto comingList = core::make<core::Array>(top5Local->items);
+    comingList->push(core::make<HighScoreObject>(name, INT32_MIN));
+    DataHandler::readyToSave(kSlot, core::Value(comingList));
 }
 
 void HighScoresHandler::resetScoreOnline() {

@@ -66,6 +66,10 @@ public:
     // scores), saves the list and answers the new record's place (0 = best,
     // 4 = fifth) or -1 when it did not make the list.
     static int32_t pushScoreLocal(const std::string& name, int32_t score);
+    // Reads the local list (getTop5Local) and makes the room that entering
+    // a result under `name` takes, saving the list included: the push then
+    // makes no allocation.
+    static void readyToEnter(const std::string& name);
     // Replaces the local list by the default one and saves it; it does not
     // touch the online board.
     static void resetScoreOnline();

@@ -26,16 +26,20 @@ std::string Serializer::run(const core::Value& value) {
     return s._buffer;
 }
 
+void Serializer::clear() {
+    _buffer.clear();
+    _depth = 0;
+    // Taken out whole, each entry keeps its room for the next text's objects.
+    while (!_written.empty()) _spareEntries.push_back(_written.extract(_written.begin()));
+}
+
 void Serializer::serialize(const core::Value& value) {
     // One tag per line reads as the table of the text form.
     // clang-format off
     switch (value.type()) {
         case core::Value::Type::Null: _buffer += 'n'; return;
         case core::Value::Type::Bool: _buffer += value.asBool() ? 't' : 'f'; return;
-        case core::Value::Type::Int:
-            _buffer += 'i';
-            _buffer += std::to_string(value.asInt());
-            return;
+        case core::Value::Type::Int: _buffer += 'i'; writeNumber(value.asInt()); return;
         case core::Value::Type::Float: writeFloat(value.asFloat()); return;
         case core::Value::Type::String: writeString(*value.stringPtr()); return;
         case core::Value::Type::Object: writeObject(*value.objectPtr()); return;
@@ -58,37 +62,47 @@ void Serializer::writeFloat(double f) {
     }
 }
 
-void Serializer::writeString(const std::string& s) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(s.size());
-    for (unsigned char c : s) {
-        if (isUnreservedByte(c)) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 15];
-        }
-    }
-    _buffer += 'y';
-    _buffer += std::to_string(encoded.size());
-    _buffer += ':';
-    _buffer += encoded;
+void Serializer::writeNumber(long long n) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, n);
+    _buffer.append(text, result.ptr);
 }
 
-bool Serializer::writeReferenceOrOpen(core::Object& o) {
-    if (_open.count(&o)) throw core::Error("Cannot serialise a value that contains itself");
+void Serializer::writeString(const std::string& s) {
+    static const char kHex[] = "0123456789ABCDEF";
+    // The length of the encoded text comes first: counted, then encoded in
+    // place.
+    size_t encodedLength = 0;
+    for (unsigned char c : s) encodedLength += isUnreservedByte(c) ? 1 : 3;
+    _buffer += 'y';
+    writeNumber(static_cast<long long>(encodedLength));
+    _buffer += ':';
+    for (unsigned char c : s) {
+        if (isUnreservedByte(c)) {
+            _buffer += static_cast<char>(c);
+        } else {
+            _buffer += '%';
+            _buffer += kHex[c >> 4];
+            _buffer += kHex[c & 15];
+        }
+    }
+}
+
+Serializer::Written* Serializer::writeReferenceOrOpen(core::Object& o) {
     auto it = _written.find(&o);
     if (it != _written.end()) {
+        if (it->second.open) throw core::Error("Cannot serialise a value that contains itself");
         _buffer += 'r';
-        _buffer += std::to_string(it->second);
-        return true;
+        writeNumber(static_cast<long long>(it->second.number));
+        return nullptr;
     }
-    size_t number = _written.size();
-    _written.emplace(&o, number);
-    _open.insert(&o);
-    return false;
+    const Written entry{_written.size(), true};
+    if (_spareEntries.empty()) return &_written.emplace(&o, entry).first->second;
+    WrittenObjects::node_type spare = std::move(_spareEntries.back());
+    _spareEntries.pop_back();
+    spare.key() = &o;
+    spare.mapped() = entry;
+    return &_written.insert(std::move(spare)).position->second;
 }
 
 void Serializer::writeObject(core::Object& o) {
@@ -105,7 +119,8 @@ void Serializer::writeObject(core::Object& o) {
     NestingGuard guard(_depth);
     if (_depth > kMaxDepth)
         throw core::Error("Cannot serialise a value nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    if (writeReferenceOrOpen(o)) return;
+    Written* written = writeReferenceOrOpen(o);
+    if (!written) return;
     if (custom) {
         _buffer += 'C';
         writeString(custom->typeName);
@@ -130,7 +145,7 @@ void Serializer::writeObject(core::Object& o) {
         }
         _buffer += 'g';
     }
-    _open.erase(&o);
+    written->open = false;
 }
 
 }  // namespace platform::format

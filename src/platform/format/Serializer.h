@@ -29,11 +29,15 @@
 //
 // Values that contain themselves, objects of unregistered classes (functions
 // included), and nesting deeper than kMaxDepth raise core::Error.
+//
+// A serialiser that writes often (the local store's, at every save) is kept
+// and cleared between texts: it keeps the room of the earlier ones, so a
+// value like one it has written before is written without allocating.
 
 #include <cstddef>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "core/Value.h"
 
@@ -51,8 +55,16 @@ public:
     // be written; the text then holds a partial value and must be dropped.
     void serialize(const core::Value& value);
 
+    // Appends a String value: the same as serialize(core::Value(text)),
+    // without copying the text into a value.
+    void serializeString(const std::string& text) { writeString(text); }
+
     // The text written so far.
     const std::string& toString() const noexcept { return _buffer; }
+
+    // Starts a new text, keeping the room of the earlier ones: the text's and
+    // the entries of the objects written (also after a value that raised).
+    void clear();
 
     // The text of one value.
     static std::string run(const core::Value& value);
@@ -61,15 +73,24 @@ private:
     void writeString(const std::string& s);
     void writeFloat(double f);
     void writeObject(core::Object& o);
-    // Answers true when the object was written as a reference to an earlier one.
-    bool writeReferenceOrOpen(core::Object& o);
+    void writeNumber(long long n);
+
+    struct Written {
+        size_t number;  // its reference number
+        bool open;      // still being written: meeting it again means the value contains itself
+    };
+    using WrittenObjects = std::unordered_map<const core::Object*, Written>;
+
+    // The entry of the object when it is new, now open; null when it was
+    // written as a reference to an earlier one.
+    Written* writeReferenceOrOpen(core::Object& o);
 
     std::string _buffer;
     int _depth = 0;
-    // Every list, record and object written so far, by its reference number.
-    std::unordered_map<const core::Object*, size_t> _written;
-    // Those still being written: meeting one again means the value contains itself.
-    std::unordered_set<const core::Object*> _open;
+    // Every list, record and object written so far.
+    WrittenObjects _written;
+    // The entries of earlier texts, taken out by clear to be filled again.
+    std::vector<WrittenObjects::node_type> _spareEntries;
 };
 
 }  // namespace platform::format

@@ -86,7 +86,7 @@ void checkStoreName(const std::string& name) {
     if (name.find("..") != std::string::npos) refuse("a name cannot contain \"..\"");
 }
 
-std::string homeFolder() {
+const char* homeFolder() {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return home;
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
@@ -94,10 +94,36 @@ std::string homeFolder() {
     throw core::Error("The local store has no folder: neither XDG_DATA_HOME nor a home folder is set");
 }
 
-// Makes the folder and its missing parents, private to the user.
-void makeStoreFolders(const std::string& path) {
+// The store's folder (see SharedObject::storageDirectory), made in `folder`.
+void storeFolderInto(std::string& folder) {
+    if (!storeDirectoryOverride().empty()) {
+        folder.assign(storeDirectoryOverride());
+        return;
+    }
+    // Relative values of XDG_DATA_HOME are invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        folder.assign(xdg);
+    } else {
+        folder.assign(homeFolder());
+        folder += "/.local/share";
+    }
+    folder += "/zorpvroktz";
+}
+
+// The file of a checked name in the store's folder, made in `path`.
+void storeFileInto(const std::string& folder, const std::string& name, std::string& path) {
+    path.assign(folder);
+    path += '/';
+    path += name;
+    path += kStoreSuffix;
+}
+
+// Makes the folder and its missing parents, private to the user; each
+// parent's path is made in `prefix`.
+void makeStoreFolders(const std::string& path, std::string& prefix) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string prefix = path.substr(0, slash);
+        prefix.assign(path, 0, slash);
         if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
             throw core::Error("Could not make the local store folder " + prefix + ": " + errnoText(errno));
         if (slash == std::string::npos) break;
@@ -280,12 +306,31 @@ void SharedObject::load() {
                 (kept.path.empty() ? notKeptAside(path, kept) : "the file is kept as " + kept.path));
 }
 
+void SharedObject::readyToFlush(const core::Ref<core::Record>& like) {
+    // Written and cleared, the text leaves its room and the entries of its
+    // objects for the flush.
+    _serializer.clear();
+    _serializer.serialize(core::Value(like));
+    _serializer.clear();
+    storeFolderInto(_flushNames.folder);
+    // The folder's parents, made there one by one, are no longer than it.
+    _flushNames.prefix.reserve(_flushNames.folder.size());
+    storeFileInto(_flushNames.folder, _name, _flushNames.file);
+    _flushNames.atomicWrite.readyFor(_flushNames.file);
+}
+
 SharedObjectFlushStatus SharedObject::flush(int32_t /*minDiskSpace*/) {
     // Encoding first: a record that cannot be written leaves the file alone.
-    std::string text = format::Serializer::run(core::Value(_data));
-    std::string folder = storageDirectory();
-    makeStoreFolders(folder);
-    const std::string path = filePath(_name);
+    // The text and the names are made in the room of the earlier flushes
+    // (or of readyToFlush).
+    _serializer.clear();
+    _serializer.serialize(core::Value(_data));
+    const std::string& text = _serializer.toString();
+    std::string& folder = _flushNames.folder;
+    storeFolderInto(folder);
+    makeStoreFolders(folder, _flushNames.prefix);
+    const std::string& path = _flushNames.file;
+    storeFileInto(folder, _name, _flushNames.file);
     // The folder may have become writable, or a name free, since the file was
     // found unusable: it is kept aside now, or nothing is written over it.
     if (_mustKeepAside) {
@@ -301,10 +346,11 @@ SharedObjectFlushStatus SharedObject::flush(int32_t /*minDiskSpace*/) {
     }
     // Atomic: a crash at any moment leaves the old or the new data, never a
     // mix; the folder is private, and so is the file.
-    std::string problem = errnoText(EACCES);
-    if (!storeFolderReadOnly())
-        problem = system::FileSystem::writeAtomically(
-            path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
+    const std::string problem = storeFolderReadOnly()
+                                    ? errnoText(EACCES)
+                                    : system::FileSystem::writeAtomically(
+                                          path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                                          0600, _flushNames.atomicWrite);
     if (!problem.empty()) throw core::Error("Could not write the local store file " + path + ": " + problem);
     _keptAside.clear();
     return SharedObjectFlushStatus::FLUSHED;
@@ -331,16 +377,16 @@ std::string SharedObject::keepFileAside() {
 void SharedObject::setStorageDirectory(const std::string& path) { storeDirectoryOverride() = path; }
 
 std::string SharedObject::storageDirectory() {
-    if (!storeDirectoryOverride().empty()) return storeDirectoryOverride();
-    // Relative values of XDG_DATA_HOME are invalid and ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : homeFolder() + "/.local/share";
-    return base + "/zorpvroktz";
+    std::string folder;
+    storeFolderInto(folder);
+    return folder;
 }
 
 std::string SharedObject::filePath(const std::string& name) {
     checkStoreName(name);
-    return storageDirectory() + "/" + name + std::string(kStoreSuffix);
+    std::string path;
+    storeFileInto(storageDirectory(), name, path);
+    return path;
 }
 
 void SharedObject::resetForTests() {

@@ -20,6 +20,10 @@
 // ("<name>.sav.tmp-" and six letters or digits, a minute old or more) are
 // removed on the first getLocal of a run, with one trace line.
 //
+// A flush makes its text and its file names in room that the object keeps
+// from the flushes before: once it has flushed a record like the one it
+// flushes now (or readied a flush of one), it writes without allocating.
+//
 // A name is a plain file name: empty names, names with '/', '\\', "..", or
 // control characters, and names longer than kMaxNameLength are refused.
 
@@ -29,6 +33,8 @@
 
 #include "core/Object.h"
 #include "core/Record.h"
+#include "platform/format/Serializer.h"
+#include "platform/system/FileSystem.h"
 
 namespace platform::net {
 
@@ -59,6 +65,11 @@ public:
     // class), or when a stored file that was found unusable is still there and
     // still cannot be kept aside (writing would lose it).
     SharedObjectFlushStatus flush(int32_t minDiskSpace = 0);
+    // Makes the room that a flush of a record like `like` takes, writing
+    // nothing: a flush of a record of no longer text and no more lists,
+    // records and objects then makes no allocation. Raises core::Error as
+    // flush would for such a record.
+    void readyToFlush(const core::Ref<core::Record>& like);
     // Deletes the stored data and empties the record (the same record object
     // stays in use). Raises core::Error when the file cannot be deleted.
     void clear();
@@ -107,6 +118,15 @@ private:
     // The stored file was found unusable but could not be kept aside: it is
     // the only copy, so the next flush keeps it aside first or writes nothing.
     bool _mustKeepAside = false;
+    // What a flush makes, kept for the next one: the text, the store's
+    // folder, a parent of it, the file's path and the writer's names.
+    format::Serializer _serializer;
+    struct FlushNames {
+        std::string folder;
+        std::string prefix;
+        std::string file;
+        system::FileSystem::AtomicWriteNames atomicWrite;
+    } _flushNames;
 };
 
 }  // namespace platform::net

@@ -98,8 +98,29 @@ std::optional<std::string> FileSystem::programFolder() {
     return program.parent_path().string();
 }
 
+void FileSystem::AtomicWriteNames::readyFor(const std::string& path) {
+    // mkostemp fills in the six X of the temporary file's name.
+    temporary.assign(path);
+    temporary += kTemporaryInfix;
+    temporary.append(kTemporaryUniqueLength, 'X');
+    // The folder as the path's parent: "." for a bare file name, "/" for a
+    // file in the root.
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        folder.assign(".");
+    else
+        folder.assign(path, 0, slash == 0 ? 1 : slash);
+}
+
 std::string FileSystem::writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions) {
-    std::string temporary = path + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
+    AtomicWriteNames names;
+    return writeAtomically(path, bytes, permissions, names);
+}
+
+std::string FileSystem::writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions,
+                                        AtomicWriteNames& names) {
+    names.readyFor(path);
+    std::string& temporary = names.temporary;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return std::string("cannot create a temporary file beside ") + path + ": " + std::strerror(errno);
     int error = 0;
@@ -119,8 +140,7 @@ std::string FileSystem::writeAtomically(const std::string& path, std::span<const
         ::unlink(temporary.c_str());
         return std::string("cannot write ") + path + ": " + std::strerror(error);
     }
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd = ::open(names.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         // The new content is in place; a folder that cannot be synced only
         // weakens the guarantee against power loss, so it is not an error.

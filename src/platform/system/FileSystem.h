@@ -43,6 +43,18 @@ public:
     // failure (the target is then untouched), or an empty text. The file gets
     // the given permission bits.
     static std::string writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions = 0644);
+    // The names writeAtomically makes for a write: the temporary file's and
+    // the folder's. A caller that writes often keeps them, so that a write
+    // makes them in the room of the earlier ones; `readyFor` makes that room
+    // for a target ahead of its first write.
+    struct AtomicWriteNames {
+        std::string temporary;
+        std::string folder;
+        void readyFor(const std::string& path);
+    };
+    // writeAtomically, with its names made in `names`.
+    static std::string writeAtomically(const std::string& path, std::span<const uint8_t> bytes, int permissions,
+                                       AtomicWriteNames& names);
     // When `fileName` has the form of writeAtomically's temporary files
     // ("<target>.tmp-" and six letters or digits), the target's file name;
     // else nothing. A crash between creating such a file and renaming it

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
+#include "platform/format/Unserializer.h"
 #include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresSingle.h"
 #include "support/SanitizerAllocations.h"
@@ -72,6 +75,18 @@ protected:
         k.set_angle(0);
     }
     static std::pair<double, double> lanceTipOf(const Player& k) { return {k.x + k.origin->x + 30, k.y + k.origin->y}; }
+    // The top five as the saved file holds it.
+    std::string savedTopFive() const {
+        std::ifstream in(store.file(utilities::HighScoresHandler::kSlot), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string shown;
+        auto record = platform::format::Unserializer::run(text).as<core::Record>();
+        auto list = record ? record->get("data").as<core::Array>() : nullptr;
+        for (size_t i = 0; list && i < list->items.size(); ++i)
+            if (auto entry = list->items[i].as<utilities::HighScoreObject>())
+                shown += (i > 0 ? ", " : "") + entry->toString();
+        return shown;
+    }
     std::string heartShown(size_t i) const { return single->playerHearts[i]->animation->get_name().value_or(""); }
 
     testsupport::TemporaryStore store;
@@ -307,10 +322,9 @@ TEST_F(SinglePlayerPlayStateTest, NoLivesLeftEndsTheMatchAndEntersTheScore) {
 
 // From the frame after the countdown a run allocates nothing: enemies
 // arrive (the knights made ahead, then those that left for good, brought
-// back), the human kills them, the frame that ends the run passes and the
-// results come in and leaf. That frame itself enters the score, which
-// writes the saved top five, and is not counted.
-TEST_F(SinglePlayerPlayStateTest, ARunAllocatesNothingAfterTheCountdownButTheSave) {
+// back), the human kills them, the frame that ends the run enters the score
+// and writes the saved top five, and the results come in and leaf.
+TEST_F(SinglePlayerPlayStateTest, ARunAllocatesNothingAfterTheCountdown) {
     if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
     // The test world's front end would keep every sound's name.
     world.sounds.keep = false;
@@ -348,8 +362,9 @@ TEST_F(SinglePlayerPlayStateTest, ARunAllocatesNothingAfterTheCountdownButTheSav
     }
     EXPECT_EQ(human.kills, kEnemies);
     human.lives = 0;
-    world.frame();
+    counted("the end", 1);
     ASSERT_TRUE(match._gameOver);
+    EXPECT_EQ(savedTopFive(), "RED FOX 10, VEXO 0, VEXO 0, VEXO 0, VEXO 0");
     // The slow-down and the entrance, then the human leafs on and back.
     counted("results", 60 * 6);
     const auto* shownFirst = match.scoreScreenSingle->currentPage.get();

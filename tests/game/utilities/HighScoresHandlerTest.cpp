@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
 #include "platform/net/SharedObject.h"
+#include "support/SanitizerAllocations.h"
 #include "support/TraceCapture.h"
 #include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
@@ -147,6 +149,40 @@ TEST_F(HighScoresHandlerTest, InsertionRanks) {
         EXPECT_EQ(entriesOf(list), c.after);
         EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
         EXPECT_EQ(saved(), c.after) << "every result is saved, even one that did not enter";
+    }
+}
+
+// Readied for a result under a name, entering it and saving the list
+// allocate nothing, whatever the list it meets and whether it enters.
+TEST_F(HighScoresHandlerTest, AResultReadiedForIsEnteredWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    // Fifteen letters of two bytes, each written as six.
+    std::string longName;
+    for (int i = 0; i < 15; ++i) longName += "\u00c9";
+    const Entries five{{"A", 9}, {"B", 8}, {"C", 7}, {"D", 6}, {"E", 5}};
+    struct Case {
+        Entries before;
+        Entry result;
+        int32_t rank;
+    } cases[] = {
+        {kDefaults, {"RED FOX", 7}, 0},   {kDefaults, {"RED FOX", 0}, -1}, {five, {longName, INT32_MIN}, -1},
+        {five, {longName, INT32_MAX}, 0}, {{{"A", 9}}, {longName, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.before) + " + " + testing::PrintToString(c.result));
+        HighScoresHandler::resetForTests();
+        std::filesystem::remove(store.file(HighScoresHandler::kSlot));
+        if (c.before != kDefaults) {
+            ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, listOf(c.before)));
+        }
+        store.restart();
+        HighScoresHandler::readyToEnter(c.result.first);
+        const int64_t before = testsupport::allocationsSoFar();
+        const int32_t rank = HighScoresHandler::pushScoreLocal(c.result.first, c.result.second);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        EXPECT_EQ(rank, c.rank);
+        EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
+        EXPECT_EQ(saved(), entriesOf(HighScoresHandler::getTop5Local()));
     }
 }
 

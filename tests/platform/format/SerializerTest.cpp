@@ -186,6 +186,28 @@ TEST_F(SerializerTest, SharedObjectsAreWrittenOnceAndReadBackShared) {
     EXPECT_EQ(back->get(0).objectPtr(), back->get(1).objectPtr());
 }
 
+// Cleared between texts, a kept serialiser numbers each text's objects from
+// the first again, and forgets the objects it was writing when a value
+// raised.
+TEST_F(SerializerTest, AClearedSerialiserWritesATextAsANewOneWould) {
+    Serializer kept;
+    const auto expectWrittenAsNew = [&kept](const core::Value& value) {
+        kept.clear();
+        kept.serialize(value);
+        EXPECT_EQ(kept.toString(), Serializer::run(value));
+    };
+    auto shared = makeRecord({{"x", 1}});
+    expectWrittenAsNew(core::Value(makeList({shared, shared, core::make<ScoreEntry>(core::Value("A B"), 3)})));
+    expectWrittenAsNew(core::Value(makeList({makeList({}), shared, shared})));
+    auto cyclic = core::make<core::Array>();
+    cyclic->push(core::Value(makeList({shared, cyclic})));
+    kept.clear();
+    expectErrorWith([&] { kept.serialize(core::Value(cyclic)); }, {"contains itself"});
+    cyclic->items.clear();
+    expectWrittenAsNew(core::Value(makeList({cyclic, shared, cyclic})));
+    EXPECT_EQ(kept.toString(), "aahoy1:xi1gr1h");
+}
+
 TEST_F(SerializerTest, ValuesThatCannotBeWrittenRaise) {
     auto cyclic = core::make<core::Array>();
     cyclic->push(core::Value(cyclic));

@@ -8,14 +8,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Error.h"
@@ -24,6 +27,7 @@
 #include "platform/format/Unserializer.h"
 #include "platform/net/SharedObject.h"
 #include "support/ErrorExpectations.h"
+#include "support/SanitizerAllocations.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestFolder.h"
 #include "support/TraceCapture.h"
@@ -144,6 +148,34 @@ TEST_F(SharedObjectTest, SavingAgainReplacesTheStoredRecord) {
     auto again = reopen("playername");
     EXPECT_EQ(again->get_data()->get("data"), core::Value("SECOND"));
     EXPECT_FALSE(again->get_data()->has("extra"));
+}
+
+// A flush makes its text and file names in the room kept from the flush
+// before, or made by readying one for a record like it: it allocates
+// nothing then, and writes the record's text as ever.
+TEST_F(SharedObjectTest, AReadiedOrRepeatedFlushAllocatesNothing) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    const auto scores = [](int32_t count) {
+        auto list = core::make<core::Array>();
+        for (int32_t i = 0; i < count; ++i) list->push(core::make<StoredScore>("VEXO", i));
+        return list;
+    };
+    auto so = SharedObject::getLocal("zorpvroktztop5");
+    so->get_data()->set("data", scores(5));
+    // Readied for a longer list than the one it writes; the folder is not
+    // made yet.
+    so->readyToFlush(core::make<core::Record>(
+        std::initializer_list<std::pair<std::string, core::Value>>{{"data", core::Value(scores(6))}}));
+    for (const char* flush : {"readied", "repeated"}) {
+        SCOPED_TRACE(flush);
+        const int64_t before = testsupport::allocationsSoFar();
+        EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        EXPECT_EQ(readFile(SharedObject::filePath("zorpvroktztop5")),
+                  platform::format::Serializer::run(core::Value(so->get_data())));
+        so->get_data()->get("data").as<core::Array>()->get(0).as<StoredScore>()->score = 9;
+    }
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"zorpvroktztop5.sav"});
 }
 
 TEST_F(SharedObjectTest, ClearDeletesTheFileAndEmptiesTheSameRecord) {

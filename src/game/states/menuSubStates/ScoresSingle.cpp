@@ -151,7 +151,11 @@ ScoresSingle::ScoresSingle(orb::OrbState* state) : MenuSubState(state) {
 
 void ScoresSingle::makeResults() {
     const std::span<const std::string> names = single_scores::nameSamples();
-    // The stored name is the one a match's results show.
+    // The stored name is the one a match's results show, in the human's
+    // laser colour: tinted before it is laid out, a name shown adds no
+    // format to its text.
+    name->set_color(Globals::lazerColors[0]);
+    nameBig->set_color(Globals::lazerColors[0]);
     layOutAhead(*name, names, "");
     layOutAhead(*nameBig, names, "");
     _playerName.reserve(single_scores::kLongestName);
