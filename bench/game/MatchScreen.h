@@ -8,9 +8,12 @@
 //
 // The world is made first and resets the settings; a benchmark sets the
 // ones it wants, then starts the match. The screen owns the world, the
-// sounds and the match.
+// sounds and the match. Before them it points the local store at a folder
+// of its own, so that a single-player run's scores never enter the user's.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "game/MatchSounds.h"
@@ -21,13 +24,39 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Sprite.h"
+#include "platform/net/SharedObject.h"
 #include "states/PlayState.h"
+#include "support/TemporaryFolder.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 
 namespace matchbench {
 
 class MatchScreen {
+    // The local store in a temporary folder while the screen lives.
+    class Store {
+    public:
+        Store() {
+            if (_folder.path().empty()) {
+                std::fprintf(stderr, "no temporary folder for the benchmark's local store\n");
+                std::exit(1);
+            }
+            platform::net::SharedObject::resetForTests();
+            platform::net::SharedObject::setStorageDirectory(_folder.path().string());
+        }
+        ~Store() {
+            platform::net::SharedObject::resetForTests();
+            platform::net::SharedObject::setStorageDirectory(_previous);
+        }
+        Store(const Store&) = delete;
+        Store& operator=(const Store&) = delete;
+
+    private:
+        std::string _previous = platform::net::SharedObject::storageDirectory();
+        testsupport::TemporaryFolder _folder{"zv-bench-match"};
+    };
+    Store _store;
+
 public:
     MatchScreen() = default;
     ~MatchScreen() {
