@@ -231,11 +231,13 @@ void ScoresSingle::addElement(const core::Ref<orb::OrbSprite>& sprite, double x,
 core::Ref<MenuSubStateItem> ScoresSingle::makeRowText(const std::string& text, double x, double y,
                                                       std::span<const std::string> samples, int32_t size) {
     auto made = core::make<orb::text::OrbText>(0, 0, single_scores::kRowTextWidth, text, size);
-    // Tinted once with every colour the rows of a new result flicker in,
-    // so that the text keeps room for their formats.
+    // Tinted with every colour the rows of a new result flicker in, and laid
+    // out so, so that the text and its layout keep room for their formats
+    // (a new text lets them go, not their room).
     const int32_t plain = made->dtfCopy()->color.value_or(0xFFFFFF);
     for (const int32_t colour : Globals::lazerColors.items()) made->set_color(colour);
     made->set_color(plain);
+    layOutText(*made);
     layOutAhead(*made, samples, text);
     return core::make<MenuSubStateItem>(made, x, y);
 }

@@ -33,6 +33,7 @@
 #include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/SettingsItem.h"
+#include "support/SanitizerAllocations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFolder.h"
 #include "support/TestHttpServer.h"
@@ -182,6 +183,25 @@ TEST_F(ScoresSingleTest, ARunThatEntersTheLocalTopFiveFlickersThere) {
         for (int32_t i = 0; i < 4; ++i) known = known || colour == (Globals::lazerColors[i] & 0xFFFFFF);
         EXPECT_TRUE(known) << std::hex << colour;
     }
+}
+
+// A new result's rows flicker through the laser colours, each a format of
+// its own: the texts were laid out with them all when the page was made, so
+// laying them out again in any of them allocates nothing.
+TEST_F(ScoresSingleTest, FlickeringRowsAreLaidOutWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    ScoresSingle& p = results(30, "RED FOX");
+    ASSERT_FALSE(p.flickerThis.empty());
+    p.appearFromRight();
+    run(1.0);
+    int64_t made = 0;
+    for (int f = 0; f < 40; ++f) {
+        frame();
+        const int64_t before = testsupport::allocationsSoFar();
+        for (const auto& text : p.flickerThis) text->get_textField()->get_textWidth();
+        made += testsupport::allocationsSoFar() - before;
+    }
+    EXPECT_EQ(made, 0);
 }
 
 TEST_F(ScoresSingleTest, TheOnlineTableFromTheBoard) {
