@@ -29,9 +29,9 @@
 // position go in next to where the walk (or an edge that ends there) found
 // it, without a second walk.
 //
-// The spec-level records (RI_SimpleSeg in `tree`, `add`, `remove`,
-// `edge_lt`, `intersect`, `intersection`) are kept for callers of one edge
-// at a time; `run` does not use them.
+// The one-edge-at-a-time interface (RI_SimpleSeg records in `tree`, `add`,
+// `remove`, `edge_lt`, `intersect`, `intersection`) serves callers that
+// place edges one by one; `run` keeps its own order and does not use it.
 //
 // Ownership: the sweep owns its arrays and its tree and keeps their room
 // between runs; the points and edges given to `run` are its caller's.
