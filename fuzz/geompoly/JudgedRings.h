@@ -253,6 +253,15 @@ private:
         return v;
     }
 
+    // The unit normal to the left of the edge from a to b; `degenerate` when
+    // the two are one point.
+    static Point unitNormal(const Point& a, const Point& b, Point degenerate) {
+        const double nx = a.second - b.second;
+        const double ny = b.first - a.first;
+        const double length = std::hypot(nx, ny);
+        return length > 0 ? Point{nx / length, ny / length} : degenerate;
+    }
+
     void add(const Point& p) {
         if (_ring.size() < kMaxPoints) _ring.emplace_back(tame(p.first), tame(p.second));
     }
@@ -378,13 +387,7 @@ private:
             if (form & 1) {
                 // Across the edge from a to b, at t of the way along it.
                 const double t = _in.byte() / 256.0;
-                double nx = a.second - b.second;
-                double ny = b.first - a.first;
-                const double length = std::hypot(nx, ny);
-                if (length > 0) {
-                    nx /= length;
-                    ny /= length;
-                }
+                const auto [nx, ny] = unitNormal(a, b, {0, 0});
                 const double side = form & 2 ? -away : away;
                 p = {a.first + t * (b.first - a.first) + side * nx, a.second + t * (b.second - a.second) + side * ny};
             } else {
@@ -481,16 +484,7 @@ private:
                 if (_ring.size() < 2) return;
                 const Point a = point(k);
                 const Point b = after(k);
-                double nx = a.second - b.second;
-                double ny = b.first - a.first;
-                const double length = std::hypot(nx, ny);
-                if (length > 0) {
-                    nx /= length;
-                    ny /= length;
-                } else {
-                    nx = 0;
-                    ny = 1;
-                }
+                const auto [nx, ny] = unitNormal(a, b, {0, 1});
                 const double away = (form & 1 ? -gap : gap) * extent();
                 const Point movedA = form & 2 ? a : Point{a.first + away * nx, a.second + away * ny};
                 const Point movedB{b.first + away * nx, b.second + away * ny};
