@@ -4,7 +4,9 @@
 // piece begun during the walk, in a union-find forest of the pieces that
 // were joined.
 //
-// Ownership: spare records wait in `ri_pool`, threaded through `next`.
+// Ownership: work vertices lie in the cutter's array for the work ring;
+// path records are taken from `ri_pool`, where spare ones wait, threaded
+// through `next`.
 
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "rigid_impl/geom/RI_GeomVert.h"
@@ -20,6 +21,7 @@ namespace rigid_impl::geom {
 
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_CutVert::clearPool>()))
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_CutInt::clearPool>()))
+RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Cutter::clearWork>()))
 
 RI_CutVert* RI_CutVert::take() { return util::ri_takeFree(ri_pool); }
 
@@ -59,6 +61,11 @@ void RI_CutInt::giveBack(RI_CutInt* c) noexcept {
 }
 
 void RI_CutInt::clearPool() noexcept { util::ri_drainFreeList(ri_pool); }
+
+void RI_Cutter::clearWork() noexcept {
+    work.reset();
+    workRoom = 0;
+}
 
 namespace {
 
@@ -161,10 +168,22 @@ RI_GeomVert* cutDropSpikes(RI_GeomVert* head, double near) {
 // or with every point on one line, encloses nothing and goes back to the
 // pool (null).
 RI_GeomVert* cutHold(RI_GeomVert* piece, double near) {
-    piece = cutDedupe(piece, near);
-    if (!piece) return nullptr;
-    piece = cutDropSpikes(piece, near);
-    if (!piece) return nullptr;
+    // One lap tells whether there is anything to take out: a piece of a
+    // large ring is seldom touched, and each lap over it costs a walk
+    // through memory.
+    bool clean = true;
+    const RI_GeomVert* v = piece;
+    do {
+        const RI_GeomVert* n = v->next;
+        clean = !ri_samePoint(v->x, v->y, n->x, n->y, near) && !ri_samePoint(v->prev->x, v->prev->y, n->x, n->y, near);
+        v = n;
+    } while (clean && v != piece);
+    if (!clean) {
+        piece = cutDedupe(piece, near);
+        if (!piece) return nullptr;
+        piece = cutDropSpikes(piece, near);
+        if (!piece) return nullptr;
+    }
     // Two points a and b that are not one; the piece is flat when every
     // other point lies on the line through them, exactly.
     const RI_GeomVert* a = piece;
@@ -328,11 +347,18 @@ bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
         const RI_CutVert* vertex;
         const RI_CutVert* crossing;
     };
+    // A point's coordinate along one axis and its index, sorted by the
+    // first: the search reads along one array.
+    struct Keyed {
+        double key;
+        uint32_t index;
+        bool operator<(const Keyed& other) const noexcept { return key < other.key; }
+    };
     // Scratch refilled by every call; it keeps its room.
     static std::vector<Point> points;
     static std::vector<const RI_CutVert*> edges;
-    static std::vector<uint32_t> byX;
-    static std::vector<uint32_t> byY;
+    static std::vector<Keyed> byX;
+    static std::vector<Keyed> byY;
     points.clear();
     edges.clear();
     const RI_CutVert* u = ret;
@@ -359,9 +385,12 @@ bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
     const auto count = static_cast<uint32_t>(points.size());
     byX.resize(count);
     byY.resize(count);
-    for (uint32_t k = 0; k < count; ++k) byX[k] = byY[k] = k;
-    std::sort(byX.begin(), byX.end(), [](uint32_t p, uint32_t q) { return points[p].x < points[q].x; });
-    std::sort(byY.begin(), byY.end(), [](uint32_t p, uint32_t q) { return points[p].y < points[q].y; });
+    for (uint32_t k = 0; k < count; ++k) {
+        byX[k] = {points[k].x, k};
+        byY[k] = {points[k].y, k};
+    }
+    std::sort(byX.begin(), byX.end());
+    std::sort(byY.begin(), byY.end());
     // The points looked at, on average per point, before the exact test
     // is the quicker way.
     constexpr std::size_t kLooksPerPoint = 32;
@@ -369,14 +398,13 @@ bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
     for (const RI_CutVert* a : edges) {
         const RI_CutVert* b = a->next;
         const bool alongX = std::fabs(b->posx - a->posx) <= std::fabs(b->posy - a->posy);
-        const std::vector<uint32_t>& order = alongX ? byX : byY;
+        const std::vector<Keyed>& order = alongX ? byX : byY;
         const double lo = (alongX ? std::min(a->posx, b->posx) : std::min(a->posy, b->posy)) - near;
         const double hi = (alongX ? std::max(a->posx, b->posx) : std::max(a->posy, b->posy)) + near;
-        auto at = [alongX](uint32_t k) { return alongX ? points[k].x : points[k].y; };
-        auto k = std::lower_bound(order.begin(), order.end(), lo, [&at](uint32_t p, double v) { return at(p) < v; });
-        for (; k != order.end() && at(*k) <= hi; ++k) {
+        auto k = std::lower_bound(order.begin(), order.end(), Keyed{lo, 0});
+        for (; k != order.end() && k->key <= hi; ++k) {
             if (budget-- == 0) return true;
-            if (passes(a, points[*k])) return true;
+            if (passes(a, points[k->index])) return true;
         }
     }
     return false;
@@ -423,30 +451,41 @@ void RI_Cutter::emitWhole(const RI_CutVert* ret, double near, bool hold, util::R
 }
 
 RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, const Line& line, RingSides& sides) {
-    // The input ring, each run of points that are one (consecutive, the
-    // ring closing on itself included) kept as its first point.
-    RI_CutVert* ret = nullptr;
+    // The work ring lies along one array, in ring order, so that each pass
+    // over it walks memory forwards wherever earlier work left the pools.
+    std::size_t size = 0;
     const RI_GeomVert* u = P;
     do {
-        if (!ret || !ri_samePoint(u->x, u->y, ret->posx, ret->posy, near)) {
-            RI_CutVert* w = RI_CutVert::take();
-            w->vert = const_cast<RI_GeomVert*>(u);
-            w->posx = u->x;
-            w->posy = u->y;
-            ret = ri_ringAppend(ret, w);
+        ++size;
+        u = u->next;
+    } while (u != P);
+    if (size > workRoom) {
+        work = std::make_unique<RI_CutVert[]>(size);
+        workRoom = size;
+    }
+    // The input ring, each run of points that are one (consecutive, the
+    // ring closing on itself included) kept as its first point.
+    std::size_t kept = 0;
+    do {
+        if (kept == 0 || !ri_samePoint(u->x, u->y, work[kept - 1].posx, work[kept - 1].posy, near)) {
+            RI_CutVert& w = work[kept++];
+            w.vert = const_cast<RI_GeomVert*>(u);
+            w.posx = u->x;
+            w.posy = u->y;
         } else {
             sides.merged = true;
         }
         u = u->next;
     } while (u != P);
-    while (ret->next != ret && ri_samePoint(ret->posx, ret->posy, ret->next->posx, ret->next->posy, near)) {
-        RI_CutVert* last = ret;
-        ret = ret->prev;
-        ri_ringUnlink(last);
-        last->next = nullptr;
-        RI_CutVert::giveBack(last);
+    while (kept > 1 && ri_samePoint(work[kept - 1].posx, work[kept - 1].posy, work[0].posx, work[0].posy, near)) {
+        --kept;
         sides.merged = true;
     }
+    for (std::size_t k = 0; k < kept; ++k) {
+        work[k].prev = &work[k == 0 ? kept - 1 : k - 1];
+        work[k].next = &work[k + 1 == kept ? 0 : k + 1];
+    }
+    RI_CutVert* ret = &work[kept - 1];
     // The line passes through a vertex by the rule for points a hair apart
     // where it meets the box of half-side `near` about it: where the vertex
     // lies off it by at most near (|nx| + |ny|) in the units of the side
@@ -472,16 +511,8 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, const Line& l
     return ret;
 }
 
-void RI_Cutter::releaseWork(RI_CutVert* ret) {
+void RI_Cutter::releaseWork() {
     while (!ints->empty()) RI_CutInt::giveBack(ints->pop_unsafe().get());
-    RI_CutVert* w = ret;
-    ret->prev->next = nullptr;
-    while (w) {
-        RI_CutVert* following = w->next;
-        w->next = nullptr;
-        RI_CutVert::giveBack(w);
-        w = following;
-    }
 }
 
 void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw) {
@@ -818,7 +849,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     RI_CutVert* ret = sideRing(P, near, line, sides);
     if (!sides.finite || ret->next == ret->prev) {
         emitWhole(ret, near, false, rets, tail);
-        releaseWork(ret);
+        releaseWork();
         return;
     }
     // The way the ring winds, told exactly of the ring as given: merging
@@ -827,7 +858,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     if (settle && sides.merged && !cutWorkIsSimple(ret, false) && RI_Simple::isSimple(P)) {
         // Merging points a hair apart folded a simple ring (a vertex a hair
         // beside an edge carried across it).
-        releaseWork(ret);
+        releaseWork();
         cutSimplePieces(P, near, line, ccw, rets, tail);
         return;
     }
@@ -836,7 +867,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         // that the rule lays on it is thinner than the rule, and held to it,
         // encloses nothing.
         emitWhole(ret, near, !cutLiesOnLine(P, line.px, line.py, line.ex, line.ey), rets, tail);
-        releaseWork(ret);
+        releaseWork();
         return;
     }
     if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
@@ -852,7 +883,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         // than the rounding of the crossing's point (a few units in the last
         // place), which the piece's edge from that point may pass on the
         // wrong side.
-        releaseWork(ret);
+        releaseWork();
         cutSimplePieces(P, near, line, ccw, rets, tail);
         return;
     }
@@ -863,7 +894,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     } else {
         emitWhole(ret, near, true, rets, tail);
     }
-    releaseWork(ret);
+    releaseWork();
 }
 
 }  // namespace rigid_impl::geom

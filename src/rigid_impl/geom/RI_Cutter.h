@@ -10,10 +10,12 @@
 // chords; each set of joined pieces is one output ring.
 //
 // Static operations over process-wide lists made on first use, empty
-// between calls; one call at a time. The input ring is only read.
+// between calls, and an array for the work ring that keeps its room; one
+// call at a time. The input ring is only read.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "../util/RIList.h"
 #include "RI_CutInt.h"
@@ -41,6 +43,9 @@ public:
     // points sorted by x or y, which is quicker on many. Both find the
     // same; a test sets it to 0 to hold the sorted look to that.
     static inline std::size_t fewCrossedEdges = 32;
+
+    // Lets go of the work ring's array (with the pools).
+    static void clearWork() noexcept;
 
 private:
     static RI_CutVert* find(RI_CutVert* x) noexcept;
@@ -101,9 +106,14 @@ private:
     // The whole work ring as one piece; held to `near` when `hold` is set.
     static void emitWhole(const RI_CutVert* ret, double near, bool hold, util::RIList_RI_GeomVert& rets,
                           util::RINode_RI_GeomVert*& tail);
-    // The work ring and the crossings go back to the pool.
-    static void releaseWork(RI_CutVert* ret);
+    // The crossings go back to the pool; the work ring's array keeps its
+    // room for the next cut.
+    static void releaseWork();
 
+    // The work ring of the cut under way, vertex k linked to k + 1 and the
+    // last to the first.
+    static inline std::unique_ptr<RI_CutVert[]> work;
+    static inline std::size_t workRoom = 0;
     static inline core::Ref<util::RIList_RI_CutInt> ints;
     static inline core::Ref<util::RIList_RI_CutVert> paths;
 };
