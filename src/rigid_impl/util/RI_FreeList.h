@@ -14,7 +14,9 @@
 //    a ring and an owner may hold at once, link through a strong reference.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -73,6 +75,35 @@ void ri_orderFreeList(R*& pool) {
     pool = following;
 }
 
+// Sorts records by address: a radix sort of their offsets from the lowest
+// in digits of 11 bits, linear in their number where a comparison sort
+// grows as n log n. The scratch keeps its room.
+template <class R>
+void ri_sortByAddress(std::vector<R*>& records) {
+    if (records.size() < 2) return;
+    static std::vector<R*> spare;
+    spare.resize(records.size());
+    const auto address = [](const R* r) { return reinterpret_cast<std::uintptr_t>(r); };
+    std::uintptr_t low = address(records[0]);
+    std::uintptr_t high = low;
+    for (const R* r : records) {
+        low = std::min(low, address(r));
+        high = std::max(high, address(r));
+    }
+    constexpr int kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    constexpr int kAligned = std::countr_zero(alignof(R));
+    const int bits = static_cast<int>(std::bit_width((high - low) >> kAligned));
+    for (int shift = 0; shift < bits; shift += kDigit) {
+        std::size_t counts[kBuckets + 1] = {};
+        const auto digit = [&](const R* r) { return ((address(r) - low) >> (kAligned + shift)) & (kBuckets - 1); };
+        for (const R* r : records) ++counts[digit(r) + 1];
+        for (std::size_t b = 1; b <= kBuckets; ++b) counts[b] += counts[b - 1];
+        for (R* r : records) spare[counts[digit(r)]++] = r;
+        records.swap(spare);
+    }
+}
+
 // Readies a free list for a structure about to take `count` records: the
 // records it will take come in address order, and so lie along memory in
 // the order they are taken, where records given back by earlier work in
@@ -81,8 +112,8 @@ void ri_orderFreeList(R*& pool) {
 // together lie together, so the first twice `count` records are sorted and
 // the lowest taken first (of 1, 2, 4 and 8 times, twice made the quickest
 // decompositions of the polygon toolkit); the rest of the list follows as
-// it was. The cost is count log count, however long the list; the scratch
-// keeps its room.
+// it was. The cost grows as count, however long the list; the scratch keeps
+// its room.
 template <class R>
 void ri_orderFreeListFront(R*& pool, std::size_t count) {
     static std::vector<R*> records;
@@ -92,7 +123,7 @@ void ri_orderFreeListFront(R*& pool, std::size_t count) {
         records.push_back(rest);
         rest = rest->next;
     }
-    std::sort(records.begin(), records.end(), std::less<R*>());
+    ri_sortByAddress(records);
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         (*it)->next = rest;
         rest = *it;

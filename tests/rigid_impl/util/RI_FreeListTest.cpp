@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,24 @@ TEST(RI_FreeList, ReadyingTheFrontOfAListSortsTwiceWhatWillBeTaken) {
         std::sort(expected.begin(), front);
         EXPECT_EQ(chain(pool), expected) << count;
     }
+}
+
+// Records in three blocks of the heap, so that their offsets take several
+// digits of the sort, and in a shuffled list.
+TEST(RI_FreeList, ReadyingSortsRecordsSpreadOverTheHeap) {
+    std::vector<std::vector<RawRecord>> blocks;
+    for (std::size_t size : {70000, 3, 5000}) blocks.emplace_back(size);
+    std::vector<RawRecord*> records;
+    for (auto& block : blocks)
+        for (RawRecord& r : block) records.push_back(&r);
+    std::mt19937 random(7);
+    std::shuffle(records.begin(), records.end(), random);
+    RawRecord* pool = nullptr;
+    for (RawRecord* r : records) rigid_impl::util::ri_pushFree(pool, r);
+    rigid_impl::util::ri_orderFreeListFront(pool, records.size());
+    std::vector<const void*> expected(records.begin(), records.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(chain(pool), expected);
 }
 
 TEST(RI_FreeList, OrderingAStrongListSortsItsRecordsAndKeepsOneHoldOnEach) {
