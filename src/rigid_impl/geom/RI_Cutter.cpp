@@ -331,16 +331,21 @@ bool cutWorkIsSimple(const RI_CutVert* ret, bool crossings) {
 
 // Whether a point of the work ring (a vertex, or the point of a crossing cut
 // inside an edge) lies within the rule for points a hair apart of an edge
-// that holds such a crossing, other than at that edge's own ends or
-// crossing: only there can the rounding of a crossing's point (a few units
-// in the last place, far below the rule) carry the piece's edge from it
-// across a point, so the exact test of the ring with those points put in
-// (cutWorkIsSimple) is asked only then. A few edges look at every point;
-// more look along x or along y, whichever the edge spans less of, at the
-// points sorted that way. Past a budget of points looked at (many edges
-// that each span much of the ring both ways) it answers true, and the exact
-// test, n log n, decides.
-bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
+// that holds such a crossing, or the point of such a crossing within the
+// rule of any edge, other than at that edge's own ends or crossing: only
+// there can the rounding of a crossing's point (a few units in the last
+// place, far below the rule) carry the piece's edge from it across a point,
+// or the point itself across an edge, so the exact test of the ring with
+// those points put in (cutWorkIsSimple) is asked only then. A crossing's
+// point lies on the line, and an edge whose ends both lie off the line by
+// more than the rule, on one side, stays that far from it: only an edge
+// that changes side or ends on the line can pass near such a point. With
+// few crossings every edge looks at every point it may meet; with more, an
+// edge looks along x or along y, whichever it spans less of, at the points
+// sorted that way. Past a budget of points looked at (many edges that each
+// span much of the ring both ways) it answers true, and the exact test,
+// n log n, decides.
+bool cutNearACrossing(const RI_CutVert* ret, double near) {
     struct Point {
         double x, y;
         // The vertex, or the start of the edge whose crossing it is.
@@ -354,11 +359,16 @@ bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
         uint32_t index;
         bool operator<(const Keyed& other) const noexcept { return key < other.key; }
     };
+    // Points sorted along each axis.
+    struct Sorted {
+        std::vector<Keyed> byX;
+        std::vector<Keyed> byY;
+    };
     // Scratch refilled by every call; it keeps its room.
     static std::vector<Point> points;
     static std::vector<const RI_CutVert*> edges;
-    static std::vector<Keyed> byX;
-    static std::vector<Keyed> byY;
+    static Sorted all;
+    static Sorted crossings;
     points.clear();
     edges.clear();
     const RI_CutVert* u = ret;
@@ -376,37 +386,62 @@ bool cutNearACrossedEdge(const RI_CutVert* ret, double near) {
         return p.vertex != a && p.vertex != b && p.crossing != a &&
                ri_passesNear(a->posx, a->posy, b->posx, b->posy, p.x, p.y, near);
     };
+    // The edges, other than those of `edges` (which look at every point),
+    // that may pass near a crossing's point.
+    static std::vector<const RI_CutVert*> nearTheLine;
+    nearTheLine.clear();
+    u = ret;
+    do {
+        const RI_CutInt* c = u->cross;
+        const bool inEdges = c && c->cut && !c->vertex;
+        if (!inEdges && (c || u->value == 0 || u->next->value == 0)) nearTheLine.push_back(u);
+        u = u->next;
+    } while (u != ret);
     if (edges.size() <= RI_Cutter::fewCrossedEdges) {
         for (const RI_CutVert* a : edges)
             for (const Point& p : points)
                 if (passes(a, p)) return true;
+        for (const RI_CutVert* a : nearTheLine)
+            for (const Point& p : points)
+                if (p.crossing && passes(a, p)) return true;
         return false;
     }
-    const auto count = static_cast<uint32_t>(points.size());
-    byX.resize(count);
-    byY.resize(count);
-    for (uint32_t k = 0; k < count; ++k) {
-        byX[k] = {points[k].x, k};
-        byY[k] = {points[k].y, k};
-    }
-    std::sort(byX.begin(), byX.end());
-    std::sort(byY.begin(), byY.end());
+    auto sort = [](Sorted& sorted, bool crossingsOnly) {
+        sorted.byX.clear();
+        sorted.byY.clear();
+        for (uint32_t k = 0; k < static_cast<uint32_t>(points.size()); ++k) {
+            if (crossingsOnly && !points[k].crossing) continue;
+            sorted.byX.push_back({points[k].x, k});
+            sorted.byY.push_back({points[k].y, k});
+        }
+        std::sort(sorted.byX.begin(), sorted.byX.end());
+        std::sort(sorted.byY.begin(), sorted.byY.end());
+    };
+    sort(all, false);
+    if (!nearTheLine.empty()) sort(crossings, true);
     // The points looked at, on average per point, before the exact test
     // is the quicker way.
     constexpr std::size_t kLooksPerPoint = 32;
     std::size_t budget = kLooksPerPoint * points.size();
-    for (const RI_CutVert* a : edges) {
+    // Whether the edge from a passes within the rule of a point of `sorted`;
+    // true as well once the budget is spent.
+    auto meets = [&](const RI_CutVert* a, const Sorted& sorted) {
         const RI_CutVert* b = a->next;
         const bool alongX = std::fabs(b->posx - a->posx) <= std::fabs(b->posy - a->posy);
-        const std::vector<Keyed>& order = alongX ? byX : byY;
+        const std::vector<Keyed>& order = alongX ? sorted.byX : sorted.byY;
         const double lo = (alongX ? std::min(a->posx, b->posx) : std::min(a->posy, b->posy)) - near;
         const double hi = (alongX ? std::max(a->posx, b->posx) : std::max(a->posy, b->posy)) + near;
-        auto k = std::lower_bound(order.begin(), order.end(), Keyed{lo, 0});
-        for (; k != order.end() && k->key <= hi; ++k) {
+        for (auto k = std::lower_bound(order.begin(), order.end(), Keyed{lo, 0}); k != order.end() && k->key <= hi;
+             ++k) {
             if (budget-- == 0) return true;
             if (passes(a, points[k->index])) return true;
         }
-    }
+        return false;
+    };
+    for (const RI_CutVert* a : edges)
+        if (meets(a, all)) return true;
+    for (const RI_CutVert* a : nearTheLine)
+        if (meets(a, crossings)) return true;
     return false;
 }
 
@@ -874,7 +909,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     const int32_t count = findCrossings(ret, line, ccw);
     const bool any = pairCrossings(line);
     if (any && settle &&
-        (cutsAFold(line, near, count) || (cutNearACrossedEdge(ret, near) && !cutWorkIsSimple(ret, true))) &&
+        (cutsAFold(line, near, count) || (cutNearACrossing(ret, near) && !cutWorkIsSimple(ret, true))) &&
         RI_Simple::isSimple(P)) {
         // The line crosses a part of a simple ring that the rule folds onto
         // itself: a slit or a gap thinner than the rule between edges that
@@ -882,7 +917,8 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         // pieces would pass twice; or an edge with a vertex beside it closer
         // than the rounding of the crossing's point (a few units in the last
         // place), which the piece's edge from that point may pass on the
-        // wrong side.
+        // wrong side, or a crossing's point that close beside another edge,
+        // which the rounding may carry across it.
         releaseWork();
         cutSimplePieces(P, near, line, ccw, rets, tail);
         return;

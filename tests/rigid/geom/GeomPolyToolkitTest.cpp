@@ -1026,6 +1026,11 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     Points thinNeedle = needle;
     thinNeedle.back() = {0.050000000000000003, 39.875000000000078};
     const std::pair<double, double> besideTheNeedle = thinNeedle[5];
+    // A segment that ends at that vertex crosses only the needle's return
+    // side, a hair from its end, at a point that lies 6e-17 beside the
+    // needle's other side and rounds to 4e-15 across it: the piece's edge
+    // from the crossing to the segment's end crossed that side. (What lies
+    // beyond the chord is thinner than the rule: one piece.)
     // A slit into a square, a few units in the last place wide where it
     // opens and bent at a vertex on one side: across it the line crosses two
     // edges that share no vertex at one point, and the piece below ran out
@@ -1086,6 +1091,13 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          false,
          false,
          2},
+        {"segment ending at the vertex beside the needle's open end",
+         thinNeedle,
+         {80, -239.45000000000002},
+         besideTheNeedle,
+         true,
+         true,
+         1},
         {"line across a bent slit at a point its two sides share", bentSlit, {-1, 6.5}, {11, 6.5}, false, false, 2},
         {"line across an edge that a vertex lies within its crossing's rounding of",
          foldedSpike,
