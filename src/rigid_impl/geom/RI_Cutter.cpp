@@ -329,23 +329,26 @@ bool cutWorkIsSimple(const RI_CutVert* ret, bool crossings) {
     return simple;
 }
 
+// What cutNearACrossing finds: no point within the rule of an edge near a
+// crossing, such a point, or too many points to look at.
+enum class Beside { nothing, point, unknown };
+
 // Whether a point of the work ring (a vertex, or the point of a crossing cut
 // inside an edge) lies within the rule for points a hair apart of an edge
 // that holds such a crossing, or the point of such a crossing within the
 // rule of any edge, other than at that edge's own ends or crossing: only
 // there can the rounding of a crossing's point (a few units in the last
 // place, far below the rule) carry the piece's edge from it across a point,
-// or the point itself across an edge, so the exact test of the ring with
-// those points put in (cutWorkIsSimple) is asked only then. A crossing's
-// point lies on the line, and an edge whose ends both lie off the line by
-// more than the rule, on one side, stays that far from it: only an edge
-// that changes side or ends on the line can pass near such a point. With
-// few crossings every edge looks at every point it may meet; with more, an
-// edge looks along x or along y, whichever it spans less of, at the points
-// sorted that way. Past a budget of points looked at (many edges that each
-// span much of the ring both ways) it answers true, and the exact test,
-// n log n, decides.
-bool cutNearACrossing(const RI_CutVert* ret, double near) {
+// or the point itself across an edge, or the rule's merging of two such
+// points carry an edge across a point. A crossing's point lies on the line,
+// and an edge whose ends both lie off the line by more than the rule, on
+// one side, stays that far from it: only an edge that changes side or ends
+// on the line can pass near such a point. With few crossings every edge
+// looks at every point it may meet; with more, an edge looks along x or
+// along y, whichever it spans less of, at the points sorted that way. Past
+// a budget of points looked at (many edges that each span much of the ring
+// both ways) it answers that it does not know.
+Beside cutNearACrossing(const RI_CutVert* ret, double near) {
     struct Point {
         double x, y;
         // The vertex, or the start of the edge whose crossing it is.
@@ -400,11 +403,11 @@ bool cutNearACrossing(const RI_CutVert* ret, double near) {
     if (edges.size() <= RI_Cutter::fewCrossedEdges) {
         for (const RI_CutVert* a : edges)
             for (const Point& p : points)
-                if (passes(a, p)) return true;
+                if (passes(a, p)) return Beside::point;
         for (const RI_CutVert* a : nearTheLine)
             for (const Point& p : points)
-                if (p.crossing && passes(a, p)) return true;
-        return false;
+                if (p.crossing && passes(a, p)) return Beside::point;
+        return Beside::nothing;
     }
     auto sort = [](Sorted& sorted, bool crossingsOnly) {
         sorted.byX.clear();
@@ -423,8 +426,8 @@ bool cutNearACrossing(const RI_CutVert* ret, double near) {
     // is the quicker way.
     constexpr std::size_t kLooksPerPoint = 32;
     std::size_t budget = kLooksPerPoint * points.size();
-    // Whether the edge from a passes within the rule of a point of `sorted`;
-    // true as well once the budget is spent.
+    // Whether the edge from a passes within the rule of a point of `sorted`,
+    // or the budget is spent.
     auto meets = [&](const RI_CutVert* a, const Sorted& sorted) {
         const RI_CutVert* b = a->next;
         const bool alongX = std::fabs(b->posx - a->posx) <= std::fabs(b->posy - a->posy);
@@ -433,16 +436,33 @@ bool cutNearACrossing(const RI_CutVert* ret, double near) {
         const double hi = (alongX ? std::max(a->posx, b->posx) : std::max(a->posy, b->posy)) + near;
         for (auto k = std::lower_bound(order.begin(), order.end(), Keyed{lo, 0}); k != order.end() && k->key <= hi;
              ++k) {
-            if (budget-- == 0) return true;
-            if (passes(a, points[k->index])) return true;
+            if (budget-- == 0) return Beside::unknown;
+            if (passes(a, points[k->index])) return Beside::point;
         }
-        return false;
+        return Beside::nothing;
     };
     for (const RI_CutVert* a : edges)
-        if (meets(a, all)) return true;
+        if (const Beside found = meets(a, all); found != Beside::nothing) return found;
     for (const RI_CutVert* a : nearTheLine)
-        if (meets(a, crossings)) return true;
-    return false;
+        if (const Beside found = meets(a, crossings); found != Beside::nothing) return found;
+    return Beside::nothing;
+}
+
+// Whether a point lies within the rule of an edge near a crossing that is
+// cut (cutNearACrossing): the rule folds the ring there, and the pieces of
+// the walk may cross themselves. Where too many points lie near enough to
+// look at, the exact test of the ring with the crossings' points put in
+// (cutWorkIsSimple), n log n, decides.
+bool cutFoldsBeside(const RI_CutVert* ret, double near) {
+    switch (cutNearACrossing(ret, near)) {
+        case Beside::nothing:
+            return false;
+        case Beside::point:
+            return true;
+        case Beside::unknown:
+            break;
+    }
+    return !cutWorkIsSimple(ret, true);
 }
 
 }  // namespace
@@ -908,9 +928,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
     const int32_t count = findCrossings(ret, line, ccw);
     const bool any = pairCrossings(line);
-    if (any && settle &&
-        (cutsAFold(line, near, count) || (cutNearACrossing(ret, near) && !cutWorkIsSimple(ret, true))) &&
-        RI_Simple::isSimple(P)) {
+    if (any && settle && (cutsAFold(line, near, count) || cutFoldsBeside(ret, near)) && RI_Simple::isSimple(P)) {
         // The line crosses a part of a simple ring that the rule folds onto
         // itself: a slit or a gap thinner than the rule between edges that
         // share no vertex, where its crossings are one point, which the
@@ -918,7 +936,9 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         // than the rounding of the crossing's point (a few units in the last
         // place), which the piece's edge from that point may pass on the
         // wrong side, or a crossing's point that close beside another edge,
-        // which the rounding may carry across it.
+        // which the rounding may carry across it; or a point within the
+        // rule of a crossed edge, which merging that edge's crossing with
+        // another may carry the piece's edge across.
         releaseWork();
         cutSimplePieces(P, near, line, ccw, rets, tail);
         return;

@@ -993,6 +993,8 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     // A needle from (1.65, 38.525) to about (160, 150) whose two sides
     // cross the line at two points 2e-14 apart, whose places along the line
     // round to one value; beside it, a sliver ending in points a hair apart.
+    // The needle is thinner than the rule for points a hair apart, so the
+    // two regions beside it on the far side of the line are one piece.
     const Points needle{{0.050000000000000003, 39.875},
                         {-6.4000000000000004, -632.70000000000005},
                         {166.40000000000001, 153.80000000000001},
@@ -1056,6 +1058,19 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
                              {10.499999996685437, 128.00000000331457},
                              {0.75, 385.5},
                              {10.042968746840808, 140.07031250315919}};
+    // A needle along x = 27299999.99 from y = 0 up to 2.56e7 and back to
+    // (27299999.990208242, 3199999.9906553105), 2e-9 beside its first side;
+    // the ray crosses both sides at points that are one by the rule, with
+    // the needle's end between them. Merged, the two points moved the end
+    // of the other piece's edge along the first side onto the second, and
+    // that vertex came to lie on the wrong side of the edge. The ray starts
+    // inside the ring and cuts off only the needle's end, which is thinner
+    // than the rule: one piece.
+    const Points farNeedle{{27299999.975653514, 25599999.925242499},
+                           {27299999.992287491, 0},
+                           {27299999.990208242, 3199999.9906553105},
+                           {578.25, 94.5},
+                           {-3047.75, 0}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -1074,7 +1089,7 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
         {"line along an edge and through a far vertex turning back", alongAndThrough, {0, 8}, {0, 0}, false, false, 3},
         {"line fixed by two points a quarter apart", wide, wide[0], quarterOn, false, false, 3},
         {"line from far away through a vertex of a speck", speck, {3328, -694.5}, speck[3], false, false, 2},
-        {"line across a needle whose crossings round to one place", needle, acrossNeedle, {0, 0}, false, false, 3},
+        {"line across a needle whose crossings round to one place", needle, acrossNeedle, {0, 0}, false, false, 2},
         {"line through a vertex and a hair beside two more",
          besideTheLine,
          {0.7, -1.4},
@@ -1097,6 +1112,13 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          besideTheNeedle,
          true,
          true,
+         1},
+        {"ray across a needle's two sides at one point",
+         farNeedle,
+         {-2022, 639.75},
+         {7810.25, 1488.25},
+         true,
+         false,
          1},
         {"line across a bent slit at a point its two sides share", bentSlit, {-1, 6.5}, {11, 6.5}, false, false, 2},
         {"line across an edge that a vertex lies within its crossing's rounding of",
