@@ -123,12 +123,8 @@ void cutReleaseRing(RI_GeomVert* v) {
 // spike that the one taken out hung on. Answers a vertex of what is left,
 // or null (and the vertices given back) when that is two points or fewer.
 RI_GeomVert* cutDropSpikes(RI_GeomVert* head, double near) {
-    std::size_t size = 0;
+    std::size_t size = ri_ringLength(head);
     RI_GeomVert* v = head;
-    do {
-        ++size;
-        v = v->next;
-    } while (v != head);
     // A lap of the ring with nothing taken out ends the search; a ring with
     // no spike keeps its head.
     std::size_t quiet = 0;
@@ -508,12 +504,7 @@ void RI_Cutter::emitWhole(const RI_CutVert* ret, double near, bool hold, util::R
 RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, const Line& line, RingSides& sides) {
     // The work ring lies along one array, in ring order, so that each pass
     // over it walks memory forwards wherever earlier work left the pools.
-    std::size_t size = 0;
-    const RI_GeomVert* u = P;
-    do {
-        ++size;
-        u = u->next;
-    } while (u != P);
+    const std::size_t size = ri_ringLength(P);
     if (size > workRoom) {
         work = std::make_unique<RI_CutVert[]>(size);
         workRoom = size;
@@ -521,6 +512,7 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, const Line& l
     // The input ring, each run of points that are one (consecutive, the
     // ring closing on itself included) kept as its first point.
     std::size_t kept = 0;
+    const RI_GeomVert* u = P;
     do {
         if (kept == 0 || !ri_samePoint(u->x, u->y, work[kept - 1].posx, work[kept - 1].posy, near)) {
             RI_CutVert& w = work[kept++];

@@ -206,13 +206,8 @@ void RI_PartitionedPoly::init(RI_GeomVert* v, double ringNear) {
     // clockwise.
     const bool ccw = ri_ringCounterClockwise(v);
     near = ringNear;
-    std::size_t count = 0;
+    ri_readyPool(RI_PartitionVertex::ri_pool, ri_ringLength(v));
     const RI_GeomVert* g = v;
-    do {
-        ++count;
-        g = g->next;
-    } while (g != v);
-    ri_readyPool(RI_PartitionVertex::ri_pool, count);
     do {
         RI_PartitionVertex* c = RI_PartitionVertex::take();
         c->x = g->x;

@@ -77,6 +77,18 @@ void ri_ringSplitAt(V* a, V* b) noexcept {
     ap->next = b;
 }
 
+// The number of vertices of the ring reached from s.
+template <class V>
+std::size_t ri_ringLength(const V* s) noexcept {
+    std::size_t size = 0;
+    const V* v = s;
+    do {
+        ++size;
+        v = v->next;
+    } while (v != s);
+    return size;
+}
+
 // Fills `order` with the vertices of the ring reached from s, by x, then
 // y: where the ring passes twice through one place, the two are neighbours
 // or a few apart there.

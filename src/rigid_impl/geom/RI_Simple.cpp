@@ -933,12 +933,8 @@ bool simpleSamePlace(const RI_GeomVert* a, const RI_GeomVert* b) { return a->x =
 // to the ring around it may leave from. Answers a vertex of what is left,
 // or null (and the vertices given back) when that is two points or fewer.
 RI_GeomVert* simpleDropSpikes(RI_GeomVert* r) {
-    std::size_t size = 0;
+    std::size_t size = ri_ringLength(r);
     RI_GeomVert* v = r;
-    do {
-        ++size;
-        v = v->next;
-    } while (v != r);
     // A lap of the ring with no spike taken out ends the search.
     std::size_t quiet = 0;
     while (size > 2 && quiet < size) {
