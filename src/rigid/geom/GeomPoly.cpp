@@ -10,6 +10,7 @@
 #include "rigid/geom/VertexSource.h"
 #include "rigid_impl/geom/RI_GeomVertexIterator.h"
 #include "rigid_impl/geom/RI_Orient.h"
+#include "rigid_impl/geom/RI_RingSteps.h"
 #include "rigid_impl/util/RI_PubPool.h"
 
 namespace rigid::geom {
@@ -124,13 +125,7 @@ bool GeomPoly::empty() const { return poly("empty").vertices == nullptr; }
 int32_t GeomPoly::size() const {
     const RI_GeomVert* start = poly("size").vertices;
     if (!start) return 0;
-    int32_t n = 0;
-    const RI_GeomVert* v = start;
-    do {
-        ++n;
-        v = v->next;
-    } while (v != start);
-    return n;
+    return static_cast<int32_t>(rigid_impl::geom::ri_ringLength(start));
 }
 
 core::Ref<GeomVertexIterator> GeomPoly::iterator() {

@@ -29,6 +29,7 @@ using rigid_impl::geom::RI_GeomPoly;
 using rigid_impl::geom::RI_GeomVert;
 using rigid_impl::geom::RI_Monotone;
 using rigid_impl::geom::RI_PartitionedPoly;
+using rigid_impl::geom::ri_ringLength;
 using rigid_impl::geom::RI_ToolkitGuard;
 using rigid_impl::geom::RI_UnitRing;
 using rigid_impl::util::RI_PubPool;
@@ -54,17 +55,6 @@ void toolkitReleaseRing(RI_GeomVert* ring) {
         RI_GeomVert::giveBack(v);
         v = following;
     }
-}
-
-template <class V>
-int64_t toolkitCount(const V* start) {
-    int64_t n = 0;
-    const V* v = start;
-    do {
-        ++n;
-        v = v->next;
-    } while (v != start);
-    return n;
 }
 
 // One decomposition call: where its pieces go, how many it gave, and the
@@ -158,7 +148,7 @@ void toolkitSweep(RI_GeomVert* v, ToolkitCall& call, SweepOne sweepOne) {
     p->init(v);
     if (!p->vertices) return call.refuse("encloses no area (its vertices lie on one line, or a hair apart)");
     // Cleaning that dropped nothing left the ring as it was tested.
-    if (toolkitCount(p->vertices) == toolkitCount(v) || rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices)) {
+    if (ri_ringLength(p->vertices) == ri_ringLength(v) || rigid_impl::geom::RI_Simple::isSimpleRing(p->vertices)) {
         sweepOne(*p);
         return call.closeSimple();
     }
