@@ -1,6 +1,7 @@
 #include "rigid_impl/geom/RI_Cutter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +66,7 @@ void RI_CutInt::clearPool() noexcept { util::ri_drainFreeList(ri_pool); }
 void RI_Cutter::clearWork() noexcept {
     work.reset();
     workRoom = 0;
+    std::vector<RI_GeomVert*>().swap(fresh);
 }
 
 namespace {
@@ -792,15 +794,27 @@ bool RI_Cutter::cutsAFold(const Line& line, double near, int32_t count) {
     return false;
 }
 
-void RI_Cutter::walkPieces(RI_CutVert* ret) {
+void RI_Cutter::walkPieces(RI_CutVert* ret, int32_t count) {
     // The walk starts at a crossing that is cut, so that every piece begins
     // at one and ends at one.
     RI_CutVert* first = ret;
     while (!(first->cross && first->cross->cut)) first = first->next;
+    // The pieces' vertices are taken at once, in address order, so that
+    // they lie along memory in the order the walk makes them: one for each
+    // vertex of the work ring, at most two more for each cut crossing (its
+    // place closes one piece and begins the next), and two to spare.
+    std::size_t cuts = 0;
+    for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) cuts += n->elt->cut ? 1 : 0;
+    RI_GeomVert::takeInOrder(static_cast<std::size_t>(count) + 2 * cuts + 2, fresh);
+    std::size_t used = 0;
+    auto vertexAt = [&used](double x, double y) {
+        assert(used < fresh.size());
+        return RI_GeomVert::place(fresh[used++], x, y);
+    };
     RI_GeomVert* c = nullptr;
     RI_CutVert* path = nullptr;
     // A vertex at (x, y) after the current piece's last.
-    auto append = [&c](double x, double y) { return ri_ringPrepend(c, RI_GeomVert::get(x, y)); };
+    auto append = [&c, &vertexAt](double x, double y) { return ri_ringPrepend(c, vertexAt(x, y)); };
     // A piece ends at the crossing on the edge from i: at the point inside
     // the edge, or at the vertex on the line (the edge's end, or its start,
     // which the piece holds already).
@@ -811,7 +825,7 @@ void RI_Cutter::walkPieces(RI_CutVert* ret) {
     // The next piece begins at the same place, and goes on to the edge's
     // end unless it begins there.
     auto begin = [&](RI_CutInt* x, const RI_CutVert* j) {
-        c = ri_ringAppend<RI_GeomVert>(nullptr, RI_GeomVert::get(x->x, x->y));
+        c = ri_ringAppend<RI_GeomVert>(nullptr, vertexAt(x->x, x->y));
         path = RI_CutVert::path(c);
         paths->add(path);
         x->start = c;
@@ -830,6 +844,12 @@ void RI_Cutter::walkPieces(RI_CutVert* ret) {
         }
     }
     close(first->cross);
+    // Those left over go back, the lowest on top.
+    while (fresh.size() > used) {
+        RI_GeomVert::giveBack(fresh.back());
+        fresh.pop_back();
+    }
+    fresh.clear();
     // Each chord: the piece that ends at its first crossing goes on along
     // it to the piece that begins at its second, and the piece that ends at
     // the second comes back along it to the one that begins at the first.
@@ -936,7 +956,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         return;
     }
     if (any) {
-        walkPieces(ret);
+        walkPieces(ret, count);
         emitPieces(near, rets, tail);
         while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());
     } else {

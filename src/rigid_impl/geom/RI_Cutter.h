@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "../util/RIList.h"
 #include "RI_CutInt.h"
@@ -99,7 +100,8 @@ private:
                                 util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
     // 5. The walk: a new piece at every crossing that is cut; the pieces go
     // to `paths`, and are joined across the chords.
-    static void walkPieces(RI_CutVert* ret);
+    // `count` is the number of vertices of the work ring.
+    static void walkPieces(RI_CutVert* ret, int32_t count);
     // 6. One ring per set of joined pieces, through the set's root, appended
     // to rets after tail, each held to `near`; the rest go back to the pool.
     static void emitPieces(double near, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
@@ -116,6 +118,9 @@ private:
     static inline std::size_t workRoom = 0;
     static inline core::Ref<util::RIList_RI_CutInt> ints;
     static inline core::Ref<util::RIList_RI_CutVert> paths;
+    // The vertices the walk builds its pieces of, taken at once in address
+    // order; empty between cuts.
+    static inline std::vector<RI_GeomVert*> fresh;
 };
 
 }  // namespace rigid_impl::geom

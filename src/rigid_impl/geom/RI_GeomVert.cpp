@@ -11,13 +11,19 @@ namespace rigid_impl::geom {
 // The free list empties with every other pool of the engine.
 RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_GeomVert::clearPool>()))
 
-RI_GeomVert* RI_GeomVert::get(double x, double y) {
-    RI_GeomVert* v = util::ri_takeFree(ri_pool);
+RI_GeomVert* RI_GeomVert::get(double x, double y) { return place(util::ri_takeFree(ri_pool), x, y); }
+
+RI_GeomVert* RI_GeomVert::place(RI_GeomVert* v, double x, double y) noexcept {
     v->x = x;
     v->y = y;
     v->forced = false;
     v->prev = nullptr;
+    v->next = nullptr;
     return v;
+}
+
+void RI_GeomVert::takeInOrder(std::size_t count, std::vector<RI_GeomVert*>& out) {
+    util::ri_takeFreeInOrder(ri_pool, count, out);
 }
 
 void RI_GeomVert::giveBack(RI_GeomVert* v) {

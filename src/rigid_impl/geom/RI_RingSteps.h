@@ -136,8 +136,8 @@ bool ri_ringCounterClockwise(const V* s) noexcept {
 // to take `count` of them, laid along memory in the order taken
 // (util::ri_orderFreeListFront). Fewer records stay in the cache whatever
 // their order, and are taken as they come.
-template <class R>
-void ri_readyPool(R*& pool, std::size_t count) {
+template <class Pool>
+void ri_readyPool(Pool& pool, std::size_t count) {
     constexpr std::size_t kOrderedFrom = 4096;
     if (count >= kOrderedFrom) util::ri_orderFreeListFront(pool, count);
 }

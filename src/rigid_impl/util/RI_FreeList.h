@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -79,29 +80,37 @@ void ri_orderFreeList(R*& pool) {
 // in digits of 11 bits, linear in their number where a comparison sort
 // grows as n log n. The scratch keeps its room.
 template <class R>
-void ri_sortByAddress(std::vector<R*>& records) {
-    if (records.size() < 2) return;
+void ri_sortByAddress(R** records, std::size_t count) {
+    if (count < 2) return;
     static std::vector<R*> spare;
-    spare.resize(records.size());
+    spare.resize(count);
     const auto address = [](const R* r) { return reinterpret_cast<std::uintptr_t>(r); };
     std::uintptr_t low = address(records[0]);
     std::uintptr_t high = low;
-    for (const R* r : records) {
-        low = std::min(low, address(r));
-        high = std::max(high, address(r));
+    for (std::size_t k = 0; k < count; ++k) {
+        low = std::min(low, address(records[k]));
+        high = std::max(high, address(records[k]));
     }
     constexpr int kDigit = 11;
     constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
     constexpr int kAligned = std::countr_zero(alignof(R));
     const int bits = static_cast<int>(std::bit_width((high - low) >> kAligned));
+    R** from = records;
+    R** to = spare.data();
     for (int shift = 0; shift < bits; shift += kDigit) {
         std::size_t counts[kBuckets + 1] = {};
         const auto digit = [&](const R* r) { return ((address(r) - low) >> (kAligned + shift)) & (kBuckets - 1); };
-        for (const R* r : records) ++counts[digit(r) + 1];
+        for (std::size_t k = 0; k < count; ++k) ++counts[digit(from[k]) + 1];
         for (std::size_t b = 1; b <= kBuckets; ++b) counts[b] += counts[b - 1];
-        for (R* r : records) spare[counts[digit(r)]++] = r;
-        records.swap(spare);
+        for (std::size_t k = 0; k < count; ++k) to[counts[digit(from[k])]++] = from[k];
+        std::swap(from, to);
     }
+    if (from != records) std::copy(from, from + count, records);
+}
+
+template <class R>
+void ri_sortByAddress(std::vector<R*>& records) {
+    ri_sortByAddress(records.data(), records.size());
 }
 
 // Readies a free list for a structure about to take `count` records: the
@@ -185,6 +194,75 @@ void ri_drainFreeList(core::Ref<R>& pool) noexcept {
         core::Ref<R> after = std::move(pool->next);
         pool = std::move(after);
     }
+}
+
+// A free list kept as a stack of its records' addresses rather than
+// threaded through the records, for records taken by the hundred thousand
+// (a polygon's vertices). Taking one reads no other record, so a run of
+// takes never waits on one load after another, and the records about to be
+// taken can be sorted by address without touching them. Trivially
+// destroyed: the registered drain lets its records go; until then they
+// stay reachable through it.
+template <class R>
+struct RI_AddressStack {
+    R** spare = nullptr;
+    std::size_t size = 0;
+    std::size_t room = 0;
+};
+
+template <class R>
+R* ri_takeFree(RI_AddressStack<R>& pool) {
+    if (pool.size == 0) return new R();
+    return pool.spare[--pool.size];
+}
+
+// A record that finds no room (the stack could not grow) is let go instead.
+template <class R>
+void ri_pushFree(RI_AddressStack<R>& pool, R* record) noexcept {
+    if (pool.size == pool.room) {
+        const std::size_t room = std::max<std::size_t>(64, 2 * pool.room);
+        auto* grown = static_cast<R**>(std::realloc(static_cast<void*>(pool.spare), room * sizeof(R*)));
+        if (!grown) {
+            record->release();
+            return;
+        }
+        pool.spare = grown;
+        pool.room = room;
+    }
+    pool.spare[pool.size++] = record;
+}
+
+// As for a threaded list: the first twice `count` records to be taken are
+// sorted, the lowest taken first.
+template <class R>
+void ri_orderFreeListFront(RI_AddressStack<R>& pool, std::size_t count) {
+    const std::size_t n = std::min(pool.size, 2 * count);
+    R** top = pool.spare + (pool.size - n);
+    ri_sortByAddress(top, n);
+    std::reverse(top, top + n);
+}
+
+// Takes `count` records (new ones where the stack runs short) into `out`,
+// in address order. They are the records that taking one by one would
+// give, the most lately given back and so the likeliest still in the
+// cache, but a ring built from them in this order lies along memory in
+// ring order: its later walks step forwards instead of jumping about as
+// the order they came back in would have them.
+template <class R>
+void ri_takeFreeInOrder(RI_AddressStack<R>& pool, std::size_t count, std::vector<R*>& out) {
+    const std::size_t n = std::min(pool.size, count);
+    out.assign(pool.spare + (pool.size - n), pool.spare + pool.size);
+    pool.size -= n;
+    while (out.size() < count) out.push_back(new R());
+    ri_sortByAddress(out);
+}
+
+// Lets every record go and the stack's room with them.
+template <class R>
+void ri_drainFreeList(RI_AddressStack<R>& pool) noexcept {
+    for (std::size_t k = 0; k < pool.size; ++k) pool.spare[k]->release();
+    std::free(static_cast<void*>(pool.spare));
+    pool = RI_AddressStack<R>{};
 }
 
 }  // namespace rigid_impl::util

@@ -91,7 +91,7 @@ std::vector<int32_t> toolkitPools() {
     int32_t polygons = 0;
     for (GeomPoly* p = rigid_impl::util::RI_PubPool::poolGeomPoly.head(); p; p = p->ri_pool) ++polygons;
     using namespace rigid_impl::geom;
-    return {count(RI_GeomVert::ri_pool),
+    return {static_cast<int32_t>(RI_GeomVert::ri_pool.size),
             count(RI_PartitionVertex::ri_pool),
             count(RI_PartitionedPoly::ri_pool),
             count(RI_PartitionPair::ri_pool),

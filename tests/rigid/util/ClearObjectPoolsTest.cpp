@@ -100,6 +100,10 @@ template <class Head>
 Pool headPool(const char* name, Head& head) {
     return {name, [&head] { return !head; }};
 }
+template <class R>
+Pool headPool(const char* name, util::RI_AddressStack<R>& stack) {
+    return {name, [&stack] { return stack.size == 0; }};
+}
 template <class T>
 Pool valuePool(const char* name, util::RI_ValuePool<T>& pool) {
     return {name, [&pool] { return pool.empty(); }};

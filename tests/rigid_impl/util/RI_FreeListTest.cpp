@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -110,6 +111,84 @@ TEST(RI_FreeList, OrderingAStrongListSortsItsRecordsAndKeepsOneHoldOnEach) {
         // Held by `shared` and `records` only once the list let go.
         for (const auto& r : records) EXPECT_EQ(r->refCount(), 2);
     }
+}
+
+// A record of a stack pool: made with new, let go by its one reference;
+// counts those alive.
+class StackRecord final : public core::Object {
+public:
+    static inline int alive = 0;
+    StackRecord() { ++alive; }
+    ~StackRecord() override { --alive; }
+    StackRecord* next = nullptr;
+};
+
+using Stack = rigid_impl::util::RI_AddressStack<StackRecord>;
+
+// Takes every record of a stack, in the order it gives them.
+std::vector<const void*> takeAll(Stack& pool) {
+    std::vector<const void*> taken;
+    while (pool.size > 0) taken.push_back(rigid_impl::util::ri_takeFree(pool));
+    return taken;
+}
+
+// A stack of addresses gives records back last in, first out, as a list
+// threaded through them does; readied, the first twice `count` to be taken
+// come lowest first and the rest as they were; draining lets each go.
+TEST(RI_FreeList, AStackOfAddressesTakesAsAThreadedListDoes) {
+    using rigid_impl::util::ri_pushFree;
+    const std::vector<int> order = {2, 6, 0, 5, 1, 4, 3};
+    for (std::size_t count : {0, 1, 2, 3, 4}) {
+        std::vector<StackRecord*> made;
+        for (int k = 0; k < 7; ++k) made.push_back(new StackRecord());
+        Stack pool;
+        // Pushed last to first, so that they are taken in `order`.
+        for (auto it = order.rbegin(); it != order.rend(); ++it) ri_pushFree(pool, made[static_cast<std::size_t>(*it)]);
+        rigid_impl::util::ri_orderFreeListFront(pool, count);
+        std::vector<const void*> expected;
+        for (int i : order) expected.push_back(made[static_cast<std::size_t>(i)]);
+        const auto front = expected.begin() + static_cast<std::ptrdiff_t>(std::min(2 * count, order.size()));
+        std::sort(expected.begin(), front);
+        EXPECT_EQ(takeAll(pool), expected) << count;
+        for (StackRecord* r : made) ri_pushFree(pool, r);
+        ri_drainFreeList(pool);
+        EXPECT_EQ(pool.size, 0u);
+        EXPECT_EQ(StackRecord::alive, 0);
+    }
+    // An empty stack makes a record.
+    Stack empty;
+    StackRecord* made = rigid_impl::util::ri_takeFree(empty);
+    EXPECT_EQ(StackRecord::alive, 1);
+    made->release();
+}
+
+// Taking many at once gives the ones that taking one by one would, the
+// last given back, in address order; a stack that runs short makes the
+// rest. Records made one by one over the heap, given back shuffled.
+TEST(RI_FreeList, TakingManyInOrderGivesTheLastGivenBackByAddress) {
+    std::vector<StackRecord*> records;
+    for (int k = 0; k < 75003; ++k) records.push_back(new StackRecord());
+    std::mt19937 random(11);
+    std::shuffle(records.begin(), records.end(), random);
+    Stack pool;
+    for (StackRecord* r : records) rigid_impl::util::ri_pushFree(pool, r);
+    std::vector<StackRecord*> taken;
+    rigid_impl::util::ri_takeFreeInOrder(pool, 40000, taken);
+    std::vector<StackRecord*> expected(records.end() - 40000, records.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(taken, expected);
+    EXPECT_EQ(pool.size, 35003u);
+    // 35,003 left: five more are made.
+    std::vector<StackRecord*> rest;
+    rigid_impl::util::ri_takeFreeInOrder(pool, 35008, rest);
+    EXPECT_EQ(pool.size, 0u);
+    EXPECT_EQ(StackRecord::alive, 75008);
+    EXPECT_TRUE(std::is_sorted(rest.begin(), rest.end(), std::less<StackRecord*>()));
+    for (StackRecord* r : taken) r->release();
+    for (StackRecord* r : rest) r->release();
+    EXPECT_EQ(StackRecord::alive, 0);
+    // The empty stack still holds its room.
+    ri_drainFreeList(pool);
 }
 
 }  // namespace ri_free_list_test
