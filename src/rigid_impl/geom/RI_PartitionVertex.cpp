@@ -21,6 +21,7 @@ void RI_PartitionVertex::giveBack(RI_PartitionVertex* v) {
     if (!v->diagonals->empty()) v->diagonals->clear();
     v->free();
     v->prev = nullptr;
+    v->next = nullptr;
     v->node = nullptr;
     util::ri_pushFree(ri_pool, v);
 }

@@ -6,12 +6,14 @@
 //
 // Ownership: the ring owns its vertices, each holding its one reference
 // count while linked (the diagonal lists hold further references to the far
-// ends). Spare vertices wait in the free list `ri_pool`, threaded through
-// `next`, and keep their id and their (empty) diagonal list there.
+// ends). Spare vertices wait in the free list `ri_pool`, a stack of their
+// addresses (a decomposition takes them by the hundred thousand, readied in
+// address order), and keep their id and their (empty) diagonal list there.
 
 #include <cstdint>
 
 #include "../util/RIList.h"
+#include "../util/RI_FreeList.h"
 #include "../util/RI_Set.h"
 #include "core/Object.h"
 
@@ -39,7 +41,7 @@ public:
     util::RI_Set_RI_PartitionVertex* node = nullptr;
 
     static inline int32_t nextId = 0;
-    static inline RI_PartitionVertex* ri_pool = nullptr;
+    static inline util::RI_AddressStack<RI_PartitionVertex> ri_pool;
 
     RI_PartitionVertex();
 

@@ -92,7 +92,7 @@ std::vector<int32_t> toolkitPools() {
     for (GeomPoly* p = rigid_impl::util::RI_PubPool::poolGeomPoly.head(); p; p = p->ri_pool) ++polygons;
     using namespace rigid_impl::geom;
     return {static_cast<int32_t>(RI_GeomVert::ri_pool.size),
-            count(RI_PartitionVertex::ri_pool),
+            static_cast<int32_t>(RI_PartitionVertex::ri_pool.size),
             count(RI_PartitionedPoly::ri_pool),
             count(RI_PartitionPair::ri_pool),
             count(RI_SimplifyV::ri_pool),
