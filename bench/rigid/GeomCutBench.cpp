@@ -1,6 +1,6 @@
 // One cut of the turned comb of bench/support/LargeRings.h (n vertices, its
-// teeth along -x), at 1,000, 10,000 and 100,000 vertices, so that the rows
-// tell how a cut grows (the pieces are disposed of outside the timing): by a
+// teeth along -x), at 20, 1,000, 10,000 and 100,000 vertices, so that the
+// rows tell what a small cut costs and how a cut grows (the pieces are disposed of outside the timing): by a
 // line across every tooth (x = -5: n - 2 crossings, n / 2 pieces), and by a
 // line beside the comb (x = 20: no crossing, the ring whole), whose steps are passes over the ring alone, the
 // floor of what a pass over n pooled vertices costs at each size. Run it
@@ -43,7 +43,7 @@ void BM_CutAComb(benchmark::State& state) {
     state.counters["pieces"] = static_cast<double>(pieces);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CutAComb<-5>)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CutAComb<20>)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutAComb<-5>)->Arg(20)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutAComb<20>)->Arg(20)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

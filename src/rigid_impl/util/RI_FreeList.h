@@ -78,10 +78,17 @@ void ri_orderFreeList(R*& pool) {
 
 // Sorts records by address: a radix sort of their offsets from the lowest
 // in digits of 11 bits, linear in their number where a comparison sort
-// grows as n log n. The scratch keeps its room.
+// grows as n log n. Fewer records than a digit has values are sorted by
+// comparison: each pass of the radix sort clears and sums its 2,048
+// counts. The scratch keeps its room.
 template <class R>
 void ri_sortByAddress(R** records, std::size_t count) {
-    if (count < 2) return;
+    constexpr int kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    if (count < kBuckets) {
+        std::sort(records, records + count, std::less<R*>());
+        return;
+    }
     static std::vector<R*> spare;
     spare.resize(count);
     const auto address = [](const R* r) { return reinterpret_cast<std::uintptr_t>(r); };
@@ -91,8 +98,6 @@ void ri_sortByAddress(R** records, std::size_t count) {
         low = std::min(low, address(records[k]));
         high = std::max(high, address(records[k]));
     }
-    constexpr int kDigit = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
     constexpr int kAligned = std::countr_zero(alignof(R));
     const int bits = static_cast<int>(std::bit_width((high - low) >> kAligned));
     R** from = records;
