@@ -1,9 +1,10 @@
 // One cut of the turned comb of bench/support/LargeRings.h (n vertices, its
 // teeth along -x), at 20, 1,000, 10,000 and 100,000 vertices, so that the
-// rows tell what a small cut costs and how a cut grows (the pieces are disposed of outside the timing): by a
-// line across every tooth (x = -5: n - 2 crossings, n / 2 pieces), and by a
-// line beside the comb (x = 20: no crossing, the ring whole), whose steps are passes over the ring alone, the
-// floor of what a pass over n pooled vertices costs at each size. Run it
+// rows tell what a small cut costs and how a cut grows (the pieces are
+// disposed of outside the timing): by a line across every tooth (x = -5:
+// n - 2 crossings, n / 2 pieces), and by a line beside the comb (x = 20: no
+// crossing, the ring whole), whose steps are passes over the ring alone,
+// the floor of what a pass over n pooled vertices costs at each size. Run it
 // on one core, e.g. `taskset -c 2 bench_rigid --benchmark_filter=Cut`.
 #include <benchmark/benchmark.h>
 
