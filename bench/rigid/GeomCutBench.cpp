@@ -4,8 +4,11 @@
 // disposed of outside the timing): by a line across every tooth (x = -5:
 // n - 2 crossings, n / 2 pieces), and by a line beside the comb (x = 20: no
 // crossing, the ring whole), whose steps are passes over the ring alone,
-// the floor of what a pass over n pooled vertices costs at each size. Run it
-// on one core, e.g. `taskset -c 2 bench_rigid --benchmark_filter=Cut`.
+// the floor of what a pass over n pooled vertices costs at each size. And a
+// cut of the random polygon of tests/support/physics/ToolkitRingKinds.h
+// (edges every way) through its middle, at 100,000 and 1,000,000 vertices:
+// a cut that grows much more than tenfold has a step that grows as n^2. Run
+// it on one core, e.g. `taskset -c 2 bench_rigid --benchmark_filter=Cut`.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include "rigid/geom/GeomPolyList.h"
 #include "rigid/geom/Vec2.h"
 #include "support/LargeRings.h"
+#include "support/physics/ToolkitRingKinds.h"
 
 namespace {
 
@@ -46,5 +50,24 @@ void BM_CutAComb(benchmark::State& state) {
 }
 BENCHMARK(BM_CutAComb<-5>)->Arg(20)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutAComb<20>)->Arg(20)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The line through (500.3125, -1e6) and (499.6875, 1e6), across the random
+// polygon's square of 1000.
+void BM_CutARandomPolygon(benchmark::State& state) {
+    auto p = GeomPoly::get();
+    for (const auto& [x, y] : ringkinds::randomPolygon(static_cast<int>(state.range(0)))) p->push(Vec2::weak(x, y));
+    p->skipForward(1);
+    int64_t pieces = 0;
+    for (auto _ : state) {
+        auto list = p->cut(Vec2::weak(500.3125, -1e6), Vec2::weak(499.6875, 1e6));
+        state.PauseTiming();
+        pieces = list->get_length();
+        while (!list->empty()) list->shift()->dispose();
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CutARandomPolygon)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,10 @@
 // simple rings, at 10,000 and at 100,000 vertices, to hold how a call grows
 // with its ring: a call that grows much more than tenfold from the first size
 // to the second has a step that grows as n². The four rings of
-// bench/support/LargeRings.h, each hard for a different step.
+// bench/support/LargeRings.h, each hard for a different step. And the simple
+// decomposition of a square of lakes reached through zero-width slits
+// (tests/support/physics/ToolkitRingKinds.h), at 400 and 4,000 lakes, which
+// joins every lake to its shore.
 // Compare sizes within one run, on one core, e.g. `taskset -c 2 bench_rigid
 // --benchmark_filter=ToolkitScale --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true`.
@@ -16,6 +19,7 @@
 #include "rigid/geom/GeomPolyList.h"
 #include "rigid/geom/Vec2.h"
 #include "support/LargeRings.h"
+#include "support/physics/ToolkitRingKinds.h"
 
 namespace {
 
@@ -82,5 +86,20 @@ void toolkitScaleArguments(benchmark::internal::Benchmark* b) {
     b->ArgNames({"ring", "n", "call"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_ToolkitScale)->Apply(toolkitScaleArguments);
+
+// One simple decomposition per iteration of the square of range(0) lakes.
+void BM_SimpleDecompositionOfLakes(benchmark::State& state) {
+    auto p = polygonOf(ringkinds::lakes(static_cast<int>(state.range(0))));
+    auto out = core::make<GeomPolyList>();
+    int64_t pieces = 0;
+    for (auto _ : state) {
+        pieces = p->simpleDecomposition(out)->get_length();
+        state.PauseTiming();
+        while (!out->empty()) out->shift()->dispose();
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+}
+BENCHMARK(BM_SimpleDecompositionOfLakes)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
