@@ -24,8 +24,8 @@
 // prints the median time of a call over the rounds, the fastest and slowest,
 // the median of the per-round ratios to the peer's row of the same ring
 // (simplicity to its simplicity test, the rest to its triangulation), and
-// the growth of the median from a tenth of the size (else from the ring's
-// size before).
+// the growth of the median from the ring's size nearest a tenth of the
+// row's.
 //
 // Then, unless --judge 0, the verdict of tests/support/physics/
 // ToolkitPieceJudge.h on what each decomposition and cut gives: the share of
@@ -46,6 +46,7 @@
 // Run it on one core: taskset -c 3 bench_polygon_toolkit_cgal --rounds 7
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -276,7 +277,7 @@ void addRows(std::vector<Row>& table, const Kind& kind, const Points& points, co
 
 void printTimes(const std::vector<Row>& table) {
     std::printf("%-14s %7s  %-26s %11s %11s %11s  %6s  %-22s  %s\n", "ring", "n", "row", "median s", "fastest",
-                "slowest", "made", "vs peer", "growth from n/10 (or the size before)");
+                "slowest", "made", "vs peer", "growth from about n/10");
     for (const Row& row : table) {
         std::string ratio = "";
         for (const Row& peer : table) {
@@ -291,16 +292,13 @@ void printTimes(const std::vector<Row>& table) {
             std::snprintf(text, sizeof text, "%.2fx (%.2f..%.2f)", median(per), sorted.front(), sorted.back());
             ratio = text;
         }
-        // The same row of the same ring at about a tenth of the size, else
-        // at the largest size below this one.
-        auto tenth = [&row](const Row* r) {
-            return r->vertices * 8 <= row.vertices && r->vertices * 12 >= row.vertices;
-        };
+        // The same row of the same ring at the size nearest a tenth of
+        // this one.
         const Row* before = nullptr;
+        auto off = [&row](const Row* r) { return std::fabs(std::log(10.0 * r->vertices / row.vertices)); };
         for (const Row& smaller : table)
             if (smaller.ring == row.ring && smaller.name == row.name && smaller.vertices < row.vertices &&
-                (!before || (tenth(&smaller) && !tenth(before)) ||
-                 (tenth(&smaller) == tenth(before) && smaller.vertices > before->vertices)))
+                (!before || off(&smaller) < off(before)))
                 before = &smaller;
         std::string growth = "";
         if (before) {

@@ -151,6 +151,20 @@ TEST_F(ToolkitRingKindsTest, JudgeTellsEachBrokenPromise) {
     EXPECT_DOUBLE_EQ(piecejudge::judgeDecomposition(square, {low}, Kind::triangle).lost(), 0.5);
 }
 
+// A piece far thinner than the rounding of the ring's coordinates: a
+// triangle one unit long at (4e6, 3e6) whose third corner lies a unit in
+// the last place off its base has its width, not the rounding of a sum over
+// the ring's coordinates.
+TEST_F(ToolkitRingKindsTest, JudgeMeasuresAThinPieceAboutItself) {
+    const Ring square{{0, 0}, {4e6, 0}, {4e6, 4e6}, {0, 4e6}};
+    const double up = std::nextafter(2999999.5, 3e6);
+    const Ring sliver{{3999999, 2999999}, {4e6, 3e6}, {3999999.5, up}};
+    const Verdict v = piecejudge::judgeDecomposition(square, {sliver}, Kind::triangle);
+    EXPECT_EQ(v.thin, 1u);
+    const double width = (up - 2999999.5) / std::sqrt(2.0);
+    EXPECT_NEAR(v.thinnest * v.near, width, 1e-3 * width);
+}
+
 // A cut along the line x = 0.5 gives a piece each side; a piece across it
 // is told.
 TEST_F(ToolkitRingKindsTest, JudgeTellsACutPieceAcrossTheLine) {

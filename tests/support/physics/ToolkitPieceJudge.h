@@ -12,7 +12,7 @@
 // or only weakly so: a slit that runs out and back along itself, a ring
 // along one line, a spike out and back, enclose nothing and add nothing.
 // A piece's width is twice its area over its longest edge (for a triangle,
-// its height above that edge).
+// its height above that edge), its area taken about the piece itself.
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +99,10 @@ inline Real tolerance(const Ring& ring, double near, std::size_t vertices) {
 
 namespace detail {
 
-inline double width(const Ring& piece, const ringjudge::Frame& frame) {
+// Twice the area over the longest edge; the area measured about the piece
+// itself (exactly rounded for a triangle), so that a piece far thinner than
+// the rounding of the ring's coordinates still has its width.
+inline double width(const Ring& piece) {
     Real longest = 0;
     for (std::size_t i = 0, n = piece.size(); i < n; ++i) {
         const auto& p = piece[i];
@@ -107,7 +110,9 @@ inline double width(const Ring& piece, const ringjudge::Frame& frame) {
         longest =
             std::max(longest, std::hypot(static_cast<Real>(q.first) - p.first, static_cast<Real>(q.second) - p.second));
     }
-    return longest == 0 ? 0 : static_cast<double>(2 * std::fabs(ringjudge::signedArea(piece, frame)) / longest);
+    const Real twiceArea = piece.size() == 3 ? ringjudge::turnValue(piece[0], piece[1], piece[2])
+                                             : 2 * ringjudge::signedArea(piece, ringjudge::Frame::of(piece));
+    return longest == 0 ? 0 : static_cast<double>(std::fabs(twiceArea) / longest);
 }
 
 inline bool ofKind(const Ring& piece, Kind kind) {
@@ -141,7 +146,7 @@ inline Verdict judgeEach(const Ring& ring, const std::vector<Ring>& pieces, Kind
             ++v.notSimple;
             continue;
         }
-        const double w = width(piece, frame);
+        const double w = width(piece);
         if (v.near > 0) v.thinnest = std::min(v.thinnest, w / v.near);
         if (w < v.near) ++v.thin;
         if (ringjudge::orientation(piece) != winding) ++v.wrongWinding;
