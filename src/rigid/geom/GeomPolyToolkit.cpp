@@ -2,6 +2,7 @@
 // new polygon from it as a whole: simplicity and monotonicity, simplification,
 // the four decompositions, inflation, cutting and transformation.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -70,6 +71,8 @@ public:
         _pieces += rings.length;
         GeomPoly::ri_fillOutput(rings, _out);
     }
+    // Counts pieces left out as nowhere wider than the merge distance.
+    void leftOut(std::size_t pieces) noexcept { _thin += pieces; }
     // Says once on the trace why the polygon gives no piece (or fewer).
     void tell(const std::string& why) {
         if (_told) return;
@@ -86,11 +89,21 @@ public:
                 "is simple, but every piece it split into was thinner than the distance at which its points "
                 "are one");
     }
+    // Says, when nothing else was, what the call left out of the pieces it
+    // gave: slivers thinner than the merge rule.
+    void finish() {
+        if (_pieces == 0) return;
+        if (_thin > 0)
+            tell("left out " + pieces(_thin) + " nowhere wider than the distance at which its points are one");
+    }
 
 private:
+    static std::string pieces(std::size_t n) { return std::to_string(n) + (n == 1 ? " piece" : " pieces"); }
+
     const char* _what;
     GeomPolyList& _out;
     int32_t _pieces = 0;
+    std::size_t _thin = 0;
     bool _told = false;
 };
 
@@ -183,6 +196,7 @@ void toolkitDecompose(RI_GeomVert* v, ToolkitCall& call, Decide decide) {
     RI_UnitRing unit(v);
     if (toolkitEnclosesNothing(unit.ring(), call)) return;
     decide(unit);
+    call.finish();
 }
 
 // What a decomposition promises of each piece.
@@ -320,6 +334,7 @@ core::Ref<GeomPolyList> GeomPoly::monotoneDecomposition(const core::Ref<GeomPoly
         toolkitSweep(unit.ring(), call, [&](RI_PartitionedPoly& p) {
             RI_Monotone::sweep(p);
             core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p.extract(RI_PartitionedPoly::getShared());
+            call.leftOut(p.leftOut);
             toolkitEmit(*rings, ToolkitPiece::Monotone, call, unit);
         });
     });
@@ -335,12 +350,14 @@ void toolkitSplitPiece(RI_PartitionedPoly& p, bool delaunay, bool convex, Toolki
     RI_Monotone::sweep(p);
     core::Ref<rigid_impl::util::RIList_RI_PartitionedPoly> pieces =
         p.extract_partitions(RI_PartitionedPoly::getSharedPP());
+    call.leftOut(p.leftOut);
     while (!pieces->empty()) {
         core::Ref<RI_PartitionedPoly> q = pieces->pop_unsafe();
         rigid_impl::geom::RI_Triangular::triangulate(q.get());
         if (delaunay) rigid_impl::geom::RI_Triangular::optimise(q.get());
         if (convex) rigid_impl::geom::RI_Convex::optimise(q.get());
         core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = q->extract(RI_PartitionedPoly::getShared());
+        call.leftOut(q->leftOut);
         RI_PartitionedPoly::giveBack(q.get());
         toolkitEmit(*rings, convex ? ToolkitPiece::Convex : ToolkitPiece::Triangle, call, unit);
     }

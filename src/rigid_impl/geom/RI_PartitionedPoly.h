@@ -1,9 +1,12 @@
 #pragma once
 // A polygon that the monotone, triangular and convex decompositions work on:
-// a counter-clockwise (y up) ring of partition vertices, cleaned of
-// coincident and collinear vertices, to which the algorithms add diagonals;
-// the pieces the diagonals bound come out again as partition polygons
-// (extract_partitions) or as vertex rings (extract).
+// a counter-clockwise (y up) ring of partition vertices, cleaned by the
+// toolkit's one rule for points a hair apart (ri_cleanRing: no two
+// neighbours one, no vertex within the rule's distance of the line through
+// its neighbours), to which the algorithms add diagonals; the pieces the
+// diagonals bound come out again as partition polygons (extract_partitions)
+// or as vertex rings (extract), each cleaned by the same rule, and left out
+// when nowhere wider than the rule's distance (so that no piece is thinner).
 //
 // Ownership: the polygon owns its ring (see RI_PartitionVertex). Spare
 // polygons, always empty, wait in `ri_pool`, threaded through `next`. The two
@@ -27,6 +30,9 @@ public:
     // The distance below which two of its points are one (RI_RingTolerance.h),
     // set by `init` and handed on to the pieces.
     double near = 0;
+    // The pieces that the extractions since `init` left out as nowhere
+    // wider than `near`.
+    std::size_t leftOut = 0;
 
     static inline RI_PartitionedPoly* ri_pool = nullptr;
 
@@ -44,10 +50,12 @@ public:
     void free() noexcept {}
     // Copies the ring counter-clockwise and cleans it by the ring's own
     // rule for points a hair apart, or by `near` (the rule of a ring the
-    // given one is a piece of).
+    // given one is a piece of). The ring may then touch itself, where a
+    // vertex a hair beside an edge was taken onto it or a vertex a hair
+    // from the line through its neighbours taken out.
     void init(RI_GeomVert* v);
     void init(RI_GeomVert* v, double near);
-    // True when cleaning left the ring empty.
+    // Cleans the ring again (ri_cleanRing); true when that left it empty.
     bool remove_collinear_vertices();
     void add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex* q);
     // `ret` null: a new list.

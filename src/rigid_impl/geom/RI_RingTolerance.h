@@ -40,6 +40,7 @@
 #include <cmath>
 
 #include "RI_Orient.h"
+#include "RI_RingSteps.h"
 
 namespace rigid_impl::geom {
 
@@ -86,6 +87,64 @@ inline bool ri_passesNear(double ax, double ay, double bx, double by, double px,
     if (!(std::fabs(py - std::clamp(py, std::min(ay, by), std::max(ay, by))) <= near)) return false;
     const double across = std::fabs(ri_orient(ax, ay, bx, by, px, py));
     return across <= near * (std::fabs(bx - ax) + std::fabs(by - ay));
+}
+
+// Whether the triangle a, b, c is nowhere wider than `near`: twice its area
+// is at most `near` times its longest side, measured as |dx| + |dy| (the
+// measure of ri_passesNear; twice the area over the longest side is the
+// triangle's least height). The area is good to a few units in the last
+// place (ri_orientValue), and is 0 exactly when the three lie on one line,
+// so that with `near` 0 this asks exactly that.
+inline bool ri_triangleThin(double ax, double ay, double bx, double by, double cx, double cy, double near) noexcept {
+    const double longest = std::max({std::fabs(bx - ax) + std::fabs(by - ay), std::fabs(cx - bx) + std::fabs(cy - by),
+                                     std::fabs(ax - cx) + std::fabs(ay - cy)});
+    return std::fabs(ri_orientValue(ax, ay, bx, by, cx, cy)) <= near * longest;
+}
+
+// Cleans the ring reached from `head` by the rule: a vertex one with its
+// successor goes (handing its `forced` on to it), first in one lap round
+// the ring; then so does a vertex whose triangle with its two neighbours is
+// nowhere wider than `near` (ri_triangleThin: the vertex lies within the
+// rule's distance of the line through its neighbours, or is the tip of a
+// spike out and back), or that taking out such a vertex left one with its
+// successor, in laps until one takes out nothing. `head` follows the ring's
+// current vertex (the one after it when it goes); `release` takes each
+// vertex taken out. Answers true when the ring vanished (head null). With
+// `near` 0 it takes out repeated points and vertices exactly on the line
+// through their neighbours.
+template <class V, class Release>
+bool ri_cleanRing(V*& head, double near, Release release) {
+    for (bool thinToo = false;; thinToo = true) {
+        bool removed = false;
+        V* p = head;
+        // A lap ends when the walk is back at the head without having just
+        // moved the head.
+        bool started = false;
+        while (!(started && p == head)) {
+            started = true;
+            V* n = p->next;
+            const bool same = ri_samePoint(p->x, p->y, n->x, n->y, near);
+            if (!same && !(thinToo && ri_triangleThin(p->prev->x, p->prev->y, p->x, p->y, n->x, n->y, near))) {
+                p = n;
+                continue;
+            }
+            if (same && p->forced) n->forced = true;
+            if (n == p) {
+                release(p);
+                head = nullptr;
+                return true;
+            }
+            if (p == head) {
+                head = n;
+                started = false;
+            }
+            ri_ringUnlink(p);
+            release(p);
+            removed = true;
+            p = n;
+        }
+        if (thinToo && !removed) return false;
+    }
 }
 
 // Whether the ring reached from `start` lies along one line under the
