@@ -37,8 +37,10 @@
 // decomposition. The monotone, triangular and convex decompositions hold
 // the ring and every piece to the same rule: a vertex within that distance
 // of the line through its neighbours goes, and a piece nowhere wider is
-// left out, so that no piece is thinner than the rule. A decomposition that
-// gives no piece, and one that leaves out pieces, says why in one trace line.
+// left out, so that no piece is thinner than the rule. A piece whose points
+// round onto one another when scaled back into the subnormal range is made
+// simple (those points become one) or left out. A decomposition that gives
+// no piece, and one that leaves out pieces, says why in one trace line.
 //
 // Misuse that would corrupt the ring or its pools raises core::Error: reading
 // or removing the current vertex of an empty polygon, a null or disposed

@@ -58,6 +58,13 @@ void toolkitReleaseRing(RI_GeomVert* ring) {
     }
 }
 
+// "1 piece", "2 pieces".
+std::string toolkitPieces(std::size_t n) { return std::to_string(n) + (n == 1 ? " piece" : " pieces"); }
+
+// Why a piece brought back into the subnormal range was left out.
+constexpr const char* toolkitRoundedAway =
+    " whose points rounded onto each other when brought back to the polygon's size";
+
 // One decomposition call: where its pieces go, how many it gave, and the
 // one trace line that says why it gave none, when it gives none.
 class ToolkitCall {
@@ -67,7 +74,7 @@ public:
     const char* what() const noexcept { return _what; }
     // Moves the rings to the output, brought back to the polygon's size.
     void emit(rigid_impl::util::RIList_RI_GeomVert& rings, const RI_UnitRing& unit) {
-        unit.scaleBack(rings);
+        _roundedAway += unit.scaleBack(rings);
         _pieces += rings.length;
         GeomPoly::ri_fillOutput(rings, _out);
     }
@@ -90,20 +97,21 @@ public:
                 "are one");
     }
     // Says, when nothing else was, what the call left out of the pieces it
-    // gave: slivers thinner than the merge rule.
+    // gave: slivers thinner than the merge rule, or pieces whose points
+    // became one when brought back to the polygon's size.
+    // (A call that gave no piece for its slivers alone has said so.)
     void finish() {
-        if (_pieces == 0) return;
-        if (_thin > 0)
-            tell("left out " + pieces(_thin) + " nowhere wider than the distance at which its points are one");
+        if (_thin > 0 && _pieces > 0)
+            tell("left out " + toolkitPieces(_thin) + " nowhere wider than the distance at which its points are one");
+        if (_roundedAway > 0) tell("left out " + toolkitPieces(_roundedAway) + toolkitRoundedAway);
     }
 
 private:
-    static std::string pieces(std::size_t n) { return std::to_string(n) + (n == 1 ? " piece" : " pieces"); }
-
     const char* _what;
     GeomPolyList& _out;
     int32_t _pieces = 0;
     std::size_t _thin = 0;
+    std::size_t _roundedAway = 0;
     bool _told = false;
 };
 
@@ -413,7 +421,8 @@ core::Ref<GeomPolyList> GeomPoly::cut(const core::Ref<Vec2>& start, const core::
     } else {
         RI_UnitRing unit(v, px, py, ex, ey);
         rigid_impl::geom::RI_Cutter::run(unit.ring(), px, py, ex, ey, boundedStart, boundedEnd, rings);
-        unit.scaleBack(rings);
+        if (const std::size_t leftOut = unit.scaleBack(rings))
+            core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(leftOut) + toolkitRoundedAway);
     }
     ri_fillOutput(rings, *out);
     return out;

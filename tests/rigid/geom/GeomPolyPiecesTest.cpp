@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
@@ -245,6 +246,33 @@ TEST_F(GeomPolyPiecesTest, APieceIsLeftOutByTheRuleAndSaidSo) {
                       std::string::npos)
                 << lines[0];
         }
+    }
+    core::setTraceOutput(old);
+}
+
+// A ring in the subnormal range: a crossing the simple decomposition works
+// out at unit size, half a unit in the last place from the ring's points,
+// rounds onto one of them when brought back. The piece it closed would be
+// (a, a, b): points that round onto one become one, so the piece, no
+// longer enclosing anything, is left out, and the trace says so; every
+// piece given is simple.
+TEST_F(GeomPolyPiecesTest, PiecesBroughtBackToASubnormalSizeStaySimple) {
+    const double unit = std::numeric_limits<double>::denorm_min();
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (const double at : {0.0, 1e-311}) {
+        lines.clear();
+        // A bow tie one unit across, whose crossing lies half a unit off.
+        const Points bowTie{{at, at}, {at + unit, at + unit}, {at + unit, at}, {at, at + unit}};
+        const std::vector<Points> pieces = contentsOf(polyOf(bowTie)->simpleDecomposition());
+        ASSERT_EQ(pieces.size(), 1u) << at;
+        for (const Points& piece : pieces) {
+            EXPECT_EQ(piece.size(), 3u) << at;
+            EXPECT_EQ(std::set<Point>(piece.begin(), piece.end()).size(), piece.size()) << at;
+            EXPECT_TRUE(polyOf(piece)->isSimple()) << at;
+        }
+        ASSERT_EQ(lines.size(), 1u) << at;
+        EXPECT_NE(lines[0].find("simpleDecomposition left out 1 piece"), std::string::npos) << lines[0];
     }
     core::setTraceOutput(old);
 }
