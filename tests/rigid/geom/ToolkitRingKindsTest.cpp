@@ -50,10 +50,14 @@ TEST_F(ToolkitRingKindsTest, SimpleKindsAreSimpleCounterClockwiseAndRepeatable) 
 // distance, and the circle stays convex.
 TEST_F(ToolkitRingKindsTest, HairVertexLiesWithinTheMergeDistanceOfItsNeighboursEdge) {
     const Ring ring = ringkinds::circleWithHair(1000);
+    ASSERT_EQ(ring.size(), 1001u);
+    const std::size_t at = ringkinds::hairVertex(1000);
     const double near = piecejudge::mergeDistance(ring);
-    const ringjudge::Real height = ringjudge::turnValue(ring.back(), ring[1], ring[0]);
-    const double edge = std::hypot(ring[1].first - ring.back().first, ring[1].second - ring.back().second);
-    const double off = static_cast<double>(-height) / edge;
+    const auto& before = ring[at - 1];
+    const auto& after = ring[at + 1];
+    const ringjudge::Real height = ringjudge::turnValue(before, after, ring[at]);
+    const double off =
+        static_cast<double>(-height) / std::hypot(after.first - before.first, after.second - before.second);
     EXPECT_GT(off, 0);
     EXPECT_LT(off, near);
     EXPECT_TRUE(ringjudge::turnsLeftOnly(ring));

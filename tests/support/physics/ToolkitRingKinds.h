@@ -19,8 +19,8 @@
 //     the plane at random lines through them (each part holds the chain
 //     between two points of its border), so its edges run every way;
 //   - circle: n points on a circle of radius 1000;
-//   - circleWithHair: the circle with its first vertex moved to a hair
-//     (1/8 of the toolkit's merge distance) outside its neighbours' edge;
+//   - circleWithHair: the circle with one more vertex a hair (half the
+//     toolkit's merge distance) outside its neighbours' edge;
 //   - lakes: a square with `count` square lakes, each reached from the shore
 //     or from the lake below it through a zero-width slit, as marching
 //     squares joins them (4 + 8 count vertices; area count + ... below);
@@ -343,14 +343,26 @@ inline Ring circle(int n) {
     return ring;
 }
 
+// Where circleWithHair(n) puts its hair vertex: on the edge that ends at
+// the circle's lowest vertex (for n a multiple of 4), where a sweep from
+// below starts.
+inline std::size_t hairVertex(int n) { return static_cast<std::size_t>(3 * (n / 4)); }
+
+// The circle of n vertices with one more 0.4 of the way along the edge
+// before hairVertex(n), moved out by half the merge distance: n + 1
+// vertices.
 inline Ring circleWithHair(int n) {
     Ring ring = circle(n);
-    const double hair = piecejudge::mergeDistance(ring) / 8;
-    const Point& before = ring.back();
-    const Point& after = ring[1];
-    // The middle of the neighbours' edge, moved out along the x axis (the
-    // first vertex lies on it, the edge upright across it).
-    ring[0] = {(before.first + after.first) / 2 + hair, 0};
+    const double hair = piecejudge::mergeDistance(ring) / 2;
+    const std::size_t at = hairVertex(n);
+    const Point a = ring[at - 1];
+    const Point b = ring[at % ring.size()];
+    const double ex = b.first - a.first;
+    const double ey = b.second - a.second;
+    const double length = std::hypot(ex, ey);
+    // Out is to the right of the way from a to b.
+    ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(at),
+                {a.first + 0.4 * ex + hair * ey / length, a.second + 0.4 * ey - hair * ex / length});
     return ring;
 }
 
