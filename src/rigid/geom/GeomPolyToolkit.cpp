@@ -147,20 +147,22 @@ bool toolkitEnclosesNothing(const RI_GeomVert* unit, ToolkitCall& call) {
 }
 
 // Hands the ring to `sweepOne` as the shared partition polygon for the
-// monotone pipeline, cleaned of vertices a hair from their neighbours and
-// of collinear ones (RI_PartitionedPoly), when the pipeline may take it:
+// monotone pipeline, cleaned by the merge rule (RI_PartitionedPoly: no
+// vertex one with its neighbour or within the rule's distance of the line
+// through its neighbours), when the pipeline may take it:
 // simple. The sweep orders the edges as a simple ring's edges are ordered;
 // on a ring whose edges touch or cross it would give pieces that overlap
 // or leave the ring's area, so such a ring gives none, and the trace says
 // so, since the area of the polygon is then in no piece. The test is the
 // exact one of isSimple.
-// Merging points a hair apart may, in a ring folded that tightly, make
-// edges of a simple ring meet (a vertex moved by a hair onto the far side
-// of an edge that passes within a hair of it). The ring is simple, and its
+// Cleaning may, in a ring folded that tightly, make edges of a simple ring
+// meet (a vertex moved by a hair onto the far side of an edge that passes
+// within a hair of it, or an edge put in for a vertex taken out passing on
+// the far side of a vertex a hair from it). The ring is simple, and its
 // pieces must cover it: its simple pieces under the same rule
-// (RI_Simple::decompose, whose points are never one with each other, so
-// that cleaning takes out only collinear vertices and leaves each simple)
-// are swept one by one instead.
+// (RI_Simple::decompose, whose points are never one with each other nor
+// within the rule's distance of an edge) are cleaned and swept one by one
+// instead.
 template <class SweepOne>
 void toolkitSweep(RI_GeomVert* v, ToolkitCall& call, SweepOne sweepOne) {
     if (!rigid_impl::geom::RI_Simple::isSimple(v))

@@ -92,13 +92,21 @@ inline bool ri_passesNear(double ax, double ay, double bx, double by, double px,
 // Whether the triangle a, b, c is nowhere wider than `near`: twice its area
 // is at most `near` times its longest side, measured as |dx| + |dy| (the
 // measure of ri_passesNear; twice the area over the longest side is the
-// triangle's least height). The area is good to a few units in the last
-// place (ri_orientValue), and is 0 exactly when the three lie on one line,
-// so that with `near` 0 this asks exactly that.
+// triangle's least height). The plain area answers where its error bound
+// (that of ri_orient) leaves no doubt; else the area is worked out exactly
+// (to a few units in the last place, and 0 exactly when the three lie on
+// one line, so that with `near` 0 this asks exactly that).
 inline bool ri_triangleThin(double ax, double ay, double bx, double by, double cx, double cy, double near) noexcept {
     const double longest = std::max({std::fabs(bx - ax) + std::fabs(by - ay), std::fabs(cx - bx) + std::fabs(cy - by),
                                      std::fabs(ax - cx) + std::fabs(ay - cy)});
-    return std::fabs(ri_orientValue(ax, ay, bx, by, cx, cy)) <= near * longest;
+    const double bound = near * longest;
+    const double left = (bx - ax) * (cy - ay);
+    const double right = (by - ay) * (cx - ax);
+    const double off = 0x1p-51 * (std::fabs(left) + std::fabs(right));
+    const double twiceArea = std::fabs(left - right);
+    if (twiceArea - off > bound) return false;
+    if (twiceArea + off <= bound && bound > 0) return true;
+    return std::fabs(orient_detail::exactOrient(ax, ay, bx, by, cx, cy)) <= bound;
 }
 
 // Cleans the ring reached from `head` by the rule: a vertex one with its
@@ -181,17 +189,36 @@ bool ri_ringAlongALine(const V* start, double near) noexcept {
 // a triangle whose third corner passes within near of its base has twice
 // its area at most near times its base). A sliver of any shape thinner than
 // the rule is; a ring that bends is not caught by ri_ringAlongALine. The
-// area is summed about the first vertex from values good to a few units in
-// the last place, with the sum's own rounding carried.
+// area is summed about the first vertex: plainly first, which answers a ring
+// clearly wider than the bound of the sum's error; else from values good to
+// a few units in the last place, with the sum's own rounding carried.
 template <class V>
 bool ri_ringThin(const V* start, double near) noexcept {
-    double twiceArea = 0;
-    double carried = 0;
     double outline = 0;
+    double plain = 0;
+    // Each term is off by at most 3 units in the last place of the sum of
+    // its products' sizes, and the sum of k terms by k more.
+    double sizes = 0;
+    double terms = 0;
     const V* v = start;
     do {
         const V* n = v->next;
         outline += std::fabs(n->x - v->x) + std::fabs(n->y - v->y);
+        if (v != start && n != start) {
+            const double left = (v->x - start->x) * (n->y - start->y);
+            const double right = (v->y - start->y) * (n->x - start->x);
+            plain += left - right;
+            sizes += std::fabs(left) + std::fabs(right);
+            ++terms;
+        }
+        v = n;
+    } while (v != start);
+    if (std::fabs(plain) - (terms + 4) * 0x1p-52 * sizes > near * outline) return false;
+    double twiceArea = 0;
+    double carried = 0;
+    v = start;
+    do {
+        const V* n = v->next;
         if (v != start && n != start) {
             const double term = ri_orientValue(start->x, start->y, v->x, v->y, n->x, n->y);
             const double sum = twiceArea + term;
