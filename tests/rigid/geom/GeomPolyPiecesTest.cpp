@@ -181,6 +181,12 @@ TEST_F(GeomPolyPiecesTest, NoPieceIsThinnerThanTheRule) {
          circleWithAVertexOffItsChord(400, 1000, 3, -2, 300, 1e-14)},
         {"a maze turned half a radian", turnedMaze(7, 2, 0.5, 7)},
         {"a maze turned half a radian, far below its cells' size", turnedMaze(8, 2, 0.5, 1e-3)},
+        // A square whose top vertex lies a hair above its neighbours' chord,
+        // and a spike from the bottom whose tip lies between the two:
+        // taking out the top vertex would leave the tip beyond the chord, so
+        // the ring's simple pieces under the rule are swept instead.
+        {"a spike to within a hair of a vertex a hair above its neighbours' chord",
+         {{0, 0}, {4, 0}, {5.5, 10 + 5e-14}, {6, 0}, {10, 0}, {10, 10}, {5, 10 + 1e-13}, {0, 10}}},
         // A simple sliver whose vertices lie more than four merge distances
         // apart, one of them a hair from the line through two others: the
         // triangle it makes with them (8.4e-9 of the ring) is left out.
