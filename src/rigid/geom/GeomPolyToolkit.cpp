@@ -78,7 +78,7 @@ public:
         _pieces += rings.length;
         GeomPoly::ri_fillOutput(rings, _out);
     }
-    // Counts pieces left out as nowhere wider than the merge distance.
+    // Counts pieces left out as narrower than the merge distance.
     void leftOut(std::size_t pieces) noexcept { _thin += pieces; }
     // Says once on the trace why the polygon gives no piece (or fewer).
     void tell(const std::string& why) {
@@ -102,7 +102,7 @@ public:
     // (A call that gave no piece for its slivers alone has said so.)
     void finish() {
         if (_thin > 0 && _pieces > 0)
-            tell("left out " + toolkitPieces(_thin) + " nowhere wider than the distance at which its points are one");
+            tell("left out " + toolkitPieces(_thin) + " narrower than the distance at which its points are one");
         if (_roundedAway > 0) tell("left out " + toolkitPieces(_roundedAway) + toolkitRoundedAway);
     }
 

@@ -30,12 +30,11 @@ void releaseGeomRing(RI_GeomVert* start) {
 }
 
 // Whether a piece, cleaned by the rule (ri_cleanRing), is kept: it did not
-// vanish, and it is wider than the rule somewhere (ri_ringThin; a piece is
-// simple). Otherwise it encloses nothing, as a ring of its own would not,
-// and `leftOut` counts it.
+// vanish, and it is not narrower than the rule (ri_pieceNarrow; a piece is
+// simple). Otherwise `leftOut` counts it.
 template <class V, class Release>
 bool keepPiece(V*& piece, double near, Release release, std::size_t& leftOut) {
-    if (!ri_cleanRing(piece, near, release) && !ri_ringThin(piece, near)) return true;
+    if (!ri_cleanRing(piece, near, release) && !ri_pieceNarrow(piece, near)) return true;
     ++leftOut;
     return false;
 }

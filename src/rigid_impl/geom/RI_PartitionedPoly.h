@@ -6,7 +6,8 @@
 // its neighbours), to which the algorithms add diagonals; the pieces the
 // diagonals bound come out again as partition polygons (extract_partitions)
 // or as vertex rings (extract), each cleaned by the same rule, and left out
-// when nowhere wider than the rule's distance (so that no piece is thinner).
+// when twice its area over its longest edge is at most the rule's distance
+// (ri_pieceNarrow), so that no piece is thinner than the rule.
 //
 // Ownership: the polygon owns its ring (see RI_PartitionVertex). Spare
 // polygons, always empty, wait in `ri_pool`, threaded through `next`. The two

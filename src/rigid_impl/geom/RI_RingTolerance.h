@@ -183,51 +183,72 @@ bool ri_ringAlongALine(const V* start, double near) noexcept {
     return true;
 }
 
-// Whether the ring reached from `start`, a simple one, is nowhere wider
-// than `near`: twice its area is at most `near` times the length of its
-// outline, each edge measured as |dx| + |dy| (the measure of ri_passesNear:
-// a triangle whose third corner passes within near of its base has twice
-// its area at most near times its base). A sliver of any shape thinner than
-// the rule is; a ring that bends is not caught by ri_ringAlongALine. The
-// area is summed about the first vertex: plainly first, which answers a ring
-// clearly wider than the bound of the sum's error; else from values good to
-// a few units in the last place, with the sum's own rounding carried.
+// Whether twice the area of the ring reached from `start` is at most
+// `bound`. The area is summed about the first vertex: plainly first, which
+// answers a ring clearly larger than the bound of the sum's error; else
+// from values good to a few units in the last place, with the sum's own
+// rounding carried.
 template <class V>
-bool ri_ringThin(const V* start, double near) noexcept {
-    double outline = 0;
+bool ri_ringTwiceAreaAtMost(const V* start, double bound) noexcept {
     double plain = 0;
     // Each term is off by at most 3 units in the last place of the sum of
     // its products' sizes, and the sum of k terms by k more.
     double sizes = 0;
     double terms = 0;
-    const V* v = start;
-    do {
-        const V* n = v->next;
-        outline += std::fabs(n->x - v->x) + std::fabs(n->y - v->y);
-        if (v != start && n != start) {
-            const double left = (v->x - start->x) * (n->y - start->y);
-            const double right = (v->y - start->y) * (n->x - start->x);
-            plain += left - right;
-            sizes += std::fabs(left) + std::fabs(right);
-            ++terms;
-        }
-        v = n;
-    } while (v != start);
-    if (std::fabs(plain) - (terms + 4) * 0x1p-52 * sizes > near * outline) return false;
+    const V* v = start->next;
+    for (const V* n = v->next; n != start; v = n, n = n->next) {
+        const double left = (v->x - start->x) * (n->y - start->y);
+        const double right = (v->y - start->y) * (n->x - start->x);
+        plain += left - right;
+        sizes += std::fabs(left) + std::fabs(right);
+        ++terms;
+    }
+    if (std::fabs(plain) - (terms + 4) * 0x1p-52 * sizes > bound) return false;
     double twiceArea = 0;
     double carried = 0;
-    v = start;
+    v = start->next;
+    for (const V* n = v->next; n != start; v = n, n = n->next) {
+        const double term = ri_orientValue(start->x, start->y, v->x, v->y, n->x, n->y);
+        const double sum = twiceArea + term;
+        carried += std::fabs(twiceArea) >= std::fabs(term) ? (twiceArea - sum) + term : (term - sum) + twiceArea;
+        twiceArea = sum;
+    }
+    return std::fabs(twiceArea + carried) <= bound;
+}
+
+// Whether the ring reached from `start`, a simple one, is nowhere wider
+// than `near`: twice its area is at most `near` times the length of its
+// outline, each edge measured as |dx| + |dy| (the measure of ri_passesNear:
+// a triangle whose third corner passes within near of its base has twice
+// its area at most near times its base). A sliver of any shape thinner than
+// the rule is; a ring that bends is not caught by ri_ringAlongALine. This
+// is the test of whether a ring encloses anything.
+template <class V>
+bool ri_ringThin(const V* start, double near) noexcept {
+    double outline = 0;
+    const V* v = start;
     do {
-        const V* n = v->next;
-        if (v != start && n != start) {
-            const double term = ri_orientValue(start->x, start->y, v->x, v->y, n->x, n->y);
-            const double sum = twiceArea + term;
-            carried += std::fabs(twiceArea) >= std::fabs(term) ? (twiceArea - sum) + term : (term - sum) + twiceArea;
-            twiceArea = sum;
-        }
-        v = n;
+        outline += std::fabs(v->next->x - v->x) + std::fabs(v->next->y - v->y);
+        v = v->next;
     } while (v != start);
-    return std::fabs(twiceArea + carried) <= near * outline;
+    return ri_ringTwiceAreaAtMost(start, near * outline);
+}
+
+// Whether a piece, a simple ring, is narrower than the rule: twice its area
+// over its longest edge (its width, for a triangle its least height) is at
+// most `near`, the edge measured as |dx| + |dy| (as ri_triangleThin does).
+// A piece of any shape wider than this is kept: a long piece with a base
+// between one and two of the rule's distances, which a ring of its own
+// would not pass (ri_ringThin, taken over its outline), stays a piece.
+template <class V>
+bool ri_pieceNarrow(const V* start, double near) noexcept {
+    double longest = 0;
+    const V* v = start;
+    do {
+        longest = std::max(longest, std::fabs(v->next->x - v->x) + std::fabs(v->next->y - v->y));
+        v = v->next;
+    } while (v != start);
+    return ri_ringTwiceAreaAtMost(start, near * longest);
 }
 
 }  // namespace rigid_impl::geom

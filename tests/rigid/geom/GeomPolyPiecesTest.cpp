@@ -256,6 +256,33 @@ TEST_F(GeomPolyPiecesTest, APieceIsLeftOutByTheRuleAndSaidSo) {
     core::setTraceOutput(old);
 }
 
+// A spike 2 long on a unit square, its base 1.5 merge distances wide: a
+// ring of its own it would enclose nothing (twice its area is below the
+// rule's distance times its outline), but as a piece it is wider than the
+// rule (twice its area over its longest edge), and every decomposition
+// keeps it, with no word on the trace.
+TEST_F(GeomPolyPiecesTest, APieceWiderThanTheRuleStays) {
+    const double base = 1.5 * 0x1p-46 * 3;
+    const Points ring{{0, 0}, {1, 0}, {1, 1}, {0.5 + base / 2, 1}, {0.5, 3}, {0.5 - base / 2, 1}, {0, 1}};
+    ASSERT_EQ(ruleNear(ring), 0x1p-46 * 3);
+    const std::pair<const char*, std::function<core::Ref<GeomPolyList>(GeomPoly&)>> decompositions[] = {
+        {"monotone", [](GeomPoly& p) { return p.monotoneDecomposition(); }},
+        {"triangular", [](GeomPoly& p) { return p.triangularDecomposition(false); }},
+        {"convex", [](GeomPoly& p) { return p.convexDecomposition(false); }},
+    };
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (const auto& [what, decompose] : decompositions) {
+        lines.clear();
+        bool tip = false;
+        for (const Points& piece : contentsOf(decompose(*polyOf(ring))))
+            tip = tip || std::find(piece.begin(), piece.end(), Point{0.5, 3}) != piece.end();
+        EXPECT_TRUE(tip) << what;
+        EXPECT_TRUE(lines.empty()) << what << ": " << lines.front();
+    }
+    core::setTraceOutput(old);
+}
+
 // A ring in the subnormal range: a crossing the simple decomposition works
 // out at unit size, half a unit in the last place from the ring's points,
 // rounds onto one of them when brought back. The piece it closed would be
