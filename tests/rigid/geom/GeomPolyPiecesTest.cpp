@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Record.h"
 #include "core/Trace.h"
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
