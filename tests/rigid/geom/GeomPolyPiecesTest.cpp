@@ -24,6 +24,8 @@
 #include "core/Trace.h"
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/ValidationResult.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "support/FreshPhysics.h"
 
@@ -229,6 +231,21 @@ TEST_F(GeomPolyPiecesTest, NoPieceIsThinnerThanTheRule) {
         }
     }
     core::setTraceOutput(old);
+}
+
+// At unit size a piece thinner than the rule is a degenerate polygon: each
+// triangle of a maze turned half a radian (cells 7 across) makes a valid
+// physics polygon.
+TEST_F(GeomPolyPiecesTest, ThePiecesOfATurnedMazeAreValidPolygons) {
+    auto maze = polyOf(turnedMaze(7, 2, 0.5, 7));
+    for (const bool convex : {false, true}) {
+        auto pieces = convex ? maze->convexDecomposition(false) : maze->triangularDecomposition(false);
+        for (int32_t i = 0; i < pieces->get_length(); ++i) {
+            auto shape = core::make<rigid::shape::Polygon>(core::Value(pieces->at(i)));
+            EXPECT_EQ(shape->validity(), rigid::shape::ValidationResult::get_VALID())
+                << convex << ": " << pieces->at(i)->toString();
+        }
+    }
 }
 
 // The sliver's triangles: its vertex a hair from the line through two
