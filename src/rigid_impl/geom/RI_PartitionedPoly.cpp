@@ -39,15 +39,6 @@ bool keepPiece(V*& piece, double near, Release release, std::size_t& leftOut) {
     return false;
 }
 
-// One piece of the walk below being built: the vertex it started at, the
-// vertex the walk stands on, and what the piece is built in.
-template <class Piece>
-struct PieceFrame {
-    RI_PartitionVertex* start;
-    RI_PartitionVertex* ite;
-    Piece piece;
-};
-
 // The walk of pull and pull_partitions over the faces of the ring cut by
 // its sorted diagonals, from `start`. At each vertex it copies the vertex
 // into the piece (`append`) and leaves by the vertex's first diagonal left,
@@ -59,13 +50,12 @@ struct PieceFrame {
 // vertex with 100,000 diagonals would overflow the call stack); here it is
 // a frame on an explicit stack, with the pieces made in the same order.
 // Answers the vertex at which the first piece closed.
-template <class Piece, class Open, class Append, class Close>
-RI_PartitionVertex* walkPieces(RI_PartitionVertex* start, std::vector<PieceFrame<Piece>>& frames, Open open,
-                               Append append, Close close) {
+template <class Frames, class Open, class Append, class Close>
+RI_PartitionVertex* walkPieces(RI_PartitionVertex* start, Frames& frames, Open open, Append append, Close close) {
     frames.clear();
     frames.push_back({start, start, open()});
     while (true) {
-        PieceFrame<Piece>& f = frames.back();
+        auto& f = frames.back();
         append(f.piece, f.ite);
         bool closed;
         if (f.ite->diagonals->empty()) {
@@ -82,7 +72,7 @@ RI_PartitionVertex* walkPieces(RI_PartitionVertex* start, std::vector<PieceFrame
             }
         }
         while (closed) {
-            const PieceFrame<Piece> done = frames.back();
+            const auto done = frames.back();
             frames.pop_back();
             close(done.piece);
             if (frames.empty()) return done.ite;
@@ -180,9 +170,8 @@ void RI_PartitionedPoly::add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex*
 
 RI_PartitionVertex* RI_PartitionedPoly::pull_partitions(RI_PartitionVertex* start,
                                                         util::RIList_RI_PartitionedPoly* ret) {
-    static std::vector<PieceFrame<RI_PartitionedPoly*>> frames;
     return walkPieces(
-        start, frames,
+        start, partitionFrames,
         [this] {
             RI_PartitionedPoly* piece = take();
             piece->near = near;
@@ -237,9 +226,8 @@ RI_PartitionedPoly::Sizes RI_PartitionedPoly::sortDiagonals() {
 }
 
 RI_PartitionVertex* RI_PartitionedPoly::pull(RI_PartitionVertex* start, util::RIList_RI_GeomVert* ret) {
-    static std::vector<PieceFrame<RI_GeomVert*>> frames;
     return walkPieces(
-        start, frames, [] { return static_cast<RI_GeomVert*>(nullptr); },
+        start, ringFrames, [] { return static_cast<RI_GeomVert*>(nullptr); },
         [](RI_GeomVert*& last, const RI_PartitionVertex* ite) {
             RI_GeomVert* c = RI_GeomVert::get(ite->x, ite->y);
             last = ri_ringAppend(last, c);

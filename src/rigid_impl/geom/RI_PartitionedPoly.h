@@ -15,6 +15,7 @@
 // empty between operations.
 
 #include <cstddef>
+#include <vector>
 
 #include "../util/RIList.h"
 #include "RI_PartitionVertex.h"
@@ -79,8 +80,22 @@ private:
     // Sorts every vertex's diagonals; answers what the extraction will make.
     Sizes sortDiagonals();
 
+    // One piece of the extractions' walk being built: the vertex it started
+    // at, the vertex the walk stands on, and what the piece is built in.
+    template <class Piece>
+    struct PieceFrame {
+        RI_PartitionVertex* start;
+        RI_PartitionVertex* ite;
+        Piece piece;
+    };
+
+    // The partitions' scratch: the shared lists, and the walks' stacks of
+    // pieces (pull_partitions, pull), refilled by every extraction and
+    // keeping their room.
     static inline core::Ref<util::RIList_RI_PartitionedPoly> sharedPPList;
     static inline core::Ref<util::RIList_RI_GeomVert> sharedGVList;
+    static inline std::vector<PieceFrame<RI_PartitionedPoly*>> partitionFrames;
+    static inline std::vector<PieceFrame<RI_GeomVert*>> ringFrames;
 };
 
 }  // namespace rigid_impl::geom
