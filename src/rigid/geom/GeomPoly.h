@@ -34,8 +34,14 @@
 // the ring's size (rigid_impl/geom/RI_RingTolerance.h). A ring that
 // encloses nothing under that rule (it lies within that distance of one
 // line, or is nowhere wider, like a sliver) gives no piece from any
-// decomposition; a decomposition that gives no piece (and one that leaves
-// out pieces) says why in one trace line.
+// decomposition. The monotone, triangular and convex decompositions hold
+// the ring and every piece to the same rule: a vertex within that distance
+// of the line through its neighbours goes, and a piece narrower than that
+// distance (twice its area over its longest edge) is left out, so that no
+// piece is thinner than the rule. A piece whose points round onto one
+// another when scaled back into the subnormal range is made simple (those
+// points become one) or left out. A decomposition that gives no piece, and
+// one that leaves out pieces, says why in one trace line.
 //
 // Misuse that would corrupt the ring or its pools raises core::Error: reading
 // or removing the current vertex of an empty polygon, a null or disposed

@@ -2,6 +2,7 @@
 // new polygon from it as a whole: simplicity and monotonicity, simplification,
 // the four decompositions, inflation, cutting and transformation.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -57,6 +58,13 @@ void toolkitReleaseRing(RI_GeomVert* ring) {
     }
 }
 
+// "1 piece", "2 pieces".
+std::string toolkitPieces(std::size_t n) { return std::to_string(n) + (n == 1 ? " piece" : " pieces"); }
+
+// Why a piece brought back into the subnormal range was left out.
+constexpr const char* toolkitRoundedAway =
+    " whose points rounded onto each other when brought back to the polygon's size";
+
 // One decomposition call: where its pieces go, how many it gave, and the
 // one trace line that says why it gave none, when it gives none.
 class ToolkitCall {
@@ -66,10 +74,12 @@ public:
     const char* what() const noexcept { return _what; }
     // Moves the rings to the output, brought back to the polygon's size.
     void emit(rigid_impl::util::RIList_RI_GeomVert& rings, const RI_UnitRing& unit) {
-        unit.scaleBack(rings);
+        _roundedAway += unit.scaleBack(rings);
         _pieces += rings.length;
         GeomPoly::ri_fillOutput(rings, _out);
     }
+    // Counts pieces left out as narrower than the merge distance.
+    void leftOut(std::size_t pieces) noexcept { _thin += pieces; }
     // Says once on the trace why the polygon gives no piece (or fewer).
     void tell(const std::string& why) {
         if (_told) return;
@@ -86,11 +96,22 @@ public:
                 "is simple, but every piece it split into was thinner than the distance at which its points "
                 "are one");
     }
+    // Says, when nothing else was, what the call left out of the pieces it
+    // gave: slivers thinner than the merge rule, or pieces whose points
+    // became one when brought back to the polygon's size.
+    // (A call that gave no piece for its slivers alone has said so.)
+    void finish() {
+        if (_thin > 0 && _pieces > 0)
+            tell("left out " + toolkitPieces(_thin) + " narrower than the distance at which its points are one");
+        if (_roundedAway > 0) tell("left out " + toolkitPieces(_roundedAway) + toolkitRoundedAway);
+    }
 
 private:
     const char* _what;
     GeomPolyList& _out;
     int32_t _pieces = 0;
+    std::size_t _thin = 0;
+    std::size_t _roundedAway = 0;
     bool _told = false;
 };
 
@@ -126,20 +147,22 @@ bool toolkitEnclosesNothing(const RI_GeomVert* unit, ToolkitCall& call) {
 }
 
 // Hands the ring to `sweepOne` as the shared partition polygon for the
-// monotone pipeline, cleaned of vertices a hair from their neighbours and
-// of collinear ones (RI_PartitionedPoly), when the pipeline may take it:
+// monotone pipeline, cleaned by the merge rule (RI_PartitionedPoly: no
+// vertex one with its neighbour or within the rule's distance of the line
+// through its neighbours), when the pipeline may take it:
 // simple. The sweep orders the edges as a simple ring's edges are ordered;
 // on a ring whose edges touch or cross it would give pieces that overlap
 // or leave the ring's area, so such a ring gives none, and the trace says
 // so, since the area of the polygon is then in no piece. The test is the
 // exact one of isSimple.
-// Merging points a hair apart may, in a ring folded that tightly, make
-// edges of a simple ring meet (a vertex moved by a hair onto the far side
-// of an edge that passes within a hair of it). The ring is simple, and its
+// Cleaning may, in a ring folded that tightly, make edges of a simple ring
+// meet (a vertex moved by a hair onto the far side of an edge that passes
+// within a hair of it, or an edge put in for a vertex taken out passing on
+// the far side of a vertex a hair from it). The ring is simple, and its
 // pieces must cover it: its simple pieces under the same rule
-// (RI_Simple::decompose, whose points are never one with each other, so
-// that cleaning takes out only collinear vertices and leaves each simple)
-// are swept one by one instead.
+// (RI_Simple::decompose, whose points are never one with each other nor
+// within the rule's distance of an edge) are cleaned and swept one by one
+// instead.
 template <class SweepOne>
 void toolkitSweep(RI_GeomVert* v, ToolkitCall& call, SweepOne sweepOne) {
     if (!rigid_impl::geom::RI_Simple::isSimple(v))
@@ -183,6 +206,7 @@ void toolkitDecompose(RI_GeomVert* v, ToolkitCall& call, Decide decide) {
     RI_UnitRing unit(v);
     if (toolkitEnclosesNothing(unit.ring(), call)) return;
     decide(unit);
+    call.finish();
 }
 
 // What a decomposition promises of each piece.
@@ -320,6 +344,7 @@ core::Ref<GeomPolyList> GeomPoly::monotoneDecomposition(const core::Ref<GeomPoly
         toolkitSweep(unit.ring(), call, [&](RI_PartitionedPoly& p) {
             RI_Monotone::sweep(p);
             core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = p.extract(RI_PartitionedPoly::getShared());
+            call.leftOut(p.leftOut);
             toolkitEmit(*rings, ToolkitPiece::Monotone, call, unit);
         });
     });
@@ -335,12 +360,14 @@ void toolkitSplitPiece(RI_PartitionedPoly& p, bool delaunay, bool convex, Toolki
     RI_Monotone::sweep(p);
     core::Ref<rigid_impl::util::RIList_RI_PartitionedPoly> pieces =
         p.extract_partitions(RI_PartitionedPoly::getSharedPP());
+    call.leftOut(p.leftOut);
     while (!pieces->empty()) {
         core::Ref<RI_PartitionedPoly> q = pieces->pop_unsafe();
         rigid_impl::geom::RI_Triangular::triangulate(q.get());
         if (delaunay) rigid_impl::geom::RI_Triangular::optimise(q.get());
         if (convex) rigid_impl::geom::RI_Convex::optimise(q.get());
         core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = q->extract(RI_PartitionedPoly::getShared());
+        call.leftOut(q->leftOut);
         RI_PartitionedPoly::giveBack(q.get());
         toolkitEmit(*rings, convex ? ToolkitPiece::Convex : ToolkitPiece::Triangle, call, unit);
     }
@@ -396,7 +423,8 @@ core::Ref<GeomPolyList> GeomPoly::cut(const core::Ref<Vec2>& start, const core::
     } else {
         RI_UnitRing unit(v, px, py, ex, ey);
         rigid_impl::geom::RI_Cutter::run(unit.ring(), px, py, ex, ey, boundedStart, boundedEnd, rings);
-        unit.scaleBack(rings);
+        if (const std::size_t leftOut = unit.scaleBack(rings))
+            core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(leftOut) + toolkitRoundedAway);
     }
     ri_fillOutput(rings, *out);
     return out;

@@ -17,74 +17,10 @@ RI_AT_STARTUP(util::RI_Context::registerPool(util::RI_Fn<void()>::of<&RI_Partiti
 
 namespace {
 
-// Removes coincident neighbours (one lap, a removed vertex handing its
-// `forced` on to its successor), then collinear vertices (laps until one
-// removes nothing). `head` follows the ring's current vertex; answers true
-// when the ring vanished. A lap ends when the walk is back at the head
-// without having just moved the head. Neighbours are coincident by the
-// toolkit's one rule for points a hair apart (within `near`, see
-// RI_RingTolerance.h); a vertex is collinear when it lies exactly on the
-// line through its neighbours, which the sweeps could not tell from an edge.
-template <class V, class Release>
-bool cleanPartitionRing(V*& head, double near, Release release) {
-    V* p = head;
-    bool started = false;
-    while (!(started && p == head)) {
-        started = true;
-        V* n = p->next;
-        if (!ri_samePoint(p->x, p->y, n->x, n->y, near)) {
-            p = n;
-            continue;
-        }
-        if (p->forced) n->forced = true;
-        if (n == p) {
-            release(p);
-            head = nullptr;
-            return true;
-        }
-        if (p == head) {
-            head = n;
-            started = false;
-        }
-        ri_ringUnlink(p);
-        release(p);
-        p = n;
-    }
-    while (true) {
-        bool removed = false;
-        p = head;
-        started = false;
-        while (!(started && p == head)) {
-            started = true;
-            V* n = p->next;
-            V* b = p->prev;
-            if (ri_orient(b->x, b->y, p->x, p->y, n->x, n->y) != 0) {
-                p = n;
-                continue;
-            }
-            if (n == p) {
-                release(p);
-                head = nullptr;
-                return true;
-            }
-            if (p == head) {
-                head = n;
-                started = false;
-            }
-            ri_ringUnlink(p);
-            release(p);
-            removed = true;
-            p = n;
-        }
-        if (!removed) return false;
-    }
-}
-
 void releaseGeomVertex(RI_GeomVert* v) { RI_GeomVert::giveBack(v); }
 
 // Gives back every vertex of a ring of vertex records.
 void releaseGeomRing(RI_GeomVert* start) {
-    if (!start) return;
     start->prev->next = nullptr;
     for (RI_GeomVert* v = start; v;) {
         RI_GeomVert* following = v->next;
@@ -93,14 +29,15 @@ void releaseGeomRing(RI_GeomVert* start) {
     }
 }
 
-// One piece of the walk below being built: the vertex it started at, the
-// vertex the walk stands on, and what the piece is built in.
-template <class Piece>
-struct PieceFrame {
-    RI_PartitionVertex* start;
-    RI_PartitionVertex* ite;
-    Piece piece;
-};
+// Whether a piece, cleaned by the rule (ri_cleanRing), is kept: it did not
+// vanish, and it is not narrower than the rule (ri_pieceNarrow; a piece is
+// simple). Otherwise `leftOut` counts it.
+template <class V, class Release>
+bool keepPiece(V*& piece, double near, Release release, std::size_t& leftOut) {
+    if (!ri_cleanRing(piece, near, release) && !ri_pieceNarrow(piece, near)) return true;
+    ++leftOut;
+    return false;
+}
 
 // The walk of pull and pull_partitions over the faces of the ring cut by
 // its sorted diagonals, from `start`. At each vertex it copies the vertex
@@ -113,13 +50,12 @@ struct PieceFrame {
 // vertex with 100,000 diagonals would overflow the call stack); here it is
 // a frame on an explicit stack, with the pieces made in the same order.
 // Answers the vertex at which the first piece closed.
-template <class Piece, class Open, class Append, class Close>
-RI_PartitionVertex* walkPieces(RI_PartitionVertex* start, std::vector<PieceFrame<Piece>>& frames, Open open,
-                               Append append, Close close) {
+template <class Frames, class Open, class Append, class Close>
+RI_PartitionVertex* walkPieces(RI_PartitionVertex* start, Frames& frames, Open open, Append append, Close close) {
     frames.clear();
     frames.push_back({start, start, open()});
     while (true) {
-        PieceFrame<Piece>& f = frames.back();
+        auto& f = frames.back();
         append(f.piece, f.ite);
         bool closed;
         if (f.ite->diagonals->empty()) {
@@ -136,7 +72,7 @@ RI_PartitionVertex* walkPieces(RI_PartitionVertex* start, std::vector<PieceFrame
             }
         }
         while (closed) {
-            const PieceFrame<Piece> done = frames.back();
+            const auto done = frames.back();
             frames.pop_back();
             close(done.piece);
             if (frames.empty()) return done.ite;
@@ -206,6 +142,7 @@ void RI_PartitionedPoly::init(RI_GeomVert* v, double ringNear) {
     // clockwise.
     const bool ccw = ri_ringCounterClockwise(v);
     near = ringNear;
+    leftOut = 0;
     ri_readyPool(RI_PartitionVertex::ri_pool, ri_ringLength(v));
     const RI_GeomVert* g = v;
     do {
@@ -221,7 +158,7 @@ void RI_PartitionedPoly::init(RI_GeomVert* v, double ringNear) {
 
 bool RI_PartitionedPoly::remove_collinear_vertices() {
     if (!vertices) return true;
-    return cleanPartitionRing(vertices, near, [](RI_PartitionVertex* p) { RI_PartitionVertex::giveBack(p); });
+    return ri_cleanRing(vertices, near, [](RI_PartitionVertex* p) { RI_PartitionVertex::giveBack(p); });
 }
 
 void RI_PartitionedPoly::add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex* q) {
@@ -233,23 +170,18 @@ void RI_PartitionedPoly::add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex*
 
 RI_PartitionVertex* RI_PartitionedPoly::pull_partitions(RI_PartitionVertex* start,
                                                         util::RIList_RI_PartitionedPoly* ret) {
-    static std::vector<PieceFrame<RI_PartitionedPoly*>> frames;
     return walkPieces(
-        start, frames,
+        start, partitionFrames,
         [this] {
             RI_PartitionedPoly* piece = take();
             piece->near = near;
+            piece->leftOut = 0;
             return piece;
         },
         [](RI_PartitionedPoly* piece, const RI_PartitionVertex* ite) {
             piece->vertices = ri_ringAppend(piece->vertices, ite->copy());
         },
-        [ret](RI_PartitionedPoly* piece) {
-            if (ri_ringShoelace(piece->vertices) != 0)
-                ret->add(piece);
-            else
-                giveBack(piece);  // a piece without area goes back at once
-        });
+        [ret](RI_PartitionedPoly* piece) { ret->add(piece); });
 }
 
 core::Ref<util::RIList_RI_PartitionedPoly> RI_PartitionedPoly::extract_partitions(
@@ -266,9 +198,10 @@ core::Ref<util::RIList_RI_PartitionedPoly> RI_PartitionedPoly::extract_partition
     util::RINode_RI_PartitionedPoly* node = ret->head;
     while (node) {
         RI_PartitionedPoly* piece = node->elt.get();
-        if (piece->remove_collinear_vertices()) {
-            // The vanished piece leaves the list and goes back to its pool.
-            util::ri_pushFree(ri_pool, piece);
+        if (!keepPiece(
+                piece->vertices, near, [](RI_PartitionVertex* v) { RI_PartitionVertex::giveBack(v); }, leftOut)) {
+            // The piece leaves the list and goes back to its pool.
+            giveBack(piece);
             node = ret->erase(pre);
         } else {
             pre = node;
@@ -293,21 +226,18 @@ RI_PartitionedPoly::Sizes RI_PartitionedPoly::sortDiagonals() {
 }
 
 RI_PartitionVertex* RI_PartitionedPoly::pull(RI_PartitionVertex* start, util::RIList_RI_GeomVert* ret) {
-    static std::vector<PieceFrame<RI_GeomVert*>> frames;
     return walkPieces(
-        start, frames, [] { return static_cast<RI_GeomVert*>(nullptr); },
+        start, ringFrames, [] { return static_cast<RI_GeomVert*>(nullptr); },
         [](RI_GeomVert*& last, const RI_PartitionVertex* ite) {
             RI_GeomVert* c = RI_GeomVert::get(ite->x, ite->y);
             last = ri_ringAppend(last, c);
             c->forced = ite->forced;
         },
         [this, ret](RI_GeomVert* last) {
-            // A piece of no area, or one that cleaning empties, is dropped.
-            if (ri_ringShoelace(last) == 0) {
+            if (keepPiece(last, near, releaseGeomVertex, leftOut))
+                ret->add(last);
+            else if (last)
                 releaseGeomRing(last);
-                return;
-            }
-            if (!cleanPartitionRing(last, near, releaseGeomVertex)) ret->add(last);
         });
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // A polygon that the monotone, triangular and convex decompositions work on:
-// a counter-clockwise (y up) ring of partition vertices, cleaned of
-// coincident and collinear vertices, to which the algorithms add diagonals;
-// the pieces the diagonals bound come out again as partition polygons
-// (extract_partitions) or as vertex rings (extract).
+// a counter-clockwise (y up) ring of partition vertices, cleaned by the
+// toolkit's one rule for points a hair apart (ri_cleanRing: no two
+// neighbours one, no vertex within the rule's distance of the line through
+// its neighbours), to which the algorithms add diagonals; the pieces the
+// diagonals bound come out again as partition polygons (extract_partitions)
+// or as vertex rings (extract), each cleaned by the same rule, and left out
+// when twice its area over its longest edge is at most the rule's distance
+// (ri_pieceNarrow), so that no piece is thinner than the rule.
 //
 // Ownership: the polygon owns its ring (see RI_PartitionVertex). Spare
 // polygons, always empty, wait in `ri_pool`, threaded through `next`. The two
@@ -11,6 +15,7 @@
 // empty between operations.
 
 #include <cstddef>
+#include <vector>
 
 #include "../util/RIList.h"
 #include "RI_PartitionVertex.h"
@@ -27,6 +32,9 @@ public:
     // The distance below which two of its points are one (RI_RingTolerance.h),
     // set by `init` and handed on to the pieces.
     double near = 0;
+    // The pieces that the extractions since `init` left out as nowhere
+    // wider than `near`.
+    std::size_t leftOut = 0;
 
     static inline RI_PartitionedPoly* ri_pool = nullptr;
 
@@ -44,10 +52,12 @@ public:
     void free() noexcept {}
     // Copies the ring counter-clockwise and cleans it by the ring's own
     // rule for points a hair apart, or by `near` (the rule of a ring the
-    // given one is a piece of).
+    // given one is a piece of). The ring may then touch itself, where a
+    // vertex a hair beside an edge was taken onto it or a vertex a hair
+    // from the line through its neighbours taken out.
     void init(RI_GeomVert* v);
     void init(RI_GeomVert* v, double near);
-    // True when cleaning left the ring empty.
+    // Cleans the ring again (ri_cleanRing); true when that left it empty.
     bool remove_collinear_vertices();
     void add_diagonal(RI_PartitionVertex* p, RI_PartitionVertex* q);
     // `ret` null: a new list.
@@ -70,8 +80,22 @@ private:
     // Sorts every vertex's diagonals; answers what the extraction will make.
     Sizes sortDiagonals();
 
+    // One piece of the extractions' walk being built: the vertex it started
+    // at, the vertex the walk stands on, and what the piece is built in.
+    template <class Piece>
+    struct PieceFrame {
+        RI_PartitionVertex* start;
+        RI_PartitionVertex* ite;
+        Piece piece;
+    };
+
+    // The partitions' scratch: the shared lists, and the walks' stacks of
+    // pieces (pull_partitions, pull), refilled by every extraction and
+    // keeping their room.
     static inline core::Ref<util::RIList_RI_PartitionedPoly> sharedPPList;
     static inline core::Ref<util::RIList_RI_GeomVert> sharedGVList;
+    static inline std::vector<PieceFrame<RI_PartitionedPoly*>> partitionFrames;
+    static inline std::vector<PieceFrame<RI_GeomVert*>> ringFrames;
 };
 
 }  // namespace rigid_impl::geom

@@ -40,6 +40,7 @@
 #include <cmath>
 
 #include "RI_Orient.h"
+#include "RI_RingSteps.h"
 
 namespace rigid_impl::geom {
 
@@ -88,6 +89,72 @@ inline bool ri_passesNear(double ax, double ay, double bx, double by, double px,
     return across <= near * (std::fabs(bx - ax) + std::fabs(by - ay));
 }
 
+// Whether the triangle a, b, c is nowhere wider than `near`: twice its area
+// is at most `near` times its longest side, measured as |dx| + |dy| (the
+// measure of ri_passesNear; twice the area over the longest side is the
+// triangle's least height). The plain area answers where its error bound
+// (that of ri_orient) leaves no doubt; else the area is worked out exactly
+// (to a few units in the last place, and 0 exactly when the three lie on
+// one line, so that with `near` 0 this asks exactly that).
+inline bool ri_triangleThin(double ax, double ay, double bx, double by, double cx, double cy, double near) noexcept {
+    const double longest = std::max({std::fabs(bx - ax) + std::fabs(by - ay), std::fabs(cx - bx) + std::fabs(cy - by),
+                                     std::fabs(ax - cx) + std::fabs(ay - cy)});
+    const double bound = near * longest;
+    const double left = (bx - ax) * (cy - ay);
+    const double right = (by - ay) * (cx - ax);
+    const double off = 0x1p-51 * (std::fabs(left) + std::fabs(right));
+    const double twiceArea = std::fabs(left - right);
+    if (twiceArea - off > bound) return false;
+    if (twiceArea + off <= bound && bound > 0) return true;
+    return std::fabs(orient_detail::exactOrient(ax, ay, bx, by, cx, cy)) <= bound;
+}
+
+// Cleans the ring reached from `head` by the rule: a vertex one with its
+// successor goes (handing its `forced` on to it), first in one lap round
+// the ring; then so does a vertex whose triangle with its two neighbours is
+// nowhere wider than `near` (ri_triangleThin: the vertex lies within the
+// rule's distance of the line through its neighbours, or is the tip of a
+// spike out and back), or that taking out such a vertex left one with its
+// successor, in laps until one takes out nothing. `head` follows the ring's
+// current vertex (the one after it when it goes); `release` takes each
+// vertex taken out. Answers true when the ring vanished (head null). With
+// `near` 0 it takes out repeated points and vertices exactly on the line
+// through their neighbours.
+template <class V, class Release>
+bool ri_cleanRing(V*& head, double near, Release release) {
+    for (bool thinToo = false;; thinToo = true) {
+        bool removed = false;
+        V* p = head;
+        // A lap ends when the walk is back at the head without having just
+        // moved the head.
+        bool started = false;
+        while (!(started && p == head)) {
+            started = true;
+            V* n = p->next;
+            const bool same = ri_samePoint(p->x, p->y, n->x, n->y, near);
+            if (!same && !(thinToo && ri_triangleThin(p->prev->x, p->prev->y, p->x, p->y, n->x, n->y, near))) {
+                p = n;
+                continue;
+            }
+            if (same && p->forced) n->forced = true;
+            if (n == p) {
+                release(p);
+                head = nullptr;
+                return true;
+            }
+            if (p == head) {
+                head = n;
+                started = false;
+            }
+            ri_ringUnlink(p);
+            release(p);
+            removed = true;
+            p = n;
+        }
+        if (thinToo && !removed) return false;
+    }
+}
+
 // Whether the ring reached from `start` lies along one line under the
 // rule: every vertex is one with a point of the segment between the ring's
 // two ends along its longer side (its leftmost and rightmost vertices, or
@@ -116,32 +183,72 @@ bool ri_ringAlongALine(const V* start, double near) noexcept {
     return true;
 }
 
+// Whether twice the area of the ring reached from `start` is at most
+// `bound`. The area is summed about the first vertex: plainly first, which
+// answers a ring clearly larger than the bound of the sum's error; else
+// from values good to a few units in the last place, with the sum's own
+// rounding carried.
+template <class V>
+bool ri_ringTwiceAreaAtMost(const V* start, double bound) noexcept {
+    double plain = 0;
+    // Each term is off by at most 3 units in the last place of the sum of
+    // its products' sizes, and the sum of k terms by k more.
+    double sizes = 0;
+    double terms = 0;
+    const V* v = start->next;
+    for (const V* n = v->next; n != start; v = n, n = n->next) {
+        const double left = (v->x - start->x) * (n->y - start->y);
+        const double right = (v->y - start->y) * (n->x - start->x);
+        plain += left - right;
+        sizes += std::fabs(left) + std::fabs(right);
+        ++terms;
+    }
+    if (std::fabs(plain) - (terms + 4) * 0x1p-52 * sizes > bound) return false;
+    double twiceArea = 0;
+    double carried = 0;
+    v = start->next;
+    for (const V* n = v->next; n != start; v = n, n = n->next) {
+        const double term = ri_orientValue(start->x, start->y, v->x, v->y, n->x, n->y);
+        const double sum = twiceArea + term;
+        carried += std::fabs(twiceArea) >= std::fabs(term) ? (twiceArea - sum) + term : (term - sum) + twiceArea;
+        twiceArea = sum;
+    }
+    return std::fabs(twiceArea + carried) <= bound;
+}
+
 // Whether the ring reached from `start`, a simple one, is nowhere wider
 // than `near`: twice its area is at most `near` times the length of its
 // outline, each edge measured as |dx| + |dy| (the measure of ri_passesNear:
 // a triangle whose third corner passes within near of its base has twice
 // its area at most near times its base). A sliver of any shape thinner than
-// the rule is; a ring that bends is not caught by ri_ringAlongALine. The
-// area is summed about the first vertex from values good to a few units in
-// the last place, with the sum's own rounding carried.
+// the rule is; a ring that bends is not caught by ri_ringAlongALine. This
+// is the test of whether a ring encloses anything.
 template <class V>
 bool ri_ringThin(const V* start, double near) noexcept {
-    double twiceArea = 0;
-    double carried = 0;
     double outline = 0;
     const V* v = start;
     do {
-        const V* n = v->next;
-        outline += std::fabs(n->x - v->x) + std::fabs(n->y - v->y);
-        if (v != start && n != start) {
-            const double term = ri_orientValue(start->x, start->y, v->x, v->y, n->x, n->y);
-            const double sum = twiceArea + term;
-            carried += std::fabs(twiceArea) >= std::fabs(term) ? (twiceArea - sum) + term : (term - sum) + twiceArea;
-            twiceArea = sum;
-        }
-        v = n;
+        outline += std::fabs(v->next->x - v->x) + std::fabs(v->next->y - v->y);
+        v = v->next;
     } while (v != start);
-    return std::fabs(twiceArea + carried) <= near * outline;
+    return ri_ringTwiceAreaAtMost(start, near * outline);
+}
+
+// Whether a piece, a simple ring, is narrower than the rule: twice its area
+// over its longest edge (its width, for a triangle its least height) is at
+// most `near`, the edge measured as |dx| + |dy| (as ri_triangleThin does).
+// A piece of any shape wider than this is kept: a long piece with a base
+// between one and two of the rule's distances, which a ring of its own
+// would not pass (ri_ringThin, taken over its outline), stays a piece.
+template <class V>
+bool ri_pieceNarrow(const V* start, double near) noexcept {
+    double longest = 0;
+    const V* v = start;
+    do {
+        longest = std::max(longest, std::fabs(v->next->x - v->x) + std::fabs(v->next->y - v->y));
+        v = v->next;
+    } while (v != start);
+    return ri_ringTwiceAreaAtMost(start, near * longest);
 }
 
 }  // namespace rigid_impl::geom

@@ -7,6 +7,8 @@
 
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
+#include "rigid_impl/geom/RI_Simple.h"
 
 namespace rigid_impl::geom {
 
@@ -44,6 +46,14 @@ public:
         x = scaled;
         return true;
     }
+    // x times the power, answering whether that rounded.
+    bool rounding(double& x) const {
+        const double scaled = (*this)(x);
+        const bool rounded =
+            !(std::fabs(scaled) >= std::numeric_limits<double>::min()) && std::ldexp(scaled, -_exponent) != x;
+        x = scaled;
+        return rounded;
+    }
 
 private:
     int _exponent;
@@ -58,6 +68,30 @@ void scaleRing(RI_GeomVert* start, const PowerOfTwo& by) {
         v->y = by(v->y);
         v = v->next;
     } while (v != start);
+}
+
+// scaleRing, answering whether a coordinate rounded.
+bool scaleRingRounding(RI_GeomVert* start, const PowerOfTwo& by) {
+    bool rounded = false;
+    RI_GeomVert* v = start;
+    do {
+        // Both coordinates scale, whatever the first answers.
+        const bool x = by.rounding(v->x);
+        const bool y = by.rounding(v->y);
+        rounded = rounded || x || y;
+        v = v->next;
+    } while (v != start);
+    return rounded;
+}
+
+// Gives back every vertex of a ring.
+void releaseRing(RI_GeomVert* ring) {
+    ring->prev->next = nullptr;
+    for (RI_GeomVert* v = ring; v;) {
+        RI_GeomVert* following = v->next;
+        RI_GeomVert::giveBack(v);
+        v = following;
+    }
 }
 
 }  // namespace
@@ -124,10 +158,42 @@ RI_UnitRing::~RI_UnitRing() {
     }
 }
 
-void RI_UnitRing::scaleBack(util::RIList_RI_GeomVert& rings) const {
-    if (_exponent == 0) return;
+std::size_t RI_UnitRing::scaleBack(util::RIList_RI_GeomVert& rings) const {
+    if (_exponent == 0) return 0;
     const PowerOfTwo up(_exponent);
-    for (util::RINode_RI_GeomVert* n = rings.head; n; n = n->next) scaleRing(n->elt.get(), up);
+    const PowerOfTwo down(-_exponent);
+    std::size_t leftOut = 0;
+    util::RINode_RI_GeomVert* pre = nullptr;
+    for (util::RINode_RI_GeomVert* n = rings.head; n;) {
+        RI_GeomVert* ring = n->elt.get();
+        // Only a piece brought into the subnormal range rounds. Where it
+        // does, points that rounded onto one become one, and a vertex that
+        // rounded onto the line through its neighbours goes (ri_cleanRing,
+        // exactly); a piece that this empties, or that is no longer simple,
+        // is left out. That is decided on the rounded piece at unit size
+        // again (exactly there and back: the products of the exact
+        // predicates underflow in the subnormal range).
+        if (!scaleRingRounding(ring, up)) {
+            pre = n;
+            n = n->next;
+            continue;
+        }
+        scaleRing(ring, down);
+        // A vertex taken out goes back to its free list, where it keeps its
+        // count: the list's hold on it may end later.
+        const bool vanished = ri_cleanRing(ring, 0.0, [](RI_GeomVert* v) { RI_GeomVert::giveBack(v); });
+        if (!vanished && RI_Simple::isSimpleRing(ring)) {
+            scaleRing(ring, up);
+            n->elt = core::Ref<RI_GeomVert>(ring);
+            pre = n;
+            n = n->next;
+        } else {
+            ++leftOut;
+            n = rings.erase(pre);
+            if (ring) releaseRing(ring);
+        }
+    }
+    return leftOut;
 }
 
 }  // namespace rigid_impl::geom

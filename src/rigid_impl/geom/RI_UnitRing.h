@@ -20,11 +20,14 @@
 // inside the merge distance. A coordinate of an answer that the call works
 // out (a crossing) rounds when scaled back into the subnormal range, by at
 // most half of 2^-1074: it is the nearest double to the point the call
-// found.
+// found. Points apart at unit size may so round onto one (the rule's
+// distance is then below 2^-1074): scaleBack makes them one.
 //
 // Ownership: a copy's vertices come from and go back to RI_GeomVert's free
 // list; the object lives on the stack of one entry of the toolkit, under
 // its guard.
+
+#include <cstddef>
 
 #include "../util/RIList.h"
 
@@ -51,8 +54,12 @@ public:
     // decided on is the given one times 2^-exponent.
     int exponent() const noexcept { return _exponent; }
     // Brings every ring of the list (one vertex of each) back to the given
-    // ring's size.
-    void scaleBack(util::RIList_RI_GeomVert& rings) const;
+    // ring's size. A ring brought into the subnormal range may round: its
+    // points that round onto one become one, a vertex that rounds onto the
+    // line through its neighbours goes, and a ring that this empties or
+    // leaves not simple leaves the list, so that every ring stays simple.
+    // Answers how many left.
+    std::size_t scaleBack(util::RIList_RI_GeomVert& rings) const;
 
 private:
     void bringToUnit();

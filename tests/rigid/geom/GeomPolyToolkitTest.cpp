@@ -519,9 +519,16 @@ TEST_F(GeomPolyToolkitTest, ARingThatEnclosesNothingGetsOneAnswerFromEveryDecomp
         const char* name;
         Points ring;
         const char* why;
+        bool simple = true;
     };
     const Case cases[] = {
         {"a diamond 2e-15 high and 1 long", {{0, 0}, {0.5, -1e-15}, {1, 0}, {0.5, 1e-15}}, "encloses no area"},
+        // Twice its area, 2e-14, lies between half the thin-ring bound (the
+        // rule's distance, 2^-46, times its outline, about 2) and the bound.
+        {"a triangle 1 long and 2e-14 high", {{0, 0}, {1, 0}, {0.5, 2e-14}}, "encloses no area"},
+        // Not simple: the test of whether it lies along a line refuses it,
+        // without asking whether it is simple.
+        {"a ring folded back along a line", {{0, 0}, {4, 0}, {1, 0}, {3, 0}}, "encloses no area", false},
         {"a triangle of area 4.4e12 at 4.5e15, where the rule's distance is 64",
          {{1125899906842624, -0.0078125}, {5629499534213120, 4503599627370496}, {4503599627370496, 3377699720527872}},
          "encloses no area"},
@@ -542,7 +549,7 @@ TEST_F(GeomPolyToolkitTest, ARingThatEnclosesNothingGetsOneAnswerFromEveryDecomp
     const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
-        EXPECT_TRUE(p->isSimple()) << c.name;
+        EXPECT_EQ(p->isSimple(), c.simple) << c.name;
         for (const auto& [what, decompose] : decompositions) {
             lines.clear();
             EXPECT_EQ(decompose(*p)->get_length(), 0) << c.name << ": " << what;
@@ -1405,16 +1412,21 @@ TEST_F(GeomPolyToolkitTest, RingsAnswerAsTheirShapeAtEveryPowerOfTwo) {
 // A coordinate more than 2^1022 times smaller than the ring's largest does
 // not scale exactly to unit size: the call decides on a copy (that
 // coordinate taken as 0, a move far inside the merge distance) and leaves
-// the ring as given.
+// the ring as given, every coordinate: also the x, scaled before its y was
+// found to round, of the vertex whose y rounds.
 TEST_F(GeomPolyToolkitTest, ARingWithACoordinateBelowItsScaleIsLeftAsGiven) {
     const double big = 0x1p600;
-    const Points ring{{0x1p-500, 0}, {4 * big, 0}, {4 * big, big}, {big, big}, {big, 3 * big}, {0, 3 * big}};
-    Points rounded = ring;
-    rounded[0].first = 0;
-    auto p = polyOf(ring);
-    EXPECT_TRUE(p->isSimple());
-    EXPECT_EQ(contentsOf(p->convexDecomposition()), contentsOf(polyOf(rounded)->convexDecomposition()));
-    EXPECT_EQ(pointsOf(p), ring);
+    const Points lShape{{0, 0}, {4 * big, 0}, {4 * big, big}, {big, big}, {big, 3 * big}, {0, 3 * big}};
+    // The vertex, and whether its x or its y rounds.
+    const std::pair<std::size_t, bool> cases[] = {{0, true}, {1, false}};
+    for (const auto& [at, x] : cases) {
+        Points ring = lShape;
+        (x ? ring[at].first : ring[at].second) += 0x1p-500;
+        auto p = polyOf(ring);
+        EXPECT_TRUE(p->isSimple()) << at;
+        EXPECT_EQ(contentsOf(p->convexDecomposition()), contentsOf(polyOf(lShape)->convexDecomposition())) << at;
+        EXPECT_EQ(pointsOf(p), ring) << at;
+    }
 }
 
 TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {

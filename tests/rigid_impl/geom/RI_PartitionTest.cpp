@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "ToolkitRings.h"
 #include "rigid/Config.h"
@@ -30,10 +31,17 @@ using toolkit_rings::vertexAt;
 
 class PartitionTest : public testsupport::FreshPhysics {
 protected:
-    // A partition polygon copied from the points, the source ring given back.
-    static core::Ref<RI_PartitionedPoly> partition(const Points& points) {
+    // A partition polygon copied from the points, the source ring given
+    // back: cleaned by the ring's own rule for points a hair apart, or by
+    // `near` when given (0: only points exactly one, and vertices exactly
+    // on the line through their neighbours, go).
+    static core::Ref<RI_PartitionedPoly> partition(const Points& points, std::optional<double> near = {}) {
         RI_GeomVert* ring = ringOf(points);
-        auto p = core::make<RI_PartitionedPoly>(ring);
+        auto p = core::make<RI_PartitionedPoly>();
+        if (near)
+            p->init(ring, *near);
+        else
+            p->init(ring);
         toolkit_rings::dropRing(ring);
         return p;
     }
@@ -60,9 +68,11 @@ TEST_F(PartitionTest, CopiesCounterClockwiseWhateverTheSourceWinding) {
     struct Case {
         Points source;
         Points copy;  // from the copy of the source's last vertex
+        std::optional<double> near = {};
     };
     // A sliver of area 1.2e-10 far from the origin, counter-clockwise,
-    // whose plain sum of signed area rounds to 0.
+    // whose plain sum of signed area rounds to 0. It is thinner than the
+    // ring's own rule, which would clean it away: cleaned by no distance.
     const Points sliver{{27299999.95433, 25599999.9228975},
                         {27300000.026895, 25600000.003855},
                         {27299999.99543127, 25599999.968752336},
@@ -70,10 +80,10 @@ TEST_F(PartitionTest, CopiesCounterClockwiseWhateverTheSourceWinding) {
     const Case cases[] = {
         {{{0, 0}, {4, 0}, {0, 3}}, {{0, 3}, {0, 0}, {4, 0}}},
         {{{0, 0}, {0, 3}, {4, 0}}, {{4, 0}, {0, 3}, {0, 0}}},
-        {sliver, {sliver[3], sliver[0], sliver[1], sliver[2]}},
+        {sliver, {sliver[3], sliver[0], sliver[1], sliver[2]}, 0},
     };
     for (const Case& c : cases) {
-        auto p = partition(c.source);
+        auto p = partition(c.source, c.near);
         EXPECT_EQ(pointsOf(p->vertices), c.copy);
         // The area about the copy's first point, where it rounds least.
         const Points copy = pointsOf(p->vertices);
@@ -207,6 +217,8 @@ TEST_F(PartitionTest, MonotoneSweepAddsTheDiagonalsOfSplitAndMergeVertices) {
         std::vector<Points> diagonals;
         // The toolkit's tolerance; 0 keeps a spike thinner than the usual one.
         double tolerance = 1e-8;
+        // The distance the ring is cleaned by, when not its own rule's.
+        std::optional<double> near = {};
     };
     const Case cases[] = {
         {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {}},
@@ -216,7 +228,9 @@ TEST_F(PartitionTest, MonotoneSweepAddsTheDiagonalsOfSplitAndMergeVertices) {
          {{{2, 1}, {4, 1}}, {{6, 0}, {2, 1}}}},
         // A spike out of the lowest vertex whose way back ends a hair above
         // it, a merge vertex that lies right of the edge into the lowest one
-        // by far less than the plain cross product rounds by.
+        // by far less than the plain cross product rounds by. The spike is
+        // thinner than the ring's own rule, which would clean it away: the
+        // sweep is held to it cleaned by no distance.
         {{{-4, -4},
           {-1, -95.281910336412054},
           {2.9169106639861244, -1},
@@ -224,13 +238,20 @@ TEST_F(PartitionTest, MonotoneSweepAddsTheDiagonalsOfSplitAndMergeVertices) {
           {-1, -1},
           {-4, -3.5}},
          {{{-1, -95.281910336412054}, {-1, -95.281910336412039}}},
+         0,
          0},
     };
     for (const Case& c : cases) {
         rigid::Config::epsilon = c.tolerance;
-        RI_GeomVert* ring = ringOf(c.source);
-        core::Ref<RI_PartitionedPoly> p = RI_Monotone::decompose(ring, nullptr);
-        toolkit_rings::dropRing(ring);
+        core::Ref<RI_PartitionedPoly> p;
+        if (c.near) {
+            p = partition(c.source, c.near);
+            RI_Monotone::sweep(*p);
+        } else {
+            RI_GeomVert* ring = ringOf(c.source);
+            p = RI_Monotone::decompose(ring, nullptr);
+            toolkit_rings::dropRing(ring);
+        }
         EXPECT_EQ(diagonalPairs(*p).size(), c.diagonals.size());
         for (const Points& d : c.diagonals) EXPECT_TRUE(hasDiagonal(*p, d)) << d[0].first << "," << d[0].second;
         release(*p);
