@@ -4,7 +4,7 @@
 // before (edges copied a hair away, points a unit in the last place apart,
 // points on edges and repeated, rings far from the origin and tiny ones),
 // then calls on it whose answers are judged apart from the toolkit
-// (RingJudge.h):
+// (support/RingJudge.h):
 //   - isSimple and isMonotone answer as the exact tests do;
 //   - the simple decomposition gives simple counter-clockwise pieces of
 //     three vertices or more whose areas add up to the ring's even-odd area;
@@ -26,7 +26,7 @@
 //     call answers three times in a row the same, and again the same when
 //     all the calls are asked once more, last first.
 // No ring is left out as too hard to judge: the judge's error is bounded by
-// the ring's box at any place and scale (RingJudge.h, areaTolerance), so a
+// the ring's box at any place and scale (support/RingJudge.h, areaTolerance), so a
 // sliver, a tangle or a ring of no area is judged like any other (the
 // pieces of a ring of no area must have none either).
 // A finding aborts with the check that failed, the call, the ring (and the
@@ -84,7 +84,6 @@
 #include <vector>
 
 #include "../FuzzSupport.h"
-#include "RingJudge.h"
 #include "ToolkitAnswers.h"
 #include "core/Error.h"
 #include "core/Record.h"
@@ -96,6 +95,7 @@
 #include "rigid/geom/Vec2.h"
 #include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_ToolkitGuard.h"
+#include "support/RingJudge.h"
 
 namespace geompolyfuzz {
 
@@ -246,7 +246,7 @@ private:
         return table[_in.byte() % N];
     }
 
-    // Coordinates the judge measures exactly (see RingJudge.h): what is
+    // Coordinates the judge measures exactly (see support/RingJudge.h): what is
     // not finite or beyond 1e30 becomes 0, and so does what is below 1e-30.
     static double tame(double v) {
         if (!std::isfinite(v) || std::fabs(v) > 1e30 || std::fabs(v) < 1e-30) return 0;

@@ -50,7 +50,6 @@
 
 #include "../FuzzSupport.h"
 #include "JudgedRings.h"
-#include "RingJudge.h"
 #include "ToolkitAnswers.h"
 #include "core/Error.h"
 #include "core/Record.h"
@@ -66,6 +65,7 @@
 #include "rigid_impl/geom/RI_ToolkitGuard.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "support/EvenOddArea.h"
+#include "support/RingJudge.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 #pragma once
 // A judge of polygon rings that owes nothing to the polygon toolkit, for the
-// fuzz target that checks the toolkit's answers: exact side tests, and from
+// fuzz target, tests and benchmarks that check the toolkit's answers (with
+// support/physics/ToolkitPieceJudge.h): exact side tests, and from
 // them simplicity, monotonicity and convexity; the area a ring encloses by
 // the even-odd rule (the points it winds round an odd number of times); and
 // the area of a simple ring on one side of a line.
 //
 // The tests are exact for finite coordinates between 1e-30 and 1e30 in size
-// (or 0), which is all the target gives them: their products then neither
+// (or 0), which is all the fuzz target gives them: their products then neither
 // overflow nor lose their rounding error below the smallest normal number.
 // The areas are sums in long double of coordinates taken relative to an
 // origin near the ring, so that a ring far from (0, 0) is measured as well

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/FreshPhysics.h"
+#include "support/RingJudge.h"
+#include "support/physics/ToolkitPieceJudge.h"
+#include "support/physics/ToolkitRingKinds.h"
+
+namespace toolkit_ring_kinds_test {
+
+using piecejudge::Kind;
+using piecejudge::Verdict;
+using ringkinds::Ring;
+
+class ToolkitRingKindsTest : public testsupport::FreshPhysics {};
+
+// The kinds meant simple are simple and counter-clockwise, and come out
+// the same every time.
+TEST_F(ToolkitRingKindsTest, SimpleKindsAreSimpleCounterClockwiseAndRepeatable) {
+    struct Case {
+        const char* name;
+        std::function<Ring()> make;
+    };
+    const Case cases[] = {
+        {"maze", [] { return ringkinds::maze(2000); }},
+        {"turned maze", [] { return ringkinds::maze(2000, 0.5); }},
+        {"double spiral", [] { return ringkinds::doubleSpiral(2000); }},
+        {"random star", [] { return ringkinds::randomStar(2000); }},
+        {"random polygon", [] { return ringkinds::randomPolygon(2000); }},
+        {"circle", [] { return ringkinds::circle(2000); }},
+        {"circle with a hair", [] { return ringkinds::circleWithHair(2000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ring ring = c.make();
+        EXPECT_GE(ring.size(), 1500u);
+        EXPECT_LE(ring.size(), 2500u);
+        EXPECT_EQ(ringjudge::shape(ring), ringjudge::Shape::simple);
+        EXPECT_EQ(ringjudge::orientation(ring), 1);
+        EXPECT_EQ(c.make(), ring);
+    }
+}
+
+// The hair vertex lies outside its neighbours' edge by less than the merge
+// distance, and the circle stays convex.
+TEST_F(ToolkitRingKindsTest, HairVertexLiesWithinTheMergeDistanceOfItsNeighboursEdge) {
+    const Ring ring = ringkinds::circleWithHair(1000);
+    const double near = piecejudge::mergeDistance(ring);
+    const ringjudge::Real height = ringjudge::turnValue(ring.back(), ring[1], ring[0]);
+    const double edge = std::hypot(ring[1].first - ring.back().first, ring[1].second - ring.back().second);
+    const double off = static_cast<double>(-height) / edge;
+    EXPECT_GT(off, 0);
+    EXPECT_LT(off, near);
+    EXPECT_TRUE(ringjudge::turnsLeftOnly(ring));
+}
+
+// The lakes' slits run out and back along themselves: what the ring winds
+// round once is what it encloses by the even-odd rule, the square less its
+// lakes; 4 + 8 vertices a lake.
+TEST_F(ToolkitRingKindsTest, LakesRingEnclosesTheSquareLessItsLakes) {
+    for (const int count : {1, 3, 7, 9}) {
+        SCOPED_TRACE(count);
+        const Ring ring = ringkinds::lakes(count);
+        const double side = std::ceil(std::sqrt(count));
+        const auto frame = ringjudge::Frame::of(ring);
+        EXPECT_EQ(ring.size(), 4u + 8u * static_cast<std::size_t>(count));
+        EXPECT_NEAR(static_cast<double>(ringjudge::signedArea(ring, frame)), side * side - count / 4.0, 1e-12);
+        EXPECT_NEAR(static_cast<double>(ringjudge::evenOddArea(ring, frame)), side * side - count / 4.0, 1e-12);
+    }
+}
+
+// The traced outlines hold about the vertices asked for, and their lakes'
+// slits enclose nothing either.
+TEST_F(ToolkitRingKindsTest, TracedOutlinesHaveTheSizeAskedAndEncloseWhatTheyWind) {
+    for (const bool terrain : {false, true}) {
+        SCOPED_TRACE(terrain ? "terrain" : "rough");
+        const Ring ring = terrain ? ringkinds::terrainOutline(1500) : ringkinds::roughOutline(1500);
+        EXPECT_GE(ring.size(), 1000u);
+        EXPECT_LE(ring.size(), 2000u);
+        const auto frame = ringjudge::Frame::of(ring);
+        const double wound = std::fabs(static_cast<double>(ringjudge::signedArea(ring, frame)));
+        EXPECT_NEAR(static_cast<double>(ringjudge::evenOddArea(ring, frame)), wound, 1e-9 * wound);
+    }
+}
+
+TEST_F(ToolkitRingKindsTest, LineKindsLieOnTheirLine) {
+    const Ring apex = ringkinds::collinearWithApex(50);
+    ASSERT_EQ(apex.size(), 50u);
+    for (std::size_t i = 0; i + 1 < apex.size(); ++i) EXPECT_EQ(apex[i].second, 0);
+    EXPECT_GT(apex.back().second, 0);
+    const Ring line = ringkinds::backAndForth(50);
+    ASSERT_EQ(line.size(), 50u);
+    for (const auto& p : line) EXPECT_EQ(ringjudge::turn(line[0], line[1], p), 0);
+    EXPECT_EQ(ringjudge::signedArea(line, ringjudge::Frame::of(line)), 0);
+}
+
+// The judge's verdicts on the unit square's pieces.
+TEST_F(ToolkitRingKindsTest, JudgeTellsEachBrokenPromise) {
+    const Ring square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const double near = piecejudge::mergeDistance(square);
+    const Ring low{{0, 0}, {1, 0}, {1, 1}};
+    const Ring high{{0, 0}, {1, 1}, {0, 1}};
+    // A triangle whose third corner lies within the rule of its base, and
+    // one just beyond it.
+    const Ring sliver{{0, 0}, {1, 0}, {0.5, near / 2}};
+    const Ring narrow{{0, 0}, {1, 0}, {0.5, near * 2}};
+    struct Case {
+        const char* name;
+        std::vector<Ring> pieces;
+        Kind kind;
+        bool covers;
+        std::size_t thin, notSimple, wrongWinding, wrongKind;
+    };
+    const Case cases[] = {
+        {"two triangles", {low, high}, Kind::triangle, true, 0, 0, 0, 0},
+        {"the square itself", {square}, Kind::convex, true, 0, 0, 0, 0},
+        {"a triangle left out", {low}, Kind::triangle, false, 0, 0, 0, 0},
+        {"a sliver beside", {low, high, sliver}, Kind::triangle, true, 1, 0, 0, 0},
+        {"a piece a little wider than the rule", {low, high, narrow}, Kind::triangle, true, 0, 0, 0, 0},
+        {"a clockwise piece", {low, {{0, 0}, {0, 1}, {1, 1}}}, Kind::triangle, false, 0, 0, 1, 0},
+        {"a square among triangles", {square}, Kind::triangle, true, 0, 0, 0, 1},
+        {"a bow tie", {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, Kind::simple, false, 0, 1, 0, 0},
+        {"a piece that is not monotone",
+         {{{0, 0}, {1, 0}, {1, 1}, {0.5, 0.25}, {0, 1}}, {{0, 1}, {0.5, 0.25}, {1, 1}}},
+         Kind::monotone,
+         true,
+         0,
+         0,
+         0,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Verdict v = piecejudge::judgeDecomposition(square, c.pieces, c.kind);
+        EXPECT_EQ(v.covers(), c.covers);
+        EXPECT_EQ(v.thin, c.thin);
+        EXPECT_EQ(v.notSimple, c.notSimple);
+        EXPECT_EQ(v.wrongWinding, c.wrongWinding);
+        EXPECT_EQ(v.wrongKind, c.wrongKind);
+        EXPECT_EQ(v.good(), c.covers && c.thin + c.notSimple + c.wrongWinding + c.wrongKind == 0);
+    }
+    EXPECT_DOUBLE_EQ(piecejudge::judgeDecomposition(square, {low}, Kind::triangle).lost(), 0.5);
+}
+
+// A cut along the line x = 0.5 gives a piece each side; a piece across it
+// is told.
+TEST_F(ToolkitRingKindsTest, JudgeTellsACutPieceAcrossTheLine) {
+    const Ring square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<Ring> halves{{{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}}, {{0.5, 0}, {1, 0}, {1, 1}, {0.5, 1}}};
+    const Verdict cut = piecejudge::judgeCut(square, halves, true, {0.5, -1}, {0.5, 2});
+    EXPECT_TRUE(cut.good());
+    const Verdict across = piecejudge::judgeCut(square, {square}, true, {0.5, -1}, {0.5, 2});
+    EXPECT_TRUE(across.covers());
+    EXPECT_EQ(across.bothSides, 1u);
+    // Along a segment that ends inside, the whole square is a right answer.
+    EXPECT_TRUE(piecejudge::judgeCut(square, {square}, false, {0.5, -1}, {0.5, 0.5}).good());
+}
+
+}  // namespace toolkit_ring_kinds_test
