@@ -2,7 +2,8 @@
 // A sweep line over edges, left to right (x, then y, ascending), that finds
 // every two edges that share a point and, on request, every edge that passes
 // near a point: the simplicity test and the simple decomposition's
-// arrangement (RI_Simple) ask it which edges meet.
+// arrangement (RI_Simple) ask it which edges meet, and the decomposition
+// which edge lies just above each point of the outlines of its faces.
 //
 // `run` takes points and edges between them (by index). It visits every
 // position where an edge ends and every point where two edges cross, in
@@ -30,8 +31,11 @@
 // it, without a second walk.
 //
 // The one-edge-at-a-time interface (RI_SimpleSeg records in `tree`, `add`,
-// `remove`, `edge_lt`, `intersect`, `intersection`) serves callers that
-// place edges one by one; `run` keeps its own order and does not use it.
+// `remove`, `edge_lt`, `intersect`, `intersection`) is not used by the
+// toolkit: `run` keeps its own order, and every caller (the simplicity test,
+// the decomposition's passes, the sweep that joins holes) runs it. Its red-
+// black set is the toolkit's ordered set; `run` keeps this second one for
+// what its walk reads (the journal's entry of ef532cd gives the gain).
 //
 // Ownership: the sweep owns its arrays and its tree and keeps their room
 // between runs; the points and edges given to `run` are its caller's.
