@@ -1488,10 +1488,12 @@ bool simpleJoinHoles(SimpleScratch& s, util::RIList_RI_GeomVert* rets) {
         std::size_t least;
         std::size_t greatest;
         // Two points: a cut or piece run both ways, which encloses nothing.
+        // A loop that runs clockwise would bound a hole left unjoined (none
+        // is, see above): what it bounds is no piece of the face.
         if (size < 3) return;
-        [[maybe_unused]] const int turn = simpleLoopTurn(s.arr, loop, size, least, greatest);
+        const int turn = simpleLoopTurn(s.arr, loop, size, least, greatest);
         assert(turn > 0);
-        simpleEmitRing(s.arr, loop, size, rets);
+        if (turn > 0) simpleEmitRing(s.arr, loop, size, rets);
     });
     return !crossed;
 }
