@@ -19,12 +19,13 @@
 // traced. A face whose outline passes twice through a point (loops that
 // touch, a lake joined to its shore by a slit run along twice) is split into
 // the loops of its outline; each loop that bounds a hole is joined to the
-// outline around it by a cut from its leftmost point to the left and one
-// from its rightmost point to the right, found by one more sweep over the
-// outlines (the last point seen in the gap between the two outline edges
-// about the hole's end, whose segment to it crosses nothing). So every face
-// gives simple rings that cover it; a ring of finite coordinates loses
-// nothing it encloses. The work is about (n + k) log n for k meetings.
+// outline around it by a cut from its leftmost point to the last point seen
+// left of it, and one from its rightmost point to the next point seen right
+// of it, in the gap between two outline edges that holds the point, found by
+// one more sweep over the outlines: no outline crosses such a cut. So every
+// face gives simple rings that cover it, and a ring of finite coordinates
+// loses nothing it encloses but loops too thin to tell from rounding. The
+// work is about (n + k) log n for k meetings.
 //
 // Static operations over scratch of their own, refilled by every call (no
 // call sees what another left); one call at a time. The input ring is only
