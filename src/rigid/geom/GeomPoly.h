@@ -123,9 +123,12 @@ public:
     // vertices give a copy. A NaN epsilon counts as 0, a negative one as its
     // size.
     core::Ref<GeomPoly> simplify(double epsilon);
-    // The simple rings that make up the outline, counter-clockwise with y up.
-    // A ring with a coordinate that is not finite, or of fewer than three
-    // vertices, gives no piece.
+    // The simple rings that make up the outline, counter-clockwise with y up:
+    // together they cover what the ring encloses (the points it winds round
+    // an odd number of times), holes joined to the outline around them
+    // included, and do not overlap. A ring with a coordinate that is not
+    // finite, or of fewer than three vertices, gives no piece; so does one
+    // that encloses nothing, and the trace says why.
     core::Ref<GeomPolyList> simpleDecomposition(const core::Ref<GeomPolyList>& output = nullptr);
     // Pieces monotone in y, convex pieces, or triangles, each counter-clockwise
     // with y up. A ring that is not simple (see isSimple: a bow tie, rings

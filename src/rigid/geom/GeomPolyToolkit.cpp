@@ -311,12 +311,21 @@ core::Ref<GeomPolyList> GeomPoly::simpleDecomposition(const core::Ref<GeomPolyLi
     core::Ref<GeomPolyList> out = toolkitOutput(output);
     ToolkitCall call("simpleDecomposition", *out);
     toolkitDecompose(v, call, [&call](const RI_UnitRing& unit) {
-        core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings =
-            rigid_impl::geom::RI_Simple::decompose(unit.ring(), RI_PartitionedPoly::getShared());
+        const char* why = nullptr;
+        core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = rigid_impl::geom::RI_Simple::decompose(
+            unit.ring(), RI_PartitionedPoly::getShared(), rigid_impl::geom::RI_Simple::Meetings::Either, &why);
         call.emit(*rings, unit);
         // Only a ring that gave nothing needs its simplicity asked, for the
         // trace line that says why.
-        if (call.none() && rigid_impl::geom::RI_Simple::isSimple(unit.ring())) call.closeSimple();
+        if (!call.none()) return;
+        if (why)
+            call.refuse(why);
+        else if (rigid_impl::geom::RI_Simple::isSimple(unit.ring()))
+            call.closeSimple();
+        else
+            call.refuse(
+                "touches or crosses itself and encloses no area (it runs back along itself, or each loop it "
+                "makes is nowhere wider than the distance at which two of its points are one)");
     });
     return out;
 }

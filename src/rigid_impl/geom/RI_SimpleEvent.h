@@ -2,6 +2,9 @@
 // An event of a sweep line (RI_SimpleSweep): an edge starts (type 1) or
 // ends (type 2) at a point, or two edges cross there (type 0).
 //
+// The toolkit does not use these records (see RI_SimpleSeg.h): its sweep
+// keeps its crossings in a heap of its own. They stay with their pool.
+//
 // Ownership: spare events wait in `ri_pool`, threaded through `next`, and
 // keep their last `type` there.
 

@@ -5,6 +5,10 @@
 // lesser by x and then by y; `bx`, `by` the right end) and, while it is in
 // the sweep's `tree`, its node there.
 //
+// The toolkit does not use these records: its sweep (RI_SimpleSweep::run)
+// takes points and edges by index and keeps its own order. They stay as the
+// records of the sweep's one-edge-at-a-time interface, with their pool.
+//
 // Ownership: spare edges wait in `ri_pool`, threaded through `next`, and
 // keep their id and their (empty) `vertices` set there.
 

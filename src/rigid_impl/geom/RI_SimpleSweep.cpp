@@ -767,11 +767,8 @@ void RI_SimpleSweep::probe(double x, double y, std::size_t from, std::size_t to,
     }
 }
 
-bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size_t to, Meetings& meetings) {
-    sweepx = x;
-    atX_ = x;
-    atY_ = y;
-    atCrossing_ = false;
+std::size_t RI_SimpleSweep::findRun(double x, double y, std::size_t from, std::size_t to, uint32_t& upper,
+                                    uint32_t& lower) {
     through_.clear();
     ending_.clear();
     starting_.clear();
@@ -786,46 +783,48 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
             on = nodeOf_[endAt_[m].edge];
     }
     const std::size_t count = starting_.size() + (on == kNone ? 0 : 1);
-    uint32_t upper = kNone;
-    uint32_t lower = kNone;
+    upper = kNone;
+    lower = kNone;
     if (on == kNone) on = locate(x, y, upper, lower);
-    if (on != kNone) {
-        uint32_t first = on;
-        while (nodes_[first].up != kNone && sweepSideOf(nodes_[nodes_[first].up].ends, x, y) == 0)
-            first = nodes_[first].up;
-        uint32_t last = on;
-        while (nodes_[last].down != kNone && sweepSideOf(nodes_[nodes_[last].down].ends, x, y) == 0)
-            last = nodes_[last].down;
-        upper = nodes_[first].up;
-        lower = nodes_[last].down;
-        for (uint32_t k = first;; k = nodes_[k].down) {
-            const Ends& s = nodes_[k].ends;
-            (s.bx == x && s.by == y ? ending_ : through_).push_back(k);
-            if (k == last) break;
-        }
+    if (on == kNone) return count;
+    uint32_t first = on;
+    while (nodes_[first].up != kNone && sweepSideOf(nodes_[nodes_[first].up].ends, x, y) == 0) first = nodes_[first].up;
+    uint32_t last = on;
+    while (nodes_[last].down != kNone && sweepSideOf(nodes_[nodes_[last].down].ends, x, y) == 0)
+        last = nodes_[last].down;
+    upper = nodes_[first].up;
+    lower = nodes_[last].down;
+    for (uint32_t k = first;; k = nodes_[k].down) {
+        const Ends& s = nodes_[k].ends;
+        (s.bx == x && s.by == y ? ending_ : through_).push_back(k);
+        if (k == last) break;
     }
-    if (count == 0 && through_.size() < 2) {
-        // Only a point to probe: nothing starts, ends or crosses here.
-        probe(x, y, from, to, upper, lower, meetings);
-        return true;
-    }
-    if (count > 0 && !meetings.endsAt(starting_.size() + ending_.size())) return false;
-    // Meetings: an edge through the point meets every other edge there;
-    // edges that end (or start) there meet where they run along each other.
+    return count;
+}
+
+bool RI_SimpleSweep::tellMeetings(double x, double y, Meetings& meetings) {
+    // An edge through the point meets every other edge there: along it when
+    // the other's far end lies on its line too.
+    auto tell = [&meetings](const Node& t, uint32_t e, const Ends& s, bool starts) {
+        const double fx = starts ? s.bx : s.ax;
+        const double fy = starts ? s.by : s.ay;
+        return ri_orientSign(t.ends.ax, t.ends.ay, t.ends.bx, t.ends.by, fx, fy) == 0 ? meetings.along(t.edge, e)
+                                                                                      : meetings.meet(t.edge, e);
+    };
     for (std::size_t k = 0; k < through_.size(); ++k) {
-        const uint32_t t = nodes_[through_[k]].edge;
+        const Node& t = nodes_[through_[k]];
         for (std::size_t m = k + 1; m < through_.size(); ++m)
-            if (!meetings.meet(t, nodes_[through_[m]].edge)) return false;
+            if (!tell(t, nodes_[through_[m]].edge, nodes_[through_[m]].ends, false)) return false;
         for (const uint32_t e : ending_)
-            if (!meetings.meet(t, nodes_[e].edge)) return false;
+            if (!tell(t, nodes_[e].edge, nodes_[e].ends, false)) return false;
         for (const uint32_t s : starting_)
-            if (!meetings.meet(t, endAt_[s].edge)) return false;
+            if (!tell(t, endAt_[s].edge, endAt_[s].ends, true)) return false;
     }
     const EndAt* at = endAt_.data();
     std::sort(starting_.begin(), starting_.end(),
               [at](uint32_t p, uint32_t q) { return sweepAbove(at[p].ends, at[q].ends); });
     // Of the edges from one side, those along one line are neighbours in
-    // their order; each run of them meets in every pair.
+    // their order; each run of them runs along in every pair.
     auto runsAlong = [&meetings, x, y](std::size_t size, auto edgeAt, bool fromRight) {
         auto far = [fromRight](const Ends& s, double& fx, double& fy) {
             fx = fromRight ? s.bx : s.ax;
@@ -842,7 +841,7 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
             }
             for (std::size_t p = k; p < m; ++p)
                 for (std::size_t q = p + 1; q < m; ++q)
-                    if (!meetings.meet(edgeAt(p).first, edgeAt(q).first)) return false;
+                    if (!meetings.along(edgeAt(p).first, edgeAt(q).first)) return false;
             k = m;
         }
         return true;
@@ -855,9 +854,10 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
         const EndAt& s = endAt_[starting_[k]];
         return std::pair<uint32_t, const Ends*>(s.edge, &s.ends);
     };
-    if (!runsAlong(ending_.size(), endingAt, false) || !runsAlong(starting_.size(), startingAt, true)) return false;
-    if (arm_ > 0) probe(x, y, from, to, upper, lower, meetings);
-    // The order after the point.
+    return runsAlong(ending_.size(), endingAt, false) && runsAlong(starting_.size(), startingAt, true);
+}
+
+bool RI_SimpleSweep::reorder(uint32_t upper, uint32_t lower, Meetings& meetings) {
     if (through_.empty() && ending_.size() == 1 && starting_.size() == 1) {
         // One edge goes on from where another ends: it takes its place.
         const uint32_t n = ending_[0];
@@ -875,7 +875,6 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
     // after it.
     uint32_t place = upper;
     uint32_t top = kNone;
-    uint32_t bottom = kNone;
     std::size_t k = 0;
     for (const uint32_t m : starting_) {
         const EndAt& s = endAt_[m];
@@ -890,9 +889,31 @@ bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size
         place = through_[k];
         if (top == kNone) top = place;
     }
-    bottom = place;
+    const uint32_t bottom = place;
     if (top == kNone) return neighbours(upper, lower, meetings);
     return neighbours(nodes_[top].up, top, meetings) && neighbours(bottom, nodes_[bottom].down, meetings);
+}
+
+bool RI_SimpleSweep::handlePoint(double x, double y, std::size_t from, std::size_t to, Meetings& meetings) {
+    sweepx = x;
+    atX_ = x;
+    atY_ = y;
+    atCrossing_ = false;
+    uint32_t upper;
+    uint32_t lower;
+    const std::size_t count = findRun(x, y, from, to, upper, lower);
+    if (count == 0 && through_.size() < 2) {
+        // Only a point to probe: nothing starts, ends or crosses here.
+        probe(x, y, from, to, upper, lower, meetings);
+        return true;
+    }
+    if (count > 0) {
+        if (!meetings.endsAt(starting_.size() + ending_.size())) return false;
+        meetings.beneath(places_[from].point, upper == kNone ? kNoEdge : nodes_[upper].edge);
+    }
+    if (!tellMeetings(x, y, meetings)) return false;
+    if (arm_ > 0) probe(x, y, from, to, upper, lower, meetings);
+    return reorder(upper, lower, meetings);
 }
 
 bool RI_SimpleSweep::handleCrossing(const Crossing& c, Meetings& meetings) {

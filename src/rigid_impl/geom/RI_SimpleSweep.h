@@ -2,7 +2,8 @@
 // A sweep line over edges, left to right (x, then y, ascending), that finds
 // every two edges that share a point and, on request, every edge that passes
 // near a point: the simplicity test and the simple decomposition's
-// arrangement (RI_Simple) ask it which edges meet.
+// arrangement (RI_Simple) ask it which edges meet, and the decomposition
+// which edge lies just above each point of the outlines of its faces.
 //
 // `run` takes points and edges between them (by index). It visits every
 // position where an edge ends and every point where two edges cross, in
@@ -30,8 +31,11 @@
 // it, without a second walk.
 //
 // The one-edge-at-a-time interface (RI_SimpleSeg records in `tree`, `add`,
-// `remove`, `edge_lt`, `intersect`, `intersection`) serves callers that
-// place edges one by one; `run` keeps its own order and does not use it.
+// `remove`, `edge_lt`, `intersect`, `intersection`) is not used by the
+// toolkit: `run` keeps its own order, and every caller (the simplicity test,
+// the decomposition's passes, the sweep that joins holes) runs it. Its red-
+// black set is the toolkit's ordered set; `run` keeps this second one for
+// what its walk reads (the journal's entry of ef532cd gives the gain).
 //
 // Ownership: the sweep owns its arrays and its tree and keeps their room
 // between runs; the points and edges given to `run` are its caller's.
@@ -66,11 +70,23 @@ public:
         // position are not told. A pair may be told more than once. Answers
         // false to stop the sweep.
         virtual bool meet(uint32_t a, uint32_t b) = 0;
+        // Two edges share a stretch of one line: one starts (or ends) on
+        // the other and runs along it, or both pass through one point
+        // along one line. Told in place of `meet`, which it calls unless
+        // overridden; the same rules hold.
+        virtual bool along(uint32_t a, uint32_t b) { return meet(a, b); }
         // Told first at each position where edges end or start, with how
         // many ends lie there. Answers false to stop the sweep.
         virtual bool endsAt(std::size_t count) {
             (void)count;
             return true;
+        }
+        // Told next at each such position, before the order changes there:
+        // a point at it, and the edge directly above every edge through it
+        // (kNoEdge when none).
+        virtual void beneath(uint32_t point, uint32_t edge) {
+            (void)point;
+            (void)edge;
         }
         // With an arm (see run): the edge passes through the point, or
         // crosses the vertical segment of half-length arm about it, or ends
@@ -85,6 +101,8 @@ public:
     protected:
         ~Meetings() = default;
     };
+
+    static constexpr uint32_t kNoEdge = UINT32_MAX;
 
     // The x of the sweep line: the x of the point being handled.
     double sweepx = 0;
@@ -159,6 +177,19 @@ private:
     };
 
     bool handlePoint(double x, double y, std::size_t from, std::size_t to, Meetings& meetings);
+    // Gathers the edges that start at the point of places [from, to) into
+    // `starting_` and the run of edges through it into `through_` and
+    // `ending_`, with the nodes just above and below that run; answers how
+    // many of those edges end or start there, counting the ending ones as
+    // one.
+    std::size_t findRun(double x, double y, std::size_t from, std::size_t to, uint32_t& upper, uint32_t& lower);
+    // Tells of the meetings at the point: each edge through it with every
+    // other edge there, and the runs along one line of the edges that end
+    // there and of those that start there (sorted into the order here).
+    bool tellMeetings(double x, double y, Meetings& meetings);
+    // The order after the point, between nodes upper and lower, and the
+    // new neighbours tested.
+    bool reorder(uint32_t upper, uint32_t lower, Meetings& meetings);
     bool handleCrossing(const Crossing& c, Meetings& meetings);
     // Tells of the edges near the points of places [from, to), about
     // (x, y), whose run of edges through it lies between nodes upper and

@@ -3,6 +3,9 @@
 // point, with the set of points it is joined to by an edge piece (`links`)
 // and its node in the decomposition's set of points.
 //
+// The toolkit does not use these records (see RI_SimpleSeg.h); they stay
+// with the sweep's one-edge-at-a-time interface, with their pool.
+//
 // Ownership: spare points wait in `ri_pool`, threaded through `next`, and
 // keep their id and their (empty) `links` set there. The sets that list a
 // point hold references to it; the code that took it holds its own count

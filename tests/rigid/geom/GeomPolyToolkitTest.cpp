@@ -510,6 +510,35 @@ TEST_F(GeomPolyToolkitTest, ARingThatIsNotTakenIsToldOnTheTrace) {
     EXPECT_NE(lines[3].find("not a finite number"), std::string::npos) << lines[3];
 }
 
+// A ring that runs back along itself (out along two edges and back, or a
+// triangle traced forth and back) encloses nothing: every decomposition
+// gives no piece, and one trace line says why, the simple one among them.
+TEST_F(GeomPolyToolkitTest, ARingThatRunsBackAlongItselfIsToldOnTheTrace) {
+    const Points rings[] = {
+        {{0, 0}, {4, 0}, {4, 4}, {4, 0}},
+        {{0, 0}, {4, 0}, {0, 4}, {0, 0}, {0, 4}, {4, 0}},
+    };
+    const std::pair<const char*, std::function<core::Ref<GeomPolyList>(GeomPoly&)>> decompositions[] = {
+        {"simpleDecomposition", [](GeomPoly& p) { return p.simpleDecomposition(); }},
+        {"monotoneDecomposition", [](GeomPoly& p) { return p.monotoneDecomposition(); }},
+        {"convexDecomposition", [](GeomPoly& p) { return p.convexDecomposition(true); }},
+        {"triangularDecomposition", [](GeomPoly& p) { return p.triangularDecomposition(false); }},
+    };
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (const Points& ring : rings) {
+        auto p = polyOf(ring);
+        for (const auto& [what, decompose] : decompositions) {
+            lines.clear();
+            EXPECT_EQ(decompose(*p)->get_length(), 0) << p->toString() << ": " << what;
+            ASSERT_EQ(lines.size(), 1u) << p->toString() << ": " << what;
+            EXPECT_NE(lines[0].find(what), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("touches or crosses itself"), std::string::npos) << lines[0];
+        }
+    }
+    core::setTraceOutput(old);
+}
+
 // A ring that encloses nothing under the merge rule (it lies within the
 // rule's distance of one line, or is a sliver nowhere wider) gets one
 // answer from every decomposition: no piece, and one trace line that says

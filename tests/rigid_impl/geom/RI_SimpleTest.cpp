@@ -50,9 +50,10 @@ protected:
     }
     // The rings of a decomposition as point lists, each with its forced
     // points, and the rings given back.
-    static std::vector<std::pair<Points, Points>> decompose(const Points& ring) {
+    static std::vector<std::pair<Points, Points>> decompose(const Points& ring,
+                                                            RI_Simple::Meetings how = RI_Simple::Meetings::Either) {
         RI_GeomVert* v = ringOf(ring);
-        auto rings = RI_Simple::decompose(v, nullptr);
+        auto rings = RI_Simple::decompose(v, nullptr, how);
         toolkit_rings::dropRing(v);
         std::vector<std::pair<Points, Points>> out;
         while (!rings->empty()) {
@@ -150,6 +151,35 @@ TEST_F(SimpleTest, SimplicityOfRings) {
         RI_GeomVert* v = ringOf(c.ring);
         EXPECT_EQ(RI_Simple::isSimple(v), c.simple);
         toolkit_rings::dropRing(v);
+    }
+}
+
+// A ring folded back along a vertical line (an edge that runs back down the
+// edge before it, or up past its start) is not simple, by the test of every
+// pair as by the sweep, from whichever vertex and in whichever direction the
+// ring is given: the edges along one vertical line tie in the pair test's
+// order, and each of two neighbours must be tested for the other's far end.
+TEST_F(SimpleTest, ARingFoldedAlongAVerticalLineIsNotSimpleFromEveryStart) {
+    const Points folds[] = {
+        {{0, 0}, {4, 0}, {4, 4}, {4, 2}, {2, 3}},
+        {{0, 0}, {4, 0}, {4, 2}, {4, 4}, {4, 1}, {2, 3}},
+        {{0, 0}, {2, 0}, {2, 3}, {2, 1}, {1, 1}, {0, 2}},
+        {{0, 0}, {0, 3}, {0, 1}},
+    };
+    for (const Points& fold : folds) {
+        for (const bool reversed : {false, true}) {
+            Points ring = fold;
+            if (reversed) std::reverse(ring.begin(), ring.end());
+            for (std::size_t start = 0; start < ring.size(); ++start) {
+                std::rotate(ring.begin(), ring.begin() + 1, ring.end());
+                RI_GeomVert* v = ringOf(ring);
+                EXPECT_FALSE(RI_Simple::isSimple(v)) << ::testing::PrintToString(ring);
+                toolkit_rings::dropRing(v);
+                std::vector<RI_Simple::RingPoint> points;
+                for (const auto& [x, y] : ring) points.push_back({x, y});
+                EXPECT_FALSE(RI_Simple::isSimpleBySweep(points)) << ::testing::PrintToString(ring);
+            }
+        }
     }
 }
 
@@ -277,6 +307,36 @@ TEST_F(SimpleTest, DecompositionTable) {
         {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {-1e-14, -1e-14}}, {{{{0, 0}, {0, 2}, {2, 0}, {2, 2}}, {{0, 0}}}}},
         {{{0, -1e-14}, {2, 0}, {2, 2}, {0, 2}, {-1e-14, 0}}, {{{{0, -1e-14}, {0, 2}, {2, 0}, {2, 2}}, {{0, -1e-14}}}}},
         {{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, -1e-14}}, {{{{0, 0}, {0, 2}, {2, 0}, {2, 2}}, {{0, 0}}}}},
+        // Holes, each joined to the outline by a cut from its leftmost point
+        // to the last point seen left of it and one from its rightmost point
+        // to the next point seen right of it: reached by a slit run twice
+        // (the slit left out), ...
+        {{{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}},
+         {{{{0, 0}, {0, 6}, {2, 2}, {4, 2}, {4, 4}, {6, 0}}, {}},
+          {{{0, 6}, {2, 2}, {2, 4}, {4, 4}, {6, 0}, {6, 6}}, {}}}},
+        // ... touching the outline at its leftmost point, which joins it
+        // there, ...
+        {{{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 3}, {2, 4}, {4, 3}, {2, 2}, {0, 3}},
+         {{{{0, 0}, {0, 3}, {2, 2}, {4, 3}, {6, 0}}, {}}, {{{0, 3}, {0, 6}, {2, 4}, {4, 3}, {6, 0}, {6, 6}}, {}}}},
+        // ... and two that touch each other at a point, reached by a slit
+        // from the top.
+        {{{0, 0},
+          {8, 0},
+          {8, 6},
+          {3, 6},
+          {3, 4},
+          {4, 3},
+          {5, 4},
+          {6, 3},
+          {5, 2},
+          {4, 3},
+          {3, 2},
+          {2, 3},
+          {3, 4},
+          {3, 6},
+          {0, 6}},
+         {{{{0, 0}, {0, 6}, {2, 3}, {3, 2}, {4, 3}, {5, 2}, {6, 3}, {8, 0}}, {}},
+          {{{0, 6}, {2, 3}, {3, 4}, {3, 6}, {4, 3}, {5, 4}, {6, 3}, {8, 0}, {8, 6}}, {}}}},
     };
     for (const Case& c : cases) {
         Rings want = c.rings;
@@ -350,14 +410,9 @@ TEST_F(SimpleTest, TheDecompositionsSweepFindsWhatEveryPairFinds) {
         }
         rings.push_back(ring);
     }
-    const std::size_t usual = RI_Simple::fewPieces;
-    for (const Points& ring : rings) {
-        RI_Simple::fewPieces = 0;
-        const auto bySweep = decompose(ring);
-        RI_Simple::fewPieces = SIZE_MAX;
-        EXPECT_EQ(bySweep, decompose(ring)) << ::testing::PrintToString(ring);
-    }
-    RI_Simple::fewPieces = usual;
+    for (const Points& ring : rings)
+        EXPECT_EQ(decompose(ring, RI_Simple::Meetings::BySweep), decompose(ring, RI_Simple::Meetings::ByEveryPair))
+            << ::testing::PrintToString(ring);
 }
 
 TEST_F(SimpleTest, SimplifyKeepsForcedVertices) {

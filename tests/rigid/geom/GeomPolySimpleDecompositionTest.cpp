@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Trace.h"
+#include "rigid/geom/GeomPoly.h"
+#include "rigid/geom/GeomPolyList.h"
+#include "support/FreshPhysics.h"
+#include "support/physics/ToolkitPieceJudge.h"
+#include "support/physics/ToolkitRingKinds.h"
+
+namespace geom_poly_simple_decomposition_test {
+
+using piecejudge::Kind;
+using piecejudge::Verdict;
+using rigid::geom::GeomPoly;
+using rigid::geom::GeomPolyList;
+using rigid::geom::Vec2;
+using ringkinds::Ring;
+
+core::Ref<GeomPoly> polyOf(const Ring& ring) {
+    auto array = core::make<core::Array>();
+    for (const auto& [x, y] : ring) array->push(Vec2::get(x, y));
+    return core::make<GeomPoly>(core::Value(array));
+}
+
+std::vector<Ring> ringsOf(const core::Ref<GeomPolyList>& list) {
+    std::vector<Ring> out;
+    for (int32_t i = 0; i < list->get_length(); ++i) {
+        Ring ring;
+        for (auto it = list->at(i)->iterator(); it->hasNext();) {
+            auto v = it->next();
+            ring.emplace_back(v->get_x(), v->get_y());
+        }
+        out.push_back(std::move(ring));
+    }
+    return out;
+}
+
+class SimpleDecompositionTest : public testsupport::FreshPhysics {};
+
+// Rings the game traces and the fuzz rounds found: lakes joined to their
+// shore through zero-width slits (as marching squares with `combine` joins
+// them), the engine's own outlines of a rough field and of terrain, and rings
+// along one line (with an apex above, or alone). The simple pieces cover
+// what the ring encloses, each simple and counter-clockwise, with no word on
+// the trace; each piece's convex pieces cover it in turn.
+TEST_F(SimpleDecompositionTest, RingsTheGameTracesKeepAllTheyEnclose) {
+    struct Case {
+        const char* name;
+        Ring ring;
+    };
+    const Case cases[] = {
+        {"a lake", ringkinds::lakes(1)},
+        {"nine lakes, three to a column", ringkinds::lakes(9)},
+        {"475 lakes", ringkinds::lakes(475)},
+        {"a rough field's outline", ringkinds::roughOutline(6000)},
+        {"terrain's outline", ringkinds::terrainOutline(6000)},
+        {"1,000 points on a line and an apex", ringkinds::collinearWithApex(1000)},
+        {"2,000 points on a line and an apex", ringkinds::collinearWithApex(2000)},
+        {"1,000 points back and forth along a line", ringkinds::backAndForth(1000)},
+    };
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        auto p = polyOf(c.ring);
+        const std::vector<Ring> pieces = ringsOf(p->simpleDecomposition());
+        const Verdict simple = piecejudge::judgeDecomposition(c.ring, pieces, Kind::simple);
+        EXPECT_TRUE(simple.covers()) << "lost " << simple.lost();
+        EXPECT_EQ(simple.notSimple, 0u);
+        EXPECT_EQ(simple.wrongWinding, 0u);
+        // The ring along a line alone encloses nothing, and says so.
+        EXPECT_EQ(lines.size(), pieces.empty() ? 1u : 0u) << (lines.empty() ? "" : lines[0]);
+        std::vector<Ring> convex;
+        for (const Ring& piece : pieces)
+            for (Ring& part : ringsOf(polyOf(piece)->convexDecomposition())) convex.push_back(std::move(part));
+        EXPECT_TRUE(piecejudge::judgeDecomposition(c.ring, convex, Kind::convex).covers());
+    }
+    core::setTraceOutput(old);
+}
+
+}  // namespace geom_poly_simple_decomposition_test
