@@ -742,6 +742,13 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         releaseWork();
         return;
     }
+    if (ask && ri_ringAlongALine(P, near)) {
+        // A ring that lies along one line under the rule (and not on the
+        // cut's) encloses nothing: every piece of it, held to the rule,
+        // would be flat. It gives none, as from every decomposition.
+        releaseWork();
+        return;
+    }
     if (ask && foldsUnderRule(static_cast<std::size_t>(ret - scratch.work.get()) + 1, near)) {
         releaseWork();
         cutSimplePieces(P, near, line, ccw, rets, tail);

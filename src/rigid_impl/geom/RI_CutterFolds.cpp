@@ -124,7 +124,9 @@ bool RI_Cutter::foldsByGrid(std::size_t count, double near, double arm) {
         s.cells[k] = {static_cast<int64_t>(std::floor((s.points[k].x - lowX) / arm)),
                       static_cast<int64_t>(std::floor((s.points[k].y - lowY) / arm)), static_cast<uint32_t>(k)};
     using Cell = Scratch::Cell;
-    auto byCell = [](const Cell& p, const Cell& q) { return std::tie(p.x, p.y, p.point) < std::tie(q.x, q.y, q.point); };
+    auto byCell = [](const Cell& p, const Cell& q) {
+        return std::tie(p.x, p.y, p.point) < std::tie(q.x, q.y, q.point);
+    };
     std::sort(s.cells.begin(), s.cells.end(), byCell);
     const double full = std::pow(arm / near + 2, 2);
     auto ringEdge = [count](uint32_t k) { return Edge{k, static_cast<uint32_t>(k + 1 == count ? 0 : k + 1)}; };
@@ -161,9 +163,8 @@ bool RI_Cutter::foldsByGrid(std::size_t count, double near, double arm) {
     for (std::size_t k = 0; k < count;) {
         const std::size_t end = cellEnd(k);
         const Cell& cell = s.cells[k];
-        const std::size_t aboveEnd = end < count && s.cells[end].x == cell.x && s.cells[end].y == cell.y + 1
-                                         ? cellEnd(end)
-                                         : end;
+        const std::size_t aboveEnd =
+            end < count && s.cells[end].x == cell.x && s.cells[end].y == cell.y + 1 ? cellEnd(end) : end;
         const Cell rightLow{cell.x + 1, cell.y - 1, 0};
         while (right < count && byCell(s.cells[right], rightLow)) ++right;
         std::size_t rightEnd = right;

@@ -1462,6 +1462,9 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
         // overflows: the ring comes back whole.
         {square, {-0x1p500, -0x1p500}, {0x1p500, 0x1p500}, false, false, 2},
         {square, {-0x1p600, -0x1p600}, {0x1p600, 0x1p600}, false, false, 1},
+        // A ring back and forth along a line across the cut's encloses
+        // nothing, and gives no piece.
+        {{{0, 0}, {4, 0}, {1, 0}, {3, 0}, {2, 0}}, {2, -1}, {2.5, 1}, false, false, 0},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);
