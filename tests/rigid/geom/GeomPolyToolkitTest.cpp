@@ -1077,6 +1077,12 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
     // rule, the ring is cut through its simple rings: below the notch and
     // above it, which meet at the tip. The tip stays.
     const Points notch{{0, 0}, {8, 0}, {8, 4}, {8, 8}, {0, 8}, {0, 6.5}, {8 - 1e-13, 6}, {0, 5.5}};
+    // Two spikes, from the left side and from the right, whose tips lie
+    // 1e-14 apart across x and y, within the rule (12 * 2^-46, 1.7e-13),
+    // each tip's edges running away from the other: the ring is pinched
+    // there into two rings, each of which the line crosses.
+    const Points pinched{{0, -4}, {8, -4}, {8, 0}, {4 + 1e-14, 2 + 1e-14}, {8, 4}, {8, 8}, {0, 8},
+                         {0, 4},  {4, 2},  {0, 0}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -1128,6 +1134,13 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          1},
         {"line across a bent slit at a point its two sides share", bentSlit, {-1, 6.5}, {11, 6.5}, false, false, 2},
         {"line through the foot of an edge that a vertex lies a hair beside", notch, {0, 4}, {8, 4}, false, false, 3},
+        {"line across both rings of a ring pinched at two tips a hair apart",
+         pinched,
+         {2, -5},
+         {2, 9},
+         false,
+         false,
+         4},
         {"line across an edge that a vertex lies within its crossing's rounding of",
          foldedSpike,
          foldedSpike[1],
