@@ -116,8 +116,8 @@ void cutReleaseRing(RI_GeomVert* v) {
 // Takes every spike out of a ring whose neighbours are never one by the
 // rule for points a hair apart: a vertex whose two neighbours are one is
 // the tip of a run out and back through one point (a piece that holds the
-// end of a slit or a needle thinner than the rule, beyond a line that
-// crosses both its sides at one point), which encloses nothing and would
+// tip of a needle beyond a line that crosses both its sides at points that
+// are one by the rule), which encloses nothing and would
 // make that point one the piece passes twice. The tip goes, and the way
 // back with it; what is left may hold a neighbour one with the next, or a
 // spike that the one taken out hung on. Answers a vertex of what is left,
