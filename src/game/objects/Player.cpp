@@ -134,6 +134,11 @@ void Player::makeSpriteLikeNew(OrbSprite& sprite, double atX, double atY) {
     sprite.animation->rewind();
 }
 
+std::array<Collider*, Player::kHitBoxes> Player::hitBoxes() const {
+    return {colliderBody.get(), colliderFace.get(), lance ? lance->collider.get() : nullptr,
+            lance ? lance->colliderDeathray.get() : nullptr};
+}
+
 void Player::setAside() {
     lance->setAside();
     leaveLayer(Globals::playerLayer, hasteFlame);

@@ -62,8 +62,8 @@ void longestRun(const orb::group::OrbGroup& group, Run& run) {
     }
 }
 
-void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
-    if (layer) layer->members.reserve(layer->members.size() + more);
+void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more, const char* what) {
+    if (layer) layer->reserveMembers(more, what);
 }
 
 }  // namespace
@@ -131,11 +131,11 @@ MatchPeaks& MatchPeaks::operator+=(const MatchPeaks& other) {
 }
 
 void MatchPeaks::reserve() const {
-    reserveMembers(Globals::bloodLayer, bloodEmitters);
-    reserveMembers(Globals::lanceLayer, deathRays);
-    for (const core::Ref<orb::group::OrbGroup>& layer :
-         {Globals::powerUpLayer, Globals::powerUpShineLayer, Globals::collisionLayer})
-        reserveMembers(layer, pickUps);
+    reserveMembers(Globals::bloodLayer, bloodEmitters, "blood layer");
+    reserveMembers(Globals::lanceLayer, deathRays, "lance layer");
+    reserveMembers(Globals::powerUpLayer, pickUps, "power-up layer");
+    reserveMembers(Globals::powerUpShineLayer, pickUps, "power-up shine layer");
+    reserveMembers(Globals::collisionLayer, pickUps, "collision layer");
     if (orb::OrbG::sound) orb::OrbG::sound->reserve(sounds);
     orb::OrbCamera::reserveDrawRecords(static_cast<int32_t>(drawRecords), static_cast<int32_t>(drawValues),
                                        static_cast<int32_t>(drawnTiles));
@@ -145,8 +145,8 @@ void MatchPeaks::reserve() const {
     if (argumentLists > 0) motion::actuators::GenericActuator::reserveArgumentLists(argumentLists, 2);
     if (utilities::plugins::Shake* shake = utilities::plugins::Shake::current()) shake->reserve(shakes);
     if (fades > 0) utilities::plugins::AlphaFade::reserve(fades);
-    reserveMembers(Globals::scoreScreenLayer, resultElements);
-    reserveMembers(Globals::scoreScreenFrontLayer, resultChildren);
+    reserveMembers(Globals::scoreScreenLayer, resultElements, "results layer");
+    reserveMembers(Globals::scoreScreenFrontLayer, resultChildren, "front results layer");
     if (worldBodies > 0 && orb::addons::rigid::OrbRigidState::space)
         orb::addons::rigid::OrbRigidState::space->reserve(static_cast<int32_t>(worldBodies));
 }

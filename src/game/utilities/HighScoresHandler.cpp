@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/PeakCount.h"
 #include "core/Recycler.h"
+#include "core/Reservations.h"
 #include "core/Trace.h"
 #include "utilities/DataHandler.h"
 #include "utilities/HighScoreObject.h"
@@ -51,6 +53,20 @@ void sortBestFirst(std::vector<core::Value>& items) {
 // The record the next result is entered as: made with the list, and taken
 // back from the list when a push drops it and nobody else holds it.
 core::Ref<HighScoreObject> nextEntry;
+
+// The score whose text is the longest: the save is readied with it.
+constexpr int32_t kLongestScore = INT32_MIN;
+// The longest name and score text entered since the save was readied, for
+// the ledger of room made ahead.
+core::PeakCount longestNameEntered;
+core::PeakCount longestScoreEntered;
+
+// The characters of the score's decimal text.
+size_t scoreTextLength(int32_t score) {
+    size_t length = score < 0 ? 2 : 1;
+    for (int64_t rest = score < 0 ? -int64_t{score} : score; rest >= 10; rest /= 10) ++length;
+    return length;
+}
 
 core::Ref<HighScoreObject> takeNextEntry(const std::string& name, int32_t score) {
     core::Ref<HighScoreObject> entry = std::move(nextEntry);
@@ -155,6 +171,8 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
 
 int32_t HighScoresHandler::pushScoreLocal(const std::string& name, int32_t score) {
     getTop5Local();
+    longestNameEntered.held(name.size());
+    longestScoreEntered.held(scoreTextLength(score));
     core::Ref<HighScoreObject> entered = takeNextEntry(name, score);
     std::vector<core::Value>& items = top5Local->items;
     items.emplace_back(entered);
@@ -180,10 +198,15 @@ void HighScoresHandler::readyToEnter(const std::string& name) {
     if (!nextEntry->name) nextEntry->name.emplace();
     nextEntry->name->reserve(name.size());
     // The list saved then holds five of these six, the result's score
-    // written in no more text than the lowest score's.
+    // written in no more text than the longest score's.
     auto comingList = core::make<core::Array>(top5Local->items);
-    comingList->push(core::make<HighScoreObject>(name, INT32_MIN));
+    comingList->push(core::make<HighScoreObject>(name, kLongestScore));
     DataHandler::readyToSave(kSlot, core::Value(comingList));
+    longestNameEntered.restart(0);
+    longestScoreEntered.restart(0);
+    core::Reservations::asked("high-score entry's name", name.size(), [] { return longestNameEntered.most(); });
+    core::Reservations::asked("high-score entry's score text", scoreTextLength(kLongestScore),
+                              [] { return longestScoreEntered.most(); });
 }
 
 void HighScoresHandler::resetScoreOnline() {

@@ -8,6 +8,7 @@
 #include "core/MemberAccess.h"
 #include "core/Number.h"
 #include "core/Record.h"
+#include "core/Reservations.h"
 #include "motion/Animator.h"
 #include "motion/_Animator/TweenTimer.h"
 #include "platform/display/DisplayObject.h"
@@ -131,6 +132,7 @@ void SimpleActuator::reserve(size_t count, size_t properties) {
     // Those already waiting are topped up too: a pooled actuator keeps only
     // the records its last tween had.
     recycler().forEach([&](SimpleActuator& waiting) { waiting.reserveDetails(properties); });
+    core::Reservations::asked("tween library's tweens", count, [] { return recycler().mostTaken(); });
     recycler().reserve(count, [&] {
         core::Ref<SimpleActuator> ready = core::make<SimpleActuator>(nullptr, 0, nullptr);
         ready->reserveDetails(properties);
