@@ -83,9 +83,15 @@ TEST_F(SpaceReserveTest, BodiesJoinAReservedWorldWithoutAllocating) {
 // ahead, holds no more than its count while the joined bodies step on,
 // whatever the blocks' own slack: a count per body one too small fails here
 // (of the world's three lists of bodies, these bodies are in two at once).
-void checkRecordsOnceJoined(bool dynamic) {
+// `elsewhere` bodies of another world hold records meanwhile: the room is
+// made beyond them.
+void checkRecordsOnceJoined(bool dynamic, int32_t elsewhere = 0) {
     constexpr int32_t kFirst = 8;
     constexpr int32_t kJoining = 200;
+    auto other = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+    std::vector<core::Ref<Body>> others = sensorBoxes(elsewhere, dynamic);
+    for (const core::Ref<Body>& body : others) body->set_space(other);
+    other->step(1.0 / 60);
     auto space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
     std::vector<core::Ref<Body>> first = sensorBoxes(kFirst, dynamic);
     std::vector<core::Ref<Body>> joining = sensorBoxes(kJoining, dynamic);
@@ -101,6 +107,7 @@ void checkRecordsOnceJoined(bool dynamic) {
     for (int32_t i = 0; i < 120; ++i) space->step(1.0 / 60);
     EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
     space->clear();
+    other->clear();
 }
 
 TEST_F(SpaceReserveTest, KinematicSensorsJoiningTakeNoMoreRecordsThanCounted) {
@@ -111,6 +118,11 @@ TEST_F(SpaceReserveTest, KinematicSensorsJoiningTakeNoMoreRecordsThanCounted) {
 TEST_F(SpaceReserveTest, DynamicBodiesJoiningTakeNoMoreRecordsThanCounted) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
     checkRecordsOnceJoined(true);
+}
+
+TEST_F(SpaceReserveTest, TheRoomIsMadeBeyondTheRecordsOfAnotherWorld) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    checkRecordsOnceJoined(false, 300);
 }
 
 }  // namespace space_reserve_test
