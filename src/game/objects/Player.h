@@ -260,6 +260,13 @@ private:
     void placeOnSpawnPoint();
     // The blood emitter, made once, unstarted and unplaced.
     void makeBloodEmitter();
+    // At the slot's starting place and angle.
+    void placeAtStart();
+    // Every value a life starts with, and the lance, flame, ring and hit
+    // boxes into their layers: the one start of a knight, made (the
+    // constructor's last step) or brought back (comeBack's). The parts are
+    // made, and the hit boxes on their bodies, before.
+    void startLife();
     // The point markShotLocation moves.
     core::Ref<orb::util::OrbPoint> _shotMarker;
 };

@@ -1,6 +1,8 @@
 #include "states/MatchPeaks.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "motion/Animator.h"
 #include "motion/actuators/GenericActuator.h"
@@ -62,6 +64,22 @@ void longestRun(const orb::group::OrbGroup& group, Run& run) {
     }
 }
 
+// Every count of the peaks, in the order declared. The binding names each
+// member: a count added to MatchPeaks and not here fails to compile, so none
+// is left out of a sum.
+template <class Peaks>
+auto countsOf(Peaks& peaks) {
+    auto& [shots, bloodEmitters, deathRays, pickUps, sounds, drawRecords, drawnTiles, drawValues, tweens, timers,
+           argumentLists, shakes, fades, resultElements, resultChildren, worldBodies] = peaks;
+    return std::tie(shots, bloodEmitters, deathRays, pickUps, sounds, drawRecords, drawnTiles, drawValues, tweens,
+                    timers, argumentLists, shakes, fades, resultElements, resultChildren, worldBodies);
+}
+
+template <class Mine, class Theirs, size_t... I>
+void addEach(Mine mine, Theirs theirs, std::index_sequence<I...>) {
+    ((std::get<I>(mine) += std::get<I>(theirs)), ...);
+}
+
 void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more, const char* what) {
     if (layer) layer->reserveMembers(more, what);
 }
@@ -111,22 +129,11 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
 }
 
 MatchPeaks& MatchPeaks::operator+=(const MatchPeaks& other) {
-    shots += other.shots;
-    bloodEmitters += other.bloodEmitters;
-    deathRays += other.deathRays;
-    pickUps += other.pickUps;
-    sounds += other.sounds;
-    drawRecords += other.drawRecords;
-    drawnTiles += other.drawnTiles;
-    drawValues = std::max(drawValues, other.drawValues);
-    tweens += other.tweens;
-    timers += other.timers;
-    argumentLists += other.argumentLists;
-    shakes += other.shakes;
-    fades += other.fades;
-    resultElements += other.resultElements;
-    resultChildren += other.resultChildren;
-    worldBodies += other.worldBodies;
+    // Used at once, so added up; but the values of one record are those of
+    // the larger.
+    const size_t values = std::max(drawValues, other.drawValues);
+    addEach(countsOf(*this), countsOf(other), std::make_index_sequence<std::tuple_size_v<decltype(countsOf(other))>>());
+    drawValues = values;
     return *this;
 }
 
