@@ -15,7 +15,9 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/system/layer/DrawStackItem.h"
+#include "platform/display/Stage.h"
 #include "platform/media/SoundMixer.h"
+#include "platform/system/Application.h"
 #include "rigid/space/Space.h"
 #include "states/PlayState.h"
 #include "utilities/Globals.h"
@@ -154,6 +156,8 @@ void MatchPeaks::reserve() const {
     if (fades > 0) utilities::plugins::AlphaFade::reserve(fades);
     reserveMembers(Globals::scoreScreenLayer, resultElements, "results layer");
     reserveMembers(Globals::scoreScreenFrontLayer, resultChildren, "front results layer");
+    // The frame event reaches the listening objects the match has added.
+    if (platform::display::Stage* stage = platform::system::Application::stage()) stage->reserveBroadcast();
     if (worldBodies > 0 && orb::addons::rigid::OrbRigidState::space)
         orb::addons::rigid::OrbRigidState::space->reserve(static_cast<int32_t>(worldBodies));
 }

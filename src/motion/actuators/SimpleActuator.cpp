@@ -92,7 +92,16 @@ core::Recycler<SimpleActuator>& SimpleActuator::recycler() {
 core::Ref<SimpleActuator> SimpleActuator::make(const core::Ref<core::Object>& target, double duration,
                                                const core::Ref<core::Object>& properties) {
     core::Ref<SimpleActuator> actuator = recycler().take();
-    if (!actuator) return core::make<SimpleActuator>(target, duration, properties);
+    if (!actuator) {
+        // Made with the records that describe its properties, as a reserved
+        // one has them: its first frame, which describes them, then makes
+        // none (the first frame of a program's first tweens included).
+        actuator = core::make<SimpleActuator>(target, duration, properties);
+        size_t count = 0;
+        eachFieldName(properties.get(), [&count](const std::string&) { return ++count, true; });
+        actuator->reserveDetails(count);
+        return actuator;
+    }
     actuator->restart(target, duration, properties);
     return actuator;
 }

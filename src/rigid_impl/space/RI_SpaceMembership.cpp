@@ -295,6 +295,14 @@ void RI_Space::reserve(int64_t bodies) {
     reserveMore<util::RINode_RI_Shape>(2 * joining, "physics shape list nodes");
     reserveMore<util::RINode_RI_Interactor>(4 * joining + kLookupInteractors, "physics interactor list nodes");
     reserveMore<dynamics::RI_SensorArbiter>(kArbitersPerTwoBodies * bodies / 2, "physics sensor arbiters");
+    // The world's list node of each, and of the callback set of each pair
+    // of interactors that listeners watch.
+    reserveMore<util::RINode<dynamics::RI_SensorArbiter>>(kArbitersPerTwoBodies * bodies / 2,
+                                                          "physics sensor arbiter list nodes");
+    reserveMore<util::RINode<RI_CallbackSet>>(kArbitersPerTwoBodies * bodies / 2, "physics callback set list nodes");
+    // A sensor arbiter that begins reports to the listener of its pair: the
+    // first step of a crowd reports every overlap at once.
+    callbacks::RI_Callback::reserve(kArbitersPerTwoBodies * bodies / 2);
     reserveMore<geom::RI_ToiEvent>(joining, "physics time-of-impact events");
     reserveMore<RI_AABBNode>(2 * joining, "physics tree nodes");
     reserveMore<geom::RI_AABB>(4 * joining, "physics bounding boxes");
