@@ -81,8 +81,7 @@ public:
     // The record given back last that nobody else holds, reset; null when
     // there is none (the taker makes one, which counts as taken too).
     Ref<T> take() {
-        ++_out;
-        _mostOut.held(_out);
+        if constexpr (PeakCount::kCounted) _mostOut.held(++_out);
         for (size_t i = _kept.size(); i-- > 0;) {
             if (!heldByNobodyElse(*_kept[i].record)) continue;
             Entry entry = std::move(_kept[i]);
@@ -140,12 +139,15 @@ private:
     }
 
     void cameBack() noexcept {
-        if (_out > 0) --_out;
+        if constexpr (PeakCount::kCounted)
+            if (_out > 0) --_out;
     }
 
     std::vector<Entry> _kept;
     size_t _cap;
     Reset _reset;
+    // Records out (taken, or made for a take that found none) in builds
+    // that count peaks.
     size_t _out = 0;
     PeakCount _mostOut;
 };

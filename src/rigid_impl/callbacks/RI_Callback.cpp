@@ -218,14 +218,15 @@ core::Ref<RI_Callback> RI_Callback::take() {
         makeFreeRecords(ri_pool, batch);
         ri_made += batch;
     }
-    ri_mostTaken.held(static_cast<size_t>(++ri_taken));
+    if constexpr (core::PeakCount::kCounted) ri_mostTaken.held(static_cast<size_t>(++ri_taken));
     return core::Ref<RI_Callback>::adopt(util::ri_takeFree(ri_pool));
 }
 
 void RI_Callback::giveBack(core::Ref<RI_Callback> record) {
     record->free();
     util::ri_pushFree(ri_pool, record.detach());
-    if (ri_taken > 0) --ri_taken;
+    if constexpr (core::PeakCount::kCounted)
+        if (ri_taken > 0) --ri_taken;
 }
 
 void RI_Callback::reserve(int64_t count) {

@@ -90,7 +90,8 @@ public:
     // with more events than any before seldom allocates.
     static inline int64_t ri_made = 0;
     static constexpr int64_t kFirstBatch = 64;
-    // Records out of the free list, and the most at once since reserve.
+    // Records out of the free list, and the most at once since reserve, in
+    // builds that count peaks.
     static inline int64_t ri_taken = 0;
     static inline core::PeakCount ri_mostTaken;
 
