@@ -104,8 +104,9 @@ public:
     }
 
     // The most records out at once since the last reserve: taken (or made
-    // for a take that found none) and not given back; those out at the
-    // reserve are not counted, nor is their return.
+    // for a take that found none) and not given back. Those out at the
+    // reserve are not counted; coming back, they count against the later
+    // ones (never below none), so the peak errs low only by as many.
     size_t mostTaken() const noexcept { return _mostOut.most(); }
 
     // Calls visit(record) for every record kept, to give it more room, say.

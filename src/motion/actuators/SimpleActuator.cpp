@@ -98,7 +98,10 @@ core::Ref<SimpleActuator> SimpleActuator::make(const core::Ref<core::Object>& ta
         // none (the first frame of a program's first tweens included).
         actuator = core::make<SimpleActuator>(target, duration, properties);
         size_t count = 0;
-        eachFieldName(properties.get(), [&count](const std::string&) { return ++count, true; });
+        eachFieldName(properties.get(), [&count](const std::string&) {
+            ++count;
+            return true;
+        });
         actuator->reserveDetails(count);
         return actuator;
     }

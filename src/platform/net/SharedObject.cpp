@@ -338,7 +338,7 @@ SharedObjectFlushStatus SharedObject::flush(int32_t /*minDiskSpace*/) {
     const std::string& path = _flushNames.file;
     storeFileInto(folder, _name, _flushNames.file);
     // The folder may have become writable, or a name free, since the file was
-    // found unusable: it is kept aside now, or nothing is written over it.
+    // to be kept aside: it is kept aside now, or nothing is written over it.
     if (_mustKeepAside) {
         const bool whole = _asideWhy == Aside::Whole;
         const KeptAside kept = keepStoreFileAside(path, _asideWhy);
