@@ -28,48 +28,22 @@
 #include "rigid/shape/ValidationResult.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "support/FreshPhysics.h"
+#include "support/physics/GeomPolyPoints.h"
+#include "support/physics/ToolkitPieceJudge.h"
 
 namespace geom_poly_pieces_test {
 
+using geompolypoints::contentsOf;
+using geompolypoints::Point;
+using geompolypoints::Points;
+using geompolypoints::pointsOf;
+using geompolypoints::polyOf;
 using rigid::geom::GeomPoly;
 using rigid::geom::GeomPolyList;
 using rigid::geom::Vec2;
-using Point = std::pair<double, double>;
-using Points = std::vector<Point>;
-
-core::Ref<GeomPoly> polyOf(const Points& points) {
-    auto array = core::make<core::Array>();
-    for (const auto& [x, y] : points) array->push(Vec2::get(x, y));
-    return core::make<GeomPoly>(core::Value(array));
-}
-
-Points pointsOf(const core::Ref<GeomPoly>& p) {
-    Points out;
-    for (auto it = p->iterator(); it->hasNext();) {
-        auto v = it->next();
-        out.emplace_back(v->get_x(), v->get_y());
-    }
-    return out;
-}
-
-std::vector<Points> contentsOf(const core::Ref<GeomPolyList>& list) {
-    std::vector<Points> out;
-    for (int32_t i = 0; i < list->get_length(); ++i) out.push_back(pointsOf(list->at(i)));
-    return out;
-}
 
 // The ring's merge distance, as the toolkit takes it (RI_RingTolerance.h).
-double ruleNear(const Points& ring) {
-    double minX = ring[0].first, maxX = minX, minY = ring[0].second, maxY = minY;
-    for (const auto& [x, y] : ring) {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    const double magnitude = std::max({-minX, maxX, -minY, maxY});
-    return std::max(0x1p-46 * std::max(maxX - minX, maxY - minY), 0x1p-49 * magnitude);
-}
+double ruleNear(const Points& ring) { return piecejudge::mergeDistance(ring); }
 
 // Twice the area of a ring, summed about its first vertex from sides good
 // to a few units in the last place.

@@ -12,36 +12,20 @@
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
 #include "support/FreshPhysics.h"
+#include "support/physics/GeomPolyPoints.h"
 #include "support/physics/ToolkitPieceJudge.h"
 #include "support/physics/ToolkitRingKinds.h"
 
 namespace geom_poly_simple_decomposition_test {
 
+using geompolypoints::contentsOf;
+using geompolypoints::polyOf;
 using piecejudge::Kind;
 using piecejudge::Verdict;
 using rigid::geom::GeomPoly;
 using rigid::geom::GeomPolyList;
 using rigid::geom::Vec2;
 using ringkinds::Ring;
-
-core::Ref<GeomPoly> polyOf(const Ring& ring) {
-    auto array = core::make<core::Array>();
-    for (const auto& [x, y] : ring) array->push(Vec2::get(x, y));
-    return core::make<GeomPoly>(core::Value(array));
-}
-
-std::vector<Ring> ringsOf(const core::Ref<GeomPolyList>& list) {
-    std::vector<Ring> out;
-    for (int32_t i = 0; i < list->get_length(); ++i) {
-        Ring ring;
-        for (auto it = list->at(i)->iterator(); it->hasNext();) {
-            auto v = it->next();
-            ring.emplace_back(v->get_x(), v->get_y());
-        }
-        out.push_back(std::move(ring));
-    }
-    return out;
-}
 
 class SimpleDecompositionTest : public testsupport::FreshPhysics {};
 
@@ -72,7 +56,7 @@ TEST_F(SimpleDecompositionTest, RingsTheGameTracesKeepAllTheyEnclose) {
         SCOPED_TRACE(c.name);
         lines.clear();
         auto p = polyOf(c.ring);
-        const std::vector<Ring> pieces = ringsOf(p->simpleDecomposition());
+        const std::vector<Ring> pieces = contentsOf(p->simpleDecomposition());
         const Verdict simple = piecejudge::judgeDecomposition(c.ring, pieces, Kind::simple);
         EXPECT_TRUE(simple.covers()) << "lost " << simple.lost();
         EXPECT_EQ(simple.notSimple, 0u);
@@ -81,7 +65,7 @@ TEST_F(SimpleDecompositionTest, RingsTheGameTracesKeepAllTheyEnclose) {
         EXPECT_EQ(lines.size(), pieces.empty() ? 1u : 0u) << (lines.empty() ? "" : lines[0]);
         std::vector<Ring> convex;
         for (const Ring& piece : pieces)
-            for (Ring& part : ringsOf(polyOf(piece)->convexDecomposition())) convex.push_back(std::move(part));
+            for (Ring& part : contentsOf(polyOf(piece)->convexDecomposition())) convex.push_back(std::move(part));
         EXPECT_TRUE(piecejudge::judgeDecomposition(c.ring, convex, Kind::convex).covers());
     }
     core::setTraceOutput(old);

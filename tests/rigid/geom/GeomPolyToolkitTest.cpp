@@ -44,28 +44,17 @@
 #include "support/EvenOddArea.h"
 #include "support/FreshPhysics.h"
 #include "support/RigidModel.h"
+#include "support/physics/GeomPolyPoints.h"
 
 namespace geom_poly_toolkit_test {
 
+using geompolypoints::contentsOf;
+using geompolypoints::Points;
+using geompolypoints::pointsOf;
+using geompolypoints::polyOf;
 using rigid::geom::GeomPoly;
 using rigid::geom::GeomPolyList;
 using rigid::geom::Vec2;
-using Points = std::vector<std::pair<double, double>>;
-
-core::Ref<GeomPoly> polyOf(const Points& points) {
-    auto array = core::make<core::Array>();
-    for (const auto& [x, y] : points) array->push(Vec2::get(x, y));
-    return core::make<GeomPoly>(core::Value(array));
-}
-
-Points pointsOf(const core::Ref<GeomPoly>& p) {
-    Points out;
-    for (auto it = p->iterator(); it->hasNext();) {
-        auto v = it->next();
-        out.emplace_back(v->get_x(), v->get_y());
-    }
-    return out;
-}
 
 std::vector<core::Ref<GeomPoly>> piecesOf(const core::Ref<GeomPolyList>& list) {
     std::vector<core::Ref<GeomPoly>> out;
@@ -174,12 +163,6 @@ double areaSumAbout(const core::Ref<GeomPolyList>& list, double ox, double oy) {
     double sum = 0;
     for (const auto& p : piecesOf(list)) sum += areaAbout(pointsOf(p), ox, oy);
     return sum;
-}
-
-std::vector<Points> contentsOf(const core::Ref<GeomPolyList>& list) {
-    std::vector<Points> out;
-    for (const auto& p : piecesOf(list)) out.push_back(pointsOf(p));
-    return out;
 }
 
 class GeomPolyToolkitTest : public testsupport::FreshPhysics {};

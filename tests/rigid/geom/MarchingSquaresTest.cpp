@@ -16,24 +16,17 @@
 #include "rigid_impl/geom/RI_MarchPair.h"
 #include "rigid_impl/geom/RI_MarchSpan.h"
 #include "support/FreshPhysics.h"
+#include "support/physics/GeomPolyPoints.h"
 
 namespace marching_squares_test {
 
+using geompolypoints::Points;
+using geompolypoints::pointsOf;
 using rigid::geom::AABB;
 using rigid::geom::GeomPoly;
 using rigid::geom::GeomPolyList;
 using rigid::geom::MarchingSquares;
 using rigid::geom::Vec2;
-using Points = std::vector<std::pair<double, double>>;
-
-Points pointsOf(const core::Ref<GeomPoly>& p) {
-    Points out;
-    for (auto it = p->iterator(); it->hasNext();) {
-        auto v = it->next();
-        out.emplace_back(v->get_x(), v->get_y());
-    }
-    return out;
-}
 
 bool allForced(const core::Ref<GeomPoly>& p) {
     const rigid_impl::geom::RI_GeomVert* s = p->ri_inner->vertices;
