@@ -462,12 +462,24 @@ uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFro
     return made;
 }
 
+// Whether p comes before q by x, then y: the sweep's order of positions.
+bool arrBefore(const ArrPoint& p, const ArrPoint& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); }
+
 // Where the piece a-b crosses the piece c-d, from the exact sides of a and
 // b against c-d. Near the ends of the double range those sides, or the
 // piece's own run, overflow; the place along a-b is the same for the four
 // points scaled down by a power of two (exactly, but for the last places of
 // coordinates far smaller than the largest), and it is worked out there.
-void arrCrossing(const ArrPoint& a, const ArrPoint& b, const ArrPoint& c, const ArrPoint& d, double& x, double& y) {
+void arrCrossing(ArrPoint a, ArrPoint b, ArrPoint c, ArrPoint d, double& x, double& y) {
+    // One crossing of two straight pieces, whichever the pass found first
+    // and whichever way each runs: each from its lesser end, along the
+    // lesser of the two.
+    if (arrBefore(b, a)) std::swap(a, b);
+    if (arrBefore(d, c)) std::swap(c, d);
+    if (arrBefore(c, a) || (!arrBefore(a, c) && arrBefore(d, b))) {
+        std::swap(a, c);
+        std::swap(b, d);
+    }
     auto place = [&](double k) {
         const double s3 = orient_detail::exactOrient(c.x * k, c.y * k, d.x * k, d.y * k, a.x * k, a.y * k);
         const double s4 = orient_detail::exactOrient(c.x * k, c.y * k, d.x * k, d.y * k, b.x * k, b.y * k);
@@ -688,9 +700,6 @@ bool arrFindMeetings(SimpleScratch& s, double arm, bool stopAlong) {
     s.sweep->run(points.data(), s.probed.size(), edges.data(), s.steep.size(), turned, arm);
     return true;
 }
-
-// Whether p comes before q by x, then y: the sweep's order of positions.
-bool arrBefore(const ArrPoint& p, const ArrPoint& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); }
 
 // The sign of the turn from the direction of one piece to that of another,
 // each taken from its lesser end (by x, then y) to its greater, exactly: the

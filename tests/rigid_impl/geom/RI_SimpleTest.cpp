@@ -262,7 +262,7 @@ TEST_F(SimpleTest, TheSweepAgreesWithTheTestOfEveryPair) {
         switch (round % 4) {
             case 0: {
                 std::uniform_int_distribution<int> grid(0, 2 + round % 5);
-                for (int i = 0; i < n; ++i) ring.emplace_back(grid(rng), grid(rng));
+                for (int i = 0; i < n; ++i) ring.push_back({grid(rng), grid(rng)});
                 break;
             }
             case 1: {
@@ -392,6 +392,11 @@ TEST_F(SimpleTest, TheDecompositionsSweepFindsWhatEveryPairFinds) {
         {{0, 0}, {4, 0}, {4, 1}, {3, 0}, {1, 0}, {1, 1}},
         {{0, 0}, {2, 6}, {4, 0}, {-1, 4}, {5, 4}},
         {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}},
+        // Pieces that cross at (-7/3, 3), which the two ways of looking take
+        // in another order: the crossing is one point whichever piece it is
+        // worked out along.
+        {{0, 4},  {-4, -3}, {-4, 4}, {0, -1}, {3, 3},  {-3, 3}, {-4, 4}, {0, 2}, {4, 3},   {3, -4}, {2, 4},
+         {0, -2}, {-4, 0},  {-2, 4}, {-3, 1}, {-3, 4}, {3, 0},  {0, 0},  {0, 3}, {-4, -3}, {-3, 4}, {1, 4}},
         // Crossings and vertices a hair apart, far from the origin and near
         // it.
         {{0, 0}, {8, 7}, {16, 0}, {16, 14}, {7.9999999999999991, 7.0000000000000009}, {0, 14}},
@@ -436,11 +441,11 @@ TEST_F(SimpleTest, TheDecompositionsSweepFindsWhatEveryPairFinds) {
         const int n = count(rng);
         for (int i = 0; i < n; ++i) {
             if (round % 3 == 0)
-                ring.emplace_back(grid(rng), grid(rng));
+                ring.push_back({grid(rng), grid(rng)});
             else if (round % 3 == 1)
-                ring.emplace_back(any(rng), any(rng));
+                ring.push_back({any(rng), any(rng)});
             else  // grid points, each moved by a hair
-                ring.emplace_back(grid(rng) + hair(rng), grid(rng) + hair(rng));
+                ring.push_back({grid(rng) + hair(rng), grid(rng) + hair(rng)});
         }
         rings.push_back(ring);
     }
