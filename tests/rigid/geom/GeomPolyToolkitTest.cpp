@@ -219,7 +219,8 @@ TEST_F(GeomPolyToolkitTest, RandomSimplePolygonsDecompose) {
         EXPECT_EQ(pointsOf(p), points);  // the input stays
 
         std::uniform_real_distribution<double> at(-5, 5);
-        auto pieces = p->cut(Vec2::weak(at(rng), at(rng)), Vec2::weak(at(rng), at(rng)));
+        const double line[] = {at(rng), at(rng), at(rng), at(rng)};
+        auto pieces = p->cut(Vec2::weak(line[0], line[1]), Vec2::weak(line[2], line[3]));
         EXPECT_NEAR(areaSum(pieces), area, 1e-6 * area) << round;
     }
     space->step(1.0 / 60);
@@ -396,9 +397,9 @@ TEST_F(GeomPolyToolkitTest, SimplePiecesCoverWhatTheRingEncloses) {
         const int n = count(rng);
         for (int i = 0; i < n; ++i) {
             if (round % 2 == 0)
-                ring.emplace_back(grid(rng), grid(rng));  // repeats, edges along edges
+                ring.push_back({grid(rng), grid(rng)});  // repeats, edges along edges
             else
-                ring.emplace_back(any(rng), any(rng));
+                ring.push_back({any(rng), any(rng)});
         }
         rings.push_back(ring);
     }
@@ -1596,7 +1597,7 @@ TEST_F(GeomPolyToolkitTest, IsSimpleAgreesWithTheTestOfEveryPairOfEdges) {
         if (round % 3 == 0) {
             // Four to six points anywhere.
             const int n = 4 + round % 7 % 3;
-            for (int i = 0; i < n; ++i) ring.emplace_back(coordinate(rng), coordinate(rng));
+            for (int i = 0; i < n; ++i) ring.push_back({coordinate(rng), coordinate(rng)});
         } else {
             // A star, simple, with one or two of its points moved anywhere.
             ring = randomStar(rng, 5 + static_cast<int>(rng() % 8));
