@@ -33,13 +33,12 @@ core::Ref<GeomPoly> combAlongX(int64_t n) {
     return p;
 }
 
-// The line through (kX, -1) and (kX, 1).
-template <int kX>
-void BM_CutAComb(benchmark::State& state) {
-    auto comb = combAlongX(state.range(0));
+// Times the cut of `p` along the line through (ax, ay) and (bx, by), the
+// pieces given back outside the timing.
+void timeCuts(benchmark::State& state, GeomPoly& p, double ax, double ay, double bx, double by) {
     int64_t pieces = 0;
     for (auto _ : state) {
-        auto list = comb->cut(Vec2::weak(kX, -1), Vec2::weak(kX, 1));
+        auto list = p.cut(Vec2::weak(ax, ay), Vec2::weak(bx, by));
         state.PauseTiming();
         pieces = list->get_length();
         while (!list->empty()) list->shift()->dispose();
@@ -47,6 +46,13 @@ void BM_CutAComb(benchmark::State& state) {
     }
     state.counters["pieces"] = static_cast<double>(pieces);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The line through (kX, -1) and (kX, 1).
+template <int kX>
+void BM_CutAComb(benchmark::State& state) {
+    auto comb = combAlongX(state.range(0));
+    timeCuts(state, *comb, kX, -1, kX, 1);
 }
 BENCHMARK(BM_CutAComb<-5>)->Arg(20)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutAComb<20>)->Arg(20)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -57,16 +63,7 @@ void BM_CutARandomPolygon(benchmark::State& state) {
     auto p = GeomPoly::get();
     for (const auto& [x, y] : ringkinds::randomPolygon(static_cast<int>(state.range(0)))) p->push(Vec2::weak(x, y));
     p->skipForward(1);
-    int64_t pieces = 0;
-    for (auto _ : state) {
-        auto list = p->cut(Vec2::weak(500.3125, -1e6), Vec2::weak(499.6875, 1e6));
-        state.PauseTiming();
-        pieces = list->get_length();
-        while (!list->empty()) list->shift()->dispose();
-        state.ResumeTiming();
-    }
-    state.counters["pieces"] = static_cast<double>(pieces);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    timeCuts(state, *p, 500.3125, -1e6, 499.6875, 1e6);
 }
 BENCHMARK(BM_CutARandomPolygon)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
