@@ -227,8 +227,9 @@ uint64_t playCounted(matchbench::MatchScreen& screen, const states::PlayState& m
 
 // A single-player run in which a seeded player mashes the human's keys
 // through the waves of enemies to the end of his lives (or maxFrames), and
-// ten seconds of its results; prints its enemies, kills and outcome. Gives
-// the enemies made.
+// ten seconds of its results; prints its enemies, kills and outcome to
+// standard error (standard output is the benchmark's report, which
+// --benchmark_format=json makes a JSON document). Gives the enemies made.
 int32_t playSinglePlayerRun(matchbench::MatchScreen& screen, uint64_t seed, int maxFrames, MatchTally& tally) {
     seeded_match::seedRandomSources(seed);
     const auto& run = screen.start<states::SinglePlayerPlayState>(1);
@@ -238,9 +239,9 @@ int32_t playSinglePlayerRun(matchbench::MatchScreen& screen, uint64_t seed, int 
     };
     const uint64_t hash = playCounted(screen, run, maxFrames, tally, [&] { human.play(pressKey); });
     human.releaseAll(pressKey);
-    std::printf("single-player run of seed %llu: %d enemies, %d kills, outcome %016llx\n",
-                static_cast<unsigned long long>(seed), run.enemyIndex, run.players.front()->kills,
-                static_cast<unsigned long long>(hash));
+    std::fprintf(stderr, "single-player run of seed %llu: %d enemies, %d kills, outcome %016llx\n",
+                 static_cast<unsigned long long>(seed), run.enemyIndex, run.players.front()->kills,
+                 static_cast<unsigned long long>(hash));
     return run.enemyIndex;
 }
 
@@ -263,8 +264,8 @@ void BM_MatchWholeAllocations(benchmark::State& state) {
         matchbench::MatchScreen screen;
         const uint64_t firstOutcome = playCounted(screen, screen.start(kHighestFragLimit), kMaxFrames, first);
         const uint64_t secondOutcome = playCounted(screen, screen.start(kSecondFragLimit, "CC-C"), kMaxFrames, second);
-        std::printf("matches: outcomes %016llx, %016llx\n", static_cast<unsigned long long>(firstOutcome),
-                    static_cast<unsigned long long>(secondOutcome));
+        std::fprintf(stderr, "matches: outcomes %016llx, %016llx\n", static_cast<unsigned long long>(firstOutcome),
+                     static_cast<unsigned long long>(secondOutcome));
         enemies = playSinglePlayerRun(screen, kHumanSeed, kMaxFrames, single);
     }
     first.report(state, "1st match");
@@ -279,7 +280,7 @@ BENCHMARK(BM_MatchWholeAllocations)->Unit(benchmark::kMillisecond)->Iterations(1
 // lances only), one after another in one process, each to the frag limit
 // given (0: the one drawn) or for up to half an hour, and ten seconds of
 // its results. Prints each match's draw, its allocations and the hash of
-// its outcome; the counters add up every match. Arguments: the first
+// its outcome to standard error; the counters add up every match. Arguments: the first
 // seed, the number of matches, the frag limit.
 void BM_SeededMatchesAllocations(benchmark::State& state) {
     constexpr int kMaxFrames = 60 * 60 * 30;
@@ -292,10 +293,11 @@ void BM_SeededMatchesAllocations(benchmark::State& state) {
         for (int64_t m = 0; m < matches; ++m) {
             const uint64_t seed = firstSeed + static_cast<uint64_t>(m);
             const std::string lineUp = seeded_match::drawMatch(seed, fragLimit);
-            seeded_match::printMatch("probe", seed, lineUp);
+            seeded_match::printMatch(stderr, "probe", seed, lineUp);
             MatchTally tally;
             const uint64_t hash = playCounted(screen, screen.start(Globals::fragLimit, lineUp), kMaxFrames, tally);
-            std::printf(
+            std::fprintf(
+                stderr,
                 "probe: match seed %llu: %lld play frames, %lld allocating (%lld allocations), game over %lld, "
                 "results frames allocating %lld; outcome %016llx\n",
                 static_cast<unsigned long long>(seed), static_cast<long long>(tally.play.frames),

@@ -22,7 +22,9 @@
 // taken. A recycler keeps at most `cap` records; when it is full, one still
 // held elsewhere makes room for a newcomer, which is otherwise let go.
 // reserve(n) makes records until n wait and keeps room for as many, so that
-// n users at once then take and give back without allocating.
+// n users at once then take and give back without allocating; mostTaken
+// tells how many were out at once since, for the ledger of room made ahead
+// (core::Reservations).
 //
 // Owned by whoever owns the records: a plugin its effect records, a sound
 // object its channel and its transform. Records of a class-wide service,
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "core/Object.h"
+#include "core/PeakCount.h"
 
 namespace core {
 
@@ -56,7 +59,9 @@ public:
     // Keeps the record when nobody else holds it, reset, and lets it go
     // otherwise. Answers whether it was kept.
     bool giveBack(Ref<T> record) {
-        if (!record || !heldByNobodyElse(*record) || !makeRoom()) return false;
+        if (!record) return false;
+        cameBack();
+        if (!heldByNobodyElse(*record) || !makeRoom()) return false;
         if (_reset) _reset(*record);
         _kept.push_back({std::move(record), true});
         return true;
@@ -67,14 +72,16 @@ public:
     bool giveBackOnceFree(Ref<T> record) {
         if (!record) return false;
         if (heldByNobodyElse(*record)) return giveBack(std::move(record));
+        cameBack();
         if (!makeRoom()) return false;
         _kept.push_back({std::move(record), false});
         return true;
     }
 
     // The record given back last that nobody else holds, reset; null when
-    // there is none.
+    // there is none (the taker makes one, which counts as taken too).
     Ref<T> take() {
+        if constexpr (PeakCount::kCounted) _mostOut.held(++_out);
         for (size_t i = _kept.size(); i-- > 0;) {
             if (!heldByNobodyElse(*_kept[i].record)) continue;
             Entry entry = std::move(_kept[i]);
@@ -92,7 +99,15 @@ public:
         if (count > _cap) _cap = count;
         _kept.reserve(_cap);
         while (_kept.size() < count) _kept.push_back({make(), true});
+        _out = 0;
+        _mostOut.restart(0);
     }
+
+    // The most records out at once since the last reserve: taken (or made
+    // for a take that found none) and not given back. Those out at the
+    // reserve are not counted; coming back, they count against the later
+    // ones (never below none), so the peak errs low only by as many.
+    size_t mostTaken() const noexcept { return _mostOut.most(); }
 
     // Calls visit(record) for every record kept, to give it more room, say.
     template <class Visit>
@@ -124,9 +139,18 @@ private:
         return false;
     }
 
+    void cameBack() noexcept {
+        if constexpr (PeakCount::kCounted)
+            if (_out > 0) --_out;
+    }
+
     std::vector<Entry> _kept;
     size_t _cap;
     Reset _reset;
+    // Records out (taken, or made for a take that found none) in builds
+    // that count peaks.
+    size_t _out = 0;
+    PeakCount _mostOut;
 };
 
 }  // namespace core

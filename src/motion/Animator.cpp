@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Recycler.h"
+#include "core/Reservations.h"
 #include "motion/_Animator/EffectsOptions.h"
 #include "motion/_Animator/TransformOptions.h"
 #include "motion/_Animator/TweenTimer.h"
@@ -61,6 +62,7 @@ void retireLibrary(std::unordered_map<const void*, Animator::LibraryEntry>::iter
 // Spare libraries up to `count`, each with room for one actuator, and as
 // many spare entries and room in the map for as many more.
 void reserveLibraries(size_t count) {
+    core::Reservations::asked("tween library's target libraries", count, [] { return spareLibraries().mostTaken(); });
     spareLibraries().reserve(count, [] {
         auto library = core::make<TargetLibrary>();
         library->actuators.reserve(1);

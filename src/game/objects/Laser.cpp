@@ -113,7 +113,9 @@ size_t Laser::MostInFlight() {
 void Laser::MakeSpares(size_t count, Player* knight) {
     const core::Ref<orb::group::OrbGroup>& layer = Globals::laserLayer;
     if (!layer || !knight) return;
-    layer->members.reserve(count);
+    // Every shot in flight is one of these: the layer holds no more.
+    const auto held = static_cast<size_t>(std::max(layer->length, 0));
+    layer->reserveMembers(count > held ? count - held : 0, "laser layer");
     while (static_cast<size_t>(layer->length) < count) {
         auto shot = core::make<Laser>(0, 0, knight, 1);
         shot->collider->kill();

@@ -56,39 +56,23 @@ constexpr double kFaceWidth = 27, kFaceHeight = 3, kFaceOffsetX = 4, kFaceOffset
 Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, false, false) {
     this->playerID = playerID;
     loadGraphic(utilities::Graphics::getSprite(playerID), true, 47, 18);
-
-    // A slot without a starting place starts in the top-left corner.
-    const core::Ref<OrbPoint> share = Globals::playerStartingPositionsProportional[playerID];
-    set_x(orb::OrbG::width * (share ? share->x : 0) - width / 2);
-    set_y(orb::OrbG::height * (share ? share->y : 0) - height / 2);
-    set_angle(Globals::playerStartingAngles[playerID]);
+    // Where the lance and the flame are made.
+    placeAtStart();
 
     internalVelocity = core::make<OrbPoint>(0, 0);
-    health = Globals::playerLife;
-    _actionsAllowed = true;
     // Room for a long match's kills, so that recording one does not allocate.
     killedBy.reserve(kKillsReserved);
     killedOther.reserve(kKillsReserved);
-    allowMovement = true;
 
     lance = core::make<Lance>(this);
     add(lance, Globals::playerLanceOffsetX, Globals::playerLanceOffsetY);
-    addToLayer(Globals::lanceLayer, lance);
 
     hasteFlame = core::make<OrbSpriteWithChildren>(x, y, nullptr, false, false, false);
     hasteFlame->loadGraphic(utilities::Graphics::getHasteSprite(playerID), true, 33, 10);
-    hasteFlame->set_visible(false);
     hasteFlame->animation->add("in", {0, 1, 2, 3, 4}, 20, false);
     hasteFlame->animation->add("loop", {5, 6, 5, 6, 5, 7}, 20, false);
     hasteFlame->animation->add("out", {8, 9, 10, 11, 12}, 20, false);
     add(hasteFlame, _hasteFlameOffsetX, _hasteFlameOffsetY);
-    addToLayer(Globals::playerLayer, hasteFlame);
-
-    speed = Globals::playerBaseSpeed;
-    turnSpeed = Globals::playerBaseTurnSpeed;
-    allowCollisions = 0x1111;
-    elasticity = 1;
-    _name = Globals::playerNames[playerID];
 
     origin->x = 14;
     origin->y = 9;
@@ -106,20 +90,14 @@ Player::Player(int32_t playerID) : OrbSpriteWithChildren(0, 0, nullptr, false, f
     _respawnSprite->animation->add("circleIn", {0, 1, 2}, 20, false);
     _respawnSprite->animation->add("circleLoop", {3, 4, 5, 6, 3, 4, 5, 6, 3, 4, 5, 6}, 20, false);
     _respawnSprite->animation->add("respawn", {7, 7, 7, 7, 7, 7, 7, 7, 2, 1, 0, 8}, 20, false);
-    _respawnSprite->animation->play("empty");
-    _respawnSprite->set_visible(false);
-    addToLayer(Globals::respawnLayer, _respawnSprite);
-
-    _powerSlideTimer = 0;
 
     colliderBody =
         core::make<Collider>(this, Globals::collisionTypeHorse, core::make<OrbPoint>(kBodyWidth, kBodyHeight),
                              core::make<OrbPoint>(kBodyOffsetX, kBodyOffsetY));
-    addToLayer(Globals::collisionLayer, colliderBody);
     colliderFace =
         core::make<Collider>(this, Globals::collisionTypeHorse, core::make<OrbPoint>(kFaceWidth, kFaceHeight),
                              core::make<OrbPoint>(kFaceOffsetX, kFaceOffsetY));
-    addToLayer(Globals::collisionLayer, colliderFace);
+    startLife();
 }
 
 Player::~Player() = default;
@@ -134,6 +112,11 @@ void Player::makeSpriteLikeNew(OrbSprite& sprite, double atX, double atY) {
     sprite.animation->rewind();
 }
 
+std::array<Collider*, Player::kHitBoxes> Player::hitBoxes() const {
+    return {colliderBody.get(), colliderFace.get(), lance ? lance->collider.get() : nullptr,
+            lance ? lance->colliderDeathray.get() : nullptr};
+}
+
 void Player::setAside() {
     lance->setAside();
     leaveLayer(Globals::playerLayer, hasteFlame);
@@ -145,12 +128,25 @@ void Player::setAside() {
 }
 
 void Player::comeBack() {
-    // The constructor's steps, on the parts made then.
+    // The parts as the constructor makes them: the hit boxes on new bodies,
+    // the lance's first, as the lance is made first.
     makeSpriteLikeNew(*this, 0, 0);
+    placeAtStart();
+    lance->comeBack();
+    colliderBody->reArm(Globals::collisionTypeHorse, kBodyWidth, kBodyHeight, kBodyOffsetX, kBodyOffsetY);
+    colliderFace->reArm(Globals::collisionTypeHorse, kFaceWidth, kFaceHeight, kFaceOffsetX, kFaceOffsetY);
+    startLife();
+}
+
+void Player::placeAtStart() {
+    // A slot without a starting place starts in the top-left corner.
     const core::Ref<OrbPoint> share = Globals::playerStartingPositionsProportional[playerID];
     set_x(orb::OrbG::width * (share ? share->x : 0) - width / 2);
     set_y(orb::OrbG::height * (share ? share->y : 0) - height / 2);
     set_angle(Globals::playerStartingAngles[playerID]);
+}
+
+void Player::startLife() {
     internalVelocity->set(0, 0);
     health = Globals::playerLife;
     _actionsAllowed = true;
@@ -158,7 +154,6 @@ void Player::comeBack() {
     killedOther.clear();
     allowMovement = true;
 
-    lance->comeBack();
     addToLayer(Globals::lanceLayer, lance);
 
     makeSpriteLikeNew(*hasteFlame, x, y);
@@ -182,12 +177,9 @@ void Player::comeBack() {
     addToLayer(Globals::respawnLayer, _respawnSprite);
 
     _powerSlideTimer = 0;
-    colliderBody->reArm(Globals::collisionTypeHorse, kBodyWidth, kBodyHeight, kBodyOffsetX, kBodyOffsetY);
     addToLayer(Globals::collisionLayer, colliderBody);
-    colliderFace->reArm(Globals::collisionTypeHorse, kFaceWidth, kFaceHeight, kFaceOffsetX, kFaceOffsetY);
     addToLayer(Globals::collisionLayer, colliderFace);
 
-    // The rest of a life's values at their start.
     haste = rapidFire = deathRay = holdPosition = splitShot = reversePower = false;
     _laserCooldown = 10;
     _laserOverload = 0;

@@ -21,6 +21,7 @@
 // and the groups destroy them. The match's layers (Globals) and its physics
 // world (OrbRigidState::space) must exist when a knight is made.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -138,6 +139,10 @@ public:
     bool stayDead = false;
     core::Ref<utilities::extensionClasses::Collider> colliderBody;
     core::Ref<utilities::extensionClasses::Collider> colliderFace;
+    // The hit boxes of the knight and its lance, each on a body of its own
+    // while the knight plays.
+    static constexpr size_t kHitBoxes = 4;
+    std::array<utilities::extensionClasses::Collider*, kHitBoxes> hitBoxes() const;
 
     // One phase of the life, then the motion and the children.
     void update() override;
@@ -255,6 +260,13 @@ private:
     void placeOnSpawnPoint();
     // The blood emitter, made once, unstarted and unplaced.
     void makeBloodEmitter();
+    // At the slot's starting place and angle.
+    void placeAtStart();
+    // Every value a life starts with, and the lance, flame, ring and hit
+    // boxes into their layers: the one start of a knight, made (the
+    // constructor's last step) or brought back (comeBack's). The parts are
+    // made, and the hit boxes on their bodies, before.
+    void startLife();
     // The point markShotLocation moves.
     core::Ref<orb::util::OrbPoint> _shotMarker;
 };

@@ -45,13 +45,15 @@ bool isHeart(const core::Object& object) {
 }  // namespace
 
 PlayerAI::PlayerAI(int32_t playerID, bool /*isAI*/, bool /*joinMode*/, int32_t difficulty) : Player(playerID) {
-    hardcoreAI = Globals::hardcoreAI;
-    this->difficulty = difficulty;
-    if (difficulty != kNoDifficulty) hardcoreAI = difficulty > 34;
+    startAs(difficulty);
 }
 
 void PlayerAI::comeBackAs(int32_t newDifficulty) {
     comeBack();
+    startAs(newDifficulty);
+}
+
+void PlayerAI::startAs(int32_t newDifficulty) {
     hardcoreAI = Globals::hardcoreAI;
     difficulty = newDifficulty;
     if (difficulty != kNoDifficulty) hardcoreAI = difficulty > 34;

@@ -56,6 +56,8 @@ protected:
     void moveWithChildren() override;
 
 private:
+    // The computer's values at the start of a life, made or brought back.
+    void startAs(int32_t newDifficulty);
     void leaveForGood();
     void think();
     orb::OrbSprite* chooseTarget() const;

@@ -1,6 +1,8 @@
 #include "states/MatchPeaks.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "motion/Animator.h"
 #include "motion/actuators/GenericActuator.h"
@@ -13,7 +15,9 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/system/layer/DrawStackItem.h"
+#include "platform/display/Stage.h"
 #include "platform/media/SoundMixer.h"
+#include "platform/system/Application.h"
 #include "rigid/space/Space.h"
 #include "states/PlayState.h"
 #include "utilities/Globals.h"
@@ -62,8 +66,24 @@ void longestRun(const orb::group::OrbGroup& group, Run& run) {
     }
 }
 
-void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
-    if (layer) layer->members.reserve(layer->members.size() + more);
+// Every count of the peaks, in the order declared. The binding names each
+// member: a count added to MatchPeaks and not here fails to compile, so none
+// is left out of a sum.
+template <class Peaks>
+auto countsOf(Peaks& peaks) {
+    auto& [shots, bloodEmitters, deathRays, pickUps, sounds, drawRecords, drawnTiles, drawValues, tweens, timers,
+           argumentLists, shakes, fades, resultElements, resultChildren, worldBodies] = peaks;
+    return std::tie(shots, bloodEmitters, deathRays, pickUps, sounds, drawRecords, drawnTiles, drawValues, tweens,
+                    timers, argumentLists, shakes, fades, resultElements, resultChildren, worldBodies);
+}
+
+template <class Mine, class Theirs, size_t... I>
+void addEach(Mine mine, Theirs theirs, std::index_sequence<I...>) {
+    ((std::get<I>(mine) += std::get<I>(theirs)), ...);
+}
+
+void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more, const char* what) {
+    if (layer) layer->reserveMembers(more, what);
 }
 
 }  // namespace
@@ -111,31 +131,20 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
 }
 
 MatchPeaks& MatchPeaks::operator+=(const MatchPeaks& other) {
-    shots += other.shots;
-    bloodEmitters += other.bloodEmitters;
-    deathRays += other.deathRays;
-    pickUps += other.pickUps;
-    sounds += other.sounds;
-    drawRecords += other.drawRecords;
-    drawnTiles += other.drawnTiles;
-    drawValues = std::max(drawValues, other.drawValues);
-    tweens += other.tweens;
-    timers += other.timers;
-    argumentLists += other.argumentLists;
-    shakes += other.shakes;
-    fades += other.fades;
-    resultElements += other.resultElements;
-    resultChildren += other.resultChildren;
-    worldBodies += other.worldBodies;
+    // Used at once, so added up; but the values of one record are those of
+    // the larger.
+    const size_t values = std::max(drawValues, other.drawValues);
+    addEach(countsOf(*this), countsOf(other), std::make_index_sequence<std::tuple_size_v<decltype(countsOf(other))>>());
+    drawValues = values;
     return *this;
 }
 
 void MatchPeaks::reserve() const {
-    reserveMembers(Globals::bloodLayer, bloodEmitters);
-    reserveMembers(Globals::lanceLayer, deathRays);
-    for (const core::Ref<orb::group::OrbGroup>& layer :
-         {Globals::powerUpLayer, Globals::powerUpShineLayer, Globals::collisionLayer})
-        reserveMembers(layer, pickUps);
+    reserveMembers(Globals::bloodLayer, bloodEmitters, "blood layer");
+    reserveMembers(Globals::lanceLayer, deathRays, "lance layer");
+    reserveMembers(Globals::powerUpLayer, pickUps, "power-up layer");
+    reserveMembers(Globals::powerUpShineLayer, pickUps, "power-up shine layer");
+    reserveMembers(Globals::collisionLayer, pickUps, "collision layer");
     if (orb::OrbG::sound) orb::OrbG::sound->reserve(sounds);
     orb::OrbCamera::reserveDrawRecords(static_cast<int32_t>(drawRecords), static_cast<int32_t>(drawValues),
                                        static_cast<int32_t>(drawnTiles));
@@ -145,8 +154,10 @@ void MatchPeaks::reserve() const {
     if (argumentLists > 0) motion::actuators::GenericActuator::reserveArgumentLists(argumentLists, 2);
     if (utilities::plugins::Shake* shake = utilities::plugins::Shake::current()) shake->reserve(shakes);
     if (fades > 0) utilities::plugins::AlphaFade::reserve(fades);
-    reserveMembers(Globals::scoreScreenLayer, resultElements);
-    reserveMembers(Globals::scoreScreenFrontLayer, resultChildren);
+    reserveMembers(Globals::scoreScreenLayer, resultElements, "results layer");
+    reserveMembers(Globals::scoreScreenFrontLayer, resultChildren, "front results layer");
+    // The frame event reaches the listening objects the match has added.
+    if (platform::display::Stage* stage = platform::system::Application::stage()) stage->reserveBroadcast();
     if (worldBodies > 0 && orb::addons::rigid::OrbRigidState::space)
         orb::addons::rigid::OrbRigidState::space->reserve(static_cast<int32_t>(worldBodies));
 }

@@ -88,7 +88,8 @@ struct MatchPeaks {
     // Asks each subsystem once for room for these peaks: the arena's
     // layers, the sound front end, the cameras' draw records with their
     // canvases and backdrops, the tween library, the shake and fade plugins, the
-    // results layers and the physics world. Makes no game object.
+    // results layers, the stage's frame event and the physics world. Makes
+    // no game object.
     void reserve() const;
 };
 

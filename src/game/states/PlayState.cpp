@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Record.h"
+#include "core/Reservations.h"
 #include "motion/Animator.h"
 #include "motion/actuators/IGenericActuator.h"
 #include "objects/InGameMessage.h"
@@ -122,6 +123,8 @@ PlayState::PlayState(int32_t maxSize) : orb::addons::rigid::OrbRigidState(maxSiz
 PlayState::~PlayState() = default;
 
 void PlayState::create() {
+    // What the match makes room for is its own to check.
+    core::Reservations::startAfresh();
     Globals::singlePlayerGameStarted = false;
     orb::addons::rigid::OrbRigidState::create();
     if (isSinglePlayerMatch()) return;

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/PeakCount.h"
 #include "orb/addons/rigid/OrbRigidState.h"
 #include "utilities/PowerUpType.h"
 
@@ -289,6 +290,8 @@ private:
     // by readyTheEnd for every interface sprite there is then; one past
     // those is made and kept from then on.
     const core::Ref<core::Record>& flyOffEnd(size_t index);
+    // Lists the work in _pending.
+    void keepPending(core::Ref<motion::actuators::IGenericActuator> work);
     // A spare of the kind re-armed at (x, y); null when none is left.
     core::Ref<objects::powerUps::PowerUp> takeSparePickUp(utilities::PowerUpType kind, double x, double y);
 
@@ -308,6 +311,10 @@ private:
     // may still run; stopped in destroy so that nothing of them outlives the
     // state.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
+    // The most _pending and the end's fly-off records held since the end
+    // was readied, for the ledger of room made ahead.
+    core::PeakCount _mostPending;
+    core::PeakCount _mostFlyOffEnds;
 
     // Made by makeEndOfMatchHandlers, or by readyTheEnd for the fly-offs
     // and the ranking.

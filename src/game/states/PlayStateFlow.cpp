@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Record.h"
+#include "core/Reservations.h"
 #include "motion/Animator.h"
 #include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/IGenericActuator.h"
@@ -414,8 +415,8 @@ void PlayState::GameOver() {
                 const double target = h * 0.5 > sprite->y ? h * -1.5 : h * 1.5;
                 const core::Ref<core::Record>& end = flyOffEnd(flying++);
                 end->set("y", core::Value(target));
-                _pending.push_back(motion::Animator::tween(core::Ref<orb::OrbSprite>(sprite), kFlyOffSeconds, end)
-                                       ->delay(Globals::randomFloat() * kFlyOffMaxDelay));
+                keepPending(motion::Animator::tween(core::Ref<orb::OrbSprite>(sprite), kFlyOffSeconds, end)
+                                ->delay(Globals::randomFloat() * kFlyOffMaxDelay));
             }
         }
     }
@@ -432,8 +433,8 @@ void PlayState::beginGameOver() {
     _slowDownFrom->set(0, core::Value(Globals::gameSpeedMultiplier));
     _slowDownTo->set(0, core::Value(0.0));
     // As Animator::update tweens, with the record of its start and end kept.
-    _pending.push_back(motion::Animator::tween(_setGameSpeed, kSlowDownSeconds, _slowDown, true,
-                                               motion::actuators::actuatorKind<motion::actuators::MethodActuator>));
+    keepPending(motion::Animator::tween(_setGameSpeed, kSlowDownSeconds, _slowDown, true,
+                                        motion::actuators::actuatorKind<motion::actuators::MethodActuator>));
     after(kSlowDownSeconds, _afterSlowDown);
     if (orb::OrbG::camera) orb::OrbG::camera->shake(0.02, 1.5);
     if (overlay) {
@@ -479,6 +480,9 @@ void PlayState::readyTheEnd() {
         }
     }
     if (interfaceSprites > 0) flyOffEnd(interfaceSprites - 1);
+    _mostFlyOffEnds.restart(0);
+    core::Reservations::asked("end's fly-off records", _flyOffEnds.size(), *this,
+                              [this] { return _mostFlyOffEnds.most(); });
     if (overlay) overlay->readyForWeakHandles();
     _setGameSpeed->readyForWeakHandles();
     motion::actuators::MethodActuator::reserve(kEndOfMatchMethodTweens, kSlowDownProperties);
@@ -493,6 +497,9 @@ void PlayState::readyTheEnd() {
     // An affect-all pick-up's hit lends the list a copy of the knights.
     _spareKnights.reserve(players.capacity());
     _pending.reserve(_pending.size() + kEndOfMatchWork + interfaceSprites);
+    _mostPending.restart(_pending.size());
+    core::Reservations::asked("match's pending work", _pending.size() + kEndOfMatchWork + interfaceSprites, *this,
+                              [this] { return _mostPending.most(); });
     // The single-player match's end enters the human's result under the
     // name shown, which saves the top five.
     if (isSinglePlayerMatch()) utilities::HighScoresHandler::readyToEnter(bigNameShown(0));
@@ -503,7 +510,13 @@ std::string PlayState::bigNameShown(size_t slot) const {
                                                                           : std::string();
 }
 
+void PlayState::keepPending(core::Ref<motion::actuators::IGenericActuator> work) {
+    _pending.push_back(std::move(work));
+    _mostPending.held(_pending.size());
+}
+
 const core::Ref<core::Record>& PlayState::flyOffEnd(size_t index) {
+    _mostFlyOffEnds.held(index + 1);
     while (_flyOffEnds.size() <= index) {
         _flyOffEnds.push_back(core::make<core::Record>(
             std::initializer_list<std::pair<std::string, core::Value>>{{"y", core::Value(0.0)}}));
@@ -563,7 +576,7 @@ void PlayState::after(double seconds, std::function<void(PlayState&)> then) {
 void PlayState::after(double seconds, const core::Ref<core::Function>& then) {
     forgetFinishedWork();
     core::Ref<motion::actuators::IGenericActuator> timer = motion::Animator::timer(seconds);
-    _pending.push_back(timer);
+    keepPending(timer);
     // A timer of no time completes as its completion is attached: here.
     timer->onComplete(then);
 }

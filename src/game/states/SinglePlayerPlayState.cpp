@@ -75,8 +75,6 @@ constexpr size_t kSpareEmitters = 6;
 // Room in the match's list of knights: the human, the spares and as many
 // made when none was ready.
 constexpr size_t kKnightsListed = 32;
-// Hit boxes of a knight and its lance.
-constexpr size_t kHitBoxesPerKnight = 4;
 
 // The starting lives: half the most hearts, rounded.
 int32_t startingLives() { return static_cast<int32_t>(std::floor(Globals::singlePlayerHeartMax * 0.5 + 0.5)); }
@@ -173,7 +171,14 @@ void SinglePlayerPlayState::create() {
 size_t SinglePlayerPlayState::mostKnightsAtOnce() const { return single_player_rules::kMostKnightsAtOnce; }
 
 size_t SinglePlayerPlayState::hitBoxesSetAside() const {
-    return PlayState::hitBoxesSetAside() + single_player_rules::kHitBoxesPerKnight * _spareEnemies.size();
+    return PlayState::hitBoxesSetAside() + spareKnightsHitBoxes();
+}
+
+size_t SinglePlayerPlayState::spareKnightsHitBoxes() const {
+    size_t boxes = 0;
+    for (const core::Ref<objects::PlayerAI>& spare : _spareEnemies)
+        for (const utilities::extensionClasses::Collider* box : spare->hitBoxes()) boxes += box ? 1 : 0;
+    return boxes;
 }
 
 MatchPeaks SinglePlayerPlayState::resultsPagePeaks() const {
@@ -201,16 +206,16 @@ void SinglePlayerPlayState::prepareSpareEnemies() {
         _spareEmitters.push_back(objects::Player::newBloodEmitter());
     // Room in the layers for what the spares bring in as they come: a
     // knight and its flame, its lance with its marker and death ray, its
-    // ring, its four hit boxes and its blood.
+    // ring, its hit boxes and its blood.
     const size_t spares = _spareEnemies.size();
-    const auto roomFor = [](const core::Ref<orb::group::OrbGroup>& layer, size_t more) {
-        if (layer) layer->members.reserve(layer->members.size() + more);
+    const auto roomFor = [](const core::Ref<orb::group::OrbGroup>& layer, size_t more, const char* what) {
+        if (layer) layer->reserveMembers(more, what);
     };
-    roomFor(Globals::playerLayer, 2 * spares);
-    roomFor(Globals::lanceLayer, 3 * spares);
-    roomFor(Globals::respawnLayer, spares);
-    roomFor(Globals::collisionLayer, single_player_rules::kHitBoxesPerKnight * spares);
-    roomFor(Globals::bloodLayer, spares + _spareEmitters.size());
+    roomFor(Globals::playerLayer, 2 * spares, "player layer");
+    roomFor(Globals::lanceLayer, 3 * spares, "lance layer");
+    roomFor(Globals::respawnLayer, spares, "respawn layer");
+    roomFor(Globals::collisionLayer, spareKnightsHitBoxes(), "collision layer");
+    roomFor(Globals::bloodLayer, spares + _spareEmitters.size(), "blood layer");
 }
 
 core::Ref<objects::PlayerAI> SinglePlayerPlayState::takeReadyEnemy(int32_t slot) {

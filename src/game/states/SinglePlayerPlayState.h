@@ -64,6 +64,8 @@ public:
     // The human, the enemies of the largest wave and as many leaving.
     size_t mostKnightsAtOnce() const override;
     size_t hitBoxesSetAside() const override;
+    // The hit boxes of the knights made ahead, counted on the knights.
+    size_t spareKnightsHitBoxes() const;
     MatchPeaks resultsPagePeaks() const override;
     // Stops the scheduled arrivals (with the rest of the match's timers) and
     // lets the results page go.

@@ -59,9 +59,17 @@ core::Value DataHandler::load(const std::string& name) {
 }
 
 std::string DataHandler::keepAside(const std::string& name) {
+    return keepFileAside(name, platform::net::SharedObject::Aside::Unusable);
+}
+
+std::string DataHandler::keepWholeAside(const std::string& name) {
+    return keepFileAside(name, platform::net::SharedObject::Aside::Whole);
+}
+
+std::string DataHandler::keepFileAside(const std::string& name, platform::net::SharedObject::Aside why) {
     try {
         so = platform::net::SharedObject::getLocal(name);
-        return so->keepFileAside();
+        return so->keepFileAside(why);
     } catch (const std::exception& e) {
         // No slot of this name can be opened, so none is written either.
         return std::string("the file could not be kept aside (") + e.what() + ")";

@@ -10,10 +10,7 @@
 #include <string>
 
 #include "core/Value.h"
-
-namespace platform::net {
-class SharedObject;
-}
+#include "platform/net/SharedObject.h"
 
 namespace utilities {
 
@@ -43,6 +40,13 @@ public:
     // later save overwrites the only copy, and answers what became of it for
     // the reader's trace line.
     static std::string keepAside(const std::string& name);
+    // The same for a reader whose slot is valid but holds more than the next
+    // save writes: the file is kept aside whole, under a name that does not
+    // call it unusable.
+    static std::string keepWholeAside(const std::string& name);
+
+private:
+    static std::string keepFileAside(const std::string& name, platform::net::SharedObject::Aside why);
 };
 
 }  // namespace utilities

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/PeakCount.h"
 #include "core/Recycler.h"
+#include "core/Reservations.h"
 #include "core/Trace.h"
 #include "utilities/DataHandler.h"
 #include "utilities/HighScoreObject.h"
@@ -19,7 +21,7 @@ bool HighScoresHandler::lastSaveFailed = false;
 
 namespace {
 
-// How many sound entries the stored file held when that was more than the
+// How many valid entries the stored file held when that was more than the
 // list keeps, until the first save after loading it; else 0. Such a file is
 // kept aside before that save writes the five, so that no score it held is
 // lost.
@@ -52,6 +54,20 @@ void sortBestFirst(std::vector<core::Value>& items) {
 // back from the list when a push drops it and nobody else holds it.
 core::Ref<HighScoreObject> nextEntry;
 
+// The score whose text is the longest: the save is readied with it.
+constexpr int32_t kLongestScore = INT32_MIN;
+// The longest name and score text entered since the save was readied, for
+// the ledger of room made ahead.
+core::PeakCount longestNameEntered;
+core::PeakCount longestScoreEntered;
+
+// The characters of the score's decimal text.
+size_t scoreTextLength(int32_t score) {
+    size_t length = score < 0 ? 2 : 1;
+    for (int64_t rest = score < 0 ? -int64_t{score} : score; rest >= 10; rest /= 10) ++length;
+    return length;
+}
+
 core::Ref<HighScoreObject> takeNextEntry(const std::string& name, int32_t score) {
     core::Ref<HighScoreObject> entry = std::move(nextEntry);
     if (!entry) return core::make<HighScoreObject>(name, score);
@@ -65,15 +81,15 @@ core::Ref<HighScoreObject> takeNextEntry(const std::string& name, int32_t score)
 // line).
 void saveList() {
     if (storedLongerList > 0) {
-        core::trace(slotInTrace() + "held " + std::to_string(storedLongerList) +
-                    " sound entries, more than the five a save keeps; " +
-                    DataHandler::keepAside(HighScoresHandler::kSlot));
+        core::trace(slotInTrace() + "is valid and holds " + std::to_string(storedLongerList) +
+                    " scores, more than the five a save keeps; " +
+                    DataHandler::keepWholeAside(HighScoresHandler::kSlot));
         storedLongerList = 0;
     }
     HighScoresHandler::lastSaveFailed = !DataHandler::save(HighScoresHandler::kSlot, HighScoresHandler::top5Local);
 }
 
-// A saved entry as a record: anything with a sound "name" and "score" (the
+// A saved entry as a record: anything with a valid "name" and "score" (the
 // program only ever saves HighScoreObjects); null, with the reason in
 // `problem`, for anything else.
 core::Ref<HighScoreObject> savedEntry(const core::Value& e, std::string& problem) {
@@ -127,24 +143,24 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
                 firstProblem = problem;
             }
         }
-        const size_t sound = top5Local->items.size();
+        const size_t valid = top5Local->items.size();
         // Room for the entry a push sorts in before the sixth goes.
-        top5Local->items.reserve(std::max(sound, static_cast<size_t>(kListLength)) + 1);
+        top5Local->items.reserve(std::max(valid, static_cast<size_t>(kListLength)) + 1);
         // The list shows from the start what a save will keep: the best
         // five. (Everything past the fifth goes, not only a sixth: a file can
         // hold more, though the program writes none.)
-        const bool longer = sound > static_cast<size_t>(kListLength);
+        const bool longer = valid > static_cast<size_t>(kListLength);
         if (longer) {
             sortBestFirst(top5Local->items);
             top5Local->items.erase(top5Local->items.begin() + kListLength, top5Local->items.end());
         }
         if (refused > 0)
             core::trace(slot + "holds " + std::to_string(refused) + " of " + std::to_string(list->items.size()) +
-                        " entries that are not sound scores (the first is entry " + std::to_string(first) + ", " +
+                        " entries that are not valid scores (the first is entry " + std::to_string(first) + ", " +
                         firstProblem + "); starting from the " + (longer ? "best five of the " : "") +
-                        std::to_string(sound) + " sound ones; " + DataHandler::keepAside(kSlot));
+                        std::to_string(valid) + " valid ones; " + DataHandler::keepAside(kSlot));
         else if (longer)
-            storedLongerList = sound;
+            storedLongerList = valid;
         return top5Local;
     }
     if (!stored.isNull())
@@ -155,6 +171,8 @@ core::Ref<core::Array> HighScoresHandler::getTop5Local() {
 
 int32_t HighScoresHandler::pushScoreLocal(const std::string& name, int32_t score) {
     getTop5Local();
+    longestNameEntered.held(name.size());
+    longestScoreEntered.held(scoreTextLength(score));
     core::Ref<HighScoreObject> entered = takeNextEntry(name, score);
     std::vector<core::Value>& items = top5Local->items;
     items.emplace_back(entered);
@@ -180,10 +198,15 @@ void HighScoresHandler::readyToEnter(const std::string& name) {
     if (!nextEntry->name) nextEntry->name.emplace();
     nextEntry->name->reserve(name.size());
     // The list saved then holds five of these six, the result's score
-    // written in no more text than the lowest score's.
+    // written in no more text than the longest score's.
     auto comingList = core::make<core::Array>(top5Local->items);
-    comingList->push(core::make<HighScoreObject>(name, INT32_MIN));
+    comingList->push(core::make<HighScoreObject>(name, kLongestScore));
     DataHandler::readyToSave(kSlot, core::Value(comingList));
+    longestNameEntered.restart(0);
+    longestScoreEntered.restart(0);
+    core::Reservations::asked("high-score entry's name", name.size(), [] { return longestNameEntered.most(); });
+    core::Reservations::asked("high-score entry's score text", scoreTextLength(kLongestScore),
+                              [] { return longestScoreEntered.most(); });
 }
 
 void HighScoresHandler::resetScoreOnline() {

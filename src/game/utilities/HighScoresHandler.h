@@ -56,11 +56,12 @@ public:
 
     // The local list, loaded from the slot or made as five ("VEXO", 0) on
     // first use (a made list is not saved). A stored file that is not used as
-    // it stands (no list, or entries that are no sound scores) is kept aside
-    // with one trace line; the list starts from its sound entries, or from
-    // the default list when it held no list. Of more than five sound entries
-    // the list holds the best five, what a save keeps; the file is kept
-    // aside, with one trace line, before the first save writes over it.
+    // it stands (no list, or entries that are not valid scores) is kept aside
+    // as unusable with one trace line; the list starts from its valid
+    // entries, or from the default list when it held no list. Of a valid
+    // list of more than five the list holds the best five, what a save
+    // keeps; the file is kept aside whole (DataHandler::keepWholeAside), with
+    // one trace line, before the first save writes over it.
     static core::Ref<core::Array> getTop5Local();
     // Enters a result, keeps the best five (a result ties below older equal
     // scores), saves the list and answers the new record's place (0 = best,

@@ -1,5 +1,7 @@
 #include "motion/_Animator/TweenTimer.h"
 
+#include "core/Reservations.h"
+
 namespace motion::_Animator {
 
 core::Recycler<TweenTimer>& TweenTimer::recycler() {
@@ -37,6 +39,7 @@ void TweenTimer::giveBack(core::Ref<core::Object> object) {
 
 void TweenTimer::reserve(size_t count) {
     recycler().reserve(count, [] { return madeReady(0); });
+    core::Reservations::asked("tween library's timer counters", count, [] { return recycler().mostTaken(); });
 }
 
 CORE_DEFINE_CLASS(TweenTimer, "motion._Animator.TweenTimer", core::Object,

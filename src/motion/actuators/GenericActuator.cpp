@@ -9,6 +9,7 @@
 #include "core/Error.h"
 #include "core/MemberAccess.h"
 #include "core/Recycler.h"
+#include "core/Reservations.h"
 #include "motion/Animator.h"
 
 namespace motion::actuators {
@@ -36,6 +37,8 @@ core::Ref<core::Array> GenericActuator::argumentList() {
 void GenericActuator::reserveArgumentLists(size_t lists, size_t arguments) {
     core::Recycler<core::Array>& spares = spareArgumentLists();
     spares.forEach([arguments](core::Array& list) { list.items.reserve(arguments); });
+    core::Reservations::asked("tween library's handler argument lists", lists,
+                              [] { return spareArgumentLists().mostTaken(); });
     spares.reserve(lists, [arguments] {
         auto list = core::make<core::Array>();
         list->items.reserve(arguments);

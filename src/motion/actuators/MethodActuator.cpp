@@ -4,6 +4,7 @@
 
 #include "core/MemberAccess.h"
 #include "core/Number.h"
+#include "core/Reservations.h"
 
 namespace motion::actuators {
 
@@ -35,6 +36,7 @@ core::Ref<MethodActuator> MethodActuator::make(const core::Ref<core::Object>& ta
 
 void MethodActuator::reserve(size_t count, size_t arguments) {
     recycler().forEach([&](MethodActuator& waiting) { waiting.reserveArguments(arguments); });
+    core::Reservations::asked("tween library's method tweens", count, [] { return recycler().mostTaken(); });
     recycler().reserve(count, [&] {
         core::Ref<MethodActuator> ready = core::make<MethodActuator>(nullptr, 0, core::make<core::Record>());
         ready->reserveArguments(arguments);

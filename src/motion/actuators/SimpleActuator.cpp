@@ -8,6 +8,7 @@
 #include "core/MemberAccess.h"
 #include "core/Number.h"
 #include "core/Record.h"
+#include "core/Reservations.h"
 #include "motion/Animator.h"
 #include "motion/_Animator/TweenTimer.h"
 #include "platform/display/DisplayObject.h"
@@ -91,7 +92,19 @@ core::Recycler<SimpleActuator>& SimpleActuator::recycler() {
 core::Ref<SimpleActuator> SimpleActuator::make(const core::Ref<core::Object>& target, double duration,
                                                const core::Ref<core::Object>& properties) {
     core::Ref<SimpleActuator> actuator = recycler().take();
-    if (!actuator) return core::make<SimpleActuator>(target, duration, properties);
+    if (!actuator) {
+        // Made with the records that describe its properties, as a reserved
+        // one has them: its first frame, which describes them, then makes
+        // none (the first frame of a program's first tweens included).
+        actuator = core::make<SimpleActuator>(target, duration, properties);
+        size_t count = 0;
+        eachFieldName(properties.get(), [&count](const std::string&) {
+            ++count;
+            return true;
+        });
+        actuator->reserveDetails(count);
+        return actuator;
+    }
     actuator->restart(target, duration, properties);
     return actuator;
 }
@@ -131,6 +144,7 @@ void SimpleActuator::reserve(size_t count, size_t properties) {
     // Those already waiting are topped up too: a pooled actuator keeps only
     // the records its last tween had.
     recycler().forEach([&](SimpleActuator& waiting) { waiting.reserveDetails(properties); });
+    core::Reservations::asked("tween library's tweens", count, [] { return recycler().mostTaken(); });
     recycler().reserve(count, [&] {
         core::Ref<SimpleActuator> ready = core::make<SimpleActuator>(nullptr, 0, nullptr);
         ready->reserveDetails(properties);

@@ -1,8 +1,10 @@
 #include "orb/group/OrbTypedGroup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Number.h"
+#include "core/Reservations.h"
 #include "orb/group/OrbTypedGroupIterator.h"
 #include "orb/system/_OrbCollisionType/OrbCollisionType_Impl_.h"
 #include "orb/util/OrbArrayUtil.h"
@@ -94,7 +96,15 @@ core::Ref<OrbBasic> Group::add(const core::Ref<OrbBasic>& object) {
     if (maxSize > 0 && length >= maxSize) return object;
     members.push_back(object);
     ++length;
+    _mostMembers.held(members.size());
     return object;
+}
+
+void Group::reserveMembers(size_t more, const char* what) {
+    _membersAsked = std::max(_membersAsked, members.size()) + more;
+    members.reserve(_membersAsked);
+    _mostMembers.restart(members.size());
+    core::Reservations::asked(what, _membersAsked, *this, [this] { return _mostMembers.most(); });
 }
 
 core::Ref<OrbBasic> Group::makeMember(const core::ClassInfo& objectClass,

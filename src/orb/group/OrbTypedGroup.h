@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/PeakCount.h"
 #include "orb/OrbBasic.h"
 #include "orb/util/FunctionValue.h"
 #include "orb/util/OrbSort.h"
@@ -107,6 +108,11 @@ public:
     virtual core::Ref<OrbBasic> getRandom(int32_t startIndex = 0, int32_t endIndex = 0) const;
     // Empties the slots; members are neither killed nor destroyed.
     virtual void clear();
+    // Makes room for `more` members beyond those it holds and those room
+    // was made for before, so that adding them takes nothing from the heap;
+    // the room is noted as `what` in the ledger of room made ahead
+    // (core::Reservations), with the most slots the group holds from then.
+    void reserveMembers(size_t more, const char* what);
     virtual core::Ref<OrbTypedGroupIterator> iterator(const Filter& filter = nullptr);
     virtual void forEach(const Visitor& function);
     virtual void forEachAlive(const Visitor& function);
@@ -138,6 +144,9 @@ private:
     void requireMembers(const char* operation) const;
 
     bool _membersReleased = false;
+    // The slots reserveMembers made room for, and the most held since.
+    size_t _membersAsked = 0;
+    core::PeakCount _mostMembers;
 };
 
 // A group of T members: T-typed access over the same slots.

@@ -126,17 +126,28 @@ geom::Matrix Stage::stageToWindow() const {
     return {};
 }
 
+template <class Visit>
+void Stage::eachFrameListener(Visit visit) {
+    auto walk = [&visit](auto& self, DisplayObject& o) -> void {
+        if (o.hasEventListener(events::Event::ENTER_FRAME)) visit(o);
+        if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o))
+            for (const auto& child : c->children()) self(self, *child);
+    };
+    walk(walk, *this);
+}
+
+void Stage::reserveBroadcast() {
+    size_t listeners = 0;
+    eachFrameListener([&listeners](DisplayObject&) { ++listeners; });
+    _broadcastTargets.reserve(listeners);
+}
+
 void Stage::broadcastEnterFrame() {
     // A broadcast started from inside one would reuse the list being walked.
     if (_broadcasting) return;
     _broadcasting = true;
     _broadcastTargets.clear();
-    auto collect = [this](auto& self, DisplayObject& o) -> void {
-        if (o.hasEventListener(events::Event::ENTER_FRAME)) _broadcastTargets.emplace_back(&o);
-        if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o))
-            for (const auto& child : c->children()) self(self, *child);
-    };
-    collect(collect, *this);
+    eachFrameListener([this](DisplayObject& o) { _broadcastTargets.emplace_back(&o); });
 
     events::Event event(events::Event::ENTER_FRAME);
     for (const auto& target : _broadcastTargets)

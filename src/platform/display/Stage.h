@@ -77,9 +77,17 @@ public:
     // its turn is skipped. Each object's own listeners run by priority, then
     // in subscription order.
     void broadcastEnterFrame();
+    // Makes room for a broadcast to every listener on the display list now,
+    // so that the next broadcast takes nothing from the heap: for whoever
+    // has just added listening objects (a match as it sets up).
+    void reserveBroadcast();
 
 private:
     geom::Point alignOffset(double contentWidth, double contentHeight) const;
+    // Calls visit(object) for each object of the display list that listens
+    // to ENTER_FRAME, this stage first, then depth first in child order.
+    template <class Visit>
+    void eachFrameListener(Visit visit);
     // Moves the pointer, then tells the objects it leaves and reaches.
     DisplayObject* trackPointer(double windowX, double windowY);
     void sendPointerEvent(DisplayObject& target, const char* type);

@@ -201,10 +201,13 @@ struct KeptAside {
     bool gone = false;    // there was no file to move: nothing is at stake
 };
 
-// Renames a bad file to the first free "<file>.corrupt-<n>".
-KeptAside keepStoreFileAside(const std::string& path) {
+// The copy's name for the reason it is kept: "<file>.corrupt-" or ".kept-".
+const char* asideInfix(SharedObject::Aside why) { return why == SharedObject::Aside::Whole ? ".kept-" : ".corrupt-"; }
+
+// Renames the file to the first free "<file>.corrupt-<n>" (or ".kept-<n>").
+KeptAside keepStoreFileAside(const std::string& path, SharedObject::Aside why) {
     for (int n = 1; n <= SharedObject::kMaxKeptAside; ++n) {
-        std::string aside = path + ".corrupt-" + std::to_string(n);
+        std::string aside = path + asideInfix(why) + std::to_string(n);
         struct stat info {};
         if (::lstat(aside.c_str(), &info) == 0) continue;
         if (errno != ENOENT) return {{}, "cannot examine " + aside + ": " + errnoText(errno)};
@@ -213,7 +216,9 @@ KeptAside keepStoreFileAside(const std::string& path) {
         if (error == 0) return {aside, {}};
         return {{}, errnoText(error), error == ENOENT};
     }
-    return {{}, "every name up to .corrupt-" + std::to_string(SharedObject::kMaxKeptAside) + " is taken"};
+    return {
+        {},
+        std::string("every name up to ") + asideInfix(why) + std::to_string(SharedObject::kMaxKeptAside) + " is taken"};
 }
 
 // The end of a trace line or answer about a file that could not be kept aside.
@@ -298,9 +303,10 @@ void SharedObject::load() {
             problem = e.what();
         }
     }
-    const KeptAside kept = keepStoreFileAside(path);
+    const KeptAside kept = keepStoreFileAside(path, Aside::Unusable);
     _keptAside = kept.path;
     _mustKeepAside = kept.path.empty() && !kept.gone;
+    _asideWhy = Aside::Unusable;
     core::trace("Local store: could not read \"" + printableStoreName(_name) + "\" from " + path + " (" + problem +
                 "); starting with empty data; " +
                 (kept.path.empty() ? notKeptAside(path, kept) : "the file is kept as " + kept.path));
@@ -332,16 +338,20 @@ SharedObjectFlushStatus SharedObject::flush(int32_t /*minDiskSpace*/) {
     const std::string& path = _flushNames.file;
     storeFileInto(folder, _name, _flushNames.file);
     // The folder may have become writable, or a name free, since the file was
-    // found unusable: it is kept aside now, or nothing is written over it.
+    // to be kept aside: it is kept aside now, or nothing is written over it.
     if (_mustKeepAside) {
-        const KeptAside kept = keepStoreFileAside(path);
+        const bool whole = _asideWhy == Aside::Whole;
+        const KeptAside kept = keepStoreFileAside(path, _asideWhy);
         if (!kept.path.empty())
-            core::trace("Local store: the unusable file of \"" + printableStoreName(_name) + "\" is kept as " +
-                        kept.path + " before it is written anew");
+            core::trace(std::string("Local store: the ") + (whole ? "" : "unusable ") + "file of \"" +
+                        printableStoreName(_name) + "\" is kept " + (whole ? "whole " : "") + "as " + kept.path +
+                        " before it is written anew");
         else if (!kept.gone)
-            throw core::Error("Refused to write the local store file " + path +
-                              ": the unusable file there could not be kept aside (" + kept.problem +
-                              ") and would be lost");
+            throw core::Error(
+                "Refused to write the local store file " + path +
+                (whole ? ": the file there could not be kept aside whole (" + kept.problem +
+                             "), and writing over it would lose what it holds beyond what is written"
+                       : ": the unusable file there could not be kept aside (" + kept.problem + ") and would be lost"));
         _mustKeepAside = false;
     }
     // Atomic: a crash at any moment leaves the old or the new data, never a
@@ -365,12 +375,13 @@ void SharedObject::clear() {
     _data->clear();
 }
 
-std::string SharedObject::keepFileAside() {
+std::string SharedObject::keepFileAside(Aside why) {
     if (!_keptAside.empty()) return "the file is kept as " + _keptAside;
     const std::string path = filePath(_name);
-    const KeptAside kept = keepStoreFileAside(path);
+    const KeptAside kept = keepStoreFileAside(path, why);
     _keptAside = kept.path;
     _mustKeepAside = kept.path.empty() && !kept.gone;
+    _asideWhy = why;
     return kept.path.empty() ? notKeptAside(path, kept) : "the file is kept as " + kept.path;
 }
 

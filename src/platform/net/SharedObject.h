@@ -14,7 +14,9 @@
 // flush never overwrites it. When it cannot be kept aside (a folder that
 // cannot be written, every such name taken), the file stays where it is and
 // every flush tries again first: until it succeeds, flushes are refused, so
-// the only copy is never written over. A flush that fails part-way (or a
+// the only copy is never written over. A reader may keep a readable file
+// aside the same way, as "<name>.sav.kept-<n>", before a flush writes less
+// than it holds (keepFileAside). A flush that fails part-way (or a
 // crash during it) leaves the file as it was: only a complete, synced
 // temporary file is renamed over it. The temporary files such crashes leave
 // ("<name>.sav.tmp-" and six letters or digits, a minute old or more) are
@@ -46,10 +48,16 @@ public:
     static constexpr size_t kMaxNameLength = 200;
     // Larger stored files are taken as corrupt rather than read into memory.
     static constexpr size_t kMaxFileSize = 64u << 20;
-    // Unusable files of one name are kept aside as "<name>.sav.corrupt-1" up
-    // to this number, which bounds the search for a free name. When every
-    // one is taken, keeping aside fails and nothing is written over the file.
+    // Files of one name are kept aside as "<name>.sav.corrupt-1" (or
+    // ".kept-1") up to this number, which bounds the search for a free name.
+    // When every one is taken, keeping aside fails and nothing is written
+    // over the file.
     static constexpr int kMaxKeptAside = 1000;
+
+    // Why a stored file is kept aside, which names its copy: it cannot be
+    // used as it stands ("<name>.sav.corrupt-<n>"), or it is readable and holds
+    // more than the next flush writes ("<name>.sav.kept-<n>").
+    enum class Aside { Unusable, Whole };
 
     // Raises core::Error when the name cannot name a stored object.
     static core::Ref<SharedObject> getLocal(const std::string& name);
@@ -74,14 +82,15 @@ public:
     // stays in use). Raises core::Error when the file cannot be deleted.
     void clear();
     // For a reader that decoded the stored file but cannot use what it holds
-    // as it stands: keeps the file aside as "<name>.sav.corrupt-<n>", as an
-    // undecodable one is, so that the next flush cannot overwrite it. The
-    // record in memory stays. Answers what became of the file, for the
+    // as it stands (or, with Aside::Whole, will write less than it holds):
+    // keeps the file aside as "<name>.sav.corrupt-<n>", as an undecodable
+    // one is (or as "<name>.sav.kept-<n>"), so that the next flush cannot
+    // overwrite it. The record in memory stays. Answers what became of the file, for the
     // reader's one trace line: "the file is kept as <path>", or why it could
     // not be (flushes are then refused until it can be, see flush). Until the
     // next flush, further calls answer the same path without moving anything,
     // also when it was loading that kept the file aside.
-    std::string keepFileAside();
+    std::string keepFileAside(Aside why = Aside::Unusable);
 
     const std::string& name() const noexcept { return _name; }
 
@@ -115,9 +124,11 @@ private:
     // Where the file read into _data was kept aside; empty when it was not,
     // and again after a flush has written a new file.
     std::string _keptAside;
-    // The stored file was found unusable but could not be kept aside: it is
-    // the only copy, so the next flush keeps it aside first or writes nothing.
+    // The stored file was to be kept aside (as _asideWhy says) but could not
+    // be: it is the only copy, so the next flush keeps it aside first or
+    // writes nothing.
     bool _mustKeepAside = false;
+    Aside _asideWhy = Aside::Unusable;
     // What a flush makes, kept for the next one: the text, the store's
     // folder, a parent of it, the file's path and the writer's names.
     format::Serializer _serializer;

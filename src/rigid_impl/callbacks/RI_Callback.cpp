@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Error.h"
+#include "core/Reservations.h"
 #include "rigid/callbacks/BodyCallback.h"
 #include "rigid/callbacks/ConstraintCallback.h"
 #include "rigid/callbacks/InteractionCallback.h"
@@ -198,27 +199,49 @@ void RI_Callback::free() {
     if (wrap_arbiters_view) wrap_arbiters_view->inner = shownArbiters();
 }
 
+namespace {
+
+// Onto the free list, with its interaction callback and arbiter list made.
+void makeFreeRecords(RI_Callback*& pool, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        RI_Callback* record = new RI_Callback();
+        record->wrapper_int();
+        util::ri_pushFree(pool, record);
+    }
+}
+
+}  // namespace
+
 core::Ref<RI_Callback> RI_Callback::take() {
     if (!ri_pool) {
         const int64_t batch = ri_made > kFirstBatch ? ri_made : kFirstBatch;
-        for (int64_t i = 0; i < batch; ++i) {
-            RI_Callback* record = new RI_Callback();
-            record->wrapper_int();
-            util::ri_pushFree(ri_pool, record);
-        }
+        makeFreeRecords(ri_pool, batch);
         ri_made += batch;
     }
+    if constexpr (core::PeakCount::kCounted) ri_mostTaken.held(static_cast<size_t>(++ri_taken));
     return core::Ref<RI_Callback>::adopt(util::ri_takeFree(ri_pool));
 }
 
 void RI_Callback::giveBack(core::Ref<RI_Callback> record) {
     record->free();
     util::ri_pushFree(ri_pool, record.detach());
+    if constexpr (core::PeakCount::kCounted)
+        if (ri_taken > 0) --ri_taken;
+}
+
+void RI_Callback::reserve(int64_t count) {
+    if (count > ri_made) {
+        makeFreeRecords(ri_pool, count - ri_made);
+        ri_made = count;
+    }
+    ri_mostTaken.restart(static_cast<size_t>(ri_taken));
+    core::Reservations::asked("physics callbacks", static_cast<size_t>(count), [] { return ri_mostTaken.most(); });
 }
 
 void RI_Callback::ri_clearPool() noexcept {
     util::ri_drainFreeList(ri_pool);
     ri_made = 0;
+    ri_taken = 0;
 }
 
 RI_Callback* RI_Callback::push_callback(RI_Callback* queue, RI_Listener* listener) {

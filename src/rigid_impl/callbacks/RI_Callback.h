@@ -40,6 +40,7 @@
 #include "../util/RI_PublicSeams.h"
 #include "core/ClassInfo.h"
 #include "core/Object.h"
+#include "core/PeakCount.h"
 #include "core/Record.h"
 
 namespace rigid_impl::space {
@@ -89,6 +90,10 @@ public:
     // with more events than any before seldom allocates.
     static inline int64_t ri_made = 0;
     static constexpr int64_t kFirstBatch = 64;
+    // Records out of the free list, and the most at once since reserve, in
+    // builds that count peaks.
+    static inline int64_t ri_taken = 0;
+    static inline core::PeakCount ri_mostTaken;
 
     // The public callbacks, made on first need and kept.
     core::Ref<rigid::callbacks::BodyCallback> wrapper_body();
@@ -133,6 +138,11 @@ public:
     static core::Ref<RI_Callback> take();
     // `free`, then onto the free list.
     static void giveBack(core::Ref<RI_Callback> record);
+    // Makes records, as take does, until `count` are made, so that that
+    // many events at once (a world's first step, where every box that
+    // overlaps another reports) take none from the heap; noted in the
+    // ledger of room made ahead.
+    static void reserve(int64_t count);
     // Drops the reference that a list or the free list held.
     static void ri_drop(RI_Callback* record) noexcept { record->release(); }
     // Empties the free list. Registered with RI_Context.

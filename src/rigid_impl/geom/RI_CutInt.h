@@ -17,8 +17,11 @@ class RI_CutInt final : public core::Object {
 public:
     RI_CutInt* next = nullptr;
     // Its place along the line (0 at the line's first point, 1 at its
-    // second), to a rounding: crossings whose places lie too close for it
-    // are put in order exactly, by the edge or vertex they lie on.
+    // second), to a rounding. The crossings are put in order by one key
+    // (RI_Cutter::pairCrossings): the place along the line, told exactly
+    // from the edge or vertex each lies on where the rounded places lie too
+    // close to tell (by the rounded places only where those exact products
+    // overflow); at one place, leaving before entering; then `index`.
     double time = 0;
     // Takes part in no join: it lies beyond a bounded end of the cut.
     bool virtualint = false;
@@ -32,12 +35,8 @@ public:
     // The pairing cuts along the chord from here to `mate`.
     bool cut = false;
     RI_CutInt* mate = nullptr;
-    // Its rank in the walk round the ring: the last word on the order of
-    // crossings at one place.
+    // Its rank in the walk round the ring: the last part of the key.
     int32_t index = 0;
-    // Where it lies round the work ring: twice the rank of the vertex it
-    // lies at, or one more than twice that of its edge's start.
-    int32_t slot = 0;
     RI_CutVert* path0 = nullptr;
     RI_GeomVert* end = nullptr;
     RI_GeomVert* start = nullptr;

@@ -63,11 +63,9 @@ void RI_CutInt::giveBack(RI_CutInt* c) noexcept {
 
 void RI_CutInt::clearPool() noexcept { util::ri_drainFreeList(ri_pool); }
 
-void RI_Cutter::clearWork() noexcept {
-    work.reset();
-    workRoom = 0;
-    std::vector<RI_GeomVert*>().swap(fresh);
-}
+RI_Cutter::Scratch RI_Cutter::scratch;
+
+void RI_Cutter::clearWork() noexcept { scratch = Scratch{}; }
 
 namespace {
 
@@ -118,8 +116,8 @@ void cutReleaseRing(RI_GeomVert* v) {
 // Takes every spike out of a ring whose neighbours are never one by the
 // rule for points a hair apart: a vertex whose two neighbours are one is
 // the tip of a run out and back through one point (a piece that holds the
-// end of a slit or a needle thinner than the rule, beyond a line that
-// crosses both its sides at one point), which encloses nothing and would
+// tip of a needle beyond a line that crosses both its sides at points that
+// are one by the rule), which encloses nothing and would
 // make that point one the piece passes twice. The tip goes, and the way
 // back with it; what is left may hold a neighbour one with the next, or a
 // spike that the one taken out hung on. Answers a vertex of what is left,
@@ -276,20 +274,22 @@ bool cutExactPlace(const RI_CutInt& c, double px, double py, double ex, double e
 }
 
 // The sign of p's place less q's along the coordinate the line runs
-// furthest in, exactly; 0 where they are one, or where the products that
-// tell overflow (coordinates near the largest doubles).
-int cutExactOrder(const RI_CutInt& p, const RI_CutInt& q, double px, double py, double ex, double ey, bool byX) {
+// furthest in, exactly, into `sign` (0 where they are one); false, and no
+// sign, where the products that tell overflow (a line fixed by points far
+// beyond the ring, near the largest doubles).
+bool cutExactOrder(const RI_CutInt& p, const RI_CutInt& q, double px, double py, double ex, double ey, bool byX,
+                   int& sign) {
     orient_detail::Expansion pn;
     orient_detail::Expansion pd;
     orient_detail::Expansion qn;
     orient_detail::Expansion qd;
-    if (!cutExactPlace(p, px, py, ex, ey, byX, pn, pd) || !cutExactPlace(q, px, py, ex, ey, byX, qn, qd)) return 0;
+    if (!cutExactPlace(p, px, py, ex, ey, byX, pn, pd) || !cutExactPlace(q, px, py, ex, ey, byX, qn, qd)) return false;
     // Each product's size is about that of its largest parts; a margin
     // below the largest double keeps every part and sum of it finite.
     auto fits = [](const orient_detail::Expansion& e, const orient_detail::Expansion& f) {
         return e.n == 0 || f.n == 0 || std::fabs(e.t[e.n - 1]) * std::fabs(f.t[f.n - 1]) < 0x1p1000;
     };
-    if (!fits(pn, qd) || !fits(qn, pd)) return 0;
+    if (!fits(pn, qd) || !fits(qn, pd)) return false;
     orient_detail::Expansion left;
     orient_detail::Expansion right;
     orient_detail::Expansion difference;
@@ -297,7 +297,8 @@ int cutExactOrder(const RI_CutInt& p, const RI_CutInt& q, double px, double py, 
     orient_detail::expProduct(qn, pd, right);
     orient_detail::expNegate(right);
     orient_detail::expSum(left, right, difference);
-    return orient_detail::expSign(difference) * orient_detail::expSign(pd) * orient_detail::expSign(qd);
+    sign = orient_detail::expSign(difference) * orient_detail::expSign(pd) * orient_detail::expSign(qd);
+    return true;
 }
 
 // Whether every vertex of the ring as given lies on the line exactly.
@@ -308,159 +309,6 @@ bool cutLiesOnLine(const RI_GeomVert* P, double px, double py, double ex, double
         u = u->next;
     } while (u != P);
     return true;
-}
-
-// Whether the work ring is simple (RI_Simple's exact test), on a copy of
-// its points; with `crossings`, with the point of every crossing that is
-// cut inside an edge put in on its edge, as the pieces hold it.
-bool cutWorkIsSimple(const RI_CutVert* ret, bool crossings) {
-    RI_GeomVert* last = nullptr;
-    const RI_CutVert* u = ret;
-    do {
-        last = ri_ringAppend(last, RI_GeomVert::get(u->posx, u->posy));
-        const RI_CutInt* c = u->cross;
-        if (crossings && c && c->cut && !c->vertex) last = ri_ringAppend(last, RI_GeomVert::get(c->x, c->y));
-        u = u->next;
-    } while (u != ret);
-    const bool simple = RI_Simple::isSimpleRing(last);
-    cutReleaseRing(last);
-    return simple;
-}
-
-// What cutNearACrossing finds: no point within the rule of an edge near a
-// crossing, such a point, or too many points to look at.
-enum class Beside { nothing, point, unknown };
-
-// Whether a point of the work ring (a vertex, or the point of a crossing cut
-// inside an edge) lies within the rule for points a hair apart of an edge
-// that holds such a crossing, or the point of such a crossing within the
-// rule of any edge, other than at that edge's own ends or crossing: only
-// there can the rounding of a crossing's point (a few units in the last
-// place, far below the rule) carry the piece's edge from it across a point,
-// or the point itself across an edge, or the rule's merging of two such
-// points carry an edge across a point. A crossing's point lies on the line,
-// and an edge whose ends both lie off the line by more than the rule, on
-// one side, stays that far from it: only an edge that changes side or ends
-// on the line can pass near such a point. With few crossings every edge
-// looks at every point it may meet; with more, an edge looks along x or
-// along y, whichever it spans less of, at the points sorted that way. Past
-// a budget of points looked at (many edges that each span much of the ring
-// both ways) it answers that it does not know.
-Beside cutNearACrossing(const RI_CutVert* ret, double near) {
-    struct Point {
-        double x, y;
-        // The vertex, or the start of the edge whose crossing it is.
-        const RI_CutVert* vertex;
-        const RI_CutVert* crossing;
-    };
-    // A point's coordinate along one axis and its index, sorted by the
-    // first: the search reads along one array.
-    struct Keyed {
-        double key;
-        uint32_t index;
-        bool operator<(const Keyed& other) const noexcept { return key < other.key; }
-    };
-    // Points sorted along each axis.
-    struct Sorted {
-        std::vector<Keyed> byX;
-        std::vector<Keyed> byY;
-    };
-    // Scratch refilled by every call; it keeps its room.
-    static std::vector<Point> points;
-    static std::vector<const RI_CutVert*> edges;
-    static Sorted all;
-    static Sorted crossings;
-    points.clear();
-    edges.clear();
-    const RI_CutVert* u = ret;
-    do {
-        points.push_back({u->posx, u->posy, u, nullptr});
-        const RI_CutInt* c = u->cross;
-        if (c && c->cut && !c->vertex) {
-            points.push_back({c->x, c->y, nullptr, u});
-            edges.push_back(u);
-        }
-        u = u->next;
-    } while (u != ret);
-    auto passes = [near](const RI_CutVert* a, const Point& p) {
-        const RI_CutVert* b = a->next;
-        return p.vertex != a && p.vertex != b && p.crossing != a &&
-               ri_passesNear(a->posx, a->posy, b->posx, b->posy, p.x, p.y, near);
-    };
-    // The edges, other than those of `edges` (which look at every point),
-    // that may pass near a crossing's point.
-    static std::vector<const RI_CutVert*> nearTheLine;
-    nearTheLine.clear();
-    u = ret;
-    do {
-        const RI_CutInt* c = u->cross;
-        const bool inEdges = c && c->cut && !c->vertex;
-        if (!inEdges && (c || u->value == 0 || u->next->value == 0)) nearTheLine.push_back(u);
-        u = u->next;
-    } while (u != ret);
-    if (edges.size() <= RI_Cutter::fewCrossedEdges) {
-        for (const RI_CutVert* a : edges)
-            for (const Point& p : points)
-                if (passes(a, p)) return Beside::point;
-        for (const RI_CutVert* a : nearTheLine)
-            for (const Point& p : points)
-                if (p.crossing && passes(a, p)) return Beside::point;
-        return Beside::nothing;
-    }
-    auto sort = [](Sorted& sorted, bool crossingsOnly) {
-        sorted.byX.clear();
-        sorted.byY.clear();
-        for (uint32_t k = 0; k < static_cast<uint32_t>(points.size()); ++k) {
-            if (crossingsOnly && !points[k].crossing) continue;
-            sorted.byX.push_back({points[k].x, k});
-            sorted.byY.push_back({points[k].y, k});
-        }
-        std::sort(sorted.byX.begin(), sorted.byX.end());
-        std::sort(sorted.byY.begin(), sorted.byY.end());
-    };
-    sort(all, false);
-    if (!nearTheLine.empty()) sort(crossings, true);
-    // The points looked at, on average per point, before the exact test
-    // is the quicker way.
-    constexpr std::size_t kLooksPerPoint = 32;
-    std::size_t budget = kLooksPerPoint * points.size();
-    // Whether the edge from a passes within the rule of a point of `sorted`,
-    // or the budget is spent.
-    auto meets = [&](const RI_CutVert* a, const Sorted& sorted) {
-        const RI_CutVert* b = a->next;
-        const bool alongX = std::fabs(b->posx - a->posx) <= std::fabs(b->posy - a->posy);
-        const std::vector<Keyed>& order = alongX ? sorted.byX : sorted.byY;
-        const double lo = (alongX ? std::min(a->posx, b->posx) : std::min(a->posy, b->posy)) - near;
-        const double hi = (alongX ? std::max(a->posx, b->posx) : std::max(a->posy, b->posy)) + near;
-        for (auto k = std::lower_bound(order.begin(), order.end(), Keyed{lo, 0}); k != order.end() && k->key <= hi;
-             ++k) {
-            if (budget-- == 0) return Beside::unknown;
-            if (passes(a, points[k->index])) return Beside::point;
-        }
-        return Beside::nothing;
-    };
-    for (const RI_CutVert* a : edges)
-        if (const Beside found = meets(a, all); found != Beside::nothing) return found;
-    for (const RI_CutVert* a : nearTheLine)
-        if (const Beside found = meets(a, crossings); found != Beside::nothing) return found;
-    return Beside::nothing;
-}
-
-// Whether a point lies within the rule of an edge near a crossing that is
-// cut (cutNearACrossing): the rule folds the ring there, and the pieces of
-// the walk may cross themselves. Where too many points lie near enough to
-// look at, the exact test of the ring with the crossings' points put in
-// (cutWorkIsSimple), n log n, decides.
-bool cutFoldsBeside(const RI_CutVert* ret, double near) {
-    switch (cutNearACrossing(ret, near)) {
-        case Beside::nothing:
-            return false;
-        case Beside::point:
-            return true;
-        case Beside::unknown:
-            break;
-    }
-    return !cutWorkIsSimple(ret, true);
 }
 
 }  // namespace
@@ -507,10 +355,11 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, const Line& l
     // The work ring lies along one array, in ring order, so that each pass
     // over it walks memory forwards wherever earlier work left the pools.
     const std::size_t size = ri_ringLength(P);
-    if (size > workRoom) {
-        work = std::make_unique<RI_CutVert[]>(size);
-        workRoom = size;
+    if (size > scratch.workRoom) {
+        scratch.work = std::make_unique<RI_CutVert[]>(size);
+        scratch.workRoom = size;
     }
+    RI_CutVert* work = scratch.work.get();
     // The input ring, each run of points that are one (consecutive, the
     // ring closing on itself included) kept as its first point.
     std::size_t kept = 0;
@@ -521,15 +370,10 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, const Line& l
             w.vert = const_cast<RI_GeomVert*>(u);
             w.posx = u->x;
             w.posy = u->y;
-        } else {
-            sides.merged = true;
         }
         u = u->next;
     } while (u != P);
-    while (kept > 1 && ri_samePoint(work[kept - 1].posx, work[kept - 1].posy, work[0].posx, work[0].posy, near)) {
-        --kept;
-        sides.merged = true;
-    }
+    while (kept > 1 && ri_samePoint(work[kept - 1].posx, work[kept - 1].posy, work[0].posx, work[0].posy, near)) --kept;
     for (std::size_t k = 0; k < kept; ++k) {
         work[k].prev = &work[k == 0 ? kept - 1 : k - 1];
         work[k].next = &work[k + 1 == kept ? 0 : k + 1];
@@ -561,7 +405,7 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, const Line& l
 }
 
 void RI_Cutter::releaseWork() {
-    while (!ints->empty()) RI_CutInt::giveBack(ints->pop_unsafe().get());
+    while (!scratch.ints->empty()) RI_CutInt::giveBack(scratch.ints->pop_unsafe().get());
 }
 
 void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw) {
@@ -622,31 +466,26 @@ int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
     const double ex = line.ex;
     const double ey = line.ey;
     int32_t index = 0;
-    // The rank of i, the edge's start, round the work ring.
-    int32_t rank = 0;
+    // The vertices of the work ring, counted on the way round.
+    int32_t count = 0;
     // For a counter-clockwise ring the polygon lies to the left of every
     // edge, so going the line's way it begins where an edge crosses from the
     // line's left to its right; for a clockwise ring where one crosses back.
-    // A crossing inside the edge from i lies at slot 2 rank + 1, one at its
-    // start at 2 rank, one at its end at 2 rank + 2 (0 for the edge back to
-    // ret): `slot` is set as the point is known.
     auto add = [&](RI_CutVert* owner, double t, bool beyond, bool fromPositive, double x, double y) {
         RI_CutInt* c = RI_CutInt::get(t, nullptr, nullptr, nullptr, nullptr, beyond);
         c->entering = fromPositive == ccw;
         c->onStart = false;
         c->cut = false;
         c->index = index++;
-        c->slot = 2 * rank + 1;
         c->x = x;
         c->y = y;
         owner->cross = c;
-        ints->add(c);
+        scratch.ints->add(c);
         return c;
     };
     RI_CutVert* i = ret;
     do {
         RI_CutVert* j = i->next;
-        const int32_t atEnd = j == ret ? 0 : 2 * rank + 2;
         if (i->positive == j->positive) {
             if (j->through) {
                 // The line leaves the polygon at the vertex and enters it
@@ -657,11 +496,9 @@ int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
                 const double t = cutVertexPlace(j, px, py, ex, ey, line.lo, line.hi, beyond);
                 RI_CutInt* to = add(i, t, beyond, i->positive, j->posx, j->posy)->on(j, j);
                 to->vertex = true;
-                to->slot = atEnd;
                 RI_CutInt* from = add(j, t, beyond, !i->positive, j->posx, j->posy)->on(j, j);
                 from->vertex = true;
                 from->onStart = true;
-                from->slot = atEnd;
             }
         } else if (i->value == 0 || j->value == 0) {
             // At the vertex on the line (the two ends of an edge that changes
@@ -672,7 +509,6 @@ int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
             RI_CutInt* c = add(i, t, beyond, i->positive, v->posx, v->posy)->on(v, v);
             c->vertex = true;
             c->onStart = v == i;
-            c->slot = v == i ? 2 * rank : atEnd;
         } else {
             // Inside the edge: the point the sides of its ends give, a point
             // a hair off the line at worst.
@@ -703,19 +539,22 @@ int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
             add(i, t, beyond, i->positive, X, Y)->on(i, j)->vertex = false;
         }
         i = j;
-        ++rank;
+        ++count;
     } while (i != ret);
-    return rank;
+    return count;
 }
 
 bool RI_Cutter::pairCrossings(const Line& line) {
-    if (!ints->head) return false;
-    if (ints->head->next) {
-        // A place is read off a crossing point (linePlace) that is good to
-        // a few units in the last place of the largest coordinate about; two
-        // places closer than many times that are put in order exactly. At
-        // one place (the two crossings at a vertex the line passes through)
-        // the line leaves the polygon before it enters it again.
+    if (!scratch.ints->head) return false;
+    if (scratch.ints->head->next) {
+        // The crossings' one key: the place along the line, then, at one
+        // place (the two crossings at a vertex the line passes through),
+        // the crossing where the line leaves the polygon before the one
+        // where it enters it again, then the walk round the ring. A place
+        // is read off a crossing point (linePlace), good to a few units in
+        // the last place of the largest coordinate about; two places closer
+        // than many times that are put in order exactly, or, where the
+        // exact products overflow, by those rounded places.
         const double px = line.px;
         const double py = line.py;
         const double ex = line.ex;
@@ -723,22 +562,24 @@ bool RI_Cutter::pairCrossings(const Line& line) {
         const bool byX = cutByX(px, py, ex, ey);
         const double along = byX ? ex - px : ey - py;
         double largest = std::max({std::abs(px), std::abs(py), std::abs(ex), std::abs(ey)});
-        for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
+        for (util::RINode_RI_CutInt* n = scratch.ints->head; n; n = n->next) {
             const RI_CutInt& c = *n->elt;
             largest = std::max({largest, std::abs(c.ax), std::abs(c.ay), std::abs(c.bx), std::abs(c.by)});
         }
         const double reach = largest / std::abs(along);
         const int way = along > 0 ? 1 : -1;
+        auto placeOrder = [&](const RI_CutInt* p, const RI_CutInt* q) {
+            const int rounded = (p->time > q->time) - (p->time < q->time);
+            if (std::abs(p->time - q->time) > 0x1p-45 * (reach + std::abs(p->time) + std::abs(q->time))) return rounded;
+            int sign = 0;
+            return cutExactOrder(*p, *q, px, py, ex, ey, byX, sign) ? sign * way : rounded;
+        };
         auto before = [&](const RI_CutInt* p, const RI_CutInt* q) {
-            if (std::abs(p->time - q->time) > 0x1p-45 * (reach + std::abs(p->time) + std::abs(q->time)))
-                return p->time < q->time;
-            const int order = cutExactOrder(*p, *q, px, py, ex, ey, byX) * way;
-            if (order != 0) return order < 0;
-            if (p->time != q->time) return p->time < q->time;
+            if (const int order = placeOrder(p, q); order != 0) return order < 0;
             if (p->entering != q->entering) return q->entering;
             return p->index < q->index;
         };
-        ri_mergeSortList(*ints, [&](RI_CutInt* p, RI_CutInt* q) { return before(q, p); });
+        ri_mergeSortList(*scratch.ints, [&](RI_CutInt* p, RI_CutInt* q) { return before(q, p); });
     }
     // Along the line the polygon begins at an entering crossing and ends at
     // the leaving one after it: the chord between them lies inside. For a
@@ -746,7 +587,7 @@ bool RI_Cutter::pairCrossings(const Line& line) {
     // meets itself), a crossing that finds no partner is not cut.
     bool any = false;
     RI_CutInt* open = nullptr;
-    for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
+    for (util::RINode_RI_CutInt* n = scratch.ints->head; n; n = n->next) {
         RI_CutInt* c = n->elt.get();
         if (c->entering) {
             open = c;
@@ -767,33 +608,6 @@ bool RI_Cutter::pairCrossings(const Line& line) {
     return any;
 }
 
-bool RI_Cutter::cutsAFold(const Line& line, double near, int32_t count) {
-    // Two crossings that are one by the rule lie on edges that pass within
-    // it of each other there. With one vertex of the ring between them
-    // (either way round), or none (the two at one vertex), the piece that
-    // holds that vertex runs out to it and back through their point, a spike
-    // that holding the piece to the rule takes out (cutDropSpikes). With
-    // more, the ring folds onto itself there under the rule, and the pieces
-    // would pass twice through one point.
-    auto between = [](int32_t from, int32_t to) { return to > from ? (to - 1) / 2 - from / 2 : 0; };
-    const int32_t slots = 2 * count;
-    const bool byX = cutByX(line.px, line.py, line.ex, line.ey);
-    for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
-        const RI_CutInt& c = *n->elt;
-        // Along the line the crossings lie in order: those one with c follow
-        // it closely.
-        for (util::RINode_RI_CutInt* m = n->next; m; m = m->next) {
-            const RI_CutInt& d = *m->elt;
-            if (std::fabs(byX ? d.x - c.x : d.y - c.y) > near) break;
-            if (!(c.cut || d.cut) || !ri_samePoint(c.x, c.y, d.x, d.y, near)) continue;
-            const int32_t lo = std::min(c.slot, d.slot);
-            const int32_t hi = std::max(c.slot, d.slot);
-            if (between(lo, hi) > 1 && between(hi, lo + slots) > 1) return true;
-        }
-    }
-    return false;
-}
-
 void RI_Cutter::walkPieces(RI_CutVert* ret, int32_t count) {
     // The walk starts at a crossing that is cut, so that every piece begins
     // at one and ends at one.
@@ -804,12 +618,13 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, int32_t count) {
     // vertex of the work ring, at most two more for each cut crossing (its
     // place closes one piece and begins the next), and two to spare.
     std::size_t cuts = 0;
-    for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) cuts += n->elt->cut ? 1 : 0;
-    RI_GeomVert::takeInOrder(static_cast<std::size_t>(count) + 2 * cuts + 2, fresh);
+    for (util::RINode_RI_CutInt* n = scratch.ints->head; n; n = n->next) cuts += n->elt->cut ? 1 : 0;
+    RI_GeomVert::takeInOrder(static_cast<std::size_t>(count) + 2 * cuts + 2, scratch.fresh);
+    std::vector<RI_GeomVert*>& fresh = scratch.fresh;
     std::size_t used = 0;
     auto vertexAt = [&used](double x, double y) {
-        assert(used < fresh.size());
-        return RI_GeomVert::place(fresh[used++], x, y);
+        assert(used < scratch.fresh.size());
+        return RI_GeomVert::place(scratch.fresh[used++], x, y);
     };
     RI_GeomVert* c = nullptr;
     RI_CutVert* path = nullptr;
@@ -827,7 +642,7 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, int32_t count) {
     auto begin = [&](RI_CutInt* x, const RI_CutVert* j) {
         c = ri_ringAppend<RI_GeomVert>(nullptr, vertexAt(x->x, x->y));
         path = RI_CutVert::path(c);
-        paths->add(path);
+        scratch.paths->add(path);
         x->start = c;
         x->path1 = path;
         if (!x->vertex || x->onStart) append(j->posx, j->posy);
@@ -853,7 +668,7 @@ void RI_Cutter::walkPieces(RI_CutVert* ret, int32_t count) {
     // Each chord: the piece that ends at its first crossing goes on along
     // it to the piece that begins at its second, and the piece that ends at
     // the second comes back along it to the one that begins at the first.
-    for (util::RINode_RI_CutInt* n = ints->head; n; n = n->next) {
+    for (util::RINode_RI_CutInt* n = scratch.ints->head; n; n = n->next) {
         RI_CutInt* a = n->elt.get();
         if (!a->cut || !a->entering) continue;
         RI_CutInt* b = a->mate;
@@ -868,7 +683,7 @@ void RI_Cutter::emitPieces(double near, util::RIList_RI_GeomVert& rets, util::RI
     // Every piece ends at a crossing that is cut and goes on to the piece
     // that begins at its chord's other end, so each set of joined pieces is
     // one ring.
-    for (util::RINode_RI_CutVert* n = paths->head; n; n = n->next) {
+    for (util::RINode_RI_CutVert* n = scratch.paths->head; n; n = n->next) {
         RI_CutVert* r = find(n->elt.get());
         if (r->used) continue;
         r->used = true;
@@ -879,8 +694,8 @@ void RI_Cutter::emitPieces(double near, util::RIList_RI_GeomVert& rets, util::RI
 
 void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
                     util::RIList_RI_GeomVert& rets) {
-    if (!ints) ints = core::make<util::RIList_RI_CutInt>();
-    if (!paths) paths = core::make<util::RIList_RI_CutVert>();
+    if (!scratch.ints) scratch.ints = core::make<util::RIList_RI_CutInt>();
+    if (!scratch.paths) scratch.paths = core::make<util::RIList_RI_CutVert>();
     util::RINode_RI_GeomVert* tail = rets.head;
     while (tail && tail->next) tail = tail->next;
     const double inf = std::numeric_limits<double>::infinity();
@@ -890,43 +705,33 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     // is not finite has none but exact equality.
     double near = ri_ringNear(P);
     if (!std::isfinite(near)) near = 0;
-    cutRing(P, near, line, true, rets, tail);
+    // The way the ring winds, told exactly of the ring as given: merging
+    // points a hair apart may leave the work ring's lowest vertex reflex.
+    cutRing(P, near, line, ri_ringCounterClockwise(P), true, rets, tail);
 }
 
 void RI_Cutter::cutSimplePieces(const RI_GeomVert* P, double near, const Line& line, bool ccw,
                                 util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
-    // As the decompositions do where the rule folds a simple ring, the cut
-    // takes the simple rings that bound what it encloses under the rule, one
-    // by one: their points are never one with each other, nor with an edge
-    // but its own.
-    static core::Ref<util::RIList_RI_GeomVert> settled;
-    if (!settled) settled = core::make<util::RIList_RI_GeomVert>();
-    RI_Simple::decompose(P, settled.get());
-    while (!settled->empty()) {
-        RI_GeomVert* ring = settled->pop_unsafe().get();
+    // Their points are never one with each other, nor with an edge but its
+    // own: each is simple under the rule, and is cut as it is.
+    if (!scratch.simplePieces) scratch.simplePieces = core::make<util::RIList_RI_GeomVert>();
+    util::RIList_RI_GeomVert& pieces = *scratch.simplePieces;
+    RI_Simple::decompose(P, &pieces);
+    while (!pieces.empty()) {
+        RI_GeomVert* ring = pieces.pop_unsafe().get();
         if (!ccw) ri_ringReverse(ring);
-        cutRing(ring, near, line, false, rets, tail);
+        cutRing(ring, near, line, ccw, false, rets, tail);
         cutReleaseRing(ring);
     }
 }
 
-void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, bool settle,
+void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, bool ccw, bool ask,
                         util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
     RingSides sides;
     RI_CutVert* ret = sideRing(P, near, line, sides);
     if (!sides.finite || ret->next == ret->prev) {
         emitWhole(ret, near, false, rets, tail);
         releaseWork();
-        return;
-    }
-    // The way the ring winds, told exactly of the ring as given: merging
-    // points a hair apart may leave the work ring's lowest vertex reflex.
-    const bool ccw = ri_ringCounterClockwise(P);
-    if (settle && sides.merged && !cutWorkIsSimple(ret, false) && RI_Simple::isSimple(P)) {
-        // Merging points a hair apart folded a simple ring (a vertex a hair
-        // beside an edge carried across it).
-        releaseWork();
-        cutSimplePieces(P, near, line, ccw, rets, tail);
         return;
     }
     if (sides.allZero) {
@@ -937,28 +742,24 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         releaseWork();
         return;
     }
-    if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
-    const int32_t count = findCrossings(ret, line, ccw);
-    const bool any = pairCrossings(line);
-    if (any && settle && (cutsAFold(line, near, count) || cutFoldsBeside(ret, near)) && RI_Simple::isSimple(P)) {
-        // The line crosses a part of a simple ring that the rule folds onto
-        // itself: a slit or a gap thinner than the rule between edges that
-        // share no vertex, where its crossings are one point, which the
-        // pieces would pass twice; or an edge with a vertex beside it closer
-        // than the rounding of the crossing's point (a few units in the last
-        // place), which the piece's edge from that point may pass on the
-        // wrong side, or a crossing's point that close beside another edge,
-        // which the rounding may carry across it; or a point within the
-        // rule of a crossed edge, which merging that edge's crossing with
-        // another may carry the piece's edge across.
+    if (ask && ri_ringAlongALine(P, near)) {
+        // A ring that lies along one line under the rule (and not on the
+        // cut's) encloses nothing: every piece of it, held to the rule,
+        // would be flat. It gives none, as from every decomposition.
+        releaseWork();
+        return;
+    }
+    if (ask && foldsUnderRule(static_cast<std::size_t>(ret - scratch.work.get()) + 1, near)) {
         releaseWork();
         cutSimplePieces(P, near, line, ccw, rets, tail);
         return;
     }
-    if (any) {
+    if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
+    const int32_t count = findCrossings(ret, line, ccw);
+    if (pairCrossings(line)) {
         walkPieces(ret, count);
         emitPieces(near, rets, tail);
-        while (!paths->empty()) RI_CutVert::giveBack(paths->pop_unsafe().get());
+        while (!scratch.paths->empty()) RI_CutVert::giveBack(scratch.paths->pop_unsafe().get());
     } else {
         emitWhole(ret, near, true, rets, tail);
     }

@@ -2,16 +2,33 @@
 // Cutting of a closed vertex ring by a line, a ray or a segment. Every
 // vertex gets its side of the line; every edge that changes side meets the
 // line at a crossing, where the line enters the polygon or leaves it. The
-// crossings are put in order along the line by one exact key, and each
-// entering crossing is paired with the leaving one after it: the chord
-// between them lies inside the polygon, and the cut runs along it when it
-// lies within the cut's range. Then the ring is walked once, split at the
-// crossings that the chords end at, and the pieces are joined across the
-// chords; each set of joined pieces is one output ring.
+// crossings are put in order along the line (by the key RI_CutInt.h
+// names), and each entering crossing is paired with the leaving one after
+// it: the chord between them lies inside the polygon, and the cut runs
+// along it when it lies within the cut's range. Then the ring is walked
+// once, split at the crossings that the chords end at, and the pieces are
+// joined across the chords; each set of joined pieces is one output ring.
 //
-// Static operations over process-wide lists made on first use, empty
-// between calls, and an array for the work ring that keeps its room; one
-// call at a time. The input ring is only read.
+// The walk and the pairing take a ring that is simple under the toolkit's
+// rule for points a hair apart (RI_RingTolerance.h): its edges meet only at
+// the vertex two neighbours share, and no vertex is one with another or
+// lies within the rule of an edge but its own. Then no two edges pass
+// within the rule of each other but neighbours near the vertex they share,
+// so a point worked out on an edge (a crossing, good to a few units in the
+// last place) comes within rounding of no other edge or vertex but there,
+// where the crossings on both neighbours are one point by the rule and
+// holding each piece to the rule takes out the spike between them. Whether
+// the ring as given is such a ring is one question, asked once of the whole
+// ring, exactly, with no cap (foldsUnderRule: two sweeps and a grid of its
+// points, n log n); a ring that is not (it crosses or touches itself, or
+// the rule folds it: a slit, a needle or a gap thinner than the rule, a
+// vertex a hair from an edge) is first split into the simple rings that
+// bound what it encloses under the rule (RI_Simple::decompose), which are
+// such rings, and each of those is cut as it is.
+//
+// Static operations over the scratch below, made on first use, empty
+// between calls (the arrays keep their room); one call at a time. The input
+// ring is only read.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +38,7 @@
 #include "../util/RIList.h"
 #include "RI_CutInt.h"
 #include "RI_CutVert.h"
+#include "RI_SimpleSweep.h"
 
 namespace rigid_impl::geom {
 
@@ -33,19 +51,15 @@ public:
     // Cuts the ring of P along the line through (px, py) and (ex, ey),
     // bounded at the first point (bstart) and/or the second (bend), and
     // appends one vertex of each piece to rets, in the order they come out.
-    // The two points must differ; a ring lying wholly on the line as given,
-    // or with a coordinate that is not finite, comes out whole. The pieces
-    // of a simple ring are simple and wound as the ring.
+    // The two points must differ. A ring with a coordinate that is not
+    // finite, or whose sides of the line are not (the line's points so far
+    // beyond the ring that the products of the side test overflow), or that
+    // lies wholly on the line as given, comes out whole. Every piece is
+    // simple, and wound as the ring (by the turn at its lowest vertex).
     static void run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
                     util::RIList_RI_GeomVert& rets);
 
-    // The most edges holding a crossing that are each tested against every
-    // point of the ring for one a hair beside it, instead of along the
-    // points sorted by x or y, which is quicker on many. Both find the
-    // same; a test sets it to 0 to hold the sorted look to that.
-    static inline std::size_t fewCrossedEdges = 32;
-
-    // Lets go of the work ring's array (with the pools).
+    // Lets go of the scratch (with the pools).
     static void clearWork() noexcept;
 
 private:
@@ -57,8 +71,6 @@ private:
         bool anyZero = false;
         bool allZero = true;
         bool finite = true;
-        // Cleaning took points that were one with a neighbour out.
-        bool merged = false;
     };
     // The line: its two points and the cut's range [lo, hi] of places along
     // it.
@@ -66,9 +78,10 @@ private:
         double px, py, ex, ey;
         double lo, hi;
     };
-    // The cut of one ring; where merging points a hair apart folds a simple
-    // ring and `settle` is set, of the simple rings that bound it.
-    static void cutRing(const RI_GeomVert* P, double near, const Line& line, bool settle,
+    // The cut of one ring, wound as `ccw` says. With `ask`, the ring is the
+    // one given, and is first asked whether it is simple under the rule
+    // (see above); without, it is one of the simple rings of such a ring.
+    static void cutRing(const RI_GeomVert* P, double near, const Line& line, bool ccw, bool ask,
                         util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
     // The cut's stages, in the order cutRing takes them.
     // 1. The work ring: the input cleaned by `near`, the rule for points a
@@ -77,34 +90,40 @@ private:
     // exactly which side: positive to the left of the way from the line's
     // first point to its second.
     static RI_CutVert* sideRing(const RI_GeomVert* P, double near, const Line& line, RingSides& sides);
-    // 2. Vertices on the line take a side: that on which the polygon lies
+    // 2. Whether the work ring of `count` vertices is not simple under the
+    // rule: two edges meet but at the vertex two neighbours share, or a
+    // vertex is one with another or lies within `near` of an edge but its
+    // own. Exact; the work is n log n for n vertices (RI_CutterFolds.cpp).
+    static bool foldsUnderRule(std::size_t count, double near);
+    // Its stages: the edges that meet, or pass within near of a point
+    // across its upright or level arm of half-length `arm` (two sweeps);
+    // the points within an arm of each other, and their edges (a grid).
+    static bool foldsBySweeps(std::size_t count, double near, double arm);
+    static bool foldsByGrid(std::size_t count, double near, double arm);
+    // 3. Vertices on the line take a side: that on which the polygon lies
     // along the edge from them (along the edge to it for the last of a run),
     // by the way the ring winds (`ccw`); a lone vertex, that of its
     // neighbour before it.
     static void sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw);
-    // 3. A crossing on every edge that changes side, two at a vertex the
+    // 4. A crossing on every edge that changes side, two at a vertex the
     // line passes through, each entering or leaving; they go to `ints`.
     // Answers the number of vertices of the work ring.
     static int32_t findCrossings(RI_CutVert* ret, const Line& line, bool ccw);
-    // 4. The crossings in order along the line, each entering one paired
-    // with the leaving one after it; a pair within the range is cut.
-    // Answers whether any is.
+    // 5. The crossings in order along the line (see RI_CutInt), each
+    // entering one paired with the leaving one after it; a pair within the
+    // range is cut. Answers whether any is.
     static bool pairCrossings(const Line& line);
-    // Whether the cut makes a point where the line crosses two edges of the
-    // ring (of `count` vertices) that pass within `near` of each other away
-    // from a vertex they share (see cutRing).
-    static bool cutsAFold(const Line& line, double near, int32_t count);
+    // 6. The walk: a new piece at every crossing that is cut; the pieces go
+    // to `paths`, and are joined across the chords.
+    // `count` is the number of vertices of the work ring.
+    static void walkPieces(RI_CutVert* ret, int32_t count);
+    // 7. One ring per set of joined pieces, through the set's root, appended
+    // to rets after tail, each held to `near`; the rest go back to the pool.
+    static void emitPieces(double near, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
     // The cut of each simple ring that bounds what the ring encloses under
     // the rule (RI_Simple::decompose), wound as the ring (`ccw`).
     static void cutSimplePieces(const RI_GeomVert* P, double near, const Line& line, bool ccw,
                                 util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
-    // 5. The walk: a new piece at every crossing that is cut; the pieces go
-    // to `paths`, and are joined across the chords.
-    // `count` is the number of vertices of the work ring.
-    static void walkPieces(RI_CutVert* ret, int32_t count);
-    // 6. One ring per set of joined pieces, through the set's root, appended
-    // to rets after tail, each held to `near`; the rest go back to the pool.
-    static void emitPieces(double near, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
     // The whole work ring as one piece; held to `near` when `hold` is set.
     static void emitWhole(const RI_CutVert* ret, double near, bool hold, util::RIList_RI_GeomVert& rets,
                           util::RINode_RI_GeomVert*& tail);
@@ -112,15 +131,35 @@ private:
     // room for the next cut.
     static void releaseWork();
 
-    // The work ring of the cut under way, vertex k linked to k + 1 and the
-    // last to the first.
-    static inline std::unique_ptr<RI_CutVert[]> work;
-    static inline std::size_t workRoom = 0;
-    static inline core::Ref<util::RIList_RI_CutInt> ints;
-    static inline core::Ref<util::RIList_RI_CutVert> paths;
-    // The vertices the walk builds its pieces of, taken at once in address
-    // order; empty between cuts.
-    static inline std::vector<RI_GeomVert*> fresh;
+    // The cutter's scratch, all of it: made by the first cut, emptied by
+    // every cut before it returns, its arrays keeping their room until
+    // clearWork.
+    struct Scratch {
+        // The work ring of the cut under way, vertex k linked to k + 1 and
+        // the last to the first.
+        std::unique_ptr<RI_CutVert[]> work;
+        std::size_t workRoom = 0;
+        core::Ref<util::RIList_RI_CutInt> ints;
+        core::Ref<util::RIList_RI_CutVert> paths;
+        // The vertices the walk builds its pieces of, taken at once in
+        // address order.
+        std::vector<RI_GeomVert*> fresh;
+        // The simple rings of a ring that is not simple under the rule.
+        core::Ref<util::RIList_RI_GeomVert> simplePieces;
+        // The fold test's: the work ring's points, as given and turned a
+        // quarter, its edges, its steep edges, and its points by cell.
+        core::Ref<RI_SimpleSweep> sweep;
+        std::vector<RI_SimpleSweep::Point> points;
+        std::vector<RI_SimpleSweep::Point> turned;
+        std::vector<RI_SimpleSweep::Edge> edges;
+        std::vector<RI_SimpleSweep::Edge> steep;
+        struct Cell {
+            int64_t x, y;
+            uint32_t point;
+        };
+        std::vector<Cell> cells;
+    };
+    static Scratch scratch;
 };
 
 }  // namespace rigid_impl::geom

@@ -8,9 +8,11 @@
 // of touching shape pairs, and the callback sets that report interactions to
 // listeners. Handlers may call these operations while the end of a step
 // delivers callbacks; `midstep` is false then.
+#include <algorithm>
 #include <string>
 
 #include "core/Error.h"
+#include "core/Reservations.h"
 #include "rigid/callbacks/Listener.h"
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/constraint/Constraint.h"
@@ -100,6 +102,9 @@ void checkCompound(phys::RI_Compound* c) {
 // six pairs per ball of a packed pool, each on two shapes' lists.
 constexpr int64_t kArbitersPerTwoBodies = 5;
 constexpr int64_t kPairsPerBody = 6;
+// The scratch lists of an interaction's callback lookup (mrca1, mrca2)
+// hold a shape and its body each while a pair is looked up.
+constexpr int64_t kLookupInteractors = 4;
 
 // The body count the broadphase pairs were last made for, process-wide like
 // their free list, and forgotten when the pools are emptied.
@@ -128,11 +133,15 @@ void reservePairs(int64_t bodies) {
     }
 }
 
-// Room in the record blocks of T for `more` records beyond those taken now.
+// Room in the record blocks of T for `more` records beyond those taken now,
+// noted as `what` in the ledger of room made ahead.
 template <class T>
-void reserveMore(int64_t more) {
+void reserveMore(int64_t more, const char* what) {
     using Blocks = util::RI_RecordBlocks<T>;
-    Blocks::reserve(Blocks::capacity() - Blocks::spare() + more);
+    const int64_t slots = Blocks::capacity() - Blocks::spare() + more;
+    Blocks::reserve(slots);
+    Blocks::restartMostTaken();
+    core::Reservations::asked(what, static_cast<size_t>(slots), [] { return Blocks::mostTaken(); });
 }
 
 void reserveRecords(int64_t bodies) {
@@ -271,21 +280,32 @@ void RI_Space::reserve(int64_t bodies) {
     reserveRecords(bodies);
     // Records shared by every world, so that the first world of a program
     // that holds this many takes them here rather than in play, beyond those
-    // taken now (the bodies made already hold theirs): each body's component,
-    // the list nodes that name a body in the world's lists (bodies, kinematic
+    // taken now (by this world's bodies, another world's, and bodies made
+    // already), for the bodies still to join: each body's component, the
+    // list nodes that name a body in the world's lists (bodies, kinematic
     // and static-sleeping ones), a shape in its lists and an interactor in
-    // the world's and its callback set's, the sensor arbiters of a crowd as
-    // many as the collision arbiters, the continuous pass's events, the
-    // tree's leaf and inner node of a shape, and the boxes of the shape, its
-    // body and its two nodes.
-    reserveMore<RI_Component>(bodies);
-    reserveMore<util::RINode_RI_Body>(3 * bodies);
-    reserveMore<util::RINode_RI_Shape>(2 * bodies);
-    reserveMore<util::RINode_RI_Interactor>(4 * bodies);
-    reserveMore<dynamics::RI_SensorArbiter>(kArbitersPerTwoBodies * bodies / 2);
-    reserveMore<geom::RI_ToiEvent>(bodies);
-    reserveMore<RI_AABBNode>(2 * bodies);
-    reserveMore<geom::RI_AABB>(4 * bodies);
+    // the world's and its callback set's (and the two scratch lists of an
+    // interaction's callback lookup, a shape and its body each), the sensor
+    // arbiters of a crowd as many as the collision arbiters, the continuous
+    // pass's events, the tree's leaf and inner node of a shape, and the
+    // boxes of the shape, its body and its two nodes.
+    const int64_t joining = std::max<int64_t>(bodies - this->bodies->length, 0);
+    reserveMore<RI_Component>(joining, "physics body components");
+    reserveMore<util::RINode_RI_Body>(3 * joining, "physics body list nodes");
+    reserveMore<util::RINode_RI_Shape>(2 * joining, "physics shape list nodes");
+    reserveMore<util::RINode_RI_Interactor>(4 * joining + kLookupInteractors, "physics interactor list nodes");
+    reserveMore<dynamics::RI_SensorArbiter>(kArbitersPerTwoBodies * bodies / 2, "physics sensor arbiters");
+    // The world's list node of each, and of the callback set of each pair
+    // of interactors that listeners watch.
+    reserveMore<util::RINode<dynamics::RI_SensorArbiter>>(kArbitersPerTwoBodies * bodies / 2,
+                                                          "physics sensor arbiter list nodes");
+    reserveMore<util::RINode<RI_CallbackSet>>(kArbitersPerTwoBodies * bodies / 2, "physics callback set list nodes");
+    // A sensor arbiter that begins reports to the listener of its pair: the
+    // first step of a crowd reports every overlap at once.
+    callbacks::RI_Callback::reserve(kArbitersPerTwoBodies * bodies / 2);
+    reserveMore<geom::RI_ToiEvent>(joining, "physics time-of-impact events");
+    reserveMore<RI_AABBNode>(2 * joining, "physics tree nodes");
+    reserveMore<geom::RI_AABB>(4 * joining, "physics bounding boxes");
 }
 
 void RI_Space::remBody(phys::RI_Body* body, int32_t flag) {

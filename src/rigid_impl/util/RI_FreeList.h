@@ -1,17 +1,21 @@
 #pragma once
 // The steps of the engine's free lists: last-in-first-out stacks of spare
-// records threaded through each record's own `next` field, with the head in a
-// static `ri_pool` of the record's class. Taking a record from a non-empty
-// list and giving one back are a few loads and stores; a record is made only
-// when its list is empty.
+// records in a static `ri_pool` of the record's class. Taking a record from
+// a non-empty list and giving one back are a few loads and stores; a record
+// is made only when its list is empty.
 //
-// Two kinds of record use them, told apart by the type of their link:
+// Three kinds of list, told apart by the type of `ri_pool`:
 //  - records with one owner at a time (list nodes, set records, hash
-//    entries) link through a raw pointer. The owner of the moment holds the
-//    record's one reference count: the free list, the structure that links
-//    it, or the code that just took it.
+//    entries) are threaded through their own `next`, a raw pointer, with
+//    the head in `ri_pool`. The owner of the moment holds the record's one
+//    reference count: the free list, the structure that links it, or the
+//    code that just took it.
 //  - shared records (internal vectors, boxes, matrices), which a public twin,
-//    a ring and an owner may hold at once, link through a strong reference.
+//    a ring and an owner may hold at once, are threaded through a strong
+//    `next`, with the head a strong reference.
+//  - records taken by the hundred thousand (the polygon toolkit's ring and
+//    partition vertices) wait in a stack of their addresses
+//    (RI_AddressStack, below), not threaded through the records at all.
 
 #include <algorithm>
 #include <bit>

@@ -36,6 +36,8 @@
 #include <new>
 #include <vector>
 
+#include "core/PeakCount.h"
+
 // GCC says AddressSanitizer is on with a macro, clang with a feature test.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -86,6 +88,7 @@ public:
         RI_RECORD_SLOT_UNPOISON(slot, sizeof(Slot));
         _free = slot->next;
         --_spare;
+        _mostTaken.held(static_cast<std::size_t>(_capacity - _spare));
         return slot;
     }
 
@@ -135,6 +138,10 @@ public:
     static int64_t capacity() noexcept { return _capacity; }
     // Free slots.
     static int64_t spare() noexcept { return _spare; }
+    // The most slots in use at once since restartMostTaken, for the ledger
+    // of room made ahead (core::Reservations).
+    static std::size_t mostTaken() noexcept { return _mostTaken.most(); }
+    static void restartMostTaken() noexcept { _mostTaken.restart(static_cast<std::size_t>(_capacity - _spare)); }
 
 private:
     union Slot {
@@ -185,6 +192,7 @@ private:
     static inline Block* _blocks = nullptr;
     static inline int64_t _capacity = 0;
     static inline int64_t _spare = 0;
+    static inline core::PeakCount _mostTaken;
 };
 
 }  // namespace rigid_impl::util

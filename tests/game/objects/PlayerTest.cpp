@@ -44,6 +44,8 @@
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 #include "utilities/InputHelper.h"
+#include "utilities/PickUpCounts.h"
+#include "utilities/PowerUpType.h"
 #include "utilities/extensionClasses/Collider.h"
 #include "utilities/extensionClasses/OrbParticleExt.h"
 
@@ -613,6 +615,25 @@ TEST_F(PlayerTest, AComputerKnightBroughtBackFightsAsOneMadeAnew) {
     };
     const std::string made = run(false);
     EXPECT_EQ(run(true), made);
+}
+
+// A knight brought back holds none of its earlier life's tallies: the
+// results show only the pick-ups and kills of the life it plays now.
+TEST_F(PlayerTest, AKnightBroughtBackTalliesOnlyItsNewLife) {
+    core::Ref<objects::PlayerAI> knight = arena->computer(1, 7);
+    knight->pickedUpPowerup[utilities::PowerUpType::haste] = 2;
+    knight->pickedUpPowerup[utilities::PowerUpType::heart] = 1;
+    knight->lanceKills = 3;
+    knight->laserKills = 4;
+    Globals::playerLayer->remove(knight, true);
+    knight->setAside();
+    knight->comeBackAs(3);
+    std::string picked;
+    for (const auto& [kind, count] : knight->pickedUpPowerup)
+        picked += std::to_string(static_cast<int32_t>(kind)) + ":" + std::to_string(count) + " ";
+    EXPECT_EQ(picked, "");
+    EXPECT_EQ(knight->lanceKills, 0);
+    EXPECT_EQ(knight->laserKills, 0);
 }
 
 // Blood made ahead for a match plays as the blood a burst makes: the game's

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
+#include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 #include "utilities/Popup.h"
@@ -88,6 +90,40 @@ protected:
     }
     match_world::MatchWorld world;
 };
+
+// A match whose timers follow one another (each started as the last ends,
+// as the single-player match's arrivals) with one handler made ahead.
+class ChainedTimers : public states::PlayState {
+public:
+    void chain(int32_t timers) {
+        _left = timers;
+        _next = core::make<core::Function>([this](std::span<const core::Value>) {
+            if (--_left > 0) after(kSeconds, _next);
+            return core::Value();
+        });
+        after(kSeconds, _next);
+    }
+    int32_t left() const { return _left; }
+
+private:
+    static constexpr double kSeconds = 0.05;
+    int32_t _left = 0;
+    core::Ref<core::Function> _next;
+};
+
+// The match lets go of each finished timer, so the tween library hands it
+// out again for the next: once warm, a long chain makes no timer and the
+// match's list of them does not grow.
+TEST_F(PlayStateFlowTest, TimersThatFollowOneAnotherAreHandedOutAgain) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    auto match = core::make<ChainedTimers>();
+    match->chain(200);
+    while (match->left() > 190) world.frame();
+    const int64_t before = testsupport::allocationsSoFar();
+    while (match->left() > 1) world.frame();
+    EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+    match->destroy();
+}
 
 TEST_F(PlayStateFlowTest, TheCountdownHoldsTheKnightsForFourSeconds) {
     Globals::initialPowerupDelay = 1e9;

@@ -50,13 +50,13 @@ inline std::string drawMatch(uint64_t seed, int64_t fragLimit) {
     return lineUp;
 }
 
-// What drawMatch drew, on one line.
-inline void printMatch(const char* prefix, uint64_t seed, const std::string& lineUp) {
+// What drawMatch drew, on one line of `out`.
+inline void printMatch(std::FILE* out, const char* prefix, uint64_t seed, const std::string& lineUp) {
     using utilities::Globals;
-    std::printf("%s: match seed %llu: line-up %s, frag limit %d, AI %d, speed %.1f, drops every %.0f%s\n", prefix,
-                static_cast<unsigned long long>(seed), lineUp.c_str(), Globals::fragLimit,
-                Globals::multiplayerAISetting, Globals::gameSpeedBase, Globals::powerupSpawnDelay,
-                Globals::lanceOnly ? ", lances only" : "");
+    std::fprintf(out, "%s: match seed %llu: line-up %s, frag limit %d, AI %d, speed %.1f, drops every %.0f%s\n", prefix,
+                 static_cast<unsigned long long>(seed), lineUp.c_str(), Globals::fragLimit,
+                 Globals::multiplayerAISetting, Globals::gameSpeedBase, Globals::powerupSpawnDelay,
+                 Globals::lanceOnly ? ", lances only" : "");
 }
 
 // A player mashing the first knight's keys: every few frames each of Left,

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/Reservations.h"
 #include "game/states/MatchWorld.h"
 #include "objects/InGameMessage.h"
 #include "objects/Lance.h"
@@ -25,6 +27,7 @@
 #include "platform/format/Unserializer.h"
 #include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresSingle.h"
+#include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
@@ -88,6 +91,7 @@ protected:
         return shown;
     }
     std::string heartShown(size_t i) const { return single->playerHearts[i]->animation->get_name().value_or(""); }
+    void playKillingRun(const std::function<void(const char*, int32_t)>& counted);
 
     testsupport::TemporaryStore store;
     match_world::MatchWorld world;
@@ -320,12 +324,12 @@ TEST_F(SinglePlayerPlayStateTest, NoLivesLeftEndsTheMatchAndEntersTheScore) {
     EXPECT_TRUE(Globals::gameOverStopEverything);
 }
 
-// From the frame after the countdown a run allocates nothing: enemies
-// arrive (the knights made ahead, then those that left for good, brought
-// back), the human kills them, the frame that ends the run enters the score
-// and writes the saved top five, and the results come in and leaf.
-TEST_F(SinglePlayerPlayStateTest, ARunAllocatesNothingAfterTheCountdown) {
-    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+// A run from the frame after the countdown: enemies arrive (the knights
+// made ahead, then those that left for good, brought back), the human
+// kills them where they stand, the frame that ends the run enters the score
+// (of two digits) and writes the saved top five, and the results come in
+// and leaf. `counted(part, frames)` runs the frames of each part.
+void SinglePlayerPlayStateTest::playKillingRun(const std::function<void(const char*, int32_t)>& counted) {
     // The test world's front end would keep every sound's name.
     world.sounds.keep = false;
     SinglePlayerPlayState& match = start();
@@ -335,16 +339,6 @@ TEST_F(SinglePlayerPlayStateTest, ARunAllocatesNothingAfterTheCountdown) {
     human.speedProportion = 0;
     human._actionsAllowed = false;
     place(human, {300, 180});
-    std::string allocating;
-    auto counted = [&](const char* part, int32_t frames) {
-        for (int32_t f = 0; f < frames; ++f) {
-            const int64_t before = testsupport::allocationsSoFar();
-            world.frame();
-            if (const int64_t made = testsupport::allocationsSoFar() - before)
-                allocating += std::string(" ") + part + " (" + std::to_string(match.enemyIndex) +
-                              " enemies): " + std::to_string(made);
-        }
-    };
     // More enemies than the knights made ahead of each slot: the later ones
     // are knights that left for good.
     constexpr int32_t kEnemies = 10;
@@ -377,7 +371,34 @@ TEST_F(SinglePlayerPlayStateTest, ARunAllocatesNothingAfterTheCountdown) {
         showingFirst.push_back(match.scoreScreenSingle->currentPage.get() == shownFirst);
     }
     EXPECT_EQ(showingFirst, (std::vector<bool>{false, true})) << "the pages leafed on and back";
+}
+
+// Such a run allocates nothing.
+TEST_F(SinglePlayerPlayStateTest, ARunAllocatesNothingAfterTheCountdown) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    std::string allocating;
+    playKillingRun([&](const char* part, int32_t frames) {
+        for (int32_t f = 0; f < frames; ++f) {
+            const int64_t before = testsupport::allocationsSoFar();
+            world.frame();
+            if (const int64_t made = testsupport::allocationsSoFar() - before)
+                allocating += std::string(" ") + part + " (" + std::to_string(single->enemyIndex) +
+                              " enemies): " + std::to_string(made);
+        }
+    });
     EXPECT_EQ(allocating, "");
+}
+
+// Nothing that its warm-up made room for holds more in such a run than the
+// room made (the ledger of room made ahead): a count one too small fails
+// here, even where the pool's own slack kept the run from allocating.
+TEST_F(SinglePlayerPlayStateTest, ARunStaysWithinTheRoomItsWarmUpMade) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    playKillingRun([&](const char*, int32_t frames) {
+        for (int32_t f = 0; f < frames; ++f) world.frame();
+    });
+    EXPECT_FALSE(core::Reservations::entries().empty());
+    EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
 }
 
 TEST_F(SinglePlayerPlayStateTest, NothingScheduledReachesAMatchThatHasGone) {

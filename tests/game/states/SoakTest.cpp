@@ -233,7 +233,7 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
             orb::OrbG::switchState(core::make<states::SinglePlayerPlayState>());
         } else {
             const std::string lineUp = seeded_match::drawMatch(matchSeed, fragLimit);
-            seeded_match::printMatch("soak", matchSeed, lineUp);
+            seeded_match::printMatch(stdout, "soak", matchSeed, lineUp);
             match_world::MatchWorld::setLineUp(lineUp);
             orb::OrbG::switchState(core::make<states::PlayState>());
         }

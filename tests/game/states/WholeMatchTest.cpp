@@ -2,7 +2,8 @@
 // line-up waits in utilities::Globals, the loading state starts the match,
 // four computer knights play to a frag limit of 5, the results come, "O"
 // asks for a rematch, which goes through the loading state to a second
-// match, and ESCAPE leaves its results for the menu. The same seed plays the
+// match, and ESCAPE leaves its results for the menu; nothing a match made
+// room for ahead holds more than that room. The same seed plays the
 // same matches, whatever match the process played before. Every screen is
 // saved as a PNG in the test's folder (whole-match-*.png).
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Reservations.h"
 #include "game/states/MatchWorld.h"
 #include "game/states/SeededRun.h"
 #include "objects/Player.h"
@@ -28,6 +30,7 @@
 #include "states/menuSubStates/Multiplayer.h"
 #include "states/menuSubStates/MultiplayerAvatarItem.h"
 #include "states/menuSubStates/ScoresMulti.h"
+#include "support/ReservationsLedger.h"
 #include "utilities/Globals.h"
 
 namespace whole_match_test {
@@ -73,6 +76,13 @@ void playToTheResults(MatchRun& run, const std::string& name, bool drawWhileWait
     run.frames(4.0);
     ASSERT_TRUE(match.scoreScreen->active) << "the results take input 2.9 s after game over";
     run.screen(name + "-results");
+    // Nothing its warm-up made room for held more than that room, the
+    // results' entrance included (the ledger of room made ahead, kept in
+    // builds with assertions on).
+    EXPECT_EQ(core::Reservations::overruns(), "") << name << ":\n" << testsupport::reservationsLedger();
+    if (core::Reservations::kKept) {
+        EXPECT_FALSE(core::Reservations::entries().empty());
+    }
 }
 
 void playMatchRematchAndBack(MatchRun& run, bool drawWhileWaiting) {

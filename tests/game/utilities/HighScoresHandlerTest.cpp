@@ -252,7 +252,7 @@ TEST_F(HighScoresHandlerTest, StoredValuesThatAreNotScores) {
     ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, mixed));
     store.restart();
     EXPECT_EQ(entriesOf(HighScoresHandler::getTop5Local()), (Entries{{"REC", 4}, {"OBJ", 6}}));
-    EXPECT_TRUE(trace.contains("holds 4 of 6 entries that are not sound scores"));
+    EXPECT_TRUE(trace.contains("holds 4 of 6 entries that are not valid scores"));
 }
 
 // A file that decodes but is not used as it stands (not a list, entries that
@@ -286,7 +286,7 @@ TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
     const Case cases[] = {
         {"a text", "oy4:datay3:abcg", kDefaults, "holds no list of scores"},
         {"a number", "oy4:datai7g", kDefaults, "holds no list of scores"},
-        {"no scores", list("i7y1:xn"), {}, "holds 3 of 3 entries that are not sound scores (the first is entry 1"},
+        {"no scores", list("i7y1:xn"), {}, "holds 3 of 3 entries that are not valid scores (the first is entry 1"},
         {"a score of 3e9",
          list(record + "y3:BIGd3000000000g" + record + "y2:OKi5g"),
          {{"OK", 5}},
@@ -362,10 +362,12 @@ TEST_F(HighScoresHandlerTest, FilesNotUsedAsTheyStandAreKeptAside) {
     }
 }
 
-// A stored list of more than five sound entries is the player's too: the list
-// shows the best five from the start, which is what a save keeps, and before
-// the first save writes them the file is kept aside with one trace line, so
-// that none of its scores is gone. Five or fewer are written over as usual.
+// A valid stored list of more than five is the player's too: the list shows
+// the best five from the start, which is what a save keeps, and before the
+// first save writes them the file is kept aside whole ("<file>.kept-1") with
+// one trace line that says so, so that none of its scores is gone. No line
+// calls the valid file unusable or corrupt, also when the folder cannot be
+// written at first. Five or fewer are written over as usual.
 TEST_F(HighScoresHandlerTest, ALongerStoredListIsKeptAsideBeforeASaveLeavesAnyOut) {
     const std::string file = store.file(HighScoresHandler::kSlot);
     // "P0" 100 .. "P11" 89, stored worst first.
@@ -415,16 +417,28 @@ TEST_F(HighScoresHandlerTest, ALongerStoredListIsKeptAsideBeforeASaveLeavesAnyOu
             HighScoresHandler::pushScoreLocal("LOW", 1);
         }
         EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
-        std::ifstream kept(file + ".corrupt-1");
+        std::ifstream kept(file + ".kept-1");
         EXPECT_EQ(kept.is_open(), longer);
+        EXPECT_FALSE(std::filesystem::exists(file + ".corrupt-1"));
         if (longer) {
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), before) << "every score, as stored";
             ASSERT_FALSE(trace.lines.empty());
-            EXPECT_NE(trace.lines[0].find("held " + std::to_string(c.count) + " sound entries"), std::string::npos)
+            EXPECT_NE(trace.lines[0].find("is valid and holds " + std::to_string(c.count) +
+                                          " scores, more than the five a save keeps"),
+                      std::string::npos)
                 << trace.lines[0];
-            if (!c.readOnlyFirstSave) {
+            for (const std::string& line : trace.lines)
+                for (const char* untrue : {"unusable", "corrupt", "sound"})
+                    EXPECT_EQ(line.find(untrue), std::string::npos) << line;
+            if (c.readOnlyFirstSave) {
+                ASSERT_EQ(trace.lines.size(), 3u) << testing::PrintToString(trace.lines);
+                EXPECT_NE(trace.lines[0].find("could not be kept aside"), std::string::npos) << trace.lines[0];
+                EXPECT_NE(trace.lines[1].find("would lose what it holds"), std::string::npos) << trace.lines[1];
+                EXPECT_NE(trace.lines[2].find("kept whole as " + file + ".kept-1"), std::string::npos)
+                    << trace.lines[2];
+            } else {
                 ASSERT_EQ(trace.lines.size(), 1u) << testing::PrintToString(trace.lines);
-                EXPECT_NE(trace.lines[0].find("kept as " + file + ".corrupt-1"), std::string::npos) << trace.lines[0];
+                EXPECT_NE(trace.lines[0].find("kept as " + file + ".kept-1"), std::string::npos) << trace.lines[0];
             }
         } else {
             EXPECT_TRUE(trace.lines.empty()) << testing::PrintToString(trace.lines);
@@ -434,7 +448,7 @@ TEST_F(HighScoresHandlerTest, ALongerStoredListIsKeptAsideBeforeASaveLeavesAnyOu
         // Only the first save keeps a file aside.
         trace.lines.clear();
         HighScoresHandler::pushScoreLocal("LOW", 1);
-        EXPECT_FALSE(std::filesystem::exists(file + ".corrupt-2"));
+        EXPECT_FALSE(std::filesystem::exists(file + ".kept-2"));
         EXPECT_TRUE(trace.lines.empty()) << testing::PrintToString(trace.lines);
     }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Number.h"
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/BitmapFrontEnd.h"
 #include "orb/text/OrbText.h"
@@ -208,6 +209,35 @@ TEST_F(OrbTextTest, ATextThatKeepsItsLastPictureTakesItBackAtItsSize) {
     EXPECT_FALSE(entry->key) << "the older of the two went";
     text->destroy();
     EXPECT_FALSE(wide->key) << "a destroyed text gives back both";
+}
+
+// The last picture comes back only at the whole size it had: a text as
+// wide but of another number of lines, or of as many lines but another
+// width, takes a picture of its own.
+TEST_F(OrbTextTest, ATextTakesItsLastPictureBackOnlyAtItsWidthAndLines) {
+    const struct {
+        const char* name;
+        const char* other;
+    } cases[] = {
+        {"as wide, two lines", "ABC\nABC"},
+        {"one line, wider", "WWWWWW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = core::make<OrbText>(0, 0, 0, "ABC");
+        text->keepLastPicture = true;
+        text->draw();
+        const core::Ref<orb::util::loaders::CachedGraphics> first = text->cachedGraphics;
+        text->set_text("W");
+        text->draw();
+        ASSERT_NE(text->cachedGraphics, first);
+        text->set_text(c.other);
+        text->draw();
+        EXPECT_NE(text->cachedGraphics, first);
+        EXPECT_EQ(text->cachedGraphics->bitmap->get_height(), core::floatToInt(text->height));
+        EXPECT_EQ(text->cachedGraphics->bitmap->get_width(), core::floatToInt(text->width));
+        text->destroy();
+    }
 }
 
 TEST_F(OrbTextTest, ColourKeepsTwentyFourBitsInTheFormatNotInATint) {

@@ -374,6 +374,40 @@ TEST_F(SharedObjectTest, AReaderKeepsADecodedFileAsideUntilTheNextFlush) {
     EXPECT_NE(none.find("could not be kept aside"), std::string::npos) << none;
 }
 
+// A readable file that its reader keeps whole (it holds more than the next
+// flush writes) goes aside under a name of its own, ".kept-<n>", and what
+// the store says of it, refused or done, never calls it unusable.
+TEST_F(SharedObjectTest, AFileKeptWholeGoesAsideUnderANameOfItsOwn) {
+    const std::string path = SharedObject::filePath("orb");
+    saveData("orb", "more than the next flush writes");
+    const std::string written = *readFile(path);
+    auto so = reopen("orb");
+    SharedObject::setFolderReadOnlyForTests(true);
+    const std::string refused = so->keepFileAside(SharedObject::Aside::Whole);
+    EXPECT_NE(refused.find("could not be kept aside"), std::string::npos) << refused;
+    so->get_data()->set("data", 5);
+    std::string refusal;
+    try {
+        so->flush();
+    } catch (const core::Error& e) {
+        refusal = e.what();
+    }
+    EXPECT_NE(refusal.find("could not be kept aside whole"), std::string::npos) << refusal;
+    EXPECT_EQ(readFile(path), written) << "not written over";
+
+    SharedObject::setFolderReadOnlyForTests(false);
+    testsupport::TraceCapture trace;
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+    EXPECT_EQ(readFile(path + ".kept-1"), written);
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+    ASSERT_EQ(trace.lines.size(), 1u);
+    EXPECT_NE(trace.lines[0].find("kept whole as " + path + ".kept-1"), std::string::npos) << trace.lines[0];
+    for (const std::string& line : {refused, refusal, trace.lines[0]}) {
+        EXPECT_EQ(line.find("unusable"), std::string::npos) << line;
+        EXPECT_EQ(line.find("corrupt"), std::string::npos) << line;
+    }
+}
+
 // A file that could not be kept aside is the player's only copy: no flush
 // writes over it, each one tries to keep it aside first, and once that works
 // (a name freed, the folder writable again) the flush goes on.

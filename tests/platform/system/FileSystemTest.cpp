@@ -121,6 +121,28 @@ TEST_F(FileSystemTest, AnAtomicWriteThatFailsLeavesNoTemporaryFileAndTheTargetAs
     }
 }
 
+// After its rename an atomic write syncs the folder that holds the file:
+// the path's parent, the root for a file in the root, the working folder
+// for a bare name. Its temporary file lies beside the target.
+TEST_F(FileSystemTest, AnAtomicWriteSyncsTheFolderOfItsFile) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"/scores.sol", "/"},
+        {"/store/scores.sol", "/store"},
+        {"store/deeper/scores.sol", "store/deeper"},
+        {"scores.sol", "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileSystem::AtomicWriteNames names;
+        names.readyFor(c.path);
+        EXPECT_EQ(names.folder, c.folder);
+        EXPECT_EQ(names.temporary, std::string(c.path) + ".tmp-XXXXXX");
+    }
+}
+
 TEST_F(FileSystemTest, FullPathIsAbsolute) {
     const std::string full = FileSystem::fullPath("manifest");
     EXPECT_TRUE(fs::path(full).is_absolute());

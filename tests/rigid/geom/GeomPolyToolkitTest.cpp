@@ -1107,6 +1107,18 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
                            {27299999.990208242, 3199999.9906553105},
                            {578.25, 94.5},
                            {-3047.75, 0}};
+    // A notch whose tip lies 1e-13 beside the right side, within the rule
+    // (8 * 2^-46, 1.1e-13); the line runs through the foot of that side,
+    // which only touches it, and across the left side. Not simple under the
+    // rule, the ring is cut through its simple rings: below the notch and
+    // above it, which meet at the tip. The tip stays.
+    const Points notch{{0, 0}, {8, 0}, {8, 4}, {8, 8}, {0, 8}, {0, 6.5}, {8 - 1e-13, 6}, {0, 5.5}};
+    // Two spikes, from the left side and from the right, whose tips lie
+    // 1e-14 apart across x and y, within the rule (12 * 2^-46, 1.7e-13),
+    // each tip's edges running away from the other: the ring is pinched
+    // there into two rings, each of which the line crosses.
+    const Points pinched{{0, -4}, {8, -4}, {8, 0}, {4 + 1e-14, 2 + 1e-14}, {8, 4}, {8, 8}, {0, 8},
+                         {0, 4},  {4, 2},  {0, 0}};
     const Case cases[] = {
         {"line through a reflex vertex", ell, {103, 108}, {87.25, 104}, false, false, 3},
         {"the same at the origin", atOrigin, {3, 8}, {-12.75, 4}, false, false, 3},
@@ -1157,6 +1169,14 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          false,
          1},
         {"line across a bent slit at a point its two sides share", bentSlit, {-1, 6.5}, {11, 6.5}, false, false, 2},
+        {"line through the foot of an edge that a vertex lies a hair beside", notch, {0, 4}, {8, 4}, false, false, 3},
+        {"line across both rings of a ring pinched at two tips a hair apart",
+         pinched,
+         {2, -5},
+         {2, 9},
+         false,
+         false,
+         4},
         {"line across an edge that a vertex lies within its crossing's rounding of",
          foldedSpike,
          foldedSpike[1],
@@ -1166,31 +1186,35 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
          2,
          1e-5},
     };
-    // Each case twice: the cut looks for a point a hair beside an edge that
-    // holds a crossing at every point, then along the points sorted.
-    const std::size_t usual = rigid_impl::geom::RI_Cutter::fewCrossedEdges;
-    for (const std::size_t few : {usual, std::size_t{0}}) {
-        rigid_impl::geom::RI_Cutter::fewCrossedEdges = few;
-        SCOPED_TRACE(few == 0 ? "points sorted" : "every point");
-        for (const Case& c : cases) {
-            auto p = polyOf(c.ring);
-            auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
-                               c.boundedStart, c.boundedEnd);
-            EXPECT_EQ(list->get_length(), c.pieces) << c.name;
-            EXPECT_NEAR(areaSum(list), p->area(), c.areaSlack * p->area()) << c.name;
-            for (const auto& piece : piecesOf(list)) {
-                EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
-                EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
-                EXPECT_EQ(piece->winding(), p->winding()) << c.name << ": " << piece->toString();
-                EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
-                    << c.name << ": " << piece->toString();
-                if (!c.boundedStart && !c.boundedEnd) {
-                    EXPECT_TRUE(onOneSide(pointsOf(piece), c.start, c.end)) << c.name << ": " << piece->toString();
-                }
+    for (const Case& c : cases) {
+        auto p = polyOf(c.ring);
+        auto list = p->cut(Vec2::weak(c.start.first, c.start.second), Vec2::weak(c.end.first, c.end.second),
+                           c.boundedStart, c.boundedEnd);
+        EXPECT_EQ(list->get_length(), c.pieces) << c.name;
+        EXPECT_NEAR(areaSum(list), p->area(), c.areaSlack * p->area()) << c.name;
+        for (const auto& piece : piecesOf(list)) {
+            EXPECT_GE(piece->size(), 3) << c.name << ": " << piece->toString();
+            EXPECT_TRUE(piece->isSimple()) << c.name << ": " << piece->toString();
+            EXPECT_EQ(piece->winding(), p->winding()) << c.name << ": " << piece->toString();
+            EXPECT_NEAR(areaSum(piece->convexDecomposition()), piece->area(), c.areaSlack * piece->area())
+                << c.name << ": " << piece->toString();
+            if (!c.boundedStart && !c.boundedEnd) {
+                EXPECT_TRUE(onOneSide(pointsOf(piece), c.start, c.end)) << c.name << ": " << piece->toString();
             }
         }
     }
-    rigid_impl::geom::RI_Cutter::fewCrossedEdges = usual;
+}
+
+// The tip of a notch a hair beside the edge whose foot the line runs
+// through (see above) stays a vertex of the pieces.
+TEST_F(GeomPolyToolkitTest, CutKeepsATipAHairBesideAnEdgeOnTheLine) {
+    const Points notch{{0, 0}, {8, 0}, {8, 4}, {8, 8}, {0, 8}, {0, 6.5}, {8 - 1e-13, 6}, {0, 5.5}};
+    int holding = 0;
+    for (const auto& piece : piecesOf(polyOf(notch)->cut(Vec2::weak(0, 4), Vec2::weak(8, 4)))) {
+        const Points points = pointsOf(piece);
+        holding += std::count(points.begin(), points.end(), notch[6]) > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(holding, 2);
 }
 
 // Crossings too close for their places to tell apart are put in order by
@@ -1487,6 +1511,14 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
         // A line a hair below the apex: the tip's piece is one point, and so
         // are the two crossings beside it in the rest.
         {{{0, 0}, {4, 0}, {2, 8}}, {0, 8 - 0x1p-50}, {1, 8 - 0x1p-50}, false, false, 1},
+        // A diagonal fixed by points far beyond the ring; then by points so
+        // far (beyond about 2^511 of its size) that the side of a vertex
+        // overflows: the ring comes back whole.
+        {square, {-0x1p500, -0x1p500}, {0x1p500, 0x1p500}, false, false, 2},
+        {square, {-0x1p600, -0x1p600}, {0x1p600, 0x1p600}, false, false, 1},
+        // A ring back and forth along a line across the cut's encloses
+        // nothing, and gives no piece.
+        {{{0, 0}, {4, 0}, {1, 0}, {3, 0}, {2, 0}}, {2, -1}, {2.5, 1}, false, false, 0},
     };
     for (const Case& c : cases) {
         auto p = polyOf(c.ring);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Reservations.h"
 #include "rigid/dynamics/InteractionFilter.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid/phys/Body.h"
@@ -18,6 +19,7 @@
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
 #include "support/FreshPhysics.h"
+#include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 
 namespace space_reserve_test {
@@ -27,14 +29,19 @@ using rigid::phys::Body;
 
 class SpaceReserveTest : public testsupport::FreshPhysics {};
 
-// Kinematic sensor boxes in a row, made outside any world.
-std::vector<core::Ref<Body>> sensorBoxes(int32_t count) {
+// Kinematic sensor boxes in a row, overlapping, made outside any world;
+// with `dynamic`, dynamic boxes in a row, apart.
+std::vector<core::Ref<Body>> sensorBoxes(int32_t count, bool dynamic = false) {
     std::vector<core::Ref<Body>> boxes;
     for (int32_t i = 0; i < count; ++i) {
-        auto body = core::make<Body>(rigid::phys::BodyType::get_KINEMATIC(), Vec2::weak(i * 7.0, 0));
+        auto body =
+            core::make<Body>(dynamic ? rigid::phys::BodyType::get_DYNAMIC() : rigid::phys::BodyType::get_KINEMATIC(),
+                             Vec2::weak(i * (dynamic ? 20.0 : 7.0), 0));
         auto box = core::make<rigid::shape::Polygon>(rigid::shape::Polygon::box(10, 4));
-        box->set_filter(core::make<rigid::dynamics::InteractionFilter>(2, -3));
-        box->set_sensorEnabled(true);
+        if (!dynamic) {
+            box->set_filter(core::make<rigid::dynamics::InteractionFilter>(2, -3));
+            box->set_sensorEnabled(true);
+        }
         body->get_shapes()->add(box);
         boxes.push_back(body);
     }
@@ -70,6 +77,52 @@ TEST_F(SpaceReserveTest, BodiesJoinAReservedWorldWithoutAllocating) {
         EXPECT_EQ(testsupport::allocationsSoFar() - before > 0, c.allocates);
         space->clear();
     }
+}
+
+// Each kind of record that the room takes, noted in the ledger of room made
+// ahead, holds no more than its count while the joined bodies step on,
+// whatever the blocks' own slack: a count per body one too small fails here
+// (of the world's three lists of bodies, these bodies are in two at once).
+// `elsewhere` bodies of another world hold records meanwhile: the room is
+// made beyond them.
+void checkRecordsOnceJoined(bool dynamic, int32_t elsewhere = 0) {
+    constexpr int32_t kFirst = 8;
+    constexpr int32_t kJoining = 200;
+    auto other = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+    std::vector<core::Ref<Body>> others = sensorBoxes(elsewhere, dynamic);
+    for (const core::Ref<Body>& body : others) body->set_space(other);
+    other->step(1.0 / 60);
+    auto space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+    std::vector<core::Ref<Body>> first = sensorBoxes(kFirst, dynamic);
+    std::vector<core::Ref<Body>> joining = sensorBoxes(kJoining, dynamic);
+    for (const core::Ref<Body>& body : first) body->set_space(space);
+    space->step(1.0 / 60);
+    core::Reservations::startAfresh();
+    space->reserve(kFirst + kJoining);
+    for (const core::Ref<Body>& body : joining) {
+        body->set_space(space);
+        space->step(1.0 / 60);
+    }
+    // Long enough for the bodies to fall asleep and move lists.
+    for (int32_t i = 0; i < 120; ++i) space->step(1.0 / 60);
+    EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
+    space->clear();
+    other->clear();
+}
+
+TEST_F(SpaceReserveTest, KinematicSensorsJoiningTakeNoMoreRecordsThanCounted) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    checkRecordsOnceJoined(false);
+}
+
+TEST_F(SpaceReserveTest, DynamicBodiesJoiningTakeNoMoreRecordsThanCounted) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    checkRecordsOnceJoined(true);
+}
+
+TEST_F(SpaceReserveTest, TheRoomIsMadeBeyondTheRecordsOfAnotherWorld) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    checkRecordsOnceJoined(false, 300);
 }
 
 }  // namespace space_reserve_test

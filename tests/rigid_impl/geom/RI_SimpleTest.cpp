@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -183,6 +184,31 @@ TEST_F(SimpleTest, ARingFoldedAlongAVerticalLineIsNotSimpleFromEveryStart) {
     }
 }
 
+// Two crossings on one vertical line, x = 1, whose y (0 and 2^-52) differ by
+// less than the rounding of a crossing's point: A and B cross at (1, 0), C
+// and D, each A and B moved up by 2^-52, at (1, 2^-52), and A meets D and B
+// meets C half way between. They are two crossings, put in order exactly,
+// and every pair of edges that meets is told; the parallel pairs are not.
+TEST_F(SimpleTest, TheSweepTellsTwoCrossingsOnOneVerticalLineApart) {
+    const double u = 0x1p-52;
+    const std::vector<RI_SimpleSweep::Point> points{{0, -1},     {2, 1},     {0, 1},     {2, -1},
+                                                    {0, -1 + u}, {2, 1 + u}, {0, 1 + u}, {2, -1 + u}};
+    const std::vector<RI_SimpleSweep::Edge> edges{{0, 1}, {2, 3}, {4, 5}, {6, 7}};  // A, B, C, D
+    class Told final : public RI_SimpleSweep::Meetings {
+    public:
+        bool meet(uint32_t a, uint32_t b) override {
+            pairs.emplace(std::min(a, b), std::max(a, b));
+            return true;
+        }
+        std::set<std::pair<uint32_t, uint32_t>> pairs;
+    };
+    Told told;
+    auto sweep = core::make<RI_SimpleSweep>();
+    EXPECT_TRUE(sweep->run(points.data(), points.size(), edges.data(), edges.size(), told));
+    const std::set<std::pair<uint32_t, uint32_t>> meeting{{0, 1}, {0, 3}, {1, 2}, {2, 3}};
+    EXPECT_EQ(told.pairs, meeting);
+}
+
 // Whether no two edges of the ring share a point but two neighbours their
 // vertex, by the exact test of every pair of edges: the oracle of the sweep.
 bool simpleByEveryPair(const Points& ring) {
@@ -334,6 +360,8 @@ TEST_F(SimpleTest, ALongRingIsSweptInOrderAcrossZero) {
 }
 
 TEST_F(SimpleTest, DecompositionTable) {
+    // The rule's distance for points a hair apart of a ring 20 across.
+    constexpr double kNear20 = 20 * 0x1p-46;
     using Rings = std::vector<std::pair<Points, Points>>;
     struct Case {
         Points ring;
@@ -386,6 +414,12 @@ TEST_F(SimpleTest, DecompositionTable) {
           {0, 6}},
          {{{{0, 0}, {0, 6}, {2, 3}, {3, 2}, {4, 3}, {5, 2}, {6, 3}, {8, 0}}, {}},
           {{{0, 6}, {2, 3}, {3, 4}, {3, 6}, {4, 3}, {5, 4}, {6, 3}, {8, 0}, {8, 6}}, {}}}},
+        // A point just over the rule's distance (20 * 2^-46, `near`) beside
+        // the start of the piece from the origin to (1.01, 1.01) near, within
+        // the piece's reach but as far from its other end as the piece is
+        // long: no cut, and nothing forced.
+        {{{0, 0}, {1.01 * kNear20, 1.01 * kNear20}, {20, 0}, {20, -10}, {1.005 * kNear20, -0.99 * kNear20}},
+         {{{{0, 0}, {1.005 * kNear20, -0.99 * kNear20}, {1.01 * kNear20, 1.01 * kNear20}, {20, -10}, {20, 0}}, {}}}},
     };
     for (const Case& c : cases) {
         Rings want = c.rings;

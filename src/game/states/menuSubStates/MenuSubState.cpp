@@ -133,6 +133,7 @@ void MenuSubState::slideToRest(const MenuSubStateItem& item, double duration, do
 
 void MenuSubState::appearFrom(bool vertical, double edge, bool withRandomDelay) {
     appearAfter(timeForEach + timeMaxRandomDelay + 0.1);
+    _mostSlidIn.held(spriteList.size());
     for (const core::Ref<MenuSubStateItem>& item : spriteList) {
         orb::OrbSprite& sprite = *item->sprite;
         sprite.set_x(vertical ? item->baseX : edge);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/PeakCount.h"
 
 namespace core {
 class Array;
@@ -114,6 +115,9 @@ protected:
 public:
     // The timers an entrance runs: the one of appearAfter.
     static constexpr size_t kEntranceTimers = 1;
+    // The most items one entrance of the page slid in at once, for the
+    // ledger of room made ahead (core::Reservations).
+    size_t mostSlidIn() const { return _mostSlidIn.most(); }
 
 protected:
 private:
@@ -131,6 +135,7 @@ private:
     // The hide count an entrance hands to the handler. A pending entrance
     // holds the list too; one that starts meanwhile takes a list of its own.
     core::Ref<core::Array> _entranceArguments;
+    core::PeakCount _mostSlidIn;
 };
 
 }  // namespace states::menuSubStates

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Reservations.h"
 #include "motion/Animator.h"
 #include "objects/Player.h"
 #include "orb/OrbG.h"
@@ -76,6 +77,12 @@ ScoresMulti::Shown ScoresMulti::mostShown() const {
         shown.pageChildren += row->mostPageChildren();
         shown.fades += row->pageCount();
     }
+    // Checked in the test build against what the entrance slides in.
+    core::Reservations::asked("multiplayer results' slides", shown.slides, *this, [this] {
+        size_t slid = mostSlidIn();
+        for (const core::Ref<ScoresMultiItem>& row : playerItems) slid += row ? row->mostSlidIn() : 0;
+        return slid;
+    });
     return shown;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/Record.h"
+#include "core/Reservations.h"
 #include "core/Trace.h"
 #include "motion/Animator.h"
 #include "objects/Player.h"
@@ -259,6 +260,8 @@ ShownAtMost ScoresSingle::mostShown() const {
     }
     shown.longestRun = _marks.size();
     shown.fades = _madePages.size();
+    // Checked in the test build against what the entrance slides in.
+    core::Reservations::asked("single-player results' slides", shown.slides, *this, [this] { return mostSlidIn(); });
     return shown;
 }
 

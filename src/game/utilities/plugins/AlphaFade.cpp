@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/Reservations.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 
@@ -44,6 +45,8 @@ void AlphaFade::reserve(size_t fades) {
     if (!_current) return;
     _current->_visit.reserve(fades);
     _current->_finished.reserve(fades, [] { return core::make<AlphaFadeTween>(); });
+    AlphaFade* plugin = _current;
+    core::Reservations::asked("sprite fades", fades, *plugin, [plugin] { return plugin->_finished.mostTaken(); });
 }
 
 void AlphaFade::resetForTests() { tweens.clear(); }

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <span>
 
+#include "core/Reservations.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -82,6 +83,7 @@ void Shake::reserve(size_t count) {
     tweens.reserve(count);
     _visit.reserve(count);
     _finished.reserve(count, [] { return core::make<ShakeTween>(); });
+    core::Reservations::asked("sprite shakes", count, *this, [this] { return _finished.mostTaken(); });
     // The camera's directional shake has one point, which every kill's shake
     // moves: made now rather than at the first.
     if (!shakeCameraDirectionalStartingOffset) shakeCameraDirectionalStartingOffset = core::make<orb::util::OrbPoint>();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Reservations.h"
 #include "orb/OrbG.h"
 #include "orb/system/OrbSound.h"
 #include "orb/util/OrbSave.h"
@@ -59,6 +60,8 @@ void SoundFrontEnd::reserve(size_t sounds) {
         sound->readyToPlay();
         list->add(sound);
     }
+    // Every sound of the list may play at once: a play past them adds one.
+    list->reserveMembers(0, "sounds");
 }
 
 OrbSound* SoundFrontEnd::play(const std::string& embeddedSound, double soundVolume, bool looped, bool autoDestroy,

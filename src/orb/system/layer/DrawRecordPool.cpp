@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Reservations.h"
+
 namespace orb::system::layer {
 
 void DrawRecordPool::grow() {
@@ -16,6 +18,9 @@ void DrawRecordPool::reserve(size_t records, size_t values) {
     // The records first, then their values: records made together lie
     // together, and a frame's draw walks its records one after another.
     for (; spare < records; ++spare) push(core::make<DrawStackItem>());
+    // Those in the draw stacks come back as the next frame starts.
+    _mostTaken.restart(_taken);
+    core::Reservations::asked("cameras' draw records", _taken + records, [this] { return _mostTaken.most(); });
     const size_t room = std::max(values, DrawStackItem::largestDrawData());
     for (DrawStackItem* item = _head.get(); item; item = item->next.get())
         if (item->drawData.size() < room) item->drawData.resize(room);

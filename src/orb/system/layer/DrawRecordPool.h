@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "core/Object.h"
+#include "core/PeakCount.h"
 #include "orb/system/layer/DrawStackItem.h"
 
 namespace orb::system::layer {
@@ -37,6 +38,7 @@ public:
         core::Ref<DrawStackItem> record = std::move(_head);
         _head = std::move(record->next);
         ++_taken;
+        _mostTaken.held(_taken);
         return record;
     }
     // Puts the record on top of the free list. The caller has reset it.
@@ -52,6 +54,9 @@ public:
     void reserve(size_t records, size_t values = 0);
     // The records taken and not given back: those in the draw stacks.
     size_t taken() const noexcept { return _taken; }
+    // The most taken at once since the last reserve, for the ledger of room
+    // made ahead (core::Reservations).
+    size_t mostTaken() const noexcept { return _mostTaken.most(); }
 
 private:
     // A record for the free list, as large as the largest.
@@ -66,6 +71,7 @@ private:
 
     core::Ref<DrawStackItem>& _head;
     size_t _taken = 0;
+    core::PeakCount _mostTaken;
 };
 
 }  // namespace orb::system::layer

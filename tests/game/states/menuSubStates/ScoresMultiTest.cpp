@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Reservations.h"
 #include "game/states/ResultsWorld.h"
 #include "motion/Animator.h"
 #include "motion/actuators/SimpleActuator.h"
@@ -36,6 +37,7 @@
 #include "states/menuSubStates/ScoreItemPage3.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
+#include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/TestFolder.h"
 #include "support/orb/SpriteScene.h"
@@ -632,6 +634,34 @@ TEST_F(ScoresMultiTest, ARowWithoutAKillFillsThePictureMadeWithTheMatch) {
     // The first filling also lays out the font's glyphs.
     filling(true);
     EXPECT_EQ(filling(false), filling(true));
+}
+
+// Every row full, each knight with as many kills as the frag limit asks
+// (all its bars and a strip for each), and every row leafing: the entrance
+// slides in as many sprites as the page counted, and nothing the page made
+// room for holds more than that room (the ledger of room made ahead), so a
+// count of the page one too small fails here.
+TEST_F(ScoresMultiTest, AFullPageStaysWithinTheRoomItCounted) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    Globals::fragLimit = 5;
+    // The knights first, as in a match, whose layers hold them then.
+    auto ranked = lineUp("HCHC");
+    core::Reservations::startAfresh();
+    open();
+    for (size_t k = 0; k < ranked.size(); ++k)
+        for (int32_t kill = 0; kill < Globals::fragLimit; ++kill)
+            results_world::ResultsWorld::kill(*ranked[k], *ranked[(k + 1) % ranked.size()]);
+    gameOver(ranked);
+    for (int32_t flip = 0; flip < 4; ++flip) {
+        press({"RIGHT", "D", "L", "K"});
+        run(0.6);
+    }
+    for (const core::Reservations::Entry& entry : core::Reservations::entries()) {
+        if (entry.what == "multiplayer results' slides") {
+            EXPECT_EQ(entry.peak, entry.asked) << "every slide counted";
+        }
+    }
+    EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
 }
 
 TEST_F(ScoresMultiTest, TheResultsAsDrawn) {
