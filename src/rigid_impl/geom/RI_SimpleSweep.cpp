@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "rigid_impl/RI_ID.h"
 #include "rigid_impl/geom/RI_Orient.h"
@@ -769,14 +770,25 @@ void RI_SimpleSweep::sortPlaces() {
         high = std::max(high, key(p.x));
     }
     const int bits = static_cast<int>(std::bit_width(high - low));
+    const int passes = (bits + kDigit - 1) / kDigit;
+    // Every pass's counts in one read of the keys; a pass whose digit is
+    // the same for every key moves nothing and is left out.
+    radixCounts_.assign(static_cast<std::size_t>(passes) * kBuckets, 0);
+    for (const Place& p : places_) {
+        const uint64_t k = key(p.x) - low;
+        for (int pass = 0; pass < passes; ++pass)
+            ++radixCounts_[static_cast<std::size_t>(pass) * kBuckets + ((k >> (pass * kDigit)) & (kBuckets - 1))];
+    }
     spare_.resize(n);
     Place* from = places_.data();
     Place* to = spare_.data();
-    for (int shift = 0; shift < bits; shift += kDigit) {
-        std::size_t counts[kBuckets + 1] = {};
+    for (int pass = 0; pass < passes; ++pass) {
+        std::size_t* counts = radixCounts_.data() + static_cast<std::size_t>(pass) * kBuckets;
+        const int shift = pass * kDigit;
         const auto digit = [&](const Place& p) { return ((key(p.x) - low) >> shift) & (kBuckets - 1); };
-        for (std::size_t k = 0; k < n; ++k) ++counts[digit(from[k]) + 1];
-        for (std::size_t b = 1; b <= kBuckets; ++b) counts[b] += counts[b - 1];
+        if (counts[digit(from[0])] == n) continue;
+        std::size_t start = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) start += std::exchange(counts[b], start);
         for (std::size_t k = 0; k < n; ++k) to[counts[digit(from[k])]++] = from[k];
         std::swap(from, to);
     }

@@ -239,8 +239,9 @@ private:
     std::vector<uint32_t> firstEnd_;  // per point: where its edges start in `endEdges_`
     std::vector<uint32_t> endEdges_;
     std::vector<Place> places_;
-    std::vector<Place> spare_;  // sortPlaces' second array
-    std::vector<EndAt> endAt_;  // in the order of the places, up to `gathered_`
+    std::vector<Place> spare_;              // sortPlaces' second array
+    std::vector<std::size_t> radixCounts_;  // sortPlaces' counts, a block of buckets per pass
+    std::vector<EndAt> endAt_;              // in the order of the places, up to `gathered_`
     std::size_t gathered_ = 0;
     std::vector<Node> nodes_;
     uint32_t root_ = kNone;
