@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "rigid/geom/Vec2.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
 #include "rigid_impl/geom/RI_RingTolerance.h"
