@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/Error.h"
 #include "core/Number.h"
 #include "rigid/Config.h"
 #include "rigid/geom/VertexSource.h"
+#include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_GeomVertexIterator.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
@@ -58,6 +60,13 @@ RI_GeomVert& GeomPoly::currentVertex(const char* what) const {
 
 void GeomPoly::fill(const core::Value& vertices) {
     if (!vertices.as<core::Array>() && !vertices.as<Vec2List>() && !vertices.as<GeomPoly>()) return;
+    // A long ring takes its vertices laid along memory in ring order, so
+    // that a walk round it (the toolkit's one read of it) steps forwards
+    // instead of waiting on a load at every vertex.
+    std::size_t count = 0;
+    if (core::Ref<core::Array> array = vertices.as<core::Array>()) count = static_cast<std::size_t>(array->length());
+    if (core::Ref<Vec2List> list = vertices.as<Vec2List>()) count = static_cast<std::size_t>(list->get_length());
+    rigid_impl::geom::ri_readyPool(RI_GeomVert::ri_pool, count);
     forEachVertex(vertices, "GeomPoly", [&](double x, double y) { addVertex(x, y, true); });
     // Each addition made its vertex current: one step on, the source's first
     // vertex is current and forward is the source's order.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Error.h"
 #include "core/Trace.h"
@@ -36,15 +37,6 @@ using rigid_impl::geom::RI_UnitRing;
 using rigid_impl::util::RI_PubPool;
 
 namespace {
-
-bool toolkitRingFinite(const RI_GeomVert* start) {
-    const RI_GeomVert* v = start;
-    do {
-        if (!std::isfinite(v->x) || !std::isfinite(v->y)) return false;
-        v = v->next;
-    } while (v != start);
-    return true;
-}
 
 bool toolkitBelowThree(const RI_GeomVert* v) { return !v || v->next == v->prev; }
 
@@ -115,21 +107,6 @@ private:
     bool _told = false;
 };
 
-// What every decomposition asks first of the ring as given, refusing (with
-// the trace line) one that has fewer than three vertices or a coordinate
-// that is not a finite number.
-bool toolkitTakes(const RI_GeomVert* v, ToolkitCall& call) {
-    if (toolkitBelowThree(v)) {
-        call.refuse("has fewer than three vertices");
-        return false;
-    }
-    if (!toolkitRingFinite(v)) {
-        call.refuse("has a vertex that is not a finite number");
-        return false;
-    }
-    return true;
-}
-
 // The one test of every decomposition, under the merge rule, of whether
 // the ring (at unit size) encloses anything: not when it lies along one
 // line, nor when, simple, it is nowhere wider than the rule's distance (a
@@ -198,12 +175,17 @@ void toolkitSweep(RI_GeomVert* v, ToolkitCall& call, SweepOne sweepOne) {
 }
 
 // Runs a decomposition on the ring at unit size when it takes the ring at
-// all (see toolkitTakes and toolkitEnclosesNothing); an empty polygon gives
-// nothing.
+// all: one of fewer than three vertices, or with a coordinate that is not a
+// finite number, is refused with the trace line, and so is one that
+// encloses nothing (toolkitEnclosesNothing); an empty polygon gives
+// nothing. The given ring is read once, into the unit ring's copy, on
+// which every test runs.
 template <class Decide>
 void toolkitDecompose(RI_GeomVert* v, ToolkitCall& call, Decide decide) {
-    if (!v || !toolkitTakes(v, call)) return;
+    if (!v) return;
+    if (toolkitBelowThree(v)) return call.refuse("has fewer than three vertices");
     RI_UnitRing unit(v);
+    if (!unit.finite()) return call.refuse("has a vertex that is not a finite number");
     if (toolkitEnclosesNothing(unit.ring(), call)) return;
     decide(unit);
     call.finish();
@@ -299,10 +281,10 @@ core::Ref<GeomPoly> GeomPoly::ri_shown(RI_GeomPoly* twin) {
 bool GeomPoly::isSimple() {
     RI_GeomVert* v = poly("isSimple").vertices;
     if (toolkitBelowThree(v)) return true;
-    if (!toolkitRingFinite(v)) return false;
     RI_ToolkitGuard guard("GeomPoly::isSimple");
-    RI_UnitRing unit(v);
-    return rigid_impl::geom::RI_Simple::isSimple(unit.ring());
+    // The ring's points at unit size, read once.
+    const std::vector<RI_UnitRing::Point>* points = RI_UnitRing::unitPoints(v);
+    return points && rigid_impl::geom::RI_Simple::isSimplePoints(*points);
 }
 
 core::Ref<GeomPolyList> GeomPoly::simpleDecomposition(const core::Ref<GeomPolyList>& output) {
@@ -427,14 +409,12 @@ core::Ref<GeomPolyList> GeomPoly::cut(const core::Ref<Vec2>& start, const core::
     core::Ref<GeomPolyList> out = toolkitOutput(output);
     if (!v) return out;
     rigid_impl::util::RIList_RI_GeomVert& rings = *RI_PartitionedPoly::getShared();
-    if (!toolkitRingFinite(v)) {
-        rigid_impl::geom::RI_Cutter::run(v, px, py, ex, ey, boundedStart, boundedEnd, rings);
-    } else {
-        RI_UnitRing unit(v, px, py, ex, ey);
-        rigid_impl::geom::RI_Cutter::run(unit.ring(), px, py, ex, ey, boundedStart, boundedEnd, rings);
-        if (const std::size_t leftOut = unit.scaleBack(rings))
-            core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(leftOut) + toolkitRoundedAway);
-    }
+    // A ring with a coordinate that is not a finite number is the cutter's
+    // to refuse: it is handed over as given.
+    RI_UnitRing unit(v, px, py, ex, ey);
+    rigid_impl::geom::RI_Cutter::run(unit.ring(), px, py, ex, ey, boundedStart, boundedEnd, rings);
+    if (const std::size_t leftOut = unit.scaleBack(rings))
+        core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(leftOut) + toolkitRoundedAway);
     ri_fillOutput(rings, *out);
     return out;
 }

@@ -1,7 +1,11 @@
 #include "rigid_impl/geom/RI_SimpleSweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 
 #include "rigid_impl/RI_ID.h"
 #include "rigid_impl/geom/RI_Orient.h"
@@ -702,20 +706,10 @@ bool RI_SimpleSweep::run(const Point* points, std::size_t pointCount, const Edge
     for (std::size_t p = 0; p < pointCount; ++p)
         if (arm > 0 || firstEnd_[p + 1] > firstEnd_[p])
             places_.push_back({points[p].x, points[p].y, static_cast<uint32_t>(p), 0});
-    std::sort(places_.begin(), places_.end(),
-              [](const Place& p, const Place& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
-    // The ends at each place, gathered in the order the sweep visits them:
-    // the points' edges lie scattered, and reading them here, where no step
-    // waits for the one before, costs a fraction of reading them during the
-    // sweep.
+    sortPlaces();
     endAt_.clear();
-    for (Place& place : places_) {
-        place.ends = static_cast<uint32_t>(endAt_.size());
-        for (uint32_t m = firstEnd_[place.point]; m < firstEnd_[place.point + 1]; ++m) {
-            const uint32_t e = endEdges_[m];
-            endAt_.push_back({ends_[e], e, ends_[e].ax == place.x && ends_[e].ay == place.y});
-        }
-    }
+    endAt_.reserve(2 * edgeCount);
+    gathered_ = 0;
     const Ends* ends = ends_.data();
     auto later = [ends](const Crossing& p, const Crossing& q) { return crossingAgainstCrossing(p, q, ends) > 0; };
     std::size_t i = 0;
@@ -739,6 +733,7 @@ bool RI_SimpleSweep::run(const Point* points, std::size_t pointCount, const Edge
         const double y = places_[i].y;
         std::size_t j = i + 1;
         while (j < places_.size() && places_[j].x == x && places_[j].y == y) ++j;
+        gatherEnds(std::min(j + 1, places_.size()));
         while (!crossings_.empty() && crossingAgainstPoint(crossings_.front(), ends, x, y) == 0) {
             std::pop_heap(crossings_.begin(), crossings_.end(), later);
             crossings_.pop_back();
@@ -749,6 +744,84 @@ bool RI_SimpleSweep::run(const Point* points, std::size_t pointCount, const Edge
     crossings_.clear();
     root_ = kNone;
     return going;
+}
+
+void RI_SimpleSweep::sortPlaces() {
+    const std::size_t n = places_.size();
+    constexpr int kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    if (n < kBuckets) {
+        std::sort(places_.begin(), places_.end(),
+                  [](const Place& p, const Place& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+        return;
+    }
+    // By x in passes of 11 bits, lowest first, over the bits in which the
+    // keys differ: x's bits, read as an unsigned number with the sign bit
+    // turned over (every bit, for a negative x), rise as x does; -0 comes
+    // just before 0, in the same run of one x.
+    const auto key = [](double x) {
+        const uint64_t bits = std::bit_cast<uint64_t>(x);
+        return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+    };
+    uint64_t low = UINT64_MAX;
+    uint64_t high = 0;
+    for (const Place& p : places_) {
+        low = std::min(low, key(p.x));
+        high = std::max(high, key(p.x));
+    }
+    const int bits = static_cast<int>(std::bit_width(high - low));
+    const int passes = (bits + kDigit - 1) / kDigit;
+    // Every pass's counts in one read of the keys; a pass whose digit is
+    // the same for every key moves nothing and is left out.
+    radixCounts_.assign(static_cast<std::size_t>(passes) * kBuckets, 0);
+    for (const Place& p : places_) {
+        const uint64_t k = key(p.x) - low;
+        for (int pass = 0; pass < passes; ++pass)
+            ++radixCounts_[static_cast<std::size_t>(pass) * kBuckets + ((k >> (pass * kDigit)) & (kBuckets - 1))];
+    }
+    spare_.resize(n);
+    Place* from = places_.data();
+    Place* to = spare_.data();
+    for (int pass = 0; pass < passes; ++pass) {
+        std::size_t* counts = radixCounts_.data() + static_cast<std::size_t>(pass) * kBuckets;
+        const int shift = pass * kDigit;
+        const auto digit = [&](const Place& p) { return ((key(p.x) - low) >> shift) & (kBuckets - 1); };
+        if (counts[digit(from[0])] == n) continue;
+        std::size_t start = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) start += std::exchange(counts[b], start);
+        for (std::size_t k = 0; k < n; ++k) to[counts[digit(from[k])]++] = from[k];
+        std::swap(from, to);
+    }
+    if (from != places_.data()) std::copy(from, from + n, places_.data());
+    // Then each run of one x by y.
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && places_[j].x == places_[i].x) ++j;
+        if (j - i > 1)
+            std::sort(places_.begin() + static_cast<std::ptrdiff_t>(i),
+                      places_.begin() + static_cast<std::ptrdiff_t>(j),
+                      [](const Place& p, const Place& q) { return p.y < q.y; });
+        i = j;
+    }
+}
+
+void RI_SimpleSweep::gatherEnds(std::size_t upTo) {
+    if (upTo <= gathered_) return;
+    // The ends at each place, in the order the sweep visits them, a run of
+    // places at a time: the points' edges lie scattered, and reading a run
+    // at once, where no load waits for the one before, costs a fraction of
+    // reading them place by place; reading them as the sweep comes to them
+    // reads none past where a test that stops at its first meeting stops.
+    constexpr std::size_t kRun = 256;
+    const std::size_t to = std::min(places_.size(), std::max(upTo, gathered_ + kRun));
+    for (; gathered_ < to; ++gathered_) {
+        Place& place = places_[gathered_];
+        place.ends = static_cast<uint32_t>(endAt_.size());
+        for (uint32_t m = firstEnd_[place.point]; m < firstEnd_[place.point + 1]; ++m) {
+            const uint32_t e = endEdges_[m];
+            endAt_.push_back({ends_[e], e, ends_[e].ax == place.x && ends_[e].ay == place.y});
+        }
+    }
 }
 
 void RI_SimpleSweep::probe(double x, double y, std::size_t from, std::size_t to, uint32_t upper, uint32_t lower,

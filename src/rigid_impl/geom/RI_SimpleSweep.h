@@ -28,7 +28,10 @@
 // down the tree reads one node (one cache line) a level and follows no
 // pointer to the edge. Links are 32-bit indices. Edges that start at a
 // position go in next to where the walk (or an edge that ends there) found
-// it, without a second walk.
+// it, without a second walk. The positions are sorted by x in radix passes, and by y
+// only within one x; the edges' ends at each are read a run of positions
+// ahead of the sweep, so a test that stops at its first meeting reads
+// little past it.
 //
 // The one-edge-at-a-time interface (RI_SimpleSeg records in `tree`, `add`,
 // `remove`, `edge_lt`, `intersect`, `intersection`) is not used by the
@@ -176,6 +179,12 @@ private:
         bool starts;
     };
 
+    // Sorts the places by x, then y: by x in radix passes, then each run of
+    // one x by y (comparisons only where the x tie).
+    void sortPlaces();
+    // Gathers into `endAt_` the ends at every place before `upTo`, and at a
+    // run of places beyond it.
+    void gatherEnds(std::size_t upTo);
     bool handlePoint(double x, double y, std::size_t from, std::size_t to, Meetings& meetings);
     // Gathers the edges that start at the point of places [from, to) into
     // `starting_` and the run of edges through it into `through_` and
@@ -230,7 +239,10 @@ private:
     std::vector<uint32_t> firstEnd_;  // per point: where its edges start in `endEdges_`
     std::vector<uint32_t> endEdges_;
     std::vector<Place> places_;
-    std::vector<EndAt> endAt_;  // in the order of the places
+    std::vector<Place> spare_;              // sortPlaces' second array
+    std::vector<std::size_t> radixCounts_;  // sortPlaces' counts, a block of buckets per pass
+    std::vector<EndAt> endAt_;              // in the order of the places, up to `gathered_`
+    std::size_t gathered_ = 0;
     std::vector<Node> nodes_;
     uint32_t root_ = kNone;
     std::vector<Crossing> crossings_;  // a heap, the first crossing on top

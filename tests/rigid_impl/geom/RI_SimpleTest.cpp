@@ -310,6 +310,55 @@ TEST_F(SimpleTest, TheSweepAgreesWithTheTestOfEveryPair) {
     EXPECT_GT(crossing, 300);
 }
 
+// A long ring (thousands of points, whose places are sorted by x in radix
+// passes, then by y where the x tie) across x = 0: a battlement whose
+// merlons, two points on each x, run from x = -800 to 800 (the top corner
+// at 0 as -0), simple; and the same with one merlon's corner pulled down
+// onto the base, or one edge carried across the merlon beside it, on either
+// side of 0 and at it. Each answer is the sweep's, from three starts.
+TEST_F(SimpleTest, ALongRingIsSweptInOrderAcrossZero) {
+    constexpr int kHalf = 800;
+    Points battlement{{-kHalf - 1.0, 0}, {kHalf + 1.0, 0}};
+    for (int x = kHalf; x > -kHalf; x -= 2) {
+        battlement.emplace_back(x, 2);
+        battlement.emplace_back(x, 3);
+        battlement.emplace_back(x - 1, 3);
+        battlement.emplace_back(x - 1, 2);
+    }
+    battlement.emplace_back(-kHalf - 1.0, 2);
+    // The index of the merlon corner (x, 2) taken first from the right.
+    auto at = [](int x) { return static_cast<std::size_t>(2 + 2 * (kHalf - x)); };
+    for (auto& [x, y] : battlement)
+        if (x == 0 && y == 3) x = -0.0;
+    struct Case {
+        const char* what;
+        int x;       // the merlon corner moved, (x, 2)
+        double tox;  // to (tox, toy)
+        double toy;
+        bool simple;
+    };
+    const Case cases[] = {
+        {"as built", 0, 0, 2, true},
+        {"a corner on the base, left of 0", -400, -400, 0, false},
+        {"a corner on the base, right of 0", 600, 600, 0, false},
+        {"a corner on the base at 0", 0, -0.0, 0, false},
+        {"a corner across the next merlon, left of 0", -200, -201.5, 2.5, false},
+        {"a corner moved within its gap", 300, 300.25, 1, true},
+    };
+    for (const Case& c : cases) {
+        Points ring = battlement;
+        ring[at(c.x)] = {c.tox, c.toy};
+        for (const std::size_t start : {std::size_t{0}, ring.size() / 3, at(c.x)}) {
+            std::vector<RI_Simple::RingPoint> points;
+            for (std::size_t k = 0; k < ring.size(); ++k) {
+                const auto& [x, y] = ring[(start + k) % ring.size()];
+                points.push_back({x, y});
+            }
+            EXPECT_EQ(RI_Simple::isSimpleBySweep(points), c.simple) << c.what << ", from " << start;
+        }
+    }
+}
+
 TEST_F(SimpleTest, DecompositionTable) {
     // The rule's distance for points a hair apart of a ring 20 across.
     constexpr double kNear20 = 20 * 0x1p-46;
