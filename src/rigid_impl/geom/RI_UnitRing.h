@@ -15,15 +15,17 @@
 // given vertices, which are only read: a ring's vertices may lie anywhere in
 // memory (those a trace or a long run of edits left), and every walk over
 // them waits on a load at each vertex, where a walk over the copy, whose
-// vertices lie one after another in ring order in one block, does not. Every test the call makes before its work
-// (finite, along a line, thin, simple) reads the copy. Scaling a coordinate by a power of two is exact unless it falls
-// below the normal range: a coordinate more than 2^1022 times smaller than the ring's largest rounds there (to a
-// subnormal or 0), by less than 2^-1074 of the ring's size, far inside the
-// merge distance. A coordinate of an answer that the call works out (a
-// crossing) rounds when scaled back into the subnormal range, by at most
-// half of 2^-1074: it is the nearest double to the point the call found.
-// Points apart at unit size may so round onto one (the rule's distance is
-// then below 2^-1074): scaleBack makes them one.
+// vertices lie one after another in ring order in one block, does not. Every
+// test the call makes before its work (finite, along a line, thin, simple)
+// reads the copy. Scaling a coordinate by a power of two is exact unless it
+// falls below the normal range: a coordinate more than 2^1022 times smaller
+// than the ring's largest rounds there (to a subnormal or 0), by less than
+// 2^-1074 of the ring's size, far inside the merge distance. A coordinate of
+// an answer that the call works out (a crossing) rounds when scaled back
+// into the subnormal range, by at most half of 2^-1074: it is the nearest
+// double to the point the call found. Points apart at unit size may so round
+// onto one (the rule's distance is then below 2^-1074): scaleBack makes them
+// one.
 //
 // Ownership: the copy's vertices and the gathered points are the unit
 // rings' scratch (one block of vertices, never on the free list), refilled
