@@ -2,21 +2,22 @@
 // saved top five, the player's name and the leaderboard settings are put in
 // a fresh data folder, read, used (a result entered, a name stored when
 // none was usable) and saved back. Nothing a player had may be lost: each
-// stored file either survives as a ".corrupt-<n>" copy, byte for byte, or
-// was used as it stands (every entry of the list is a sound score, five at
-// most, and the saved list is the old one with the result entered, its best
-// five; a usable name is left alone; other fields of the stored record are
-// written back), or, when it could not be kept aside, was not written at all
-// (the save refused). The settings file is never written, and gives at most
-// two trace lines.
+// stored file either survives as a ".corrupt-<n>" copy (".kept-<n>" for a
+// valid list longer than five), byte for byte, or was used as it stands
+// (every entry of the list is a sound score, five at most, and the saved
+// list is the old one with the result entered, its best five; a usable name
+// is left alone; other fields of the stored record are written back), or,
+// when it could not be kept aside, was not written at all (the save
+// refused). The settings file is never written, and gives at most two trace
+// lines.
 //
 // Input: a byte of flags, two little-endian 16-bit lengths, then the top
 // five's file, the name's file and the settings file one after the other
 // (the settings file takes the rest). A length of 0 leaves that file out.
-// The flags: 1, every ".corrupt-<n>" name of the top five's file is taken
-// before it is read; 2, the same for the name's file; 4, the folder cannot
-// be written while the files are read, and can when they are saved; 8, the
-// last of the taken names is freed between reading and saving. A save may
+// The flags: 1, every name a copy of the top five's file is kept under is
+// taken before it is read; 2, the same for the name's file; 4, the folder
+// cannot be written while the files are read, and can when they are saved;
+// 8, the last of the taken names is freed between reading and saving. A save may
 // be refused only when names were taken and none freed.
 
 #include <stdlib.h>
@@ -74,28 +75,38 @@ std::optional<std::string> readFile(const std::string& path) {
 
 constexpr int kLastAside = platform::net::SharedObject::kMaxKeptAside;
 
-std::string asideName(const std::string& path, int n) { return path + ".corrupt-" + std::to_string(n); }
+// The names a copy is kept under: "<file>.corrupt-<n>" for a file that
+// could not be used, "<file>.kept-<n>" for a valid list longer than a save
+// keeps.
+constexpr const char* kAsideInfixes[] = {".corrupt-", ".kept-"};
+
+std::string asideName(const std::string& path, const char* infix, int n) { return path + infix + std::to_string(n); }
 const std::string kTakenContent = "kept by an earlier run";
 
 // What the store finds when it has kept that many files aside before: one
 // file under every name. Linked rather than written: a thousand files a run
 // written one by one would slow the target down several times over.
 void takeEveryAsideName(const std::string& path) {
-    writeFile(asideName(path, 1), kTakenContent);
-    for (int n = 2; n <= kLastAside; ++n)
-        if (::link(asideName(path, 1).c_str(), asideName(path, n).c_str()) != 0)
-            fuzzsupport::broken("cannot take a name");
+    for (const char* infix : kAsideInfixes) {
+        writeFile(asideName(path, infix, 1), kTakenContent);
+        for (int n = 2; n <= kLastAside; ++n)
+            if (::link(asideName(path, infix, 1).c_str(), asideName(path, infix, n).c_str()) != 0)
+                fuzzsupport::broken("cannot take a name");
+    }
 }
 
-// Whether a ".corrupt-<n>" copy of the file holds exactly these bytes: one of
+// Whether a copy of the file holds exactly these bytes: one of
 // the first names, or the last when every name was taken and it was freed.
 // The copies that were there before are left as they were.
 bool keptAside(const std::string& path, std::string_view bytes, bool namesTaken) {
-    if (namesTaken)
-        for (int n : {1, kLastAside - 1})
-            if (readFile(asideName(path, n)) != kTakenContent) fuzzsupport::broken("a kept copy was overwritten");
-    for (int n : {1, 2, 3, kLastAside})
-        if (readFile(asideName(path, n)) == std::string(bytes)) return true;
+    for (const char* infix : kAsideInfixes) {
+        if (namesTaken)
+            for (int n : {1, kLastAside - 1})
+                if (readFile(asideName(path, infix, n)) != kTakenContent)
+                    fuzzsupport::broken("a kept copy was overwritten");
+        for (int n : {1, 2, 3, kLastAside})
+            if (readFile(asideName(path, infix, n)) == std::string(bytes)) return true;
+    }
     return false;
 }
 
@@ -301,8 +312,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::net::SharedObject::setFolderReadOnlyForTests(false);
     if (flags & 8) {
         std::error_code ignored;
-        if (topFiveNamesTaken) fs::remove(asideName(topFivePath, kLastAside), ignored);
-        if (nameNamesTaken) fs::remove(asideName(namePath, kLastAside), ignored);
+        for (const char* infix : kAsideInfixes) {
+            if (topFiveNamesTaken) fs::remove(asideName(topFivePath, infix, kLastAside), ignored);
+            if (nameNamesTaken) fs::remove(asideName(namePath, infix, kLastAside), ignored);
+        }
     }
 
     // Then saved: the name stored anew when none is usable, and a result
