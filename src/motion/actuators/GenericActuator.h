@@ -134,10 +134,8 @@ protected:
     // Lets go of the handlers' argument lists; each that nothing else held
     // (strongly or weakly) is emptied at once and kept for argumentList.
     void giveBackArgumentLists();
-
-private:
     // Emptied argument lists that recycled actuators gave back; one for the
-    // whole tween library, which is class-wide.
+    // whole tween library, which is class-wide (made at its first call).
     static core::Recycler<core::Array>& spareArgumentLists();
 };
 

@@ -150,6 +150,11 @@ void SimpleActuator::reserve(size_t count, size_t properties) {
         ready->reserveDetails(properties);
         return ready;
     });
+    // A finished tween hands its counter and its handlers' argument lists
+    // back to recyclers that come into being at their first hand-back: the
+    // hand-back of nothing makes them here.
+    _Animator::TweenTimer::giveBack(nullptr);
+    spareArgumentLists();
 }
 
 void SimpleActuator::reserveDetails(size_t properties) {
