@@ -80,7 +80,9 @@ void playToTheResults(MatchRun& run, const std::string& name, bool drawWhileWait
     // results' entrance included (the ledger of room made ahead, kept in
     // builds with assertions on).
     EXPECT_EQ(core::Reservations::overruns(), "") << name << ":\n" << testsupport::reservationsLedger();
-    if (core::Reservations::kKept) EXPECT_FALSE(core::Reservations::entries().empty());
+    if (core::Reservations::kKept) {
+        EXPECT_FALSE(core::Reservations::entries().empty());
+    }
 }
 
 void playMatchRematchAndBack(MatchRun& run, bool drawWhileWaiting) {

@@ -2,9 +2,12 @@
 // game makes a pick-up's hit box: once warm this allocates nothing, since the
 // records of a dropped body and its shape (their public objects, lists,
 // views, filters, materials, user data and the box's vertex array) serve the
-// next ones. A recycled record must start as a new one: the same ids, the
-// same events and the same steps as bodies that were never dropped. And what
-// the program still holds is never handed to anyone else.
+// next ones once nothing holds them. A pooled arbiter holds the two shapes of
+// its last pair until it serves another pair (its public arbiter still names
+// them), so a dropped shape's records come back only then. A recycled record
+// must start as a new one: the same ids, the same events and the same steps
+// as bodies that were never dropped. And what the program still holds is
+// never handed to anyone else.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -54,12 +57,21 @@ struct Outcome {
     std::vector<int64_t> allocations;
 };
 
-constexpr int32_t kCycles = 10;
 constexpr int32_t kStepsPerCycle = 40;
 // The cycles' places repeat after this many, so that later cycles meet no
 // more than earlier ones (a world's arrays and callback sets grow at a new
 // peak of contacts or sensed pairs).
 constexpr int32_t kPlaces = 5;
+// Two rounds of places warm up, a third is counted. The pool of sensor
+// arbiters is last in, first out: the arbiters of a dropped body serve the
+// pairs of the cycle after next and keep its shapes till then. In the first
+// round, which fills the pools and the world's room, each cycle senses no
+// fewer pairs than the one before, so they are all taken again. The second
+// round starts with fewer pairs than the first ended with, and the arbiters
+// left at the bottom of the pool keep older hit boxes until a cycle with as
+// many pairs comes: the most shapes held at once, which later rounds repeat.
+constexpr int32_t kWarmUpCycles = 2 * kPlaces;
+constexpr int32_t kCycles = kWarmUpCycles + kPlaces;
 
 // A ground and a pile of six boxes; each cycle puts in a kinematic sensor box
 // made as the game's hit boxes are (tagged, filtered, with user data) and a
@@ -179,9 +191,8 @@ TEST_F(BodyRecyclingTest, WarmDropCyclesAllocateNothing) {
     if (!testsupport::countingAllocations())
         GTEST_SKIP() << "allocations are counted in AddressSanitizer builds (the tests' CI)";
     const Outcome outcome = runDropCycles(false);
-    // The first round of places fills the pools and the world's room.
-    const std::vector<int64_t> warm(outcome.allocations.begin() + kPlaces, outcome.allocations.end());
-    EXPECT_EQ(warm, std::vector<int64_t>(kCycles - kPlaces, 0));
+    const std::vector<int64_t> warm(outcome.allocations.begin() + kWarmUpCycles, outcome.allocations.end());
+    EXPECT_EQ(warm, std::vector<int64_t>(kCycles - kWarmUpCycles, 0));
 }
 
 // Cycles of sensor boxes over a row of six, made at once, stepped and

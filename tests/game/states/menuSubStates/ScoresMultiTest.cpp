@@ -656,8 +656,11 @@ TEST_F(ScoresMultiTest, AFullPageStaysWithinTheRoomItCounted) {
         press({"RIGHT", "D", "L", "K"});
         run(0.6);
     }
-    for (const core::Reservations::Entry& entry : core::Reservations::entries())
-        if (entry.what == "multiplayer results' slides") EXPECT_EQ(entry.peak, entry.asked) << "every slide counted";
+    for (const core::Reservations::Entry& entry : core::Reservations::entries()) {
+        if (entry.what == "multiplayer results' slides") {
+            EXPECT_EQ(entry.peak, entry.asked) << "every slide counted";
+        }
+    }
     EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
 }
 
