@@ -289,6 +289,39 @@ TEST_F(AnimatorTest, ReservedTweensStartAndRunWithoutAllocatingAndStayReserved) 
     }
 }
 
+// Room made while tweens of fewer properties run (a match's countdown,
+// started before its warm-up) covers their actuators too: they come back
+// while the reserved ones are out, and the next tweens of the properties
+// reserved take them without allocating.
+TEST_F(AnimatorTest, TweensRunningWhenRoomIsMadeComeBackWithTheRecordsReserved) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    constexpr size_t kTweens = 8;
+    std::vector<core::Ref<core::Record>> early, late;
+    for (size_t i = 0; i < 2 * kTweens; ++i) {
+        (i < kTweens ? early : late).push_back(record({{"x", 0}, {"y", 0}}));
+        (i < kTweens ? early : late).back()->readyForWeakHandles();
+    }
+    const core::Ref<core::Record> alongX = record({{"x", 5}});
+    const core::Ref<core::Record> both = record({{"x", 10}, {"y", 10}});
+    uint64_t now = 1000;
+    world.passAt(now);
+    for (const core::Ref<core::Record>& target : early) Animator::tween(target, 2, alongX);
+    world.passAt(now + 250);
+    Animator::reserve(kTweens, 2);
+    // The reserved ones out and back, then the early ones, which the next
+    // tweens take first.
+    for (const core::Ref<core::Record>& target : late) Animator::tween(target, 0.5, both);
+    for (uint64_t ms = 500; ms <= 2500; ms += 250) world.passAt(now + ms);
+    ASSERT_TRUE(SimpleActuator::actuators.empty());
+    now += 3000;
+    const int64_t before = testsupport::allocationsSoFar();
+    world.passAt(now);
+    for (const core::Ref<core::Record>& target : early) Animator::tween(target, 1, both);
+    for (uint64_t ms = 250; ms <= 1250; ms += 250) world.passAt(now + ms);
+    EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+    EXPECT_EQ(early.back()->get("y").asFloat(), 10);
+}
+
 TEST_F(AnimatorTest, ReservedTimersStartAndRunWithoutAllocatingAndStayReserved) {
     if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
     // More at once than the pools keep by themselves, as a screen's

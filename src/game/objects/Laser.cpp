@@ -113,9 +113,14 @@ size_t Laser::MostInFlight() {
 void Laser::MakeSpares(size_t count, Player* knight) {
     const core::Ref<orb::group::OrbGroup>& layer = Globals::laserLayer;
     if (!layer || !knight) return;
-    // Every shot in flight is one of these: the layer holds no more.
+    // Every shot in flight is one of these: the layer holds no more. Their
+    // hit boxes join the collision layer as they are made, in room of their
+    // own: unasked, they would take the room made before for what joins in
+    // play (a single-player match's spare knights).
     const auto held = static_cast<size_t>(std::max(layer->length, 0));
-    layer->reserveMembers(count > held ? count - held : 0, "laser layer");
+    const size_t more = count > held ? count - held : 0;
+    layer->reserveMembers(more, "laser layer");
+    if (Globals::collisionLayer) Globals::collisionLayer->reserveMembers(more, "collision layer");
     while (static_cast<size_t>(layer->length) < count) {
         auto shot = core::make<Laser>(0, 0, knight, 1);
         shot->collider->kill();

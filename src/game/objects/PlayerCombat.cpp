@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/PeakCount.h"
+#include "core/Reservations.h"
 #include "core/Trace.h"
 #include "objects/Lance.h"
 #include "objects/Laser.h"
@@ -42,6 +44,9 @@ constexpr int32_t kBloodParticlesMadeAhead = 10 * kBloodParticles;
 // to 5 (a draw never reaches the upper bound).
 constexpr int32_t kRedSizeFrom = 1, kRedSizeTo = 4;
 constexpr int32_t kColouredSizeFrom = 2, kColouredSizeTo = 6;
+// The most particles an emitter has held, any emitter, for the ledger of
+// room made ahead.
+core::PeakCount mostInAnEmitter;
 
 }  // namespace
 
@@ -196,6 +201,7 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
             particle->ignoreVelocityCountdown = 1;
             _bloodEmitter->add(core::Ref<orb::effects::particles::OrbParticle>(particle.get()));
         }
+        mostInAnEmitter.held(_bloodEmitter->members.size());
     }
     _bloodEmitter->particleDrag->x = 200;
     _bloodEmitter->particleDrag->y = 200;
@@ -216,6 +222,8 @@ core::Ref<Player::BloodEmitter> Player::newBloodEmitter() {
     emitter->set_height(5);
     emitter->set_particleClass(&OrbParticleExt::staticClass());
     emitter->members.reserve(kBloodParticles);
+    core::Reservations::asked("blood emitter's particles", emitter->members.capacity(),
+                              [] { return mostInAnEmitter.most(); });
     return emitter;
 }
 
@@ -240,7 +248,11 @@ void Player::PrepareBloodParticles() {
     // Waiting dead, so a burst takes them as it would take spent blood, in
     // the same order it would make new particles. Each shows a blood
     // graphic already, as spent blood does: its frame region is then set
-    // back in place for the next one instead of made.
+    // back in place for the next one instead of made. The layer's peak is
+    // the most blood alive at once, the bursts taking dead particles first.
+    const auto held = std::max(Globals::bloodParts->length, 0);
+    Globals::bloodParts->reserveMembers(static_cast<size_t>(std::max(kBloodParticlesMadeAhead - held, 0)),
+                                        "blood particles");
     while (Globals::bloodParts->length < kBloodParticlesMadeAhead) {
         auto particle = core::make<OrbParticleExt>(OrbParticleExt::Undrawn{});
         particle->makeGraphic(kRedSizeFrom, kRedSizeFrom, bloodRed(0));

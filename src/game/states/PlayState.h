@@ -304,6 +304,10 @@ private:
     // them) make nothing mid-match; once taken they are re-armed from the
     // layer as any other.
     std::vector<core::Ref<objects::powerUps::PowerUp>> _sparePickUps;
+    // Drops that found no spare of their kind and made a pick-up, for the
+    // ledger of room made ahead: the spares and these are the pick-ups
+    // that play has asked for.
+    size_t _pickUpsMadeInPlay = 0;
     // Lent to an affect-all pick-up's hit for its copy of the knights.
     std::vector<core::Ref<objects::Player>> _spareKnights;
 
@@ -311,10 +315,13 @@ private:
     // may still run; stopped in destroy so that nothing of them outlives the
     // state.
     std::vector<core::Ref<motion::actuators::IGenericActuator>> _pending;
-    // The most _pending and the end's fly-off records held since the end
-    // was readied, for the ledger of room made ahead.
+    // The most _pending, the end's fly-off records, the knights ranked and
+    // those lent to an affect-all pick-up's hit held since the end was
+    // readied, for the ledger of room made ahead.
     core::PeakCount _mostPending;
     core::PeakCount _mostFlyOffEnds;
+    core::PeakCount _mostRanked;
+    core::PeakCount _mostLent;
 
     // Made by makeEndOfMatchHandlers, or by readyTheEnd for the fly-offs
     // and the ranking.

@@ -321,7 +321,10 @@ core::Ref<objects::powerUps::PowerUp> PlayState::CreatePowerUps(PowerUpType type
     }
     core::Ref<objects::powerUps::PowerUp> pickUp = reArmRemovedPickUp(type, p.x, p.y);
     if (!pickUp) pickUp = takeSparePickUp(type, p.x, p.y);
-    if (!pickUp) pickUp = makePickUp(type, p.x, p.y);
+    if (!pickUp) {
+        pickUp = makePickUp(type, p.x, p.y);
+        ++_pickUpsMadeInPlay;
+    }
     if (Globals::randomFloat() < Globals::powerupChanceToBeRandom) pickUp->disguise();
     if (Globals::randomFloat() < Globals::powerupChanceToAffectAll) pickUp->setAffectAll();
     if (Globals::powerUpLayer) Globals::powerUpLayer->add(pickUp);
@@ -368,6 +371,11 @@ void PlayState::prepareSparePickUps() {
             _sparePickUps.push_back(spare);
         }
     }
+    // Checked against the drops that took one and those that found none.
+    _pickUpsMadeInPlay = 0;
+    core::Reservations::asked("spare pick-ups", _sparePickUps.size(), *this, [this, made = _sparePickUps.size()] {
+        return made - _sparePickUps.size() + _pickUpsMadeInPlay;
+    });
 }
 
 core::Ref<objects::powerUps::PowerUp> PlayState::takeSparePickUp(PowerUpType kind, double x, double y) {
@@ -404,6 +412,7 @@ void PlayState::leaveFromPause() {
 void PlayState::GameOver() {
     beginGameOver();
     rankPlayers(players, _ranking);
+    _mostRanked.held(_ranking.size());
     if (Globals::uiLayer) {
         const double h = orb::OrbG::height;
         size_t flying = 0;
@@ -496,6 +505,11 @@ void PlayState::readyTheEnd() {
     _ranking.reserve(players.capacity());
     // An affect-all pick-up's hit lends the list a copy of the knights.
     _spareKnights.reserve(players.capacity());
+    _mostRanked.restart(0);
+    _mostLent.restart(0);
+    core::Reservations::asked("match's ranking", _ranking.capacity(), *this, [this] { return _mostRanked.most(); });
+    core::Reservations::asked("knights lent to an affect-all hit", _spareKnights.capacity(), *this,
+                              [this] { return _mostLent.most(); });
     _pending.reserve(_pending.size() + kEndOfMatchWork + interfaceSprites);
     _mostPending.restart(_pending.size());
     core::Reservations::asked("match's pending work", _pending.size() + kEndOfMatchWork + interfaceSprites, *this,

@@ -137,6 +137,7 @@ void PlayState::collisionDetectedPowerupHorse(rigid::callbacks::InteractionCallb
         // one would make its own) and given back emptied, its room kept.
         std::vector<core::Ref<objects::Player>> knights = std::move(_spareKnights);
         knights.assign(players.begin(), players.end());
+        _mostLent.held(knights.size());
         if (pickUp->isRandom) {
             // Gone without its burst; every live knight draws its own.
             pickUp->Remove();

@@ -141,9 +141,15 @@ void SimpleActuator::letGo(SimpleActuator& finished) {
 
 void SimpleActuator::reserve(size_t count, size_t properties) {
     frameList().reserve(frameList().size() + count);
-    // Those already waiting are topped up too: a pooled actuator keeps only
-    // the records its last tween had.
+    // Those already waiting are topped up too, and those running (made
+    // before, for the tweens they run): an actuator keeps only the records
+    // its last tween had.
     recycler().forEach([&](SimpleActuator& waiting) { waiting.reserveDetails(properties); });
+    for (const core::Ref<SimpleActuator>& running : frameList()) {
+        if (!running) continue;
+        SimpleActuator& actuator = *running;
+        if (typeid(actuator) == typeid(SimpleActuator)) actuator.reserveDetails(properties);
+    }
     core::Reservations::asked("tween library's tweens", count, [] { return recycler().mostTaken(); });
     recycler().reserve(count, [&] {
         core::Ref<SimpleActuator> ready = core::make<SimpleActuator>(nullptr, 0, nullptr);
@@ -158,9 +164,12 @@ void SimpleActuator::reserve(size_t count, size_t properties) {
 }
 
 void SimpleActuator::reserveDetails(size_t properties) {
+    // The records a running tween describes its properties with come back
+    // to the spare list when it finishes, and count as spares.
+    const size_t inUse = propertyDetails.size();
     propertyDetails.reserve(properties);
-    _spareDetails.reserve(properties);
-    while (_spareDetails.size() < properties)
+    _spareDetails.reserve(std::max(properties, _spareDetails.size() + inUse));
+    while (_spareDetails.size() + inUse < properties)
         _spareDetails.push_back(core::make<PropertyDetails>(nullptr, std::string(), 0, 0, true));
 }
 

@@ -291,6 +291,9 @@ void RI_Space::reserve(int64_t bodies) {
     // boxes of the shape, its body and its two nodes.
     const int64_t joining = std::max<int64_t>(bodies - this->bodies->length, 0);
     reserveMore<RI_Component>(joining, "physics body components");
+    // A kinematic body with a velocity never falls asleep: it is on the
+    // world's lists of bodies, of kinematic bodies and of awake static and
+    // kinematic bodies, three at once.
     reserveMore<util::RINode_RI_Body>(3 * joining, "physics body list nodes");
     reserveMore<util::RINode_RI_Shape>(2 * joining, "physics shape list nodes");
     reserveMore<util::RINode_RI_Interactor>(4 * joining + kLookupInteractors, "physics interactor list nodes");

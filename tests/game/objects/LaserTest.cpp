@@ -333,10 +333,12 @@ TEST_F(LaserTest, ThePoolHoldsAsManyShotsAsWereEverOutAtOnce) {
     EXPECT_EQ(static_cast<int32_t>(Globals::laserLayer->members.size()), mostAtOnce);
 }
 
-// A match makes as many spare shots per knight as MostInFlight says: at
-// least as many as a knight on rapid fire really has out at once, standing
-// shots that live their whole span. The volleys of the normal cooldown are
-// put out of the way, so the rapid-fire count is the one that answers.
+// A match makes as many spare shots per knight as MostInFlight says: just
+// as many as a knight on rapid fire really has out at once, standing shots
+// that live their whole span (no match reaches that bound with every knight
+// at once, so a count one short is caught here). The volleys of the normal
+// cooldown are put out of the way, so the rapid-fire count is the one that
+// answers.
 TEST_F(LaserTest, MostInFlightCoversAKnightOnRapidFire) {
     Globals::laserCooldown = 1e6;
     knight->speed = 0;
@@ -353,7 +355,7 @@ TEST_F(LaserTest, MostInFlightCoversAKnightOnRapidFire) {
             world.update();
             mostAtOnce = std::max(mostAtOnce, existingShots());
         }
-        EXPECT_GE(static_cast<int32_t>(Laser::MostInFlight()), mostAtOnce);
+        EXPECT_EQ(static_cast<int32_t>(Laser::MostInFlight()), mostAtOnce);
         // The next cooldown's shots start from none in flight.
         for (const auto& member : Globals::laserLayer->members) member->kill();
     }

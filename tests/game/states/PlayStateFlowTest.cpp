@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Record.h"
+#include "core/Reservations.h"
 #include "game/states/MatchWorld.h"
 #include "objects/InGameMessage.h"
 #include "objects/Player.h"
@@ -40,6 +41,7 @@
 #include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
+#include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
@@ -439,25 +441,53 @@ TEST_F(PlayStateFlowTest, TheSetUpLoadsTheMatchSoundsAndMakesEachKindsFirstDrops
 }
 
 // The room the set-up makes in the layers counts every pick-up it made
-// ahead: drops that take them all, of every kind the weights can draw, join
-// the power-up, shine and collision layers without their member lists
-// growing.
-TEST_F(PlayStateFlowTest, EveryPickUpMadeAheadJoinsTheLayersInTheRoomMadeForIt) {
-    auto match = world.start("CCCC", 5);
-    const PowerUpType kinds[] = {PowerUpType::haste,   PowerUpType::deathRay,     PowerUpType::rapidFire,
-                                 PowerUpType::reverse, PowerUpType::holdPosition, PowerUpType::tripleShot};
-    const core::Ref<orb::group::OrbGroup>* layers[] = {&Globals::powerUpLayer, &Globals::powerUpShineLayer,
-                                                       &Globals::collisionLayer};
-    std::vector<size_t> room;
-    for (const auto* layer : layers) room.push_back((*layer)->members.capacity());
-    ASSERT_GT(match->sparePickUpsLeft(), 0u);
-    while (match->sparePickUpsLeft() > 0) {
-        const size_t left = match->sparePickUpsLeft();
-        for (const PowerUpType kind : kinds) ASSERT_TRUE(match->CreatePowerUps(kind, true));
-        ASSERT_EQ(match->sparePickUpsLeft(), left - std::size(kinds)) << "each drop takes a spare";
+// ahead (and, in the single-player match, every knight made ahead): drops
+// that take them all, of every kind the weights can draw, and enemies that
+// take every spare knight join the layers without their member lists
+// growing, and nothing the warm-up made room for holds more than that room
+// (the ledger of room made ahead, kept in builds with assertions on): a
+// count of spares one too small fails here, as no ordinary run takes them
+// all.
+TEST_F(PlayStateFlowTest, EverythingMadeAheadJoinsTheLayersInTheRoomMadeForIt) {
+    const struct {
+        const char* what;
+        bool single;
+        std::vector<PowerUpType> kinds;
+    } cases[] = {
+        {"multiplayer",
+         false,
+         {PowerUpType::haste, PowerUpType::deathRay, PowerUpType::rapidFire, PowerUpType::reverse,
+          PowerUpType::holdPosition, PowerUpType::tripleShot}},
+        {"single-player",
+         true,
+         {PowerUpType::haste, PowerUpType::deathRay, PowerUpType::rapidFire, PowerUpType::reverse,
+          PowerUpType::holdPosition, PowerUpType::tripleShot, PowerUpType::heart}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Ref<states::PlayState> match =
+            c.single ? core::Ref<states::PlayState>(world.start<states::SinglePlayerPlayState>("", 5))
+                     : world.start("CCCC", 5);
+        const core::Ref<orb::group::OrbGroup>* layers[] = {
+            &Globals::powerUpLayer, &Globals::powerUpShineLayer, &Globals::collisionLayer, &Globals::playerLayer,
+            &Globals::lanceLayer,   &Globals::respawnLayer,      &Globals::bloodLayer};
+        std::vector<size_t> room;
+        for (const auto* layer : layers) room.push_back((*layer)->members.capacity());
+        ASSERT_GT(match->sparePickUpsLeft(), 0u);
+        while (match->sparePickUpsLeft() > 0) {
+            const size_t left = match->sparePickUpsLeft();
+            for (const PowerUpType kind : c.kinds) ASSERT_TRUE(match->CreatePowerUps(kind, true));
+            ASSERT_EQ(match->sparePickUpsLeft(), left - c.kinds.size()) << "each drop takes a spare";
+        }
+        if (auto* single = dynamic_cast<states::SinglePlayerPlayState*>(match.get())) {
+            ASSERT_GT(single->spareKnightsHitBoxes(), 0u);
+            while (single->spareKnightsHitBoxes() > 0) single->addNextAI();
+        }
+        for (int32_t i = 0; i < 60; ++i) world.frame();
+        for (size_t i = 0; i < std::size(layers); ++i)
+            EXPECT_EQ((*layers[i])->members.capacity(), room[i]) << "layer " << i << " grew";
+        EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
     }
-    for (size_t i = 0; i < std::size(layers); ++i)
-        EXPECT_EQ((*layers[i])->members.capacity(), room[i]) << "layer " << i << " grew";
 }
 
 TEST_F(PlayStateFlowTest, WithoutWeightsOnlyTheSinglePlayerMatchDropsHearts) {

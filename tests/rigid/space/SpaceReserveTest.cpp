@@ -29,9 +29,16 @@ using rigid::phys::Body;
 
 class SpaceReserveTest : public testsupport::FreshPhysics {};
 
+// How the bodies of a case move: kinematic sensors at rest (they fall
+// asleep), kinematic sensors gliding (awake for good, so on the world's
+// list of awake kinematic bodies as well as on its lists of bodies and of
+// kinematic bodies: three lists at once), or dynamic boxes.
+enum class Boxes { kResting, kGliding, kDynamic };
+
 // Kinematic sensor boxes in a row, overlapping, made outside any world;
-// with `dynamic`, dynamic boxes in a row, apart.
-std::vector<core::Ref<Body>> sensorBoxes(int32_t count, bool dynamic = false) {
+// dynamic boxes in a row, apart.
+std::vector<core::Ref<Body>> sensorBoxes(int32_t count, Boxes kind = Boxes::kResting) {
+    const bool dynamic = kind == Boxes::kDynamic;
     std::vector<core::Ref<Body>> boxes;
     for (int32_t i = 0; i < count; ++i) {
         auto body =
@@ -43,6 +50,7 @@ std::vector<core::Ref<Body>> sensorBoxes(int32_t count, bool dynamic = false) {
             box->set_sensorEnabled(true);
         }
         body->get_shapes()->add(box);
+        if (kind == Boxes::kGliding) body->set_velocity(Vec2::weak(0, 1));
         boxes.push_back(body);
     }
     return boxes;
@@ -82,19 +90,19 @@ TEST_F(SpaceReserveTest, BodiesJoinAReservedWorldWithoutAllocating) {
 // Each kind of record that the room takes, noted in the ledger of room made
 // ahead, holds no more than its count while the joined bodies step on,
 // whatever the blocks' own slack: a count per body one too small fails here
-// (of the world's three lists of bodies, these bodies are in two at once).
-// `elsewhere` bodies of another world hold records meanwhile: the room is
-// made beyond them.
-void checkRecordsOnceJoined(bool dynamic, int32_t elsewhere = 0) {
+// (gliding kinematic bodies are on all three of the world's lists of bodies
+// at once). `elsewhere` bodies of another world hold records meanwhile: the
+// room is made beyond them.
+void checkRecordsOnceJoined(Boxes kind, int32_t elsewhere = 0) {
     constexpr int32_t kFirst = 8;
     constexpr int32_t kJoining = 200;
     auto other = core::make<rigid::space::Space>(Vec2::weak(0, 0));
-    std::vector<core::Ref<Body>> others = sensorBoxes(elsewhere, dynamic);
+    std::vector<core::Ref<Body>> others = sensorBoxes(elsewhere, kind);
     for (const core::Ref<Body>& body : others) body->set_space(other);
     other->step(1.0 / 60);
     auto space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
-    std::vector<core::Ref<Body>> first = sensorBoxes(kFirst, dynamic);
-    std::vector<core::Ref<Body>> joining = sensorBoxes(kJoining, dynamic);
+    std::vector<core::Ref<Body>> first = sensorBoxes(kFirst, kind);
+    std::vector<core::Ref<Body>> joining = sensorBoxes(kJoining, kind);
     for (const core::Ref<Body>& body : first) body->set_space(space);
     space->step(1.0 / 60);
     core::Reservations::startAfresh();
@@ -112,17 +120,22 @@ void checkRecordsOnceJoined(bool dynamic, int32_t elsewhere = 0) {
 
 TEST_F(SpaceReserveTest, KinematicSensorsJoiningTakeNoMoreRecordsThanCounted) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
-    checkRecordsOnceJoined(false);
+    checkRecordsOnceJoined(Boxes::kResting);
+}
+
+TEST_F(SpaceReserveTest, GlidingKinematicSensorsJoiningTakeNoMoreRecordsThanCounted) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    checkRecordsOnceJoined(Boxes::kGliding);
 }
 
 TEST_F(SpaceReserveTest, DynamicBodiesJoiningTakeNoMoreRecordsThanCounted) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
-    checkRecordsOnceJoined(true);
+    checkRecordsOnceJoined(Boxes::kDynamic);
 }
 
 TEST_F(SpaceReserveTest, TheRoomIsMadeBeyondTheRecordsOfAnotherWorld) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
-    checkRecordsOnceJoined(false, 300);
+    checkRecordsOnceJoined(Boxes::kResting, 300);
 }
 
 }  // namespace space_reserve_test
