@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Reservations.h"
@@ -397,8 +398,12 @@ TEST_F(SinglePlayerPlayStateTest, ARunStaysWithinTheRoomItsWarmUpMade) {
     playKillingRun([&](const char*, int32_t frames) {
         for (int32_t f = 0; f < frames; ++f) world.frame();
     });
-    EXPECT_FALSE(core::Reservations::entries().empty());
     EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
+    // Every room is in the ledger, so each is held to what the run used.
+    constexpr std::string_view singlePlayerRooms[] = {"high-score entry's name", "high-score entry's score text",
+                                                      "player layer", "respawn layer", "single-player results' slides"};
+    EXPECT_EQ(testsupport::roomsNotInLedger(testsupport::kMatchRooms), "");
+    EXPECT_EQ(testsupport::roomsNotInLedger(singlePlayerRooms), "");
 }
 
 TEST_F(SinglePlayerPlayStateTest, NothingScheduledReachesAMatchThatHasGone) {

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/Reservations.h"
 #include "game/states/MatchWorld.h"
@@ -81,7 +82,11 @@ void playToTheResults(MatchRun& run, const std::string& name, bool drawWhileWait
     // builds with assertions on).
     EXPECT_EQ(core::Reservations::overruns(), "") << name << ":\n" << testsupport::reservationsLedger();
     if (core::Reservations::kKept) {
-        EXPECT_FALSE(core::Reservations::entries().empty());
+        // Every room is in the ledger, so each is held to what the match
+        // used.
+        constexpr std::string_view multiplayerRooms[] = {"multiplayer results' slides"};
+        EXPECT_EQ(testsupport::roomsNotInLedger(testsupport::kMatchRooms), "") << name;
+        EXPECT_EQ(testsupport::roomsNotInLedger(multiplayerRooms), "") << name;
     }
 }
 
