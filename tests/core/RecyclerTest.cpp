@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Object.h"
+#include "core/PeakCount.h"
 #include "core/Recycler.h"
 #include "support/SanitizerAllocations.h"
 
@@ -121,6 +122,31 @@ TEST_F(RecyclerTest, TheCapIsKeptAndAHeldRecordMakesRoom) {
     EXPECT_EQ(recycler.take().get(), newcomerAt);
     held = nullptr;
     EXPECT_EQ(recycler.size(), 3u);
+}
+
+// The most records out at once, for the ledger of room made ahead: counted
+// from none out, from the recycler's start as from each reserve, so that a
+// pool sized one short of what its users take at once shows it.
+TEST_F(RecyclerTest, MostTakenIsTheMostRecordsOutAtOnce) {
+    if (!core::PeakCount::kCounted) GTEST_SKIP() << "peaks are counted in builds with assertions on";
+    EXPECT_EQ(recycler.mostTaken(), 0u) << "none out yet";
+    // Takes that find none count too: the taker makes the record.
+    core::Ref<Record> first = recycler.take();
+    EXPECT_FALSE(first);
+    first = core::make<Record>();
+    core::Ref<Record> second = core::make<Record>();
+    EXPECT_FALSE(recycler.take());
+    EXPECT_EQ(recycler.mostTaken(), 2u);
+    EXPECT_TRUE(recycler.giveBack(std::move(first)));
+    first = recycler.take();
+    EXPECT_EQ(recycler.mostTaken(), 2u) << "one back and one out again";
+    EXPECT_TRUE(recycler.giveBack(std::move(first)));
+    EXPECT_TRUE(recycler.giveBack(std::move(second)));
+    recycler.reserve(3, [] { return core::make<Record>(); });
+    EXPECT_EQ(recycler.mostTaken(), 0u) << "counted afresh from the reserve";
+    std::vector<core::Ref<Record>> out;
+    for (int i = 0; i < 3; ++i) out.push_back(recycler.take());
+    EXPECT_EQ(recycler.mostTaken(), 3u);
 }
 
 TEST_F(RecyclerTest, ReserveGivesThatManyWithoutAllocatingLater) {

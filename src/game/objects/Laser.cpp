@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/Error.h"
+#include "core/PeakCount.h"
+#include "core/Reservations.h"
 #include "objects/Lance.h"
 #include "objects/Player.h"
 #include "objects/Terrain.h"
@@ -33,6 +35,14 @@ constexpr int32_t kFrameHeight = 6;
 constexpr double kHeadX = 26;
 constexpr double kHeadY = 3;
 constexpr const char* kPoof = "poof";
+// The most shots of the laser layer alive at once (in flight or vanishing)
+// since the spares were made, for the ledger of room made ahead.
+core::PeakCount mostAlive;
+
+// Counted only in builds that keep the ledger: a pass over the layer.
+void countAlive(const orb::group::OrbGroup& layer) {
+    if constexpr (core::PeakCount::kCounted) mostAlive.held(static_cast<size_t>(std::max(layer.countLiving(), 0)));
+}
 
 Player& requireArmedKnight(Player* player) {
     if (!player) throw core::Error("A laser shot needs the knight that fires it, not null");
@@ -94,6 +104,7 @@ core::Ref<Laser> Laser::Recycle(double X, double Y, Player* knight, int32_t powe
     shot->collider->revive();
     shot->destroyAfterAnimation = false;
     shot->Init(X, Y, knight, power, angleOffset);
+    if (layer) countAlive(*layer);
     return shot;
 }
 
@@ -127,6 +138,11 @@ void Laser::MakeSpares(size_t count, Player* knight) {
         shot->kill();
         layer->add(shot);
     }
+    // What is asked of the spares is the most shots alive at once, not the
+    // spares made: a count one short shows once every knight fires as fast
+    // as it can.
+    mostAlive.restart(static_cast<size_t>(std::max(layer->countLiving(), 0)));
+    core::Reservations::asked("shots alive", count, *layer, [] { return mostAlive.most(); });
 }
 
 void Laser::Init(double X, double Y, Player* knight, int32_t power, double angleOffset) {

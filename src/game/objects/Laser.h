@@ -55,7 +55,8 @@ public:
     // Makes shots until the laser layer holds `count`, dead, for Recycle to
     // take in layer order as it would take shots that vanished; their hit
     // boxes wait out of the world. Each is made for the knight, as every
-    // shot must be; Recycle gives it its own.
+    // shot must be; Recycle gives it its own. The ledger of room made ahead
+    // (core::Reservations) holds the shots alive at once to `count`.
     static void MakeSpares(size_t count, Player* knight);
 
     // Pixels per second along the angle.

@@ -1,6 +1,7 @@
 // The knight's fighting: its shots, its death with the blood burst, and the
 // respawn onto the spawn point farthest from the other knights.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,9 @@ constexpr int32_t kBloodParticles = 25;
 constexpr int32_t kFirstColouredParticle = 20;
 // Ten bursts: at its busiest (four hardcore knights on rapid fire) a match
 // has about 190 blood particles alive at once after a minute, 211 after half
-// an hour; only a busier moment than that makes new ones.
+// an hour; only a busier moment than that makes new ones. A budget with room
+// to spare, not an exact count: the ledger of room made ahead holds the
+// blood alive at once to it (the whole-match tests reach about 110).
 constexpr int32_t kBloodParticlesMadeAhead = 10 * kBloodParticles;
 // The sizes of a burst's particles: red ones 1 to 3 pixels, coloured ones 2
 // to 5 (a draw never reaches the upper bound).
@@ -47,6 +50,8 @@ constexpr int32_t kColouredSizeFrom = 2, kColouredSizeTo = 6;
 // The most particles an emitter has held, any emitter, for the ledger of
 // room made ahead.
 core::PeakCount mostInAnEmitter;
+// The most blood particles alive at once since they were made ahead.
+core::PeakCount mostBloodAlive;
 
 }  // namespace
 
@@ -202,6 +207,8 @@ void Player::BloodExplosion(double sprayX, double sprayY, double colour, bool bu
             _bloodEmitter->add(core::Ref<orb::effects::particles::OrbParticle>(particle.get()));
         }
         mostInAnEmitter.held(_bloodEmitter->members.size());
+        if constexpr (core::PeakCount::kCounted)
+            mostBloodAlive.held(static_cast<size_t>(std::max(Globals::bloodParts->countLiving(), 0)));
     }
     _bloodEmitter->particleDrag->x = 200;
     _bloodEmitter->particleDrag->y = 200;
@@ -259,6 +266,11 @@ void Player::PrepareBloodParticles() {
         particle->kill();
         Globals::bloodParts->add(particle);
     }
+    // What the particles made ahead are for is the most blood alive at once,
+    // not the particles made.
+    mostBloodAlive.restart(static_cast<size_t>(std::max(Globals::bloodParts->countLiving(), 0)));
+    core::Reservations::asked("blood particles alive", static_cast<size_t>(kBloodParticlesMadeAhead),
+                              *Globals::bloodParts, [] { return mostBloodAlive.most(); });
 }
 
 void Player::PrepareBloodGraphics() {

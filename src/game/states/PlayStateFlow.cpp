@@ -512,7 +512,8 @@ void PlayState::readyTheEnd() {
                               [this] { return _mostLent.most(); });
     _pending.reserve(_pending.size() + kEndOfMatchWork + interfaceSprites);
     _mostPending.restart(_pending.size());
-    core::Reservations::asked("match's pending work", _pending.size() + kEndOfMatchWork + interfaceSprites, *this,
+    // The room the list really has: a reserve that fell short shows.
+    core::Reservations::asked("match's pending work", _pending.capacity(), *this,
                               [this] { return _mostPending.most(); });
     // The single-player match's end enters the human's result under the
     // name shown, which saves the top five.

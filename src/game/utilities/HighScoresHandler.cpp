@@ -200,12 +200,17 @@ void HighScoresHandler::readyToEnter(const std::string& name) {
     // The list saved then holds five of these six, the result's score
     // written in no more text than the longest score's.
     auto comingList = core::make<core::Array>(top5Local->items);
-    comingList->push(core::make<HighScoreObject>(name, kLongestScore));
+    const auto readied = core::make<HighScoreObject>(name, kLongestScore);
+    comingList->push(readied);
     DataHandler::readyToSave(kSlot, core::Value(comingList));
     longestNameEntered.restart(0);
     longestScoreEntered.restart(0);
-    core::Reservations::asked("high-score entry's name", name.size(), [] { return longestNameEntered.most(); });
-    core::Reservations::asked("high-score entry's score text", scoreTextLength(kLongestScore),
+    // The ledger reads the room from what was readied, not from the lengths
+    // meant: the name's room as reserved, the score text of the score the
+    // save was readied with. A reserve that fell short shows.
+    core::Reservations::asked("high-score entry's name", nextEntry->name->capacity(),
+                              [] { return longestNameEntered.most(); });
+    core::Reservations::asked("high-score entry's score text", scoreTextLength(readied->score),
                               [] { return longestScoreEntered.most(); });
 }
 

@@ -142,6 +142,16 @@ TEST_F(PlayerTest, EachSlotStartsNearItsCornerWithItsLanceFlameAndHitBoxes) {
         EXPECT_EQ(knight->colliderBody->parentOffset->x, 0);
         EXPECT_EQ(knight->colliderFace->parentOffset->x, 4);
         EXPECT_EQ(knight->colliderFace->parentOffset->y, -1);
+        // Its hit boxes and its lance's, each named once and no slot empty:
+        // the room made for spare knights' boxes counts these.
+        const auto boxes = knight->hitBoxes();
+        std::vector<const utilities::extensionClasses::Collider*> named(boxes.begin(), boxes.end());
+        std::vector<const utilities::extensionClasses::Collider*> own{
+            knight->colliderBody.get(), knight->colliderFace.get(), knight->lance->collider.get(),
+            knight->lance->colliderDeathray.get()};
+        std::sort(named.begin(), named.end());
+        std::sort(own.begin(), own.end());
+        EXPECT_EQ(named, own);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "core/Reservations.h"
 #include "game/states/MatchWorld.h"
 #include "objects/InGameMessage.h"
+#include "objects/Laser.h"
 #include "objects/Player.h"
 #include "objects/powerUps/PowerUp.h"
 #include "orb/OrbBackdropMark.h"
@@ -74,6 +75,17 @@ SeededPlace seedWhoseFirstPlace(In in) {
         }
     }
 }
+
+// The engine's own sound front end in place of the world's recorder while
+// it lives: what the match plays goes to the mixer.
+struct RealSounds {
+    RealSounds() : previous(orb::OrbG::sound) { orb::OrbG::sound = real; }
+    ~RealSounds() { orb::OrbG::sound = previous; }
+    RealSounds(const RealSounds&) = delete;
+    RealSounds& operator=(const RealSounds&) = delete;
+    core::Ref<orb::system::frontEnds::SoundFrontEnd> real = core::make<orb::system::frontEnds::SoundFrontEnd>();
+    core::Ref<orb::system::frontEnds::SoundFrontEnd> previous;
+};
 
 class PlayStateFlowTest : public ::testing::Test {
 protected:
@@ -409,12 +421,7 @@ TEST_F(PlayStateFlowTest, ADropReArmsARemovedPickUpOfItsKindAndItsPlaceStaysTake
 // first drops of each kind, as many as the timed drops keep alive at once,
 // re-arm pick-ups made before play instead of making new ones mid-match.
 TEST_F(PlayStateFlowTest, TheSetUpLoadsTheMatchSoundsAndMakesEachKindsFirstDrops) {
-    struct FrontEnd {
-        FrontEnd() : previous(orb::OrbG::sound) { orb::OrbG::sound = real; }
-        ~FrontEnd() { orb::OrbG::sound = previous; }
-        core::Ref<orb::system::frontEnds::SoundFrontEnd> real = core::make<orb::system::frontEnds::SoundFrontEnd>();
-        core::Ref<orb::system::frontEnds::SoundFrontEnd> previous;
-    } sounds;
+    RealSounds sounds;
     auto match = world.start("CCCC", 5);
     for (const std::string* path : utilities::Sound::matchSounds()) {
         const auto cached = sounds.real->_soundCache.find(*path);
@@ -487,6 +494,38 @@ TEST_F(PlayStateFlowTest, EverythingMadeAheadJoinsTheLayersInTheRoomMadeForIt) {
         for (size_t i = 0; i < std::size(layers); ++i)
             EXPECT_EQ((*layers[i])->members.capacity(), room[i]) << "layer " << i << " grew";
         EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
+    }
+}
+
+// The spare shots and the sound objects a match makes are for the most
+// shots alive and sounds playing at once: four standing knights on rapid
+// fire, whose shots stand where they leave the lance and so live their
+// whole span, have exactly as many shots out as the match made, and play
+// more shot sounds at once than the mixer has channels. No ordinary match
+// comes near either (a four-knight match holds some 16 shots and 9 sounds),
+// so a count one short is caught here. The normal cooldown's volleys are
+// put out of the way, so the rapid-fire count is the one that answers. Only
+// these entries of the ledger are read: shots piled where they leave the
+// lance, as no match has them, meet in the physics far more than moving
+// ones.
+TEST_F(PlayStateFlowTest, KnightsFiringAsFastAsTheyCanFillTheShotsAndSoundsMadeAhead) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    Globals::initialPowerupDelay = 1e9;
+    Globals::laserCooldown = 1e6;
+    Globals::playerBaseSpeed = 0;
+    RealSounds sounds;
+    world.start("HHHH", 5);
+    for (const auto& knight : world.match->players)
+        if (knight) knight->rapidFire = true;
+    world.runUntil(12);
+    const std::vector<core::Reservations::Entry> ledger = core::Reservations::entries();
+    for (const std::string what : {"shots alive", "sounds playing"}) {
+        SCOPED_TRACE(what);
+        const auto entry = std::find_if(ledger.begin(), ledger.end(),
+                                        [&what](const core::Reservations::Entry& e) { return e.what == what; });
+        ASSERT_NE(entry, ledger.end()) << testsupport::reservationsLedger();
+        EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
+                                             << testsupport::reservationsLedger();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Record.h"
+#include "core/Reservations.h"
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
 #include "platform/net/SharedObject.h"
@@ -153,12 +154,17 @@ TEST_F(HighScoresHandlerTest, InsertionRanks) {
 }
 
 // Readied for a result under a name, entering it and saving the list
-// allocate nothing, whatever the list it meets and whether it enters.
+// allocate nothing, whatever the list it meets and whether it enters, and
+// nothing entered holds more than the room readied for it (the ledger of
+// room made ahead, kept in builds with assertions on).
 TEST_F(HighScoresHandlerTest, AResultReadiedForIsEnteredWithoutAllocating) {
-    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
     // Fifteen letters of two bytes, each written as six.
     std::string longName;
     for (int i = 0; i < 15; ++i) longName += "\u00c9";
+    // Fifteen letters in 32 bytes, where a string's room steps up: room one
+    // byte short of the name is short of it, not rounded up past it.
+    std::string steppingName = "\u20ac\u20ac";
+    for (int i = 0; i < 13; ++i) steppingName += "\u00c9";
     const Entries five{{"A", 9}, {"B", 8}, {"C", 7}, {"D", 6}, {"E", 5}};
     struct Case {
         Entries before;
@@ -166,7 +172,7 @@ TEST_F(HighScoresHandlerTest, AResultReadiedForIsEnteredWithoutAllocating) {
         int32_t rank;
     } cases[] = {
         {kDefaults, {"RED FOX", 7}, 0},   {kDefaults, {"RED FOX", 0}, -1}, {five, {longName, INT32_MIN}, -1},
-        {five, {longName, INT32_MAX}, 0}, {{{"A", 9}}, {longName, 1}, 1},
+        {five, {longName, INT32_MAX}, 0}, {{{"A", 9}}, {longName, 1}, 1},  {five, {steppingName, 10}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.before) + " + " + testing::PrintToString(c.result));
@@ -176,10 +182,14 @@ TEST_F(HighScoresHandlerTest, AResultReadiedForIsEnteredWithoutAllocating) {
             ASSERT_TRUE(DataHandler::save(HighScoresHandler::kSlot, listOf(c.before)));
         }
         store.restart();
+        core::Reservations::startAfresh();
         HighScoresHandler::readyToEnter(c.result.first);
         const int64_t before = testsupport::allocationsSoFar();
         const int32_t rank = HighScoresHandler::pushScoreLocal(c.result.first, c.result.second);
-        EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        if (testsupport::countingAllocations()) {
+            EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
+        }
+        EXPECT_EQ(core::Reservations::overruns(), "");
         EXPECT_EQ(rank, c.rank);
         EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
         EXPECT_EQ(saved(), entriesOf(HighScoresHandler::getTop5Local()));

@@ -37,7 +37,10 @@ OrbSound* SoundFrontEnd::load(const core::Value& embeddedSound, double soundVolu
     else
         sound->loadEmbedded(embeddedSound, looped, autoDestroy, onComplete);
     sound->set_volume(soundVolume);
-    if (autoPlay) sound->play();
+    if (autoPlay) {
+        sound->play();
+        countPlaying();
+    }
     return sound.get();
 }
 
@@ -62,6 +65,21 @@ void SoundFrontEnd::reserve(size_t sounds) {
     }
     // Every sound of the list may play at once: a play past them adds one.
     list->reserveMembers(0, "sounds");
+    // What the sounds made are for is the most playing at once (the mixer
+    // plays no more than its channels), not the sounds made.
+    _mostPlaying.restart(0);
+    countPlaying();
+    core::Reservations::asked("sounds playing", sounds, *this, [this] { return _mostPlaying.most(); });
+}
+
+void SoundFrontEnd::countPlaying() {
+    if constexpr (core::PeakCount::kCounted) {
+        // A plain pass over the members: a visitor would allocate.
+        size_t playing = 0;
+        for (const core::Ref<OrbBasic>& member : list->members)
+            if (member && static_cast<const OrbSound*>(member.get())->get_playing()) ++playing;
+        _mostPlaying.held(playing);
+    }
 }
 
 OrbSound* SoundFrontEnd::play(const std::string& embeddedSound, double soundVolume, bool looped, bool autoDestroy,
@@ -71,6 +89,7 @@ OrbSound* SoundFrontEnd::play(const std::string& embeddedSound, double soundVolu
     sound->loadEmbedded(core::Value(data), looped, autoDestroy, onComplete);
     sound->set_volume(soundVolume);
     sound->play();
+    countPlaying();
     return sound.get();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/PeakCount.h"
 #include "core/Value.h"
 #include "orb/group/OrbTypedGroup.h"
 #include "orb/util/FunctionValue.h"
@@ -66,7 +67,8 @@ public:
     virtual core::Ref<platform::media::Sound> cache(const std::string& embeddedSound);
     // Makes the sound objects of `list` ready to play (OrbSound::readyToPlay)
     // and more until it holds `sounds`: as many sounds at once then start
-    // without allocating.
+    // without allocating. The ledger of room made ahead (core::Reservations)
+    // holds the sounds playing at once to `sounds`.
     void reserve(size_t sounds);
     // A recycled sound object playing the asset's sound.
     virtual OrbSound* play(const std::string& embeddedSound, double volume = 1, bool looped = false,
@@ -86,6 +88,13 @@ public:
     virtual void loadSavedPrefs();
     // Clamped to 0..1 (a value that is not a number counts as 0).
     virtual double set_volume(double volume);
+
+private:
+    // Notes the sounds of `list` playing now, in builds that keep the
+    // ledger of room made ahead (core::Reservations).
+    void countPlaying();
+    // The most sounds of `list` playing at once since the last reserve.
+    core::PeakCount _mostPlaying;
 };
 
 }  // namespace orb::system::frontEnds
