@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PeakCount.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/system/frontEnds/BitmapFrontEnd.h"
@@ -227,6 +228,11 @@ TEST_F(CameraDrawStackTest, AReserveFillsTheFreeListSoThatManyBatchesMakeNoRecor
     // The head and fifty more batches, alternating pictures.
     for (int32_t i = 0; i <= 50; ++i) camera.getDrawStackItem(i % 2 ? b.get() : a.get(), false, 0);
     EXPECT_TRUE(freeList().empty()) << "all fifty from the list, none made";
+    // The peak the ledger of room made ahead reads: the most records in the
+    // stacks at once (counted in builds that keep the ledger).
+    if (core::PeakCount::kCounted) {
+        EXPECT_EQ(OrbCamera::drawRecords.mostTaken(), OrbCamera::drawRecords.taken());
+    }
     // Back on the list for the next frame.
     camera.clearDrawStack();
     EXPECT_EQ(freeList().size(), 50u);
