@@ -49,6 +49,7 @@
 namespace geom_poly_toolkit_test {
 
 using geompolypoints::contentsOf;
+using geompolypoints::Point;
 using geompolypoints::Points;
 using geompolypoints::pointsOf;
 using geompolypoints::polyOf;
@@ -1190,15 +1191,24 @@ TEST_F(GeomPolyToolkitTest, CutsThroughVerticesGiveSimplePieces) {
 }
 
 // The tip of a notch a hair beside the edge whose foot the line runs
-// through (see above) stays a vertex of the pieces.
+// through (see above) stays a vertex of the pieces, whichever vertex the
+// ring starts from (so also when the edge beside the tip is the one that
+// closes the ring).
 TEST_F(GeomPolyToolkitTest, CutKeepsATipAHairBesideAnEdgeOnTheLine) {
     const Points notch{{0, 0}, {8, 0}, {8, 4}, {8, 8}, {0, 8}, {0, 6.5}, {8 - 1e-13, 6}, {0, 5.5}};
-    int holding = 0;
-    for (const auto& piece : piecesOf(polyOf(notch)->cut(Vec2::weak(0, 4), Vec2::weak(8, 4)))) {
-        const Points points = pointsOf(piece);
-        holding += std::count(points.begin(), points.end(), notch[6]) > 0 ? 1 : 0;
+    const Point tip = notch[6];
+    for (std::size_t start = 0; start < notch.size(); ++start) {
+        Points ring(notch.begin() + static_cast<std::ptrdiff_t>(start), notch.end());
+        ring.insert(ring.end(), notch.begin(), notch.begin() + static_cast<std::ptrdiff_t>(start));
+        int holding = 0;
+        auto pieces = polyOf(ring)->cut(Vec2::weak(0, 4), Vec2::weak(8, 4));
+        for (const auto& piece : piecesOf(pieces)) {
+            const Points points = pointsOf(piece);
+            holding += std::count(points.begin(), points.end(), tip) > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(pieces->get_length(), 3) << "from vertex " << start;
+        EXPECT_EQ(holding, 2) << "from vertex " << start;
     }
-    EXPECT_EQ(holding, 2);
 }
 
 // Crossings too close for their places to tell apart are put in order by
