@@ -87,6 +87,16 @@ void playToTheResults(MatchRun& run, const std::string& name, bool drawWhileWait
         constexpr std::string_view multiplayerRooms[] = {"multiplayer results' slides"};
         EXPECT_EQ(testsupport::roomsNotInLedger(testsupport::kMatchRooms), "") << name;
         EXPECT_EQ(testsupport::roomsNotInLedger(multiplayerRooms), "") << name;
+        // Every fly-off of the end is work the match keeps pending, all of
+        // them at once: the pending work's peak holds them.
+        size_t pendingPeak = 0;
+        size_t flyOffsPeak = 0;
+        for (const core::Reservations::Entry& entry : core::Reservations::entries()) {
+            if (entry.what == "match's pending work") pendingPeak = entry.peak;
+            if (entry.what == "end's fly-off records") flyOffsPeak = entry.peak;
+        }
+        EXPECT_GT(flyOffsPeak, 0u) << name;
+        EXPECT_GE(pendingPeak, flyOffsPeak) << name;
     }
 }
 
