@@ -527,6 +527,12 @@ TEST_F(PlayStateFlowTest, KnightsFiringAsFastAsTheyCanFillTheShotsAndSoundsMadeA
         EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
                                              << testsupport::reservationsLedger();
     }
+    // The sound objects hold those playing, the paused loop of the
+    // soundtrack and the plays that find every channel busy.
+    const auto objects = std::find_if(ledger.begin(), ledger.end(),
+                                      [](const core::Reservations::Entry& e) { return e.what == "sounds"; });
+    ASSERT_NE(objects, ledger.end()) << testsupport::reservationsLedger();
+    EXPECT_LE(objects->peak, objects->asked) << testsupport::reservationsLedger();
 }
 
 TEST_F(PlayStateFlowTest, WithoutWeightsOnlyTheSinglePlayerMatchDropsHearts) {

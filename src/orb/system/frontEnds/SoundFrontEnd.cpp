@@ -53,11 +53,18 @@ core::Ref<platform::media::Sound> SoundFrontEnd::cache(const std::string& embedd
 }
 
 void SoundFrontEnd::reserve(size_t sounds) {
-    // Those there already are taken first.
-    list->forEachMember([](OrbSound* sound) {
-        if (sound) sound->readyToPlay();
+    // Those there already are taken first. A sound kept without a channel
+    // (a paused loop waiting for its turn) holds its place beside the ones
+    // playing, and a play asked while every channel is busy takes a place
+    // before it finds none: the list holds those too.
+    size_t idle = 0;
+    list->forEachMember([&idle](OrbSound* sound) {
+        if (!sound) return;
+        sound->readyToPlay();
+        if (sound->exists && !sound->get_playing()) ++idle;
     });
-    while (list->members.size() < sounds) {
+    const size_t places = sounds + idle + 1;
+    while (list->members.size() < places) {
         // Made without a sound, so not existing: the next play takes it.
         auto sound = core::make<OrbSound>();
         sound->readyToPlay();

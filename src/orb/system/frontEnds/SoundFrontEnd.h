@@ -66,8 +66,9 @@ public:
     // loaded is remembered as empty.
     virtual core::Ref<platform::media::Sound> cache(const std::string& embeddedSound);
     // Makes the sound objects of `list` ready to play (OrbSound::readyToPlay)
-    // and more until it holds `sounds`: as many sounds at once then start
-    // without allocating. The ledger of room made ahead (core::Reservations)
+    // and more until `sounds` can play at once beside those it keeps paused,
+    // with a place for a play that finds every channel busy: as many sounds
+    // at once then start without allocating. The ledger of room made ahead (core::Reservations)
     // holds the sounds playing at once to `sounds`.
     void reserve(size_t sounds);
     // A recycled sound object playing the asset's sound.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Reservations.h"
 #include "orb/OrbG.h"
 #include "orb/input/keyboard/OrbKeyboard.h"
 #include "orb/system/OrbSound.h"
@@ -13,6 +14,7 @@
 #include "orb/util/OrbSave.h"
 #include "platform/assets/Assets.h"
 #include "platform/events/Event.h"
+#include "platform/media/SoundMixer.h"
 #include "platform/net/SharedObject.h"
 #include "support/HeadlessGame.h"
 #include "support/media/TestOgg.h"
@@ -149,6 +151,30 @@ TEST(SoundFrontEndTest, SoundDataIsLoadedOncePerId) {
     // With nothing to load, nothing is made.
     EXPECT_EQ(sound.load(nullptr, 1, false, false, false, ""), nullptr);
     EXPECT_EQ(sound.list->length, 2);
+}
+
+// The room made for as many sounds as the mixer has channels holds them all
+// beside a paused loop, and a play asked while every channel is busy: the
+// list of sound objects does not grow, and the ledger of room made ahead
+// (kept in builds with assertions on) sees no sound past its room.
+TEST(SoundFrontEndTest, RoomForEveryChannelHoldsAPausedLoopAndAPlayPastThem) {
+    testsupport::HeadlessGame world;
+    auto library = core::make<SoundLibrary>();
+    platform::assets::Assets::setDefaultLibraryFactory([library] { return library; });
+    core::Reservations::startAfresh();
+    SoundFrontEnd sound;
+    OrbSound* loop = sound.play("assets/sounds/loop.ogg", 1, true);
+    loop->pause();
+    constexpr int32_t kChannels = platform::media::SoundMixer::channelCount;
+    sound.reserve(kChannels);
+    const size_t room = sound.list->members.capacity();
+
+    int32_t playing = 0;
+    for (int32_t i = 0; i <= kChannels; ++i) playing += sound.play("assets/sounds/shot.ogg")->get_playing() ? 1 : 0;
+    EXPECT_EQ(playing, kChannels) << "every channel plays, and the play past them finds none";
+    EXPECT_EQ(sound.list->members.capacity(), room);
+    EXPECT_EQ(core::Reservations::overruns(), "");
+    platform::assets::Assets::reset();
 }
 
 TEST(SoundFrontEndTest, AnUnforcedDestroyKeepsTheMusicAndPersistentSounds) {
