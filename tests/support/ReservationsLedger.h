@@ -4,8 +4,10 @@
 // and the rooms a match's warm-up makes, which the ledger must hold.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Reservations.h"
@@ -18,6 +20,13 @@ inline std::string reservationsLedger() {
         lines += "  " + entry.what + ": held " + std::to_string(entry.peak) + ", room for " +
                  std::to_string(entry.asked) + "\n";
     return lines;
+}
+
+// The ledger's entry for `what`, none when it holds no such entry.
+inline std::optional<core::Reservations::Entry> ledgerEntry(std::string_view what) {
+    for (core::Reservations::Entry& entry : core::Reservations::entries())
+        if (entry.what == what) return std::move(entry);
+    return std::nullopt;
 }
 
 // The rooms every match's warm-up makes, each with its peak in the ledger:

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -518,20 +519,17 @@ TEST_F(PlayStateFlowTest, KnightsFiringAsFastAsTheyCanFillTheShotsAndSoundsMadeA
     for (const auto& knight : world.match->players)
         if (knight) knight->rapidFire = true;
     world.runUntil(12);
-    const std::vector<core::Reservations::Entry> ledger = core::Reservations::entries();
-    for (const std::string what : {"shots alive", "sounds playing"}) {
+    for (const char* what : {"shots alive", "sounds playing"}) {
         SCOPED_TRACE(what);
-        const auto entry = std::find_if(ledger.begin(), ledger.end(),
-                                        [&what](const core::Reservations::Entry& e) { return e.what == what; });
-        ASSERT_NE(entry, ledger.end()) << testsupport::reservationsLedger();
+        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(what);
+        ASSERT_TRUE(entry) << testsupport::reservationsLedger();
         EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
                                              << testsupport::reservationsLedger();
     }
     // The sound objects hold those playing, the paused loop of the
     // soundtrack and the plays that find every channel busy.
-    const auto objects = std::find_if(ledger.begin(), ledger.end(),
-                                      [](const core::Reservations::Entry& e) { return e.what == "sounds"; });
-    ASSERT_NE(objects, ledger.end()) << testsupport::reservationsLedger();
+    const std::optional<core::Reservations::Entry> objects = testsupport::ledgerEntry("sounds");
+    ASSERT_TRUE(objects) << testsupport::reservationsLedger();
     EXPECT_LE(objects->peak, objects->asked) << testsupport::reservationsLedger();
 }
 

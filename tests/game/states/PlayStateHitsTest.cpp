@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Reservations.h"
 #include "game/states/MatchWorld.h"
 #include "objects/InGameMessage.h"
 #include "objects/Lance.h"
@@ -19,6 +21,7 @@
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
 #include "states/PlayState.h"
+#include "support/ReservationsLedger.h"
 #include "utilities/Globals.h"
 #include "utilities/PowerUpType.h"
 #include "utilities/Sound.h"
@@ -278,6 +281,32 @@ TEST_F(PlayStateHitsTest, ADisguisedPickUpForEveryoneGivesEachLiveKnightADrawnOn
         for (const auto& [kind, count] : world.knight(slot).pickedUpPowerup) taken += count;
         EXPECT_EQ(taken, slot == 2 ? 0 : 1) << slot;
         EXPECT_EQ(world.knight(slot).pickedUpPowerup[PowerUpType::random], 0) << "the drawn ones are not disguised";
+    }
+}
+
+// An affect-all death ray taken with every knight alive lends the hit a
+// copy of all the knights and puts every knight's death ray into the lance
+// layer at once: both reach the room the warm-up made for them (the ledger
+// of room made ahead, kept in builds with assertions on), so a count one
+// short fails here, as no ordinary match takes such a drop.
+TEST_F(PlayStateHitsTest, AnAffectAllDeathRayFillsTheRoomForLentKnightsAndDeathRays) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    startAt("HHHH", 5, {{100, 100}, {300, 200}, {500, 300}, {700, 400}});
+    Globals::powerupChanceToAffectAll = 0;
+    Globals::powerupChanceToBeRandom = 0;
+    auto pickUp = world.match->CreatePowerUps(PowerUpType::deathRay, true);
+    ASSERT_TRUE(pickUp);
+    pickUp->setAffectAll();
+    world.match->powerups.push_back(pickUp);
+    pickUp->reset(300 - 8.5, 200 - 8.5);
+    for (int32_t i = 0; i < 30; ++i) world.frame();
+    for (int32_t slot = 0; slot < 4; ++slot) EXPECT_TRUE(world.knight(slot).deathRay) << slot;
+    for (const char* room : {"knights lent to an affect-all hit", "lance layer"}) {
+        SCOPED_TRACE(room);
+        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room);
+        ASSERT_TRUE(entry) << testsupport::reservationsLedger();
+        EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
+                                             << testsupport::reservationsLedger();
     }
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,14 +90,11 @@ void playToTheResults(MatchRun& run, const std::string& name, bool drawWhileWait
         EXPECT_EQ(testsupport::roomsNotInLedger(multiplayerRooms), "") << name;
         // Every fly-off of the end is work the match keeps pending, all of
         // them at once: the pending work's peak holds them.
-        size_t pendingPeak = 0;
-        size_t flyOffsPeak = 0;
-        for (const core::Reservations::Entry& entry : core::Reservations::entries()) {
-            if (entry.what == "match's pending work") pendingPeak = entry.peak;
-            if (entry.what == "end's fly-off records") flyOffsPeak = entry.peak;
-        }
-        EXPECT_GT(flyOffsPeak, 0u) << name;
-        EXPECT_GE(pendingPeak, flyOffsPeak) << name;
+        const std::optional<core::Reservations::Entry> pending = testsupport::ledgerEntry("match's pending work");
+        const std::optional<core::Reservations::Entry> flyOffs = testsupport::ledgerEntry("end's fly-off records");
+        ASSERT_TRUE(pending && flyOffs) << name;
+        EXPECT_GT(flyOffs->peak, 0u) << name;
+        EXPECT_GE(pending->peak, flyOffs->peak) << name;
     }
 }
 
