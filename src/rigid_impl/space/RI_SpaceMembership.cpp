@@ -288,7 +288,8 @@ void RI_Space::reserve(int64_t bodies) {
     // interaction's callback lookup, a shape and its body each), the sensor
     // arbiters of a crowd as many as the collision arbiters, the continuous
     // pass's events, the tree's leaf and inner node of a shape, and the
-    // boxes of the shape, its body and its two nodes.
+    // boxes of those two nodes (a shape's box and its body's are made with
+    // them, not as they join).
     const int64_t joining = std::max<int64_t>(bodies - this->bodies->length, 0);
     reserveMore<RI_Component>(joining, "physics body components");
     // A kinematic body with a velocity never falls asleep: it is on the
@@ -308,7 +309,7 @@ void RI_Space::reserve(int64_t bodies) {
     callbacks::RI_Callback::reserve(kArbitersPerTwoBodies * bodies / 2);
     reserveMore<geom::RI_ToiEvent>(joining, "physics time-of-impact events");
     reserveMore<RI_AABBNode>(2 * joining, "physics tree nodes");
-    reserveMore<geom::RI_AABB>(4 * joining, "physics bounding boxes");
+    reserveMore<geom::RI_AABB>(2 * joining, "physics bounding boxes");
 }
 
 void RI_Space::remBody(phys::RI_Body* body, int32_t flag) {
