@@ -61,8 +61,10 @@ struct MatchPeaks {
     size_t tweens = 0;
     size_t timers = 0;
     // Timer handlers' argument lists in use at once: the shine of a taken
-    // pick-up retiring a second later, for the pick-up a knight touched and
-    // for each knight's draw of an affect-all disguised one.
+    // pick-up retiring a second later, for each knight an affect-all
+    // pick-up reaches (its own shine, or that of the one the knight draws
+    // when it is disguised) and for one ordinary pick-up taken meanwhile.
+    // An estimate: more pick-ups taken within the second take more.
     size_t argumentLists = 0;
     // Sprite shakes at once.
     size_t shakes = 0;

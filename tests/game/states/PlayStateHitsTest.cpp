@@ -284,29 +284,50 @@ TEST_F(PlayStateHitsTest, ADisguisedPickUpForEveryoneGivesEachLiveKnightADrawnOn
     }
 }
 
-// An affect-all death ray taken with every knight alive lends the hit a
-// copy of all the knights and puts every knight's death ray into the lance
-// layer at once: both reach the room the warm-up made for them (the ledger
-// of room made ahead, kept in builds with assertions on), so a count one
-// short fails here, as no ordinary match takes such a drop.
-TEST_F(PlayStateHitsTest, AnAffectAllDeathRayFillsTheRoomForLentKnightsAndDeathRays) {
+// Affect-all pick-ups taken with every knight alive fill rooms no ordinary
+// match fills (the ledger of room made ahead, kept in builds with
+// assertions on), so a count one short fails here:
+// - a death ray lends the hit a copy of all the knights and puts every
+//   knight's death ray into the lance layer at once;
+// - a disguised one draws a pick-up for each knight; the shine of each
+//   pick-up taken (one per knight's draw, or the affect-all one's for each
+//   knight) retires a second later with its handler's arguments, beside
+//   that of an ordinary pick-up taken in the same moment.
+TEST_F(PlayStateHitsTest, AffectAllPickUpsFillTheRoomMadeForThem) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
-    startAt("HHHH", 5, {{100, 100}, {300, 200}, {500, 300}, {700, 400}});
-    Globals::powerupChanceToAffectAll = 0;
-    Globals::powerupChanceToBeRandom = 0;
-    auto pickUp = world.match->CreatePowerUps(PowerUpType::deathRay, true);
-    ASSERT_TRUE(pickUp);
-    pickUp->setAffectAll();
-    world.match->powerups.push_back(pickUp);
-    pickUp->reset(300 - 8.5, 200 - 8.5);
-    for (int32_t i = 0; i < 30; ++i) world.frame();
-    for (int32_t slot = 0; slot < 4; ++slot) EXPECT_TRUE(world.knight(slot).deathRay) << slot;
-    for (const char* room : {"knights lent to an affect-all hit", "lance layer"}) {
-        SCOPED_TRACE(room);
-        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room);
-        ASSERT_TRUE(entry) << testsupport::reservationsLedger();
-        EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
-                                             << testsupport::reservationsLedger();
+    const struct {
+        const char* what;
+        bool disguised;
+        std::vector<const char*> rooms;
+    } cases[] = {
+        {"death ray",
+         false,
+         {"knights lent to an affect-all hit", "lance layer", "tween library's handler argument lists"}},
+        {"disguised", true, {"tween library's handler argument lists"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAt("HHHH", 5, {{100, 100}, {300, 200}, {500, 300}, {700, 400}});
+        Globals::powerupChanceToAffectAll = 0;
+        Globals::powerupChanceToBeRandom = 0;
+        auto pickUp = world.match->CreatePowerUps(PowerUpType::deathRay, true);
+        ASSERT_TRUE(pickUp);
+        pickUp->isRandom = c.disguised;
+        pickUp->setAffectAll();
+        world.match->powerups.push_back(pickUp);
+        pickUp->reset(300 - 8.5, 200 - 8.5);
+        auto ordinary = world.match->CreatePowerUps(PowerUpType::haste, true);
+        ASSERT_TRUE(ordinary);
+        world.match->powerups.push_back(ordinary);
+        ordinary->reset(100 - 8.5, 100 - 8.5);
+        for (int32_t i = 0; i < 30; ++i) world.frame();
+        for (const char* room : c.rooms) {
+            SCOPED_TRACE(room);
+            const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room);
+            ASSERT_TRUE(entry) << testsupport::reservationsLedger();
+            EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
+                                                 << testsupport::reservationsLedger();
+        }
     }
 }
 
