@@ -527,10 +527,10 @@ TEST_F(PlayStateFlowTest, KnightsFiringAsFastAsTheyCanFillTheShotsAndSoundsMadeA
                                              << testsupport::reservationsLedger();
     }
     // The sound objects hold those playing, the paused loop of the
-    // soundtrack and the plays that find every channel busy.
+    // soundtrack and a play that finds every channel busy.
     const std::optional<core::Reservations::Entry> objects = testsupport::ledgerEntry("sounds");
     ASSERT_TRUE(objects) << testsupport::reservationsLedger();
-    EXPECT_LE(objects->peak, objects->asked) << testsupport::reservationsLedger();
+    EXPECT_EQ(objects->peak, objects->asked) << testsupport::reservationsLedger();
 }
 
 TEST_F(PlayStateFlowTest, WithoutWeightsOnlyTheSinglePlayerMatchDropsHearts) {

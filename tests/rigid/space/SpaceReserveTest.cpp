@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/Reservations.h"
@@ -114,6 +115,14 @@ void checkRecordsOnceJoined(Boxes kind, int32_t elsewhere = 0) {
     // Long enough for the bodies to fall asleep and move lists.
     for (int32_t i = 0; i < 120; ++i) space->step(1.0 / 60);
     EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
+    // What every joining body takes, whatever its kind, is counted exactly:
+    // a count one too large fails too.
+    for (const char* exact :
+         {"physics body components", "physics shape list nodes", "physics tree nodes", "physics bounding boxes"}) {
+        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(exact);
+        ASSERT_TRUE(entry) << exact;
+        EXPECT_EQ(entry->peak, entry->asked) << exact;
+    }
     space->clear();
     other->clear();
 }

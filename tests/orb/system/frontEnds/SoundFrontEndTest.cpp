@@ -174,6 +174,7 @@ TEST(SoundFrontEndTest, RoomForEveryChannelHoldsAPausedLoopAndAPlayPastThem) {
     EXPECT_EQ(playing, kChannels) << "every channel plays, and the play past them finds none";
     EXPECT_EQ(sound.list->members.capacity(), room);
     EXPECT_EQ(core::Reservations::overruns(), "");
+    EXPECT_EQ(sound.list->members.size(), static_cast<size_t>(kChannels) + 2) << "and no sound object more";
     platform::assets::Assets::reset();
 }
 
