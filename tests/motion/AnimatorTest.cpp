@@ -138,9 +138,16 @@ TEST_F(AnimatorTest, ATimerCompletesOnTheFirstFrameAtItsTime) {
     world.frameAt(6000);
     EXPECT_EQ(fired, 2);
 
-    // A timer of no length completes inside the call that attaches its handler.
-    Animator::timer(0)->onComplete(handler([&fired] { ++fired; }));
+    // A timer of no length completes inside the call that attaches its
+    // handler, once: it is over then, for whoever keeps it.
+    const core::Ref<motion::actuators::IGenericActuator> instant = Animator::timer(0);
+    instant->onComplete(handler([&fired] { ++fired; }));
     EXPECT_EQ(fired, 3);
+    world.frameAt(7000);
+    EXPECT_EQ(fired, 3);
+    const auto* simple = dynamic_cast<const motion::actuators::SimpleActuator*>(instant.get());
+    ASSERT_TRUE(simple);
+    EXPECT_FALSE(simple->active);
 }
 
 TEST_F(AnimatorTest, StopByNameByEverythingAndWithCompletion) {

@@ -324,6 +324,13 @@ void SimpleActuator::stop(const core::Ref<core::Object>& names, bool completeFir
     complete(sendEvent);
 }
 
+void SimpleActuator::complete(bool sendEvent) {
+    // A tween of no time completes as its handler is attached, outside the
+    // frame driver: whoever keeps it sees it over, and the driver drops it.
+    active = false;
+    GenericActuator::complete(sendEvent);
+}
+
 core::Value SimpleActuator::getField(core::Object* object, const std::string& propertyName) {
     return core::member::read(object, propertyName);
 }

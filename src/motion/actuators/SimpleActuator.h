@@ -100,6 +100,9 @@ public:
     void pause() override;
     void resume() override;
     void stop(const core::Ref<core::Object>& properties, bool complete, bool sendEvent) override;
+    // Over, however it ends: at its last pass, stopped, or at once for a
+    // tween of no time.
+    void complete(bool sendEvent = true) override;
 
     // The plain field of a record, else the property by its getter; null for
     // a null object or a missing member.
