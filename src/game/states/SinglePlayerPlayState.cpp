@@ -72,6 +72,9 @@ constexpr size_t kMostKnightsAtOnce = 1 + 2 * kMostEnemiesAtOnce;
 constexpr int32_t kEnemySlots = 3;
 constexpr size_t kSparesPerSlot = 2;
 constexpr size_t kSpareEmitters = 6;
+// Arrivals due at once: a wave schedules a second enemy only while one is
+// due, never a third.
+constexpr size_t kMostArrivalsDue = 2;
 // Room in the match's list of knights: the human, the spares and as many
 // made when none was ready.
 constexpr size_t kKnightsListed = 32;
@@ -183,6 +186,12 @@ size_t SinglePlayerPlayState::spareKnightsHitBoxes() const {
 
 MatchPeaks SinglePlayerPlayState::resultsPagePeaks() const {
     return scoreScreenSingle ? MatchPeaks::ofResultsPage(scoreScreenSingle->mostShown()) : MatchPeaks();
+}
+
+size_t SinglePlayerPlayState::mostPendingWork(size_t listedNow, size_t endOfMatchWork) const {
+    // The end finds the countdown's work done and the arrivals scheduled
+    // then still due.
+    return std::max(listedNow, single_player_rules::kMostArrivalsDue + endOfMatchWork);
 }
 
 void SinglePlayerPlayState::prepareSpareEnemies() {

@@ -67,6 +67,11 @@ public:
     // The hit boxes of the knights made ahead, counted on the knights.
     size_t spareKnightsHitBoxes() const;
     MatchPeaks resultsPagePeaks() const override;
+    // The larger of the countdown's work and the end's: the first enemy
+    // comes after the countdown's last step, and only enemies take lives.
+    size_t mostPendingWork(size_t listedNow, size_t endOfMatchWork) const override;
+    // The end leaves the hearts and texts in place.
+    size_t flownOffAtTheEnd(size_t /*shown*/) const override { return 0; }
     // Stops the scheduled arrivals (with the rest of the match's timers) and
     // lets the results page go.
     void destroy() override;

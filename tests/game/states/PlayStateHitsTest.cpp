@@ -310,6 +310,36 @@ TEST_F(PlayStateHitsTest, AnAffectAllDeathRayFillsTheRoomForLentKnightsAndDeathR
     }
 }
 
+// Hits count while the knights stand: a hit that decides the match in the
+// countdown ends it with every step still due, and the end's work (its
+// fly-offs of every interface sprite, the slow-down, the timer after it and
+// the results' entrance) joins them in the match's pending work, which
+// then fills the room the warm-up made for it (the ledger of room made
+// ahead, kept in builds with assertions on). A whole match ends long after
+// its countdown, so a count one short fails here only.
+TEST_F(PlayStateHitsTest, AHitDecidingTheMatchInTheCountdownFillsTheRoomForPendingWork) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    const struct {
+        const char* lineUp;
+        std::vector<std::pair<double, double>> places;
+    } cases[] = {
+        {"HH", {{200, 200}, {600, 300}}},
+        {"HCCC", {{200, 200}, {600, 300}, {200, 400}, {600, 100}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lineUp);
+        startAt(c.lineUp, 1, c.places);
+        place(1, lanceTipOf(0));
+        world.frame();
+        world.frame();
+        ASSERT_TRUE(world.match->_gameOver);
+        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("match's pending work");
+        ASSERT_TRUE(entry) << testsupport::reservationsLedger();
+        EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
+                                             << testsupport::reservationsLedger();
+    }
+}
+
 TEST_F(PlayStateHitsTest, TheDecidingHitEndsTheMatchInItsOwnUpdate) {
     startAt("HH", 1, {{200, 200}, {600, 300}});
     place(1, lanceTipOf(0));
