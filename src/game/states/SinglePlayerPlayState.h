@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/PeakCount.h"
 #include "objects/Player.h"
 #include "states/PlayState.h"
 
@@ -133,6 +134,12 @@ private:
     // came back, in the blood layer until their blood is over, and those
     // made ahead.
     std::vector<core::Ref<objects::Player::BloodEmitter>> _spareEmitters;
+    // Since the spares were made, for the ledger of room made ahead: the
+    // most knights listed at once, and the most emitters of _spareEmitters
+    // busy with blood at once as a knight came back (the one it gave up
+    // among them), which leave it the idle ones.
+    core::PeakCount _mostListed;
+    core::PeakCount _mostBusyEmitters;
 };
 
 }  // namespace states
