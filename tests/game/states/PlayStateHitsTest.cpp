@@ -22,6 +22,7 @@
 #include "orb/util/OrbPoint.h"
 #include "states/MatchPeaks.h"
 #include "states/PlayState.h"
+#include "states/menuSubStates/ScoresMulti.h"
 #include "support/ReservationsLedger.h"
 #include "utilities/Globals.h"
 #include "utilities/Popup.h"
