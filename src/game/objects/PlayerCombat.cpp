@@ -40,8 +40,9 @@ constexpr int32_t kFirstColouredParticle = 20;
 // Ten bursts: at its busiest (four hardcore knights on rapid fire) a match
 // has about 190 blood particles alive at once after a minute, 211 after half
 // an hour; only a busier moment than that makes new ones. A budget with room
-// to spare, not an exact count: the ledger of room made ahead holds the
-// blood alive at once to it (the whole-match tests reach about 110).
+// to spare over what matches use (the whole-match tests reach about 110),
+// in whole bursts: the ledger of room made ahead holds the blood alive at
+// once to it, and ten deaths in one blood's life fill it.
 constexpr int32_t kBloodParticlesMadeAhead = 10 * kBloodParticles;
 // The sizes of a burst's particles: red ones 1 to 3 pixels, coloured ones 2
 // to 5 (a draw never reaches the upper bound).

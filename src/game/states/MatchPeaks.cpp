@@ -21,6 +21,7 @@
 #include "rigid/space/Space.h"
 #include "states/PlayState.h"
 #include "utilities/Globals.h"
+#include "utilities/Popup.h"
 #include "utilities/plugins/AlphaFade.h"
 #include "utilities/plugins/Shake.h"
 
@@ -31,6 +32,10 @@ using utilities::Globals;
 namespace {
 
 constexpr size_t kTintedTileValues = orb::system::layer::DrawStackItem::COLORED_TILE_VALUES;
+// The in-game message fades one text at a time, the next replacing it;
+// the overlay fades in once, as the match ends.
+constexpr size_t kMessageFades = 1;
+constexpr size_t kDarkeningFades = 1;
 
 // The members a draw of the group reaches, those of its groups counted.
 size_t drawnMembers(const orb::group::OrbGroup& group) {
@@ -113,9 +118,11 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     peaks.argumentLists = knights + 1;
     peaks.bloodEmitters = knights;
     peaks.deathRays = knights;
-    // Each knight's two set-up indicators, the message and the arena's
-    // darkening at the end.
-    peaks.fades = 2 * knights + 2;
+    // The message and the arena's darkening, which a match decided in a
+    // message's fade runs at once, with the pause pop-up over them. The
+    // knights' set-up indicators fade from before this asks for room, and
+    // give their records back when they are done.
+    peaks.fades = kMessageFades + kDarkeningFades + utilities::Popup::kMostFadesAtOnce;
     peaks.sounds = static_cast<size_t>(platform::media::SoundMixer::channelCount);
     // The spare shots are not made yet when this counts.
     const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;

@@ -220,6 +220,14 @@ protected:
     virtual size_t hitBoxesSetAside() const { return _sparePickUps.size(); }
     // What the match's results page uses at most at once.
     virtual MatchPeaks resultsPagePeaks() const;
+    // The most of the match's own work in the tween library at once from
+    // the end's readying on, the room in _pending: given the work listed
+    // then (the countdown's steps still due) and the work the end lists
+    // (its fly-offs, the slow-down, the timer after it and the results'
+    // entrance).
+    virtual size_t mostPendingWork(size_t listedNow, size_t endOfMatchWork) const;
+    // The interface sprites, of those shown, that the end flies off: all.
+    virtual size_t flownOffAtTheEnd(size_t shown) const { return shown; }
     // A kind drawn by the drop weights: one random number picks a place in
     // the kinds laid end to end, each as long as its weight, in the draw
     // order; none when every weight is zero.

@@ -488,7 +488,8 @@ void PlayState::readyTheEnd() {
             }
         }
     }
-    if (interfaceSprites > 0) flyOffEnd(interfaceSprites - 1);
+    const size_t flyOffs = flownOffAtTheEnd(interfaceSprites);
+    if (flyOffs > 0) flyOffEnd(flyOffs - 1);
     _mostFlyOffEnds.restart(0);
     core::Reservations::asked("end's fly-off records", _flyOffEnds.size(), *this,
                               [this] { return _mostFlyOffEnds.most(); });
@@ -510,14 +511,21 @@ void PlayState::readyTheEnd() {
     core::Reservations::asked("match's ranking", _ranking.capacity(), *this, [this] { return _mostRanked.most(); });
     core::Reservations::asked("knights lent to an affect-all hit", _spareKnights.capacity(), *this,
                               [this] { return _mostLent.most(); });
-    _pending.reserve(_pending.size() + kEndOfMatchWork + interfaceSprites);
+    // What the list holds now is the countdown's steps still due (and the
+    // single-player match's go-ahead for its enemies).
+    const size_t pendingRoom = mostPendingWork(_pending.size(), kEndOfMatchWork + flyOffs);
+    _pending.reserve(pendingRoom);
     _mostPending.restart(_pending.size());
-    // The room the list really has: a reserve that fell short shows.
-    core::Reservations::asked("match's pending work", _pending.capacity(), *this,
-                              [this] { return _mostPending.most(); });
+    core::Reservations::asked("match's pending work", pendingRoom, *this, [this] { return _mostPending.most(); });
     // The single-player match's end enters the human's result under the
     // name shown, which saves the top five.
     if (isSinglePlayerMatch()) utilities::HighScoresHandler::readyToEnter(bigNameShown(0));
+}
+
+size_t PlayState::mostPendingWork(size_t listedNow, size_t endOfMatchWork) const {
+    // Hits count while the knights stand, so a match decided in its first
+    // update ends with every step still due; a later end finds fewer.
+    return listedNow + endOfMatchWork;
 }
 
 std::string PlayState::bigNameShown(size_t slot) const {
@@ -591,8 +599,10 @@ void PlayState::after(double seconds, std::function<void(PlayState&)> then) {
 void PlayState::after(double seconds, const core::Ref<core::Function>& then) {
     forgetFinishedWork();
     core::Ref<motion::actuators::IGenericActuator> timer = motion::Animator::timer(seconds);
-    keepPending(timer);
-    // A timer of no time completes as its completion is attached: here.
+    // A timer of no time completes as its completion is attached, here, and
+    // is then done without ever reading as finished: listed, it would stay
+    // in the list to the end of the match.
+    if (seconds > 0) keepPending(timer);
     timer->onComplete(then);
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/PeakCount.h"
 #include "core/Record.h"
+#include "core/Reservations.h"
 #include "objects/Lance.h"
 #include "objects/Laser.h"
 #include "objects/Player.h"
@@ -68,12 +70,20 @@ constexpr int32_t kTriplesFrom = 15;
 constexpr size_t kMostEnemiesAtOnce = 3;
 constexpr size_t kMostKnightsAtOnce = 1 + 2 * kMostEnemiesAtOnce;
 // Knights made ahead for each enemy slot, and blood emitters beside them for
-// knights that come back while the blood of their last life still flies.
+// knights that come back while the blood of their last life still flies:
+// one each for as many as the knights made ahead.
 constexpr int32_t kEnemySlots = 3;
 constexpr size_t kSparesPerSlot = 2;
 constexpr size_t kSpareEmitters = 6;
+// Arrivals due at once: a wave schedules a second enemy only while one is
+// due, never a third.
+constexpr size_t kMostArrivalsDue = 2;
 // Room in the match's list of knights: the human, the spares and as many
-// made when none was ready.
+// made when none was ready. A bound, not a count a run reaches: a slot's
+// next enemy takes the place of one of its slot that left for good, so the
+// list grows only by enemies that arrive while every knight of their slot
+// still rides or leaves, and holds at most the human and, for each slot, six
+// (all three of a wave riding and as many leaving); a run lists about five.
 constexpr size_t kKnightsListed = 32;
 
 // The starting lives: half the most hearts, rounded.
@@ -185,6 +195,12 @@ MatchPeaks SinglePlayerPlayState::resultsPagePeaks() const {
     return scoreScreenSingle ? MatchPeaks::ofResultsPage(scoreScreenSingle->mostShown()) : MatchPeaks();
 }
 
+size_t SinglePlayerPlayState::mostPendingWork(size_t listedNow, size_t endOfMatchWork) const {
+    // The end finds the countdown's work done and the arrivals scheduled
+    // then still due.
+    return std::max(listedNow, single_player_rules::kMostArrivalsDue + endOfMatchWork);
+}
+
 void SinglePlayerPlayState::prepareSpareEnemies() {
     using single_player_rules::kSparesPerSlot;
     players.reserve(single_player_rules::kKnightsListed);
@@ -204,6 +220,12 @@ void SinglePlayerPlayState::prepareSpareEnemies() {
     _spareEmitters.reserve(single_player_rules::kKnightsListed);
     for (size_t i = 0; i < single_player_rules::kSpareEmitters; ++i)
         _spareEmitters.push_back(objects::Player::newBloodEmitter());
+    _mostListed.restart(players.size());
+    _mostBusyEmitters.restart(0);
+    core::Reservations::asked("single-player list of knights", players.capacity(), *this,
+                              [this] { return _mostListed.most(); });
+    core::Reservations::asked("spare blood emitters", _spareEmitters.size(), *this,
+                              [this] { return _mostBusyEmitters.most(); });
     // Room in the layers for what the spares bring in as they come: a
     // knight and its flame, its lance with its marker and death ray, its
     // ring, its hit boxes and its blood.
@@ -255,6 +277,10 @@ core::Ref<objects::PlayerAI> SinglePlayerPlayState::takeReadyEnemy(int32_t slot)
 void SinglePlayerPlayState::swapBloodEmitter(objects::Player& knight) {
     if (knight._bloodEmitter) _spareEmitters.push_back(std::move(knight._bloodEmitter));
     knight._bloodEmitter = nullptr;
+    if constexpr (core::PeakCount::kCounted)
+        _mostBusyEmitters.held(static_cast<size_t>(std::count_if(
+            _spareEmitters.begin(), _spareEmitters.end(),
+            [](const core::Ref<objects::Player::BloodEmitter>& e) { return !objects::Player::isIdle(*e); })));
     auto idle =
         std::find_if(_spareEmitters.begin(), _spareEmitters.end(),
                      [](const core::Ref<objects::Player::BloodEmitter>& e) { return objects::Player::isIdle(*e); });
@@ -415,6 +441,7 @@ void SinglePlayerPlayState::addNextAI() {
     if (enemy->lance) enemy->lance->set_visible(false);
     Globals::playerLayer->add(enemy);
     players.push_back(enemy);
+    _mostListed.held(players.size());
     // The stars and the pick-ups drift against every knight of the match,
     // the newcomers included.
     utilities::BackgroundGenerator::SetPlayersForParticles(players);

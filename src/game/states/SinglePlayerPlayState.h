@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/ClassInfo.h"
+#include "core/PeakCount.h"
 #include "objects/Player.h"
 #include "states/PlayState.h"
 
@@ -67,6 +68,11 @@ public:
     // The hit boxes of the knights made ahead, counted on the knights.
     size_t spareKnightsHitBoxes() const;
     MatchPeaks resultsPagePeaks() const override;
+    // The larger of the countdown's work and the end's: the first enemy
+    // comes after the countdown's last step, and only enemies take lives.
+    size_t mostPendingWork(size_t listedNow, size_t endOfMatchWork) const override;
+    // The end leaves the hearts and texts in place.
+    size_t flownOffAtTheEnd(size_t /*shown*/) const override { return 0; }
     // Stops the scheduled arrivals (with the rest of the match's timers) and
     // lets the results page go.
     void destroy() override;
@@ -128,6 +134,12 @@ private:
     // came back, in the blood layer until their blood is over, and those
     // made ahead.
     std::vector<core::Ref<objects::Player::BloodEmitter>> _spareEmitters;
+    // Since the spares were made, for the ledger of room made ahead: the
+    // most knights listed at once, and the most emitters of _spareEmitters
+    // busy with blood at once as a knight came back (the one it gave up
+    // among them), which leave it the idle ones.
+    core::PeakCount _mostListed;
+    core::PeakCount _mostBusyEmitters;
 };
 
 }  // namespace states

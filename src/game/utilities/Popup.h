@@ -15,6 +15,7 @@
 // the dialog has gone takes its sprites with it; the dialog's own destroy
 // later finds them gone and does no harm.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ public:
 
     // The dialog made by the latest ShowPopup; null after a dialog's destroy.
     static core::Ref<Popup> currentPopup;
+
+    // The most sprite fades the dialogs run at once: the two options' as
+    // one flies in (or its choice moves), with the veil's of the one before
+    // it, which has not faded out yet when its callback opens the next; a
+    // dialog's own veil fades as it flies out, once its options' fades are
+    // over.
+    static constexpr size_t kMostFadesAtOnce = 3;
 
     // Builds a dialog and makes it currentPopup (a dialog already open stays).
     static void ShowPopup(const std::string& title, const std::string& subtitle, const std::string& option1,

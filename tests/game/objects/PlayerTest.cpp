@@ -11,10 +11,12 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/Reservations.h"
 #include "objects/Lance.h"
 #include "objects/Laser.h"
 #include "objects/Player.h"
@@ -39,6 +41,7 @@
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/phys/Interactor.h"
 #include "rigid/space/Space.h"
+#include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/game/KnightArena.h"
 #include "support/orb/SpriteScene.h"
@@ -674,6 +677,31 @@ TEST_F(PlayerTest, BloodMadeAheadPlaysAsBloodMadeByTheBurst) {
     };
     const std::string made = run(false);
     EXPECT_EQ(run(true), made);
+}
+
+// The blood a match makes ahead is ten bursts alive at once: ten deaths in
+// one blood's life leave every drop made ahead flying and make none, and
+// the most blood alive at once is the room the match asked for (the ledger
+// of room made ahead, kept in builds with assertions on). Whole matches
+// have less than half of it alive at once, so a count one short fails
+// here only.
+TEST_F(PlayerTest, TenBurstsInOneBloodsLifeFlyWithEveryDropMadeAhead) {
+    core::Reservations::startAfresh();
+    Player::PrepareBloodParticles();
+    const int32_t madeAhead = Globals::bloodParts->length;
+    std::vector<core::Ref<Player>> knights;
+    for (int32_t id = 0; id < 4; ++id) knights.push_back(arena->knight(id));
+    for (size_t burst = 0; burst < 10; ++burst) {
+        knights[burst % knights.size()]->BloodExplosion(40, -30, 0, burst % 2 == 0);
+        step(2);
+    }
+    EXPECT_EQ(Globals::bloodParts->length, madeAhead) << "nothing made beyond the drops made ahead";
+    EXPECT_EQ(Globals::bloodParts->countLiving(), madeAhead) << "every drop made ahead flies";
+    if (core::Reservations::kKept) {
+        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("blood particles alive");
+        ASSERT_TRUE(entry) << testsupport::reservationsLedger();
+        EXPECT_EQ(entry->peak, entry->asked) << testsupport::reservationsLedger();
+    }
 }
 
 // A knight made ready for play, as a match's set-up makes each, bleeds as

@@ -20,9 +20,12 @@
 #include "orb/group/OrbGroup.h"
 #include "orb/text/OrbText.h"
 #include "orb/util/OrbPoint.h"
+#include "states/MatchPeaks.h"
 #include "states/PlayState.h"
+#include "states/menuSubStates/ScoresMulti.h"
 #include "support/ReservationsLedger.h"
 #include "utilities/Globals.h"
+#include "utilities/Popup.h"
 #include "utilities/PowerUpType.h"
 #include "utilities/Sound.h"
 #include "utilities/plugins/Shake.h"
@@ -329,6 +332,73 @@ TEST_F(PlayStateHitsTest, AffectAllPickUpsFillTheRoomMadeForThem) {
                                                  << testsupport::reservationsLedger();
         }
     }
+}
+
+// Hits count while the knights stand: a hit that decides the match in the
+// countdown ends it with every step still due, and the end's work (its
+// fly-offs of every interface sprite, the slow-down, the timer after it and
+// the results' entrance) joins them in the match's pending work, which
+// then fills the room the warm-up made for it (the ledger of room made
+// ahead, kept in builds with assertions on). A whole match ends long after
+// its countdown, so a count one short fails here only.
+TEST_F(PlayStateHitsTest, AHitDecidingTheMatchInTheCountdownFillsTheRoomForPendingWork) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    const struct {
+        const char* lineUp;
+        std::vector<std::pair<double, double>> places;
+    } cases[] = {
+        {"HH", {{200, 200}, {600, 300}}},
+        {"HCCC", {{200, 200}, {600, 300}, {200, 400}, {600, 100}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lineUp);
+        startAt(c.lineUp, 1, c.places);
+        place(1, lanceTipOf(0));
+        world.frame();
+        world.frame();
+        ASSERT_TRUE(world.match->_gameOver);
+        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("match's pending work");
+        ASSERT_TRUE(entry) << testsupport::reservationsLedger();
+        EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
+                                             << testsupport::reservationsLedger();
+    }
+}
+
+// The match's own sprite fades at their most: a message and the arena's
+// darkening, with the pause pop-up opened over them, closed and opened
+// again while its veil still fades out: five at once, as many as the match
+// makes room for besides its results page's (the ledger of room made
+// ahead, kept in builds with assertions on). The page, whose fades have a
+// count of their own, is taken away. The knights' set-up indicators and
+// the countdown's first message fade from before the room is made, so the
+// message is the countdown's second, and the hit that decides the match
+// comes as it shows. No whole match pauses, so a count one short fails here
+// only.
+TEST_F(PlayStateHitsTest, APauseOverAMessageAndTheEndsDarkeningFillsTheMatchsRoomForFades) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    startAt("HH", 1, {{200, 200}, {600, 300}});
+    world.match->scoreScreen->destroy();
+    world.match->scoreScreen = nullptr;
+    world.runUntil(1.05);
+    ASSERT_EQ(world.match->inGameMessage->normal->get_text(), "3");
+    place(1, lanceTipOf(0));
+    world.frame();
+    world.frame();
+    ASSERT_TRUE(world.match->_gameOver);
+    world.tap(Globals::keyQuit);
+    ASSERT_TRUE(world.match->paused);
+    for (int32_t i = 0; i < 60 && !utilities::Popup::currentPopup->active; ++i) world.frame();
+    // Back out with A: RESUME, whose callback comes as the veil fades out.
+    world.tap("ESCAPE");
+    for (int32_t i = 0; i < 60 && world.match->paused; ++i) world.frame();
+    ASSERT_FALSE(world.match->paused);
+    world.tap(Globals::keyQuit);
+    ASSERT_TRUE(world.match->paused);
+    const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("sprite fades");
+    ASSERT_TRUE(entry) << testsupport::reservationsLedger();
+    EXPECT_EQ(entry->peak, states::MatchPeaks::ofMatch(*world.match).fades)
+        << "all of the match's own in use at once, and no more\n"
+        << testsupport::reservationsLedger();
 }
 
 TEST_F(PlayStateHitsTest, TheDecidingHitEndsTheMatchInItsOwnUpdate) {

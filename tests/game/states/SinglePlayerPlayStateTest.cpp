@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -400,10 +402,50 @@ TEST_F(SinglePlayerPlayStateTest, ARunStaysWithinTheRoomItsWarmUpMade) {
     });
     EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
     // Every room is in the ledger, so each is held to what the run used.
-    constexpr std::string_view singlePlayerRooms[] = {"high-score entry's name", "high-score entry's score text",
-                                                      "player layer", "respawn layer", "single-player results' slides"};
+    constexpr std::string_view singlePlayerRooms[] = {
+        "high-score entry's name",       "high-score entry's score text", "player layer",        "respawn layer",
+        "single-player list of knights", "single-player results' slides", "spare blood emitters"};
     EXPECT_EQ(testsupport::roomsNotInLedger(testsupport::kMatchRooms), "");
     EXPECT_EQ(testsupport::roomsNotInLedger(singlePlayerRooms), "");
+}
+
+// An enemy the human kills leaves for good, and the next enemy of its slot
+// is that knight again, which gives up the emitter of its last blood for an
+// idle one made ahead. Two rounds of the three slots' enemies killed and
+// back while the first round's blood still flies give up six busy emitters,
+// as many as were made ahead, and the last of them takes the last idle one
+// (the ledger of room made ahead, kept in builds with assertions on).
+TEST_F(SinglePlayerPlayStateTest, EnemiesBackWhileTheirBloodStillFliesTakeEveryEmitterMadeAhead) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    SinglePlayerPlayState& match = start();
+    auto enemies = [&match] {
+        std::vector<PlayerAI*> listed;
+        for (const auto& knight : match.players)
+            if (auto* enemy = dynamic_cast<PlayerAI*>(knight.get())) listed.push_back(enemy);
+        return listed;
+    };
+    auto untilAll = [this, &enemies](bool (*done)(const PlayerAI&)) {
+        for (int32_t i = 0; i < 300; ++i) {
+            const std::vector<PlayerAI*> listed = enemies();
+            if (std::all_of(listed.begin(), listed.end(), [done](const PlayerAI* e) { return done(*e); })) return true;
+            world.frame();
+        }
+        return false;
+    };
+    for (int32_t slot = 1; slot <= 3; ++slot) match.addNextAI();
+    for (int32_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(untilAll([](const PlayerAI& e) { return !e.isRespawning; })) << "the enemies ride";
+        // As the human's kill: the victim stays dead.
+        for (PlayerAI* enemy : enemies()) enemy->Respawn(true, 0, 0, 0, false, true);
+        ASSERT_TRUE(untilAll([](const PlayerAI& e) { return e.hasLeftForGood(); }));
+        for (int32_t slot = 1; slot <= 3; ++slot) match.addNextAI();
+        EXPECT_EQ(match.players.size(), 4u) << "each came back as the next enemy of its slot";
+    }
+    const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("spare blood emitters");
+    ASSERT_TRUE(entry) << testsupport::reservationsLedger();
+    EXPECT_EQ(entry->peak, entry->asked) << "all of them in use at once, and no more\n"
+                                         << testsupport::reservationsLedger();
 }
 
 TEST_F(SinglePlayerPlayStateTest, NothingScheduledReachesAMatchThatHasGone) {
