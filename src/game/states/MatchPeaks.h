@@ -79,6 +79,14 @@ struct MatchPeaks {
     // What a results page shows at most, on top of what the rest of the
     // game keeps running.
     static MatchPeaks ofResultsPage(const ShownAtMost& shown);
+    // Room for the tweens, and for the timers, that run while a results
+    // page shows beside what the page counts: the page's own leafing,
+    // nudges, exit and the actuators of its timers, which come and go with
+    // its players' input; and the match's, which the match knows and the
+    // page does not: the end's fly-offs and timers among its pending work,
+    // the shine of a pick-up taken in the last moments, the border's glow.
+    // As many as the tween library keeps of its own accord.
+    static const size_t kWorkBesideResults;
     // The match's own: the shots of the most knights it has at once, the
     // mixer's sounds and the sprites of the state (those of its results
     // page included).
