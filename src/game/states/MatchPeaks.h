@@ -19,15 +19,17 @@ struct ShownAtMost {
     // Sprites that slide in at the entrance, each with a tween of two
     // properties and a shake when it lands.
     size_t slides = 0;
-    // Timers the entrance and the page's parts start.
+    // Timers the page and its parts have out at once in the tween library:
+    // running, or ended and not let go yet.
     size_t timers = 0;
-    // Sprites the page hands to the results layer, and the children its
-    // statistics pages hand to the front results layer.
+    // Sprites the page hands to the results layer once it is made (those
+    // it put there while it was made are in the layer's count already), and
+    // the children its statistics pages hand to the front results layer.
     size_t rowElements = 0;
     size_t pageChildren = 0;
     // The longest run of sprites that share a picture: a row's bars.
     size_t longestRun = 0;
-    // Statistics pages, each of which fades as it leafs in or out.
+    // Statistics pages fading at once: each fades as it leafs in or out.
     size_t fades = 0;
 };
 

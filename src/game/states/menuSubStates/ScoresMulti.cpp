@@ -66,17 +66,34 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
 ScoresMulti::Shown ScoresMulti::mostShown() const {
     Shown shown;
     // Every element slides in at the entrance: a bar and a victim strip
-    // per kill needed, in every row.
+    // per kill needed, in every row. Each lands with a jolt, and the random
+    // delays may land them all within one jolt.
     const size_t barsPerRow = static_cast<size_t>(std::max(utilities::Globals::fragLimit, 0));
     shown.slides = spriteList.size() + ROW_COUNT * (kRowFixedElements + 2 * barsPerRow);
     shown.longestRun = barsPerRow;
-    // The page's entrance and each row's timers.
-    shown.timers = kEntranceTimers + ROW_COUNT * ScoresMultiItem::kMostTimers;
+    // Most at once in the rows' frames of leafing with both directions held;
+    // the page's own timer (its entrance's, or a button's) is out beside the
+    // rows' only in the frame its entrance ends, since a button leaves the
+    // page before the rows read their players' leaves.
+    shown.timers = std::max(ROW_COUNT * ScoresMultiItem::kMostTimers,
+                            kEntranceTimers + ROW_COUNT * ScoresMultiItem::kTimersAsEntranceEnds);
+    // The rows are filled one after another, each putting its marks into
+    // the results layer before it lays them as one group: all rows rest but
+    // the one being filled. The buttons are in the layer from the making.
+    size_t mostAboveResting = 0;
     for (const core::Ref<ScoresMultiItem>& row : playerItems) {
-        shown.rowElements += row->mostElements();
+        shown.rowElements += row->restingElements();
+        mostAboveResting = std::max(mostAboveResting, row->mostElements() - row->restingElements());
+        // Every page of every row is filled, its children in the front
+        // results layer, hidden or shown.
         shown.pageChildren += row->mostPageChildren();
+        // A page fades once at a time (a new fade replaces its last), and
+        // all of a row's may fade at once: a computer's row flips by itself,
+        // and its player's leaf right after moves on before the first
+        // page's fade-out ends.
         shown.fades += row->pageCount();
     }
+    shown.rowElements += mostAboveResting;
     // Checked in the test build against what the entrance slides in.
     core::Reservations::asked("multiplayer results' slides", shown.slides, *this, [this] {
         size_t slid = mostSlidIn();
