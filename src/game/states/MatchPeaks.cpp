@@ -93,8 +93,8 @@ const size_t MatchPeaks::kWorkBesideResults = motion::actuators::SimpleActuator:
 MatchPeaks MatchPeaks::ofResultsPage(const ShownAtMost& shown) {
     MatchPeaks peaks;
     // Each element slides in with a tween of two properties and lands with
-    // a shake; the rest runs beside them.
-    peaks.tweens = shown.slides + kWorkBesideResults;
+    // a shake; the page's other tweens and the match's run beside them.
+    peaks.tweens = shown.slides + shown.otherTweens + kWorkBesideResults;
     peaks.timers = shown.timers + kWorkBesideResults;
     peaks.shakes = shown.slides;
     peaks.fades = shown.fades;

@@ -31,6 +31,9 @@ struct ShownAtMost {
     size_t longestRun = 0;
     // Statistics pages fading at once: each fades as it leafs in or out.
     size_t fades = 0;
+    // Tweens of the page running at once beside its slides, each timer's
+    // counting as one.
+    size_t otherTweens = 0;
 };
 
 struct MatchPeaks {
@@ -82,12 +85,10 @@ struct MatchPeaks {
     // game keeps running.
     static MatchPeaks ofResultsPage(const ShownAtMost& shown);
     // Room for the tweens, and for the timers, that run while a results
-    // page shows beside what the page counts: the page's own leafing,
-    // nudges, exit and the actuators of its timers, which come and go with
-    // its players' input; and the match's, which the match knows and the
-    // page does not: the end's fly-offs and timers among its pending work,
-    // the shine of a pick-up taken in the last moments, the border's glow.
-    // As many as the tween library keeps of its own accord.
+    // page shows beside the page's own: the match's, which the match knows
+    // and the page does not (the end's fly-offs and timers among its
+    // pending work, the shine of a pick-up taken in the last moments, the
+    // border's glow). As many as the tween library keeps of its own accord.
     static const size_t kWorkBesideResults;
     // The match's own: the shots of the most knights it has at once, the
     // mixer's sounds and the sprites of the state (those of its results

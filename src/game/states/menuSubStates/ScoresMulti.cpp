@@ -1,6 +1,7 @@
 #include "states/menuSubStates/ScoresMulti.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
+#include "states/menuSubStates/ScoreItemPage.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
 #include "utilities/ButtonTypes.h"
 #include "utilities/Globals.h"
@@ -94,6 +96,19 @@ ScoresMulti::Shown ScoresMulti::mostShown() const {
         shown.fades += row->pageCount();
     }
     shown.rowElements += mostAboveResting;
+    // Beside the slides, the most tweens at once run as the page leaves
+    // (its entrance has fewer beside it): the button's timer and, in every
+    // row, each page's slide (one at a time each, and all of them run after
+    // a leaf back and then one both ways as the cooldown reopens), the last
+    // step's cooldown timers (no row leafs in the frame a button leaves),
+    // and its work but the delay before its first flip, which the library
+    // has let go by the time the delay before the nudge ends.
+    static_assert(ScoresMultiItem::AUTO_FLIP_DELAY_SECONDS < ARROW_NUDGE_DELAY_SECONDS);
+    constexpr size_t kButtonTimers = 1;
+    constexpr size_t kRowWorkAtOnce = std::size(ScoresMultiItem::kWork) - 1;
+    shown.otherTweens = kButtonTimers;
+    for (const core::Ref<ScoresMultiItem>& row : playerItems)
+        shown.otherTweens += row->pageCount() + ScoreItemPage::kCooldownTimersPerStep + kRowWorkAtOnce;
     // Checked in the test build against what the entrance slides in.
     core::Reservations::asked("multiplayer results' slides", shown.slides, *this, [this] {
         size_t slid = mostSlidIn();

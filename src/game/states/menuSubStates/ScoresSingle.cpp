@@ -268,6 +268,13 @@ ShownAtMost ScoresSingle::mostShown() const {
     for (const core::Ref<ScoreItemPage>& page : _madePages) shown.pageChildren += page->mostChildren();
     shown.longestRun = _marks.size();
     shown.fades = _madePages.size();
+    // Beside the slides, the most tweens at once run as the page leaves
+    // (its entrance has its timer and the first page's slide beside it):
+    // the button's timer, each page's slide (both run after a leaf both
+    // ways) and that step's cooldown timers (the page does not leaf in the
+    // frame a button leaves).
+    constexpr size_t kButtonTimers = 1;
+    shown.otherTweens = kButtonTimers + _madePages.size() + ScoreItemPage::kCooldownTimersPerStep;
     // Checked in the test build against what the entrance slides in.
     core::Reservations::asked("single-player results' slides", shown.slides, *this, [this] { return mostSlidIn(); });
     return shown;

@@ -124,6 +124,40 @@ protected:
         return nullptr;
     }
 
+    // The results of a knight with a lit mark for each of its kills and
+    // every kind of pick-up, with room made for them before game over fills
+    // the page, as a match's warm-up makes it, in a fresh ledger; the slides
+    // land at once.
+    ScoresSingle& openFull() {
+        knight = world.knight(0);
+        knight->kills = ScoresSingle::MARK_COUNT;
+        for (const utilities::PowerUpType kind :
+             {utilities::PowerUpType::deathRay, utilities::PowerUpType::haste, utilities::PowerUpType::holdPosition,
+              utilities::PowerUpType::random, utilities::PowerUpType::rapidFire, utilities::PowerUpType::reverse,
+              utilities::PowerUpType::tripleShot})
+            knight->pickedUpPowerup[kind] = 1;
+        page = core::make<ScoresSingle>(match.get());
+        core::Reservations::startAfresh();
+        states::MatchPeaks::ofResultsPage(page->mostShown()).reserve();
+        page->timeMaxRandomDelay = 0;
+        page->setPlayer(knight, "RED FOX");
+        return *page;
+    }
+    // Each room held as much as it was asked for, but for the room kept
+    // beside the page.
+    struct Room {
+        const char* what;
+        size_t besideThePage;
+    };
+    static void expectFilled(std::initializer_list<Room> rooms) {
+        for (const Room& room : rooms) {
+            const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room.what);
+            ASSERT_TRUE(entry) << room.what;
+            EXPECT_EQ(entry->peak + room.besideThePage, entry->asked) << room.what << ":\n"
+                                                                      << testsupport::reservationsLedger();
+        }
+    }
+
     testsupport::TemporaryStore store;
     results_world::ResultsWorld world;
     core::Ref<states::PlayState> match = core::make<states::PlayState>();
@@ -351,32 +385,14 @@ TEST_F(ScoresSingleTest, FlippingTheStatisticsPages) {
 // leaves empty.
 TEST_F(ScoresSingleTest, AFullPageFillsEveryRoomItCounted) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
-    knight = world.knight(0);
-    knight->kills = ScoresSingle::MARK_COUNT;
-    for (const utilities::PowerUpType kind :
-         {utilities::PowerUpType::deathRay, utilities::PowerUpType::haste, utilities::PowerUpType::holdPosition,
-          utilities::PowerUpType::random, utilities::PowerUpType::rapidFire, utilities::PowerUpType::reverse,
-          utilities::PowerUpType::tripleShot})
-        knight->pickedUpPowerup[kind] = 1;
-    page = core::make<ScoresSingle>(match.get());
-    // As the match's warm-up asks, before game over fills the page.
-    core::Reservations::startAfresh();
-    states::MatchPeaks::ofResultsPage(page->mostShown()).reserve();
-    page->timeMaxRandomDelay = 0;
-    page->setPlayer(knight, "RED FOX");
-    page->appearFromRight();
+    openFull().appearFromRight();
     world.world.set("LEFT", true);
     world.world.set("RIGHT", true);
     run(1.6);
     world.world.set("LEFT", false);
     world.world.set("RIGHT", false);
     frame();
-
-    struct Room {
-        const char* what;
-        size_t besideThePage;
-    };
-    const Room rooms[] = {
+    expectFilled({
         {"single-player results' slides", 0},
         {"sprite shakes", 0},
         {"sprite fades", 0},
@@ -384,13 +400,23 @@ TEST_F(ScoresSingleTest, AFullPageFillsEveryRoomItCounted) {
         {"front results layer", 0},
         // A counter and an end value for each timer.
         {"tween library's timer counters", 2 * states::MatchPeaks::kWorkBesideResults},
-    };
-    for (const Room& room : rooms) {
-        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room.what);
-        ASSERT_TRUE(entry) << room.what;
-        EXPECT_EQ(entry->peak + room.besideThePage, entry->asked) << room.what << ":\n"
-                                                                  << testsupport::reservationsLedger();
-    }
+    });
+}
+
+// The same page left right after a leaf both ways, when the most of its
+// tweens run beside the slides out: both pages sliding, and that step's
+// cooldowns.
+TEST_F(ScoresSingleTest, LeavingAFullPageFillsItsRoomForTweens) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    openFull().appearFromRight();
+    run(1.0);
+    world.world.set("LEFT", true);
+    world.world.set("RIGHT", true);
+    frame();
+    world.world.set("LEFT", false);
+    world.world.set("RIGHT", false);
+    press("O");
+    expectFilled({{"tween library's tweens", states::MatchPeaks::kWorkBesideResults}});
 }
 
 TEST_F(ScoresSingleTest, RetryAndBackFromTheResults) {
