@@ -93,13 +93,14 @@ void reserveMembers(const core::Ref<orb::group::OrbGroup>& layer, size_t more, c
 
 }  // namespace
 
+const size_t MatchPeaks::kWorkBesideResults = motion::actuators::SimpleActuator::kMaxRecycled;
+
 MatchPeaks MatchPeaks::ofResultsPage(const ShownAtMost& shown) {
     MatchPeaks peaks;
     // Each element slides in with a tween of two properties and lands with
-    // a shake; the rest of the game may hold as many tweens and timers as
-    // the library keeps by itself meanwhile.
-    peaks.tweens = shown.slides + motion::actuators::SimpleActuator::kMaxRecycled;
-    peaks.timers = shown.timers + motion::actuators::SimpleActuator::kMaxRecycled;
+    // a shake; the page's other tweens and the match's run beside them.
+    peaks.tweens = shown.slides + shown.otherTweens + kWorkBesideResults;
+    peaks.timers = shown.timers + kWorkBesideResults;
     peaks.shakes = shown.slides;
     peaks.fades = shown.fades;
     peaks.resultElements = shown.rowElements;

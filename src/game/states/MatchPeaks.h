@@ -19,16 +19,21 @@ struct ShownAtMost {
     // Sprites that slide in at the entrance, each with a tween of two
     // properties and a shake when it lands.
     size_t slides = 0;
-    // Timers the entrance and the page's parts start.
+    // Timers the page and its parts have out at once in the tween library:
+    // running, or ended and not let go yet.
     size_t timers = 0;
-    // Sprites the page hands to the results layer, and the children its
-    // statistics pages hand to the front results layer.
+    // Sprites the page hands to the results layer once it is made (those
+    // it put there while it was made are in the layer's count already), and
+    // the children its statistics pages hand to the front results layer.
     size_t rowElements = 0;
     size_t pageChildren = 0;
     // The longest run of sprites that share a picture: a row's bars.
     size_t longestRun = 0;
-    // Statistics pages, each of which fades as it leafs in or out.
+    // Statistics pages fading at once: each fades as it leafs in or out.
     size_t fades = 0;
+    // Tweens of the page running at once beside its slides, each timer's
+    // counting as one.
+    size_t otherTweens = 0;
 };
 
 struct MatchPeaks {
@@ -81,6 +86,12 @@ struct MatchPeaks {
     // What a results page shows at most, on top of what the rest of the
     // game keeps running.
     static MatchPeaks ofResultsPage(const ShownAtMost& shown);
+    // Room for the tweens, and for the timers, that run while a results
+    // page shows beside the page's own: the match's, which the match knows
+    // and the page does not (the end's fly-offs and timers among its
+    // pending work, the shine of a pick-up taken in the last moments, the
+    // border's glow). As many as the tween library keeps of its own accord.
+    static const size_t kWorkBesideResults;
     // The match's own: the shots of the most knights it has at once, the
     // mixer's sounds and the sprites of the state (those of its results
     // page included).

@@ -16,6 +16,7 @@
 // The slides and fades hold the page weakly (the tween library and the fade
 // plugin both do), so a page that goes while one is running is left alone.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -106,6 +107,15 @@ public:
             closeForCooldown(row.pageFlipCooldown, Row::FLIP_COOLDOWN_SECONDS, row.reopenFlips);
         }
     }
+
+    // The cooldown timers one step of leafByHand starts: one per leaf, and
+    // a step may leaf both ways.
+    static constexpr size_t kCooldownTimersPerStep = 2;
+    // The most cooldown timers out at once: when the two of a step end and
+    // reopen the cooldown, a player still holding both directions leafs
+    // twice more in that frame, before the tween library's next pass lets
+    // the two that ended go.
+    static constexpr size_t kMostCooldownTimers = 2 * kCooldownTimersPerStep;
 
     // The most children the page shows, its title counted: what it made
     // room for.

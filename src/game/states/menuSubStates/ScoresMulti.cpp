@@ -1,6 +1,7 @@
 #include "states/menuSubStates/ScoresMulti.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
+#include "states/menuSubStates/ScoreItemPage.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
 #include "utilities/ButtonTypes.h"
 #include "utilities/Globals.h"
@@ -66,17 +68,47 @@ ScoresMulti::ScoresMulti(orb::OrbState* state) : MenuSubState(state) {
 ScoresMulti::Shown ScoresMulti::mostShown() const {
     Shown shown;
     // Every element slides in at the entrance: a bar and a victim strip
-    // per kill needed, in every row.
+    // per kill needed, in every row. Each lands with a jolt, and the random
+    // delays may land them all within one jolt.
     const size_t barsPerRow = static_cast<size_t>(std::max(utilities::Globals::fragLimit, 0));
     shown.slides = spriteList.size() + ROW_COUNT * (kRowFixedElements + 2 * barsPerRow);
     shown.longestRun = barsPerRow;
-    // The page's entrance and each row's timers.
-    shown.timers = kEntranceTimers + ROW_COUNT * ScoresMultiItem::kMostTimers;
+    // Most at once in the rows' frames of leafing with both directions held;
+    // the page's own timer (its entrance's, or a button's) is out beside the
+    // rows' only in the frame its entrance ends, since a button leaves the
+    // page before the rows read their players' leaves.
+    shown.timers = std::max(ROW_COUNT * ScoresMultiItem::kMostTimers,
+                            kEntranceTimers + ROW_COUNT * ScoresMultiItem::kTimersAsEntranceEnds);
+    // The rows are filled one after another, each putting its marks into
+    // the results layer before it lays them as one group: all rows rest but
+    // the one being filled. The buttons are in the layer from the making.
+    size_t mostAboveResting = 0;
     for (const core::Ref<ScoresMultiItem>& row : playerItems) {
-        shown.rowElements += row->mostElements();
+        shown.rowElements += row->restingElements();
+        mostAboveResting = std::max(mostAboveResting, row->mostElements() - row->restingElements());
+        // Every page of every row is filled, its children in the front
+        // results layer, hidden or shown.
         shown.pageChildren += row->mostPageChildren();
+        // A page fades once at a time (a new fade replaces its last), and
+        // all of a row's may fade at once: a computer's row flips by itself,
+        // and its player's leaf right after moves on before the first
+        // page's fade-out ends.
         shown.fades += row->pageCount();
     }
+    shown.rowElements += mostAboveResting;
+    // Beside the slides, the most tweens at once run as the page leaves
+    // (its entrance has fewer beside it): the button's timer and, in every
+    // row, each page's slide (one at a time each, and all of them run after
+    // a leaf back and then one both ways as the cooldown reopens), the last
+    // step's cooldown timers (no row leafs in the frame a button leaves),
+    // and its work but the delay before its first flip, which the library
+    // has let go by the time the delay before the nudge ends.
+    static_assert(ScoresMultiItem::AUTO_FLIP_DELAY_SECONDS < ARROW_NUDGE_DELAY_SECONDS);
+    constexpr size_t kButtonTimers = 1;
+    constexpr size_t kRowWorkAtOnce = std::size(ScoresMultiItem::kWork) - 1;
+    shown.otherTweens = kButtonTimers;
+    for (const core::Ref<ScoresMultiItem>& row : playerItems)
+        shown.otherTweens += row->pageCount() + ScoreItemPage::kCooldownTimersPerStep + kRowWorkAtOnce;
     // Checked in the test build against what the entrance slides in.
     core::Reservations::asked("multiplayer results' slides", shown.slides, *this, [this] {
         size_t slid = mostSlidIn();

@@ -282,6 +282,7 @@ void ScoresMultiItem::makeKillMarks() {
     killMarks->prepare();
     killMarks->clearMarks();
     _mostElements = _fixedElements + 2 * count + kPageCount;
+    _restingElements = _fixedElements + kPageCount + (count > 0 ? 1 : 0);
     spriteList.reserve(_mostElements);
 }
 

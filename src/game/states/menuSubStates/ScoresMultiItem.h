@@ -26,6 +26,7 @@
 
 #include "core/ClassInfo.h"
 #include "states/menuSubStates/MenuSubState.h"
+#include "states/menuSubStates/ScoreItemPage.h"
 
 namespace core {
 class Function;
@@ -44,7 +45,6 @@ class OrbText;
 namespace states::menuSubStates {
 
 class KillMarks;
-class ScoreItemPage;
 class ScoresMulti;
 
 class ScoresMultiItem : public MenuSubState {
@@ -102,6 +102,9 @@ public:
     // The most elements the row can show, and the most children its pages
     // can hand to the front results layer.
     size_t mostElements() const { return _mostElements; }
+    // The members the row keeps in the results layer once filled: its
+    // elements, with the marks as one group in place of the marks.
+    size_t restingElements() const { return _restingElements; }
     size_t mostPageChildren() const;
     // The statistics pages it made.
     size_t pageCount() const { return _madePages.size(); }
@@ -114,12 +117,22 @@ public:
         bool timer;
     };
     static constexpr Work kWork[] = {{true}, {true}, {true}, {false}, {false}};
-    // Timers a row runs at once: its entrance's and its work's.
-    static constexpr size_t kMostTimers = [] {
-        size_t timers = kEntranceTimers;
+    // The timers of the row's work. The row holds each among its pending
+    // work until its next fill or its destroy, and a timer that ends while
+    // held keeps its counters from the tween library until then: all of
+    // them count at once, those that ended too.
+    static constexpr size_t kWorkTimers = [] {
+        size_t timers = 0;
         for (const Work& work : kWork) timers += work.timer ? 1 : 0;
         return timers;
     }();
+    // Timers a row has out at once: its work's and its leafing's cooldowns.
+    static constexpr size_t kMostTimers = kWorkTimers + ScoreItemPage::kMostCooldownTimers;
+    // Those in the frame its entrance ends: the entrance's timer has made the
+    // row's page active but is let go only at the tween library's next pass,
+    // and the first leaves of that frame close the cooldown already.
+    static constexpr size_t kTimersAsEntranceEnds =
+        kWorkTimers + kEntranceTimers + ScoreItemPage::kCooldownTimersPerStep;
     // Stops the row's timers and repeating tweens and forgets the knight.
     // Safe to call twice.
     virtual void destroy();
@@ -183,6 +196,7 @@ private:
     // pages.
     size_t _fixedElements = 0;
     size_t _mostElements = 0;
+    size_t _restingElements = 0;
     // The statistics pages, made with the row and filled with it, and
     // their elements.
     std::vector<core::Ref<ScoreItemPage>> _madePages;

@@ -250,16 +250,31 @@ orb::text::OrbText& ScoresSingle::textOf(const MenuSubStateItem& item) {
 ShownAtMost ScoresSingle::mostShown() const {
     ShownAtMost shown;
     const size_t tables = 2 * (1 + 3 * _local.rows.size());
+    // Every element slides in at the entrance and lands with a jolt; the
+    // random delays may land them all within one jolt.
     shown.slides = _fixedElements + _marks.size() + _pageItems.size() + tables;
-    shown.rowElements = shown.slides;
-    // The entrance, the pages' and the buttons' timers.
-    shown.timers = 1 + _madePages.size() + spriteList.size();
-    for (const core::Ref<ScoreItemPage>& page : _madePages) {
-        shown.pageChildren += page->mostChildren();
-        shown.timers += page->mostChildren();
-    }
+    // The fixed elements are in the results layer from the making; filling
+    // hands it the rest, and nothing leaves it.
+    shown.rowElements = shown.slides - _fixedElements;
+    // Most at once in the frames of leafing with both directions held. The
+    // entrance's timer is out beside the first leaves only in the frame it
+    // ends; a button leaves the page before it reads the leaves, and the
+    // retry hands its timer on to the start's.
+    constexpr size_t kRetryTimers = 2;
+    shown.timers = std::max(
+        {ScoreItemPage::kMostCooldownTimers, kEntranceTimers + ScoreItemPage::kCooldownTimersPerStep, kRetryTimers});
+    // Both pages are filled, their children in the front results layer,
+    // hidden or shown; each fades once at a time, and a leaf fades both.
+    for (const core::Ref<ScoreItemPage>& page : _madePages) shown.pageChildren += page->mostChildren();
     shown.longestRun = _marks.size();
     shown.fades = _madePages.size();
+    // Beside the slides, the most tweens at once run as the page leaves
+    // (its entrance has its timer and the first page's slide beside it):
+    // the button's timer, each page's slide (both run after a leaf both
+    // ways) and that step's cooldown timers (the page does not leaf in the
+    // frame a button leaves).
+    constexpr size_t kButtonTimers = 1;
+    shown.otherTweens = kButtonTimers + _madePages.size() + ScoreItemPage::kCooldownTimersPerStep;
     // Checked in the test build against what the entrance slides in.
     core::Reservations::asked("single-player results' slides", shown.slides, *this, [this] { return mostSlidIn(); });
     return shown;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ using states::menuSubStates::ScoreItemPage;
 using states::menuSubStates::ScoresMulti;
 using states::menuSubStates::ScoresMultiItem;
 using utilities::Globals;
+
+// Every kind of pick-up the statistics show.
+constexpr utilities::PowerUpType kShownPickUps[] = {
+    utilities::PowerUpType::deathRay,   utilities::PowerUpType::haste,     utilities::PowerUpType::holdPosition,
+    utilities::PowerUpType::random,     utilities::PowerUpType::rapidFire, utilities::PowerUpType::reverse,
+    utilities::PowerUpType::tripleShot,
+};
 
 // The results page with its way to the next match counted instead of traced.
 class CountedResults : public ScoresMulti {
@@ -126,6 +134,40 @@ protected:
     static int32_t pictureColor(const orb::OrbSprite& sprite) {
         return static_cast<int32_t>(sprite.cachedGraphics->bitmap->getPixel32(0, 0));
     }
+
+    // The page as a match to five makes it, with a fresh ledger, and four
+    // computer knights, each with every kill it needs of the next, every
+    // kind of pick-up and a killer; its slides land at once, each row's too.
+    std::vector<core::Ref<Player>> openFull() {
+        Globals::fragLimit = 5;
+        std::vector<core::Ref<Player>> ranked = lineUp("CCCC");
+        core::Reservations::startAfresh();
+        open();
+        for (size_t k = 0; k < ranked.size(); ++k) {
+            for (int32_t kill = 0; kill < Globals::fragLimit; ++kill)
+                results_world::ResultsWorld::kill(*ranked[k], *ranked[(k + 1) % ranked.size()]);
+            for (const utilities::PowerUpType kind : kShownPickUps) ranked[k]->pickedUpPowerup[kind] = 1;
+        }
+        page->timeMaxRandomDelay = 0;
+        for (const core::Ref<ScoresMultiItem>& row : page->playerItems) row->timeMaxRandomDelay = 0;
+        return ranked;
+    }
+    // Each room held as much as it was asked for, but for the room kept
+    // beside the page.
+    struct Room {
+        const char* what;
+        size_t besideThePage;
+    };
+    static void expectFilled(std::initializer_list<Room> rooms) {
+        for (const Room& room : rooms) {
+            const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room.what);
+            ASSERT_TRUE(entry) << room.what;
+            EXPECT_EQ(entry->peak + room.besideThePage, entry->asked) << room.what << ":\n"
+                                                                      << testsupport::reservationsLedger();
+        }
+    }
+    // Every player's Left and Right.
+    static constexpr const char* kBothWays[] = {"LEFT", "A", "F", "J", "RIGHT", "D", "H", "L"};
 
     results_world::ResultsWorld results;
     core::Ref<states::PlayState> match = core::make<states::PlayState>();
@@ -662,6 +704,67 @@ TEST_F(ScoresMultiTest, AFullPageStaysWithinTheRoomItCounted) {
         }
     }
     EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
+}
+
+// Every row full, every page of every row with all it can show (every kind
+// of pick-up, a killer), and every knight a computer, whose row flips by
+// itself; the slides land at once. The players hold both directions from
+// the entrance until the rows' flipping has started and the cooldowns have
+// reopened once more, and later leaf right after a flip. Each room the page
+// counted is then filled to the last: a count of the page one too large
+// fails here, as one too small fails the ledger. The tween library's timers
+// keep room for the work beside the page too, which a page alone leaves
+// empty.
+TEST_F(ScoresMultiTest, AFullPageFillsEveryRoomItCounted) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    gameOver(openFull(), false);
+    for (const char* key : kBothWays) results.world.set(key, true);
+    run(2.6);
+    for (const char* key : kBothWays) results.world.set(key, false);
+    frame();
+    const ScoreItemPage* flippedFrom = page->playerItems[0]->currentPage.get();
+    for (int32_t f = 0; f < 600 && page->playerItems[0]->currentPage.get() == flippedFrom; ++f) frame();
+    ASSERT_NE(page->playerItems[0]->currentPage.get(), flippedFrom) << "the computers' rows flip by themselves";
+    press({"RIGHT", "D", "H", "L"});
+    expectFilled({
+        {"multiplayer results' slides", 0},
+        {"sprite shakes", 0},
+        {"sprite fades", 0},
+        {"results layer", 0},
+        {"front results layer", 0},
+        // A counter and an end value for each timer.
+        {"tween library's timer counters", 2 * states::MatchPeaks::kWorkBesideResults},
+    });
+}
+
+// The same page left in the frame its rows' arrows start to nudge, when the
+// most of its tweens run beside the slides out: every row's pages all
+// sliding after a leaf back and then one both ways, that step's cooldowns,
+// the flipping, and the nudges with the delay that started them.
+TEST_F(ScoresMultiTest, LeavingAFullPageFillsItsRoomForTweens) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    gameOver(openFull(), false);
+    run(2.1);
+    for (const char* key : kBothWays) results.world.set(key, true);
+    for (const char* key : {"RIGHT", "D", "H", "L"}) results.world.set(key, false);
+    run(0.2);
+    // Both held as the cooldown reopens, then let go before it reopens again.
+    for (const char* key : kBothWays) results.world.set(key, true);
+    run(0.35);
+    for (const char* key : kBothWays) results.world.set(key, false);
+    const orb::OrbSprite* arrow = page->playerItems[0]->leftArrow.get();
+    bool left = false;
+    for (int32_t f = 0; f < 120 && !left; ++f) {
+        results.world.frame();
+        left = motion::Animator::getLibrary(arrow, false) != nullptr;
+        if (left)
+            page->doRematch();
+        else
+            page->update();
+    }
+    ASSERT_TRUE(left) << "the arrows nudge three seconds after game over";
+    frame();
+    expectFilled({{"tween library's tweens", states::MatchPeaks::kWorkBesideResults}});
 }
 
 TEST_F(ScoresMultiTest, TheResultsAsDrawn) {

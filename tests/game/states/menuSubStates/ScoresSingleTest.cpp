@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Reservations.h"
 #include "game/states/ResultsWorld.h"
 #include "objects/Player.h"
 #include "orb/OrbG.h"
@@ -26,6 +27,7 @@
 #include "platform/display/PngCodec.h"
 #include "platform/net/URLLoader.h"
 #include "states/LoadingState.h"
+#include "states/MatchPeaks.h"
 #include "states/MenuState.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/MenuSubStateItem.h"
@@ -33,6 +35,7 @@
 #include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/SettingsItem.h"
+#include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFolder.h"
@@ -119,6 +122,40 @@ protected:
             if (item->baseX == x && item->baseY == y)
                 if (auto* text = dynamic_cast<orb::text::OrbText*>(item->sprite.get())) return text;
         return nullptr;
+    }
+
+    // The results of a knight with a lit mark for each of its kills and
+    // every kind of pick-up, with room made for them before game over fills
+    // the page, as a match's warm-up makes it, in a fresh ledger; the slides
+    // land at once.
+    ScoresSingle& openFull() {
+        knight = world.knight(0);
+        knight->kills = ScoresSingle::MARK_COUNT;
+        for (const utilities::PowerUpType kind :
+             {utilities::PowerUpType::deathRay, utilities::PowerUpType::haste, utilities::PowerUpType::holdPosition,
+              utilities::PowerUpType::random, utilities::PowerUpType::rapidFire, utilities::PowerUpType::reverse,
+              utilities::PowerUpType::tripleShot})
+            knight->pickedUpPowerup[kind] = 1;
+        page = core::make<ScoresSingle>(match.get());
+        core::Reservations::startAfresh();
+        states::MatchPeaks::ofResultsPage(page->mostShown()).reserve();
+        page->timeMaxRandomDelay = 0;
+        page->setPlayer(knight, "RED FOX");
+        return *page;
+    }
+    // Each room held as much as it was asked for, but for the room kept
+    // beside the page.
+    struct Room {
+        const char* what;
+        size_t besideThePage;
+    };
+    static void expectFilled(std::initializer_list<Room> rooms) {
+        for (const Room& room : rooms) {
+            const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room.what);
+            ASSERT_TRUE(entry) << room.what;
+            EXPECT_EQ(entry->peak + room.besideThePage, entry->asked) << room.what << ":\n"
+                                                                      << testsupport::reservationsLedger();
+        }
     }
 
     testsupport::TemporaryStore store;
@@ -337,6 +374,49 @@ TEST_F(ScoresSingleTest, FlippingTheStatisticsPages) {
     run(0.6);
     press("RIGHT");
     EXPECT_EQ(p.currentPage, p.pages[1]);
+}
+
+// The results of a knight with a lit mark for each of its kills and every
+// kind of pick-up, and tables full; the slides land at once, and the player
+// holds both directions until the cooldown has reopened once. Each room the
+// page counted is then filled to the last: a count of the page one too
+// large fails here, as one too small fails the ledger. The tween library's
+// timers keep room for the work beside the page too, which a page alone
+// leaves empty.
+TEST_F(ScoresSingleTest, AFullPageFillsEveryRoomItCounted) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    openFull().appearFromRight();
+    world.world.set("LEFT", true);
+    world.world.set("RIGHT", true);
+    run(1.6);
+    world.world.set("LEFT", false);
+    world.world.set("RIGHT", false);
+    frame();
+    expectFilled({
+        {"single-player results' slides", 0},
+        {"sprite shakes", 0},
+        {"sprite fades", 0},
+        {"results layer", 0},
+        {"front results layer", 0},
+        // A counter and an end value for each timer.
+        {"tween library's timer counters", 2 * states::MatchPeaks::kWorkBesideResults},
+    });
+}
+
+// The same page left right after a leaf both ways, when the most of its
+// tweens run beside the slides out: both pages sliding, and that step's
+// cooldowns.
+TEST_F(ScoresSingleTest, LeavingAFullPageFillsItsRoomForTweens) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    openFull().appearFromRight();
+    run(1.0);
+    world.world.set("LEFT", true);
+    world.world.set("RIGHT", true);
+    frame();
+    world.world.set("LEFT", false);
+    world.world.set("RIGHT", false);
+    press("O");
+    expectFilled({{"tween library's tweens", states::MatchPeaks::kWorkBesideResults}});
 }
 
 TEST_F(ScoresSingleTest, RetryAndBackFromTheResults) {
