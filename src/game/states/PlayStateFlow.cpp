@@ -599,9 +599,8 @@ void PlayState::after(double seconds, std::function<void(PlayState&)> then) {
 void PlayState::after(double seconds, const core::Ref<core::Function>& then) {
     forgetFinishedWork();
     core::Ref<motion::actuators::IGenericActuator> timer = motion::Animator::timer(seconds);
-    // A timer of no time completes as its completion is attached, here, and
-    // is then done without ever reading as finished: listed, it would stay
-    // in the list to the end of the match.
+    // A timer of no time completes as its completion is attached, here:
+    // there is nothing to keep pending.
     if (seconds > 0) keepPending(timer);
     timer->onComplete(then);
 }
