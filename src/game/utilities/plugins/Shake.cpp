@@ -95,6 +95,9 @@ void Shake::stop(orb::OrbSprite* object) {
         core::Ref<ShakeTween> found = tween;
         if (orb::OrbSprite* sprite = found->object.get()) placeAt(*sprite, *found->startingPosition);
         remove(*found);
+        // A pass over the shakes gives back those it finds removed; between
+        // passes nobody would, and the next shake would make a record.
+        if (_current && _current->_visit.empty()) _current->_finished.giveBack(std::move(found));
         return;
     }
 }

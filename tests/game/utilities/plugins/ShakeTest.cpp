@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Record.h"
+#include "core/Reservations.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
@@ -145,6 +146,28 @@ TEST_F(ShakeTest, ReservedShakesStartAndEndWithoutAllocating) {
         EXPECT_EQ(testsupport::allocationsSoFar() - before, 0);
         EXPECT_TRUE(Shake::tweens.empty());
         EXPECT_EQ(sprites[kShakes - 1]->x, kShakes - 1);
+    }
+}
+
+// A shake stopped between the plugin's passes (by hand, or by shaking its
+// sprite again) comes back for the next one: shaking one sprite again and
+// again takes no more than the one reserved, nor anything from the heap.
+TEST_F(ShakeTest, AShakeStoppedBetweenPassesIsReused) {
+    sprite->readyForWeakHandles();
+    core::Reservations::startAfresh();
+    plugin->reserve(1);
+    const int64_t before = testsupport::allocationsSoFar();
+    for (int i = 0; i < 3; ++i) {
+        Shake::shake(sprite.get(), 3, 1);
+        step();
+        if (i == 1) Shake::stop(sprite.get());
+    }
+    step(20);
+    const int64_t made = testsupport::allocationsSoFar() - before;
+    EXPECT_TRUE(Shake::tweens.empty());
+    EXPECT_EQ(core::Reservations::overruns(), "");
+    if (testsupport::countingAllocations()) {
+        EXPECT_EQ(made, 0);
     }
 }
 
