@@ -695,7 +695,7 @@ TEST_F(ScoresMultiTest, AFullPageStaysWithinTheRoomItCounted) {
             results_world::ResultsWorld::kill(*ranked[k], *ranked[(k + 1) % ranked.size()]);
     gameOver(ranked);
     for (int32_t flip = 0; flip < 4; ++flip) {
-        press({"RIGHT", "D", "L", "K"});
+        press({"RIGHT", "D", "H", "L"});
         run(0.6);
     }
     for (const core::Reservations::Entry& entry : core::Reservations::entries()) {
