@@ -534,6 +534,8 @@ std::string PlayState::bigNameShown(size_t slot) const {
 }
 
 void PlayState::keepPending(core::Ref<motion::actuators::IGenericActuator> work) {
+    // The list holds only work still running: its room is for those.
+    forgetFinishedWork();
     _pending.push_back(std::move(work));
     _mostPending.held(_pending.size());
 }
@@ -597,7 +599,6 @@ void PlayState::after(double seconds, std::function<void(PlayState&)> then) {
 }
 
 void PlayState::after(double seconds, const core::Ref<core::Function>& then) {
-    forgetFinishedWork();
     core::Ref<motion::actuators::IGenericActuator> timer = motion::Animator::timer(seconds);
     // A timer of no time completes as its completion is attached, here:
     // there is nothing to keep pending.

@@ -432,20 +432,26 @@ TEST_F(SinglePlayerPlayStateTest, EnemiesBackWhileTheirBloodStillFliesTakeEveryE
         }
         return false;
     };
-    for (int32_t slot = 1; slot <= 3; ++slot) match.addNextAI();
+    // Each comes as a scheduled arrival does, counted as due until it comes.
+    auto arrive = [&match] {
+        ++match.spawningEnemies;
+        match.addNextAI();
+    };
+    for (int32_t slot = 1; slot <= 3; ++slot) arrive();
     for (int32_t round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(untilAll([](const PlayerAI& e) { return !e.isRespawning; })) << "the enemies ride";
         // As the human's kill: the victim stays dead.
         for (PlayerAI* enemy : enemies()) enemy->Respawn(true, 0, 0, 0, false, true);
         ASSERT_TRUE(untilAll([](const PlayerAI& e) { return e.hasLeftForGood(); }));
-        for (int32_t slot = 1; slot <= 3; ++slot) match.addNextAI();
+        for (int32_t slot = 1; slot <= 3; ++slot) arrive();
         EXPECT_EQ(match.players.size(), 4u) << "each came back as the next enemy of its slot";
     }
     const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("spare blood emitters");
     ASSERT_TRUE(entry) << testsupport::reservationsLedger();
     EXPECT_EQ(entry->peak, entry->asked) << "all of them in use at once, and no more\n"
                                          << testsupport::reservationsLedger();
+    EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
 }
 
 TEST_F(SinglePlayerPlayStateTest, NothingScheduledReachesAMatchThatHasGone) {
