@@ -38,6 +38,7 @@
 #include "states/menuSubStates/ScoreItemPage3.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
+#include "support/FilledRooms.h"
 #include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/TestFolder.h"
@@ -151,20 +152,6 @@ protected:
         page->timeMaxRandomDelay = 0;
         for (const core::Ref<ScoresMultiItem>& row : page->playerItems) row->timeMaxRandomDelay = 0;
         return ranked;
-    }
-    // Each room held as much as it was asked for, but for the room kept
-    // beside the page.
-    struct Room {
-        const char* what;
-        size_t besideThePage;
-    };
-    static void expectFilled(std::initializer_list<Room> rooms) {
-        for (const Room& room : rooms) {
-            const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room.what);
-            ASSERT_TRUE(entry) << room.what;
-            EXPECT_EQ(entry->peak + room.besideThePage, entry->asked) << room.what << ":\n"
-                                                                      << testsupport::reservationsLedger();
-        }
     }
     // Every player's Left and Right.
     static constexpr const char* kBothWays[] = {"LEFT", "A", "F", "J", "RIGHT", "D", "H", "L"};
@@ -726,15 +713,8 @@ TEST_F(ScoresMultiTest, AFullPageFillsEveryRoomItCounted) {
     for (int32_t f = 0; f < 600 && page->playerItems[0]->currentPage.get() == flippedFrom; ++f) frame();
     ASSERT_NE(page->playerItems[0]->currentPage.get(), flippedFrom) << "the computers' rows flip by themselves";
     press({"RIGHT", "D", "H", "L"});
-    expectFilled({
-        {"multiplayer results' slides", 0},
-        {"sprite shakes", 0},
-        {"sprite fades", 0},
-        {"results layer", 0},
-        {"front results layer", 0},
-        // A counter and an end value for each timer.
-        {"tween library's timer counters", 2 * states::MatchPeaks::kWorkBesideResults},
-    });
+    // A counter and an end value for each timer of the work beside the page.
+    testsupport::expectResultsPageFilled("multiplayer results' slides", 2 * states::MatchPeaks::kWorkBesideResults);
 }
 
 // The same page left in the frame its rows' arrows start to nudge, when the
@@ -764,7 +744,7 @@ TEST_F(ScoresMultiTest, LeavingAFullPageFillsItsRoomForTweens) {
     }
     ASSERT_TRUE(left) << "the arrows nudge three seconds after game over";
     frame();
-    expectFilled({{"tween library's tweens", states::MatchPeaks::kWorkBesideResults}});
+    testsupport::expectFilled({{"tween library's tweens", states::MatchPeaks::kWorkBesideResults}});
 }
 
 TEST_F(ScoresMultiTest, TheResultsAsDrawn) {

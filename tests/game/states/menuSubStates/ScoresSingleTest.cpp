@@ -35,6 +35,7 @@
 #include "states/menuSubStates/ScoresSingle.h"
 #include "states/menuSubStates/Settings.h"
 #include "states/menuSubStates/SettingsItem.h"
+#include "support/FilledRooms.h"
 #include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/ScopedEnvironment.h"
@@ -142,20 +143,6 @@ protected:
         page->timeMaxRandomDelay = 0;
         page->setPlayer(knight, "RED FOX");
         return *page;
-    }
-    // Each room held as much as it was asked for, but for the room kept
-    // beside the page.
-    struct Room {
-        const char* what;
-        size_t besideThePage;
-    };
-    static void expectFilled(std::initializer_list<Room> rooms) {
-        for (const Room& room : rooms) {
-            const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room.what);
-            ASSERT_TRUE(entry) << room.what;
-            EXPECT_EQ(entry->peak + room.besideThePage, entry->asked) << room.what << ":\n"
-                                                                      << testsupport::reservationsLedger();
-        }
     }
 
     testsupport::TemporaryStore store;
@@ -392,15 +379,8 @@ TEST_F(ScoresSingleTest, AFullPageFillsEveryRoomItCounted) {
     world.world.set("LEFT", false);
     world.world.set("RIGHT", false);
     frame();
-    expectFilled({
-        {"single-player results' slides", 0},
-        {"sprite shakes", 0},
-        {"sprite fades", 0},
-        {"results layer", 0},
-        {"front results layer", 0},
-        // A counter and an end value for each timer.
-        {"tween library's timer counters", 2 * states::MatchPeaks::kWorkBesideResults},
-    });
+    // A counter and an end value for each timer of the work beside the page.
+    testsupport::expectResultsPageFilled("single-player results' slides", 2 * states::MatchPeaks::kWorkBesideResults);
 }
 
 // The same page left right after a leaf both ways, when the most of its
@@ -416,7 +396,7 @@ TEST_F(ScoresSingleTest, LeavingAFullPageFillsItsRoomForTweens) {
     world.world.set("LEFT", false);
     world.world.set("RIGHT", false);
     press("O");
-    expectFilled({{"tween library's tweens", states::MatchPeaks::kWorkBesideResults}});
+    testsupport::expectFilled({{"tween library's tweens", states::MatchPeaks::kWorkBesideResults}});
 }
 
 TEST_F(ScoresSingleTest, RetryAndBackFromTheResults) {
