@@ -451,6 +451,10 @@ TEST_F(SinglePlayerPlayStateTest, EnemiesBackWhileTheirBloodStillFliesTakeEveryE
     ASSERT_TRUE(entry) << testsupport::reservationsLedger();
     EXPECT_EQ(entry->peak, entry->asked) << "all of them in use at once, and no more\n"
                                          << testsupport::reservationsLedger();
+    // Each came in the place of one that left: the list held no more.
+    const std::optional<core::Reservations::Entry> listed = testsupport::ledgerEntry("single-player list of knights");
+    ASSERT_TRUE(listed) << testsupport::reservationsLedger();
+    EXPECT_EQ(listed->peak, match.players.size());
     EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
 }
 
