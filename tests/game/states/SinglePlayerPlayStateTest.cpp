@@ -30,6 +30,7 @@
 #include "platform/format/Unserializer.h"
 #include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresSingle.h"
+#include "support/FilledRooms.h"
 #include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/platform/TemporaryStore.h"
@@ -407,6 +408,9 @@ TEST_F(SinglePlayerPlayStateTest, ARunStaysWithinTheRoomItsWarmUpMade) {
         "single-player list of knights", "single-player results' slides", "spare blood emitters"};
     EXPECT_EQ(testsupport::roomsNotInLedger(testsupport::kMatchRooms), "");
     EXPECT_EQ(testsupport::roomsNotInLedger(singlePlayerRooms), "");
+    // The countdown's work fills the pending room; nothing flies off the
+    // end, and nothing is made for it.
+    testsupport::expectFilled({{"match's pending work"}, {"end's fly-off records"}});
 }
 
 // An enemy the human kills leaves for good, and the next enemy of its slot
