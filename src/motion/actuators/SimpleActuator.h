@@ -102,7 +102,7 @@ public:
     void stop(const core::Ref<core::Object>& properties, bool complete, bool sendEvent) override;
     // Over, however it ends: at its last pass, stopped, or at once for a
     // tween of no time.
-    void complete(bool sendEvent = true) override;
+    void complete(bool sendEvent) override;
 
     // The plain field of a record, else the property by its getter; null for
     // a null object or a missing member.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "platform/system/Random.h"
+#include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/plugins/Shake.h"
@@ -218,7 +220,12 @@ TEST_F(ShakeTest, ADestroyedSpriteIsNoLongerTouched) {
     EXPECT_EQ(calls, 0);
 }
 
+// A shake a callback stops stays out until the pass that runs the callback
+// is over, so one the callback starts takes a record of its own: with room
+// for two, the shakes' peak is three (in builds that keep the ledger).
 TEST_F(ShakeTest, CallbacksMayStartAndStopShakes) {
+    core::Reservations::startAfresh();
+    plugin->reserve(2);
     auto second = core::make<OrbSprite>(0, 0);
     auto third = core::make<OrbSprite>(0, 0);
     Shake::shake(third.get(), 1, -1);
@@ -230,6 +237,11 @@ TEST_F(ShakeTest, CallbacksMayStartAndStopShakes) {
     ASSERT_EQ(Shake::tweens.size(), 1u);
     EXPECT_TRUE(Shake::tweens[0]->object.is(second.get()));
     EXPECT_EQ(Shake::tweens[0]->elapsed, 0) << "a shake started in a callback waits for the next step";
+    if (core::Reservations::kKept) {
+        const std::optional<core::Reservations::Entry> shakes = testsupport::ledgerEntry("sprite shakes");
+        ASSERT_TRUE(shakes);
+        EXPECT_EQ(shakes->peak, 3u);
+    }
 }
 
 TEST_F(ShakeTest, ShakeAsAFunctionValueOfUntypedArguments) {

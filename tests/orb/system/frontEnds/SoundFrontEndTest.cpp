@@ -165,6 +165,8 @@ TEST(SoundFrontEndTest, RoomForEveryChannelHoldsAPausedLoopAndAPlayPastThem) {
     SoundFrontEnd sound;
     OrbSound* loop = sound.play("assets/sounds/loop.ogg", 1, true);
     loop->pause();
+    // One that played and stopped waits for the next play: no more room.
+    sound.play("assets/sounds/done.ogg")->stop();
     constexpr int32_t kChannels = platform::media::SoundMixer::channelCount;
     sound.reserve(kChannels);
     const size_t room = sound.list->members.capacity();
