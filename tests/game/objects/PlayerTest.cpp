@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +40,7 @@
 #include "rigid/callbacks/ListenerList.h"
 #include "rigid/phys/Interactor.h"
 #include "rigid/space/Space.h"
+#include "support/FilledRooms.h"
 #include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/game/KnightArena.h"
@@ -697,11 +697,7 @@ TEST_F(PlayerTest, TenBurstsInOneBloodsLifeFlyWithEveryDropMadeAhead) {
     }
     EXPECT_EQ(Globals::bloodParts->length, madeAhead) << "nothing made beyond the drops made ahead";
     EXPECT_EQ(Globals::bloodParts->countLiving(), madeAhead) << "every drop made ahead flies";
-    if (core::Reservations::kKept) {
-        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("blood particles alive");
-        ASSERT_TRUE(entry) << testsupport::reservationsLedger();
-        EXPECT_EQ(entry->peak, entry->asked) << testsupport::reservationsLedger();
-    }
+    if (core::Reservations::kKept) testsupport::expectFilled({{"blood particles alive"}});
 }
 
 // A knight made ready for play, as a match's set-up makes each, bleeds as

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -43,6 +42,7 @@
 #include "states/SinglePlayerPlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
 #include "states/menuSubStates/ScoresMultiItem.h"
+#include "support/FilledRooms.h"
 #include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/orb/SpriteScene.h"
@@ -519,18 +519,10 @@ TEST_F(PlayStateFlowTest, KnightsFiringAsFastAsTheyCanFillTheShotsAndSoundsMadeA
     for (const auto& knight : world.match->players)
         if (knight) knight->rapidFire = true;
     world.runUntil(12);
-    for (const char* what : {"shots alive", "sounds playing"}) {
-        SCOPED_TRACE(what);
-        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(what);
-        ASSERT_TRUE(entry) << testsupport::reservationsLedger();
-        EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
-                                             << testsupport::reservationsLedger();
-    }
-    // The sound objects hold those playing, the paused loop of the
-    // soundtrack and a play that finds every channel busy.
-    const std::optional<core::Reservations::Entry> objects = testsupport::ledgerEntry("sounds");
-    ASSERT_TRUE(objects) << testsupport::reservationsLedger();
-    EXPECT_EQ(objects->peak, objects->asked) << testsupport::reservationsLedger();
+    // All of it in use at once, and no more; the sound objects hold those
+    // playing, the paused loop of the soundtrack and a play that finds
+    // every channel busy.
+    testsupport::expectFilled({{"shots alive"}, {"sounds playing"}, {"sounds"}});
 }
 
 TEST_F(PlayStateFlowTest, WithoutWeightsOnlyTheSinglePlayerMatchDropsHearts) {

@@ -23,6 +23,7 @@
 #include "states/MatchPeaks.h"
 #include "states/PlayState.h"
 #include "states/menuSubStates/ScoresMulti.h"
+#include "support/FilledRooms.h"
 #include "support/ReservationsLedger.h"
 #include "utilities/Globals.h"
 #include "utilities/Popup.h"
@@ -324,13 +325,7 @@ TEST_F(PlayStateHitsTest, AffectAllPickUpsFillTheRoomMadeForThem) {
         world.match->powerups.push_back(ordinary);
         ordinary->reset(100 - 8.5, 100 - 8.5);
         for (int32_t i = 0; i < 30; ++i) world.frame();
-        for (const char* room : c.rooms) {
-            SCOPED_TRACE(room);
-            const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(room);
-            ASSERT_TRUE(entry) << testsupport::reservationsLedger();
-            EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
-                                                 << testsupport::reservationsLedger();
-        }
+        for (const char* room : c.rooms) testsupport::expectFilled({{room}});
     }
 }
 
@@ -357,10 +352,7 @@ TEST_F(PlayStateHitsTest, AHitDecidingTheMatchInTheCountdownFillsTheRoomForPendi
         world.frame();
         world.frame();
         ASSERT_TRUE(world.match->_gameOver);
-        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("match's pending work");
-        ASSERT_TRUE(entry) << testsupport::reservationsLedger();
-        EXPECT_EQ(entry->peak, entry->asked) << "all of it in use at once, and no more\n"
-                                             << testsupport::reservationsLedger();
+        testsupport::expectFilled({{"match's pending work"}});
     }
 }
 

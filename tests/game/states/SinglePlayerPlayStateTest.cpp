@@ -451,10 +451,8 @@ TEST_F(SinglePlayerPlayStateTest, EnemiesBackWhileTheirBloodStillFliesTakeEveryE
         for (int32_t slot = 1; slot <= 3; ++slot) arrive();
         EXPECT_EQ(match.players.size(), 4u) << "each came back as the next enemy of its slot";
     }
-    const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("spare blood emitters");
-    ASSERT_TRUE(entry) << testsupport::reservationsLedger();
-    EXPECT_EQ(entry->peak, entry->asked) << "all of them in use at once, and no more\n"
-                                         << testsupport::reservationsLedger();
+    // All of them in use at once, and no more.
+    testsupport::expectFilled({{"spare blood emitters"}});
     // Each came in the place of one that left: the list held no more.
     const std::optional<core::Reservations::Entry> listed = testsupport::ledgerEntry("single-player list of knights");
     ASSERT_TRUE(listed) << testsupport::reservationsLedger();

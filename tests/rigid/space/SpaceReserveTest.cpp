@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "core/Reservations.h"
@@ -19,6 +18,7 @@
 #include "rigid/shape/Shape.h"
 #include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
+#include "support/FilledRooms.h"
 #include "support/FreshPhysics.h"
 #include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
@@ -117,12 +117,10 @@ void checkRecordsOnceJoined(Boxes kind, int32_t elsewhere = 0) {
     EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
     // What every joining body takes, whatever its kind, is counted exactly:
     // a count one too large fails too.
-    for (const char* exact :
-         {"physics body components", "physics shape list nodes", "physics tree nodes", "physics bounding boxes"}) {
-        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry(exact);
-        ASSERT_TRUE(entry) << exact;
-        EXPECT_EQ(entry->peak, entry->asked) << exact;
-    }
+    testsupport::expectFilled({{"physics body components"},
+                               {"physics shape list nodes"},
+                               {"physics tree nodes"},
+                               {"physics bounding boxes"}});
     space->clear();
     other->clear();
 }
