@@ -104,10 +104,11 @@ DrawStackItem* OrbCamera::getDrawStackItem(util::loaders::CachedGraphics* graphi
 void OrbCamera::reserveDrawRecords(int32_t records, int32_t values, int32_t tiles) {
     if (records <= 0) return;
     drawRecords.reserve(static_cast<size_t>(records), static_cast<size_t>(std::max(values, 0)));
-    // Each record is drawn as a batch of its own; a tile takes the values of
-    // a tinted one at most.
+    // Each record is drawn as a batch of its own, the cameras' own first
+    // records among them: as many batches as tiles at most. A tile takes
+    // the values of a tinted one at most.
     if (!defaultCameras) return;
-    const size_t batches = static_cast<size_t>(records);
+    const size_t batches = static_cast<size_t>(std::max(records, tiles));
     const size_t tileCount = static_cast<size_t>(std::max(tiles, 0));
     const size_t tileValues = tileCount * static_cast<size_t>(DrawStackItem::COLORED_TILE_VALUES);
     const size_t room = std::max(static_cast<size_t>(std::max(values, 0)), DrawStackItem::largestDrawData());

@@ -79,12 +79,14 @@ public:
     // The pool that keeps that free list: records are taken from it and
     // given back to it.
     static system::layer::DrawRecordPool drawRecords;
-    // Room for a scene that draws up to `records` batches of up to `values`
-    // values, and up to `tiles` tiles in all, in one frame: that many spare
-    // records (DrawRecordPool::reserve), and the room of theirs for the
-    // records in the default cameras' stacks; in their canvases room for as
-    // many batches and for the values of that many tinted tiles; in their
-    // backdrop pictures made ahead room for an account of such a frame. Asked once, by whoever knows the scene's
+    // Room for a scene that takes up to `records` records of the pool, of up
+    // to `values` values each, and draws up to `tiles` tiles in all, in one
+    // frame: that many spare records (DrawRecordPool::reserve), and the room
+    // of theirs for the records in the default cameras' stacks; in their
+    // canvases room for a batch for each record or tile (the cameras' own
+    // first records draw batches too) and for the values of that many
+    // tinted tiles; in their backdrop pictures made ahead room for an
+    // account of such a frame. Asked once, by whoever knows the scene's
     // peak; the scene's frames then make no records and grow no canvas.
     static void reserveDrawRecords(int32_t records, int32_t values = 0, int32_t tiles = 0);
 

@@ -117,6 +117,15 @@ std::array<Collider*, Player::kHitBoxes> Player::hitBoxes() const {
             lance ? lance->colliderDeathray.get() : nullptr};
 }
 
+std::array<const OrbSprite*, Player::kShownSprites> Player::shownSprites() const {
+    return {this,
+            hasteFlame.get(),
+            _respawnSprite.get(),
+            lance.get(),
+            lance ? lance->laserOrigin.get() : nullptr,
+            lance ? lance->_deathRay.get() : nullptr};
+}
+
 void Player::setAside() {
     lance->setAside();
     leaveLayer(Globals::playerLayer, hasteFlame);

@@ -143,6 +143,14 @@ public:
     // while the knight plays.
     static constexpr size_t kHitBoxes = 4;
     std::array<utilities::extensionClasses::Collider*, kHitBoxes> hitBoxes() const;
+    // The sprites of the knight and its lance that the draw layers take:
+    // the knight, its flame and ring, the lance, its shots' origin and its
+    // death ray (which joins only while it fires).
+    static constexpr size_t kShownSprites = 6;
+    // The drops of blood of one burst, which its emitter holds until the
+    // next.
+    static constexpr size_t kBloodDropsPerBurst = 25;
+    std::array<const orb::OrbSprite*, kShownSprites> shownSprites() const;
 
     // One phase of the life, then the motion and the children.
     void update() override;

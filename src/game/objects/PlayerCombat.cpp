@@ -34,7 +34,7 @@ using utilities::extensionClasses::OrbParticleExt;
 
 namespace {
 
-constexpr int32_t kBloodParticles = 25;
+constexpr auto kBloodParticles = static_cast<int32_t>(Player::kBloodDropsPerBurst);
 // The last five particles of a burst are in the dying knight's colour.
 constexpr int32_t kFirstColouredParticle = 20;
 // Ten bursts: at its busiest (four hardcore knights on rapid fire) a match

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include "motion/Animator.h"
 #include "motion/actuators/GenericActuator.h"
 #include "motion/actuators/SimpleActuator.h"
 #include "objects/Laser.h"
+#include "objects/Player.h"
 #include "orb/OrbCamera.h"
 #include "orb/OrbG.h"
 #include "orb/OrbSprite.h"
 #include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/group/OrbGroup.h"
+#include "orb/group/OrbTypedGroup.h"
 #include "orb/system/frontEnds/SoundFrontEnd.h"
 #include "orb/system/layer/DrawStackItem.h"
 #include "platform/display/Stage.h"
@@ -22,6 +25,7 @@
 #include "states/PlayState.h"
 #include "utilities/Globals.h"
 #include "utilities/Popup.h"
+#include "utilities/extensionClasses/Collider.h"
 #include "utilities/plugins/AlphaFade.h"
 #include "utilities/plugins/Shake.h"
 
@@ -37,17 +41,36 @@ constexpr size_t kTintedTileValues = orb::system::layer::DrawStackItem::COLORED_
 constexpr size_t kMessageFades = 1;
 constexpr size_t kDarkeningFades = 1;
 
-// The members a draw of the group reaches, those of its groups counted.
-size_t drawnMembers(const orb::group::OrbGroup& group) {
-    size_t count = 0;
-    for (const core::Ref<orb::OrbBasic>& member : group.members) {
-        if (const auto* inner = dynamic_cast<const orb::group::OrbGroup*>(member.get()))
-            count += drawnMembers(*inner);
-        else if (member)
-            ++count;
+// The sprites a draw of the match reaches when every one of them shows,
+// once for each group that holds one: a drop of blood is drawn by the
+// blood's pool and by the emitter of its burst. Hit boxes never show. The
+// results page counts the sprites of its layers itself.
+class ShownSprites {
+public:
+    void addTree(const orb::group::OrbTypedGroup<>& group) {
+        for (const core::Ref<orb::OrbBasic>& member : group.members) {
+            if (const auto* inner = dynamic_cast<const orb::group::OrbTypedGroup<>*>(member.get())) {
+                if (inner != Globals::scoreScreenLayer.get() && inner != Globals::scoreScreenFrontLayer.get())
+                    addTree(*inner);
+                continue;
+            }
+            const auto* sprite = dynamic_cast<const orb::OrbSprite*>(member.get());
+            if (!sprite || dynamic_cast<const utilities::extensionClasses::Collider*>(sprite)) continue;
+            _inTree.insert(sprite);
+            ++_draws;
+        }
     }
-    return count;
-}
+    // A sprite that may join the tree in play, unless the tree holds it.
+    void addJoining(const orb::OrbSprite* sprite) {
+        if (sprite && _inTree.insert(sprite).second) ++_draws;
+    }
+    void addDraws(size_t draws) { _draws += draws; }
+    size_t draws() const { return _draws; }
+
+private:
+    std::unordered_set<const orb::OrbSprite*> _inTree;
+    size_t _draws = 0;
+};
 
 // The longest run of members in draw order that show one picture, which
 // the cameras draw as one record: shots of the laser sheet, a knight's
@@ -57,9 +80,9 @@ struct Run {
     size_t length = 0;
     size_t longest = 0;
 };
-void longestRun(const orb::group::OrbGroup& group, Run& run) {
+void longestRun(const orb::group::OrbTypedGroup<>& group, Run& run) {
     for (const core::Ref<orb::OrbBasic>& member : group.members) {
-        if (const auto* inner = dynamic_cast<const orb::group::OrbGroup*>(member.get())) {
+        if (const auto* inner = dynamic_cast<const orb::group::OrbTypedGroup<>*>(member.get())) {
             longestRun(*inner, run);
             continue;
         }
@@ -76,10 +99,10 @@ void longestRun(const orb::group::OrbGroup& group, Run& run) {
 // is left out of a sum.
 template <class Peaks>
 auto countsOf(Peaks& peaks) {
-    auto& [shots, bloodEmitters, deathRays, pickUps, sounds, drawRecords, drawnTiles, drawValues, tweens, timers,
-           argumentLists, shakes, fades, resultElements, resultChildren, worldBodies] = peaks;
-    return std::tie(shots, bloodEmitters, deathRays, pickUps, sounds, drawRecords, drawnTiles, drawValues, tweens,
-                    timers, argumentLists, shakes, fades, resultElements, resultChildren, worldBodies);
+    auto& [shots, bloodEmitters, deathRays, pickUps, sounds, drawnTiles, drawValues, tweens, timers, argumentLists,
+           shakes, fades, resultElements, resultChildren, worldBodies] = peaks;
+    return std::tie(shots, bloodEmitters, deathRays, pickUps, sounds, drawnTiles, drawValues, tweens, timers,
+                    argumentLists, shakes, fades, resultElements, resultChildren, worldBodies);
 }
 
 template <class Mine, class Theirs, size_t... I>
@@ -105,9 +128,10 @@ MatchPeaks MatchPeaks::ofResultsPage(const ShownAtMost& shown) {
     peaks.fades = shown.fades;
     peaks.resultElements = shown.rowElements;
     peaks.resultChildren = shown.pageChildren;
-    // Each sprite it shows draws at most a batch of its own.
-    peaks.drawRecords = shown.slides + shown.rowElements + shown.pageChildren;
-    peaks.drawnTiles = peaks.drawRecords;
+    // Every sprite of its layers slides in, but the statistics pages'
+    // children, which come with their pages; each draws at most a batch of
+    // its own.
+    peaks.drawnTiles = shown.slides + shown.pageChildren;
     peaks.drawValues = kTintedTileValues * shown.longestRun;
     return peaks;
 }
@@ -125,10 +149,17 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     // give their records back when they are done.
     peaks.fades = kMessageFades + kDarkeningFades + utilities::Popup::kMostFadesAtOnce;
     peaks.sounds = static_cast<size_t>(platform::media::SoundMixer::channelCount);
-    // The spare shots are not made yet when this counts.
+    // The spare shots are not made yet when this counts; each pause pop-up
+    // adds its sprites to the state as it opens.
+    ShownSprites shown;
+    shown.addTree(match);
+    JoiningInPlay joining;
+    match.listJoiningInPlay(joining);
+    for (const orb::OrbSprite* sprite : joining.sprites) shown.addJoining(sprite);
+    shown.addDraws(joining.bloodEmitters * objects::Player::kBloodDropsPerBurst + peaks.shots +
+                   utilities::Popup::kMostSpritesAtOnce);
     const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;
-    peaks.drawRecords = cameras * (drawnMembers(match) + peaks.shots);
-    peaks.drawnTiles = peaks.drawRecords;
+    peaks.drawnTiles = cameras * shown.draws();
     // A knight's tally marks share its colour's picture, the shots the laser
     // sheet (the spare ones are not made yet).
     Run run;
@@ -154,6 +185,10 @@ void MatchPeaks::reserve() const {
     reserveMembers(Globals::powerUpShineLayer, pickUps, "power-up shine layer");
     reserveMembers(Globals::collisionLayer, pickUps, "collision layer");
     if (orb::OrbG::sound) orb::OrbG::sound->reserve(sounds);
+    // Every tile takes a draw record at most, but each camera's first,
+    // which takes the camera's own.
+    const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;
+    const size_t drawRecords = drawnTiles > cameras ? drawnTiles - cameras : 0;
     orb::OrbCamera::reserveDrawRecords(static_cast<int32_t>(drawRecords), static_cast<int32_t>(drawValues),
                                        static_cast<int32_t>(drawnTiles));
     if (tweens > 0) motion::Animator::reserve(tweens, 2);

@@ -9,6 +9,11 @@
 // for.
 
 #include <cstddef>
+#include <vector>
+
+namespace orb {
+class OrbSprite;
+}
 
 namespace states {
 
@@ -36,6 +41,18 @@ struct ShownAtMost {
     size_t otherTweens = 0;
 };
 
+// What may join the match's draw layers in play that the layers do not
+// hold when the match counts its peaks.
+struct JoiningInPlay {
+    // Sprites that may be out of the layers then: the knights' parts (a
+    // death ray until it fires), and those of the pick-ups and knights set
+    // aside. Those the layers hold are not counted twice.
+    std::vector<const orb::OrbSprite*> sprites;
+    // The blood emitters of the match: each draws the drops of its last
+    // burst again, besides the blood's pool that holds them.
+    size_t bloodEmitters = 0;
+};
+
 struct MatchPeaks {
     // Shots in flight: each knight firing as fast as it can.
     size_t shots = 0;
@@ -49,14 +66,14 @@ struct MatchPeaks {
     size_t pickUps = 0;
     // Sounds playing at once: as many as the mixer has channels.
     size_t sounds = 0;
-    // Draw records the cameras take in one frame: one per sprite drawn in
-    // each camera, at most.
-    size_t drawRecords = 0;
     // Tiles the cameras' canvases take in one frame, the values of a tinted
-    // tile each: one per sprite drawn in each camera, as the records. The
-    // count takes every member drawn (the blood drops made ahead, the spare
-    // shots, every tally mark) as shown at once: a four-knight match to 20
-    // with its page counts some 1,100, where its busiest frames draw 450.
+    // tile each: one for each sprite each camera draws, every sprite that
+    // may show counted as shown at once (the blood drops made ahead, the
+    // spare shots and pick-ups, every tally mark, a death ray for every
+    // knight, two pause pop-ups). A four-knight match to 20 with its page
+    // counts some 1,280, about three times what its busiest frames draw.
+    // Each tile takes a draw record at most, but a camera's first, which
+    // takes the camera's own.
     size_t drawnTiles = 0;
     // Values one of those records takes at most: a tinted tile each of the
     // longest run of sprites that share a picture (a row's kill bars, a

@@ -79,6 +79,7 @@ class ScoresMulti;
 
 namespace states {
 
+struct JoiningInPlay;
 struct MatchPeaks;
 
 class PlayState : public orb::addons::rigid::OrbRigidState {
@@ -266,6 +267,10 @@ public:
     // The most knights riding at once, or leaving with their shots still in
     // flight: every knight of the line-up here.
     virtual size_t mostKnightsAtOnce() const;
+    // What may join the draw layers in play that they do not hold now: each
+    // knight's parts and blood emitter, the spare pick-ups' boxes and
+    // shines.
+    virtual void listJoiningInPlay(JoiningInPlay& joining) const;
 
 protected:
 private:

@@ -65,6 +65,19 @@ size_t PlayState::mostKnightsAtOnce() const {
     return knights;
 }
 
+void PlayState::listJoiningInPlay(JoiningInPlay& joining) const {
+    for (const core::Ref<objects::Player>& knight : players) {
+        if (!knight) continue;
+        for (const orb::OrbSprite* sprite : knight->shownSprites()) joining.sprites.push_back(sprite);
+        // Made by readyForPlay, after the count.
+        ++joining.bloodEmitters;
+    }
+    for (const core::Ref<objects::powerUps::PowerUp>& pickUp : _sparePickUps) {
+        joining.sprites.push_back(pickUp.get());
+        joining.sprites.push_back(pickUp->_shineSprite.get());
+    }
+}
+
 MatchPeaks PlayState::resultsPagePeaks() const {
     return scoreScreen ? MatchPeaks::ofResultsPage(scoreScreen->mostShown()) : MatchPeaks();
 }

@@ -191,6 +191,15 @@ size_t SinglePlayerPlayState::spareKnightsHitBoxes() const {
     return boxes;
 }
 
+void SinglePlayerPlayState::listJoiningInPlay(JoiningInPlay& joining) const {
+    PlayState::listJoiningInPlay(joining);
+    for (const core::Ref<objects::PlayerAI>& spare : _spareEnemies) {
+        for (const orb::OrbSprite* sprite : spare->shownSprites()) joining.sprites.push_back(sprite);
+        ++joining.bloodEmitters;
+    }
+    joining.bloodEmitters += _spareEmitters.size();
+}
+
 MatchPeaks SinglePlayerPlayState::resultsPagePeaks() const {
     return scoreScreenSingle ? MatchPeaks::ofResultsPage(scoreScreenSingle->mostShown()) : MatchPeaks();
 }

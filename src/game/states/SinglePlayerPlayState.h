@@ -64,6 +64,8 @@ public:
     bool isSinglePlayerMatch() const override { return true; }
     // The human, the enemies of the largest wave and as many leaving.
     size_t mostKnightsAtOnce() const override;
+    // The spare knights' parts and emitters too, and the spare emitters.
+    void listJoiningInPlay(JoiningInPlay& joining) const override;
     size_t hitBoxesSetAside() const override;
     // The hit boxes of the knights made ahead, counted on the knights.
     size_t spareKnightsHitBoxes() const;

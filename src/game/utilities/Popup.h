@@ -72,6 +72,10 @@ public:
     // dialog's own veil fades as it flies out, once its options' fades are
     // over.
     static constexpr size_t kMostFadesAtOnce = 3;
+    // The most sprites the dialogs add to the state at once: those of two,
+    // one opened while the one before it flies out (a dialog takes no input
+    // before it has settled, and the one before has gone by then).
+    static constexpr size_t kMostSpritesAtOnce = 10;
 
     // Builds a dialog and makes it currentPopup (a dialog already open stays).
     static void ShowPopup(const std::string& title, const std::string& subtitle, const std::string& option1,

@@ -1,12 +1,41 @@
 // The peaks of a match and of its results page add up, count by count, but
 // for the values of one draw record, which is as large as the larger. That
 // every count is in the sum is checked as MatchPeaks.cpp compiles.
+//
+// The cameras' draw records a match makes room for are those of every
+// sprite that may show at once, each in a batch of its own: the match with
+// everything in it shown, and everything that joins it in play, fills them.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/Reservations.h"
+#include "game/states/MatchWorld.h"
+#include "objects/Lance.h"
+#include "objects/Player.h"
+#include "objects/PlayerAI.h"
+#include "objects/powerUps/PowerUp.h"
+#include "orb/OrbCamera.h"
+#include "orb/group/OrbGroup.h"
 #include "states/MatchPeaks.h"
+#include "states/PlayState.h"
+#include "states/SinglePlayerPlayState.h"
+#include "states/menuSubStates/ScoresMulti.h"
+#include "states/menuSubStates/ScoresMultiItem.h"
+#include "states/menuSubStates/ScoresSingle.h"
+#include "support/FilledRooms.h"
+#include "support/game/ShownSprites.h"
+#include "support/platform/TemporaryStore.h"
+#include "utilities/Globals.h"
+#include "utilities/Popup.h"
+#include "utilities/PowerUpType.h"
 
 namespace match_peaks_test {
+
+using utilities::Globals;
 
 TEST(MatchPeaksTest, ASumAddsTheCountsAndKeepsTheLargerRecordValues) {
     states::MatchPeaks match;
@@ -25,6 +54,147 @@ TEST(MatchPeaksTest, ASumAddsTheCountsAndKeepsTheLargerRecordValues) {
     EXPECT_EQ(match.drawValues, 120u);
     page += states::MatchPeaks{.drawValues = 200};
     EXPECT_EQ(page.drawValues, 200u);
+}
+
+class MatchDrawRoomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Globals::elapsedTime = 16;
+        Globals::initialPowerupDelay = 1e9;
+        Globals::powerupChanceToAffectAll = 0;
+        Globals::powerupChanceToBeRandom = 0;
+    }
+    void TearDown() override { Globals::elapsedTime = 0; }
+
+    // The match ends with every knight holding every kill it needs of the
+    // next and every kind of pick-up, and its results page at its fullest:
+    // the slides landed at once, every row leafed both ways and then right
+    // after a computer's row has flipped by itself.
+    void endWithAFullPage() {
+        const std::vector<core::Ref<objects::Player>>& knights = world.match->players;
+        for (size_t k = 0; k < knights.size(); ++k) {
+            objects::Player& victim = *knights[(k + 1) % knights.size()];
+            for (int32_t kill = 0; kill < Globals::fragLimit; ++kill) {
+                ++knights[k]->kills;
+                knights[k]->killedOther.emplace_back(&victim);
+                victim.killedBy.emplace_back(knights[k].get());
+            }
+            for (int32_t kind = 0; kind < utilities::index(utilities::PowerUpType::heart); ++kind)
+                knights[k]->pickedUpPowerup[static_cast<utilities::PowerUpType>(kind)] = 1;
+        }
+        states::menuSubStates::ScoresMulti& page = *world.match->scoreScreen;
+        page.timeMaxRandomDelay = 0;
+        for (const auto& row : page.playerItems) row->timeMaxRandomDelay = 0;
+        world.match->GameOver();
+        world.run(2.05);
+        for (const char* key : kBothWays) world.set(key, true);
+        world.run(2.6);
+        for (const char* key : kBothWays) world.set(key, false);
+        world.frame();
+        const auto* flippedFrom = page.playerItems[0]->currentPage.get();
+        for (int32_t f = 0; f < 600 && page.playerItems[0]->currentPage.get() == flippedFrom; ++f) world.frame();
+        ASSERT_NE(page.playerItems[0]->currentPage.get(), flippedFrom) << "the computers' rows flip by themselves";
+        for (const char* key : {"RIGHT", "D", "H", "L"}) world.set(key, true);
+        world.frame();
+        for (const char* key : {"RIGHT", "D", "H", "L"}) world.set(key, false);
+        world.frame();
+    }
+    // Every spare pick-up dropped: as many of each kind the match drops,
+    // hearts in the single-player run.
+    void dropEverySpare(bool hearts = false) {
+        using utilities::PowerUpType;
+        std::vector<PowerUpType> kinds = {PowerUpType::haste,   PowerUpType::deathRay,     PowerUpType::rapidFire,
+                                          PowerUpType::reverse, PowerUpType::holdPosition, PowerUpType::tripleShot};
+        if (hearts) kinds.push_back(PowerUpType::heart);
+        const size_t perKind = world.match->sparePickUpsLeft() / kinds.size();
+        for (const PowerUpType kind : kinds)
+            for (size_t i = 0; i < perKind; ++i) world.match->CreatePowerUps(kind, true);
+        ASSERT_EQ(world.match->sparePickUpsLeft(), 0u);
+    }
+    // Every knight fires its death ray and bleeds, in waves of no more
+    // blood than the match makes ahead: a wave's blood dies before the next
+    // takes it over, and stays in the emitters of its bursts.
+    void bringInEveryKnightsParts() {
+        constexpr size_t kBurstsAtOnce = 10;
+        size_t bursts = 0;
+        for (const core::Ref<objects::Player>& knight : world.match->players) {
+            knight->lance->EnableDeathray();
+            if (bursts++ % kBurstsAtOnce == 0)
+                for (const core::Ref<orb::OrbBasic>& drop : Globals::bloodParts->members) drop->kill();
+            knight->BloodExplosion(0, 0, 0, true);
+        }
+    }
+    // Two pause pop-ups, as when one opens while the one before flies out.
+    static void openTwoPopUps() {
+        for (int32_t i = 0; i < 2; ++i) utilities::Popup::ShowPopup("PAUSED", "", "MENU", "RESUME", nullptr, nullptr);
+    }
+    // One frame's draw of the match with everything in it shown.
+    void drawEverything() {
+        testsupport::ShowEverything().tree(*world.match);
+        for (const core::Ref<orb::OrbCamera>& camera : orb::OrbCamera::defaultCameras->items) camera->clearDrawStack();
+        world.match->draw();
+    }
+
+    testsupport::TemporaryStore store;
+    static constexpr const char* kBothWays[] = {"LEFT", "A", "F", "J", "RIGHT", "D", "H", "L"};
+    match_world::MatchWorld world;
+};
+
+TEST_F(MatchDrawRoomTest, EverySpriteThatMayShowFillsTheMatchsRoomForDrawRecords) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    world.start("CCCC", 5);
+    world.frame();
+    endWithAFullPage();
+    dropEverySpare();
+    bringInEveryKnightsParts();
+    openTwoPopUps();
+    drawEverything();
+    testsupport::expectFilled({{"cameras' draw records"}});
+}
+
+// The single-player run: its three enemies killed and back twice, which
+// takes every emitter made ahead, then every spare knight brought in, each
+// of them in the layers at once. The results page's own room stays empty.
+TEST_F(MatchDrawRoomTest, EverySpriteThatMayShowFillsTheSinglePlayerRunsRoomForDrawRecords) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    core::Ref<states::SinglePlayerPlayState> match = world.start<states::SinglePlayerPlayState>("", 5);
+    auto enemies = [&match] {
+        std::vector<objects::PlayerAI*> listed;
+        for (const auto& knight : match->players)
+            if (auto* enemy = dynamic_cast<objects::PlayerAI*>(knight.get())) listed.push_back(enemy);
+        return listed;
+    };
+    auto untilAll = [this, &enemies](bool (*done)(const objects::PlayerAI&)) {
+        for (int32_t i = 0; i < 300; ++i) {
+            const std::vector<objects::PlayerAI*> listed = enemies();
+            if (std::all_of(listed.begin(), listed.end(), [done](const objects::PlayerAI* e) { return done(*e); }))
+                return true;
+            world.frame();
+        }
+        return false;
+    };
+    // Each comes as a scheduled arrival does, counted as due until it comes.
+    auto arrive = [&match] {
+        ++match->spawningEnemies;
+        match->addNextAI();
+    };
+    for (int32_t slot = 1; slot <= 3; ++slot) arrive();
+    for (int32_t round = 0; round < 2; ++round) {
+        ASSERT_TRUE(untilAll([](const objects::PlayerAI& e) { return !e.isRespawning; })) << "the enemies ride";
+        for (objects::PlayerAI* enemy : enemies()) enemy->Respawn(true, 0, 0, 0, false, true);
+        ASSERT_TRUE(untilAll([](const objects::PlayerAI& e) { return e.hasLeftForGood(); }));
+        for (int32_t slot = 1; slot <= 3; ++slot) arrive();
+    }
+    while (match->spareKnightsHitBoxes() > 0) arrive();
+    dropEverySpare(true);
+    bringInEveryKnightsParts();
+    openTwoPopUps();
+    drawEverything();
+    // The page's room but for what its layers already hold.
+    const size_t page = states::MatchPeaks::ofResultsPage(match->scoreScreenSingle->mostShown()).drawnTiles;
+    const size_t onPage =
+        testsupport::spritesIn(*Globals::scoreScreenLayer) + testsupport::spritesIn(*Globals::scoreScreenFrontLayer);
+    testsupport::expectFilled({{"cameras' draw records", page - onPage}});
 }
 
 }  // namespace match_peaks_test

@@ -42,6 +42,7 @@
 #include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/TestFolder.h"
+#include "support/game/ShownSprites.h"
 #include "support/orb/SpriteScene.h"
 #include "utilities/Globals.h"
 #include "utilities/LenientArray.h"
@@ -715,6 +716,8 @@ TEST_F(ScoresMultiTest, AFullPageFillsEveryRoomItCounted) {
     press({"RIGHT", "D", "H", "L"});
     // A counter and an end value for each timer of the work beside the page.
     testsupport::expectResultsPageFilled("multiplayer results' slides", 2 * states::MatchPeaks::kWorkBesideResults);
+    // Each sprite of its layers in a draw of its own: the tiles it counts.
+    testsupport::expectPageSpritesCounted(page->mostShown());
 }
 
 // The same page left in the frame its rows' arrows start to nudge, when the

@@ -41,6 +41,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TestFolder.h"
 #include "support/TestHttpServer.h"
+#include "support/game/ShownSprites.h"
 #include "support/orb/SpriteScene.h"
 #include "support/platform/TemporaryStore.h"
 #include "utilities/DataHandler.h"
@@ -381,6 +382,8 @@ TEST_F(ScoresSingleTest, AFullPageFillsEveryRoomItCounted) {
     frame();
     // A counter and an end value for each timer of the work beside the page.
     testsupport::expectResultsPageFilled("single-player results' slides", 2 * states::MatchPeaks::kWorkBesideResults);
+    // Each sprite of its layers in a draw of its own: the tiles it counts.
+    testsupport::expectPageSpritesCounted(page->mostShown());
 }
 
 // The same page left right after a leaf both ways, when the most of its
