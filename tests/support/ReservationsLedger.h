@@ -42,6 +42,7 @@ inline constexpr std::string_view kMatchRooms[] = {
     "knights lent to an affect-all hit",
     "lance layer",
     "laser layer",
+    "match's drop list",
     "match's pending work",
     "match's ranking",
     "physics body components",

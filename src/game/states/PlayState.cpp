@@ -162,10 +162,15 @@ void PlayState::setUpArena(bool respawnRingsOverKnights) {
     Globals::gameOverStopEverything = false;
     Globals::gameSpeedMultiplier = Globals::gameSpeedBase;
     _powerupCounter = Globals::initialPowerupDelay;
-    // Room made before play: the drop list holds up to the cap and the drop
-    // that makes the oldest fade, the places list a long match's drops.
+    // Room made before play: the drop list holds the cap at most, rounded
+    // up, since a drop that finds it full takes out the oldest (which
+    // fades) before it joins; a cap of none still lists the newest drop.
+    // The places list holds a long match's drops.
     const double cap = Globals::powerupCap > 0 ? std::min(Globals::powerupCap, kMostReservedDrops) : 0;
-    powerups.reserve(static_cast<size_t>(cap) + 1);
+    const size_t drops = std::max(static_cast<size_t>(std::ceil(cap)), size_t{1});
+    powerups.reserve(drops);
+    _mostDrops.restart(powerups.size());
+    core::Reservations::asked("match's drop list", powerups.capacity(), *this, [this] { return _mostDrops.most(); });
     _vacatedPlaces.clear();
     _vacatedPlaces.reserve(kReservedVacatedPlaces);
     _gameOver = false;

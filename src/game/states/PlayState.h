@@ -321,6 +321,9 @@ private:
     // ledger of room made ahead: the spares and these are the pick-ups
     // that play has asked for.
     size_t _pickUpsMadeInPlay = 0;
+    // The most drops listed at once since the arena was set up, for the
+    // ledger of room made ahead.
+    core::PeakCount _mostDrops;
     // Lent to an affect-all pick-up's hit for its copy of the knights.
     std::vector<core::Ref<objects::Player>> _spareKnights;
 

@@ -288,6 +288,7 @@ void PlayState::updatePowerupTimer() {
     // disguised one taken) must leave the boxes its handlers may reach.
     releaseRemovedPickUps();
     powerups.push_back(CreatePowerUps());
+    _mostDrops.held(powerups.size());
 }
 
 std::optional<PowerUpType> PlayState::drawWeightedKind() const {

@@ -284,6 +284,30 @@ TEST_F(PlayStateFlowTest, DropsComeOnUpdateStepsAndTheOldestFades) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(match->powerups[i].get(), Globals::powerUpLayer->members[3 + i].get());
 }
 
+// The drop list's room is the most it holds: the cap rounded up, since a
+// drop that finds the list full takes out the oldest before it joins;
+// with a cap of none it still lists the newest drop. Drops in every update
+// fill that room to the last, and no more (the ledger of room made ahead,
+// kept in builds with assertions on).
+TEST_F(PlayStateFlowTest, TheDropListHoldsTheCapRoundedUpAndNoMore) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    const struct {
+        double cap;
+        size_t listed;
+    } cases[] = {{3, 3}, {2.5, 3}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cap);
+        Globals::powerupCap = c.cap;
+        Globals::initialPowerupDelay = 1;
+        Globals::powerupSpawnDelay = 1;
+        auto match = world.start("HC", 5);
+        for (size_t update = 0; update < c.listed + 2; ++update) world.frame();
+        EXPECT_EQ(match->powerups.size(), c.listed);
+        EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
+        testsupport::expectFilled({{"match's drop list"}});
+    }
+}
+
 TEST_F(PlayStateFlowTest, TheFirstDropComesInUpdate200ThenEveryDelay) {
     auto match = world.start("HC", 50);
     int firstDrop = 0, secondDrop = 0;

@@ -415,49 +415,64 @@ TEST_F(SinglePlayerPlayStateTest, ARunStaysWithinTheRoomItsWarmUpMade) {
 
 // An enemy the human kills leaves for good, and the next enemy of its slot
 // is that knight again, which gives up the emitter of its last blood for an
-// idle one made ahead. Two rounds of the three slots' enemies killed and
-// back while the first round's blood still flies give up six busy emitters,
-// as many as were made ahead, and the last of them takes the last idle one
-// (the ledger of room made ahead, kept in builds with assertions on).
+// idle one made ahead. Each round of the three slots' enemies killed and
+// back while the earlier rounds' blood still flies gives up three busy
+// emitters: two rounds give up six, as many as were made ahead, and the
+// last of them takes the last idle one; one round leaves three spares idle
+// beside the three busy ones, which the peak must not count (the ledger of
+// room made ahead, kept in builds with assertions on).
 TEST_F(SinglePlayerPlayStateTest, EnemiesBackWhileTheirBloodStillFliesTakeEveryEmitterMadeAhead) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
-    SinglePlayerPlayState& match = start();
-    auto enemies = [&match] {
-        std::vector<PlayerAI*> listed;
-        for (const auto& knight : match.players)
-            if (auto* enemy = dynamic_cast<PlayerAI*>(knight.get())) listed.push_back(enemy);
-        return listed;
+    const struct {
+        const char* what;
+        int32_t rounds;
+        size_t idleLeft;
+    } cases[] = {
+        {"one round: three busy beside three idle", 1, 3},
+        {"two rounds: every one busy", 2, 0},
     };
-    auto untilAll = [this, &enemies](bool (*done)(const PlayerAI&)) {
-        for (int32_t i = 0; i < 300; ++i) {
-            const std::vector<PlayerAI*> listed = enemies();
-            if (std::all_of(listed.begin(), listed.end(), [done](const PlayerAI* e) { return done(*e); })) return true;
-            world.frame();
-        }
-        return false;
-    };
-    // Each comes as a scheduled arrival does, counted as due until it comes.
-    auto arrive = [&match] {
-        ++match.spawningEnemies;
-        match.addNextAI();
-    };
-    for (int32_t slot = 1; slot <= 3; ++slot) arrive();
-    for (int32_t round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_TRUE(untilAll([](const PlayerAI& e) { return !e.isRespawning; })) << "the enemies ride";
-        // As the human's kill: the victim stays dead.
-        for (PlayerAI* enemy : enemies()) enemy->Respawn(true, 0, 0, 0, false, true);
-        ASSERT_TRUE(untilAll([](const PlayerAI& e) { return e.hasLeftForGood(); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SinglePlayerPlayState& match = start();
+        auto enemies = [&match] {
+            std::vector<PlayerAI*> listed;
+            for (const auto& knight : match.players)
+                if (auto* enemy = dynamic_cast<PlayerAI*>(knight.get())) listed.push_back(enemy);
+            return listed;
+        };
+        auto untilAll = [this, &enemies](bool (*done)(const PlayerAI&)) {
+            for (int32_t i = 0; i < 300; ++i) {
+                const std::vector<PlayerAI*> listed = enemies();
+                if (std::all_of(listed.begin(), listed.end(), [done](const PlayerAI* e) { return done(*e); }))
+                    return true;
+                world.frame();
+            }
+            return false;
+        };
+        // Each comes as a scheduled arrival does, counted as due until it comes.
+        auto arrive = [&match] {
+            ++match.spawningEnemies;
+            match.addNextAI();
+        };
         for (int32_t slot = 1; slot <= 3; ++slot) arrive();
-        EXPECT_EQ(match.players.size(), 4u) << "each came back as the next enemy of its slot";
+        for (int32_t round = 0; round < c.rounds; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(untilAll([](const PlayerAI& e) { return !e.isRespawning; })) << "the enemies ride";
+            // As the human's kill: the victim stays dead.
+            for (PlayerAI* enemy : enemies()) enemy->Respawn(true, 0, 0, 0, false, true);
+            ASSERT_TRUE(untilAll([](const PlayerAI& e) { return e.hasLeftForGood(); }));
+            for (int32_t slot = 1; slot <= 3; ++slot) arrive();
+            EXPECT_EQ(match.players.size(), 4u) << "each came back as the next enemy of its slot";
+        }
+        // As many in use at once as the rounds gave up, and no more.
+        testsupport::expectFilled({{"spare blood emitters", c.idleLeft}});
+        // Each came in the place of one that left: the list held no more.
+        const std::optional<core::Reservations::Entry> listed =
+            testsupport::ledgerEntry("single-player list of knights");
+        ASSERT_TRUE(listed) << testsupport::reservationsLedger();
+        EXPECT_EQ(listed->peak, match.players.size());
+        EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
     }
-    // All of them in use at once, and no more.
-    testsupport::expectFilled({{"spare blood emitters"}});
-    // Each came in the place of one that left: the list held no more.
-    const std::optional<core::Reservations::Entry> listed = testsupport::ledgerEntry("single-player list of knights");
-    ASSERT_TRUE(listed) << testsupport::reservationsLedger();
-    EXPECT_EQ(listed->peak, match.players.size());
-    EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
 }
 
 TEST_F(SinglePlayerPlayStateTest, NothingScheduledReachesAMatchThatHasGone) {
