@@ -56,6 +56,7 @@ inline constexpr std::string_view kMatchRooms[] = {
     "physics shape list nodes",
     "physics time-of-impact events",
     "physics tree nodes",
+    "places kept taken",
     "power-up layer",
     "power-up shine layer",
     "results layer",

@@ -65,8 +65,10 @@ constexpr int32_t kDimmedMark = static_cast<int32_t>(0xFF555555);
 constexpr int32_t kIndicatorFrameWidth = 17;
 constexpr int32_t kIndicatorFrameHeight = 7;
 constexpr double kIndicatorFadeDelay = 3;
-// Places of re-armed pick-ups a match keeps without allocating: at the
-// default drop delay of 500 updates, over half an hour of drops.
+// Places kept taken for the drops (those of re-armed pick-ups, and of the
+// single-player run's knights come back) that a match keeps without
+// allocating: a budget, not a count a test reaches; at the default drop
+// delay of 500 updates, over half an hour of drops.
 constexpr size_t kReservedVacatedPlaces = 256;
 // A cap beyond this (a setting no menu offers) grows the drop list in play.
 constexpr double kMostReservedDrops = 64;
@@ -173,6 +175,9 @@ void PlayState::setUpArena(bool respawnRingsOverKnights) {
     core::Reservations::asked("match's drop list", powerups.capacity(), *this, [this] { return _mostDrops.most(); });
     _vacatedPlaces.clear();
     _vacatedPlaces.reserve(kReservedVacatedPlaces);
+    // The list only grows in a match: its length is its peak.
+    core::Reservations::asked("places kept taken", _vacatedPlaces.capacity(), *this,
+                              [this] { return _vacatedPlaces.size(); });
     _gameOver = false;
 
     InitializeSoundtrack();

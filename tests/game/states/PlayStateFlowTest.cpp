@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -433,6 +434,11 @@ TEST_F(PlayStateFlowTest, ADropReArmsARemovedPickUpOfItsKindAndItsPlaceStaysTake
     EXPECT_EQ(Globals::powerUpLayer->members.back().get(), again.get()) << "last, as a new one";
     EXPECT_FALSE(again->x == x && again->y == y);
     EXPECT_FALSE(other->alive) << "a removed pick-up of another kind stays removed";
+    if (core::Reservations::kKept) {
+        const std::optional<core::Reservations::Entry> kept = testsupport::ledgerEntry("places kept taken");
+        ASSERT_TRUE(kept) << testsupport::reservationsLedger();
+        EXPECT_EQ(kept->peak, 1u) << "the place where `first` lay";
+    }
 
     // The first point of the seed is where `first` lay: taken.
     platform::system::Random::seed(seed);
