@@ -41,6 +41,10 @@ constexpr size_t kTintedTileValues = orb::system::layer::DrawStackItem::COLORED_
 constexpr size_t kMessageFades = 1;
 constexpr size_t kDarkeningFades = 1;
 
+// The cameras that draw the match: the default ones (a game without them
+// is counted as having one).
+size_t cameraCount() { return orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1; }
+
 // The sprites a draw of the match reaches when every one of them shows,
 // once for each group that holds one: a drop of blood is drawn by the
 // blood's pool and by the emitter of its burst. Hit boxes never show. The
@@ -158,8 +162,7 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     for (const orb::OrbSprite* sprite : joining.sprites) shown.addJoining(sprite);
     shown.addDraws(joining.bloodEmitters * objects::Player::kBloodDropsPerBurst + peaks.shots +
                    utilities::Popup::kMostSpritesAtOnce);
-    const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;
-    peaks.drawnTiles = cameras * shown.draws();
+    peaks.drawnTiles = cameraCount() * shown.draws();
     // A knight's tally marks share its colour's picture, the shots the laser
     // sheet (the spare ones are not made yet).
     Run run;
@@ -187,7 +190,7 @@ void MatchPeaks::reserve() const {
     if (orb::OrbG::sound) orb::OrbG::sound->reserve(sounds);
     // Every tile takes a draw record at most, but each camera's first,
     // which takes the camera's own.
-    const size_t cameras = orb::OrbCamera::defaultCameras ? orb::OrbCamera::defaultCameras->items.size() : 1;
+    const size_t cameras = cameraCount();
     const size_t drawRecords = drawnTiles > cameras ? drawnTiles - cameras : 0;
     orb::OrbCamera::reserveDrawRecords(static_cast<int32_t>(drawRecords), static_cast<int32_t>(drawValues),
                                        static_cast<int32_t>(drawnTiles));
