@@ -5,11 +5,14 @@
 // The cameras' draw records a match makes room for are those of every
 // sprite that may show at once, each in a batch of its own: the match with
 // everything in it shown, and everything that joins it in play, fills them.
+// The physics' vectors the warm-up makes for the hit boxes set aside are
+// there when those boxes come in.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Reservations.h"
@@ -27,6 +30,7 @@
 #include "states/menuSubStates/ScoresMultiItem.h"
 #include "states/menuSubStates/ScoresSingle.h"
 #include "support/FilledRooms.h"
+#include "support/SanitizerAllocations.h"
 #include "support/game/ShownSprites.h"
 #include "support/platform/TemporaryStore.h"
 #include "utilities/Globals.h"
@@ -56,7 +60,7 @@ TEST(MatchPeaksTest, ASumAddsTheCountsAndKeepsTheLargerRecordValues) {
     EXPECT_EQ(page.drawValues, 200u);
 }
 
-class MatchDrawRoomTest : public ::testing::Test {
+class MatchRoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Globals::elapsedTime = 16;
@@ -140,7 +144,7 @@ protected:
     match_world::MatchWorld world;
 };
 
-TEST_F(MatchDrawRoomTest, EverySpriteThatMayShowFillsTheMatchsRoomForDrawRecords) {
+TEST_F(MatchRoomTest, EverySpriteThatMayShowFillsTheMatchsRoomForDrawRecords) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
     world.start("CCCC", 5);
     world.frame();
@@ -155,7 +159,7 @@ TEST_F(MatchDrawRoomTest, EverySpriteThatMayShowFillsTheMatchsRoomForDrawRecords
 // The single-player run: its three enemies killed and back twice, which
 // takes every emitter made ahead, then every spare knight brought in, each
 // of them in the layers at once. The results page's own room stays empty.
-TEST_F(MatchDrawRoomTest, EverySpriteThatMayShowFillsTheSinglePlayerRunsRoomForDrawRecords) {
+TEST_F(MatchRoomTest, EverySpriteThatMayShowFillsTheSinglePlayerRunsRoomForDrawRecords) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
     core::Ref<states::SinglePlayerPlayState> match = world.start<states::SinglePlayerPlayState>("", 5);
     auto enemies = [&match] {
@@ -195,6 +199,31 @@ TEST_F(MatchDrawRoomTest, EverySpriteThatMayShowFillsTheSinglePlayerRunsRoomForD
     const size_t onPage =
         testsupport::spritesIn(*Globals::scoreScreenLayer) + testsupport::spritesIn(*Globals::scoreScreenFrontLayer);
     testsupport::expectFilled({{"cameras' draw records", page - onPage}});
+}
+
+// The physics' vectors that the spare knights' hit boxes take as they are
+// built in play are made ahead by the warm-up, last, so that nothing else
+// of the set-up takes them first: two multiplayer matches before the run
+// leave none to spare, and every spare knight then comes in without
+// making one.
+TEST_F(MatchRoomTest, SpareKnightsComeInAfterTwoMatchesWithoutAllocating) {
+    if (!testsupport::countingAllocations()) GTEST_SKIP() << "allocations are counted under AddressSanitizer";
+    world.sounds.keep = false;
+    for (int32_t played = 0; played < 2; ++played) {
+        world.start("CCCC", 5);
+        for (int32_t f = 0; f < 200; ++f) world.frame();
+    }
+    core::Ref<states::SinglePlayerPlayState> match = world.start<states::SinglePlayerPlayState>("", 5);
+    const auto spares = static_cast<int32_t>(match->spareKnightsHitBoxes() / objects::Player::kHitBoxes);
+    ASSERT_GT(spares, 0);
+    const std::string allocating = testsupport::allocatingSteps(
+        [&match] {
+            ++match->spawningEnemies;
+            match->addNextAI();
+        },
+        1, spares);
+    EXPECT_EQ(allocating, "");
+    EXPECT_EQ(match->spareKnightsHitBoxes(), 0u) << "every spare came in";
 }
 
 }  // namespace match_peaks_test
