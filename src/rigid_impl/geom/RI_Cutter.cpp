@@ -336,7 +336,7 @@ void RI_Cutter::unite(RI_CutVert* x, RI_CutVert* y) noexcept {
     }
 }
 
-void RI_Cutter::emitWhole(const RI_CutVert* ret, double near, bool hold, util::RIList_RI_GeomVert& rets,
+void RI_Cutter::emitWhole(const RI_CutVert* ret, double near, Whole whole, util::RIList_RI_GeomVert& rets,
                           util::RINode_RI_GeomVert*& tail) {
     // The work ring is the input cleaned already; fewer than three points
     // enclose nothing.
@@ -347,7 +347,11 @@ void RI_Cutter::emitWhole(const RI_CutVert* ret, double near, bool hold, util::R
         last = ri_ringAppend(last, RI_GeomVert::get(u->posx, u->posy));
         u = u->next;
     } while (u != ret->next);
-    RI_GeomVert* piece = hold ? cutHold(last->next, near) : last->next;
+    RI_GeomVert* piece = whole == Whole::asGiven ? last->next : cutHold(last->next, near);
+    if (piece && whole == Whole::heldIfItEncloses && ri_ringThin(piece, near)) {
+        cutReleaseRing(piece);
+        piece = nullptr;
+    }
     if (piece) tail = rets.insert(tail, piece);
 }
 
@@ -730,15 +734,16 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
     RingSides sides;
     RI_CutVert* ret = sideRing(P, near, line, sides);
     if (!sides.finite || ret->next == ret->prev) {
-        emitWhole(ret, near, false, rets, tail);
+        emitWhole(ret, near, Whole::asGiven, rets, tail);
         releaseWork();
         return;
     }
     if (sides.allZero) {
         // A ring that lies on the line as given comes back as it is; one
-        // that the rule lays on it is thinner than the rule, and held to it,
-        // encloses nothing.
-        emitWhole(ret, near, !cutLiesOnLine(P, line.px, line.py, line.ex, line.ey), rets, tail);
+        // that the rule lays on it comes back held to the rule, unless it
+        // then encloses nothing.
+        const bool exactly = cutLiesOnLine(P, line.px, line.py, line.ex, line.ey);
+        emitWhole(ret, near, exactly ? Whole::asGiven : Whole::heldIfItEncloses, rets, tail);
         releaseWork();
         return;
     }
@@ -761,7 +766,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         emitPieces(near, rets, tail);
         while (!scratch.paths->empty()) RI_CutVert::giveBack(scratch.paths->pop_unsafe().get());
     } else {
-        emitWhole(ret, near, true, rets, tail);
+        emitWhole(ret, near, Whole::held, rets, tail);
     }
     releaseWork();
 }

@@ -124,8 +124,13 @@ private:
     // the rule (RI_Simple::decompose), wound as the ring (`ccw`).
     static void cutSimplePieces(const RI_GeomVert* P, double near, const Line& line, bool ccw,
                                 util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
-    // The whole work ring as one piece; held to `near` when `hold` is set.
-    static void emitWhole(const RI_CutVert* ret, double near, bool hold, util::RIList_RI_GeomVert& rets,
+    // How a whole ring comes back: as given, held to the rule for points a
+    // hair apart, or held to it and left out when it is then no wider than
+    // the rule (it encloses nothing, and its winding, a hair from none, may
+    // have turned).
+    enum class Whole { asGiven, held, heldIfItEncloses };
+    // The whole work ring as one piece, as `whole` says.
+    static void emitWhole(const RI_CutVert* ret, double near, Whole whole, util::RIList_RI_GeomVert& rets,
                           util::RINode_RI_GeomVert*& tail);
     // The crossings go back to the pool; the work ring's array keeps its
     // room for the next cut.

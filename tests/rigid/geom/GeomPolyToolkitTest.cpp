@@ -1542,6 +1542,16 @@ TEST_F(GeomPolyToolkitTest, CutRefusesADegenerateLine) {
     // A ring lying on the line comes back whole.
     auto flat = polyOf({{0, 0}, {1, 0}, {2, 0}});
     EXPECT_EQ(flat->cut(Vec2::weak(0, 0), Vec2::weak(5, 0))->get_length(), 1);
+    // A ring the rule for points a hair apart lays on the line (each vertex
+    // within it of the line, here along the edge that closes the ring) is a
+    // sliver: with the vertex a hair from the origin merged into it, what is
+    // left encloses nothing, and its exact winding has turned. No piece.
+    auto sliver = polyOf({{0, 0},
+                          {0, -1073742586.5117188},
+                          {-1.9339247582501003e+23, -1.9615414033943245e+23},
+                          {-1.4806611430352331e+23, -1.5018051369737822e+23}});
+    EXPECT_EQ(sliver->cut(Vec2::weak(-1.4806611430352331e+23, -1.5018051369737822e+23), Vec2::weak(0, 0))->get_length(),
+              0);
     // A vertex near the largest double makes the rule for points a hair
     // apart take in almost anything: each vertex on the line still goes into
     // a piece once at most, and the cut ends.
