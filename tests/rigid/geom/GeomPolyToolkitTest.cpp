@@ -1552,6 +1552,11 @@ TEST_F(GeomPolyToolkitTest, CutRefusesADegenerateLine) {
                           {-1.4806611430352331e+23, -1.5018051369737822e+23}});
     EXPECT_EQ(sliver->cut(Vec2::weak(-1.4806611430352331e+23, -1.5018051369737822e+23), Vec2::weak(0, 0))->get_length(),
               0);
+    // One the rule lays on the line that still encloses something, a strip
+    // across it three quarters of the rule to each side, comes back whole.
+    const double h = 0.75 * 0x1p-43;  // the rule of a ring 8 across: 2^-46 of it
+    auto strip = polyOf({{0, -h}, {8, -h}, {8, h}, {0, h}});
+    EXPECT_EQ(strip->cut(Vec2::weak(0, 0), Vec2::weak(1, 0))->get_length(), 1);
     // A vertex near the largest double makes the rule for points a hair
     // apart take in almost anything: each vertex on the line still goes into
     // a piece once at most, and the cut ends.
