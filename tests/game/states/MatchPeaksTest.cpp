@@ -10,16 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/Reservations.h"
 #include "game/states/MatchWorld.h"
+#include "game/states/SinglePlayerArrivals.h"
 #include "objects/Lance.h"
 #include "objects/Player.h"
-#include "objects/PlayerAI.h"
 #include "objects/powerUps/PowerUp.h"
 #include "orb/OrbCamera.h"
 #include "orb/group/OrbGroup.h"
@@ -162,34 +161,10 @@ TEST_F(MatchRoomTest, EverySpriteThatMayShowFillsTheMatchsRoomForDrawRecords) {
 TEST_F(MatchRoomTest, EverySpriteThatMayShowFillsTheSinglePlayerRunsRoomForDrawRecords) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
     core::Ref<states::SinglePlayerPlayState> match = world.start<states::SinglePlayerPlayState>("", 5);
-    auto enemies = [&match] {
-        std::vector<objects::PlayerAI*> listed;
-        for (const auto& knight : match->players)
-            if (auto* enemy = dynamic_cast<objects::PlayerAI*>(knight.get())) listed.push_back(enemy);
-        return listed;
-    };
-    auto untilAll = [this, &enemies](bool (*done)(const objects::PlayerAI&)) {
-        for (int32_t i = 0; i < 300; ++i) {
-            const std::vector<objects::PlayerAI*> listed = enemies();
-            if (std::all_of(listed.begin(), listed.end(), [done](const objects::PlayerAI* e) { return done(*e); }))
-                return true;
-            world.frame();
-        }
-        return false;
-    };
-    // Each comes as a scheduled arrival does, counted as due until it comes.
-    auto arrive = [&match] {
-        ++match->spawningEnemies;
-        match->addNextAI();
-    };
-    for (int32_t slot = 1; slot <= 3; ++slot) arrive();
-    for (int32_t round = 0; round < 2; ++round) {
-        ASSERT_TRUE(untilAll([](const objects::PlayerAI& e) { return !e.isRespawning; })) << "the enemies ride";
-        for (objects::PlayerAI* enemy : enemies()) enemy->Respawn(true, 0, 0, 0, false, true);
-        ASSERT_TRUE(untilAll([](const objects::PlayerAI& e) { return e.hasLeftForGood(); }));
-        for (int32_t slot = 1; slot <= 3; ++slot) arrive();
-    }
-    while (match->spareKnightsHitBoxes() > 0) arrive();
+    single_player_arrivals::arriveInEverySlot(*match);
+    for (int32_t round = 0; round < 2; ++round)
+        ASSERT_TRUE(single_player_arrivals::killAndBringBack(world, *match)) << "round " << round;
+    while (match->spareKnightsHitBoxes() > 0) single_player_arrivals::arrive(*match);
     dropEverySpare(true);
     bringInEveryKnightsParts();
     openTwoPopUps();
@@ -216,12 +191,8 @@ TEST_F(MatchRoomTest, SpareKnightsComeInAfterTwoMatchesWithoutAllocating) {
     core::Ref<states::SinglePlayerPlayState> match = world.start<states::SinglePlayerPlayState>("", 5);
     const auto spares = static_cast<int32_t>(match->spareKnightsHitBoxes() / objects::Player::kHitBoxes);
     ASSERT_GT(spares, 0);
-    const std::string allocating = testsupport::allocatingSteps(
-        [&match] {
-            ++match->spawningEnemies;
-            match->addNextAI();
-        },
-        1, spares);
+    const std::string allocating =
+        testsupport::allocatingSteps([&match] { single_player_arrivals::arrive(*match); }, 1, spares);
     EXPECT_EQ(allocating, "");
     EXPECT_EQ(match->spareKnightsHitBoxes(), 0u) << "every spare came in";
 }

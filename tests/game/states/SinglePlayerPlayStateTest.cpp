@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -17,6 +16,7 @@
 
 #include "core/Reservations.h"
 #include "game/states/MatchWorld.h"
+#include "game/states/SinglePlayerArrivals.h"
 #include "objects/InGameMessage.h"
 #include "objects/Lance.h"
 #include "objects/Laser.h"
@@ -434,34 +434,10 @@ TEST_F(SinglePlayerPlayStateTest, EnemiesBackWhileTheirBloodStillFliesTakeEveryE
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SinglePlayerPlayState& match = start();
-        auto enemies = [&match] {
-            std::vector<PlayerAI*> listed;
-            for (const auto& knight : match.players)
-                if (auto* enemy = dynamic_cast<PlayerAI*>(knight.get())) listed.push_back(enemy);
-            return listed;
-        };
-        auto untilAll = [this, &enemies](bool (*done)(const PlayerAI&)) {
-            for (int32_t i = 0; i < 300; ++i) {
-                const std::vector<PlayerAI*> listed = enemies();
-                if (std::all_of(listed.begin(), listed.end(), [done](const PlayerAI* e) { return done(*e); }))
-                    return true;
-                world.frame();
-            }
-            return false;
-        };
-        // Each comes as a scheduled arrival does, counted as due until it comes.
-        auto arrive = [&match] {
-            ++match.spawningEnemies;
-            match.addNextAI();
-        };
-        for (int32_t slot = 1; slot <= 3; ++slot) arrive();
+        single_player_arrivals::arriveInEverySlot(match);
         for (int32_t round = 0; round < c.rounds; ++round) {
             SCOPED_TRACE(round);
-            ASSERT_TRUE(untilAll([](const PlayerAI& e) { return !e.isRespawning; })) << "the enemies ride";
-            // As the human's kill: the victim stays dead.
-            for (PlayerAI* enemy : enemies()) enemy->Respawn(true, 0, 0, 0, false, true);
-            ASSERT_TRUE(untilAll([](const PlayerAI& e) { return e.hasLeftForGood(); }));
-            for (int32_t slot = 1; slot <= 3; ++slot) arrive();
+            ASSERT_TRUE(single_player_arrivals::killAndBringBack(world, match));
             EXPECT_EQ(match.players.size(), 4u) << "each came back as the next enemy of its slot";
         }
         // As many in use at once as the rounds gave up, and no more.
