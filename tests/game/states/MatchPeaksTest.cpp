@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "states/menuSubStates/ScoresMultiItem.h"
 #include "states/menuSubStates/ScoresSingle.h"
 #include "support/FilledRooms.h"
+#include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/game/ShownSprites.h"
 #include "support/platform/TemporaryStore.h"
@@ -153,6 +156,24 @@ TEST_F(MatchRoomTest, EverySpriteThatMayShowFillsTheMatchsRoomForDrawRecords) {
     openTwoPopUps();
     drawEverything();
     testsupport::expectFilled({{"cameras' draw records"}});
+}
+
+// Every tile a camera draws takes a record of the pool but its first, which
+// takes the camera's own: a scene of one tile asks the pool for none.
+TEST_F(MatchRoomTest, EachCamerasFirstTileTakesTheCamerasOwnRecord) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    ASSERT_EQ(orb::OrbCamera::defaultCameras->items.size(), 1u);
+    const struct {
+        size_t tiles;
+        std::optional<size_t> records;
+    } cases[] = {{1, std::nullopt}, {3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tiles);
+        core::Reservations::startAfresh();
+        states::MatchPeaks{.drawnTiles = c.tiles}.reserve();
+        const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("cameras' draw records");
+        EXPECT_EQ(entry ? std::optional<size_t>(entry->asked) : std::nullopt, c.records);
+    }
 }
 
 // The single-player run: its three enemies killed and back twice, which
