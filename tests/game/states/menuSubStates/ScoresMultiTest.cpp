@@ -720,6 +720,17 @@ TEST_F(ScoresMultiTest, AFullPageFillsEveryRoomItCounted) {
     testsupport::expectPageSpritesCounted(page->mostShown());
 }
 
+// A frag limit of 0 gives rows without marks, which keep no group of them
+// in the results layer: the layer's count holds no room for one.
+TEST_F(ScoresMultiTest, RowsWithoutMarksFillTheResultsLayerAsCounted) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    Globals::fragLimit = 0;
+    core::Reservations::startAfresh();
+    open();
+    gameOver(lineUp("CCCC"));
+    testsupport::expectFilled({{"results layer"}});
+}
+
 // The same page left in the frame its rows' arrows start to nudge, when the
 // most of its tweens run beside the slides out: every row's pages all
 // sliding after a leaf back and then one both ways, that step's cooldowns,
