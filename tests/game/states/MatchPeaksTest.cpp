@@ -24,6 +24,7 @@
 #include "objects/powerUps/PowerUp.h"
 #include "orb/OrbCamera.h"
 #include "orb/group/OrbGroup.h"
+#include "orb/system/layer/DrawRecordPool.h"
 #include "states/MatchPeaks.h"
 #include "states/PlayState.h"
 #include "states/SinglePlayerPlayState.h"
@@ -170,9 +171,11 @@ TEST_F(MatchRoomTest, EachCamerasFirstTileTakesTheCamerasOwnRecord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tiles);
         core::Reservations::startAfresh();
+        // Those an earlier draw left in the stacks come back first.
+        const size_t inStacks = orb::OrbCamera::drawRecords.taken();
         states::MatchPeaks{.drawnTiles = c.tiles}.reserve();
         const std::optional<core::Reservations::Entry> entry = testsupport::ledgerEntry("cameras' draw records");
-        EXPECT_EQ(entry ? std::optional<size_t>(entry->asked) : std::nullopt, c.records);
+        EXPECT_EQ(entry ? std::optional<size_t>(entry->asked - inStacks) : std::nullopt, c.records);
     }
 }
 
