@@ -1,6 +1,8 @@
 // The program's asset library reading any manifest: some assets or none,
 // never a path outside the assets folder.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,17 +14,20 @@
 
 namespace {
 
-// One file in the run's scratch folder, rewritten for each input.
-const std::string& manifestPath() {
-    static const std::string path = fuzzsupport::scratchFolder("manifest") + "/manifest";
-    return path;
+// One file in the run's scratch folder, rewritten for each input, named
+// from that folder: the folder's name differs from run to run, and through
+// the asset paths made from it, so would the inputs a seeded run tries.
+const char* manifestPath() {
+    static const bool moved = ::chdir(fuzzsupport::scratchFolder("manifest").c_str()) == 0;
+    if (!moved) fuzzsupport::broken("cannot enter the scratch folder");
+    return "manifest";
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietTrace();
-    const std::string& path = manifestPath();
+    const std::string path = manifestPath();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) fuzzsupport::broken("cannot write the manifest");
     if (size && std::fwrite(data, 1, size, file) != size) fuzzsupport::broken("cannot write the manifest");

@@ -2,8 +2,9 @@
 """Tests which runs scripts/fuzz counts as failed when it runs fewer targets
 at a time than it was given: exactly those whose fuzzer failed, also when a
 finished run's pid has been given to another child of the script by then
-(in a pid namespace of its own, where the next pid can be chosen). The
-script runs in a small tree, with stand-ins for cmake and the fuzzers."""
+(in a pid namespace of its own, where the next pid can be chosen); and that
+a counted run gives each fuzzer the same start every time. The script runs
+in a small tree, with stand-ins for cmake and the fuzzers."""
 import os
 import shutil
 import stat
@@ -21,6 +22,8 @@ FAKE_FUZZER = r"""#!/usr/bin/env bash
 tree=$(cd "$(dirname "$0")/../../.." && pwd)
 name=$(basename "$0")
 echo "$PPID" > "$tree/job-$name"
+printf '%s\n' "$@" > "$tree/args-$name"
+for a in "$@"; do [ -d "$a" ] && ls -A "$a" > "$tree/scratch-$name" && break; done
 status=$(cat "$tree/status-$name")
 if [ -e "$tree/reuse-$name" ]; then
   first=$(cat "$tree/job-fuzz_$(cat "$tree/reuse-$name")")
@@ -68,11 +71,47 @@ class FuzzScriptTest(unittest.TestCase):
             with open(os.path.join(self.tree, "reuse-fuzz_" + name), "w", encoding="utf-8") as f:
                 f.write(reuse_pid_of)
 
-    def run_fuzz(self, targets, prefix=()):
+    def run_fuzz(self, targets, prefix=(), how=("1",)):
         env = dict(os.environ, PATH=os.path.join(self.tree, "bin") + os.pathsep + os.environ["PATH"],
                    ZV_FUZZ_BUILD="build/t", ZV_FUZZ_JOBS="1")
-        return subprocess.run([*prefix, os.path.join(self.tree, "scripts", "fuzz"), "1", *targets], cwd=self.tree,
+        env.pop("ZV_FUZZ_SEED", None)
+        return subprocess.run([*prefix, os.path.join(self.tree, "scripts", "fuzz"), *how, *targets], cwd=self.tree,
                               env=env, capture_output=True, text=True, check=False)
+
+    def fuzzer_saw(self, what, name):
+        with open(os.path.join(self.tree, what + "-fuzz_" + name), encoding="utf-8") as f:
+            return f.read().splitlines()
+
+    def test_a_counted_run_tries_the_corpus_and_the_set_count_from_the_same_start(self):
+        self.add_target("a", 0)
+        for seed in ("1", "2", "3"):
+            open(os.path.join(self.tree, "fuzz", "a", "corpus", seed), "w", encoding="utf-8").close()
+        with open(os.path.join(self.tree, "fuzz", "a", "inputs"), "w", encoding="utf-8") as f:
+            f.write("500\n")
+        for run in range(2):
+            with self.subTest(run=run):
+                result = self.run_fuzz(["a"], how=("--counted",))
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                args = self.fuzzer_saw("args", "a")
+                for fixed in ("-runs=503", "-seed=1", "-reload=0", "-use_cmp=0"):
+                    self.assertIn(fixed, args)
+                self.assertFalse(any(a.startswith("-max_total_time") for a in args), args)
+                # What an earlier run found is not read again.
+                self.assertEqual(self.fuzzer_saw("scratch", "a"), [])
+                scratch = next(a for a in args if os.path.isdir(a))
+                open(os.path.join(scratch, "found-by-run-" + str(run)), "w", encoding="utf-8").close()
+
+    def test_a_counted_run_needs_each_targets_count(self):
+        self.add_target("a", 0)
+        for text in (None, "many\n"):
+            with self.subTest(inputs=text):
+                path = os.path.join(self.tree, "fuzz", "a", "inputs")
+                if text is not None:
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(text)
+                result = self.run_fuzz(["a"], how=("--counted",))
+                self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+                self.assertIn("fuzz/a/inputs", result.stderr)
 
     def test_only_the_failing_runs_count_as_failed(self):
         cases = [
