@@ -4,7 +4,8 @@ a build that has work (the first build's line says it takes minutes), nothing
 at all when there is nothing to build, and the program started with the
 arguments as given. The script runs in a small tree, with stand-ins for the
 dependency installer, for cmake (whose build answers as ninja's does) and
-for the program. A build that fails stops the script before the program."""
+for the program. A build that fails stops the script before the program, and
+two starts at once take turns at setting up instead of colliding."""
 import os
 import shutil
 import stat
@@ -19,7 +20,17 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 # changed (making the program), or "no work to do".
 FAKE_CMAKE = r"""#!/usr/bin/env bash
 tree=$(pwd)
-[ "$1" = "--build" ] || exit 0
+if [ "$1" != "--build" ]; then
+  # A configure makes the build tree's include folders anew: two at once
+  # collide, as cmake's own do.
+  if ! mkdir "$tree/configuring" 2>/dev/null; then
+    echo "CMake Error: failed to create symbolic link 'layers/core/core': File exists" >&2
+    exit 1
+  fi
+  sleep 0.3
+  rmdir "$tree/configuring"
+  exit 0
+fi
 echo "[0/2] Re-checking globbed directories..."
 if [ -x "$tree/build/release/src/app/zorpvroktz" ] && [ ! -e "$tree/changed" ]; then
   echo "ninja: no work to do."
@@ -34,6 +45,7 @@ fi
 mkdir -p "$tree/build/release/src/app"
 cat > "$tree/build/release/src/app/zorpvroktz" <<END
 #!/usr/bin/env bash
+echo started >> "$tree/starts"
 : > "$tree/arguments"
 for a in "\$@"; do printf '%s\n' "\$a" >> "$tree/arguments"; done
 END
@@ -103,6 +115,17 @@ class PlayScriptTest(unittest.TestCase):
         self.assertTrue(out.splitlines()[0].startswith("Building the game again"), out)
         self.assertNotIn("first time", out)
         self.assertEqual(self.builds(), 2)
+
+    def test_two_starts_together_take_turns_and_both_start_the_game(self):
+        env = dict(os.environ, PATH=os.path.join(self.tree, "bin") + os.pathsep + os.environ["PATH"])
+        starts = [subprocess.Popen([os.path.join(self.tree, "scripts", "play")], cwd=self.tree, env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) for _ in range(2)]
+        for start in starts:
+            out, err = start.communicate(timeout=60)
+            self.assertEqual(start.returncode, 0, out + err)
+        self.assertEqual(self.builds(), 1)
+        with open(os.path.join(self.tree, "starts"), encoding="utf-8") as f:
+            self.assertEqual(len(f.read().splitlines()), 2)
 
     def test_a_failing_build_stops_before_the_program(self):
         open(os.path.join(self.tree, "broken"), "w", encoding="utf-8").close()
