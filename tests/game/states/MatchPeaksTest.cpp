@@ -22,6 +22,7 @@
 #include "objects/Lance.h"
 #include "objects/Player.h"
 #include "objects/powerUps/PowerUp.h"
+#include "orb/OrbBasic.h"
 #include "orb/OrbCamera.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/system/layer/DrawRecordPool.h"
@@ -219,6 +220,85 @@ TEST_F(MatchRoomTest, SpareKnightsComeInAfterTwoMatchesWithoutAllocating) {
         testsupport::allocatingSteps([&match] { single_player_arrivals::arrive(*match); }, 1, spares);
     EXPECT_EQ(allocating, "");
     EXPECT_EQ(match->spareKnightsHitBoxes(), 0u) << "every spare came in";
+}
+
+// Each taken pick-up holds a list for its burst's timer, one for each
+// knight that took it, until the burst ends a second later: every pick-up
+// the match made ahead, each taken by every knight in one update (an
+// affect-all hit), fills the room for them.
+TEST_F(MatchRoomTest, EveryPickUpTakenByEveryKnightFillsTheRoomForArgumentLists) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    world.start("CCC", 5);
+    world.frame();
+    dropEverySpare();
+    size_t taken = 0;
+    for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members) {
+        auto* pickUp = dynamic_cast<objects::powerUps::PowerUp*>(member.get());
+        if (!pickUp || !pickUp->alive) continue;
+        for (const core::Ref<objects::Player>& knight : world.match->players) pickUp->Activate(knight.get());
+        ++taken;
+    }
+    ASSERT_GT(taken, 0u);
+    testsupport::expectFilled({{"tween library's handler argument lists"}});
+}
+
+// The room for spare pick-ups is room for each kind alone: drops of one
+// kind past its spares make pick-ups in play, an overrun of the room while
+// the other kinds' spares wait.
+TEST_F(MatchRoomTest, DropsPastAKindsSparesCountInTheSparesPeak) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    world.start("CCCC", 5);
+    world.frame();
+    const std::optional<core::Reservations::Entry> before = testsupport::ledgerEntry("spare pick-ups of a kind");
+    ASSERT_TRUE(before);
+    const size_t perKind = before->asked;
+    ASSERT_GT(perKind, 0u);
+    world.match->CreatePowerUps(utilities::PowerUpType::deathRay, true);
+    for (size_t drop = 0; drop < perKind; ++drop) world.match->CreatePowerUps(utilities::PowerUpType::haste, true);
+    testsupport::expectFilled({{"spare pick-ups of a kind"}});
+    world.match->CreatePowerUps(utilities::PowerUpType::haste, true);
+    const std::optional<core::Reservations::Entry> past = testsupport::ledgerEntry("spare pick-ups of a kind");
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->peak, perKind + 1);
+    EXPECT_NE(core::Reservations::overruns().find("spare pick-ups of a kind"), std::string::npos)
+        << testsupport::reservationsLedger();
+}
+
+// A pick-up taken and let go comes back at a later drop on a new body. The
+// bodies of every hit box set aside come from room the warm-up made, in
+// the ledger: every spare dropped, taken and let go, then re-armed, all at
+// once, keeps to it and allocates nothing.
+TEST_F(MatchRoomTest, RemovedPickUpsComeBackOnBodiesMadeAheadWithoutAllocating) {
+    world.sounds.keep = false;
+    world.start("CCCC", 5);
+    world.frame();
+    dropEverySpare();
+    std::vector<core::Ref<objects::powerUps::PowerUp>> dropped;
+    for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members)
+        if (auto* pickUp = dynamic_cast<objects::powerUps::PowerUp*>(member.get()); pickUp && pickUp->alive)
+            dropped.emplace_back(pickUp);
+    for (const core::Ref<objects::powerUps::PowerUp>& pickUp : dropped) pickUp->Activate(world.match->players[0].get());
+    world.match->powerups.clear();
+    // The bursts end; the next drops give the bodies back and re-arm.
+    world.run(1.2);
+    for (const core::Ref<objects::powerUps::PowerUp>& pickUp : dropped) pickUp->releaseRemoved();
+    size_t next = 0;
+    const auto reArm = [&] {
+        const core::Ref<objects::powerUps::PowerUp> back = world.match->CreatePowerUps(dropped[next++]->type, true);
+        ASSERT_TRUE(back);
+        EXPECT_GT(back->life(), 1) << "a pick-up taken before, not a new one";
+    };
+    if (testsupport::countingAllocations()) {
+        EXPECT_EQ(testsupport::allocatingSteps(reArm, 1, static_cast<int32_t>(dropped.size())), "");
+    } else {
+        for (size_t i = 0; i < dropped.size(); ++i) reArm();
+    }
+    if (core::Reservations::kKept) {
+        EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
+        const std::optional<core::Reservations::Entry> bodies = testsupport::ledgerEntry("physics bodies");
+        ASSERT_TRUE(bodies) << testsupport::reservationsLedger();
+        EXPECT_GE(bodies->peak, dropped.size());
+    }
 }
 
 }  // namespace match_peaks_test
