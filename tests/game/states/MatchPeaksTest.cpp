@@ -264,40 +264,51 @@ TEST_F(MatchRoomTest, DropsPastAKindsSparesCountInTheSparesPeak) {
         << testsupport::reservationsLedger();
 }
 
-// A pick-up taken and let go comes back at a later drop on a new body. The
-// bodies of every hit box set aside come from room the warm-up made, in
-// the ledger: every spare dropped, taken and let go, then re-armed, all at
-// once, keeps to it and allocates nothing.
-TEST_F(MatchRoomTest, RemovedPickUpsComeBackOnBodiesMadeAheadWithoutAllocating) {
+// A pick-up comes into play on a new body: a spare at its first drop, and
+// one taken and let go at a later drop. The bodies of every hit box set
+// aside come from room the warm-up made, in the ledger: every spare
+// dropped at once, then taken and let go, then re-armed, all at once, keeps
+// to it and allocates nothing.
+TEST_F(MatchRoomTest, PickUpsComeIntoPlayOnBodiesMadeAheadWithoutAllocating) {
     world.sounds.keep = false;
     world.start("CCCC", 5);
     world.frame();
-    dropEverySpare();
+    using utilities::PowerUpType;
+    const std::vector<PowerUpType> kinds = {PowerUpType::haste,   PowerUpType::deathRay,     PowerUpType::rapidFire,
+                                            PowerUpType::reverse, PowerUpType::holdPosition, PowerUpType::tripleShot};
+    std::vector<PowerUpType> drops;
+    const size_t perKind = world.match->sparePickUpsLeft() / kinds.size();
+    for (const PowerUpType kind : kinds) drops.insert(drops.end(), perKind, kind);
     std::vector<core::Ref<objects::powerUps::PowerUp>> dropped;
-    for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members)
-        if (auto* pickUp = dynamic_cast<objects::powerUps::PowerUp*>(member.get()); pickUp && pickUp->alive)
-            dropped.emplace_back(pickUp);
+    dropped.reserve(2 * drops.size());
+    const auto drop = [&] {
+        dropped.push_back(world.match->CreatePowerUps(drops[dropped.size() % drops.size()], true));
+        ASSERT_TRUE(dropped.back());
+    };
+    const auto everyDrop = [&](const char* which) {
+        SCOPED_TRACE(which);
+        const auto count = static_cast<int32_t>(drops.size());
+        if (testsupport::countingAllocations()) {
+            EXPECT_EQ(testsupport::allocatingSteps(drop, 1, count), "");
+        } else {
+            for (int32_t i = 0; i < count; ++i) drop();
+        }
+    };
+    everyDrop("the spares");
+    ASSERT_EQ(world.match->sparePickUpsLeft(), 0u);
     for (const core::Ref<objects::powerUps::PowerUp>& pickUp : dropped) pickUp->Activate(world.match->players[0].get());
     world.match->powerups.clear();
     // The bursts end; the next drops give the bodies back and re-arm.
     world.run(1.2);
     for (const core::Ref<objects::powerUps::PowerUp>& pickUp : dropped) pickUp->releaseRemoved();
-    size_t next = 0;
-    const auto reArm = [&] {
-        const core::Ref<objects::powerUps::PowerUp> back = world.match->CreatePowerUps(dropped[next++]->type, true);
-        ASSERT_TRUE(back);
-        EXPECT_GT(back->life(), 1) << "a pick-up taken before, not a new one";
-    };
-    if (testsupport::countingAllocations()) {
-        EXPECT_EQ(testsupport::allocatingSteps(reArm, 1, static_cast<int32_t>(dropped.size())), "");
-    } else {
-        for (size_t i = 0; i < dropped.size(); ++i) reArm();
-    }
+    everyDrop("the pick-ups taken");
+    for (size_t i = drops.size(); i < dropped.size(); ++i)
+        EXPECT_EQ(dropped[i]->life(), 2) << "a pick-up taken before, not a new one";
     if (core::Reservations::kKept) {
         EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
         const std::optional<core::Reservations::Entry> bodies = testsupport::ledgerEntry("physics bodies");
         ASSERT_TRUE(bodies) << testsupport::reservationsLedger();
-        EXPECT_GE(bodies->peak, dropped.size());
+        EXPECT_GE(bodies->peak, drops.size());
     }
 }
 
