@@ -144,7 +144,7 @@ MatchPeaks MatchPeaks::ofMatch(const PlayState& match) {
     MatchPeaks peaks;
     const size_t knights = match.mostKnightsAtOnce();
     peaks.shots = knights * objects::Laser::MostInFlight();
-    peaks.argumentLists = knights + 1;
+    peaks.argumentLists = match.sparePickUpsLeft() * knights;
     peaks.bloodEmitters = knights;
     peaks.deathRays = knights;
     // The message and the arena's darkening, which a match decided in a

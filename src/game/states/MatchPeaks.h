@@ -82,11 +82,14 @@ struct MatchPeaks {
     // Default tweens of up to two properties, and timers, running at once.
     size_t tweens = 0;
     size_t timers = 0;
-    // Timer handlers' argument lists in use at once: the shine of a taken
-    // pick-up retiring a second later, for each knight an affect-all
-    // pick-up reaches (its own shine, or that of the one the knight draws
-    // when it is disguised) and for one ordinary pick-up taken meanwhile.
-    // An estimate: more pick-ups taken within the second take more.
+    // Timer handlers' argument lists in use at once: each taken pick-up's
+    // shine retires a second later, one list for each knight that took it
+    // (an affect-all pick-up reaches every knight, and a disguised one has
+    // each knight draw and take one of its own). A pick-up with its burst
+    // running cannot come back before it ends, so every pick-up the match
+    // has may hold as many at once as there are knights: the spare
+    // pick-ups, which are all of them (a drop past a kind's spares is an
+    // overrun of their own room).
     size_t argumentLists = 0;
     // Sprite shakes at once.
     size_t shakes = 0;
@@ -110,8 +113,9 @@ struct MatchPeaks {
     // border's glow). As many as the tween library keeps of its own accord.
     static const size_t kWorkBesideResults;
     // The match's own: the shots of the most knights it has at once, the
-    // mixer's sounds and the sprites of the state (those of its results
-    // page included).
+    // argument lists of its pick-ups' bursts, the mixer's sounds and the
+    // sprites of the state (those of its results page included). Counted
+    // once the spare pick-ups are made.
     static MatchPeaks ofMatch(const PlayState& match);
     MatchPeaks& operator+=(const MatchPeaks& other);
 

@@ -307,6 +307,13 @@ private:
     void keepPending(core::Ref<motion::actuators::IGenericActuator> work);
     // A spare of the kind re-armed at (x, y); null when none is left.
     core::Ref<objects::powerUps::PowerUp> takeSparePickUp(utilities::PowerUpType kind, double x, double y);
+    // A count for each kind of pick-up, by its index.
+    using PickUpsByKind = std::array<size_t, utilities::kPowerUpTypeCount>;
+    static size_t kindIndex(utilities::PowerUpType kind) { return static_cast<size_t>(utilities::index(kind)); }
+    // The most pick-ups of one kind that play has asked for: of those made
+    // ahead (`sparesMade` of each kind), the ones taken, and those made in
+    // play.
+    size_t mostPickUpsOfAKind(const PickUpsByKind& sparesMade) const;
 
     // Where re-armed pick-ups lay when they were removed: those places stay
     // taken for later drops, as the places of removed pick-ups still in the
@@ -317,10 +324,10 @@ private:
     // them) make nothing mid-match; once taken they are re-armed from the
     // layer as any other.
     std::vector<core::Ref<objects::powerUps::PowerUp>> _sparePickUps;
-    // Drops that found no spare of their kind and made a pick-up, for the
-    // ledger of room made ahead: the spares and these are the pick-ups
-    // that play has asked for.
-    size_t _pickUpsMadeInPlay = 0;
+    // Drops that found no spare of their kind and made a pick-up, by kind,
+    // for the ledger of room made ahead: a kind's spares taken and these
+    // are the pick-ups of the kind that play has asked for.
+    PickUpsByKind _pickUpsMadeInPlay{};
     // The most drops listed at once since the arena was set up, for the
     // ledger of room made ahead.
     core::PeakCount _mostDrops;

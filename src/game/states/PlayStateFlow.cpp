@@ -324,7 +324,7 @@ core::Ref<objects::powerUps::PowerUp> PlayState::CreatePowerUps(PowerUpType type
     if (!pickUp) pickUp = takeSparePickUp(type, p.x, p.y);
     if (!pickUp) {
         pickUp = makePickUp(type, p.x, p.y);
-        ++_pickUpsMadeInPlay;
+        ++_pickUpsMadeInPlay[kindIndex(type)];
     }
     if (Globals::randomFloat() < Globals::powerupChanceToBeRandom) pickUp->disguise();
     if (Globals::randomFloat() < Globals::powerupChanceToAffectAll) pickUp->setAffectAll();
@@ -364,6 +364,7 @@ void PlayState::prepareSparePickUps() {
     _sparePickUps.clear();
     const bool hearts = isSinglePlayerMatch();
     const size_t perKind = sparePickUpsPerKind(Globals::powerupCap);
+    PickUpsByKind made{};
     for (const auto& [kind, weight] : dropWeights(hearts)) {
         if (weight <= 0) continue;
         for (size_t i = 0; i < perKind; ++i) {
@@ -371,12 +372,21 @@ void PlayState::prepareSparePickUps() {
             spare->setAside();
             _sparePickUps.push_back(spare);
         }
+        made[kindIndex(kind)] = perKind;
     }
-    // Checked against the drops that took one and those that found none.
-    _pickUpsMadeInPlay = 0;
-    core::Reservations::asked("spare pick-ups", _sparePickUps.size(), *this, [this, made = _sparePickUps.size()] {
-        return made - _sparePickUps.size() + _pickUpsMadeInPlay;
-    });
+    // Each kind's spares are room for that kind alone: checked against the
+    // drops of the kind that took one and those that found none, of the
+    // kind that play asked most of.
+    _pickUpsMadeInPlay.fill(0);
+    core::Reservations::asked("spare pick-ups of a kind", perKind, *this,
+                              [this, made] { return mostPickUpsOfAKind(made); });
+}
+
+size_t PlayState::mostPickUpsOfAKind(const PickUpsByKind& sparesMade) const {
+    PickUpsByKind asked = _pickUpsMadeInPlay;
+    for (size_t kind = 0; kind < asked.size(); ++kind) asked[kind] += sparesMade[kind];
+    for (const core::Ref<objects::powerUps::PowerUp>& left : _sparePickUps) --asked[kindIndex(left->type)];
+    return *std::max_element(asked.begin(), asked.end());
 }
 
 core::Ref<objects::powerUps::PowerUp> PlayState::takeSparePickUp(PowerUpType kind, double x, double y) {

@@ -5,15 +5,22 @@
 // play or draws a random number, so the match plays on as without it.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
+#include "core/Record.h"
 #include "objects/Laser.h"
 #include "objects/Player.h"
 #include "objects/powerUps/PowerUp.h"
 #include "orb/addons/rigid/OrbRigidState.h"
 #include "orb/group/OrbGroup.h"
+#include "rigid/callbacks/CbTypeList.h"
 #include "rigid/geom/Vec2.h"
+#include "rigid/phys/Body.h"
 #include "rigid/phys/BodyList.h"
+#include "rigid/phys/BodyType.h"
+#include "rigid/shape/Polygon.h"
+#include "rigid/shape/ShapeList.h"
 #include "rigid/space/Space.h"
 #include "states/MatchPeaks.h"
 #include "states/PlayState.h"
@@ -54,6 +61,27 @@ void keepVectorsForHitBoxes(size_t hitBoxes) {
     vectors.reserve(count);
     while (vectors.size() < count) vectors.push_back(rigid::geom::Vec2::get(0, 0));
     for (const core::Ref<rigid::geom::Vec2>& vector : vectors) vector->dispose();
+}
+
+// The records of the bodies that the hit boxes set aside take as they are
+// built again in play: a box on a kinematic body, as a hit box's. Made at
+// once and let go, they leave room in the physics' record blocks (which
+// keep it for the process) beside the bodies alive now. Never in the world,
+// so play meets nothing of them.
+constexpr double kBoxSide = 17;
+void keepBodiesForHitBoxes(size_t hitBoxes) {
+    std::vector<core::Ref<rigid::phys::Body>> bodies;
+    bodies.reserve(hitBoxes);
+    while (bodies.size() < hitBoxes) {
+        auto body =
+            core::make<rigid::phys::Body>(rigid::phys::BodyType::get_KINEMATIC(), rigid::geom::Vec2::weak(0, 0));
+        auto box = core::make<rigid::shape::Polygon>(rigid::shape::Polygon::box(kBoxSide, kBoxSide));
+        box->set_sensorEnabled(true);
+        body->get_shapes()->add(box);
+        if (Globals::collisionTypePowerUp) body->get_cbTypes()->add(Globals::collisionTypePowerUp);
+        body->get_userData()->set("parent", core::Value());
+        bodies.push_back(std::move(body));
+    }
 }
 
 }  // namespace
@@ -107,6 +135,7 @@ void PlayState::warmUp() {
     // knights') are out of the collision layer until taken.
     peaks.worldBodies = bodiesAtMost(hitBoxesSetAside());
     peaks.reserve();
+    keepBodiesForHitBoxes(hitBoxesSetAside());
     keepVectorsForHitBoxes(hitBoxesSetAside());
 }
 

@@ -100,7 +100,9 @@ public:
     // Makes room now for as many bodies, of one shape each, as the space
     // will hold at once, so that neither their joining nor the steps that
     // meet them take anything from the heap (until the space holds more).
-    // Nothing for 0 or less.
+    // Those it does not hold now may be made later: there is room for
+    // their body records too, beyond the bodies alive now (their shapes'
+    // records are the maker's to make room for). Nothing for 0 or less.
     void reserve(int32_t bodies);
     // Advances the space by deltaTime seconds (positive and finite).
     void step(double deltaTime, int32_t velocityIterations = 10, int32_t positionIterations = 10);

@@ -291,6 +291,10 @@ void RI_Space::reserve(int64_t bodies) {
     // boxes of those two nodes (a shape's box and its body's are made with
     // them, not as they join).
     const int64_t joining = std::max<int64_t>(bodies - this->bodies->length, 0);
+    // The bodies still to join may be made in play (a hit box set aside is
+    // built again on a new body): room for their own records too, beyond
+    // the bodies that live now, in the world or out of it.
+    reserveMore<phys::RI_Body>(joining, "physics bodies");
     reserveMore<RI_Component>(joining, "physics body components");
     // A kinematic body with a velocity never falls asleep: it is on the
     // world's lists of bodies, of kinematic bodies and of awake static and

@@ -684,7 +684,9 @@ TEST_F(PlayerTest, BloodMadeAheadPlaysAsBloodMadeByTheBurst) {
 // the most blood alive at once is the room the match asked for (the ledger
 // of room made ahead, kept in builds with assertions on). Whole matches
 // have less than half of it alive at once, so a count one short fails
-// here only.
+// here only. Each burst fills its knight's emitter, whose peak the ledger
+// reads as the burst counts it (a peak never counted would pass every
+// check).
 TEST_F(PlayerTest, TenBurstsInOneBloodsLifeFlyWithEveryDropMadeAhead) {
     core::Reservations::startAfresh();
     Player::PrepareBloodParticles();
@@ -697,7 +699,8 @@ TEST_F(PlayerTest, TenBurstsInOneBloodsLifeFlyWithEveryDropMadeAhead) {
     }
     EXPECT_EQ(Globals::bloodParts->length, madeAhead) << "nothing made beyond the drops made ahead";
     EXPECT_EQ(Globals::bloodParts->countLiving(), madeAhead) << "every drop made ahead flies";
-    if (core::Reservations::kKept) testsupport::expectFilled({{"blood particles alive"}});
+    if (core::Reservations::kKept)
+        testsupport::expectFilled({{"blood particles alive"}, {"blood emitter's particles"}});
 }
 
 // A knight made ready for play, as a match's set-up makes each, bleeds as

@@ -22,6 +22,7 @@
 #include "objects/Lance.h"
 #include "objects/Player.h"
 #include "objects/powerUps/PowerUp.h"
+#include "orb/OrbBasic.h"
 #include "orb/OrbCamera.h"
 #include "orb/group/OrbGroup.h"
 #include "orb/system/layer/DrawRecordPool.h"
@@ -219,6 +220,96 @@ TEST_F(MatchRoomTest, SpareKnightsComeInAfterTwoMatchesWithoutAllocating) {
         testsupport::allocatingSteps([&match] { single_player_arrivals::arrive(*match); }, 1, spares);
     EXPECT_EQ(allocating, "");
     EXPECT_EQ(match->spareKnightsHitBoxes(), 0u) << "every spare came in";
+}
+
+// Each taken pick-up holds a list for its burst's timer, one for each
+// knight that took it, until the burst ends a second later: every pick-up
+// the match made ahead, each taken by every knight in one update (an
+// affect-all hit), fills the room for them.
+TEST_F(MatchRoomTest, EveryPickUpTakenByEveryKnightFillsTheRoomForArgumentLists) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    world.start("CCC", 5);
+    world.frame();
+    dropEverySpare();
+    size_t taken = 0;
+    for (const core::Ref<orb::OrbBasic>& member : Globals::powerUpLayer->members) {
+        auto* pickUp = dynamic_cast<objects::powerUps::PowerUp*>(member.get());
+        if (!pickUp || !pickUp->alive) continue;
+        for (const core::Ref<objects::Player>& knight : world.match->players) pickUp->Activate(knight.get());
+        ++taken;
+    }
+    ASSERT_GT(taken, 0u);
+    testsupport::expectFilled({{"tween library's handler argument lists"}});
+}
+
+// The room for spare pick-ups is room for each kind alone: drops of one
+// kind past its spares make pick-ups in play, an overrun of the room while
+// the other kinds' spares wait.
+TEST_F(MatchRoomTest, DropsPastAKindsSparesCountInTheSparesPeak) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    world.start("CCCC", 5);
+    world.frame();
+    const std::optional<core::Reservations::Entry> before = testsupport::ledgerEntry("spare pick-ups of a kind");
+    ASSERT_TRUE(before);
+    const size_t perKind = before->asked;
+    ASSERT_GT(perKind, 0u);
+    world.match->CreatePowerUps(utilities::PowerUpType::deathRay, true);
+    for (size_t drop = 0; drop < perKind; ++drop) world.match->CreatePowerUps(utilities::PowerUpType::haste, true);
+    testsupport::expectFilled({{"spare pick-ups of a kind"}});
+    world.match->CreatePowerUps(utilities::PowerUpType::haste, true);
+    const std::optional<core::Reservations::Entry> past = testsupport::ledgerEntry("spare pick-ups of a kind");
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->peak, perKind + 1);
+    EXPECT_NE(core::Reservations::overruns().find("spare pick-ups of a kind"), std::string::npos)
+        << testsupport::reservationsLedger();
+}
+
+// A pick-up comes into play on a new body: a spare at its first drop, and
+// one taken and let go at a later drop. The bodies of every hit box set
+// aside come from room the warm-up made, in the ledger: every spare
+// dropped at once, then taken and let go, then re-armed, all at once, keeps
+// to it and allocates nothing.
+TEST_F(MatchRoomTest, PickUpsComeIntoPlayOnBodiesMadeAheadWithoutAllocating) {
+    world.sounds.keep = false;
+    world.start("CCCC", 5);
+    world.frame();
+    using utilities::PowerUpType;
+    const std::vector<PowerUpType> kinds = {PowerUpType::haste,   PowerUpType::deathRay,     PowerUpType::rapidFire,
+                                            PowerUpType::reverse, PowerUpType::holdPosition, PowerUpType::tripleShot};
+    std::vector<PowerUpType> drops;
+    const size_t perKind = world.match->sparePickUpsLeft() / kinds.size();
+    for (const PowerUpType kind : kinds) drops.insert(drops.end(), perKind, kind);
+    std::vector<core::Ref<objects::powerUps::PowerUp>> dropped;
+    dropped.reserve(2 * drops.size());
+    const auto drop = [&] {
+        dropped.push_back(world.match->CreatePowerUps(drops[dropped.size() % drops.size()], true));
+        ASSERT_TRUE(dropped.back());
+    };
+    const auto everyDrop = [&](const char* which) {
+        SCOPED_TRACE(which);
+        const auto count = static_cast<int32_t>(drops.size());
+        if (testsupport::countingAllocations()) {
+            EXPECT_EQ(testsupport::allocatingSteps(drop, 1, count), "");
+        } else {
+            for (int32_t i = 0; i < count; ++i) drop();
+        }
+    };
+    everyDrop("the spares");
+    ASSERT_EQ(world.match->sparePickUpsLeft(), 0u);
+    for (const core::Ref<objects::powerUps::PowerUp>& pickUp : dropped) pickUp->Activate(world.match->players[0].get());
+    world.match->powerups.clear();
+    // The bursts end; the next drops give the bodies back and re-arm.
+    world.run(1.2);
+    for (const core::Ref<objects::powerUps::PowerUp>& pickUp : dropped) pickUp->releaseRemoved();
+    everyDrop("the pick-ups taken");
+    for (size_t i = drops.size(); i < dropped.size(); ++i)
+        EXPECT_EQ(dropped[i]->life(), 2) << "a pick-up taken before, not a new one";
+    if (core::Reservations::kKept) {
+        EXPECT_EQ(core::Reservations::overruns(), "") << testsupport::reservationsLedger();
+        const std::optional<core::Reservations::Entry> bodies = testsupport::ledgerEntry("physics bodies");
+        ASSERT_TRUE(bodies) << testsupport::reservationsLedger();
+        EXPECT_GE(bodies->peak, drops.size());
+    }
 }
 
 }  // namespace match_peaks_test

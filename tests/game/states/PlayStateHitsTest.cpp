@@ -296,7 +296,9 @@ TEST_F(PlayStateHitsTest, ADisguisedPickUpForEveryoneGivesEachLiveKnightADrawnOn
 // - a disguised one draws a pick-up for each knight; the shine of each
 //   pick-up taken (one per knight's draw, or the affect-all one's for each
 //   knight) retires a second later with its handler's arguments, beside
-//   that of an ordinary pick-up taken in the same moment.
+//   that of an ordinary pick-up taken in the same moment: a list for each
+//   knight and one more, within the room for every pick-up made ahead
+//   taken by every knight (which MatchRoomTest fills).
 TEST_F(PlayStateHitsTest, AffectAllPickUpsFillTheRoomMadeForThem) {
     if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
     const struct {
@@ -304,10 +306,8 @@ TEST_F(PlayStateHitsTest, AffectAllPickUpsFillTheRoomMadeForThem) {
         bool disguised;
         std::vector<const char*> rooms;
     } cases[] = {
-        {"death ray",
-         false,
-         {"knights lent to an affect-all hit", "lance layer", "tween library's handler argument lists"}},
-        {"disguised", true, {"tween library's handler argument lists"}},
+        {"death ray", false, {"knights lent to an affect-all hit", "lance layer"}},
+        {"disguised", true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,6 +326,11 @@ TEST_F(PlayStateHitsTest, AffectAllPickUpsFillTheRoomMadeForThem) {
         ordinary->reset(100 - 8.5, 100 - 8.5);
         for (int32_t i = 0; i < 30; ++i) world.frame();
         for (const char* room : c.rooms) testsupport::expectFilled({{room}});
+        const std::optional<core::Reservations::Entry> lists =
+            testsupport::ledgerEntry("tween library's handler argument lists");
+        ASSERT_TRUE(lists);
+        EXPECT_EQ(lists->peak, world.match->players.size() + 1);
+        EXPECT_LE(lists->peak, lists->asked);
     }
 }
 

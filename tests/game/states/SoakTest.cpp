@@ -12,6 +12,9 @@
 // after the warm-up matches; on the first rise past it, or after every
 // match with ZV_SOAK_HEAP_PROFILE=1, the live heap is printed by allocation
 // stack. A match longer than 30 game minutes is reported with its seed.
+// Before the game leaves a match, the ledger of room made ahead is read (in
+// builds with assertions on, as the soak's own): a room whose peak passed
+// the count asked for fails the match, named with its peak and count.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Reservations.h"
 #include "game/states/GameOnTheLoop.h"
 #include "game/states/MatchWorld.h"
 #include "game/states/MenuWorld.h"
@@ -203,6 +207,8 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
     auto game = world.start<game_on_the_loop::PluggedGame>(orb::OrbState::staticClass());
     for (int i = 0; i < 10; ++i) world.frame(16);
     std::printf("soak: %zu sounds decoded before the first match\n", warmSounds());
+    if (!core::Reservations::kKept)
+        std::printf("soak: this build keeps no ledger of room made ahead (NDEBUG); no room is read\n");
 
     Census warm;
     bool profiled = false;
@@ -252,8 +258,14 @@ TEST(SoakTest, ComputerMatchesOneAfterAnother) {
         if (!match->_gameOver)
             std::printf("soak: %s seed %llu ran over 30 game minutes without an end\n", kind,
                         static_cast<unsigned long long>(matchSeed));
-        // The results come in; then the game leaves for an empty state.
+        // The results come in; then, its rooms read while the match still
+        // holds them, the game leaves for an empty state.
         for (int i = 0; i < 4 * 60; ++i) world.frame(16);
+        const std::string overruns = core::Reservations::overruns();
+        if (!overruns.empty())
+            std::printf("soak: %s seed %llu held more than its room:\n%s", kind,
+                        static_cast<unsigned long long>(matchSeed), overruns.c_str());
+        EXPECT_EQ(overruns, "") << kind << " seed " << matchSeed << " held more than its room";
         orb::OrbG::switchState(core::make<orb::OrbState>());
         for (int i = 0; i < 60; ++i) world.frame(16);
         Globals::singlePlayerGameStarted = false;

@@ -2,11 +2,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/format/Serializer.h"
 #include "platform/format/Unserializer.h"
 #include "platform/net/SharedObject.h"
+#include "support/ReservationsLedger.h"
 #include "support/SanitizerAllocations.h"
 #include "support/TraceCapture.h"
 #include "support/platform/TemporaryStore.h"
@@ -193,6 +196,32 @@ TEST_F(HighScoresHandlerTest, AResultReadiedForIsEnteredWithoutAllocating) {
         EXPECT_EQ(rank, c.rank);
         EXPECT_FALSE(HighScoresHandler::lastSaveFailed);
         EXPECT_EQ(saved(), entriesOf(HighScoresHandler::getTop5Local()));
+    }
+}
+
+// The ledger reads an entered score's text as long as its decimal text,
+// digit for digit where another digit or a sign comes in and at the
+// extremes: a count one short of a score's text hides an allocation.
+TEST_F(HighScoresHandlerTest, AnEnteredScoresTextCountsEachOfItsCharacters) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    const struct {
+        int32_t score;
+        size_t length;
+    } cases[] = {
+        {0, 1},  {9, 1},   {10, 2},   {99, 2},  {100, 3},        {-1, 2},
+        {-9, 2}, {-10, 3}, {-100, 4}, {-99, 3}, {INT32_MAX, 10}, {INT32_MIN, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        ASSERT_EQ(std::to_string(c.score).size(), c.length) << "the case's own count";
+        HighScoresHandler::resetForTests();
+        core::Reservations::startAfresh();
+        HighScoresHandler::readyToEnter("A");
+        HighScoresHandler::pushScoreLocal("A", c.score);
+        const std::optional<core::Reservations::Entry> text = testsupport::ledgerEntry("high-score entry's score text");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->peak, c.length);
+        EXPECT_EQ(text->asked, std::to_string(INT32_MIN).size()) << "room for the longest score's text";
     }
 }
 

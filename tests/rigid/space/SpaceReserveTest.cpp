@@ -145,4 +145,24 @@ TEST_F(SpaceReserveTest, TheRoomIsMadeBeyondTheRecordsOfAnotherWorld) {
     checkRecordsOnceJoined(Boxes::kResting, 300);
 }
 
+// Bodies still to join that are made only after the reserve (a hit box
+// built again on a new body) find room for their body records, beyond the
+// records alive then: a count one too large or too small fails.
+TEST_F(SpaceReserveTest, BodiesMadeAfterTheReserveFillTheRoomForBodies) {
+    if (!core::Reservations::kKept) GTEST_SKIP() << "the ledger is kept in builds with assertions on";
+    constexpr int32_t kFirst = 8;
+    constexpr int32_t kJoining = 40;
+    auto space = core::make<rigid::space::Space>(Vec2::weak(0, 0));
+    std::vector<core::Ref<Body>> first = sensorBoxes(kFirst);
+    for (const core::Ref<Body>& body : first) body->set_space(space);
+    space->step(1.0 / 60);
+    core::Reservations::startAfresh();
+    space->reserve(kFirst + kJoining);
+    std::vector<core::Ref<Body>> joining = sensorBoxes(kJoining);
+    for (const core::Ref<Body>& body : joining) body->set_space(space);
+    space->step(1.0 / 60);
+    testsupport::expectFilled({{"physics bodies"}});
+    space->clear();
+}
+
 }  // namespace space_reserve_test
