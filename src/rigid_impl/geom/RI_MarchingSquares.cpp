@@ -151,8 +151,10 @@ public:
         }
     }
 
-    // The output filter: rings below three vertices or of an area below
-    // epsilon are given up; the others come out.
+    // The output filter: rings below three vertices, of no area or of an
+    // area below epsilon are given up; the others come out. (Joined cells
+    // whose points collapsed onto one another may enclose nothing at all,
+    // which no tolerance lets out.)
     void output(RI_GeomVert* ring) {
         if (!ring) return;
         if (ring->next == ring || ring->next == ring->prev) {
@@ -160,7 +162,7 @@ public:
             return;
         }
         const double area = ri_ringShoelace(ring) * 0.5;
-        if (RI_ToolkitGuard::epsilonSq() > area * area) {
+        if (area == 0 || RI_ToolkitGuard::epsilonSq() > area * area) {
             abandon(ring);
             return;
         }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "core/Error.h"
 #include "core/Record.h"
+#include "rigid/Config.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
@@ -350,6 +352,31 @@ TEST_F(MarchingSquaresTest, NodesARoundingErrorFromTheLevel) {
             }
         }
     }
+}
+
+// A node a hair below the level among outside ones: the cells round it
+// enclose no more than a rounding error of area, or none at all when their
+// crossings round onto the node. Joined or not, nothing comes out, and with
+// no tolerance for small areas still no ring that encloses nothing.
+TEST_F(MarchingSquaresTest, ANodeAHairInsideAloneGivesNoOutline) {
+    struct Case {
+        double tolerance;
+        double hair;
+    };
+    const Case cases[] = {
+        {1e-8, -std::ldexp(1.0, -52)}, {1e-8, -1e-300}, {0, -1e-300}, {0, -std::numeric_limits<double>::denorm_min()}};
+    const double usual = rigid::Config::epsilon;
+    for (const Case& c : cases) {
+        rigid::Config::epsilon = c.tolerance;
+        for (const int32_t quality : {0, 2}) {
+            for (const bool combine : {false, true}) {
+                auto list = MarchingSquares::run(bilinear({{1, 1, 1}, {1, c.hair, 1}, {1, 1, 1}}, 1, 1),
+                                                 box(0, 0, 2, 2), Vec2::weak(1, 1), quality, nullptr, combine);
+                EXPECT_EQ(list->get_length(), 0) << c.tolerance << " " << c.hair << " " << quality << " " << combine;
+            }
+        }
+    }
+    rigid::Config::epsilon = usual;
 }
 
 }  // namespace marching_squares_test
