@@ -87,9 +87,9 @@ using MarchingIso = RI_MarchingSquares::Iso;
 // The state of one run.
 class MarchingRun {
 public:
-    MarchingRun(const MarchingIso& iso, int32_t quality, util::RIList_RI_GeomVert& rets,
+    MarchingRun(const MarchingIso& iso, int32_t quality, bool combine, util::RIList_RI_GeomVert& rets,
                 util::RINode_RI_GeomVert*& tail)
-        : _iso(iso), _quality(quality), _rets(rets), _tail(tail) {}
+        : _iso(iso), _quality(quality), _combine(combine), _rets(rets), _tail(tail) {}
 
     // The iso function, or 0 once it has raised: the run then goes on to its
     // end without calling it again.
@@ -151,8 +151,10 @@ public:
         }
     }
 
-    // The output filter: rings below three vertices or of an area below
-    // epsilon are given up; the others come out.
+    // The output filter: rings below three vertices, of no area or of an
+    // area below epsilon are given up; the others come out. (Joined cells
+    // whose points collapsed onto one another may enclose nothing at all,
+    // which no tolerance lets out.)
     void output(RI_GeomVert* ring) {
         if (!ring) return;
         if (ring->next == ring || ring->next == ring->prev) {
@@ -160,7 +162,7 @@ public:
             return;
         }
         const double area = ri_ringShoelace(ring) * 0.5;
-        if (RI_ToolkitGuard::epsilonSq() > area * area) {
+        if (area == 0 || RI_ToolkitGuard::epsilonSq() > area * area) {
             abandon(ring);
             return;
         }
@@ -228,13 +230,18 @@ public:
     std::exception_ptr fault() const { return _fault; }
 
 private:
-    // Builds the ring of one point set into the cell's record slot; a ring
-    // of fewer than three distinct points is given up (slot null, key 0).
+    // Builds the ring of one point set into the cell's record slot. Without
+    // combining, a ring of fewer than three distinct points is given up
+    // (slot null, key 0). When combining it stays: whether a cell joins its
+    // neighbours is told by its inside corners alone, so that every cell
+    // round an inside corner takes part in the joins there; a ring left
+    // without area goes at the output.
     void build(int32_t set, RI_GeomVert*& slot, int32_t& key, int32_t& okey, double x0, double y0, double x1, double y1,
                int32_t i, int32_t j, bool fl, bool ft, bool fr, bool fb);
 
     const MarchingIso& _iso;
     int32_t _quality;
+    bool _combine;
     util::RIList_RI_GeomVert& _rets;
     util::RINode_RI_GeomVert*& _tail;
     util::RINode_RI_GeomVert* _firstOwn = nullptr;
@@ -318,7 +325,7 @@ void MarchingRun::build(int32_t set, RI_GeomVert*& slot, int32_t& key, int32_t& 
         last = ri_ringAppend(last, v);
     }
     RI_GeomVert* ring = last->next;  // the vertex of the lowest bit
-    if (std::popcount(static_cast<uint32_t>(working)) < 3) {
+    if (!_combine && std::popcount(static_cast<uint32_t>(working)) < 3) {
         abandon(ring);
         slot = nullptr;
         key = 0;
@@ -493,7 +500,11 @@ void marchCells(MarchingRun& r, const MarchGrid& g, bool combine) {
             const bool bottomIsSecond = p->p2 && p->okey2 != 14;
             p->pd = MarchingSquaresOps::linkdown(bottomIsSecond ? p->p2 : p->p1, bottomIsSecond ? p->okey2 : p->okey1);
             (void)marchMap->set(i, j, p);
-            if (left && MarchingSquaresOps::combLeft(p->key1)) {
+            // Joined by the full point sets, as the rows are: the two cells
+            // on either side of a grid line then agree at every inside
+            // corner, and a run of joined bottoms meets a run of joined tops
+            // of the same extent.
+            if (left && MarchingSquaresOps::combLeft(p->okey1)) {
                 r.combLR(left, p);
                 p->span1 = left->spanr;
             } else {
@@ -505,7 +516,7 @@ void marchCells(MarchingRun& r, const MarchGrid& g, bool combine) {
                 p->span2 = r.newSpan();
                 p->spanr = p->span2;
             }
-            left = MarchingSquaresOps::combRight(p->keyr) ? p : nullptr;
+            left = MarchingSquaresOps::combRight(p->okeyr) ? p : nullptr;
         }
     }
 }
@@ -586,7 +597,7 @@ void RI_MarchingSquares::run(const Iso& iso, double x0, double y0, double x1, do
     }
     if (!marchIsos) marchIsos = core::make<util::RIArray2_Float>(xn + 1, yn + 1);
     marchIsos->resize(xn + 1, yn + 1, 0);
-    MarchingRun r(iso, quality, rets, tail);
+    MarchingRun r(iso, quality, combine, rets, tail);
     sampleCorners(r, g);
     if (!marchInts) marchInts = core::make<util::RIArray2_RI_GeomVert>(xn + 1, 2 * yn + 1);
     marchInts->resize(xn + 1, 2 * yn + 1, nullptr);

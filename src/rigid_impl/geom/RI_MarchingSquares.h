@@ -6,7 +6,9 @@
 // shared with the neighbour; each cell yields up to two rings by a case
 // table; when combining, the rings of neighbouring cells are spliced along
 // their shared sides (union-find over spans says which are already one) and
-// every joined ring comes out once.
+// every joined ring comes out once. Whether two cells join across a side is
+// told by the side's inside corners alone, for rows as for columns, so a
+// crossing that rounds onto a corner changes no join.
 //
 // Static operations over process-wide grids and pools, made on first use;
 // one run at a time. An iso function that raises ends the run quietly (every

@@ -248,6 +248,29 @@ TEST_F(GeomPolyPiecesTest, APieceIsLeftOutByTheRuleAndSaidSo) {
     core::setTraceOutput(old);
 }
 
+// A vertex 7e-15 from an edge it does not touch (the ring is simple, and
+// cleaning leaves it): the sweep's diagonal through that vertex cuts off a
+// piece narrower than the rule, which the monotone decomposition leaves out
+// and says so in its one trace line, with the count.
+TEST_F(GeomPolyPiecesTest, TheMonotoneDecompositionSaysWhatItLeftOut) {
+    const Points ring{{0.25, 1},  {0.75, 4},     {1.25, 8},
+                      {-0.25, 1}, {-6.75, 7.5},  {-2.75, 1},
+                      {-8, 0.25}, {-5.5, -8.25}, {-1.4684112739355204, 2.2184112739355104},
+                      {1.75, -1}};
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    auto p = polyOf(ring);
+    ASSERT_TRUE(p->isSimple());
+    const std::vector<Points> pieces = contentsOf(p->monotoneDecomposition());
+    core::setTraceOutput(old);
+    EXPECT_FALSE(pieces.empty());
+    double sum = 0;
+    for (const Points& piece : pieces) sum += twiceArea(piece);
+    EXPECT_NEAR(sum, twiceArea(ring), 1e-9 * twiceArea(ring));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("monotoneDecomposition left out 1 piece narrower"), std::string::npos) << lines[0];
+}
+
 // A spike 2 long on a unit square, its base 1.5 merge distances wide: a
 // ring of its own it would enclose nothing (twice its area is below the
 // rule's distance times its outline), but as a piece it is wider than the

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "core/Error.h"
 #include "core/Record.h"
+#include "rigid/Config.h"
 #include "rigid/geom/AABB.h"
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
@@ -241,6 +243,140 @@ TEST_F(MarchingSquaresTest, MoreQualityPutsTheVerticesCloserToACurve) {
         }
         previous = worst;
     }
+}
+
+// The bilinear interpolation of node values over cells of `cw` by `ch` from
+// (0, 0), rows from the top; 1 beyond the nodes. With a decimal cell size
+// the samples at the nodes are a rounding error off the node values.
+MarchingSquares::IsoFunction bilinear(std::vector<std::vector<double>> rows, double cw, double ch) {
+    return [rows = std::move(rows), cw, ch](double x, double y) {
+        const double u = x / cw, v = y / ch;
+        const double w = static_cast<double>(rows[0].size() - 1);
+        const double h = static_cast<double>(rows.size() - 1);
+        if (!(u >= 0 && u <= w && v >= 0 && v <= h)) return 1.0;
+        const double i = std::min(std::floor(u), w - 1), j = std::min(std::floor(v), h - 1);
+        const auto at = [&](double a, double b) {
+            return rows[static_cast<std::size_t>(b)][static_cast<std::size_t>(a)];
+        };
+        const double top = at(i, j) + (at(i + 1, j) - at(i, j)) * (u - i);
+        const double bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * (u - i);
+        return top + (bottom - top) * (v - j);
+    };
+}
+
+// Each vertex's neighbours point back at it and the walk comes back to its
+// start; answers the number of vertices.
+int32_t walkRing(const core::Ref<GeomPoly>& p) {
+    const rigid_impl::geom::RI_GeomVert* s = p->ri_inner->vertices;
+    const rigid_impl::geom::RI_GeomVert* v = s;
+    int32_t n = 0;
+    do {
+        if (!v || !v->next || !v->prev || v->next->prev != v || v->prev->next != v) return -1;
+        v = v->next;
+        if (++n > 100000) return -1;
+    } while (v != s);
+    return n;
+}
+
+// Node values a rounding error from the level, on either side or on it, in
+// fields where the outline passes through such a node between two inside
+// ones, runs along a line of them, or touches one at a saddle: every
+// quality, combined or not, binary and decimal cells. The outlines are
+// well-formed rings that enclose what the field does (the cells' polygons
+// add up to the joined outlines, and a hair moves the area by a hair), and
+// the simple decomposition of each covers it with simple pieces.
+TEST_F(MarchingSquaresTest, NodesARoundingErrorFromTheLevel) {
+    const double hairs[] = {0.0,
+                            -0.0,
+                            -std::ldexp(1.0, -52),
+                            std::ldexp(1.0, -52),
+                            -1e-15,
+                            1e-15,
+                            -std::ldexp(1.0, -53),
+                            std::ldexp(1.0, -1074),
+                            -std::ldexp(1.0, -1074),
+                            -1e-300};
+    // `h` stands for the hair.
+    using Field = std::vector<std::vector<double>>;
+    auto fields = [](double h) {
+        return std::vector<Field>{
+            // The field that crashed the joining: the outline pinched at h.
+            {{1, 1, 1, 1, 1}, {1, 1, -1, h, -0.5}},
+            {{1, 1, 1, 1, 1}, {1, -1, h, -1, 1}, {1, 1, -1, 1, 1}},
+            // A line of hairs between two inside regions, and along one.
+            {{1, 1, 1, 1, 1}, {-1, h, h, h, -1}, {1, 1, 1, 1, 1}},
+            {{1, 1, 1, 1}, {h, h, h, h}, {-1, -1, -1, -1}},
+            {{1, 1, 1, 1}, {1, h, h, 1}, {1, -1, -1, 1}, {1, h, h, 1}},
+            // Saddles round hairs, and a hole of hairs.
+            {{h, 1, h}, {1, h, 1}, {h, -1, h}},
+            {{-1, h, -1, h}, {h, 1, h, -1}, {-1, h, -1, h}},
+            {{-1, -1, -1, -1}, {-1, h, h, -1}, {-1, h, 1, -1}, {-1, -1, -1, -1}},
+        };
+    };
+    struct Cell {
+        double w, h;
+    };
+    const Cell cells[] = {{1, 1}, {0.5, 0.25}, {0.7, 0.7}, {0.1, 0.1}, {0.7, 0.1}};
+    const std::size_t fieldCount = fields(0).size();
+    for (std::size_t f = 0; f < fieldCount; ++f) {
+        for (const Cell& cell : cells) {
+            const Field plain = fields(0)[f];
+            const double nodesW = static_cast<double>(plain[0].size()), nodesH = static_cast<double>(plain.size());
+            auto region = box(-cell.w, -cell.h, nodesW * cell.w, nodesH * cell.h);
+            for (const int32_t quality : {0, 1, 2, 3}) {
+                for (const double hair : hairs) {
+                    double cellsArea = 0;
+                    for (const bool combine : {false, true}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "field " << f << ", cells " << cell.w << " x " << cell.h << ", quality "
+                                     << quality << ", hair " << hair << (combine ? ", combined" : ""));
+                        auto list = MarchingSquares::run(bilinear(fields(hair)[f], cell.w, cell.h), region,
+                                                         Vec2::weak(cell.w, cell.h), quality, nullptr, combine);
+                        double area = 0;
+                        for (int32_t i = 0; i < list->get_length(); ++i) {
+                            auto ring = list->at(i);
+                            ASSERT_GE(walkRing(ring), 3);
+                            area += std::fabs(ring->area());
+                            auto pieces = ring->simpleDecomposition();
+                            double covered = 0;
+                            for (int32_t k = 0; k < pieces->get_length(); ++k) {
+                                EXPECT_TRUE(pieces->at(k)->isSimple());
+                                covered += std::fabs(pieces->at(k)->area());
+                            }
+                            EXPECT_NEAR(covered, std::fabs(ring->area()), 1e-9);
+                        }
+                        if (!combine) cellsArea = area;
+                        EXPECT_NEAR(area, cellsArea, 1e-9);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A node a hair below the level among outside ones: the cells round it
+// enclose no more than a rounding error of area, or none at all when their
+// crossings round onto the node. Joined or not, nothing comes out, and with
+// no tolerance for small areas still no ring that encloses nothing.
+TEST_F(MarchingSquaresTest, ANodeAHairInsideAloneGivesNoOutline) {
+    struct Case {
+        double tolerance;
+        double hair;
+    };
+    const Case cases[] = {
+        {1e-8, -std::ldexp(1.0, -52)}, {1e-8, -1e-300}, {0, -1e-300}, {0, -std::numeric_limits<double>::denorm_min()}};
+    const double usual = rigid::Config::epsilon;
+    for (const Case& c : cases) {
+        rigid::Config::epsilon = c.tolerance;
+        for (const int32_t quality : {0, 2}) {
+            for (const bool combine : {false, true}) {
+                auto list = MarchingSquares::run(bilinear({{1, 1, 1}, {1, c.hair, 1}, {1, 1, 1}}, 1, 1),
+                                                 box(0, 0, 2, 2), Vec2::weak(1, 1), quality, nullptr, combine);
+                EXPECT_EQ(list->get_length(), 0) << c.tolerance << " " << c.hair << " " << quality << " " << combine;
+            }
+        }
+    }
+    rigid::Config::epsilon = usual;
 }
 
 }  // namespace marching_squares_test
