@@ -202,10 +202,10 @@ struct Arrangement {
     std::vector<ArrPoint> points;
     std::vector<ArrPiece> pieces;
     double near = 0;
-    // The last pass found no two pieces that meet but at a common end (see
-    // arrFindCuts).
+    // The settled pieces meet only at common ends, as the last sweep found
+    // (see arrSettle).
     bool plane = false;
-    // Per piece, the points to cut it at, found in one pass.
+    // Per piece, the points to cut it at.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
     // The points by cells a few near wide (see arrGridCell), made when a
     // crossing first asks for the points near it, and kept as points are
@@ -252,7 +252,7 @@ struct SimpleScratch {
     std::vector<RI_Simple::RingPoint> ring;
     std::vector<FewEdge> fewEdges;
     std::vector<RI_SimpleSweep::Edge> ringEdges;
-    // The arrangement and its passes.
+    // The arrangement and its settling.
     Arrangement arr;
     std::vector<uint32_t> cluster;  // per vertex: the earliest vertex within reach
     std::vector<uint32_t> kept;     // per vertex: its point
@@ -402,10 +402,10 @@ bool RI_Simple::isSimpleBySweep(const std::vector<RingPoint>& ring) {
 
 namespace {
 
-// --- the arrangement's passes.
+// --- the arrangement's settling.
 
 // The half-length of a point's arms for the search for pieces within reach
-// of it (arrFindCuts): twice a power of two at least twice near.
+// of it (arrSettle): twice a power of two at least twice near.
 double arrArm(double near) { return near > 0 ? 2 * std::exp2(std::ceil(std::log2(2 * near))) : 0; }
 
 // The side of the grid's cells: a query of an arm's reach looks at four
@@ -434,8 +434,8 @@ bool arrTakesIn(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p, double 
 }
 
 // The point at (x, y) by the rule for points a hair apart: one already
-// there (the least by x within reach, then the first made), else one made in
-// this pass (the first made), else a new one.
+// there (the least by x within reach, then the first made), else one made
+// since `freshFrom` (the first made), else a new one.
 uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFrom) {
     if (!arr.gridMade) {
         arr.grid.reset(arrGridCell(arr.near), arr.points.size());
@@ -471,7 +471,7 @@ bool arrBefore(const ArrPoint& p, const ArrPoint& q) { return p.x < q.x || (p.x 
 // points scaled down by a power of two (exactly, but for the last places of
 // coordinates far smaller than the largest), and it is worked out there.
 void arrCrossing(ArrPoint a, ArrPoint b, ArrPoint c, ArrPoint d, double& x, double& y) {
-    // One crossing of two straight pieces, whichever the pass found first
+    // One crossing of two straight pieces, whichever the sweep found first
     // and whichever way each runs: each from its lesser end, along the
     // lesser of the two.
     if (arrBefore(b, a)) std::swap(a, b);
@@ -657,10 +657,10 @@ bool arrProbedPoints(SimpleScratch& s, double arm) {
 // line: the pieces and the points' vertical arms, then the steep pieces and
 // the points' horizontal arms on the arrangement turned a quarter (exactly:
 // x, y becomes y, -x), where they are vertical. A piece that crosses the
-// horizontal arm and not the vertical one is steep (see arrFindCuts).
+// horizontal arm and not the vertical one is steep (see arrFew).
 // Answers false, with nothing found, when `stopAlong` and two pieces run
 // along one line.
-bool arrFindMeetings(SimpleScratch& s, double arm, bool stopAlong) {
+bool arrFindMeetings(SimpleScratch& s, double arm, bool stopAlong, bool wantPairs = true) {
     const Arrangement& arr = s.arr;
     const std::size_t np = arr.points.size();
     const std::size_t ne = arr.pieces.size();
@@ -672,7 +672,7 @@ bool arrFindMeetings(SimpleScratch& s, double arm, bool stopAlong) {
     for (std::size_t p = 0; p < np; ++p) points[p] = {arr.points[p].x, arr.points[p].y};
     edges.resize(ne);
     for (std::size_t i = 0; i < ne; ++i) edges[i] = {arr.pieces[i].a, arr.pieces[i].b};
-    ArrMeetings pieces(&s.pairs, s.takers, nullptr, nullptr, stopAlong);
+    ArrMeetings pieces(wantPairs ? &s.pairs : nullptr, s.takers, nullptr, nullptr, stopAlong);
     if (!s.sweep->run(points.data(), np, edges.data(), ne, pieces, arm)) {
         s.pairs.clear();
         s.takers.clear();
@@ -898,7 +898,7 @@ void arrOrderPairs(SimpleScratch& s) {
 // Where to cut pieces i and j, which share a point other than a common end:
 // at an end of one that lies on the other, or at their crossing (a point a
 // hair from both, merged with any point within reach; points from
-// `freshFrom` on were made in this pass).
+// `freshFrom` on were made since the crossings were first asked for).
 void arrCutPair(Arrangement& arr, uint32_t i, uint32_t j, std::size_t freshFrom) {
     const ArrPiece e = arr.pieces[i];
     const ArrPiece f = arr.pieces[j];
@@ -956,58 +956,6 @@ void arrCutPair(Arrangement& arr, uint32_t i, uint32_t j, std::size_t freshFrom)
     if (o4 == 0 && arrWithin(c, d, b)) arrCutAt(arr, j, e.b);
 }
 
-// Finds, for every two pieces that share a point other than a common end,
-// and for every piece that passes a point within reach, where to cut them.
-// Pieces along one line are first cut at each other's ends in one step
-// (arrResolveRuns). Answers false when there is nothing to cut.
-//
-// The pieces that meet, and the pieces that may pass within reach of a
-// point (ri_passesNear: within a hair of the square of half-side near about
-// it), are found by the sweep. A piece that meets the square of half-side r
-// about a point has an end within 2r of it (across x and y), or crosses the
-// point's vertical or horizontal arm of half-length 2r, and one that crosses
-// only the horizontal arm is steep (it rises at least as far as it runs): a
-// piece that crosses neither arm's middle half only cuts a corner of the
-// square, and its line then crosses the vertical arm if it runs at least as
-// far as it rises, else the horizontal one; with its ends beyond 2r the
-// piece covers those crossings. So the sweep probes every point's vertical
-// arm, and the steep pieces' sweep its horizontal one, and the cells of
-// points find the ends. With r twice near or a little more, the pieces in
-// reach are among those found; ri_passesNear then tells.
-bool arrFindCuts(SimpleScratch& s, RI_Simple::Meetings how) {
-    Arrangement& arr = s.arr;
-    arr.cuts.clear();
-    const std::size_t freshFrom = arr.points.size();
-    const double arm = arrArm(arr.near);
-    const bool few = how == RI_Simple::Meetings::ByEveryPair ||
-                     (how == RI_Simple::Meetings::Either && arr.pieces.size() <= RI_Simple::kFewPieces);
-    if (few) {
-        // Every piece against every point and every other piece, which the
-        // settling below answers as it answers the sweep's meetings.
-        s.pairs.clear();
-        s.takers.clear();
-        const std::size_t ne = arr.pieces.size();
-        for (std::size_t i = 0; i < ne; ++i) {
-            for (std::size_t p = 0; p < arr.points.size(); ++p)
-                s.takers.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(p));
-            for (std::size_t j = i + 1; j < ne; ++j)
-                s.pairs.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
-        }
-    } else if (!arrFindMeetings(s, arm, true)) {
-        arrResolveRuns(s);
-        arrFindMeetings(s, arm, false);
-    }
-    // No two pieces meet but at their common ends: the pieces and points are
-    // a plane graph, unless the cuts below change them.
-    arr.plane = !few && s.pairs.empty();
-    arrNearTakers(s, arm);
-    arrCutTakers(s);
-    if (s.pairs.empty()) return !arr.cuts.empty();
-    arrOrderPairs(s);
-    for (const auto& [i, j] : s.pairs) arrCutPair(arr, i, j, freshFrom);
-    return !arr.cuts.empty();
-}
-
 // Cuts each piece at its points, in their order along it, and answers
 // whether any piece was cut. A point goes in only where both ways on from
 // it, from the point before and to the piece's end, are shorter than the
@@ -1056,23 +1004,149 @@ bool arrApplyCuts(SimpleScratch& s) {
     return cut;
 }
 
-// Cuts the pieces until no two meet but at common ends. A cut at a point a
-// hair off a piece bends it by that hair, which may make it meet another
-// piece near there: the next pass finds that too. Answers false when the
-// passes do not settle (a bound no ring has been seen to reach: cuts only
-// shorten pieces, and a crossing near a point that a piece passes through
-// goes to that point, so new points come only from crossings that are
-// more than rounding).
-bool arrSettle(SimpleScratch& s, RI_Simple::Meetings how) {
+// The pieces that meet, and the pieces that may pass within reach of a
+// point (ri_passesNear: within a hair of the square of half-side near about
+// it), are found by the sweep. A piece that meets the square of half-side r
+// about a point has an end within 2r of it (across x and y), or crosses the
+// point's vertical or horizontal arm of half-length 2r, and one that crosses
+// only the horizontal arm is steep (it rises at least as far as it runs): a
+// piece that crosses neither arm's middle half only cuts a corner of the
+// square, and its line then crosses the vertical arm if it runs at least as
+// far as it rises, else the horizontal one; with its ends beyond 2r the
+// piece covers those crossings. So the sweep probes every point's vertical
+// arm, and the steep pieces' sweep its horizontal one, and the cells of
+// points find the ends. With r twice near or a little more, the pieces in
+// reach are among those found; ri_passesNear then tells.
+//
+// Whether the pieces are few enough to test each against every other and
+// every point.
+bool arrFew(const Arrangement& arr, RI_Simple::Meetings how) {
+    return how == RI_Simple::Meetings::ByEveryPair ||
+           (how == RI_Simple::Meetings::Either && arr.pieces.size() <= RI_Simple::kFewPieces);
+}
+
+// Whether pieces i and j share a point, as the sweep tells them: anywhere
+// but a common end, where they meet only if they run along each other.
+bool arrMeet(const Arrangement& arr, uint32_t i, uint32_t j) {
+    const ArrPiece& e = arr.pieces[i];
+    const ArrPiece& f = arr.pieces[j];
+    const ArrPoint& a = arr.points[e.a];
+    const ArrPoint& b = arr.points[e.b];
+    const ArrPoint& c = arr.points[f.a];
+    const ArrPoint& d = arr.points[f.b];
+    const uint32_t shared = e.a == f.a || e.a == f.b ? e.a : (e.b == f.a || e.b == f.b ? e.b : kNone);
+    if (shared != kNone) {
+        const ArrPoint& o = arr.points[shared];
+        const ArrPoint& p = arr.points[e.a == shared ? e.b : e.a];
+        const ArrPoint& q = arr.points[f.a == shared ? f.b : f.a];
+        auto dir = [](double from, double to) { return (to > from) - (to < from); };
+        return arrTurn(o, p, q) == 0 && dir(o.x, p.x) == dir(o.x, q.x) && dir(o.y, p.y) == dir(o.y, q.y);
+    }
+    const int o1 = arrTurn(a, b, c);
+    const int o2 = arrTurn(a, b, d);
+    const int o3 = arrTurn(c, d, a);
+    const int o4 = arrTurn(c, d, b);
+    if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+    return (o1 == 0 && arrWithin(a, b, c)) || (o2 == 0 && arrWithin(a, b, d)) || (o3 == 0 && arrWithin(c, d, a)) ||
+           (o4 == 0 && arrWithin(c, d, b));
+}
+
+// Every two pieces that meet (pairs), or every piece against every point
+// (takers), found by testing each against every other: what the sweep
+// finds, on a few pieces.
+void arrEveryPair(SimpleScratch& s, bool pairs, bool takers) {
+    const Arrangement& arr = s.arr;
+    const std::size_t ne = arr.pieces.size();
+    if (pairs) s.pairs.clear();
+    if (takers) s.takers.clear();
+    for (uint32_t i = 0; i < ne; ++i) {
+        if (takers)
+            for (std::size_t p = 0; p < arr.points.size(); ++p) s.takers.emplace_back(i, static_cast<uint32_t>(p));
+        if (pairs)
+            for (uint32_t j = i + 1; j < ne; ++j)
+                if (arrMeet(arr, i, j)) s.pairs.emplace_back(i, j);
+    }
+}
+
+// The pieces that meet (and, with an arm, those that pass near a point),
+// with the pieces along one line first cut at each other's ends in one step
+// (arrResolveRuns), which makes no point and moves none.
+void arrMeetingsOfPieces(SimpleScratch& s, double arm) {
+    if (!arrFindMeetings(s, arm, true)) {
+        arrResolveRuns(s);
+        arrFindMeetings(s, arm, false);
+    }
+}
+
+// The ring's pieces cut into pieces that meet only at their ends, in one
+// step whose every decision is taken on the ring as given: each point moves
+// at most once, to a place fixed by the ring, and no cut is taken from a
+// piece that an earlier cut bent.
+//
+// The points are the ring's vertices, those a hair apart already one
+// (arrFromRing), and the crossings of its pieces, each one with a vertex or
+// an earlier crossing within reach of it (arrPointNear). Each of the ring's
+// pieces is then cut at every one of these points that it passes within
+// reach of (arrTakesIn), and at its crossings, all at once and in order
+// along it (arrApplyCuts). A cut bends a piece by a hair, which may bring it
+// within reach of a point that the ring's piece kept clear of (a row of
+// tips each a little nearer to an edge than the one before): that is left
+// as it is, as no decision follows from a piece that was bent. So the work
+// is two or three sweeps, (n + k) log n for k meetings, however the
+// meetings chain.
+//
+// What the bending leaves is then told exactly by one more sweep: a point
+// that lies on a piece, or pieces along one line, are cut there, which
+// moves nothing; two bent pieces that cross are cut at their crossing, and
+// the arrangement is then no longer held to be a plane graph (its rings are
+// tested one by one, see RI_Simple::decompose).
+void arrSettle(SimpleScratch& s, RI_Simple::Meetings how) {
     Arrangement& arr = s.arr;
     arrMergePieces(s);
-    const std::size_t limit = 64 + 16 * arr.points.size() * arr.points.size();
-    for (int pass = 0; pass < 64; ++pass) {
-        if (!arrFindCuts(s, how)) return true;
-        if (arr.points.size() > limit) return false;
-        if (!arrApplyCuts(s)) return true;
+    arr.cuts.clear();
+    const double arm = arrArm(arr.near);
+    const std::size_t ringPoints = arr.points.size();
+    const bool few = arrFew(arr, how);
+    if (few)
+        arrEveryPair(s, true, true);
+    else
+        arrMeetingsOfPieces(s, arm);
+    const bool crossed = !s.pairs.empty();
+    if (crossed) {
+        arrOrderPairs(s);
+        for (const auto& [i, j] : s.pairs) arrCutPair(arr, i, j, ringPoints);
+        // The crossings are points too: every piece that passes within
+        // reach of one is cut there.
+        if (arr.points.size() > ringPoints) {
+            if (few)
+                arrEveryPair(s, false, true);
+            else
+                arrFindMeetings(s, arm, false, false);
+        }
     }
-    return false;
+    arrNearTakers(s, arm);
+    arrCutTakers(s);
+    const bool cut = arrApplyCuts(s);
+    arr.plane = !crossed;
+    if (!cut && !crossed) return;
+    // What the cuts left, exactly.
+    if (few)
+        arrEveryPair(s, true, false);
+    else
+        arrMeetingsOfPieces(s, 0);
+    arr.plane = s.pairs.empty();
+    if (s.pairs.empty()) return;
+    arr.cuts.clear();
+    s.takers.clear();
+    for (const auto& [i, j] : s.pairs) {
+        for (const uint32_t p : {arr.pieces[j].a, arr.pieces[j].b}) s.takers.emplace_back(i, p);
+        for (const uint32_t p : {arr.pieces[i].a, arr.pieces[i].b}) s.takers.emplace_back(j, p);
+    }
+    arrCutTakers(s);
+    arrOrderPairs(s);
+    const std::size_t before = arr.points.size();
+    for (const auto& [i, j] : s.pairs) arrCutPair(arr, i, j, before);
+    arrApplyCuts(s);
 }
 
 // --- the faces of a plane graph of the arrangement's points, and which of
@@ -1516,8 +1590,8 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     // The arrangement of the ring's edges: one point per position (points a
     // hair apart are one, RI_RingTolerance.h), every edge cut at each point
     // where another edge crosses, touches or runs along it, or that it
-    // passes through by the same rule, until no two pieces meet but at
-    // common ends (decided exactly, RI_Orient.h). Its faces that the ring
+    // passes through by the same rule, so that no two pieces meet but at
+    // common ends (decided exactly, RI_Orient.h; see arrSettle). Its faces that the ring
     // winds round an odd number of times are what it encloses by the
     // even-odd rule; each is traced with it on its left (counter-clockwise,
     // y up), and one whose outline passes twice through a point is split
@@ -1531,10 +1605,7 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
         else
             core::trace(std::string("rigid: GeomPoly::simpleDecomposition gives no piece: the polygon ") + reason);
     };
-    if (!arrSettle(s, how)) {
-        fail("is folded over itself so often that its crossings found no end");
-        return rets;
-    }
+    arrSettle(s, how);
     arrOrderAround(arr.points, arr.pieces, s.faces, s.fill);
     if (!arrFindFaces(s)) {
         fail("crosses itself in a way whose runs do not add up, so what it encloses could not be told");
@@ -1548,9 +1619,8 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
         simpleEmitFaces(s, rets.get());
     // Where the pieces are a plane graph, every ring is simple: it runs
     // along pieces and cuts that meet only at their ends, through each
-    // point once. Otherwise (the passes stopped at a meeting that no cut
-    // could shorten, or the test of every pair found the meetings) each ring
-    // is held to that, and one that is not simple is left out, with the
+    // point once. Otherwise (pieces that a cut bent crossed, or the test of
+    // every pair found the meetings) each ring is held to that, and one that is not simple is left out, with the
     // trace line.
     bool dropped = false;
     util::RINode_RI_GeomVert* pre = nullptr;
@@ -1568,8 +1638,8 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     }
     if (dropped)
         core::trace(
-            "rigid: GeomPoly::simpleDecomposition left out a piece that was not simple (a ring folded over itself "
-            "too often to settle); the pieces cover less than the ring encloses");
+            "rigid: GeomPoly::simpleDecomposition left out a piece that was not simple (edges bent onto points "
+            "within reach of them crossed); the pieces cover less than the ring encloses");
     return rets;
 }
 

@@ -70,10 +70,9 @@ public:
     static constexpr std::size_t kFewPieces = 24;
 
     // Adds one vertex of each output ring at the front of rets (a new list
-    // when null) and answers the list. A ring whose crossings find no end,
-    // or whose runs do not add up (neither seen of a finite ring), gives no
-    // ring: why is put in `why` (words that follow "the polygon"), or on the
-    // trace when `why` is null.
+    // when null) and answers the list. A ring whose runs do not add up
+    // (never seen of a finite ring) gives no ring: why is put in `why`
+    // (words that follow "the polygon"), or on the trace when `why` is null.
     static core::Ref<util::RIList_RI_GeomVert> decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* rets,
                                                          Meetings meetings = Meetings::Either,
                                                          const char** why = nullptr);
