@@ -1584,7 +1584,7 @@ bool simpleJoinHoles(SimpleScratch& s, util::RIList_RI_GeomVert* rets) {
 }  // namespace
 
 core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* given,
-                                                         Meetings how, const char** why) {
+                                                         Meetings how, const char** why, std::size_t* narrow) {
     core::Ref<util::RIList_RI_GeomVert> rets(given);
     if (!rets) rets = core::make<util::RIList_RI_GeomVert>();
     // The arrangement of the ring's edges: one point per position (points a
@@ -1622,17 +1622,25 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     // point once. Otherwise (pieces that a cut bent crossed, or the test of
     // every pair found the meetings) each ring is held to that, and one that is not simple is left out, with the
     // trace line.
+    // With `narrow`, a ring narrower than the rule is left out too, and
+    // counted.
     bool dropped = false;
+    if (narrow) *narrow = 0;
     util::RINode_RI_GeomVert* pre = nullptr;
     for (util::RINode_RI_GeomVert* n = rets->head; n && n != before;) {
         RI_GeomVert* ring = n->elt.get();
         assert(!plane || (ring->next != ring->prev && isSimpleRing(ring)));
-        if (plane || (ring->next != ring->prev && isSimpleRing(ring))) {
+        const bool simple = plane || (ring->next != ring->prev && isSimpleRing(ring));
+        const bool thin = simple && narrow && ri_pieceNarrow(ring, arr.near);
+        if (simple && !thin) {
             pre = n;
             n = n->next;
             continue;
         }
-        dropped = true;
+        if (thin)
+            ++*narrow;
+        else
+            dropped = true;
         n = rets->erase(pre);
         simpleReleaseRing(ring);
     }

@@ -73,9 +73,12 @@ public:
     // when null) and answers the list. A ring whose runs do not add up
     // (never seen of a finite ring) gives no ring: why is put in `why`
     // (words that follow "the polygon"), or on the trace when `why` is null.
+    // With `narrow`, a ring narrower than the rule (ri_pieceNarrow, twice
+    // its area over its longest edge at most `near`) is left out and
+    // counted there, so that no piece is thinner than the rule.
     static core::Ref<util::RIList_RI_GeomVert> decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* rets,
                                                          Meetings meetings = Meetings::Either,
-                                                         const char** why = nullptr);
+                                                         const char** why = nullptr, std::size_t* narrow = nullptr);
 
 private:
     // The scratch that isSimpleRing fills with the ring's points.

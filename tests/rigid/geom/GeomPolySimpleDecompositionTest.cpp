@@ -96,4 +96,25 @@ TEST_F(SimpleDecompositionTest, ARowOfTipsEachNearerThanTheLastKeepsAllItEnclose
     core::setTraceOutput(old);
 }
 
+// A ring that crosses itself, two of its vertices 1e-11 apart (more than
+// the merge distance of a ring 12 across), bounds a needle between them
+// narrower than that distance: it is left out, and the call's one trace
+// line says so.
+TEST_F(SimpleDecompositionTest, APieceNarrowerThanTheRuleIsLeftOutAndTold) {
+    const Ring ring{{2, -1}, {-9, 3}, {2.0000000000014784, -0.99999999999010991}, {-9, -5}, {3, 7}};
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    auto p = polyOf(ring);
+    const std::vector<Ring> pieces = contentsOf(p->simpleDecomposition());
+    core::setTraceOutput(old);
+    const Verdict simple = piecejudge::judgeDecomposition(ring, pieces, Kind::simple);
+    EXPECT_FALSE(pieces.empty());
+    EXPECT_EQ(simple.thin, 0u) << "thinnest " << simple.thinnest;
+    EXPECT_EQ(simple.notSimple, 0u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "rigid: GeomPoly::simpleDecomposition left out 1 piece narrower than the distance at which its points "
+              "are one");
+}
+
 }  // namespace geom_poly_simple_decomposition_test
