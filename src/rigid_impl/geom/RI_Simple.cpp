@@ -1126,7 +1126,7 @@ void arrSettle(SimpleScratch& s, RI_Simple::Meetings how) {
     }
     arrNearTakers(s, arm);
     arrCutTakers(s);
-    const bool cut = arrApplyCuts(s);
+    const bool cut = !arr.cuts.empty() && arrApplyCuts(s);
     arr.plane = !crossed;
     if (!cut && !crossed) return;
     // What the cuts left, exactly.
