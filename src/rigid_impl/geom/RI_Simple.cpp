@@ -10,6 +10,7 @@
 
 #include "core/Trace.h"
 #include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_NearSearch.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_SimpleArrangement.h"
@@ -29,10 +30,11 @@ namespace {
 // The edges of a ring meet nowhere but at the vertex two neighbours share:
 // at each position one vertex (two edge ends), and no meeting at all (two
 // neighbours are told only where they run along each other).
-class SimpleRingMeetings final : public RI_SimpleSweep::Meetings {
+class SimpleRingMeetings final : public RI_NearSearch::Found {
 public:
     bool meet(uint32_t, uint32_t) override { return false; }
     bool endsAt(std::size_t count) override { return count <= 2; }
+    void near(uint32_t, uint32_t) override {}
 };
 
 // Whether no two edges of the ring share a point but two neighbours their
@@ -120,7 +122,8 @@ bool RI_Simple::isSimpleBySweep(const std::vector<RingPoint>& ring) {
     s.ringEdges.resize(n);
     for (std::size_t i = 0; i < n; ++i) s.ringEdges[i] = {static_cast<uint32_t>(i), static_cast<uint32_t>((i + 1) % n)};
     simple_arr::SimpleRingMeetings meetings;
-    return s.sweep->run(ring.data(), n, s.ringEdges.data(), n, meetings);
+    // The search for what lies near what, with no distance: every meeting.
+    return s.search.run(ring.data(), n, s.ringEdges.data(), n, 0, meetings);
 }
 
 core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* given,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rigid_impl/geom/RI_GeomVert.h"
+#include "rigid_impl/geom/RI_NearSearch.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_Simple.h"
@@ -16,13 +17,10 @@
 
 namespace rigid_impl::geom::simple_arr {
 
-// The half-length of a point's arms for the search for pieces within reach
-// of it (arrSettle): twice a power of two at least twice near.
-double arrArm(double near) { return near > 0 ? 2 * std::exp2(std::ceil(std::log2(2 * near))) : 0; }
-
-// The side of the grid's cells: a query of an arm's reach looks at four
-// cells or fewer, and of near's reach at one or two.
-double arrGridCell(double near) { return 4 * arrArm(near); }
+// The side of the grid's cells, as the near search sorts points by: a
+// query of an arm's reach (RI_NearSearch::arm) looks at four cells or
+// fewer, and of near's reach at one or two.
+double arrGridCell(double near) { return 4 * RI_NearSearch::arm(near); }
 
 // The length of the way from p to q, to compare pieces by.
 double arrLength(const ArrPoint& p, const ArrPoint& q) { return std::hypot(q.x - p.x, q.y - p.y); }
@@ -181,14 +179,14 @@ void arrMergePieces(SimpleScratch& s) {
     arr.pieces.resize(kept);
 }
 
-// What the sweep tells of the arrangement's pieces: the pieces that meet,
+// What the search tells of the arrangement's pieces: the pieces that meet,
 // and the pieces that pass near a point. Two pieces that run along one line
-// stop the sweep when asked to (see arrResolveRuns).
-class ArrMeetings final : public RI_SimpleSweep::Meetings {
+// stop the search when asked to (see arrResolveRuns).
+class ArrFound final : public RI_NearSearch::Found {
 public:
-    ArrMeetings(std::vector<std::pair<uint32_t, uint32_t>>* pairs, std::vector<std::pair<uint32_t, uint32_t>>& takers,
-                const uint32_t* pieceOf, const uint32_t* pointOf, bool stopAlong)
-        : pairs_(pairs), takers_(takers), pieceOf_(pieceOf), pointOf_(pointOf), stopAlong_(stopAlong) {}
+    ArrFound(std::vector<std::pair<uint32_t, uint32_t>>* pairs, std::vector<std::pair<uint32_t, uint32_t>>& takers,
+             bool stopAlong)
+        : pairs_(pairs), takers_(takers), stopAlong_(stopAlong) {}
     bool meet(uint32_t a, uint32_t b) override {
         if (pairs_) pairs_->emplace_back(a, b);
         return true;
@@ -197,70 +195,19 @@ public:
         if (stopAlong_) return false;
         return meet(a, b);
     }
-    void passes(uint32_t edge, uint32_t point) override {
-        takers_.emplace_back(pieceOf_ ? pieceOf_[edge] : edge, pointOf_ ? pointOf_[point] : point);
-    }
+    void near(uint32_t edge, uint32_t point) override { takers_.emplace_back(edge, point); }
 
 private:
     std::vector<std::pair<uint32_t, uint32_t>>* pairs_;
     std::vector<std::pair<uint32_t, uint32_t>>& takers_;
-    const uint32_t* pieceOf_;
-    const uint32_t* pointOf_;
     bool stopAlong_;
 };
 
-// The points that the turned sweep probes: where steep pieces are few, only
-// those within an arm of their x ranges (taken a little wider against
-// rounding, as the grid does), merged in order of x, instead of sorting
-// every point once more; `probedAt` then numbers them. Answers whether that
-// is every point.
-bool arrProbedPoints(SimpleScratch& s, double arm) {
-    const Arrangement& arr = s.arr;
-    const std::size_t np = arr.points.size();
-    s.probed.clear();
-    if (s.steep.size() * 8 >= arr.pieces.size()) {
-        for (std::size_t p = 0; p < np; ++p) s.probed.push_back(static_cast<uint32_t>(p));
-        return true;
-    }
-    std::vector<std::pair<double, double>>& spans = s.spans;
-    spans.clear();
-    const double wide = 1.25 * arm;
-    for (const uint32_t i : s.steep) {
-        const double ax = arr.points[arr.pieces[i].a].x;
-        const double bx = arr.points[arr.pieces[i].b].x;
-        spans.emplace_back(std::min(ax, bx) - wide, std::max(ax, bx) + wide);
-    }
-    std::sort(spans.begin(), spans.end());
-    std::size_t merged = 0;
-    for (const auto& span : spans) {
-        if (merged > 0 && span.first <= spans[merged - 1].second)
-            spans[merged - 1].second = std::max(spans[merged - 1].second, span.second);
-        else
-            spans[merged++] = span;
-    }
-    spans.resize(merged);
-    s.probedAt.assign(np, kNone);
-    for (std::size_t p = 0; p < np; ++p) {
-        const double x = arr.points[p].x;
-        auto after = std::upper_bound(spans.begin(), spans.end(), x,
-                                      [](double v, const std::pair<double, double>& span) { return v < span.first; });
-        if (after == spans.begin() || x > (after - 1)->second) continue;
-        s.probedAt[p] = static_cast<uint32_t>(s.probed.size());
-        s.probed.push_back(static_cast<uint32_t>(p));
-    }
-    return s.probed.size() == np;
-}
-
-// The pieces that meet (pairs), and pieces that may pass within reach of a
-// point (takers: every piece that crosses the vertical or horizontal segment
-// of half-length `arm` about a point, or passes through it), by the sweep
-// line: the pieces and the points' vertical arms, then the steep pieces and
-// the points' horizontal arms on the arrangement turned a quarter (exactly:
-// x, y becomes y, -x), where they are vertical. A piece that crosses the
-// horizontal arm and not the vertical one is steep (see arrFew).
-// Answers false, with nothing found, when `stopAlong` and two pieces run
-// along one line.
-bool arrFindMeetings(SimpleScratch& s, double arm, bool stopAlong, bool wantPairs = true) {
+// The pieces that meet (pairs, unless not `wantPairs`), and the pieces that
+// pass within `near` of a point (takers; none with near 0), by the one
+// search (RI_NearSearch). Answers false, with nothing found, when
+// `stopAlong` and two pieces run along one line.
+bool arrFindMeetings(SimpleScratch& s, double near, bool stopAlong, bool wantPairs = true) {
     const Arrangement& arr = s.arr;
     const std::size_t np = arr.points.size();
     const std::size_t ne = arr.pieces.size();
@@ -272,32 +219,15 @@ bool arrFindMeetings(SimpleScratch& s, double arm, bool stopAlong, bool wantPair
     for (std::size_t p = 0; p < np; ++p) points[p] = {arr.points[p].x, arr.points[p].y};
     edges.resize(ne);
     for (std::size_t i = 0; i < ne; ++i) edges[i] = {arr.pieces[i].a, arr.pieces[i].b};
-    ArrMeetings pieces(wantPairs ? &s.pairs : nullptr, s.takers, nullptr, nullptr, stopAlong);
-    if (!s.sweep->run(points.data(), np, edges.data(), ne, pieces, arm)) {
+    ArrFound found(wantPairs ? &s.pairs : nullptr, s.takers, stopAlong);
+    // Clustering sorted the same points by the same cells, unless it merged
+    // some.
+    const RI_CellPairs* cells = arr.near2.madeFor == np ? &arr.near2 : nullptr;
+    if (!s.search.run(points.data(), np, edges.data(), ne, near, found, wantPairs, cells)) {
         s.pairs.clear();
         s.takers.clear();
         return false;
     }
-    if (arm <= 0) return true;
-    s.steep.clear();
-    for (std::size_t i = 0; i < ne; ++i) {
-        const ArrPoint& a = arr.points[arr.pieces[i].a];
-        const ArrPoint& b = arr.points[arr.pieces[i].b];
-        if (std::fabs(b.y - a.y) >= std::fabs(b.x - a.x)) s.steep.push_back(static_cast<uint32_t>(i));
-    }
-    if (s.steep.empty()) return true;
-    const bool all = arrProbedPoints(s, arm);
-    points.resize(s.probed.size());
-    for (std::size_t k = 0; k < s.probed.size(); ++k)
-        points[k] = {arr.points[s.probed[k]].y, -arr.points[s.probed[k]].x};
-    for (std::size_t k = 0; k < s.steep.size(); ++k) {
-        const ArrPiece& piece = arr.pieces[s.steep[k]];
-        edges[k] = all ? RI_SimpleSweep::Edge{piece.a, piece.b}
-                       : RI_SimpleSweep::Edge{s.probedAt[piece.a], s.probedAt[piece.b]};
-    }
-    // Their meetings are found above.
-    ArrMeetings turned(nullptr, s.takers, s.steep.data(), all ? nullptr : s.probed.data(), false);
-    s.sweep->run(points.data(), s.probed.size(), edges.data(), s.steep.size(), turned, arm);
     return true;
 }
 
@@ -414,39 +344,6 @@ void arrResolveRuns(SimpleScratch& s) {
         k = m;
     }
     arrMergePieces(s);
-}
-
-// Per point, the pieces from it (`firstAt` into `piecesAt`), and then, for
-// every two points within an arm of each other, each point with the pieces
-// from the other as takers. The cells are wider than an arm: two points
-// within an arm lie in one cell or in cells side by side. (Clustering
-// sorted the same points, unless it merged some.)
-void arrNearTakers(SimpleScratch& s, double arm) {
-    Arrangement& arr = s.arr;
-    const std::size_t np = arr.points.size();
-    const std::size_t ne = arr.pieces.size();
-    std::vector<uint32_t>& first = s.firstAt;
-    std::vector<uint32_t>& at = s.piecesAt;
-    first.assign(np + 1, 0);
-    for (const ArrPiece& e : arr.pieces) {
-        ++first[e.a + 1];
-        ++first[e.b + 1];
-    }
-    for (std::size_t p = 0; p < np; ++p) first[p + 1] += first[p];
-    at.resize(2 * ne);
-    s.fill.assign(first.begin(), first.end() - 1);
-    for (std::size_t i = 0; i < ne; ++i) {
-        at[s.fill[arr.pieces[i].a]++] = static_cast<uint32_t>(i);
-        at[s.fill[arr.pieces[i].b]++] = static_cast<uint32_t>(i);
-    }
-    if (arr.near2.madeFor != np) arr.near2.make(arr.points, arrGridCell(arr.near));
-    arr.near2.each([&](uint32_t p, uint32_t q) {
-        const ArrPoint& o = arr.points[p];
-        const ArrPoint& r = arr.points[q];
-        if (std::fabs(r.x - o.x) > arm || std::fabs(r.y - o.y) > arm) return;
-        for (uint32_t k = first[q]; k < first[q + 1]; ++k) s.takers.emplace_back(at[k], p);
-        for (uint32_t k = first[p]; k < first[p + 1]; ++k) s.takers.emplace_back(at[k], q);
-    });
 }
 
 void arrCutAt(Arrangement& arr, uint32_t piece, uint32_t point) {
@@ -604,20 +501,6 @@ bool arrApplyCuts(SimpleScratch& s) {
     return cut;
 }
 
-// The pieces that meet, and the pieces that may pass within reach of a
-// point (ri_passesNear: within a hair of the square of half-side near about
-// it), are found by the sweep. A piece that meets the square of half-side r
-// about a point has an end within 2r of it (across x and y), or crosses the
-// point's vertical or horizontal arm of half-length 2r, and one that crosses
-// only the horizontal arm is steep (it rises at least as far as it runs): a
-// piece that crosses neither arm's middle half only cuts a corner of the
-// square, and its line then crosses the vertical arm if it runs at least as
-// far as it rises, else the horizontal one; with its ends beyond 2r the
-// piece covers those crossings. So the sweep probes every point's vertical
-// arm, and the steep pieces' sweep its horizontal one, and the cells of
-// points find the ends. With r twice near or a little more, the pieces in
-// reach are among those found; ri_passesNear then tells.
-//
 // Whether the pieces are few enough to test each against every other and
 // every point.
 bool arrFew(const Arrangement& arr, RI_Simple::Meetings how) {
@@ -668,13 +551,14 @@ void arrEveryPair(SimpleScratch& s, bool pairs, bool takers) {
     }
 }
 
-// The pieces that meet (and, with an arm, those that pass near a point),
-// with the pieces along one line first cut at each other's ends in one step
-// (arrResolveRuns), which makes no point and moves none.
-void arrMeetingsOfPieces(SimpleScratch& s, double arm) {
-    if (!arrFindMeetings(s, arm, true)) {
+// The pieces that meet (and, with near above 0, those that pass within
+// near of a point), with the pieces along one line first cut at each
+// other's ends in one step (arrResolveRuns), which makes no point and moves
+// none.
+void arrMeetingsOfPieces(SimpleScratch& s, double near) {
+    if (!arrFindMeetings(s, near, true)) {
         arrResolveRuns(s);
-        arrFindMeetings(s, arm, false);
+        arrFindMeetings(s, near, false);
     }
 }
 
@@ -704,13 +588,12 @@ void arrSettle(SimpleScratch& s, RI_Simple::Meetings how) {
     Arrangement& arr = s.arr;
     arrMergePieces(s);
     arr.cuts.clear();
-    const double arm = arrArm(arr.near);
     const std::size_t ringPoints = arr.points.size();
     const bool few = arrFew(arr, how);
     if (few)
         arrEveryPair(s, true, true);
     else
-        arrMeetingsOfPieces(s, arm);
+        arrMeetingsOfPieces(s, arr.near);
     const bool crossed = !s.pairs.empty();
     if (crossed) {
         arrOrderPairs(s);
@@ -721,10 +604,9 @@ void arrSettle(SimpleScratch& s, RI_Simple::Meetings how) {
             if (few)
                 arrEveryPair(s, false, true);
             else
-                arrFindMeetings(s, arm, false, false);
+                arrFindMeetings(s, arr.near, false, false);
         }
     }
-    arrNearTakers(s, arm);
     arrCutTakers(s);
     const bool cut = !arr.cuts.empty() && arrApplyCuts(s);
     arr.plane = !crossed;
