@@ -12,7 +12,6 @@
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_NearSearch.h"
 #include "rigid_impl/geom/RI_Orient.h"
-#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_SimpleArrangement.h"
 #include "rigid_impl/geom/RI_SimpleSweep.h"
 
@@ -156,6 +155,8 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
         return rets;
     }
     util::RINode_RI_GeomVert* before = rets->head;
+    arr.leaveNarrow = narrow != nullptr;
+    arr.narrowLeftOut = 0;
     bool plane = arr.plane;
     if (simpleFacesTouch(s))
         plane = simpleJoinHoles(s, rets.get()) && plane;
@@ -163,28 +164,23 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
         simpleEmitFaces(s, rets.get());
     // Where the pieces are a plane graph, every ring is simple: it runs
     // along pieces and cuts that meet only at their ends, through each
-    // point once. Otherwise (pieces that a cut bent crossed, or the test of
-    // every pair found the meetings) each ring is held to that, and one that is not simple is left out, with the
-    // trace line.
-    // With `narrow`, a ring narrower than the rule is left out too, and
-    // counted.
+    // point once. Otherwise (pieces that a cut bent crossed) each ring is
+    // held to that, and one that is not simple is left out, with the trace
+    // line. With `narrow`, the rings traced left out those narrower than
+    // the rule, and counted them.
+    arr.leaveNarrow = false;
+    if (narrow) *narrow = arr.narrowLeftOut;
     bool dropped = false;
-    if (narrow) *narrow = 0;
     util::RINode_RI_GeomVert* pre = nullptr;
     for (util::RINode_RI_GeomVert* n = rets->head; n && n != before;) {
         RI_GeomVert* ring = n->elt.get();
         assert(!plane || (ring->next != ring->prev && isSimpleRing(ring)));
-        const bool simple = plane || (ring->next != ring->prev && isSimpleRing(ring));
-        const bool thin = simple && narrow && ri_pieceNarrow(ring, arr.near);
-        if (simple && !thin) {
+        if (plane || (ring->next != ring->prev && isSimpleRing(ring))) {
             pre = n;
             n = n->next;
             continue;
         }
-        if (thin)
-            ++*narrow;
-        else
-            dropped = true;
+        dropped = true;
         n = rets->erase(pre);
         simpleReleaseRing(ring);
     }

@@ -146,6 +146,10 @@ struct Arrangement {
     // The settled pieces meet only at common ends, as the last sweep found
     // (see arrSettle).
     bool plane = false;
+    // Whether the rings traced leave out those narrower than the rule, and
+    // how many they left out.
+    bool leaveNarrow = false;
+    std::size_t narrowLeftOut = 0;
     // Per piece, the points to cut it at.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
     // The points by cells a few near wide (see arrGridCell), made when a

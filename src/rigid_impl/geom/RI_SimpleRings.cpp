@@ -10,6 +10,7 @@
 
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_SimpleArrangement.h"
 #include "rigid_impl/geom/RI_SimpleSweep.h"
 
@@ -26,6 +27,8 @@ namespace rigid_impl::geom::simple_arr {
 struct SimpleRingArea {
     double twice;
     bool none;
+    // How far `twice` may be off.
+    double rounding;
 };
 
 SimpleRingArea simpleRingArea(const RI_GeomVert* s) {
@@ -41,7 +44,7 @@ SimpleRingArea simpleRingArea(const RI_GeomVert* s) {
         v = v->next;
     } while (v != s);
     const double rounding = (count + 3) * std::numeric_limits<double>::epsilon() * size;
-    return {sum, !(std::fabs(sum) > rounding)};
+    return {sum, !(std::fabs(sum) > rounding), rounding};
 }
 
 void simpleReleaseRing(RI_GeomVert* s) {
@@ -54,17 +57,28 @@ void simpleReleaseRing(RI_GeomVert* s) {
 }
 
 // Adds the ring through the points of `loop`, in order, to rets, unless it
-// encloses nothing.
-void simpleEmitRing(const Arrangement& arr, const uint32_t* loop, std::size_t size, util::RIList_RI_GeomVert* rets) {
+// encloses nothing, or, where the arrangement leaves out narrow rings, it
+// is narrower than the rule (ri_pieceNarrow, asked only of a ring whose
+// area does not already clear it).
+void simpleEmitRing(Arrangement& arr, const uint32_t* loop, std::size_t size, util::RIList_RI_GeomVert* rets) {
     RI_GeomVert* last = nullptr;
+    double longest = 0;
     for (std::size_t k = 0; k < size; ++k) {
         const ArrPoint& p = arr.points[loop[k]];
+        const ArrPoint& q = arr.points[loop[k + 1 < size ? k + 1 : 0]];
+        longest = std::max(longest, std::fabs(q.x - p.x) + std::fabs(q.y - p.y));
         RI_GeomVert* g = RI_GeomVert::get(p.x, p.y);
         g->forced = p.forced;
         last = ri_ringAppend(last, g);
     }
     const SimpleRingArea area = simpleRingArea(last);
     if (area.none) {
+        simpleReleaseRing(last);
+        return;
+    }
+    if (arr.leaveNarrow && !(std::fabs(area.twice) - 2 * area.rounding > arr.near * longest) &&
+        ri_pieceNarrow(last, arr.near)) {
+        ++arr.narrowLeftOut;
         simpleReleaseRing(last);
         return;
     }

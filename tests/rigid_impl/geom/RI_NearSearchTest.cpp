@@ -1,5 +1,3 @@
-#include "rigid_impl/geom/RI_NearSearch.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "rigid_impl/geom/RI_NearSearch.h"
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingTolerance.h"
 #include "support/FreshPhysics.h"
