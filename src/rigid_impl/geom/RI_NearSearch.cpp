@@ -124,7 +124,8 @@ bool RI_NearSearch::run(const Point* points, std::size_t np, const Edge* edges, 
         sweep_->run(turned_.data(), probedCount, turnedEdges_.data(), steep_.size(), level, reach);
     }
     // The ends: per point, the edges from it; then, for every two points
-    // within an arm of each other, each point with the edges from the other.
+    // within an arm of each other, each point with the edges from the other
+    // (and the two points, where they are one).
     // The cells are wider than an arm: two points within an arm lie in one
     // cell or in cells side by side.
     firstAt_.assign(np + 1, 0);
@@ -148,6 +149,7 @@ bool RI_NearSearch::run(const Point* points, std::size_t np, const Edge* edges, 
         const Point& o = points[p];
         const Point& r = points[q];
         if (std::fabs(r.x - o.x) > reach || std::fabs(r.y - o.y) > reach) return;
+        if (ri_samePoint(o.x, o.y, r.x, r.y, near)) found.same(p, q);
         for (uint32_t k = firstAt_[q]; k < firstAt_[q + 1]; ++k) ends.passes(edgesAt_[k], p);
         for (uint32_t k = firstAt_[p]; k < firstAt_[p + 1]; ++k) ends.passes(edgesAt_[k], q);
     });

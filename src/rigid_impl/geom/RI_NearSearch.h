@@ -2,8 +2,9 @@
 // One search for what lies near what under the rule for points a hair
 // apart (RI_RingTolerance.h), over points and edges between them: every two
 // edges that share a point (they cross, one passes through the other's end,
-// or they run along each other), and every edge that passes within `near`
-// of a point that is not one of its ends (ri_passesNear). Each caller acts
+// or they run along each other), every edge that passes within `near` of a
+// point that is not one of its ends (ri_passesNear), and every two points
+// within `near` of each other (ri_samePoint). Each caller acts
 // at a meeting in its own way: the simplicity test (near 0) stops at the
 // first, the simple decomposition cuts there.
 //
@@ -58,6 +59,12 @@ public:
         // The edge passes within near of the point, which is not one of its
         // ends. May be told more than once.
         virtual void near(uint32_t edge, uint32_t point) = 0;
+        // Two points lie within near of each other across x and y (one by
+        // the rule, ri_samePoint), with near above 0. Told once.
+        virtual void same(uint32_t p, uint32_t q) {
+            (void)p;
+            (void)q;
+        }
 
     protected:
         ~Found() = default;
@@ -68,11 +75,10 @@ public:
     static double arm(double near);
 
     // Tells `found` of every two edges that meet (unless `meetings` is
-    // false) and of every edge within `near` of a point but its ends (with
-    // near above 0). `cells`, when given, holds the same points sorted by
-    // cells of side 4 arm(near) (the search sorts them itself otherwise).
-    // Answers false, having told what it found so far, when `found` stopped
-    // it.
+    // false), and, with near above 0, of every edge within `near` of a point
+    // but its ends and of every two points within near of each other. `cells`, when given, holds the same points sorted
+    // by cells of side 4 arm(near) (the search sorts them itself otherwise). Answers false, having told what it found
+    // so far, when `found` stopped it.
     bool run(const Point* points, std::size_t pointCount, const Edge* edges, std::size_t edgeCount, double near,
              Found& found, bool meetings = true, const RI_CellPairs* cells = nullptr);
 

@@ -30,8 +30,12 @@ public:
         return true;
     }
     void near(uint32_t edge, uint32_t point) override { nearPoints.insert({edge, point}); }
+    void same(uint32_t p, uint32_t q) override {
+        EXPECT_TRUE(samePoints.insert({std::min(p, q), std::max(p, q)}).second) << "told twice";
+    }
     Pairs meetings;
     Pairs nearPoints;
+    Pairs samePoints;
 };
 
 int turn(const Point& p, const Point& q, const Point& r) {
@@ -44,9 +48,14 @@ bool within(const Point& a, const Point& b, const Point& p) {
 
 // The every-pair answer: two edges meet where they share a point but a
 // common end, or run along each other from one; an edge passes near a
-// point, not its end, by ri_passesNear.
+// point, not its end, by ri_passesNear; two points are one by
+// ri_samePoint.
 void everyPair(const std::vector<Point>& points, const std::vector<Edge>& edges, double near, Pairs& meetings,
-               Pairs& nearPoints) {
+               Pairs& nearPoints, Pairs& samePoints) {
+    for (uint32_t p = 0; p < points.size(); ++p)
+        for (uint32_t q = p + 1; q < points.size(); ++q)
+            if (near > 0 && rigid_impl::geom::ri_samePoint(points[p].x, points[p].y, points[q].x, points[q].y, near))
+                samePoints.insert({p, q});
     for (uint32_t i = 0; i < edges.size(); ++i) {
         const Point& a = points[edges[i].a];
         const Point& b = points[edges[i].b];
@@ -83,7 +92,8 @@ void everyPair(const std::vector<Point>& points, const std::vector<Edge>& edges,
 // The search finds what testing every pair finds, on rings of grid points
 // (edges along edges, through points, crossing at points), of points
 // anywhere, and of grid points moved by a hair, at the ring's own merge
-// distance and at distances that reach far, and with none.
+// distance and at distances that reach far, and with none: the same
+// meetings, edges near points and points that are one.
 TEST_F(NearSearchTest, FindsWhatTheTestOfEveryPairFinds) {
     std::mt19937 rng(87);
     std::uniform_int_distribution<int> count(3, 60);
@@ -92,6 +102,7 @@ TEST_F(NearSearchTest, FindsWhatTheTestOfEveryPairFinds) {
     std::uniform_real_distribution<double> hair(-3e-13, 3e-13);
     std::size_t meetings = 0;
     std::size_t nearPoints = 0;
+    std::size_t samePoints = 0;
     for (int round = 0; round < 300; ++round) {
         std::vector<Point> points;
         const int n = count(rng);
@@ -119,9 +130,12 @@ TEST_F(NearSearchTest, FindsWhatTheTestOfEveryPairFinds) {
             ASSERT_TRUE(search.run(points.data(), points.size(), edges.data(), edges.size(), near, found));
             Pairs wantMeetings;
             Pairs wantNear;
-            everyPair(points, edges, near, wantMeetings, wantNear);
+            Pairs wantSame;
+            everyPair(points, edges, near, wantMeetings, wantNear, wantSame);
             EXPECT_EQ(found.meetings, wantMeetings) << "round " << round << " near " << near;
             EXPECT_EQ(found.nearPoints, wantNear) << "round " << round << " near " << near;
+            EXPECT_EQ(found.samePoints, wantSame) << "round " << round << " near " << near;
+            samePoints += wantSame.size();
             meetings += wantMeetings.size();
             nearPoints += wantNear.size();
         }
@@ -129,6 +143,7 @@ TEST_F(NearSearchTest, FindsWhatTheTestOfEveryPairFinds) {
     // The rings meet and pass near points often enough to tell.
     EXPECT_GT(meetings, 1000u);
     EXPECT_GT(nearPoints, 1000u);
+    EXPECT_GT(samePoints, 100u);
 }
 
 }  // namespace ri_near_search_test
