@@ -6,12 +6,14 @@
 // half a radian, a double spiral, a random star and a random polygon, a
 // circle and one with a vertex a hair outside its neighbours' edge, a square
 // of lakes reached through slits, points on a line with an apex above them,
-// and a ring back and forth along a line. Each ring at its own sizes: most
-// at 10,000 and 100,000 vertices, the circle also at 1,000,000; the lakes
-// at 400, 475 and 4,000 lakes; the ring on a line with an apex, slow to
-// split today, at 250 to 1,000; and without the peer (whose triangulation
-// takes seconds to a minute there) the random polygon's cut at 1,000,000
-// and the ring back and forth at 10,000. Each row times one call: the
+// a ring back and forth along a line, and a row of strips each hanging 63
+// teeth whose tips come down to its bottom edge one nearer than the last.
+// Each ring at its own sizes: most at 10,000 and 100,000 vertices, the
+// circle also at 1,000,000; the lakes at 400, 475 and 4,000 lakes; the ring
+// on a line with an apex, slow to split today, at 250 to 1,000; and
+// without the peer (whose triangulation takes seconds to a minute there)
+// the random polygon's cut at 1,000,000 and the ring back and forth at
+// 10,000. Each row times one call: the
 // simplicity test, each decomposition, a cut along a line through the
 // ring's middle. Built with ZV_TOOLKIT_CGAL (the bench_polygon_toolkit_cgal
 // target, made when Debian's libcgal-dev is installed), it also times the
@@ -41,7 +43,7 @@
 //                              [--rows isSimple,simple,monotone,triangular,convex,cut]
 //                              [--rings star,comb,hanging,turned,rough,terrain,maze,
 //                                       turned-maze,spiral,random-star,random,circle,
-//                                       hair,lakes,collinear,back-and-forth]
+//                                       hair,lakes,collinear,back-and-forth,cascade]
 // --sizes replaces every named ring's own sizes (the lakes': lake counts).
 // Run it on one core: taskset -c 3 bench_polygon_toolkit_cgal --rounds 7
 #include <algorithm>
@@ -124,6 +126,7 @@ std::vector<Kind> kinds() {
     simple("hair", usual, [](int n) { return ringkinds::circleWithHair(n); });
     touching("lakes", {400, 475, 4000}, [](int n) { return ringkinds::lakes(n); });
     touching("collinear", {250, 500, 1000}, [](int n) { return ringkinds::collinearWithApex(n); });
+    simple("cascade", usual, [](int n) { return ringkinds::cascade(std::max(1, (n - 4) / (1 + 3 * 63)), 63); });
     touching("back-and-forth", {1000}, [](int n) { return ringkinds::backAndForth(n); });
     out.back().further = 10000;
     out.back().furtherRows = {"isSimple", "simple", "monotone", "triangular", "convex", "cut"};
@@ -353,9 +356,9 @@ int main(int argc, char** argv) {
     bool judge = true;
     std::vector<int> sizes;
     std::vector<std::string> rows{"isSimple", "simple", "monotone", "triangular", "convex", "cut"};
-    std::vector<std::string> rings{"star",   "comb",        "turned", "rough",       "terrain",
-                                   "maze",   "turned-maze", "spiral", "random-star", "random",
-                                   "circle", "hair",        "lakes",  "collinear",   "back-and-forth"};
+    std::vector<std::string> rings{"star",        "comb",      "turned",         "rough",  "terrain", "maze",
+                                   "turned-maze", "spiral",    "random-star",    "random", "circle",  "hair",
+                                   "lakes",       "collinear", "back-and-forth", "cascade"};
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const std::string value = argv[i + 1];

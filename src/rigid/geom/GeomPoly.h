@@ -38,7 +38,8 @@
 // the ring and every piece to the same rule: a vertex within that distance
 // of the line through its neighbours goes, and a piece narrower than that
 // distance (twice its area over its longest edge) is left out, so that no
-// piece is thinner than the rule. A piece whose points round onto one
+// piece is thinner than the rule. The simple decomposition leaves out such
+// a piece too. A piece whose points round onto one
 // another when scaled back into the subnormal range is made simple (those
 // points become one) or left out. A decomposition that gives no piece, and
 // one that leaves out pieces, says why in one trace line.
@@ -128,7 +129,9 @@ public:
     // an odd number of times), holes joined to the outline around them
     // included, and do not overlap. A ring with a coordinate that is not
     // finite, or of fewer than three vertices, gives no piece; so does one
-    // that encloses nothing, and the trace says why.
+    // that encloses nothing, and the trace says why. A piece narrower than
+    // the distance at which two points are one is left out, and the trace
+    // line says how many.
     core::Ref<GeomPolyList> simpleDecomposition(const core::Ref<GeomPolyList>& output = nullptr);
     // Pieces monotone in y, convex pieces, or triangles, each counter-clockwise
     // with y up. A ring that is not simple (see isSimple: a bow tie, rings

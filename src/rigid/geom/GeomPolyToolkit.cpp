@@ -294,8 +294,10 @@ core::Ref<GeomPolyList> GeomPoly::simpleDecomposition(const core::Ref<GeomPolyLi
     ToolkitCall call("simpleDecomposition", *out);
     toolkitDecompose(v, call, [&call](const RI_UnitRing& unit) {
         const char* why = nullptr;
+        std::size_t narrow = 0;
         core::Ref<rigid_impl::util::RIList_RI_GeomVert> rings = rigid_impl::geom::RI_Simple::decompose(
-            unit.ring(), RI_PartitionedPoly::getShared(), rigid_impl::geom::RI_Simple::Meetings::Either, &why);
+            unit.ring(), RI_PartitionedPoly::getShared(), rigid_impl::geom::RI_Simple::Meetings::Either, &why, &narrow);
+        call.leftOut(narrow);
         call.emit(*rings, unit);
         // Only a ring that gave nothing needs its simplicity asked, for the
         // trace line that says why.

@@ -9,13 +9,16 @@
 // `decompose` gives the simple counter-clockwise (y up) rings that cover
 // what the ring encloses (the points it winds round an odd number of times)
 // without overlapping each other. It builds the arrangement of the ring's
-// edges, one point per position under the merge rule (RI_RingTolerance.h):
-// each pass cuts the pieces at every point where two cross, touch or run
-// along each other and at every point a piece passes within reach of, found
-// by the sweep (with a second one over the steep pieces, turned a quarter),
-// until no two pieces meet but at common ends. Pieces that run along one
-// line are cut at each other's ends in one step along that line, however
-// many of them overlap. The arrangement's faces that the ring encloses are
+// edges, one point per position under the merge rule (RI_RingTolerance.h),
+// in one step taken on the ring as given: the points are its vertices and
+// the crossings of its edges, each point moved at most once (to one within
+// reach of it), and each edge is cut at every point it passes within reach
+// of and at its crossings, all found by the sweep (with a second one over
+// the steep pieces, turned a quarter). No cut follows from a piece that a
+// cut bent, so the step ends however the meetings chain; one exact sweep
+// then cuts what the bending left touching (RI_SimpleArrangement.h). Pieces
+// that run along one line are cut at each other's ends in one step along
+// that line, however many of them overlap. The arrangement's faces that the ring encloses are
 // traced. A face whose outline passes twice through a point (loops that
 // touch, a lake joined to its shore by a slit run along twice) is split into
 // the loops of its outline; each loop that bounds a hole is joined to the
@@ -70,13 +73,15 @@ public:
     static constexpr std::size_t kFewPieces = 24;
 
     // Adds one vertex of each output ring at the front of rets (a new list
-    // when null) and answers the list. A ring whose crossings find no end,
-    // or whose runs do not add up (neither seen of a finite ring), gives no
-    // ring: why is put in `why` (words that follow "the polygon"), or on the
-    // trace when `why` is null.
+    // when null) and answers the list. A ring whose runs do not add up
+    // (never seen of a finite ring) gives no ring: why is put in `why`
+    // (words that follow "the polygon"), or on the trace when `why` is null.
+    // With `narrow`, a ring narrower than the rule (ri_pieceNarrow, twice
+    // its area over its longest edge at most `near`) is left out and
+    // counted there, so that no piece is thinner than the rule.
     static core::Ref<util::RIList_RI_GeomVert> decompose(const RI_GeomVert* poly, util::RIList_RI_GeomVert* rets,
                                                          Meetings meetings = Meetings::Either,
-                                                         const char** why = nullptr);
+                                                         const char** why = nullptr, std::size_t* narrow = nullptr);
 
 private:
     // The scratch that isSimpleRing fills with the ring's points.

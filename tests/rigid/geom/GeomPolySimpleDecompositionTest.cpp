@@ -71,4 +71,50 @@ TEST_F(SimpleDecompositionTest, RingsTheGameTracesKeepAllTheyEnclose) {
     core::setTraceOutput(old);
 }
 
+// A simple ring whose teeth come down to its bottom edge one a little
+// nearer than the one before, the nearest within the merge distance of it:
+// bending the edge onto that tip brings the next tip within reach of the
+// bent edge, and so on. However long the row, every piece comes back,
+// each simple and counter-clockwise, with no word on the trace.
+TEST_F(SimpleDecompositionTest, ARowOfTipsEachNearerThanTheLastKeepsAllItEncloses) {
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (const int teeth : {1, 63, 64, 65, 400}) {
+        SCOPED_TRACE(teeth);
+        lines.clear();
+        const Ring ring = ringkinds::cascade(1, teeth);
+        auto p = polyOf(ring);
+        ASSERT_TRUE(p->isSimple());
+        const std::vector<Ring> pieces = contentsOf(p->simpleDecomposition());
+        const Verdict simple = piecejudge::judgeDecomposition(ring, pieces, Kind::simple);
+        EXPECT_FALSE(pieces.empty());
+        EXPECT_TRUE(simple.covers()) << "lost " << simple.lost();
+        EXPECT_EQ(simple.notSimple, 0u);
+        EXPECT_EQ(simple.wrongWinding, 0u);
+        EXPECT_TRUE(lines.empty()) << lines[0];
+    }
+    core::setTraceOutput(old);
+}
+
+// A ring that crosses itself, two of its vertices 1e-11 apart (more than
+// the merge distance of a ring 12 across), bounds a needle between them
+// narrower than that distance: it is left out, and the call's one trace
+// line says so.
+TEST_F(SimpleDecompositionTest, APieceNarrowerThanTheRuleIsLeftOutAndTold) {
+    const Ring ring{{2, -1}, {-9, 3}, {2.0000000000014784, -0.99999999999010991}, {-9, -5}, {3, 7}};
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    auto p = polyOf(ring);
+    const std::vector<Ring> pieces = contentsOf(p->simpleDecomposition());
+    core::setTraceOutput(old);
+    const Verdict simple = piecejudge::judgeDecomposition(ring, pieces, Kind::simple);
+    EXPECT_FALSE(pieces.empty());
+    EXPECT_EQ(simple.thin, 0u) << "thinnest " << simple.thinnest;
+    EXPECT_EQ(simple.notSimple, 0u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "rigid: GeomPoly::simpleDecomposition left out 1 piece narrower than the distance at which its points "
+              "are one");
+}
+
 }  // namespace geom_poly_simple_decomposition_test

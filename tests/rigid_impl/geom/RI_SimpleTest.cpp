@@ -503,6 +503,67 @@ TEST_F(SimpleTest, TheDecompositionsSweepFindsWhatEveryPairFinds) {
             << ::testing::PrintToString(ring);
 }
 
+// A face whose outline comes back to one point three times: two holes
+// touch the tip of a notch from below, each reached from it. The outline is
+// split into its loops at every return, so each hole is a loop of its own
+// and joined to the outline around it: the pieces are simple, cover the
+// square less the notch and the holes, and no piece passes twice through
+// the tip.
+TEST_F(SimpleTest, HolesTouchingTheTipOfANotchAreEachAHole) {
+    const Points ring{{0, 0}, {8, 0}, {8, 8}, {5, 8}, {4, 4}, {6, 3}, {5, 2},
+                      {4, 4}, {3, 2}, {2, 3}, {4, 4}, {3, 8}, {0, 8}};
+    RI_GeomVert* v = ringOf(ring);
+    auto rings = RI_Simple::decompose(v, nullptr);
+    toolkit_rings::dropRing(v);
+    double area = 0;
+    std::size_t pieces = 0;
+    while (!rings->empty()) {
+        RI_GeomVert* r = rings->pop_unsafe().get();
+        ++pieces;
+        EXPECT_TRUE(RI_Simple::isSimple(r)) << ::testing::PrintToString(pointsOf(r));
+        std::size_t tips = 0;
+        const RI_GeomVert* p = r;
+        do {
+            tips += p->x == 4 && p->y == 4;
+            p = p->next;
+        } while (p != r);
+        EXPECT_LE(tips, 1u) << ::testing::PrintToString(pointsOf(r));
+        area += rigid_impl::geom::ri_ringShoelace(r);
+        toolkit_rings::dropRing(r);
+    }
+    EXPECT_GE(pieces, 2u);
+    // Twice the area: 64 less the notch's 4 and the holes' 1.5 each.
+    EXPECT_EQ(area, 2 * 57.0);
+}
+
+// A short edge that passes a hair beside a vertex (within the rule's
+// distance of it, and crossing neither of the vertex's arms: only the cells
+// of points near each other find it) takes the vertex in, whichever of the
+// two comes first in the ring's order: the same pieces from every start,
+// with the vertex forced.
+TEST_F(SimpleTest, AShortEdgeAHairBesideAVertexTakesItInFromEveryStart) {
+    // The rule's distance for a ring 32 across: 2^-41.
+    constexpr double n = 0x1p-41;
+    // V at the origin, its edges into the lower left; the short edge from
+    // (1.3, 0.1) to (0.1, 1.3) rule distances passes it at 0.7 of the rule
+    // in x and y.
+    const Points ring{{0, 0},        {-16, -4}, {-16, 16}, {0.1 * n, 16}, {0.1 * n, 1.3 * n}, {1.3 * n, 0.1 * n},
+                      {16, 0.1 * n}, {16, -16}, {-4, -16}};
+    const auto first = decompose(ring);
+    ASSERT_FALSE(first.empty());
+    bool forced = false;
+    for (const auto& [points, forcedPoints] : first)
+        forced =
+            forced || std::find(forcedPoints.begin(), forcedPoints.end(), std::pair(0.0, 0.0)) != forcedPoints.end();
+    EXPECT_TRUE(forced);
+    for (std::size_t start = 1; start < ring.size(); ++start) {
+        Points turned(ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end());
+        turned.insert(turned.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(start));
+        for (const auto how : {RI_Simple::Meetings::BySweep, RI_Simple::Meetings::ByEveryPair})
+            EXPECT_EQ(decompose(turned, how), first) << "from " << start;
+    }
+}
+
 TEST_F(SimpleTest, SimplifyKeepsForcedVertices) {
     struct Case {
         Points ring;

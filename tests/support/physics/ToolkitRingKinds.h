@@ -27,7 +27,13 @@
 //   - collinearWithApex: n - 1 points at random places on one line, in
 //     random order, and one apex above it;
 //   - backAndForth: n points on one line, each swinging farther out the
-//     other way.
+//     other way;
+//   - cascade: a strip `groups` long and 0.05 high whose top edge hangs, over
+//     each unit of its length, `teeth` thin teeth whose tips come down to
+//     the bottom edge, each a little nearer than the one before (from 56
+//     down to 0.7 of the merge distance above it), so that bending the
+//     bottom edge onto the nearest tip brings the next within reach, and so
+//     on along the row. Simple. 4 + groups (1 + 3 teeth) vertices.
 // The rings wind counter-clockwise with y up, except the two traced by
 // marching squares, which are given as traced (y down), and the two on a
 // line, which wind no way.
@@ -414,6 +420,33 @@ inline Ring backAndForth(int n) {
         const double x = i % 2 ? -i : i;
         ring.emplace_back(x, x / 2);
     }
+    return ring;
+}
+
+// See the list above. Each unit of the strip's bottom is an edge of its
+// own; its teeth stand 1e-4 apart from x = 0.45 on, each 8e-5 wide at the
+// top edge, and the tips' heights are measured in the ring's merge distance
+// (2^-46 of its extent).
+inline Ring cascade(int groups, int teeth) {
+    const double near = 0x1p-46 * std::max(1.0, static_cast<double>(groups));
+    constexpr double kTop = 0.05;
+    constexpr double kStep = 1e-4;
+    constexpr double kHalfWidth = 4e-5;
+    Ring ring;
+    for (int g = 0; g <= groups; ++g) ring.emplace_back(g, 0);
+    ring.emplace_back(groups, kTop);
+    for (int g = groups - 1; g >= 0; --g) {
+        // From the right, the farthest tip first.
+        for (int k = 0; k < teeth; ++k) {
+            const double x = g + 0.45 + (teeth - 1 - k) * kStep;
+            const double share = teeth > 1 ? static_cast<double>(k) / (teeth - 1) : 1.0;
+            const double height = near * (56.3 - 55.6 * share);
+            ring.emplace_back(x + kHalfWidth, kTop);
+            ring.emplace_back(x, height);
+            ring.emplace_back(x - kHalfWidth, kTop);
+        }
+    }
+    ring.emplace_back(0, kTop);
     return ring;
 }
 

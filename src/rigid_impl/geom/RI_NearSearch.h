@@ -1,0 +1,103 @@
+#pragma once
+// One search for what lies near what under the rule for points a hair
+// apart (RI_RingTolerance.h), over points and edges between them: every two
+// edges that share a point (they cross, one passes through the other's end,
+// or they run along each other), every edge that passes within `near` of a
+// point that is not one of its ends (ri_passesNear), and every two points
+// within `near` of each other (ri_samePoint). Each caller acts
+// at a meeting in its own way: the simplicity test (near 0) stops at the
+// first, the simple decomposition cuts there.
+//
+// An edge that meets the square of half-side r about a point has an end
+// within 2r of it (across x and y), or crosses the point's upright or level
+// arm of half-length 2r, and one that crosses only the level arm is steep
+// (it rises at least as far as it runs): an edge that crosses neither arm's
+// middle half only cuts a corner of the square, and its line then crosses
+// the upright arm if it runs at least as far as it rises, else the level
+// one; with its ends beyond 2r the edge covers those crossings. So one
+// sweep (RI_SimpleSweep), which also finds every two edges that meet, probes
+// every point's upright arm; a second, over the steep edges turned a
+// quarter (exactly: x, y becomes y, -x), the level arms; and the points
+// sorted by cells a few arms wide (RI_CellPairs), the ends. With r near and
+// the arm a power of two at least 4 near, the edges within reach are among
+// those found, and ri_passesNear tells. The work is (n + k) log n for k
+// meetings, and the edges near each point.
+//
+// Ownership: the search keeps its sweep and its scratch, with their room,
+// between runs; the points and edges are its caller's.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "RI_CellPairs.h"
+#include "RI_SimpleSweep.h"
+#include "core/Object.h"
+
+namespace rigid_impl::geom {
+
+class RI_NearSearch final {
+public:
+    using Point = RI_SimpleSweep::Point;
+    using Edge = RI_SimpleSweep::Edge;
+
+    // What the search tells of the edges, as it finds them.
+    class Found {
+    public:
+        // Two edges share a point (as RI_SimpleSweep::Meetings::meet). A
+        // pair may be told more than once. Answers false to stop.
+        virtual bool meet(uint32_t a, uint32_t b) = 0;
+        // Two edges run along one line (as RI_SimpleSweep::Meetings::along).
+        virtual bool along(uint32_t a, uint32_t b) { return meet(a, b); }
+        // How many edge ends lie at a position where edges end or start (as
+        // RI_SimpleSweep::Meetings::endsAt). Answers false to stop.
+        virtual bool endsAt(std::size_t count) {
+            (void)count;
+            return true;
+        }
+        // The edge passes within near of the point, which is not one of its
+        // ends. May be told more than once.
+        virtual void near(uint32_t edge, uint32_t point) = 0;
+        // Two points lie within near of each other across x and y (one by
+        // the rule, ri_samePoint), with near above 0. Told once.
+        virtual void same(uint32_t p, uint32_t q) {
+            (void)p;
+            (void)q;
+        }
+
+    protected:
+        ~Found() = default;
+    };
+
+    // The half-length of the arms each point is probed with: a power of
+    // two, at least four times near (0 for near 0).
+    static double arm(double near);
+
+    // Tells `found` of every two edges that meet (unless `meetings` is
+    // false), and, with near above 0, of every edge within `near` of a point
+    // but its ends and of every two points within near of each other. `cells`, when given, holds the same points sorted
+    // by cells of side 4 arm(near) (the search sorts them itself otherwise). Answers false, having told what it found
+    // so far, when `found` stopped it.
+    bool run(const Point* points, std::size_t pointCount, const Edge* edges, std::size_t edgeCount, double near,
+             Found& found, bool meetings = true, const RI_CellPairs* cells = nullptr);
+
+private:
+    // The points the turned sweep probes (see run); answers whether that
+    // is every point.
+    bool probedPoints(const Point* points, std::size_t pointCount, const Edge* edges, double arm);
+
+    core::Ref<RI_SimpleSweep> sweep_ = core::make<RI_SimpleSweep>();
+    RI_CellPairs cells_;
+    std::vector<uint32_t> steep_;
+    std::vector<uint32_t> probed_;
+    std::vector<uint32_t> probedAt_;
+    std::vector<std::pair<double, double>> spans_;
+    std::vector<Point> turned_;
+    std::vector<Edge> turnedEdges_;
+    std::vector<uint32_t> firstAt_;
+    std::vector<uint32_t> edgesAt_;
+    std::vector<uint32_t> fill_;
+};
+
+}  // namespace rigid_impl::geom
