@@ -176,10 +176,10 @@ Points randomRing(std::mt19937& rng, int n, double size, bool star) {
 }
 
 // The crossing of an edge with the line is worked out of the line and the
-// edge alone: the line's two points given either way round give the same
-// pieces, bit for bit, for lines, rays and segments, through vertices, a
-// hair beside them, or anywhere, on simple rings and rings that cross
-// themselves.
+// edge alone: the line's two points given either way round, or the ring
+// wound the other way, give the same pieces, bit for bit, for lines, rays
+// and segments, through vertices, a hair beside them, or anywhere, on
+// simple rings and rings that cross themselves.
 TEST_F(GeomPolyCutTest, EitherOrderOfTheLinesPointsGivesTheSamePieces) {
     std::mt19937 rng(87);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -202,6 +202,18 @@ TEST_F(GeomPolyCutTest, EitherOrderOfTheLinesPointsGivesTheSamePieces) {
             const bool boundedEnd = k == 3;
             const std::vector<Points> forward = cutPieces(ring, a, b, boundedStart, boundedEnd);
             const std::vector<Points> backward = cutPieces(ring, b, a, boundedEnd, boundedStart);
+            // The ring wound the other way gives each piece wound the other
+            // way, its crossings the same points.
+            Points reversed(ring.rbegin(), ring.rend());
+            std::vector<Points> unwound;
+            for (Points piece : cutPieces(reversed, a, b, boundedStart, boundedEnd)) {
+                std::reverse(piece.begin(), piece.end());
+                std::rotate(piece.begin(), std::min_element(piece.begin(), piece.end()), piece.end());
+                unwound.push_back(piece);
+            }
+            std::sort(unwound.begin(), unwound.end());
+            EXPECT_EQ(forward, unwound) << "ring" << toString(ring) << " cut from" << toString({a}) << " to"
+                                        << toString({b}) << " bounded " << boundedStart << boundedEnd;
             ++cut;
             if (forward != backward) ++differing;
             EXPECT_EQ(forward, backward) << "ring" << toString(ring) << " cut from" << toString({a}) << " to"
@@ -217,15 +229,13 @@ TEST_F(GeomPolyCutTest, EitherOrderOfTheLinesPointsGivesTheSamePieces) {
 // rule. (The square with tips 2^-45 apart and the line of slope -1 through
 // the upper tip joined the upper right part to the lower left one.)
 Points notches(double gap, double shift) {
-    return {{0.75, 0}, {1, 0}, {1, 1}, {0.75, 1}, {0.6875, 0.5 + gap / 2}, {0.625, 1}, {0, 1}, {0, 0}, {0.625, 0},
-            {0.6875 + shift, 0.5 - gap / 2}};
+    return {{0.75, 0},  {1, 0}, {1, 1}, {0.75, 1},  {0.6875, 0.5 + gap / 2},
+            {0.625, 1}, {0, 1}, {0, 0}, {0.625, 0}, {0.6875 + shift, 0.5 - gap / 2}};
 }
 
 // A spike out of the top of a unit square whose base is `gap` wide, with
 // its tip far up, cut by lines through a vertex of its base.
-Points spike(double gap) {
-    return {{0, 0}, {1, 0}, {1, 1}, {0.5 + gap, 1}, {0.25, 1.75}, {0.5, 1}, {0, 1}};
-}
+Points spike(double gap) { return {{0, 0}, {1, 0}, {1, 1}, {0.5 + gap, 1}, {0.25, 1.75}, {0.5, 1}, {0, 1}}; }
 
 // A ring turned a quarter about the origin, exactly.
 Points turned(const Points& ring) {
@@ -249,8 +259,8 @@ TEST_F(GeomPolyCutTest, PiecesLieOnOneSideOfALineThroughAFeatureOneToTwoRuleWide
         for (const double shift : {0.0, 0.5, -0.75}) {
             const Points pinch = notches(width * near, shift * near);
             const Points base = spike(width * near);
-            const std::pair<const Points*, std::vector<Point>> shapes[] = {
-                {&pinch, {pinch[4], pinch[9]}}, {&base, {base[3], base[5]}}};
+            const std::pair<const Points*, std::vector<Point>> shapes[] = {{&pinch, {pinch[4], pinch[9]}},
+                                                                           {&base, {base[3], base[5]}}};
             for (const auto& [shape, through] : shapes) {
                 for (const Point& at : through) {
                     for (const Point& way : ways) {
@@ -286,8 +296,14 @@ TEST_F(GeomPolyCutTest, PiecesLieOnOneSideOfALineThroughAFeatureOneToTwoRuleWide
 // through two points twice, and, the other way round, one far across the
 // line.)
 TEST_F(GeomPolyCutTest, ARingThatCrossesItselfGivesTheSameSoundPiecesEitherWay) {
-    const Points ring{{0.1, 6.4},  {-2, -7}, {-2, -6},   {5, -4}, {0.1, -1.8999999999999999},
-                      {0.7, -2}, {-0.1, -1}, {0.1, -1.89999999999964}};
+    const Points ring{{0.1, 6.4},
+                      {-2, -7},
+                      {-2, -6},
+                      {5, -4},
+                      {0.1, -1.8999999999999999},
+                      {0.7, -2},
+                      {-0.1, -1},
+                      {0.1, -1.89999999999964}};
     const Point a{13.3, -15.1};
     const Point b{0.1, -1.9};
     for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
@@ -331,8 +347,8 @@ TEST_F(GeomPolyCutTest, CrossingsTooCloseToTellAreOrderedAlongTheLinesWay) {
                 b = turned(b);
             }
             for (const bool backwards : {false, true}) {
-                const std::string name =
-                    "width " + std::to_string(width) + " turn " + std::to_string(turn) + (backwards ? " backwards" : "");
+                const std::string name = "width " + std::to_string(width) + " turn " + std::to_string(turn) +
+                                         (backwards ? " backwards" : "");
                 const std::vector<Points> pieces = backwards ? cutPieces(shape, b, a) : cutPieces(shape, a, b);
                 EXPECT_EQ(pieces.size(), 2u) << name;
                 for (const Points& piece : pieces) {
@@ -354,13 +370,15 @@ TEST_F(GeomPolyCutTest, ACrumbNarrowerThanTheRuleIsLeftOutAndTold) {
     const Point b{0.93999198249771632, 1.249996895006753};
     for (const bool backwards : {false, true}) {
         std::vector<std::string> lines;
-        const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+        const core::TraceOutput old =
+            core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
         const std::vector<Points> pieces = backwards ? cutPieces(ring, b, a) : cutPieces(ring, a, b);
         core::setTraceOutput(old);
         ASSERT_EQ(pieces.size(), 1u) << backwards;
         EXPECT_NEAR(areaOf(pieces[0]), areaOf(ring), 1e-12);
         ASSERT_EQ(lines.size(), 1u) << backwards;
-        EXPECT_EQ(lines[0], "rigid: GeomPoly::cut left out 1 piece narrower than the distance at which its points are one");
+        EXPECT_EQ(lines[0],
+                  "rigid: GeomPoly::cut left out 1 piece narrower than the distance at which its points are one");
     }
 }
 
