@@ -281,6 +281,27 @@ bool cutLiesOnLine(const RI_GeomVert* P, const RI_CutLine& line) {
     return true;
 }
 
+// Whether the work ring winds counter-clockwise, where the sum of its
+// signed area, taken about its first vertex, leaves no doubt of it (each
+// term off by at most 3 units in the last place of its products' sizes, and
+// the sum of k terms by k more): into `ccw`; false where it leaves doubt.
+bool cutWorkWinding(const RI_CutVert* ret, bool& ccw) {
+    double plain = 0;
+    double sizes = 0;
+    double terms = 0;
+    const RI_CutVert* v = ret->next;
+    for (const RI_CutVert* n = v->next; n != ret; v = n, n = n->next) {
+        const double left = (v->posx - ret->posx) * (n->posy - ret->posy);
+        const double right = (v->posy - ret->posy) * (n->posx - ret->posx);
+        plain += left - right;
+        sizes += std::fabs(left) + std::fabs(right);
+        ++terms;
+    }
+    if (!std::isfinite(plain) || !(std::fabs(plain) > (terms + 4) * 0x1p-52 * sizes)) return false;
+    ccw = plain > 0;
+    return true;
+}
+
 // e as an expansion of its two parts (the smaller first, zeros left out).
 orient_detail::ExpansionOf<2> cutParts(double hi, double lo) {
     orient_detail::ExpansionOf<2> e;
@@ -839,6 +860,10 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         cutSimplePieces(P, near, line, ccw, rets, tail);
         return;
     }
+    // A ring that is simple under the rule but not as given (a vertex a
+    // hair beside its lowest, whose short edge turns the other way there)
+    // is walked as its work ring winds, where its area tells that clearly.
+    if (ask) (void)cutWorkWinding(ret, ccw);
     if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
     const int32_t count = findCrossings(ret, line, ccw);
     if (pairCrossings(line)) {

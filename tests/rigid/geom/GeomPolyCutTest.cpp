@@ -87,7 +87,9 @@ bool onOneSide(const Points& piece, Point a, Point b, double near) {
     double left = 0;
     double right = 0;
     for (const auto& [x, y] : piece) {
-        const double side = rigid_impl::geom::ri_orient(a.first, a.second, b.first, b.second, x, y);
+        // Worked out exactly: a plain product is off by far more than the
+        // rule where the line's points lie far from the piece.
+        const double side = rigid_impl::geom::orient_detail::exactOrient(a.first, a.second, b.first, b.second, x, y);
         left = std::max(left, side);
         right = std::max(right, -side);
     }
@@ -290,38 +292,57 @@ TEST_F(GeomPolyCutTest, PiecesLieOnOneSideOfALineThroughAFeatureOneToTwoRuleWide
     EXPECT_GT(cuts, 1000);
 }
 
-// A ring that crosses itself, two of its points a little more than the
-// rule apart beside the line: every piece is simple and on its side, and
-// the line given either way round gives the same pieces. (It gave a piece
-// through two points twice, and, the other way round, one far across the
-// line.)
-TEST_F(GeomPolyCutTest, ARingThatCrossesItselfGivesTheSameSoundPiecesEitherWay) {
-    const Points ring{{0.1, 6.4},
-                      {-2, -7},
-                      {-2, -6},
-                      {5, -4},
-                      {0.1, -1.8999999999999999},
-                      {0.7, -2},
-                      {-0.1, -1},
-                      {0.1, -1.89999999999964}};
-    const Point a{13.3, -15.1};
-    const Point b{0.1, -1.9};
-    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
-        auto p = polyOf(ring);
-        const auto list = p->cut(Vec2::weak(from.first, from.second), Vec2::weak(to.first, to.second));
-        double sum = 0;
-        for (const auto& piece : piecesOf(list)) {
-            const Points points = pointsOf(piece);
-            sum += std::fabs(areaOf(points));
-            EXPECT_TRUE(piece->isSimple()) << toString(points);
-            EXPECT_TRUE(onOneSide(points, a, b, nearOf(ring))) << toString(points);
+// Rings that cross themselves: every piece is simple and on its side, and
+// the line given either way round gives the same pieces. The first, two of
+// whose points lie a little more than the rule apart beside the line, gave
+// a piece through two points twice and, the other way round, one far
+// across the line. The second crosses itself only by its lowest vertex and
+// the one a hair above it, which the rule makes one: the turn there told
+// the ring counter-clockwise where its ring under the rule (which the cut
+// walks) winds clockwise, as its area says, and a piece joined both sides
+// of the line.
+TEST_F(GeomPolyCutTest, RingsThatCrossThemselvesGiveTheSameSoundPiecesEitherWay) {
+    struct Case {
+        Points ring;
+        Point a, b;
+    };
+    const Case cases[] = {
+        {{{0.1, 6.4},
+          {-2, -7},
+          {-2, -6},
+          {5, -4},
+          {0.1, -1.8999999999999999},
+          {0.7, -2},
+          {-0.1, -1},
+          {0.1, -1.89999999999964}},
+         {13.3, -15.1},
+         {0.1, -1.9}},
+        {{{-1.3701573838840604, -3.0668459909753389},
+          {3.5538482934488993, -3.110851492081554},
+          {-1.4227880590648567, -4.4337099255783032},
+          {-1.4227880590648565, -4.4337099255783174},
+          {3.1501723523665315, -3.1263205966058538}},
+         {-1.4227880590648565, -4.4337099255783174},
+         {3.3132740804948027, 4.373657184417131}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [from, to] : {std::pair{c.a, c.b}, std::pair{c.b, c.a}}) {
+            auto p = polyOf(c.ring);
+            const auto list = p->cut(Vec2::weak(from.first, from.second), Vec2::weak(to.first, to.second));
+            double sum = 0;
+            for (const auto& piece : piecesOf(list)) {
+                const Points points = pointsOf(piece);
+                sum += std::fabs(areaOf(points));
+                EXPECT_TRUE(piece->isSimple()) << toString(points);
+                EXPECT_TRUE(onOneSide(points, c.a, c.b, nearOf(c.ring))) << toString(points);
+            }
+            // What the ring encloses, as its simple pieces give it.
+            double enclosed = 0;
+            for (const auto& piece : piecesOf(p->simpleDecomposition())) enclosed += piece->area();
+            EXPECT_NEAR(sum, enclosed, 1e-9 * enclosed) << toString(c.ring);
         }
-        // What the ring encloses, as its simple pieces give it.
-        double enclosed = 0;
-        for (const auto& piece : piecesOf(p->simpleDecomposition())) enclosed += piece->area();
-        EXPECT_NEAR(sum, enclosed, 1e-9 * enclosed);
+        EXPECT_EQ(cutPieces(c.ring, c.a, c.b), cutPieces(c.ring, c.b, c.a)) << toString(c.ring);
     }
-    EXPECT_EQ(cutPieces(ring, a, b), cutPieces(ring, b, a));
 }
 
 // A triangle's apex cut `depth` rule distances below it by a line along +x,
