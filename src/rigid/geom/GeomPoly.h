@@ -150,13 +150,16 @@ public:
     // and distinct. Every piece is simple and wound as the ring; a ring that
     // touches or crosses itself, or that the rule for points a hair apart
     // folds (a slit or needle thinner than it, a vertex a hair from an edge),
-    // is cut through the simple rings of its simpleDecomposition. A ring
-    // whose every vertex lies on the line exactly, or with a coordinate that
-    // is not finite, comes back whole, and so does one whose line is fixed by
-    // points so far beyond it (about 2^511 times its largest coordinate) that
-    // the side of a vertex overflows; one that lies on the line only by the
-    // rule comes back with such points merged, and gives no piece if it then
-    // encloses nothing.
+    // is cut through the simple rings of its simpleDecomposition. Any two
+    // distinct finite points fix the line, however close together or far
+    // from the ring. Every piece lies on one side of the line, within the
+    // rule for points a hair apart, and the two points in either order give
+    // the same pieces. A piece narrower than that rule (twice its area over
+    // its longest edge) is left out, as from the other decompositions, and
+    // one trace line says how many were. A ring whose every vertex lies on
+    // the line exactly, or with a coordinate that is not finite, comes back
+    // whole; one that lies on the line only by the rule comes back with such
+    // points merged, and gives no piece if it then encloses nothing.
     core::Ref<GeomPolyList> cut(const core::Ref<Vec2>& start, const core::Ref<Vec2>& end, bool boundedStart = false,
                                 bool boundedEnd = false, const core::Ref<GeomPolyList>& output = nullptr);
     // Maps every vertex through the matrix in place; answers this polygon.

@@ -53,6 +53,9 @@ void toolkitReleaseRing(RI_GeomVert* ring) {
 // "1 piece", "2 pieces".
 std::string toolkitPieces(std::size_t n) { return std::to_string(n) + (n == 1 ? " piece" : " pieces"); }
 
+// Why a piece narrower than the merge rule was left out.
+constexpr const char* toolkitNarrow = " narrower than the distance at which its points are one";
+
 // Why a piece brought back into the subnormal range was left out.
 constexpr const char* toolkitRoundedAway =
     " whose points rounded onto each other when brought back to the polygon's size";
@@ -93,8 +96,7 @@ public:
     // became one when brought back to the polygon's size.
     // (A call that gave no piece for its slivers alone has said so.)
     void finish() {
-        if (_thin > 0 && _pieces > 0)
-            tell("left out " + toolkitPieces(_thin) + " narrower than the distance at which its points are one");
+        if (_thin > 0 && _pieces > 0) tell("left out " + toolkitPieces(_thin) + toolkitNarrow);
         if (_roundedAway > 0) tell("left out " + toolkitPieces(_roundedAway) + toolkitRoundedAway);
     }
 
@@ -411,12 +413,23 @@ core::Ref<GeomPolyList> GeomPoly::cut(const core::Ref<Vec2>& start, const core::
     core::Ref<GeomPolyList> out = toolkitOutput(output);
     if (!v) return out;
     rigid_impl::util::RIList_RI_GeomVert& rings = *RI_PartitionedPoly::getShared();
+    // The line's way is taken of its points as given: scaled with the ring,
+    // two points a few units apart in the subnormal range would round.
+    const rigid_impl::geom::RI_CutDirection along = rigid_impl::geom::RI_Cutter::direction(px, py, ex, ey);
     // A ring with a coordinate that is not a finite number is the cutter's
     // to refuse: it is handed over as given.
     RI_UnitRing unit(v, px, py, ex, ey);
-    rigid_impl::geom::RI_Cutter::run(unit.ring(), px, py, ex, ey, boundedStart, boundedEnd, rings);
-    if (const std::size_t leftOut = unit.scaleBack(rings))
-        core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(leftOut) + toolkitRoundedAway);
+    const std::size_t narrow =
+        rigid_impl::geom::RI_Cutter::run(unit.ring(), px, py, ex, ey, along, boundedStart, boundedEnd, rings);
+    const std::size_t roundedAway = unit.scaleBack(rings);
+    // One trace line says what the cut left out.
+    if (narrow > 0 && roundedAway > 0)
+        core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(narrow) + toolkitNarrow + " and " +
+                    toolkitPieces(roundedAway) + toolkitRoundedAway);
+    else if (narrow > 0)
+        core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(narrow) + toolkitNarrow);
+    else if (roundedAway > 0)
+        core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(roundedAway) + toolkitRoundedAway);
     ri_fillOutput(rings, *out);
     return out;
 }

@@ -16,12 +16,15 @@ namespace rigid_impl::geom {
 class RI_CutInt final : public core::Object {
 public:
     RI_CutInt* next = nullptr;
-    // Its place along the line (0 at the line's first point, 1 at its
-    // second), to a rounding. The crossings are put in order by one key
-    // (RI_Cutter::pairCrossings): the place along the line, told exactly
-    // from the edge or vertex each lies on where the rounded places lie too
-    // close to tell (by the rounded places only where those exact products
-    // overflow); at one place, leaving before entering; then `index`.
+    // Its place along the line (RI_CutLine::place: the coordinate the line
+    // runs furthest in, growing the way it runs), to a rounding. The
+    // crossings are put in order by one key (RI_Cutter::pairCrossings): the
+    // place along the line, told exactly from the edge or vertex each lies on
+    // where the rounded places lie too close to tell (by the rounded places
+    // only where those exact products overflow); at one place, the crossings
+    // where the line leaves the polygon, then the two of each vertex the line
+    // passes through (`pair`), vertex by vertex, then those where it enters;
+    // then `group`, leaving before entering, and `index`.
     double time = 0;
     // Takes part in no join: it lies beyond a bounded end of the cut.
     bool virtualint = false;
@@ -37,6 +40,14 @@ public:
     RI_CutInt* mate = nullptr;
     // Its rank in the walk round the ring: the last part of the key.
     int32_t index = 0;
+    // One of the two crossings at a vertex the line passes through (the
+    // line leaves the polygon there and enters it again); `group` is the
+    // first one's index, which keeps the two together in the order, so
+    // that no chord from another crossing at that place ends between them
+    // (two such vertices a hair apart, across a pinch, would so be joined
+    // across the line). Else `group` is `index`.
+    bool pair = false;
+    int32_t group = 0;
     RI_CutVert* path0 = nullptr;
     RI_GeomVert* end = nullptr;
     RI_GeomVert* start = nullptr;

@@ -194,36 +194,6 @@ RI_GeomVert* cutHold(RI_GeomVert* piece, double near) {
     return piece;
 }
 
-// Whether the line runs furthest in x (else in y): places along it, and
-// their exact order, are taken in that coordinate.
-bool cutByX(double px, double py, double ex, double ey) { return std::abs(ex - px) >= std::abs(ey - py); }
-
-// The place along the line (0 at its first point, 1 at its second) of a
-// point on it or a hair beside it, by the coordinate in which the line runs
-// furthest: one difference and one quotient, so that it is as good as the
-// point itself however close the line's two points lie against the ring.
-double linePlace(double x, double y, double px, double py, double ex, double ey) {
-    return cutByX(px, py, ex, ey) ? (x - px) / (ex - px) : (y - py) / (ey - py);
-}
-
-// The place along the line of a vertex on it (or a hair beside it), and
-// whether it lies beyond a bounded end of the cut (`beyond`), decided
-// exactly: its place has the sign of its change from the line's first
-// point, and lies past 1 where its change from the second point goes on
-// the line's way, in the coordinate the line runs furthest in.
-double cutVertexPlace(const RI_CutVert* v, double px, double py, double ex, double ey, double lo, double hi,
-                      bool& beyond) {
-    const bool byX = cutByX(px, py, ex, ey);
-    const double from = byX ? (v->posx - px) * (ex - px) : (v->posy - py) * (ey - py);
-    const double to = byX ? (v->posx - ex) * (ex - px) : (v->posy - ey) * (ey - py);
-    double t = linePlace(v->posx, v->posy, px, py, ex, ey);
-    // The quotient keeps the sign of `from`, and is 1 at most where `to` is
-    // not positive; past the line's second point it may round to 1.
-    if (to > 0) t = std::max(t, std::nextafter(1.0, 2.0));
-    beyond = (lo == 0 && from < 0) || (hi == 1 && to > 0);
-    return t;
-}
-
 // a + (b - a) * s for s in [0, 1], finite for finite ends: where b - a
 // overflows (ends near the largest doubles, on either side of 0) it is
 // taken in halves, which scale exactly.
@@ -241,14 +211,15 @@ bool cutFinite(const orient_detail::Expansion& e) {
     return true;
 }
 
-// Where a crossing lies along the coordinate the line runs furthest in
-// (x when byX), exactly, as num / den: at a vertex, that coordinate over 1;
-// on an edge from a to b whose ends lie on either side of the line (sides
-// va and vb), (va * b - vb * a) / (va - vb). False where a part overflows.
-bool cutExactPlace(const RI_CutInt& c, double px, double py, double ex, double ey, bool byX,
-                   orient_detail::Expansion& num, orient_detail::Expansion& den) {
-    const double a = byX ? c.ax : c.ay;
-    const double b = byX ? c.bx : c.by;
+// Where a crossing lies along the coordinate the line runs furthest in,
+// exactly, as num / den: at a vertex, that coordinate over 1; on an edge
+// from a to b whose ends lie on either side of the line (sides va and vb,
+// against the line's base point and way), (va * b - vb * a) / (va - vb).
+// False where a part overflows.
+bool cutExactPlace(const RI_CutInt& c, const RI_CutLine& line, orient_detail::Expansion& num,
+                   orient_detail::Expansion& den) {
+    const double a = line.byX ? c.ax : c.ay;
+    const double b = line.byX ? c.bx : c.by;
     if (c.ax == c.bx && c.ay == c.by) {
         num.n = a != 0 ? 1 : 0;
         num.t[0] = a;
@@ -260,8 +231,8 @@ bool cutExactPlace(const RI_CutInt& c, double px, double py, double ex, double e
     orient_detail::Expansion vb;
     orient_detail::Expansion left;
     orient_detail::Expansion right;
-    orient_detail::exactOrient(px, py, ex, ey, c.ax, c.ay, va);
-    orient_detail::exactOrient(px, py, ex, ey, c.bx, c.by, vb);
+    line.exactSide(c.ax, c.ay, va);
+    line.exactSide(c.bx, c.by, vb);
     if (!cutFinite(va) || !cutFinite(vb)) return false;
     orient_detail::expScale(va, b, left);
     orient_detail::expScale(vb, a, right);
@@ -273,17 +244,15 @@ bool cutExactPlace(const RI_CutInt& c, double px, double py, double ex, double e
     return cutFinite(num) && cutFinite(den);
 }
 
-// The sign of p's place less q's along the coordinate the line runs
-// furthest in, exactly, into `sign` (0 where they are one); false, and no
-// sign, where the products that tell overflow (a line fixed by points far
-// beyond the ring, near the largest doubles).
-bool cutExactOrder(const RI_CutInt& p, const RI_CutInt& q, double px, double py, double ex, double ey, bool byX,
-                   int& sign) {
+// The sign of p's place less q's, exactly, into `sign` (0 where they are
+// one); false, and no sign, where the products that tell overflow (a line
+// fixed by points far beyond the ring, near the largest doubles).
+bool cutExactOrder(const RI_CutInt& p, const RI_CutInt& q, const RI_CutLine& line, int& sign) {
     orient_detail::Expansion pn;
     orient_detail::Expansion pd;
     orient_detail::Expansion qn;
     orient_detail::Expansion qd;
-    if (!cutExactPlace(p, px, py, ex, ey, byX, pn, pd) || !cutExactPlace(q, px, py, ex, ey, byX, qn, qd)) return false;
+    if (!cutExactPlace(p, line, pn, pd) || !cutExactPlace(q, line, qn, qd)) return false;
     // Each product's size is about that of its largest parts; a margin
     // below the largest double keeps every part and sum of it finite.
     auto fits = [](const orient_detail::Expansion& e, const orient_detail::Expansion& f) {
@@ -297,21 +266,120 @@ bool cutExactOrder(const RI_CutInt& p, const RI_CutInt& q, double px, double py,
     orient_detail::expProduct(qn, pd, right);
     orient_detail::expNegate(right);
     orient_detail::expSum(left, right, difference);
-    sign = orient_detail::expSign(difference) * orient_detail::expSign(pd) * orient_detail::expSign(qd);
+    sign = orient_detail::expSign(difference) * orient_detail::expSign(pd) * orient_detail::expSign(qd) *
+           (line.way > 0 ? 1 : -1);
     return true;
 }
 
 // Whether every vertex of the ring as given lies on the line exactly.
-bool cutLiesOnLine(const RI_GeomVert* P, double px, double py, double ex, double ey) {
+bool cutLiesOnLine(const RI_GeomVert* P, const RI_CutLine& line) {
     const RI_GeomVert* u = P;
     do {
-        if (ri_orientSign(px, py, ex, ey, u->x, u->y) != 0) return false;
+        if (line.side(u->x, u->y) != 0) return false;
         u = u->next;
     } while (u != P);
     return true;
 }
 
+// Whether the work ring winds counter-clockwise, where the sum of its
+// signed area, taken about its first vertex, leaves no doubt of it (each
+// term off by at most 3 units in the last place of its products' sizes, and
+// the sum of k terms by k more): into `ccw`; false where it leaves doubt.
+bool cutWorkWinding(const RI_CutVert* ret, bool& ccw) {
+    double plain = 0;
+    double sizes = 0;
+    double terms = 0;
+    const RI_CutVert* v = ret->next;
+    for (const RI_CutVert* n = v->next; n != ret; v = n, n = n->next) {
+        const double left = (v->posx - ret->posx) * (n->posy - ret->posy);
+        const double right = (v->posy - ret->posy) * (n->posx - ret->posx);
+        plain += left - right;
+        sizes += std::fabs(left) + std::fabs(right);
+        ++terms;
+    }
+    if (!std::isfinite(plain) || !(std::fabs(plain) > (terms + 4) * 0x1p-52 * sizes)) return false;
+    ccw = plain > 0;
+    return true;
+}
+
+// e as an expansion of its two parts (the smaller first, zeros left out).
+orient_detail::ExpansionOf<2> cutParts(double hi, double lo) {
+    orient_detail::ExpansionOf<2> e;
+    if (lo != 0) e.t[e.n++] = lo;
+    if (hi != 0) e.t[e.n++] = hi;
+    return e;
+}
+
 }  // namespace
+
+RI_CutDirection RI_Cutter::direction(double px, double py, double ex, double ey) noexcept {
+    RI_CutDirection d;
+    orient_detail::twoSum(ex, -px, d.xHi, d.xLo);
+    orient_detail::twoSum(ey, -py, d.yHi, d.yLo);
+    if (!std::isfinite(d.xHi) || !std::isfinite(d.yHi)) {
+        // Points on either side near the largest doubles: their halves (a
+        // coordinate that small enough to round when halved changes the way
+        // by less than 2^-2000 of itself).
+        orient_detail::twoSum(ex * 0.5, -(px * 0.5), d.xHi, d.xLo);
+        orient_detail::twoSum(ey * 0.5, -(py * 0.5), d.yHi, d.yLo);
+    }
+    // To about unit size, where every part scales exactly: a way of a few
+    // units in the last place keeps every digit through the side test's
+    // products, and a long one keeps them finite.
+    int exponent = 0;
+    (void)std::frexp(std::max(std::fabs(d.xHi), std::fabs(d.yHi)), &exponent);
+    bool exact = true;
+    for (const double v : {d.xHi, d.xLo, d.yHi, d.yLo})
+        exact = exact && std::ldexp(std::ldexp(v, -exponent), exponent) == v;
+    if (exact) {
+        for (double* v : {&d.xHi, &d.xLo, &d.yHi, &d.yLo}) *v = std::ldexp(*v, -exponent);
+    }
+    return d;
+}
+
+RI_CutLine::RI_CutLine(double px_, double py_, double ex_, double ey_, const RI_CutDirection& d, bool boundedStart_,
+                       bool boundedEnd_) noexcept
+    : px(px_), py(py_), ex(ex_), ey(ey_), boundedStart(boundedStart_), boundedEnd(boundedEnd_) {
+    // The base is the lower point, by x then y: the way from it is the one
+    // whose x (else y) is positive.
+    flip = d.xHi > 0 || (d.xHi == 0 && d.yHi > 0) ? 1 : -1;
+    baseX = flip > 0 ? px : ex;
+    baseY = flip > 0 ? py : ey;
+    along = {flip * d.xHi, flip * d.xLo, flip * d.yHi, flip * d.yLo};
+    byX = std::fabs(d.xHi) >= std::fabs(d.yHi);
+    way = (byX ? d.xHi : d.yHi) > 0 ? 1 : -1;
+    first = place(px, py);
+    second = place(ex, ey);
+}
+
+double RI_CutLine::side(double x, double y) const {
+    const double left = along.xHi * (y - baseY);
+    const double right = along.yHi * (x - baseX);
+    const double det = left - right;
+    if (std::fabs(det) > 0.5 * (std::fabs(left) + std::fabs(right)) || !std::isfinite(det)) return flip * det;
+    orient_detail::Expansion h;
+    exactSide(x, y, h);
+    return h.n == 0 ? 0 : flip * h.t[h.n - 1];
+}
+
+void RI_CutLine::exactSide(double x, double y, orient_detail::Expansion& h) const {
+    const orient_detail::ExpansionOf<2> ax = cutParts(along.xHi, along.xLo);
+    const orient_detail::ExpansionOf<2> ay = cutParts(along.yHi, along.yLo);
+    orient_detail::ExpansionOf<2> dx;
+    orient_detail::ExpansionOf<2> dy;
+    orient_detail::expDiff(x, baseX, dx);
+    orient_detail::expDiff(y, baseY, dy);
+    orient_detail::ProductOf<2, 2> left;
+    orient_detail::ProductOf<2, 2> right;
+    orient_detail::expProduct(ax, dy, left);
+    orient_detail::expProduct(ay, dx, right);
+    orient_detail::expNegate(right);
+    orient_detail::expSum(left, right, h);
+}
+
+double RI_CutLine::band(double near) const noexcept {
+    return near * std::fabs(along.xHi) + near * std::fabs(along.yHi);
+}
 
 RI_CutVert* RI_Cutter::find(RI_CutVert* x) noexcept {
     RI_CutVert* root = x;
@@ -348,9 +416,11 @@ void RI_Cutter::emitWhole(const RI_CutVert* ret, double near, Whole whole, util:
         u = u->next;
     } while (u != ret->next);
     RI_GeomVert* piece = whole == Whole::asGiven ? last->next : cutHold(last->next, near);
-    if (piece && whole == Whole::heldIfItEncloses && ri_ringThin(piece, near)) {
+    if (piece && whole != Whole::asGiven &&
+        (whole == Whole::heldIfItEncloses ? ri_ringThin(piece, near) : ri_pieceNarrow(piece, near))) {
         cutReleaseRing(piece);
         piece = nullptr;
+        ++scratch.narrow;
     }
     if (piece) tail = rets.insert(tail, piece);
 }
@@ -391,11 +461,11 @@ RI_CutVert* RI_Cutter::sideRing(const RI_GeomVert* P, double near, const Line& l
     // line by more than the rule, never one with an end of its edge, and the
     // rounding of its point (a few units in the last place, far below the
     // rule) cannot carry it past a vertex that lies off the line.
-    const double band = near * std::abs(line.ex - line.px) + near * std::abs(line.ey - line.py);
+    const double band = line.band(near);
     RI_CutVert* w = ret;
     do {
         // Held close to the exact value: crossings are placed by it.
-        const double value = ri_orientValue(line.px, line.py, line.ex, line.ey, w->posx, w->posy);
+        const double value = line.side(w->posx, w->posy);
         w->value = std::fabs(value) <= band ? 0 : value;
         w->positive = w->value > 0;
         w->through = false;
@@ -413,8 +483,9 @@ void RI_Cutter::releaseWork() {
 }
 
 void RI_Cutter::sideOnLineRuns(RI_CutVert* ret, const Line& line, bool ccw) {
-    const double nx = line.ex - line.px;
-    const double ny = line.ey - line.py;
+    // The way the line runs, as given (its sign flips exactly with it).
+    const double nx = line.flip * line.along.xHi;
+    const double ny = line.flip * line.along.yHi;
     RI_CutVert* s = ret;
     while (s->value == 0) s = s->next;
     RI_CutVert* a = s;
@@ -469,6 +540,13 @@ int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
     const double py = line.py;
     const double ex = line.ex;
     const double ey = line.ey;
+    // The place of a vertex on the line (or a hair beside it), and whether
+    // it lies beyond a bounded end of the cut: exact.
+    auto vertexPlace = [&line](const RI_CutVert* v, bool& beyond) {
+        const double t = line.place(v->posx, v->posy);
+        beyond = (line.boundedStart && t < line.first) || (line.boundedEnd && t > line.second);
+        return t;
+    };
     int32_t index = 0;
     // The vertices of the work ring, counted on the way round.
     int32_t count = 0;
@@ -481,12 +559,15 @@ int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
         c->onStart = false;
         c->cut = false;
         c->index = index++;
+        c->group = c->index;
+        c->pair = false;
         c->x = x;
         c->y = y;
         owner->cross = c;
         scratch.ints->add(c);
         return c;
     };
+    const double inf = std::numeric_limits<double>::infinity();
     RI_CutVert* i = ret;
     do {
         RI_CutVert* j = i->next;
@@ -497,30 +578,39 @@ int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
                 // the other side, one on the edge to it and one on the edge
                 // from it. Their order at that place is the pairing's.
                 bool beyond;
-                const double t = cutVertexPlace(j, px, py, ex, ey, line.lo, line.hi, beyond);
+                const double t = vertexPlace(j, beyond);
                 RI_CutInt* to = add(i, t, beyond, i->positive, j->posx, j->posy)->on(j, j);
                 to->vertex = true;
+                to->pair = true;
                 RI_CutInt* from = add(j, t, beyond, !i->positive, j->posx, j->posy)->on(j, j);
                 from->vertex = true;
                 from->onStart = true;
+                from->pair = true;
+                from->group = to->index;
             }
         } else if (i->value == 0 || j->value == 0) {
             // At the vertex on the line (the two ends of an edge that changes
             // side never both lie on it).
             RI_CutVert* v = j->value == 0 ? j : i;
             bool beyond;
-            const double t = cutVertexPlace(v, px, py, ex, ey, line.lo, line.hi, beyond);
+            const double t = vertexPlace(v, beyond);
             RI_CutInt* c = add(i, t, beyond, i->positive, v->posx, v->posy)->on(v, v);
             c->vertex = true;
             c->onStart = v == i;
         } else {
             // Inside the edge: the point the sides of its ends give, a point
-            // a hair off the line at worst.
+            // a hair off the line at worst. It is worked out from the edge's
+            // lower end (by x, then y), whichever way the ring runs, and the
+            // sides are the line's one form, so the crossing depends on the
+            // line and the edge alone.
+            const bool forward = i->posx < j->posx || (i->posx == j->posx && i->posy < j->posy);
+            const RI_CutVert* a = forward ? i : j;
+            const RI_CutVert* b = forward ? j : i;
+            const double s = a->value / (a->value - b->value);
+            const double X = cutBetween(a->posx, b->posx, s);
+            const double Y = cutBetween(a->posy, b->posy, s);
             const double x0 = i->posx;
             const double y0 = i->posy;
-            const double s = i->value / (i->value - j->value);
-            const double X = cutBetween(x0, j->posx, s);
-            const double Y = cutBetween(y0, j->posy, s);
             // Whether the crossing lies beyond an end of the line's two
             // points is decided by exact signs: it does where both lie on
             // one side of the edge's line (the sides o and oe of the two
@@ -532,14 +622,12 @@ int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
             const int toward = sign(j->value);
             const bool before = sign(o) * toward < 0;
             const bool after = sign(oe) * toward > 0;
-            // Its place is taken of the point, never as o / (o - oe): two
-            // points a hair apart on a large ring make o and oe two large
-            // values whose difference their rounding swamps.
-            double t = linePlace(X, Y, px, py, ex, ey);
-            if (before) t = std::min(t, -std::numeric_limits<double>::denorm_min());
-            if (after) t = std::max(t, std::nextafter(1.0, 2.0));
-            if (!before && !after) t = std::clamp(t, 0.0, 1.0);
-            const bool beyond = (before && line.lo == 0) || (after && line.hi == 1);
+            double t = line.place(X, Y);
+            if (before) t = std::min(t, std::nextafter(line.first, -inf));
+            if (after) t = std::max(t, std::nextafter(line.second, inf));
+            if (!before && !after)
+                t = std::clamp(t, std::min(line.first, line.second), std::max(line.first, line.second));
+            const bool beyond = (before && line.boundedStart) || (after && line.boundedEnd);
             add(i, t, beyond, i->positive, X, Y)->on(i, j)->vertex = false;
         }
         i = j;
@@ -551,38 +639,45 @@ int32_t RI_Cutter::findCrossings(RI_CutVert* ret, const Line& line, bool ccw) {
 bool RI_Cutter::pairCrossings(const Line& line) {
     if (!scratch.ints->head) return false;
     if (scratch.ints->head->next) {
-        // The crossings' one key: the place along the line, then, at one
-        // place (the two crossings at a vertex the line passes through),
-        // the crossing where the line leaves the polygon before the one
-        // where it enters it again, then the walk round the ring. A place
-        // is read off a crossing point (linePlace), good to a few units in
-        // the last place of the largest coordinate about; two places closer
-        // than many times that are put in order exactly, or, where the
-        // exact products overflow, by those rounded places.
-        const double px = line.px;
-        const double py = line.py;
-        const double ex = line.ex;
-        const double ey = line.ey;
-        const bool byX = cutByX(px, py, ex, ey);
-        const double along = byX ? ex - px : ey - py;
-        double largest = std::max({std::abs(px), std::abs(py), std::abs(ex), std::abs(ey)});
+        // The crossings' one key (RI_CutInt.h): the place along the line,
+        // then, at one place, the crossings where the line leaves the
+        // polygon, the two of each vertex it passes through, those where it
+        // enters; then the vertex a pair lies at, leaving before entering,
+        // and the walk round the ring. A place is read off a crossing point
+        // (RI_CutLine::place), good to a few units in the last place of the
+        // largest coordinate about; two places closer than many times that
+        // are put in order exactly, or, where the exact products overflow,
+        // by those rounded places. The exact order is that of the line's
+        // own way: the same places given the other way round come in the
+        // other order.
+        double largest = std::max({std::abs(line.px), std::abs(line.py), std::abs(line.ex), std::abs(line.ey)});
         for (util::RINode_RI_CutInt* n = scratch.ints->head; n; n = n->next) {
             const RI_CutInt& c = *n->elt;
             largest = std::max({largest, std::abs(c.ax), std::abs(c.ay), std::abs(c.bx), std::abs(c.by)});
         }
-        const double reach = largest / std::abs(along);
-        const int way = along > 0 ? 1 : -1;
         auto placeOrder = [&](const RI_CutInt* p, const RI_CutInt* q) {
             const int rounded = (p->time > q->time) - (p->time < q->time);
-            if (std::abs(p->time - q->time) > 0x1p-45 * (reach + std::abs(p->time) + std::abs(q->time))) return rounded;
+            if (std::abs(p->time - q->time) > 0x1p-45 * (largest + std::abs(p->time) + std::abs(q->time)))
+                return rounded;
             int sign = 0;
-            return cutExactOrder(*p, *q, px, py, ex, ey, byX, sign) ? sign * way : rounded;
+            return cutExactOrder(*p, *q, line, sign) ? sign : rounded;
         };
-        auto before = [&](const RI_CutInt* p, const RI_CutInt* q) {
-            if (const int order = placeOrder(p, q); order != 0) return order < 0;
-            if (p->entering != q->entering) return q->entering;
+        // The key is taken along the line's one form (from its base point,
+        // where entering and leaving are as seen that way), and its order
+        // turned round for the line given the other way: so the line's two
+        // points in either order give the same crossings the same places
+        // in the list, read from the other end, and the same pairs.
+        const bool turned = line.flip < 0;
+        auto entersOnward = [turned](const RI_CutInt* c) { return c->entering != turned; };
+        auto rank = [&](const RI_CutInt* c) { return c->pair ? 1 : entersOnward(c) ? 2 : 0; };
+        auto onward = [&](const RI_CutInt* p, const RI_CutInt* q) {
+            if (const int order = placeOrder(p, q) * (turned ? -1 : 1); order != 0) return order < 0;
+            if (rank(p) != rank(q)) return rank(p) < rank(q);
+            if (p->group != q->group) return p->group < q->group;
+            if (entersOnward(p) != entersOnward(q)) return entersOnward(q);
             return p->index < q->index;
         };
+        auto before = [&](const RI_CutInt* p, const RI_CutInt* q) { return turned ? onward(q, p) : onward(p, q); };
         ri_mergeSortList(*scratch.ints, [&](RI_CutInt* p, RI_CutInt* q) { return before(q, p); });
     }
     // Along the line the polygon begins at an entering crossing and ends at
@@ -692,18 +787,23 @@ void RI_Cutter::emitPieces(double near, util::RIList_RI_GeomVert& rets, util::RI
         if (r->used) continue;
         r->used = true;
         RI_GeomVert* piece = cutHold(r->vert, near);
+        if (piece && ri_pieceNarrow(piece, near)) {
+            cutReleaseRing(piece);
+            piece = nullptr;
+            ++scratch.narrow;
+        }
         if (piece) tail = rets.insert(tail, piece);
     }
 }
 
-void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
-                    util::RIList_RI_GeomVert& rets) {
+std::size_t RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, double ey,
+                           const RI_CutDirection& along, bool bstart, bool bend, util::RIList_RI_GeomVert& rets) {
     if (!scratch.ints) scratch.ints = core::make<util::RIList_RI_CutInt>();
     if (!scratch.paths) scratch.paths = core::make<util::RIList_RI_CutVert>();
+    scratch.narrow = 0;
     util::RINode_RI_GeomVert* tail = rets.head;
     while (tail && tail->next) tail = tail->next;
-    const double inf = std::numeric_limits<double>::infinity();
-    const Line line{px, py, ex, ey, bstart ? 0.0 : -inf, bend ? 1.0 : inf};
+    const Line line(px, py, ex, ey, along, bstart, bend);
     // The one rule for points a hair apart, taken of the ring as given and
     // held to everything the cut makes of it; a ring with a coordinate that
     // is not finite has none but exact equality.
@@ -712,6 +812,7 @@ void RI_Cutter::run(const RI_GeomVert* P, double px, double py, double ex, doubl
     // The way the ring winds, told exactly of the ring as given: merging
     // points a hair apart may leave the work ring's lowest vertex reflex.
     cutRing(P, near, line, ri_ringCounterClockwise(P), true, rets, tail);
+    return scratch.narrow;
 }
 
 void RI_Cutter::cutSimplePieces(const RI_GeomVert* P, double near, const Line& line, bool ccw,
@@ -733,7 +834,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
                         util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail) {
     RingSides sides;
     RI_CutVert* ret = sideRing(P, near, line, sides);
-    if (!sides.finite || ret->next == ret->prev) {
+    if (!sides.finite || ret->next == ret->prev || (line.along.xHi == 0 && line.along.yHi == 0)) {
         emitWhole(ret, near, Whole::asGiven, rets, tail);
         releaseWork();
         return;
@@ -742,7 +843,7 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         // A ring that lies on the line as given comes back as it is; one
         // that the rule lays on it comes back held to the rule, unless it
         // then encloses nothing.
-        const bool exactly = cutLiesOnLine(P, line.px, line.py, line.ex, line.ey);
+        const bool exactly = cutLiesOnLine(P, line);
         emitWhole(ret, near, exactly ? Whole::asGiven : Whole::heldIfItEncloses, rets, tail);
         releaseWork();
         return;
@@ -759,6 +860,10 @@ void RI_Cutter::cutRing(const RI_GeomVert* P, double near, const Line& line, boo
         cutSimplePieces(P, near, line, ccw, rets, tail);
         return;
     }
+    // A ring that is simple under the rule but not as given (a vertex a
+    // hair beside its lowest, whose short edge turns the other way there)
+    // is walked as its work ring winds, where its area tells that clearly.
+    if (ask) (void)cutWorkWinding(ret, ccw);
     if (sides.anyZero) sideOnLineRuns(ret, line, ccw);
     const int32_t count = findCrossings(ret, line, ccw);
     if (pairCrossings(line)) {

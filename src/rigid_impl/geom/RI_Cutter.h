@@ -26,6 +26,18 @@
 // bound what it encloses under the rule (RI_Simple::decompose), which are
 // such rings, and each of those is cut as it is.
 //
+// A vertex whose box of half-side the rule's distance meets the line lies
+// on it. Two vertices apart by more than the rule may both do so (the tips
+// of a pinch, the base of a spike, one to two of the rule's distances
+// wide), at one place along the line: the line leaves the polygon at each
+// such tip and enters it again, and the two crossings of each tip stay
+// together in the order, so that the chord between two tips runs from one
+// to the other and no chord crosses another. Every piece so lies on one
+// side of the line, within the rule. A piece narrower than the rule (twice
+// its area over its longest edge, ri_pieceNarrow: the crumb a chord a hair
+// from a vertex leaves) is left out, as from every decomposition, and
+// counted for the call's trace line.
+//
 // Static operations over the scratch below, made on first use, empty
 // between calls (the arrays keep their room); one call at a time. The input
 // ring is only read.
@@ -38,26 +50,81 @@
 #include "../util/RIList.h"
 #include "RI_CutInt.h"
 #include "RI_CutVert.h"
+#include "RI_Orient.h"
 #include "RI_SimpleSweep.h"
 
 namespace rigid_impl::geom {
 
 class RI_GeomVert;
 
+// The way a cut's line runs: its second point less its first, each
+// coordinate exactly as two parts (hi + lo), scaled by one power of two to
+// about unit size where that is exact. Only the way counts, not the length,
+// so two points however close fix their line as well as two far apart.
+struct RI_CutDirection {
+    double xHi = 0, xLo = 0, yHi = 0, yLo = 0;
+};
+
+// The cut's line in the one form every test of the cut reads: its two
+// points as given (at the call's scale), and, for the sides, the lower of
+// the two (by x, then y) with the way from it. Each side is worked out
+// against that form and given the sign of the way the line was given, so
+// the line's two points in either order give each vertex the same side
+// less its sign, bit for bit, and each crossing the same point. A place
+// along the line is the coordinate it runs furthest in (x where it runs at
+// least as far in x as in y), signed to grow the way the line runs.
+struct RI_CutLine {
+    double px = 0, py = 0, ex = 0, ey = 0;
+    bool boundedStart = false, boundedEnd = false;
+    double baseX = 0, baseY = 0;
+    // The way from the base point, every part of it.
+    RI_CutDirection along;
+    // 1 where the line was given from its base point, else -1.
+    double flip = 1;
+    bool byX = true;
+    // 1 where the place grows with the coordinate, else -1.
+    double way = 1;
+    // The places of the first point and of the second.
+    double first = 0, second = 0;
+
+    RI_CutLine(double px, double py, double ex, double ey, const RI_CutDirection& d, bool boundedStart,
+               bool boundedEnd) noexcept;
+    // The side of (x, y): positive to the left of the way from the line's
+    // first point to its second, its sign exact and its size within a few
+    // units in the last place of the exact value (in units of the scaled
+    // way); 0 only on the line exactly.
+    double side(double x, double y) const;
+    // The same against the base point and its way, exactly, into `h`.
+    void exactSide(double x, double y, orient_detail::Expansion& h) const;
+    double place(double x, double y) const noexcept { return way * (byX ? x : y); }
+    // The largest size of a side whose point lies within `near` of the line
+    // across x and y (its box of half-side near meets the line).
+    double band(double near) const noexcept;
+};
+
 class RI_Cutter final {
 public:
     RI_Cutter() = delete;
 
-    // Cuts the ring of P along the line through (px, py) and (ex, ey),
-    // bounded at the first point (bstart) and/or the second (bend), and
-    // appends one vertex of each piece to rets, in the order they come out.
-    // The two points must differ. A ring with a coordinate that is not
-    // finite, or whose sides of the line are not (the line's points so far
-    // beyond the ring that the products of the side test overflow), or that
-    // lies wholly on the line as given, comes out whole. Every piece is
-    // simple, and wound as the ring (by the turn at its lowest vertex).
-    static void run(const RI_GeomVert* P, double px, double py, double ex, double ey, bool bstart, bool bend,
-                    util::RIList_RI_GeomVert& rets);
+    // The way from (px, py) to (ex, ey), for run: taken of the line's points
+    // as the caller was given them, before they are scaled with the ring
+    // (which rounds a point brought into the subnormal range, and would turn
+    // the way of two points a few units apart there). Zero only for one point.
+    static RI_CutDirection direction(double px, double py, double ex, double ey) noexcept;
+
+    // Cuts the ring of P along the line through (px, py) that runs the way
+    // `along` says (from (px, py) towards (ex, ey), direction()), bounded at
+    // the first point (bstart) and/or the second (bend), and appends one
+    // vertex of each piece to rets, in the order they come out. A ring with a
+    // coordinate that is not finite, or whose sides of the line are not (a
+    // way that direction() could not bring to unit size exactly, from points
+    // near the largest doubles, and a ring as large), or that lies wholly on
+    // the line as given, or a way of zero, comes out whole. Every piece is simple, and wound as the ring (by the
+    // turn at its lowest vertex); a piece narrower than the rule for points a
+    // hair apart (twice its area over its longest edge, ri_pieceNarrow) is
+    // left out, as from every decomposition. Answers how many were.
+    static std::size_t run(const RI_GeomVert* P, double px, double py, double ex, double ey,
+                           const RI_CutDirection& along, bool bstart, bool bend, util::RIList_RI_GeomVert& rets);
 
     // Lets go of the scratch (with the pools).
     static void clearWork() noexcept;
@@ -72,12 +139,7 @@ private:
         bool allZero = true;
         bool finite = true;
     };
-    // The line: its two points and the cut's range [lo, hi] of places along
-    // it.
-    struct Line {
-        double px, py, ex, ey;
-        double lo, hi;
-    };
+    using Line = RI_CutLine;
     // The cut of one ring, wound as `ccw` says. With `ask`, the ring is the
     // one given, and is first asked whether it is simple under the rule
     // (see above); without, it is one of the simple rings of such a ring.
@@ -119,15 +181,17 @@ private:
     static void walkPieces(RI_CutVert* ret, int32_t count);
     // 7. One ring per set of joined pieces, through the set's root, appended
     // to rets after tail, each held to `near`; the rest go back to the pool.
+    // A piece narrower than the rule is left out, and counted.
     static void emitPieces(double near, util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
     // The cut of each simple ring that bounds what the ring encloses under
     // the rule (RI_Simple::decompose), wound as the ring (`ccw`).
     static void cutSimplePieces(const RI_GeomVert* P, double near, const Line& line, bool ccw,
                                 util::RIList_RI_GeomVert& rets, util::RINode_RI_GeomVert*& tail);
     // How a whole ring comes back: as given, held to the rule for points a
-    // hair apart, or held to it and left out when it is then no wider than
-    // the rule (it encloses nothing, and its winding, a hair from none, may
-    // have turned).
+    // hair apart and left out (and counted) when it is then narrower than
+    // the rule, or held to it and left out when it is then nowhere wider
+    // than the rule (it encloses nothing, and its winding, a hair from none,
+    // may have turned).
     enum class Whole { asGiven, held, heldIfItEncloses };
     // The whole work ring as one piece, as `whole` says.
     static void emitWhole(const RI_CutVert* ret, double near, Whole whole, util::RIList_RI_GeomVert& rets,
@@ -163,6 +227,9 @@ private:
             uint32_t point;
         };
         std::vector<Cell> cells;
+        // The pieces of the cut under way left out as narrower than the
+        // rule.
+        std::size_t narrow = 0;
     };
     static Scratch scratch;
 };

@@ -1505,11 +1505,17 @@ TEST_F(GeomPolyToolkitTest, CutsByLinesRaysAndSegments) {
         // A line a hair below the apex: the tip's piece is one point, and so
         // are the two crossings beside it in the rest.
         {{{0, 0}, {4, 0}, {2, 8}}, {0, 8 - 0x1p-50}, {1, 8 - 0x1p-50}, false, false, 1},
-        // A diagonal fixed by points far beyond the ring; then by points so
-        // far (beyond about 2^511 of its size) that the side of a vertex
-        // overflows: the ring comes back whole.
+        // A diagonal fixed by points far beyond the ring, as far as the
+        // largest doubles (whose difference overflows): the line's way is
+        // taken at unit size, so the side of a vertex never overflows.
         {square, {-0x1p500, -0x1p500}, {0x1p500, 0x1p500}, false, false, 2},
-        {square, {-0x1p600, -0x1p600}, {0x1p600, 0x1p600}, false, false, 1},
+        {square, {-0x1p600, -0x1p600}, {0x1p600, 0x1p600}, false, false, 2},
+        {square,
+         {-0x1.fffffffffffffp1023, -0x1.fffffffffffffp1023},
+         {0x1.fffffffffffffp1023, 0x1.fffffffffffffp1023},
+         false,
+         false,
+         2},
         // A ring back and forth along a line across the cut's encloses
         // nothing, and gives no piece.
         {{{0, 0}, {4, 0}, {1, 0}, {3, 0}, {2, 0}}, {2, -1}, {2.5, 1}, false, false, 0},
