@@ -38,8 +38,8 @@
 // the ring and every piece to the same rule: a vertex within that distance
 // of the line through its neighbours goes, and a piece narrower than that
 // distance (twice its area over its longest edge) is left out, so that no
-// piece is thinner than the rule. The simple decomposition leaves out such
-// a piece too. A piece whose points round onto one
+// piece is thinner than the rule. The simple decomposition and the cut
+// leave out such a piece too. A piece whose points round onto one
 // another when scaled back into the subnormal range is made simple (those
 // points become one) or left out. A decomposition that gives no piece, and
 // one that leaves out pieces, says why in one trace line.
