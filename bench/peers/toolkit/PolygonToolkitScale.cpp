@@ -41,10 +41,12 @@
 // encloses. What a call says on the trace is printed below its verdict.
 //
 //   bench_polygon_toolkit_cgal [--rounds R] [--sizes 10000,100000] [--judge 0|1]
-//                              [--rows isSimple,simple,monotone,triangular,convex,cut]
+//                              [--rows isSimple,simple,monotone,triangular,convex,cut,
+//                                      simple+triangular,simple+convex]
 //                              [--rings star,comb,hanging,turned,rough,terrain,maze,
 //                                       turned-maze,spiral,random-star,random,circle,
-//                                       hair,lakes,collinear,back-and-forth,cascade]
+//                                       hair,lakes,collinear,back-and-forth,cascade,
+//                                       two-laps]
 // --sizes replaces every named ring's own sizes (the lakes': lake counts).
 // Run it on one core: taskset -c 3 bench_polygon_toolkit_cgal --rounds 7
 #include <algorithm>
@@ -277,6 +279,28 @@ void addRows(std::vector<Row>& table, const Kind& kind, const Points& points, co
     if (has(rows, "convex"))
         decomposition("convexDecomposition", Kind::convex,
                       [](GeomPoly& q, const core::Ref<GeomPolyList>& o) { return q.convexDecomposition(false, o); });
+    // The simple decomposition, then a decomposition of each of its
+    // pieces: what a ring that is not simple takes to become triangles or
+    // convex pieces.
+    using Each = std::function<void(GeomPoly&, const core::Ref<GeomPolyList>&)>;
+    auto thenEach = [](Each each) {
+        return [each](GeomPoly& q, const core::Ref<GeomPolyList>& o) {
+            const core::Ref<GeomPolyList> simple = q.simpleDecomposition(core::make<GeomPolyList>());
+            while (!simple->empty()) {
+                auto piece = simple->shift();
+                each(*piece, o);
+                piece->dispose();
+            }
+            return o;
+        };
+    };
+    if (has(rows, "simple+triangular"))
+        decomposition(
+            "simple, then triangular", Kind::triangle,
+            thenEach([](GeomPoly& q, const core::Ref<GeomPolyList>& o) { q.triangularDecomposition(false, o); }));
+    if (has(rows, "simple+convex"))
+        decomposition("simple, then convex", Kind::convex,
+                      thenEach([](GeomPoly& q, const core::Ref<GeomPolyList>& o) { q.convexDecomposition(false, o); }));
     if (has(rows, "cut")) {
         // A line through the ring's middle, a little off every vertex.
         double cx = 0, cy = 0;
@@ -374,7 +398,8 @@ int main(int argc, char** argv) {
     int rounds = 7;
     bool judge = true;
     std::vector<int> sizes;
-    std::vector<std::string> rows{"isSimple", "simple", "monotone", "triangular", "convex", "cut"};
+    std::vector<std::string> rows{"isSimple", "simple", "monotone",          "triangular",
+                                  "convex",   "cut",    "simple+triangular", "simple+convex"};
     std::vector<std::string> rings{"star",        "comb",      "turned",         "rough",   "terrain", "maze",
                                    "turned-maze", "spiral",    "random-star",    "random",  "circle",  "hair",
                                    "lakes",       "collinear", "back-and-forth", "cascade", "two-laps"};
