@@ -7,7 +7,8 @@
 // circle and one with a vertex a hair outside its neighbours' edge, a square
 // of lakes reached through slits, points on a line with an apex above them,
 // a ring back and forth along a line, and a row of strips each hanging 63
-// teeth whose tips come down to its bottom edge one nearer than the last.
+// teeth whose tips come down to its bottom edge one nearer than the last,
+// and a circle gone round twice, its two laps crossing about n / 20 times.
 // Each ring at its own sizes: most at 10,000 and 100,000 vertices, the
 // circle also at 1,000,000; the lakes at 400, 475 and 4,000 lakes; the ring
 // on a line with an apex, slow to split today, at 250 to 1,000; and
@@ -40,10 +41,12 @@
 // encloses. What a call says on the trace is printed below its verdict.
 //
 //   bench_polygon_toolkit_cgal [--rounds R] [--sizes 10000,100000] [--judge 0|1]
-//                              [--rows isSimple,simple,monotone,triangular,convex,cut]
+//                              [--rows isSimple,simple,monotone,triangular,convex,cut,
+//                                      simple+triangular,simple+convex]
 //                              [--rings star,comb,hanging,turned,rough,terrain,maze,
 //                                       turned-maze,spiral,random-star,random,circle,
-//                                       hair,lakes,collinear,back-and-forth,cascade]
+//                                       hair,lakes,collinear,back-and-forth,cascade,
+//                                       two-laps]
 // --sizes replaces every named ring's own sizes (the lakes': lake counts).
 // Run it on one core: taskset -c 3 bench_polygon_toolkit_cgal --rounds 7
 #include <algorithm>
@@ -52,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -92,6 +96,9 @@ struct Kind {
     std::vector<std::string> furtherRows;
     // Whether its edges meet only at their shared ends.
     bool simple = true;
+    // Whether the peer is timed beside it (its triangulation refuses
+    // constraints that cross).
+    bool peer = true;
 };
 
 std::vector<Kind> kinds() {
@@ -130,6 +137,20 @@ std::vector<Kind> kinds() {
     touching("back-and-forth", {1000}, [](int n) { return ringkinds::backAndForth(n); });
     out.back().further = 10000;
     out.back().furtherRows = {"isSimple", "simple", "monotone", "triangular", "convex", "cut"};
+    // Twice round a circle whose radius waves half a period more than n / 40
+    // times a lap: the second lap's wave is the first's turned over, so the
+    // laps cross about n / 20 times, where the wave is naught. No peer.
+    touching("two-laps", {1000, 10000, 100000}, [](int n) {
+        Points ring;
+        const double waves = n / 40 + 0.5;
+        for (int i = 0; i < n; ++i) {
+            const double a = 4 * std::numbers::pi * (i + 0.37) / n;
+            const double r = 1000 * (1 + 0.2 * std::sin(waves * a));
+            ring.emplace_back(r * std::cos(a), r * std::sin(a));
+        }
+        return ring;
+    });
+    out.back().peer = false;
     return out;
 }
 
@@ -258,6 +279,28 @@ void addRows(std::vector<Row>& table, const Kind& kind, const Points& points, co
     if (has(rows, "convex"))
         decomposition("convexDecomposition", Kind::convex,
                       [](GeomPoly& q, const core::Ref<GeomPolyList>& o) { return q.convexDecomposition(false, o); });
+    // The simple decomposition, then a decomposition of each of its
+    // pieces: what a ring that is not simple takes to become triangles or
+    // convex pieces.
+    using Each = std::function<void(GeomPoly&, const core::Ref<GeomPolyList>&)>;
+    auto thenEach = [](Each each) {
+        return [each](GeomPoly& q, const core::Ref<GeomPolyList>& o) {
+            const core::Ref<GeomPolyList> simple = q.simpleDecomposition(core::make<GeomPolyList>());
+            while (!simple->empty()) {
+                auto piece = simple->shift();
+                each(*piece, o);
+                piece->dispose();
+            }
+            return o;
+        };
+    };
+    if (has(rows, "simple+triangular"))
+        decomposition(
+            "simple, then triangular", Kind::triangle,
+            thenEach([](GeomPoly& q, const core::Ref<GeomPolyList>& o) { q.triangularDecomposition(false, o); }));
+    if (has(rows, "simple+convex"))
+        decomposition("simple, then convex", Kind::convex,
+                      thenEach([](GeomPoly& q, const core::Ref<GeomPolyList>& o) { q.convexDecomposition(false, o); }));
     if (has(rows, "cut")) {
         // A line through the ring's middle, a little off every vertex.
         double cx = 0, cy = 0;
@@ -355,10 +398,11 @@ int main(int argc, char** argv) {
     int rounds = 7;
     bool judge = true;
     std::vector<int> sizes;
-    std::vector<std::string> rows{"isSimple", "simple", "monotone", "triangular", "convex", "cut"};
-    std::vector<std::string> rings{"star",        "comb",      "turned",         "rough",  "terrain", "maze",
-                                   "turned-maze", "spiral",    "random-star",    "random", "circle",  "hair",
-                                   "lakes",       "collinear", "back-and-forth", "cascade"};
+    std::vector<std::string> rows{"isSimple", "simple", "monotone",          "triangular",
+                                  "convex",   "cut",    "simple+triangular", "simple+convex"};
+    std::vector<std::string> rings{"star",        "comb",      "turned",         "rough",   "terrain", "maze",
+                                   "turned-maze", "spiral",    "random-star",    "random",  "circle",  "hair",
+                                   "lakes",       "collinear", "back-and-forth", "cascade", "two-laps"};
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const std::string value = argv[i + 1];
@@ -388,7 +432,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "unknown ring %s\n", ring.c_str());
             return 2;
         }
-        for (const int n : sizes.empty() ? kind->sizes : sizes) addRows(table, *kind, kind->make(n), rows, true);
+        for (const int n : sizes.empty() ? kind->sizes : sizes) addRows(table, *kind, kind->make(n), rows, kind->peer);
         if (sizes.empty() && kind->further > 0) {
             std::vector<std::string> some;
             for (const std::string& row : kind->furtherRows)

@@ -69,6 +69,12 @@ public:
                 both(c, m);
         }
     }
+    // The most points any one cell holds.
+    std::size_t mostInACell() const {
+        std::size_t most = 0;
+        for (std::size_t c = 0; c + 1 < runs_.size(); ++c) most = std::max<std::size_t>(most, runs_[c + 1] - runs_[c]);
+        return most;
+    }
     // How many points the sort was made for.
     std::size_t madeFor = 0;
 

@@ -19,8 +19,8 @@
 // where the crossings on both neighbours are one point by the rule and
 // holding each piece to the rule takes out the spike between them. Whether
 // the ring as given is such a ring is one question, asked once of the whole
-// ring, exactly, with no cap (foldsUnderRule: two sweeps and a grid of its
-// points, n log n); a ring that is not (it crosses or touches itself, or
+// ring, exactly, with no cap (foldsUnderRule: the one merge-rule search,
+// RI_NearSearch, n log n); a ring that is not (it crosses or touches itself, or
 // the rule folds it: a slit, a needle or a gap thinner than the rule, a
 // vertex a hair from an edge) is first split into the simple rings that
 // bound what it encloses under the rule (RI_Simple::decompose), which are
@@ -48,10 +48,11 @@
 #include <vector>
 
 #include "../util/RIList.h"
+#include "RI_CellPairs.h"
 #include "RI_CutInt.h"
 #include "RI_CutVert.h"
+#include "RI_NearSearch.h"
 #include "RI_Orient.h"
-#include "RI_SimpleSweep.h"
 
 namespace rigid_impl::geom {
 
@@ -157,11 +158,6 @@ private:
     // vertex is one with another or lies within `near` of an edge but its
     // own. Exact; the work is n log n for n vertices (RI_CutterFolds.cpp).
     static bool foldsUnderRule(std::size_t count, double near);
-    // Its stages: the edges that meet, or pass within near of a point
-    // across its upright or level arm of half-length `arm` (two sweeps);
-    // the points within an arm of each other, and their edges (a grid).
-    static bool foldsBySweeps(std::size_t count, double near, double arm);
-    static bool foldsByGrid(std::size_t count, double near, double arm);
     // 3. Vertices on the line take a side: that on which the polygon lies
     // along the edge from them (along the edge to it for the last of a run),
     // by the way the ring winds (`ccw`); a lone vertex, that of its
@@ -215,18 +211,12 @@ private:
         std::vector<RI_GeomVert*> fresh;
         // The simple rings of a ring that is not simple under the rule.
         core::Ref<util::RIList_RI_GeomVert> simplePieces;
-        // The fold test's: the work ring's points, as given and turned a
-        // quarter, its edges, its steep edges, and its points by cell.
-        core::Ref<RI_SimpleSweep> sweep;
-        std::vector<RI_SimpleSweep::Point> points;
-        std::vector<RI_SimpleSweep::Point> turned;
-        std::vector<RI_SimpleSweep::Edge> edges;
-        std::vector<RI_SimpleSweep::Edge> steep;
-        struct Cell {
-            int64_t x, y;
-            uint32_t point;
-        };
-        std::vector<Cell> cells;
+        // The fold test's: the work ring's points and edges, the points by
+        // the search's cells, and the search (made on first use).
+        std::vector<RI_NearSearch::Point> points;
+        std::vector<RI_NearSearch::Edge> edges;
+        RI_CellPairs cells;
+        std::unique_ptr<RI_NearSearch> search;
         // The pieces of the cut under way left out as narrower than the
         // rule.
         std::size_t narrow = 0;

@@ -6,7 +6,8 @@
 // point that is not one of its ends (ri_passesNear), and every two points
 // within `near` of each other (ri_samePoint). Each caller acts
 // at a meeting in its own way: the simplicity test (near 0) stops at the
-// first, the simple decomposition cuts there.
+// first, the cut's fold test (RI_CutterFolds.cpp) takes any as a fold,
+// the simple decomposition cuts there.
 //
 // An edge that meets the square of half-side r about a point has an end
 // within 2r of it (across x and y), or crosses the point's upright or level
