@@ -50,7 +50,7 @@ bool RI_Cutter::foldsUnderRule(std::size_t count, double near) {
     // each way against the rounding of the cells' sides: a cell with more
     // holds two that are one, and the search, which would test every two
     // of them, is not asked.
-    const double side = 4 * RI_NearSearch::arm(near);
+    const double side = RI_NearSearch::cellSide(near);
     if (near > 0) {
         s.cells.make(s.points.data(), count, side);
         if (static_cast<double>(s.cells.mostInACell()) > std::pow(side / near + 2, 2)) return true;

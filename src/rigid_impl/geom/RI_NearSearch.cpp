@@ -126,8 +126,6 @@ bool RI_NearSearch::run(const Point* points, std::size_t np, const Edge* edges, 
     // The ends: per point, the edges from it; then, for every two points
     // within an arm of each other, each point with the edges from the other
     // (and the two points, where they are one).
-    // The cells are wider than an arm: two points within an arm lie in one
-    // cell or in cells side by side.
     firstAt_.assign(np + 1, 0);
     for (std::size_t i = 0; i < ne; ++i) {
         ++firstAt_[edges[i].a + 1];
@@ -141,7 +139,7 @@ bool RI_NearSearch::run(const Point* points, std::size_t np, const Edge* edges, 
         edgesAt_[fill_[edges[i].b]++] = static_cast<uint32_t>(i);
     }
     if (!cells || cells->madeFor != np) {
-        cells_.make(points, np, 4 * reach);
+        cells_.make(points, np, cellSide(near));
         cells = &cells_;
     }
     NearSweep ends(found, points, edges, near, false, nullptr, nullptr);

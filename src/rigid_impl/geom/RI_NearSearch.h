@@ -74,12 +74,16 @@ public:
     // The half-length of the arms each point is probed with: a power of
     // two, at least four times near (0 for near 0).
     static double arm(double near);
+    // The side of the cells the points are sorted by: four arms, so that
+    // two points within an arm lie in one cell or in cells side by side.
+    static double cellSide(double near) { return 4 * arm(near); }
 
     // Tells `found` of every two edges that meet (unless `meetings` is
     // false), and, with near above 0, of every edge within `near` of a point
-    // but its ends and of every two points within near of each other. `cells`, when given, holds the same points sorted
-    // by cells of side 4 arm(near) (the search sorts them itself otherwise). Answers false, having told what it found
-    // so far, when `found` stopped it.
+    // but its ends and of every two points within near of each other.
+    // `cells`, when given, holds the same points sorted by cells of side
+    // cellSide(near) (the search sorts them itself otherwise). Answers
+    // false, having told what it found so far, when `found` stopped it.
     bool run(const Point* points, std::size_t pointCount, const Edge* edges, std::size_t edgeCount, double near,
              Found& found, bool meetings = true, const RI_CellPairs* cells = nullptr);
 

@@ -152,9 +152,10 @@ struct Arrangement {
     std::size_t narrowLeftOut = 0;
     // Per piece, the points to cut it at.
     std::vector<std::pair<uint32_t, uint32_t>> cuts;
-    // The points by cells a few near wide (see arrGridCell), made when a
-    // crossing first asks for the points near it, and kept as points are
-    // added.
+    // The points by the near search's cells (RI_NearSearch::cellSide: a
+    // query of an arm's reach looks at four cells or fewer, and of near's
+    // reach at one or two), made when a crossing first asks for the points
+    // near it, and kept as points are added.
     CellGrid grid;
     bool gridMade = false;
     // The points sorted by the same cells, for the points near each other.

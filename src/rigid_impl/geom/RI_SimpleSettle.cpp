@@ -17,11 +17,6 @@
 
 namespace rigid_impl::geom::simple_arr {
 
-// The side of the grid's cells, as the near search sorts points by: a
-// query of an arm's reach (RI_NearSearch::arm) looks at four cells or
-// fewer, and of near's reach at one or two.
-double arrGridCell(double near) { return 4 * RI_NearSearch::arm(near); }
-
 // The length of the way from p to q, to compare pieces by.
 double arrLength(const ArrPoint& p, const ArrPoint& q) { return std::hypot(q.x - p.x, q.y - p.y); }
 
@@ -39,7 +34,7 @@ bool arrTakesIn(const ArrPoint& a, const ArrPoint& b, const ArrPoint& p, double 
 // since `freshFrom` (the first made), else a new one.
 uint32_t arrPointNear(Arrangement& arr, double x, double y, std::size_t freshFrom) {
     if (!arr.gridMade) {
-        arr.grid.reset(arrGridCell(arr.near), arr.points.size());
+        arr.grid.reset(RI_NearSearch::cellSide(arr.near), arr.points.size());
         for (std::size_t i = 0; i < arr.points.size(); ++i)
             arr.grid.add(static_cast<uint32_t>(i), arr.points[i].x, arr.points[i].y);
         arr.gridMade = true;
@@ -116,7 +111,7 @@ void arrFromRing(SimpleScratch& s, const RI_GeomVert* poly) {
         return i;
     };
     arr.gridMade = false;
-    arr.near2.make(arr.points, arrGridCell(arr.near));
+    arr.near2.make(arr.points, RI_NearSearch::cellSide(arr.near));
     arr.near2.each([&](uint32_t p, uint32_t q) {
         const ArrPoint& a = arr.points[p];
         const ArrPoint& b = arr.points[q];
