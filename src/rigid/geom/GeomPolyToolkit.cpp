@@ -423,13 +423,10 @@ core::Ref<GeomPolyList> GeomPoly::cut(const core::Ref<Vec2>& start, const core::
         rigid_impl::geom::RI_Cutter::run(unit.ring(), px, py, ex, ey, along, boundedStart, boundedEnd, rings);
     const std::size_t roundedAway = unit.scaleBack(rings);
     // One trace line says what the cut left out.
-    if (narrow > 0 && roundedAway > 0)
-        core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(narrow) + toolkitNarrow + " and " +
-                    toolkitPieces(roundedAway) + toolkitRoundedAway);
-    else if (narrow > 0)
-        core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(narrow) + toolkitNarrow);
-    else if (roundedAway > 0)
-        core::trace("rigid: GeomPoly::cut left out " + toolkitPieces(roundedAway) + toolkitRoundedAway);
+    std::string leftOut;
+    if (narrow > 0) leftOut = toolkitPieces(narrow) + toolkitNarrow;
+    if (roundedAway > 0) leftOut += (leftOut.empty() ? "" : " and ") + toolkitPieces(roundedAway) + toolkitRoundedAway;
+    if (!leftOut.empty()) core::trace("rigid: GeomPoly::cut left out " + leftOut);
     ri_fillOutput(rings, *out);
     return out;
 }
