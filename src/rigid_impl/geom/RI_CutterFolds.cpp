@@ -40,11 +40,12 @@ bool RI_Cutter::foldsUnderRule(std::size_t count, double near) {
     Scratch& s = scratch;
     const RI_CutVert* work = s.work.get();
     s.points.resize(count);
-    s.edges.resize(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        s.points[k] = {work[k].posx, work[k].posy};
-        s.edges[k] = {static_cast<uint32_t>(k), static_cast<uint32_t>(k + 1 == count ? 0 : k + 1)};
-    }
+    for (std::size_t k = 0; k < count; ++k) s.points[k] = {work[k].posx, work[k].posy};
+    // Most rings keep well clear of themselves, and the chains prove it
+    // in a pass or two along the ring (a margin of twice the rule keeps the
+    // proof clear of the rounding of the search's own tests). Where they
+    // do not, the search tells.
+    if (near > 0 && s.clearance.clear(s.points.data(), count, 2 * near)) return false;
     // The points by the search's cells. Points more than near apart across
     // x or y fill a cell with at most (side / near + 1)^2 of them, one more
     // each way against the rounding of the cells' sides: a cell with more
@@ -55,6 +56,9 @@ bool RI_Cutter::foldsUnderRule(std::size_t count, double near) {
         s.cells.make(s.points.data(), count, side);
         if (static_cast<double>(s.cells.mostInACell()) > std::pow(side / near + 2, 2)) return true;
     }
+    s.edges.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        s.edges[k] = {static_cast<uint32_t>(k), static_cast<uint32_t>(k + 1 == count ? 0 : k + 1)};
     if (!s.search) s.search = std::make_unique<RI_NearSearch>();
     FoldFound found;
     s.search->run(s.points.data(), count, s.edges.data(), count, near, found, true, near > 0 ? &s.cells : nullptr);

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rigid_impl/geom/RI_ChainClearance.h"
+#include "rigid_impl/geom/RI_NearSearch.h"
+#include "support/FreshPhysics.h"
+
+namespace ri_chain_clearance_test {
+
+using rigid_impl::geom::RI_ChainClearance;
+using rigid_impl::geom::RI_NearSearch;
+using Point = RI_ChainClearance::Point;
+using Ring = std::vector<Point>;
+
+class ChainClearanceTest : public testsupport::FreshPhysics {};
+
+// The rule the tests take: about that of a ring some ten across.
+constexpr double kNear = 10 * 0x1p-46;
+
+// Whether the full search finds anything near anything in the ring.
+class Anything final : public RI_NearSearch::Found {
+public:
+    bool meet(uint32_t, uint32_t) override {
+        found = true;
+        return true;
+    }
+    void near(uint32_t, uint32_t) override { found = true; }
+    void same(uint32_t, uint32_t) override { found = true; }
+    bool found = false;
+};
+
+bool searchFindsAnything(const Ring& ring, double near) {
+    std::vector<RI_NearSearch::Edge> edges;
+    for (uint32_t i = 0; i < ring.size(); ++i) edges.push_back({i, static_cast<uint32_t>((i + 1) % ring.size())});
+    RI_NearSearch search;
+    Anything found;
+    search.run(ring.data(), ring.size(), edges.data(), edges.size(), near, found);
+    return found.found;
+}
+
+Ring turned(Ring ring) {
+    for (Point& p : ring) p = {p.y, -p.x};
+    return ring;
+}
+
+// A band between two wavy chains across x from 0 to 10: the top from
+// right to left, the bottom from left to right, `teeth` of the top's
+// points hanging down to the bottom's height.
+Ring band(std::mt19937& rng, int n, int teeth) {
+    std::uniform_real_distribution<double> x(0.01, 9.99);
+    std::uniform_real_distribution<double> wobble(-0.2, 0.2);
+    std::vector<double> top(static_cast<std::size_t>(n));
+    std::vector<double> bottom(static_cast<std::size_t>(n));
+    for (double& v : top) v = x(rng);
+    for (double& v : bottom) v = x(rng);
+    std::sort(top.begin(), top.end(), std::greater<>());
+    std::sort(bottom.begin(), bottom.end());
+    Ring ring{{0, -1}};
+    for (double v : bottom) ring.push_back({v, -1 + wobble(rng) + 0.3 * std::sin(v)});
+    ring.push_back({10, -1});
+    ring.push_back({10, 1});
+    for (std::size_t k = 0; k < top.size(); ++k) {
+        const bool tooth = teeth > 0 && k % (top.size() / static_cast<std::size_t>(teeth) + 1) == 1;
+        ring.push_back({top[k], tooth ? -0.5 : 1 + wobble(rng) + 0.3 * std::cos(top[k])});
+    }
+    ring.push_back({0, 1});
+    return ring;
+}
+
+// Vertex i moved to `by` rules from a point of edge j (not beside it).
+void bring(Ring& ring, std::size_t i, std::size_t j, double at, double by, double angle) {
+    const Point& a = ring[j];
+    const Point& b = ring[(j + 1) % ring.size()];
+    ring[i] = {a.x + (b.x - a.x) * at + by * kNear * std::cos(angle),
+               a.y + (b.y - a.y) * at + by * kNear * std::sin(angle)};
+}
+
+// Whatever the ring, a proof of clearance by twice the rule is never given
+// where the search finds anything within the rule: bands with points
+// brought near edges and their ends (from onto them to several rules off),
+// across x and
+// across y, and rings of points anywhere. Both answers come often enough to
+// tell.
+TEST_F(ChainClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
+    std::mt19937 rng(1187);
+    std::uniform_int_distribution<int> size(2, 40);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_real_distribution<double> anywhere(-10, 10);
+    const double offsets[] = {0, 0.25, 0.5, 0.9, 1, 1.5, 2.5, 4, 16};
+    RI_ChainClearance clearance;
+    std::size_t proved = 0;
+    std::size_t refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Ring ring;
+        if (round % 10 == 9) {
+            const int n = size(rng);
+            for (int k = 0; k < n; ++k) ring.push_back({anywhere(rng), anywhere(rng)});
+        } else {
+            ring = band(rng, size(rng), round % 3);
+            if (round % 10 > 1) {
+                const std::size_t i = rng() % ring.size();
+                std::size_t j = rng() % ring.size();
+                while (j == i || (j + 1) % ring.size() == i) j = rng() % ring.size();
+                // Two in three by an end of the edge.
+                const int end = static_cast<int>(rng() % 3);
+                const double at = end == 2 ? unit(rng) : end;
+                bring(ring, i, j, at, offsets[rng() % std::size(offsets)], 2 * std::numbers::pi * unit(rng));
+            }
+            if (round % 2 == 1) ring = turned(ring);
+        }
+        if (!clearance.clear(ring.data(), ring.size(), 2 * kNear)) {
+            ++refused;
+            continue;
+        }
+        ++proved;
+        ASSERT_FALSE(searchFindsAnything(ring, kNear)) << "round " << round;
+    }
+    EXPECT_GT(proved, 300u);
+    EXPECT_GT(refused, 300u);
+}
+
+// Rings that keep clear of themselves by far, of one or two chains across
+// x or across y, are proved clear.
+TEST_F(ChainClearanceTest, ProvesRingsThatKeepWellClearOfThemselves) {
+    Ring circle;
+    for (int k = 0; k < 1000; ++k) {
+        const double a = 2 * std::numbers::pi * k / 1000;
+        circle.push_back({10 * std::cos(a), 10 * std::sin(a)});
+    }
+    Ring comb{{0, -10}, {100, -10}};
+    for (int k = 99; k >= 0; --k) {
+        comb.push_back({k + 1.0, 0});
+        comb.push_back({k + 0.5, 10.0 + k % 7});
+    }
+    std::mt19937 rng(5);
+    const std::pair<std::string, Ring> rings[] = {{"circle", circle},
+                                                  {"comb", comb},
+                                                  {"turned comb", turned(comb)},
+                                                  {"band", band(rng, 50, 3)},
+                                                  {"square", Ring{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}};
+    RI_ChainClearance clearance;
+    for (const auto& [name, ring] : rings) EXPECT_TRUE(clearance.clear(ring.data(), ring.size(), 2 * kNear)) << name;
+}
+
+// Whatever comes within reach is left to the search, as are rings it would
+// take more than a few passes to prove.
+TEST_F(ChainClearanceTest, LeavesToTheSearchWhatComesWithinReach) {
+    const double reach = 2 * kNear;
+    Ring manyTurns;
+    for (int k = 0; k < 400; ++k) {
+        const double a = 2 * std::numbers::pi * k / 400;
+        const double r = k % 2 == 0 ? 10 : 9;
+        manyTurns.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    const std::pair<std::string, Ring> rings[] = {
+        {"pinch", Ring{{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1 + reach / 2}}},
+        {"tooth tip within reach of the base", Ring{{0, 0}, {4, 0}, {4, 2}, {2, reach / 2}, {0, 2}}},
+        {"needle narrower than reach", Ring{{0, 0}, {4, 0}, {4, 1}, {8, 1 + reach / 4}, {4, 1 + reach / 2}, {0, 1}}},
+        {"figure eight", Ring{{0, 0}, {2, 2}, {2, 0}, {0, 2}}},
+        {"edge shorter than reach", Ring{{0, 0}, {1, 0}, {1 + reach / 2, reach / 2}, {1, 1}, {0, 1}}},
+        {"a point back on the edge before it", Ring{{0, 0}, {2, 0}, {1, 0}, {1, 1}}},
+        {"triangle", Ring{{0, 0}, {1, 0}, {0, 1}}},
+        {"star of many turns", manyTurns},
+    };
+    RI_ChainClearance clearance;
+    for (const auto& [name, ring] : rings) EXPECT_FALSE(clearance.clear(ring.data(), ring.size(), reach)) << name;
+    const Ring square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const double none : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_FALSE(clearance.clear(square.data(), square.size(), none)) << none;
+}
+
+}  // namespace ri_chain_clearance_test
