@@ -91,6 +91,9 @@ public:
                 util::RINode_RI_GeomVert*& tail)
         : _iso(iso), _quality(quality), _combine(combine), _rets(rets), _tail(tail) {}
 
+    // Whether the run joins the cells' polygons into outlines.
+    bool combining() const { return _combine; }
+
     // The iso function, or 0 once it has raised: the run then goes on to its
     // end without calling it again.
     double sample(double x, double y) {
@@ -470,10 +473,11 @@ void sampleCorners(MarchingRun& r, const MarchGrid& g) {
     }
 }
 
-// Marches every cell, row by row. Without `combine` each cell's polygons
+// Marches every cell, row by row. Without combining each cell's polygons
 // are output at once; with it each cell's pair goes into the map, joined
 // with the cell on its left where their edges meet.
-void marchCells(MarchingRun& r, const MarchGrid& g, bool combine) {
+void marchCells(MarchingRun& r, const MarchGrid& g) {
+    const bool combine = r.combining();
     const int32_t xn = g.xn;
     const int32_t yn = g.yn;
     for (int32_t j = 0; j < yn; ++j) {
@@ -602,7 +606,7 @@ void RI_MarchingSquares::run(const Iso& iso, double x0, double y0, double x1, do
     if (!marchInts) marchInts = core::make<util::RIArray2_RI_GeomVert>(xn + 1, 2 * yn + 1);
     marchInts->resize(xn + 1, 2 * yn + 1, nullptr);
     if (combine) (void)r.newSpan();
-    marchCells(r, g, combine);
+    marchCells(r, g);
     if (combine) {
         joinRows(g);
         outputRings(r, g);
