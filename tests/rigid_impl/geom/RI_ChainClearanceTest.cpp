@@ -131,7 +131,8 @@ TEST_F(ChainClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
 }
 
 // Rings that keep clear of themselves by far, of one or two chains across
-// x or across y, are proved clear.
+// x or across y, are proved clear, edges straight across the chains' axis
+// and all.
 TEST_F(ChainClearanceTest, ProvesRingsThatKeepWellClearOfThemselves) {
     Ring circle;
     for (int k = 0; k < 1000; ++k) {
@@ -143,10 +144,19 @@ TEST_F(ChainClearanceTest, ProvesRingsThatKeepWellClearOfThemselves) {
         comb.push_back({k + 1.0, 0});
         comb.push_back({k + 0.5, 10.0 + k % 7});
     }
+    // Steps down to the left (and, turned half round, up to the right):
+    // runs along x and along y both hold the edges across them.
+    Ring stairs{{0, 0}, {100, 0}, {100, 100}};
+    for (int k = 99; k >= 0; --k) {
+        stairs.push_back({k + 0.0, k + 1.0});
+        if (k > 0) stairs.push_back({k + 0.0, k + 0.0});
+    }
     std::mt19937 rng(5);
     const std::pair<std::string, Ring> rings[] = {{"circle", circle},
                                                   {"comb", comb},
                                                   {"turned comb", turned(comb)},
+                                                  {"stairs down to the left", stairs},
+                                                  {"stairs up to the right", turned(turned(stairs))},
                                                   {"band", band(rng, 50, 3)},
                                                   {"square", Ring{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}};
     RI_ChainClearance clearance;
