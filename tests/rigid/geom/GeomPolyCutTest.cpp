@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -423,6 +424,58 @@ TEST_F(GeomPolyCutTest, APinchAcrossACornerOfTheFoldGridIsCutIntoItsLobes) {
             for (const Points& piece : pieces) {
                 EXPECT_TRUE(polyOf(piece)->isSimple()) << toString(piece);
                 EXPECT_LT(std::fabs(areaOf(piece)), 0.5) << toString(piece);
+            }
+        }
+    }
+}
+
+// A cut is answered of its own ring alone, whatever was cut before. Rings
+// of six vertices, cut across both halves: an hourglass whose waist is two
+// vertices half the rule apart (the rule makes them one, so it is cut
+// through its two lobes: four pieces, none as large as a lobe), the same
+// ring from another vertex (the waist's two at other places in the ring),
+// and the hourglass with its waist open (one ring: three pieces). Each
+// ring, cut right after each of the others, gives the pieces it gives
+// after a ring of another size.
+TEST_F(GeomPolyCutTest, ACutDoesNotDependOnWhatWasCutBefore) {
+    const double d = 0x1p-47;  // the rule of these rings is 2^-45
+    const Points pinched{{0, 0}, {2, 0}, {1 + d, 0.5 - d}, {2, 1}, {0, 1}, {1 - d, 0.5 + d}};
+    Points shifted = pinched;
+    std::rotate(shifted.begin(), shifted.begin() + 1, shifted.end());
+    const Points open{{0, 0}, {2, 0}, {1.25, 0.5}, {2, 1}, {0, 1}, {0.75, 0.5}};
+    struct Case {
+        const char* name;
+        const Points& ring;
+        std::size_t pieces;
+        // Under the area of any piece: a lobe's for the pinched ring.
+        double largest;
+    };
+    const Case cases[] = {
+        {"pinched", pinched, 4, 0.5}, {"pinched, from another vertex", shifted, 4, 0.5}, {"open", open, 3, 1.25}};
+    const Points square{{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (const double x : {0.5, 1.5}) {
+        const Point a{x, -1};
+        const Point b{x, 2};
+        std::vector<std::vector<Points>> alone;
+        for (const Case& c : cases) {
+            (void)cutPieces(square, a, b);
+            alone.push_back(cutPieces(c.ring, a, b));
+            EXPECT_EQ(alone.back().size(), c.pieces) << c.name << " at " << x;
+            double sum = 0;
+            for (const Points& piece : alone.back()) {
+                sum += areaOf(piece);
+                EXPECT_TRUE(polyOf(piece)->isSimple()) << c.name << toString(piece);
+                EXPECT_LT(std::fabs(areaOf(piece)), c.largest) << c.name << toString(piece);
+                EXPECT_TRUE(onOneSide(piece, a, b, nearOf(c.ring))) << c.name << toString(piece);
+            }
+            EXPECT_NEAR(sum, areaOf(c.ring), 1e-9) << c.name << " at " << x;
+        }
+        for (std::size_t before = 0; before < std::size(cases); ++before) {
+            for (std::size_t k = 0; k < std::size(cases); ++k) {
+                if (k == before) continue;
+                (void)cutPieces(cases[before].ring, a, b);
+                EXPECT_EQ(cutPieces(cases[k].ring, a, b), alone[k])
+                    << cases[k].name << " after " << cases[before].name << " at " << x;
             }
         }
     }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +15,7 @@
 #include "rigid/geom/GeomPoly.h"
 #include "rigid/geom/GeomPolyList.h"
 #include "support/FreshPhysics.h"
+#include "support/RingJudge.h"
 #include "support/physics/GeomPolyPoints.h"
 #include "support/physics/ToolkitPieceJudge.h"
 #include "support/physics/ToolkitRingKinds.h"
@@ -115,6 +119,73 @@ TEST_F(SimpleDecompositionTest, APieceNarrowerThanTheRuleIsLeftOutAndTold) {
     EXPECT_EQ(lines[0],
               "rigid: GeomPoly::simpleDecomposition left out 1 piece narrower than the distance at which its points "
               "are one");
+}
+
+// Whether a piece is nowhere wider than `near` by the toolkit's measure:
+// twice its area over its longest edge, that edge taken as |dx| + |dy|.
+bool narrowerThanTheRule(const Ring& piece, double near) {
+    long double longest = 0;
+    for (std::size_t i = 0, n = piece.size(); i < n; ++i) {
+        const auto& [px, py] = piece[i];
+        const auto& [qx, qy] = piece[(i + 1) % n];
+        longest = std::max(longest,
+                           std::fabs(static_cast<long double>(qx) - px) + std::fabs(static_cast<long double>(qy) - py));
+    }
+    const long double twice = piece.size() == 3 ? ringjudge::turnValue(piece[0], piece[1], piece[2])
+                                                : 2 * ringjudge::signedArea(piece, ringjudge::Frame::of(piece));
+    return std::fabs(twice) <= near * longest;
+}
+
+// Three chords through nearly one point (found by a seeded search, their
+// ends a few units of 2^-47 off a grid of eighths), two of them a little
+// more than the rule apart along much of their length: bending them onto
+// the points about their crossings leaves needles narrower than the rule,
+// each with one side far longer than the others. A needle's width is told
+// against that longest side, whichever place it takes in the outline as
+// traced (in these three, the first, the second and the last): each needle
+// is left out and told, every piece kept is wider than the rule, and the
+// pieces keep what the ring encloses.
+TEST_F(SimpleDecompositionTest, ANeedleIsMeasuredAgainstItsLongestSideWhereverItLies) {
+    const double u = 0x1p-47;
+    const Ring rings[] = {
+        {{-0.625 + 7 * u, -0.5 - 6 * u},
+         {0.625 + 7 * u, 0.5 - 6 * u},
+         {-5 * u, -0.25 - 4 * u},
+         {-5 * u, 0.25 - 4 * u},
+         {-2 * u, 0.25 + 4 * u},
+         {-2 * u, -0.25 + 4 * u}},
+        {{0.125 + u, 0.5 + 8 * u},
+         {-0.125 + u, -0.5 + 8 * u},
+         {-1 - u, 0.125 + u},
+         {1 - u, -0.125 + u},
+         {0.25 + 6 * u, 1 + 2 * u},
+         {-0.25 + 6 * u, -1 + 2 * u}},
+        {{0.25, 3 * u},
+         {-0.25, 3 * u},
+         {0.25 - 8 * u, -0.625},
+         {-0.25 - 8 * u, 0.625},
+         {0.5 + u, 6 * u},
+         {-0.5 + u, 6 * u}},
+    };
+    std::vector<std::string> lines;
+    const core::TraceOutput old = core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (std::size_t k = 0; k < std::size(rings); ++k) {
+        SCOPED_TRACE(k);
+        const Ring& ring = rings[k];
+        lines.clear();
+        const std::vector<Ring> pieces = contentsOf(polyOf(ring)->simpleDecomposition());
+        const Verdict simple = piecejudge::judgeDecomposition(ring, pieces, Kind::simple);
+        EXPECT_FALSE(pieces.empty());
+        EXPECT_EQ(simple.notSimple, 0u);
+        EXPECT_EQ(simple.wrongWinding, 0u);
+        for (const Ring& piece : pieces) EXPECT_FALSE(narrowerThanTheRule(piece, simple.near));
+        const auto enclosed = ringjudge::evenOddArea(ring, ringjudge::Frame::of(ring));
+        EXPECT_LE(std::fabs(static_cast<double>(simple.piecesArea - enclosed)), static_cast<double>(simple.tolerance));
+        EXPECT_EQ(lines.size(), 1u);
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.rfind("rigid: GeomPoly::simpleDecomposition left out ", 0), 0u) << line;
+    }
+    core::setTraceOutput(old);
 }
 
 }  // namespace geom_poly_simple_decomposition_test
