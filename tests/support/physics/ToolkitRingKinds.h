@@ -24,6 +24,16 @@
 //   - lakes: a square with `count` square lakes, each reached from the shore
 //     or from the lake below it through a zero-width slit, as marching
 //     squares joins them (4 + 8 count vertices; area count + ... below);
+//   - pinchedHoles: a rectangle with columns of octagonal holes, each
+//     touching the shore or the hole below it at one point, a corner of
+//     both, where a lake of a marching squares outline meets the shore or
+//     another lake at a corner: the ring passes through each such point
+//     twice. About n vertices (8 a hole);
+//   - twinSlitHoles: the same rectangle with smaller octagonal holes, each
+//     reached from the shore or from the hole below it through a slit of
+//     twin edges, one out and one back along the same two points, from a
+//     corner of the hole to a corner of the one below (or a point of the
+//     shore). About n vertices (10 a hole);
 //   - collinearWithApex: n - 1 points at random places on one line, in
 //     random order, and one apex above it;
 //   - backAndForth: n points on one line, each swinging farther out the
@@ -403,6 +413,69 @@ inline Ring lakes(int count) {
     ring.insert(ring.end(), {{g, 0}, {g, g}, {0, g}});
     return ring;
 }
+
+namespace detail {
+
+// The columns of holes that pinchedHoles and twinSlitHoles share: `count`
+// holes in a g x g grid of unit cells (g x g >= count), filled a column at a
+// time from the bottom, in a rectangle g wide and g + 1/2 high. Each hole is
+// an octagon centred in its cell, its corners at the eighths of a turn on an
+// ellipse of half-width 0.3 and half-height `half`, its lowest and highest
+// corners on the column's middle. Up each column the ring goes from the
+// shore to the lowest corner of the first hole (through a slit when `slit`,
+// else the corner lies on the shore), round its left side to its highest
+// corner, on to the next hole's lowest corner (through a slit, else the two
+// are one point), and so on; then back down round the right sides. The
+// holes lie outside, so the ring goes round them clockwise.
+inline Ring holeColumns(int count, double half, bool slit) {
+    const int g = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
+    constexpr double kHalfWidth = 0.3;
+    const double c = std::sqrt(0.5);
+    Ring ring{{0, 0}};
+    for (int i = 0; i < g; ++i) {
+        const int inColumn = std::clamp(count - i * g, 0, g);
+        if (inColumn == 0) continue;
+        const double x = i + 0.5;
+        // The lowest and highest corners of hole j; without slits they are
+        // the cell's bottom and top, the same point as the neighbour's
+        // corner.
+        auto low = [&](int j) -> Point { return {x, slit ? j + 0.5 - half : static_cast<double>(j)}; };
+        auto high = [&](int j) -> Point { return {x, slit ? j + 0.5 + half : static_cast<double>(j + 1)}; };
+        if (slit) ring.emplace_back(x, 0);
+        for (int j = 0; j < inColumn; ++j) {
+            const double y = j + 0.5;
+            ring.push_back(low(j));
+            ring.insert(ring.end(),
+                        {{x - c * kHalfWidth, y - c * half}, {x - kHalfWidth, y}, {x - c * kHalfWidth, y + c * half}});
+            if (slit || j + 1 == inColumn) ring.push_back(high(j));
+        }
+        for (int j = inColumn - 1; j >= 0; --j) {
+            const double y = j + 0.5;
+            if (slit && j + 1 < inColumn) ring.push_back(high(j));
+            ring.insert(ring.end(),
+                        {{x + c * kHalfWidth, y + c * half}, {x + kHalfWidth, y}, {x + c * kHalfWidth, y - c * half}});
+            ring.push_back(low(j));
+        }
+        if (slit) ring.emplace_back(x, 0);
+    }
+    const double top = g + 0.5;
+    ring.insert(ring.end(), {{g, 0}, {g, top}, {0, top}});
+    return ring;
+}
+
+}  // namespace detail
+
+// See the list above: holes of half-height 1/2, so that each hole's lowest
+// corner is the highest of the one below, and the first hole's the shore's.
+// 4 + 8 holes + columns vertices, for (n - 4) / 8 holes; the area is
+// (g + 1/2) g less 2 sqrt(2) 0.3 0.5 a hole.
+inline Ring pinchedHoles(int n) { return detail::holeColumns(std::max(1, (n - 4) / 8), 0.5, false); }
+
+// See the list above: holes of half-height 0.3 (round octagons), each
+// joined by a slit 0.4 long to the one below, the first by one 0.2 long to
+// the shore. 4 + 10 holes + columns vertices, for (n - 4) / 10 holes; the
+// area is (g + 1/2) g less 2 sqrt(2) 0.3 0.3 a hole.
+inline Ring twinSlitHoles(int n) { return detail::holeColumns(std::max(1, (n - 4) / 10), 0.3, true); }
 
 inline Ring collinearWithApex(int n, uint32_t seed = 1) {
     std::mt19937 rng(seed);
