@@ -107,34 +107,47 @@ bool edgesMeetOnlyAtEndsOrAsTwins(const Ring& ring) {
     return true;
 }
 
-// Octagonal holes in columns, joined at a pinch point (the hole's lowest
-// corner is the corner above of the hole below, or a point of the shore) or
-// through a slit of twin edges: the ring passes once through each point but
-// the pinches (pinched) or the slits' ends (twin slits), and its edges meet
-// nowhere else; it winds once round the rectangle less its holes, which is
-// also what it encloses by the even-odd rule.
+// Holes in columns, joined at a pinch point (a hole's lowest corner is the
+// highest of the hole below, or a point of the shore) or through a slit of
+// twin edges: the ring passes once through each point but the pinches
+// (pinched) or the slits' ends (twin slits), and its edges meet nowhere
+// else; it winds once round the rectangle less its holes (each of an area
+// between the least and most its corners' ranges allow), which is also
+// what it encloses by the even-odd rule; and it comes out the same every
+// time.
 TEST_F(ToolkitRingKindsTest, JoinedHolesMeetOnlyAtTheirJoins) {
     struct Case {
         const char* name;
-        Ring ring;
+        std::function<Ring()> make;
         std::size_t vertices;
         // Points the ring passes through twice, edges that have a twin.
         std::size_t twice, twinEdges;
-        double area;
-    };
-    const double octagon = 2 * std::sqrt(2.0) * 0.3;
-    const Case cases[] = {
-        // 74 holes in 9 columns of 9, each lowest corner a pinch.
-        {"pinched", ringkinds::pinchedHoles(600), 4 + 8 * 74 + 9, 74, 0, 9 * 9.5 - 74 * octagon * 0.5},
-        // 59 holes in 8 columns of 8: two points of each slit, and a slit
+        // The rectangle's area, the holes, and the least and most area of
         // a hole.
-        {"twin slits", ringkinds::twinSlitHoles(600), 4 + 10 * 59 + 8, 2 * 59, 2 * 59, 8 * 8.5 - 59 * octagon * 0.3},
+        double rectangle;
+        int holes;
+        double least, most;
+    };
+    // A hole's area is a quarter of its height times its widths at its
+    // three levels, each 0.6 to 1 of 0.6 (sqrt(1/2), 1, sqrt(1/2)).
+    const double widths = 0.6 * (1 + std::sqrt(2.0));
+    const Case cases[] = {
+        // 74 holes in 9 columns of 9, each lowest corner a pinch; holes
+        // 0.7 to 1.2 high.
+        {"pinched", [] { return ringkinds::pinchedHoles(600); }, 4 + 8 * 74 + 9, 74, 0, 9 * 9.5, 74,
+         0.7 / 4 * 0.6 * widths, 1.2 / 4 * widths},
+        // 59 holes in 8 columns of 8, 0.48 to 0.6 high: two points of each
+        // slit, and a slit a hole.
+        {"twin slits", [] { return ringkinds::twinSlitHoles(600); }, 4 + 10 * 59 + 8, 2 * 59, 2 * 59, 8 * 8.5, 59,
+         0.48 / 4 * 0.6 * widths, 0.6 / 4 * widths},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.ring.size(), c.vertices);
+        const Ring ring = c.make();
+        EXPECT_EQ(c.make(), ring);
+        EXPECT_EQ(ring.size(), c.vertices);
         std::map<ringkinds::Point, int> visits;
-        for (const auto& p : c.ring) ++visits[p];
+        for (const auto& p : ring) ++visits[p];
         std::size_t twice = 0;
         for (const auto& [p, count] : visits) {
             EXPECT_LE(count, 2);
@@ -142,14 +155,16 @@ TEST_F(ToolkitRingKindsTest, JoinedHolesMeetOnlyAtTheirJoins) {
         }
         EXPECT_EQ(twice, c.twice);
         std::set<std::pair<ringkinds::Point, ringkinds::Point>> edges;
-        for (std::size_t i = 0; i < c.ring.size(); ++i) edges.emplace(c.ring[i], c.ring[(i + 1) % c.ring.size()]);
+        for (std::size_t i = 0; i < ring.size(); ++i) edges.emplace(ring[i], ring[(i + 1) % ring.size()]);
         std::size_t twins = 0;
         for (const auto& [a, b] : edges) twins += edges.count({b, a});
         EXPECT_EQ(twins, c.twinEdges);
-        EXPECT_TRUE(edgesMeetOnlyAtEndsOrAsTwins(c.ring));
-        const auto frame = ringjudge::Frame::of(c.ring);
-        EXPECT_NEAR(static_cast<double>(ringjudge::signedArea(c.ring, frame)), c.area, 1e-9);
-        EXPECT_NEAR(static_cast<double>(ringjudge::evenOddArea(c.ring, frame)), c.area, 1e-9);
+        EXPECT_TRUE(edgesMeetOnlyAtEndsOrAsTwins(ring));
+        const auto frame = ringjudge::Frame::of(ring);
+        const auto area = static_cast<double>(ringjudge::signedArea(ring, frame));
+        EXPECT_NEAR(static_cast<double>(ringjudge::evenOddArea(ring, frame)), area, 1e-9);
+        EXPECT_GE(c.rectangle - area, c.holes * c.least);
+        EXPECT_LE(c.rectangle - area, c.holes * c.most);
     }
 }
 
