@@ -4,9 +4,11 @@
 // with its ring: a call that grows much more than tenfold from the first size
 // to the second has a step that grows as n². The four rings of
 // bench/support/LargeRings.h, each hard for a different step. And the simple
-// decomposition of a square of lakes reached through zero-width slits
-// (tests/support/physics/ToolkitRingKinds.h), at 400 and 4,000 lakes, which
-// joins every lake to its shore.
+// decomposition of rings whose holes are joined to their shore
+// (tests/support/physics/ToolkitRingKinds.h): a square of lakes reached
+// through zero-width slits, at 400 and 4,000 lakes, and a rectangle of
+// holes joined at pinch points and one of holes reached through twin slits,
+// at 10,000 and 100,000 vertices.
 // Compare sizes within one run, on one core, e.g. `taskset -c 2 bench_rigid
 // --benchmark_filter=ToolkitScale --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true`.
@@ -87,9 +89,10 @@ void toolkitScaleArguments(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_ToolkitScale)->Apply(toolkitScaleArguments);
 
-// One simple decomposition per iteration of the square of range(0) lakes.
-void BM_SimpleDecompositionOfLakes(benchmark::State& state) {
-    auto p = polygonOf(ringkinds::lakes(static_cast<int>(state.range(0))));
+// One simple decomposition per iteration of the ring; the pieces are
+// disposed outside the timing.
+void timeSimpleDecomposition(benchmark::State& state, const benchsupport::RingPoints& ring) {
+    auto p = polygonOf(ring);
     auto out = core::make<GeomPolyList>();
     int64_t pieces = 0;
     for (auto _ : state) {
@@ -100,6 +103,24 @@ void BM_SimpleDecompositionOfLakes(benchmark::State& state) {
     }
     state.counters["pieces"] = static_cast<double>(pieces);
 }
+
+// The square of range(0) lakes.
+void BM_SimpleDecompositionOfLakes(benchmark::State& state) {
+    timeSimpleDecomposition(state, ringkinds::lakes(static_cast<int>(state.range(0))));
+}
 BENCHMARK(BM_SimpleDecompositionOfLakes)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// Holes joined at pinch points (joins 0) or through twin slits (1), about
+// range(1) vertices.
+void BM_SimpleDecompositionOfJoinedHoles(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(1));
+    const bool pinched = state.range(0) == 0;
+    state.SetLabel(pinched ? "pinched" : "twin-slit");
+    timeSimpleDecomposition(state, pinched ? ringkinds::pinchedHoles(n) : ringkinds::twinSlitHoles(n));
+}
+BENCHMARK(BM_SimpleDecompositionOfJoinedHoles)
+    ->ArgsProduct({{0, 1}, {10000, 100000}})
+    ->ArgNames({"joins", "n"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

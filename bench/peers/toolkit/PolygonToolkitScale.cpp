@@ -5,10 +5,12 @@
 // joined to the shore through zero-width slits), a maze straight and turned
 // half a radian, a double spiral, a random star and a random polygon, a
 // circle and one with a vertex a hair outside its neighbours' edge, a square
-// of lakes reached through slits, points on a line with an apex above them,
-// a ring back and forth along a line, and a row of strips each hanging 63
-// teeth whose tips come down to its bottom edge one nearer than the last,
-// and a circle gone round twice, its two laps crossing about n / 20 times.
+// of lakes reached through slits, a rectangle of holes joined at pinch
+// points and one of holes reached through twin slits, points on a line with
+// an apex above them, a ring back and forth along a line, and a row of
+// strips each hanging 63 teeth whose tips come down to its bottom edge one
+// nearer than the last, and a circle gone round twice, its two laps
+// crossing about n / 20 times.
 // Each ring at its own sizes: most at 10,000 and 100,000 vertices, the
 // circle also at 1,000,000; the lakes at 400, 475 and 4,000 lakes; the ring
 // on a line with an apex, slow to split today, at 250 to 1,000; and
@@ -36,17 +38,18 @@
 // distance (and the thinnest, in merge distances), pieces not simple, wound
 // the wrong way or not of the kind asked, and cut pieces on both sides of
 // the line. A ring that is not simple (its edges touch: the outlines' and
-// the lakes' slits, the rings on a line) is marked so: the swept
-// decompositions promise nothing for it, the simple decomposition all it
-// encloses. What a call says on the trace is printed below its verdict.
+// the lakes' slits, the holes' pinches and twin slits, the rings on a line)
+// is marked so: the swept decompositions promise nothing for it, the simple
+// decomposition all it encloses. What a call says on the trace is printed
+// below its verdict.
 //
 //   bench_polygon_toolkit_cgal [--rounds R] [--sizes 10000,100000] [--judge 0|1]
 //                              [--rows isSimple,simple,monotone,triangular,convex,cut,
 //                                      simple+triangular,simple+convex]
 //                              [--rings star,comb,hanging,turned,rough,terrain,maze,
 //                                       turned-maze,spiral,random-star,random,circle,
-//                                       hair,lakes,collinear,back-and-forth,cascade,
-//                                       two-laps]
+//                                       hair,lakes,pinched,twin-slit,collinear,
+//                                       back-and-forth,cascade,two-laps]
 // --sizes replaces every named ring's own sizes (the lakes': lake counts).
 // Run it on one core: taskset -c 3 bench_polygon_toolkit_cgal --rounds 7
 #include <algorithm>
@@ -132,6 +135,8 @@ std::vector<Kind> kinds() {
     simple("circle", {10000, 100000, 1000000}, [](int n) { return ringkinds::circle(n); });
     simple("hair", usual, [](int n) { return ringkinds::circleWithHair(n); });
     touching("lakes", {400, 475, 4000}, [](int n) { return ringkinds::lakes(n); });
+    touching("pinched", usual, [](int n) { return ringkinds::pinchedHoles(n); });
+    touching("twin-slit", usual, [](int n) { return ringkinds::twinSlitHoles(n); });
     touching("collinear", {250, 500, 1000}, [](int n) { return ringkinds::collinearWithApex(n); });
     simple("cascade", usual, [](int n) { return ringkinds::cascade(std::max(1, (n - 4) / (1 + 3 * 63)), 63); });
     touching("back-and-forth", {1000}, [](int n) { return ringkinds::backAndForth(n); });
@@ -400,9 +405,10 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     std::vector<std::string> rows{"isSimple", "simple", "monotone",          "triangular",
                                   "convex",   "cut",    "simple+triangular", "simple+convex"};
-    std::vector<std::string> rings{"star",        "comb",      "turned",         "rough",   "terrain", "maze",
-                                   "turned-maze", "spiral",    "random-star",    "random",  "circle",  "hair",
-                                   "lakes",       "collinear", "back-and-forth", "cascade", "two-laps"};
+    std::vector<std::string> rings{"star",      "comb",           "turned",  "rough",       "terrain",
+                                   "maze",      "turned-maze",    "spiral",  "random-star", "random",
+                                   "circle",    "hair",           "lakes",   "pinched",     "twin-slit",
+                                   "collinear", "back-and-forth", "cascade", "two-laps"};
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const std::string value = argv[i + 1];

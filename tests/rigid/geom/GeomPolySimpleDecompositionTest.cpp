@@ -35,7 +35,8 @@ class SimpleDecompositionTest : public testsupport::FreshPhysics {};
 
 // Rings the game traces and the fuzz rounds found: lakes joined to their
 // shore through zero-width slits (as marching squares with `combine` joins
-// them), the engine's own outlines of a rough field and of terrain, and rings
+// them), holes joined to their shore at pinch points or through twin
+// slits, the engine's own outlines of a rough field and of terrain, and rings
 // along one line (with an apex above, or alone). The simple pieces cover
 // what the ring encloses, each simple and counter-clockwise, with no word on
 // the trace; each piece's convex pieces cover it in turn.
@@ -48,6 +49,8 @@ TEST_F(SimpleDecompositionTest, RingsTheGameTracesKeepAllTheyEnclose) {
         {"a lake", ringkinds::lakes(1)},
         {"nine lakes, three to a column", ringkinds::lakes(9)},
         {"475 lakes", ringkinds::lakes(475)},
+        {"holes joined at pinch points", ringkinds::pinchedHoles(2000)},
+        {"holes joined through twin slits", ringkinds::twinSlitHoles(2000)},
         {"a rough field's outline", ringkinds::roughOutline(6000)},
         {"terrain's outline", ringkinds::terrainOutline(6000)},
         {"1,000 points on a line and an apex", ringkinds::collinearWithApex(1000)},

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/FreshPhysics.h"
@@ -75,6 +78,93 @@ TEST_F(ToolkitRingKindsTest, LakesRingEnclosesTheSquareLessItsLakes) {
         EXPECT_EQ(ring.size(), 4u + 8u * static_cast<std::size_t>(count));
         EXPECT_NEAR(static_cast<double>(ringjudge::signedArea(ring, frame)), side * side - count / 4.0, 1e-12);
         EXPECT_NEAR(static_cast<double>(ringjudge::evenOddArea(ring, frame)), side * side - count / 4.0, 1e-12);
+    }
+}
+
+// Whether the ring's edges meet only where they share an end point (and do
+// not run along each other beyond it), or as twins: the same two points,
+// one edge each way.
+bool edgesMeetOnlyAtEndsOrAsTwins(const Ring& ring) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = ring[i];
+        const auto& b = ring[(i + 1) % n];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const auto& c = ring[j];
+            const auto& d = ring[(j + 1) % n];
+            if (!ringjudge::touch(a, b, c, d) || (a == d && b == c)) continue;
+            // One shared end p, the edges' other ends q and r.
+            const bool ac = a == c, ad = a == d, bc = b == c, bd = b == d;
+            if (static_cast<int>(ac) + ad + bc + bd != 1) return false;
+            const auto& p = ac || ad ? a : b;
+            const auto& q = ac || ad ? b : a;
+            const auto& r = ac || bc ? d : c;
+            const bool along =
+                (q.first - p.first) * (r.first - p.first) + (q.second - p.second) * (r.second - p.second) > 0;
+            if (ringjudge::turn(p, q, r) == 0 && along) return false;
+        }
+    }
+    return true;
+}
+
+// Holes in columns, joined at a pinch point (a hole's lowest corner is the
+// highest of the hole below, or a point of the shore) or through a slit of
+// twin edges: the ring passes once through each point but the pinches
+// (pinched) or the slits' ends (twin slits), and its edges meet nowhere
+// else; it winds once round the rectangle less its holes (each of an area
+// between the least and most its corners' ranges allow), which is also
+// what it encloses by the even-odd rule; and it comes out the same every
+// time.
+TEST_F(ToolkitRingKindsTest, JoinedHolesMeetOnlyAtTheirJoins) {
+    struct Case {
+        const char* name;
+        std::function<Ring()> make;
+        std::size_t vertices;
+        // Points the ring passes through twice, edges that have a twin.
+        std::size_t twice, twinEdges;
+        // The rectangle's area, the holes, and the least and most area of
+        // a hole.
+        double rectangle;
+        int holes;
+        double least, most;
+    };
+    // A hole's area is a quarter of its height times its widths at its
+    // three levels, each 0.6 to 1 of 0.6 (sqrt(1/2), 1, sqrt(1/2)).
+    const double widths = 0.6 * (1 + std::sqrt(2.0));
+    const Case cases[] = {
+        // 74 holes in 9 columns of 9, each lowest corner a pinch; holes
+        // 0.7 to 1.2 high.
+        {"pinched", [] { return ringkinds::pinchedHoles(600); }, 4 + 8 * 74 + 9, 74, 0, 9 * 9.5, 74,
+         0.7 / 4 * 0.6 * widths, 1.2 / 4 * widths},
+        // 59 holes in 8 columns of 8, 0.48 to 0.6 high: two points of each
+        // slit, and a slit a hole.
+        {"twin slits", [] { return ringkinds::twinSlitHoles(600); }, 4 + 10 * 59 + 8, 2 * 59, 2 * 59, 8 * 8.5, 59,
+         0.48 / 4 * 0.6 * widths, 0.6 / 4 * widths},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ring ring = c.make();
+        EXPECT_EQ(c.make(), ring);
+        EXPECT_EQ(ring.size(), c.vertices);
+        std::map<ringkinds::Point, int> visits;
+        for (const auto& p : ring) ++visits[p];
+        std::size_t twice = 0;
+        for (const auto& [p, count] : visits) {
+            EXPECT_LE(count, 2);
+            twice += count == 2;
+        }
+        EXPECT_EQ(twice, c.twice);
+        std::set<std::pair<ringkinds::Point, ringkinds::Point>> edges;
+        for (std::size_t i = 0; i < ring.size(); ++i) edges.emplace(ring[i], ring[(i + 1) % ring.size()]);
+        std::size_t twins = 0;
+        for (const auto& [a, b] : edges) twins += edges.count({b, a});
+        EXPECT_EQ(twins, c.twinEdges);
+        EXPECT_TRUE(edgesMeetOnlyAtEndsOrAsTwins(ring));
+        const auto frame = ringjudge::Frame::of(ring);
+        const auto area = static_cast<double>(ringjudge::signedArea(ring, frame));
+        EXPECT_NEAR(static_cast<double>(ringjudge::evenOddArea(ring, frame)), area, 1e-9);
+        EXPECT_GE(c.rectangle - area, c.holes * c.least);
+        EXPECT_LE(c.rectangle - area, c.holes * c.most);
     }
 }
 

@@ -24,6 +24,16 @@
 //   - lakes: a square with `count` square lakes, each reached from the shore
 //     or from the lake below it through a zero-width slit, as marching
 //     squares joins them (4 + 8 count vertices; area count + ... below);
+//   - pinchedHoles: a rectangle with columns of holes of eight corners (of
+//     random widths), each touching the shore or the hole below it at one
+//     point, a corner of both, where a lake of a marching squares outline
+//     meets the shore or another lake at a corner: the ring passes through
+//     each such point twice. About n vertices (8 a hole);
+//   - twinSlitHoles: the same rectangle with shorter holes, each reached
+//     from the shore or from the hole below it through a slit along the
+//     column's middle line, from a corner of the hole to a corner of the
+//     one below (or a point of the shore): twin edges, one out and one back
+//     between the same two points. About n vertices (10 a hole);
 //   - collinearWithApex: n - 1 points at random places on one line, in
 //     random order, and one apex above it;
 //   - backAndForth: n points on one line, each swinging farther out the
@@ -402,6 +412,92 @@ inline Ring lakes(int count) {
     }
     ring.insert(ring.end(), {{g, 0}, {g, g}, {0, g}});
     return ring;
+}
+
+namespace detail {
+
+// The columns of holes that pinchedHoles and twinSlitHoles share: `count`
+// holes in a g x g grid of unit cells (g x g >= count), filled a column at a
+// time from the bottom, in a rectangle g wide and g + 1/2 high. Each hole
+// has eight corners: its lowest and highest on the column's middle line,
+// three on each side between them at a quarter, half and three quarters of
+// its height, out from the middle line by 0.3 times 0.6 to 1 (at random)
+// times sqrt(1/2), 1 and sqrt(1/2). Up each column the ring goes from the
+// shore to the lowest corner of the first hole, round its left side to its
+// highest corner, on to the next hole's lowest corner, and so on; then back
+// down round the right sides. The holes lie outside, so the ring goes round
+// them clockwise. Where `slit`, the hole spans half-height 0.3 each way
+// (less up to a fifth, at random) from its cell's middle, and the ring goes
+// from the shore (or a hole's highest corner) to the next lowest corner
+// along a slit, and back along it on the way down. Else each hole's
+// highest corner is the next one's lowest (or the first hole's lowest lies
+// on the shore), at the cell's boundary moved up or down by up to 0.1 at
+// random, and the last hole's highest lies up to 0.1 below its cell's top.
+inline Ring holeColumns(int count, bool slit, uint32_t seed) {
+    const int g = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
+    constexpr double kHalfWidth = 0.3;
+    const double side[3] = {std::sqrt(0.5), 1, std::sqrt(0.5)};
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    struct Hole {
+        double low, high;
+        double left[3], right[3];
+    };
+    std::vector<Hole> holes;
+    Ring ring{{0, 0}};
+    for (int i = 0; i < g; ++i) {
+        const int inColumn = std::clamp(count - i * g, 0, g);
+        if (inColumn == 0) continue;
+        const double x = i + 0.5;
+        holes.assign(static_cast<std::size_t>(inColumn), Hole{});
+        for (int j = 0; j < inColumn; ++j) {
+            Hole& h = holes[static_cast<std::size_t>(j)];
+            if (slit) {
+                h.low = j + 0.5 - 0.3 * (1 - 0.2 * unit(rng));
+                h.high = j + 0.5 + 0.3 * (1 - 0.2 * unit(rng));
+            } else {
+                // The joint with the hole below, or the shore.
+                h.low = j == 0 ? 0 : holes[static_cast<std::size_t>(j - 1)].high;
+                h.high = j + 1 + 0.1 * (j + 1 < inColumn ? 2 * unit(rng) - 1 : -unit(rng));
+            }
+            for (int k = 0; k < 3; ++k) {
+                h.left[k] = x - kHalfWidth * side[k] * (0.6 + 0.4 * unit(rng));
+                h.right[k] = x + kHalfWidth * side[k] * (0.6 + 0.4 * unit(rng));
+            }
+        }
+        auto height = [](const Hole& h, int k) { return h.low + (h.high - h.low) * (k + 1) / 4; };
+        if (slit) ring.emplace_back(x, 0);
+        for (int j = 0; j < inColumn; ++j) {
+            const Hole& h = holes[static_cast<std::size_t>(j)];
+            ring.emplace_back(x, h.low);
+            for (int k = 0; k < 3; ++k) ring.emplace_back(h.left[k], height(h, k));
+            if (slit || j + 1 == inColumn) ring.emplace_back(x, h.high);
+        }
+        for (int j = inColumn - 1; j >= 0; --j) {
+            const Hole& h = holes[static_cast<std::size_t>(j)];
+            if (slit && j + 1 < inColumn) ring.emplace_back(x, h.high);
+            for (int k = 2; k >= 0; --k) ring.emplace_back(h.right[k], height(h, k));
+            ring.emplace_back(x, h.low);
+        }
+        if (slit) ring.emplace_back(x, 0);
+    }
+    const double top = g + 0.5;
+    ring.insert(ring.end(), {{g, 0}, {g, top}, {0, top}});
+    return ring;
+}
+
+}  // namespace detail
+
+// See the list above: 4 + 8 holes + columns vertices, for (n - 4) / 8
+// holes.
+inline Ring pinchedHoles(int n, uint32_t seed = 1) {
+    return detail::holeColumns(std::max(1, (n - 4) / 8), false, seed);
+}
+
+// See the list above: 4 + 10 holes + columns vertices, for (n - 4) / 10
+// holes.
+inline Ring twinSlitHoles(int n, uint32_t seed = 1) {
+    return detail::holeColumns(std::max(1, (n - 4) / 10), true, seed);
 }
 
 inline Ring collinearWithApex(int n, uint32_t seed = 1) {
