@@ -481,6 +481,58 @@ TEST_F(GeomPolyCutTest, ACutDoesNotDependOnWhatWasCutBefore) {
     }
 }
 
+// A notch whose tip comes within the rule of the far side folds the ring
+// into two lobes, whichever edge that side is in the ring's order (the
+// first, the last that closes it, or any other): a cut beside the tip cuts
+// one lobe and leaves the other whole, never a piece that holds both. The
+// second ring's far side is the edge into a reflex corner, which no chord
+// of the ring's near vertices crosses.
+TEST_F(GeomPolyCutTest, ACutSeesAFoldOnEveryEdgeOfTheRing) {
+    const double d = 0x1p-47;  // the rule of these rings is 2^-45
+    struct Case {
+        const char* name;
+        Points ring;
+        Points lobe1;
+        Points lobe2;
+        double x1;
+        double x2;
+    };
+    const Case cases[] = {
+        {"notched square",
+         {{0, 0}, {2, 0}, {2, 1}, {1.125, 1}, {1, d}, {0.875, 1}, {0, 1}},
+         {{0, 0}, {1, 0}, {0.875, 1}, {0, 1}},
+         {{1, 0}, {2, 0}, {2, 1}, {1.125, 1}},
+         0.5,
+         1.5},
+        {"notch over a reflex corner",
+         {{1, 0.5}, {2, 0}, {2, 2}, {0.625, 2}, {0.5, 0.25 + d}, {0.375, 2}, {0, 2}, {0, 0}},
+         {{0, 0}, {0.5, 0.25}, {0.375, 2}, {0, 2}},
+         {{0.5, 0.25}, {1, 0.5}, {2, 0}, {2, 2}, {0.625, 2}},
+         0.25,
+         1.5},
+    };
+    for (const Case& c : cases) {
+        const double largest = std::max(areaOf(c.lobe1), areaOf(c.lobe2)) + 1e-9;
+        for (std::size_t start = 0; start < c.ring.size(); ++start) {
+            Points ring = c.ring;
+            std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end());
+            for (const double x : {c.x1, c.x2}) {
+                const Point a{x, -1};
+                const Point b{x, 3};
+                const std::vector<Points> pieces = cutPieces(ring, a, b);
+                EXPECT_EQ(pieces.size(), 3u) << c.name << " from vertex " << start << " at " << x;
+                double sum = 0;
+                for (const Points& piece : pieces) {
+                    sum += areaOf(piece);
+                    EXPECT_LE(std::fabs(areaOf(piece)), largest) << c.name << " from " << start << toString(piece);
+                    EXPECT_TRUE(onOneSide(piece, a, b, nearOf(ring))) << c.name << " from " << start << toString(piece);
+                }
+                EXPECT_NEAR(sum, areaOf(ring), 1e-9) << c.name << " from vertex " << start << " at " << x;
+            }
+        }
+    }
+}
+
 // Rings in the subnormal range, whose cut pieces' worked-out points round
 // when brought back to the ring's size: every piece is simple (points that
 // rounded onto each other are one, or the piece is left out).
