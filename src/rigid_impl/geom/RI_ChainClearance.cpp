@@ -104,22 +104,9 @@ bool RI_ChainClearance::clearAlong(const Point* points, std::size_t count, doubl
     // way to the answer.
     std::size_t work = 0;
     const std::size_t budget = 8 * count + 1024;
-    // Each chain along itself: each edge with the later ones that reach
-    // back within reach of it.
-    for (const Chain& c : chains_) {
-        for (std::size_t t = 0; t < c.count; ++t) {
-            const uint32_t a = edgeOf(c, t);
-            const double reachTo = high(a) + reach;
-            for (std::size_t u = t + 1; u < c.count; ++u) {
-                const uint32_t b = edgeOf(c, u);
-                if (low(b) > reachTo) break;
-                if (++work > budget || !apart(points, count, a, b, reach)) return false;
-            }
-        }
-    }
-    // Every two chains whose ranges come within reach, in order of where
-    // they start, merged as two sorted lists: each edge of one with the
-    // edges of the other whose ranges come within reach of its own.
+    // Two chains whose ranges come within reach, merged as two sorted
+    // lists: each edge of one with the edges of the other whose ranges come
+    // within reach of its own.
     auto walk = [&](const Chain& p, const Chain& q) {
         // The first edge of p that reaches q's range (their highs rise
         // along the chain).
@@ -154,7 +141,8 @@ bool RI_ChainClearance::clearAlong(const Point* points, std::size_t count, doubl
     // The chains whose ranges come within reach of each other's, found in
     // order of where they start. Where chains lie nested many deep (the
     // arms of a spiral), every two of them would be walked over their
-    // overlap, which the full search is quicker at.
+    // overlap, which the full search is quicker at. That is told first, as
+    // it is the quickest to tell.
     byLow_.resize(chains_.size());
     for (std::size_t c = 0; c < chains_.size(); ++c) byLow_[c] = static_cast<uint32_t>(c);
     std::sort(byLow_.begin(), byLow_.end(), [this](uint32_t a, uint32_t b) { return chains_[a].low < chains_[b].low; });
@@ -172,6 +160,30 @@ bool RI_ChainClearance::clearAlong(const Point* points, std::size_t count, doubl
         open_.resize(kept);
         open_.push_back(c);
     }
+    // Along the ring: every edge longer than reach, and no point within
+    // reach of the edge beyond its neighbour.
+    for (std::size_t k = 0; k < count; ++k) {
+        const Point& p = points[k];
+        const Point& q = points[k + 1 < count ? k + 1 : k + 1 - count];
+        const Point& r = points[k + 2 < count ? k + 2 : k + 2 - count];
+        if (ri_samePoint(p.x, p.y, q.x, q.y, reach) || ri_passesNear(q.x, q.y, r.x, r.y, p.x, p.y, reach) ||
+            ri_passesNear(p.x, p.y, q.x, q.y, r.x, r.y, reach))
+            return false;
+    }
+    // Each chain along itself: each edge with the later ones that reach
+    // back within reach of it.
+    for (const Chain& c : chains_) {
+        for (std::size_t t = 0; t < c.count; ++t) {
+            const uint32_t a = edgeOf(c, t);
+            const double reachTo = high(a) + reach;
+            for (std::size_t u = t + 1; u < c.count; ++u) {
+                const uint32_t b = edgeOf(c, u);
+                if (low(b) > reachTo) break;
+                if (++work > budget || !apart(points, count, a, b, reach)) return false;
+            }
+        }
+    }
+    // And every two chains side by side.
     for (const auto& [o, c] : pairs_)
         if (!walk(chains_[o], chains_[c])) return false;
     return true;
@@ -206,16 +218,6 @@ bool RI_ChainClearance::clear(const Point* points, std::size_t count, double rea
     }
     const std::size_t few = count / 8 + 2;
     if (std::min(turnsX, turnsY) > few) return false;
-    // Along the ring: every edge longer than reach, and no point within
-    // reach of the edge beyond its neighbour.
-    for (std::size_t k = 0; k < count; ++k) {
-        const Point& p = points[k];
-        const Point& q = points[k + 1 < count ? k + 1 : k + 1 - count];
-        const Point& r = points[k + 2 < count ? k + 2 : k + 2 - count];
-        if (ri_samePoint(p.x, p.y, q.x, q.y, reach) || ri_passesNear(q.x, q.y, r.x, r.y, p.x, p.y, reach) ||
-            ri_passesNear(p.x, p.y, q.x, q.y, r.x, r.y, reach))
-            return false;
-    }
     return turnsX <= turnsY ? clearAlong<false>(points, count, reach) : clearAlong<true>(points, count, reach);
 }
 

@@ -12,6 +12,8 @@
 #include "rigid_impl/geom/RI_GeomVert.h"
 #include "rigid_impl/geom/RI_NearSearch.h"
 #include "rigid_impl/geom/RI_Orient.h"
+#include "rigid_impl/geom/RI_RingSteps.h"
+#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "rigid_impl/geom/RI_SimpleArrangement.h"
 #include "rigid_impl/geom/RI_SimpleSweep.h"
 
@@ -94,6 +96,36 @@ bool simpleByEveryPair(const std::vector<RI_Simple::RingPoint>& ring, std::vecto
     return true;
 }
 
+// A ring that keeps clear of itself by twice the rule (RI_ChainClearance)
+// has no points a hair apart and no meetings: its arrangement is the ring,
+// and its one face inside is traced from the lowest half-edge, that from
+// its first point to its second where it winds counter-clockwise, else the
+// one back. So it is its own one piece, given as that trace gives it (from
+// the first point on, or from the second point back, the handle at the
+// trace's last point). Answers false, having given nothing, where the ring
+// is not proved clear.
+bool simpleClearRing(SimpleScratch& s, const RI_GeomVert* poly, util::RIList_RI_GeomVert* rets) {
+    const double near = ri_ringNear(poly);
+    if (!(near > 0) || !std::isfinite(near)) return false;
+    std::vector<RI_SimpleSweep::Point>& points = s.clearPoints;
+    points.clear();
+    const RI_GeomVert* g = poly;
+    do {
+        points.push_back({g->x, g->y});
+        g = g->next;
+    } while (g != poly);
+    if (!s.clearance.clear(points.data(), points.size(), 2 * near)) return false;
+    const std::size_t n = points.size();
+    const bool forwards = ri_ringCounterClockwise(poly);
+    RI_GeomVert* last = nullptr;
+    for (std::size_t k = 0; k < n; ++k) {
+        const RI_SimpleSweep::Point& p = points[forwards ? k : (n + 1 - k) % n];
+        last = ri_ringAppend(last, RI_GeomVert::get(p.x, p.y));
+    }
+    rets->add(last);
+    return true;
+}
+
 }  // namespace
 
 }  // namespace simple_arr
@@ -140,6 +172,10 @@ core::Ref<util::RIList_RI_GeomVert> RI_Simple::decompose(const RI_GeomVert* poly
     // y up), and one whose outline passes twice through a point is split
     // into simple rings.
     SimpleScratch& s = simple_arr::simpleScratch();
+    if (simpleClearRing(s, poly, rets.get())) {
+        if (narrow) *narrow = 0;
+        return rets;
+    }
     Arrangement& arr = s.arr;
     arrFromRing(s, poly);
     auto fail = [why](const char* reason) {

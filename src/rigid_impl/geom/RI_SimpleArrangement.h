@@ -16,6 +16,7 @@
 
 #include "../util/RIList.h"
 #include "RI_CellPairs.h"
+#include "RI_ChainClearance.h"
 #include "RI_NearSearch.h"
 #include "RI_Orient.h"
 #include "RI_Simple.h"
@@ -200,6 +201,9 @@ struct SimpleScratch {
     std::vector<RI_Simple::RingPoint> ring;
     std::vector<FewEdge> fewEdges;
     std::vector<RI_SimpleSweep::Edge> ringEdges;
+    // The quick proof that a ring keeps clear of itself, and its points.
+    RI_ChainClearance clearance;
+    std::vector<RI_SimpleSweep::Point> clearPoints;
     // The arrangement and its settling.
     Arrangement arr;
     std::vector<uint32_t> cluster;  // per vertex: the earliest vertex within reach
