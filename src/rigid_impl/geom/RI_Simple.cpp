@@ -106,7 +106,6 @@ bool simpleByEveryPair(const std::vector<RI_Simple::RingPoint>& ring, std::vecto
 // is not proved clear.
 bool simpleClearRing(SimpleScratch& s, const RI_GeomVert* poly, util::RIList_RI_GeomVert* rets) {
     const double near = ri_ringNear(poly);
-    if (!(near > 0) || !std::isfinite(near)) return false;
     std::vector<RI_SimpleSweep::Point>& points = s.clearPoints;
     points.clear();
     const RI_GeomVert* g = poly;

@@ -191,4 +191,23 @@ TEST_F(SimpleDecompositionTest, ANeedleIsMeasuredAgainstItsLongestSideWhereverIt
     core::setTraceOutput(old);
 }
 
+// A call's pieces are the ring's alone, whatever was decomposed before:
+// rings of every size, before and after each other (two triangles that
+// would make a rectangle together among them).
+TEST_F(SimpleDecompositionTest, ADecompositionDoesNotDependOnTheOneBefore) {
+    const std::vector<Ring> rings = {{{0, 0}, {2, 0}, {2, 1}},
+                                     {{2, 2}, {0, 2}, {0, 1}},
+                                     {{0, 0}, {4, 0}, {4, 4}, {0, 4}},
+                                     {{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}},
+                                     ringkinds::circle(64)};
+    std::vector<std::vector<Ring>> alone;
+    for (const Ring& ring : rings) alone.push_back(contentsOf(polyOf(ring)->simpleDecomposition()));
+    for (std::size_t before = 0; before < rings.size(); ++before) {
+        for (std::size_t k = 0; k < rings.size(); ++k) {
+            (void)polyOf(rings[before])->simpleDecomposition();
+            EXPECT_EQ(contentsOf(polyOf(rings[k])->simpleDecomposition()), alone[k]) << k << " after " << before;
+        }
+    }
+}
+
 }  // namespace geom_poly_simple_decomposition_test
