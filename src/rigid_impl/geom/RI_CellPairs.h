@@ -1,7 +1,7 @@
 #pragma once
-// Every two points in one cell or in cells side by side of a square grid
-// (RI_NearSearch, and the simple decomposition's clustering of points a
-// hair apart).
+// Every two points in one cell or in cells side by side of a square grid, or
+// a few rows apart in neighbouring columns (RI_NearSearch, and the simple
+// decomposition's clustering of points a hair apart).
 
 #include <algorithm>
 #include <cmath>
@@ -44,11 +44,17 @@ public:
         madeFor = count;
     }
     // Calls f(p, q) for every two points in one cell or in cells side by
-    // side. The cells after a cell by (x, y) that touch it are the next in
-    // its column and three in the next column, found by a mark that only
-    // moves on.
+    // side.
     template <class F>
     void each(F f) const {
+        eachWithin(1, f);
+    }
+    // Calls f(p, q) for every two points in one cell or in cells of
+    // neighbouring columns (x) at most `rows` apart in y. The cells after a
+    // cell by (x, y) that it reaches are the next `rows` in its column and
+    // 2 rows + 1 in the next column, found by a mark that only moves on.
+    template <class F>
+    void eachWithin(int64_t rows, F f) const {
         const std::size_t cells = runs_.empty() ? 0 : runs_.size() - 1;
         auto both = [this, &f](std::size_t a, std::size_t b) {
             for (uint32_t i = runs_[a]; i < runs_[a + 1]; ++i)
@@ -59,13 +65,15 @@ public:
             const Keyed& k = keyed_[runs_[c]];
             for (uint32_t i = runs_[c]; i < runs_[c + 1]; ++i)
                 for (uint32_t j = i + 1; j < runs_[c + 1]; ++j) f(keyed_[i].point, keyed_[j].point);
-            if (c + 1 < cells && keyed_[runs_[c + 1]].cx == k.cx && keyed_[runs_[c + 1]].cy == k.cy + 1) both(c, c + 1);
+            for (std::size_t m = c + 1; m < cells && keyed_[runs_[m]].cx == k.cx && keyed_[runs_[m]].cy <= k.cy + rows;
+                 ++m)
+                both(c, m);
             next = std::max(next, c + 1);
             while (next < cells && (keyed_[runs_[next]].cx < k.cx + 1 ||
-                                    (keyed_[runs_[next]].cx == k.cx + 1 && keyed_[runs_[next]].cy < k.cy - 1)))
+                                    (keyed_[runs_[next]].cx == k.cx + 1 && keyed_[runs_[next]].cy < k.cy - rows)))
                 ++next;
-            for (std::size_t m = next; m < cells && keyed_[runs_[m]].cx == k.cx + 1 && keyed_[runs_[m]].cy <= k.cy + 1;
-                 ++m)
+            for (std::size_t m = next;
+                 m < cells && keyed_[runs_[m]].cx == k.cx + 1 && keyed_[runs_[m]].cy <= k.cy + rows; ++m)
                 both(c, m);
         }
     }
