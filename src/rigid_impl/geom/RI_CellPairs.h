@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "../util/RI_RadixSort.h"
+
 namespace rigid_impl::geom {
 
 // Every two points in one cell or in cells side by side (across or
@@ -33,9 +35,10 @@ public:
         keyed_.resize(count);
         for (std::size_t i = 0; i < count; ++i)
             keyed_[i] = {cellOf(points[i].x), cellOf(points[i].y), static_cast<uint32_t>(i)};
-        std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
-            return a.cx < b.cx || (a.cx == b.cx && (a.cy < b.cy || (a.cy == b.cy && a.point < b.point)));
-        });
+        // By cell, x then y, and by point within a cell: the points come in
+        // their order, and each sort keeps the order of the one before.
+        util::ri_radixSort(keyed_, spare_, counts_, [](const Keyed& k) { return util::ri_radixKey(k.cy); });
+        util::ri_radixSort(keyed_, spare_, counts_, [](const Keyed& k) { return util::ri_radixKey(k.cx); });
         runs_.clear();
         for (std::size_t i = 0; i < keyed_.size(); ++i)
             if (i == 0 || keyed_[i].cx != keyed_[i - 1].cx || keyed_[i].cy != keyed_[i - 1].cy)
@@ -92,7 +95,9 @@ private:
         uint32_t point;
     };
     std::vector<Keyed> keyed_;
-    std::vector<uint32_t> runs_;  // where each cell's points start in keyed_, and the end
+    std::vector<Keyed> spare_;         // the sorts' second array
+    std::vector<std::size_t> counts_;  // and their counts
+    std::vector<uint32_t> runs_;       // where each cell's points start in keyed_, and the end
 };
 
 }  // namespace rigid_impl::geom
