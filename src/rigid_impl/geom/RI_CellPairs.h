@@ -1,13 +1,15 @@
 #pragma once
-// Every two points in one cell or in cells side by side of a square grid
-// (RI_NearSearch, and the simple decomposition's clustering of points a
-// hair apart).
+// Every two points in one cell or in cells side by side of a square grid, or
+// a few rows apart in neighbouring columns (RI_NearSearch, and the simple
+// decomposition's clustering of points a hair apart).
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "../util/RI_RadixSort.h"
 
 namespace rigid_impl::geom {
 
@@ -33,9 +35,10 @@ public:
         keyed_.resize(count);
         for (std::size_t i = 0; i < count; ++i)
             keyed_[i] = {cellOf(points[i].x), cellOf(points[i].y), static_cast<uint32_t>(i)};
-        std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) {
-            return a.cx < b.cx || (a.cx == b.cx && (a.cy < b.cy || (a.cy == b.cy && a.point < b.point)));
-        });
+        // By cell, x then y, and by point within a cell: the points come in
+        // their order, and each sort keeps the order of the one before.
+        util::ri_radixSort(keyed_, spare_, counts_, [](const Keyed& k) { return util::ri_radixKey(k.cy); });
+        util::ri_radixSort(keyed_, spare_, counts_, [](const Keyed& k) { return util::ri_radixKey(k.cx); });
         runs_.clear();
         for (std::size_t i = 0; i < keyed_.size(); ++i)
             if (i == 0 || keyed_[i].cx != keyed_[i - 1].cx || keyed_[i].cy != keyed_[i - 1].cy)
@@ -44,11 +47,17 @@ public:
         madeFor = count;
     }
     // Calls f(p, q) for every two points in one cell or in cells side by
-    // side. The cells after a cell by (x, y) that touch it are the next in
-    // its column and three in the next column, found by a mark that only
-    // moves on.
+    // side.
     template <class F>
     void each(F f) const {
+        eachWithin(1, f);
+    }
+    // Calls f(p, q) for every two points in one cell or in cells of
+    // neighbouring columns (x) at most `rows` apart in y. The cells after a
+    // cell by (x, y) that it reaches are the next `rows` in its column and
+    // 2 rows + 1 in the next column, found by a mark that only moves on.
+    template <class F>
+    void eachWithin(int64_t rows, F f) const {
         const std::size_t cells = runs_.empty() ? 0 : runs_.size() - 1;
         auto both = [this, &f](std::size_t a, std::size_t b) {
             for (uint32_t i = runs_[a]; i < runs_[a + 1]; ++i)
@@ -59,13 +68,15 @@ public:
             const Keyed& k = keyed_[runs_[c]];
             for (uint32_t i = runs_[c]; i < runs_[c + 1]; ++i)
                 for (uint32_t j = i + 1; j < runs_[c + 1]; ++j) f(keyed_[i].point, keyed_[j].point);
-            if (c + 1 < cells && keyed_[runs_[c + 1]].cx == k.cx && keyed_[runs_[c + 1]].cy == k.cy + 1) both(c, c + 1);
+            for (std::size_t m = c + 1; m < cells && keyed_[runs_[m]].cx == k.cx && keyed_[runs_[m]].cy <= k.cy + rows;
+                 ++m)
+                both(c, m);
             next = std::max(next, c + 1);
             while (next < cells && (keyed_[runs_[next]].cx < k.cx + 1 ||
-                                    (keyed_[runs_[next]].cx == k.cx + 1 && keyed_[runs_[next]].cy < k.cy - 1)))
+                                    (keyed_[runs_[next]].cx == k.cx + 1 && keyed_[runs_[next]].cy < k.cy - rows)))
                 ++next;
-            for (std::size_t m = next; m < cells && keyed_[runs_[m]].cx == k.cx + 1 && keyed_[runs_[m]].cy <= k.cy + 1;
-                 ++m)
+            for (std::size_t m = next;
+                 m < cells && keyed_[runs_[m]].cx == k.cx + 1 && keyed_[runs_[m]].cy <= k.cy + rows; ++m)
                 both(c, m);
         }
     }
@@ -84,7 +95,9 @@ private:
         uint32_t point;
     };
     std::vector<Keyed> keyed_;
-    std::vector<uint32_t> runs_;  // where each cell's points start in keyed_, and the end
+    std::vector<Keyed> spare_;         // the sorts' second array
+    std::vector<std::size_t> counts_;  // and their counts
+    std::vector<uint32_t> runs_;       // where each cell's points start in keyed_, and the end
 };
 
 }  // namespace rigid_impl::geom

@@ -8,6 +8,7 @@
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/geom/RI_RingSteps.h"
 #include "rigid_impl/util/RINode.h"
+#include "rigid_impl/util/RI_RadixSort.h"
 
 namespace rigid_impl::geom {
 
@@ -122,11 +123,10 @@ void RI_Monotone::sortEvents(RI_PartitionVertex* start) {
         events.push_back({w->y, w->x, static_cast<int32_t>(events.size()), w});
         w = w->next;
     } while (w != start);
-    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        if (a.y != b.y) return a.y > b.y;
-        if (a.x != b.x) return a.x > b.x;
-        return a.along < b.along;
-    });
+    // Falling y, then falling x, then along the ring (the order they come
+    // in, which each sort keeps for ties).
+    util::ri_radixSort(events, spareEvents, radixCounts, [](const Event& e) { return ~util::ri_radixKey(e.x); });
+    util::ri_radixSort(events, spareEvents, radixCounts, [](const Event& e) { return ~util::ri_radixKey(e.y); });
     for (std::size_t i = 1; i < events.size(); ++i) {
         if (events[i].y != events[i - 1].y || events[i].x != events[i - 1].x) continue;
         // One place: a stable insertion by `above`.

@@ -7,6 +7,7 @@
 // partition polygon the public decompositions share, the sweep's events in
 // order and its status set of edges. All are empty between calls; one call at a time.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,9 @@ private:
     // The ring's vertices in sweep order; refilled by every sweep, it keeps
     // its room, so that a warm sweep allocates nothing.
     static inline std::vector<Event> events;
+    // sortEvents' second array and counts.
+    static inline std::vector<Event> spareEvents;
+    static inline std::vector<std::size_t> radixCounts;
     static inline util::RI_Set_RI_PartitionVertex* edges = nullptr;
 };
 

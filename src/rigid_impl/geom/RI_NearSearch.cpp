@@ -57,6 +57,8 @@ private:
 
 double RI_NearSearch::arm(double near) { return near > 0 ? 4 * std::exp2(std::ceil(std::log2(near))) : 0; }
 
+double RI_NearSearch::uprightArm(double near) { return kUprightArms * arm(near); }
+
 // Where steep edges are few, only the points within an arm of their x
 // ranges (taken a little wider against rounding, as the cells are), merged
 // in order of x, instead of turning every point; `probedAt_` then numbers
@@ -94,17 +96,19 @@ bool RI_NearSearch::probedPoints(const Point* points, std::size_t np, const Edge
 bool RI_NearSearch::run(const Point* points, std::size_t np, const Edge* edges, std::size_t ne, double near,
                         Found& found, bool meetings, const RI_CellPairs* cells) {
     const double reach = arm(near);
+    const double tall = uprightArm(near);
     // The meetings, and the upright arms.
     NearSweep upright(found, points, edges, near, meetings, nullptr, nullptr);
-    if (!sweep_->run(points, np, edges, ne, upright, reach)) return false;
+    if (!sweep_->run(points, np, edges, ne, upright, tall)) return false;
     if (reach <= 0) return true;
-    // The level arms, on the steep edges turned a quarter, whose meetings
-    // are found above.
+    // The level arms, on the steep edges (those that rise more than kSteep
+    // times as far as they run) turned a quarter, whose meetings are found
+    // above.
     steep_.clear();
     for (std::size_t i = 0; i < ne; ++i) {
         const Point& a = points[edges[i].a];
         const Point& b = points[edges[i].b];
-        if (std::fabs(b.y - a.y) >= std::fabs(b.x - a.x)) steep_.push_back(static_cast<uint32_t>(i));
+        if (std::fabs(b.y - a.y) > kSteep * std::fabs(b.x - a.x)) steep_.push_back(static_cast<uint32_t>(i));
     }
     if (!steep_.empty()) {
         bool all = steep_.size() * 8 >= ne;
@@ -124,8 +128,9 @@ bool RI_NearSearch::run(const Point* points, std::size_t np, const Edge* edges, 
         sweep_->run(turned_.data(), probedCount, turnedEdges_.data(), steep_.size(), level, reach);
     }
     // The ends: per point, the edges from it; then, for every two points
-    // within an arm of each other, each point with the edges from the other
-    // (and the two points, where they are one).
+    // within a level arm of each other across x and an upright arm across y,
+    // each point with the edges from the other (and the two points, where
+    // they are one).
     firstAt_.assign(np + 1, 0);
     for (std::size_t i = 0; i < ne; ++i) {
         ++firstAt_[edges[i].a + 1];
@@ -143,10 +148,10 @@ bool RI_NearSearch::run(const Point* points, std::size_t np, const Edge* edges, 
         cells = &cells_;
     }
     NearSweep ends(found, points, edges, near, false, nullptr, nullptr);
-    cells->each([&](uint32_t p, uint32_t q) {
+    cells->eachWithin(kEndRows, [&](uint32_t p, uint32_t q) {
         const Point& o = points[p];
         const Point& r = points[q];
-        if (std::fabs(r.x - o.x) > reach || std::fabs(r.y - o.y) > reach) return;
+        if (std::fabs(r.x - o.x) > reach || std::fabs(r.y - o.y) > tall) return;
         if (ri_samePoint(o.x, o.y, r.x, r.y, near)) found.same(p, q);
         for (uint32_t k = firstAt_[q]; k < firstAt_[q + 1]; ++k) ends.passes(edgesAt_[k], p);
         for (uint32_t k = firstAt_[p]; k < firstAt_[p + 1]; ++k) ends.passes(edgesAt_[k], q);

@@ -9,20 +9,25 @@
 // first, the cut's fold test (RI_CutterFolds.cpp) takes any as a fold,
 // the simple decomposition cuts there.
 //
-// An edge that meets the square of half-side r about a point has an end
-// within 2r of it (across x and y), or crosses the point's upright or level
-// arm of half-length 2r, and one that crosses only the level arm is steep
-// (it rises at least as far as it runs): an edge that crosses neither arm's
-// middle half only cuts a corner of the square, and its line then crosses
-// the upright arm if it runs at least as far as it rises, else the level
-// one; with its ends beyond 2r the edge covers those crossings. So one
-// sweep (RI_SimpleSweep), which also finds every two edges that meet, probes
-// every point's upright arm; a second, over the steep edges turned a
-// quarter (exactly: x, y becomes y, -x), the level arms; and the points
-// sorted by cells a few arms wide (RI_CellPairs), the ends. With r near and
-// the arm a power of two at least 4 near, the edges within reach are among
-// those found, and ri_passesNear tells. The work is (n + k) log n for k
-// meetings, and the edges near each point.
+// Take an edge that meets the square of half-side r about a point, the point
+// not one of its ends. If it rises at most s times as far as it runs, then
+// where it spans the point's x it passes within r (1 + s) of the point
+// there, crossing the point's upright arm of that half-length, and else its
+// end nearest the point lies within r of it across x and r (1 + s) across
+// y. If it is steeper, then where it spans the point's y it passes within
+// r (1 + 1 / s) of the point there, crossing the level arm of that
+// half-length, and else its nearest end lies within r across y and
+// r (1 + 1 / s) across x. So one sweep (RI_SimpleSweep), which also finds
+// every two edges that meet, probes every point's upright arm; a second,
+// over the steep edges turned a quarter (exactly: x, y becomes y, -x), the
+// level arms; and the points sorted by cells a few arms wide (RI_CellPairs),
+// the ends. With r near, the level arm a power of two at least 4 near, s 32
+// and the upright arm 16 level arms (at least 64 near, more than 33 near),
+// the edges within reach are among those found, and ri_passesNear tells.
+// Few edges of most rings rise 32 times as far as they run but upright ones,
+// so the second sweep is short (a comb's teeth, all steep by 1 and all
+// across a level sweep line at once, would take it through every edge). The
+// work is (n + k) log n for k meetings, and the edges near each point.
 //
 // Ownership: the search keeps its sweep and its scratch, with their room,
 // between runs; the points and edges are its caller's.
@@ -88,6 +93,17 @@ public:
              Found& found, bool meetings = true, const RI_CellPairs* cells = nullptr);
 
 private:
+    // How many level arms the upright arm is long, and how many times as far
+    // as it runs an edge that the level arms are probed for rises at least
+    // (see above: 16 arms are 64 near or more, above near (1 + 32)).
+    static constexpr double kUprightArms = 16;
+    static constexpr double kSteep = 32;
+    // The upright arm's half-length.
+    static double uprightArm(double near);
+    // How many rows of cells apart two points an upright arm apart lie at
+    // most: its 4 cells, and one more against the rounding of the cells.
+    static constexpr int64_t kEndRows = 5;
+
     // The points the turned sweep probes (see run); answers whether that
     // is every point.
     bool probedPoints(const Point* points, std::size_t pointCount, const Edge* edges, double arm);

@@ -91,29 +91,35 @@ void everyPair(const std::vector<Point>& points, const std::vector<Edge>& edges,
 
 // The search finds what testing every pair finds, on rings of grid points
 // (edges along edges, through points, crossing at points), of points
-// anywhere, and of grid points moved by a hair, at the ring's own merge
-// distance and at distances that reach far, and with none: the same
-// meetings, edges near points and points that are one.
+// anywhere, of grid points moved by a hair, and of points of a tall grid
+// moved by a hair (edges rising 1 to 160 times as far as they run, through
+// or a hair beside points), at the ring's own merge distance and at
+// distances that reach far, and with none: the same meetings, edges near
+// points and points that are one.
 TEST_F(NearSearchTest, FindsWhatTheTestOfEveryPairFinds) {
     std::mt19937 rng(87);
     std::uniform_int_distribution<int> count(3, 60);
     std::uniform_int_distribution<int> grid(-4, 4);
     std::uniform_real_distribution<double> any(-10, 10);
     std::uniform_real_distribution<double> hair(-3e-13, 3e-13);
+    std::uniform_int_distribution<int> column(-2, 2);
+    std::uniform_int_distribution<int> row(-80, 80);
     std::size_t meetings = 0;
     std::size_t nearPoints = 0;
     std::size_t samePoints = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 400; ++round) {
         std::vector<Point> points;
         const int n = count(rng);
         for (int i = 0; i < n; ++i) {
             Point p;
-            if (round % 3 == 0)
+            if (round % 4 == 0)
                 p = {static_cast<double>(grid(rng)), static_cast<double>(grid(rng))};
-            else if (round % 3 == 1)
+            else if (round % 4 == 1)
                 p = {any(rng), any(rng)};
-            else
+            else if (round % 4 == 2)
                 p = {grid(rng) + hair(rng), grid(rng) + hair(rng)};
+            else
+                p = {column(rng) + hair(rng), row(rng) + hair(rng)};
             // One point per position.
             if (std::none_of(points.begin(), points.end(), [&p](const Point& q) { return q.x == p.x && q.y == p.y; }))
                 points.push_back(p);
