@@ -11,6 +11,7 @@
 #include "rigid_impl/geom/RI_Orient.h"
 #include "rigid_impl/util/RI_Context.h"
 #include "rigid_impl/util/RI_FreeList.h"
+#include "rigid_impl/util/RI_RadixSort.h"
 #include "rigid_impl/util/RI_Startup.h"
 
 namespace rigid_impl::geom {
@@ -748,51 +749,18 @@ bool RI_SimpleSweep::run(const Point* points, std::size_t pointCount, const Edge
 
 void RI_SimpleSweep::sortPlaces() {
     const std::size_t n = places_.size();
-    constexpr int kDigit = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
-    if (n < kBuckets) {
+    if (n < util::kRadixFewest) {
         std::sort(places_.begin(), places_.end(),
                   [](const Place& p, const Place& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
         return;
     }
-    // By x in passes of 11 bits, lowest first, over the bits in which the
-    // keys differ: x's bits, read as an unsigned number with the sign bit
-    // turned over (every bit, for a negative x), rise as x does; -0 comes
-    // just before 0, in the same run of one x.
-    const auto key = [](double x) {
-        const uint64_t bits = std::bit_cast<uint64_t>(x);
+    // By x, stably by radix: x's bits, read as an unsigned number with the
+    // sign bit turned over (every bit, for a negative x), rise as x does;
+    // -0 comes just before 0, in the same run of one x.
+    util::ri_radixSort(places_, spare_, radixCounts_, [](const Place& p) {
+        const uint64_t bits = std::bit_cast<uint64_t>(p.x);
         return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
-    };
-    uint64_t low = UINT64_MAX;
-    uint64_t high = 0;
-    for (const Place& p : places_) {
-        low = std::min(low, key(p.x));
-        high = std::max(high, key(p.x));
-    }
-    const int bits = static_cast<int>(std::bit_width(high - low));
-    const int passes = (bits + kDigit - 1) / kDigit;
-    // Every pass's counts in one read of the keys; a pass whose digit is
-    // the same for every key moves nothing and is left out.
-    radixCounts_.assign(static_cast<std::size_t>(passes) * kBuckets, 0);
-    for (const Place& p : places_) {
-        const uint64_t k = key(p.x) - low;
-        for (int pass = 0; pass < passes; ++pass)
-            ++radixCounts_[static_cast<std::size_t>(pass) * kBuckets + ((k >> (pass * kDigit)) & (kBuckets - 1))];
-    }
-    spare_.resize(n);
-    Place* from = places_.data();
-    Place* to = spare_.data();
-    for (int pass = 0; pass < passes; ++pass) {
-        std::size_t* counts = radixCounts_.data() + static_cast<std::size_t>(pass) * kBuckets;
-        const int shift = pass * kDigit;
-        const auto digit = [&](const Place& p) { return ((key(p.x) - low) >> shift) & (kBuckets - 1); };
-        if (counts[digit(from[0])] == n) continue;
-        std::size_t start = 0;
-        for (std::size_t b = 0; b < kBuckets; ++b) start += std::exchange(counts[b], start);
-        for (std::size_t k = 0; k < n; ++k) to[counts[digit(from[k])]++] = from[k];
-        std::swap(from, to);
-    }
-    if (from != places_.data()) std::copy(from, from + n, places_.data());
+    });
     // Then each run of one x by y.
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;

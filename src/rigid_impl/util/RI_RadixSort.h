@@ -36,11 +36,15 @@ inline uint64_t ri_radixKey(double v) noexcept {
 // The key of a signed integer: its bits with the sign bit turned over.
 inline uint64_t ri_radixKey(int64_t v) noexcept { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); }
 
+// The fewest items sorted by radix: a digit's number of values.
+inline constexpr std::size_t kRadixFewest = std::size_t{1} << 11;
+
 // Sorts the items, stably, by key(item), a uint64_t.
 template <class T, class Key>
 void ri_radixSort(std::vector<T>& items, std::vector<T>& spare, std::vector<std::size_t>& counts, Key key) {
     constexpr int kDigit = 11;
     constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    static_assert(kBuckets == kRadixFewest);
     const std::size_t n = items.size();
     if (n < kBuckets) {
         std::stable_sort(items.begin(), items.end(), [&key](const T& a, const T& b) { return key(a) < key(b); });
