@@ -107,12 +107,7 @@ bool simpleByEveryPair(const std::vector<RI_Simple::RingPoint>& ring, std::vecto
 bool simpleClearRing(SimpleScratch& s, const RI_GeomVert* poly, util::RIList_RI_GeomVert* rets) {
     const double near = ri_ringNear(poly);
     std::vector<RI_SimpleSweep::Point>& points = s.clearPoints;
-    points.clear();
-    const RI_GeomVert* g = poly;
-    do {
-        points.push_back({g->x, g->y});
-        g = g->next;
-    } while (g != poly);
+    RI_Simple::readRing(poly, points);
     if (!s.clearance.clear(points.data(), points.size(), 2 * near)) return false;
     const std::size_t n = points.size();
     const bool forwards = ri_ringCounterClockwise(poly);

@@ -72,6 +72,11 @@ public:
     enum class Meetings { Either, BySweep, ByEveryPair };
     static constexpr std::size_t kFewPieces = 24;
 
+    // The points of the ring reached from `poly`, in ring order, in place
+    // of what `points` held.
+    template <class V>
+    static void readRing(const V* poly, std::vector<RingPoint>& points);
+
     // Adds one vertex of each output ring at the front of rets (a new list
     // when null) and answers the list. A ring whose runs do not add up
     // (never seen of a finite ring) gives no ring: why is put in `why`
@@ -89,14 +94,19 @@ private:
 };
 
 template <class V>
-bool RI_Simple::isSimpleRing(const V* poly) {
-    std::vector<RingPoint>& ring = ringPoints();
-    ring.clear();
+void RI_Simple::readRing(const V* poly, std::vector<RingPoint>& points) {
+    points.clear();
     const V* u = poly;
     do {
-        ring.push_back({u->x, u->y});
+        points.push_back({u->x, u->y});
         u = u->next;
     } while (u != poly);
+}
+
+template <class V>
+bool RI_Simple::isSimpleRing(const V* poly) {
+    std::vector<RingPoint>& ring = ringPoints();
+    readRing(poly, ring);
     return isSimplePoints(ring);
 }
 
