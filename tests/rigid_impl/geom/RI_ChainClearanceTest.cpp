@@ -167,6 +167,14 @@ TEST_F(ChainClearanceTest, ProvesRingsThatKeepWellClearOfThemselves) {
 // take more than a few passes to prove.
 TEST_F(ChainClearanceTest, LeavesToTheSearchWhatComesWithinReach) {
     const double reach = 2 * kNear;
+    // Two notches, from the left and from the right, whose tips lie side by
+    // side across x within reach; the top and bottom wave, so that the runs
+    // across x are the fewer and the tips end runs that do not overlap.
+    Ring tips{{0, 0}};
+    for (int k = 1; k < 20; ++k) tips.push_back({k / 10.0, k % 2 == 1 ? -0.1 : 0.0});
+    tips.insert(tips.end(), {{2, 0}, {2, 0.8}, {1 + reach / 8, 1}, {2, 1.2}, {2, 2}});
+    for (int k = 19; k > 0; --k) tips.push_back({k / 10.0, k % 2 == 1 ? 2.1 : 2.0});
+    tips.insert(tips.end(), {{0, 2}, {0, 1.2}, {1 - reach / 8, 1}, {0, 0.8}});
     Ring manyTurns;
     for (int k = 0; k < 400; ++k) {
         const double a = 2 * std::numbers::pi * k / 400;
@@ -182,6 +190,8 @@ TEST_F(ChainClearanceTest, LeavesToTheSearchWhatComesWithinReach) {
         {"a point back on the edge before it", Ring{{0, 0}, {2, 0}, {1, 0}, {1, 1}}},
         {"triangle", Ring{{0, 0}, {1, 0}, {0, 1}}},
         {"star of many turns", manyTurns},
+        {"tips side by side across x", tips},
+        {"tips side by side across y", turned(tips)},
     };
     RI_ChainClearance clearance;
     for (const auto& [name, ring] : rings) EXPECT_FALSE(clearance.clear(ring.data(), ring.size(), reach)) << name;
