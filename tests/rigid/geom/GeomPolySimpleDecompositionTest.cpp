@@ -124,6 +124,26 @@ TEST_F(SimpleDecompositionTest, APieceNarrowerThanTheRuleIsLeftOutAndTold) {
               "are one");
 }
 
+// A ring that keeps clear of itself is its own one piece, wound
+// counter-clockwise, whichever way it was given, and the call says nothing.
+TEST_F(SimpleDecompositionTest, ARingClearOfItselfIsItsOwnPieceAndNothingIsTold) {
+    const Ring circle = ringkinds::circle(400);
+    Ring clockwise = circle;
+    std::reverse(clockwise.begin(), clockwise.end());
+    for (const Ring& ring : {circle, clockwise}) {
+        std::vector<std::string> lines;
+        const core::TraceOutput old =
+            core::setTraceOutput([&lines](std::string_view line) { lines.emplace_back(line); });
+        const std::vector<Ring> pieces = contentsOf(polyOf(ring)->simpleDecomposition());
+        core::setTraceOutput(old);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(pieces[0].size(), ring.size());
+        EXPECT_GT(ringkinds::detail::signedArea(pieces[0]), 0);
+        EXPECT_TRUE(std::is_permutation(pieces[0].begin(), pieces[0].end(), ring.begin(), ring.end()));
+        EXPECT_TRUE(lines.empty()) << lines.front();
+    }
+}
+
 // Whether a piece is nowhere wider than `near` by the toolkit's measure:
 // twice its area over its longest edge, that edge taken as |dx| + |dy|.
 bool narrowerThanTheRule(const Ring& piece, double near) {
