@@ -108,4 +108,22 @@ TEST(RadixSortTest, SortsAsAStableComparisonSortDoes) {
     }
 }
 
+// Keys that differ in their lowest w bits only, for every w: each pass
+// takes 11 bits, so some widths end a digit short of a full pass, and the
+// last pass must still be made.
+TEST(RadixSortTest, SortsKeysOfEveryWidth) {
+    std::mt19937_64 rng(11);
+    std::vector<Item> spare;
+    std::vector<std::size_t> counts;
+    for (int width = 1; width <= 63; ++width) {
+        std::vector<Item> items;
+        for (uint32_t k = 0; k < 3000; ++k) items.push_back({0, static_cast<int64_t>(rng() >> (64 - width)), k});
+        std::vector<Item> got = items;
+        ri_radixSort(got, spare, counts, [](const Item& a) { return ri_radixKey(a.i); });
+        std::vector<Item> want = items;
+        std::stable_sort(want.begin(), want.end(), [](const Item& a, const Item& b) { return a.i < b.i; });
+        EXPECT_EQ(order(got), order(want)) << width << " bits";
+    }
+}
+
 }  // namespace ri_radix_sort_test
