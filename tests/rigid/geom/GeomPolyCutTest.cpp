@@ -16,12 +16,13 @@
 #include "rigid/geom/GeomPolyList.h"
 #include "rigid/geom/Vec2.h"
 #include "rigid_impl/geom/RI_Orient.h"
-#include "rigid_impl/geom/RI_RingTolerance.h"
 #include "support/FreshPhysics.h"
 #include "support/physics/GeomPolyPoints.h"
+#include "support/physics/ToolkitPieceJudge.h"
 
 namespace geom_poly_cut_test {
 
+using geompolypoints::piecesOf;
 using geompolypoints::Point;
 using geompolypoints::Points;
 using geompolypoints::pointsOf;
@@ -31,12 +32,6 @@ using rigid::geom::GeomPolyList;
 using rigid::geom::Vec2;
 
 class GeomPolyCutTest : public testsupport::FreshPhysics {};
-
-std::vector<core::Ref<GeomPoly>> piecesOf(const core::Ref<GeomPolyList>& list) {
-    std::vector<core::Ref<GeomPoly>> out;
-    for (int32_t i = 0; i < list->get_length(); ++i) out.push_back(list->at(i));
-    return out;
-}
 
 // The pieces of a cut as point lists, each from its lowest point (by x,
 // then y), in that order: two cuts that give the same pieces give equal
@@ -66,18 +61,7 @@ std::string toString(const Points& points) {
 
 // The distance at which two points of the ring are one
 // (RI_RingTolerance.h).
-double nearOf(const Points& ring) {
-    double minX = ring[0].first, maxX = minX, minY = ring[0].second, maxY = minY;
-    for (const auto& [x, y] : ring) {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    const double extent = std::max(maxX - minX, maxY - minY);
-    const double magnitude = std::max({-minX, maxX, -minY, maxY});
-    return std::max(rigid_impl::geom::kRingNearOfExtent * extent, rigid_impl::geom::kRingNearOfMagnitude * magnitude);
-}
+double nearOf(const Points& ring) { return piecejudge::mergeDistance(ring); }
 
 // Whether the piece lies on one side of the line through a and b, within
 // the rule: on the far side, no point of it lies farther from the line than

@@ -49,6 +49,7 @@
 namespace geom_poly_toolkit_test {
 
 using geompolypoints::contentsOf;
+using geompolypoints::piecesOf;
 using geompolypoints::Point;
 using geompolypoints::Points;
 using geompolypoints::pointsOf;
@@ -56,12 +57,6 @@ using geompolypoints::polyOf;
 using rigid::geom::GeomPoly;
 using rigid::geom::GeomPolyList;
 using rigid::geom::Vec2;
-
-std::vector<core::Ref<GeomPoly>> piecesOf(const core::Ref<GeomPolyList>& list) {
-    std::vector<core::Ref<GeomPoly>> out;
-    for (int32_t i = 0; i < list->get_length(); ++i) out.push_back(list->at(i));
-    return out;
-}
 
 double areaSum(const core::Ref<GeomPolyList>& list) {
     double sum = 0;

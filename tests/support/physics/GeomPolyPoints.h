@@ -33,10 +33,17 @@ inline Points pointsOf(const core::Ref<rigid::geom::GeomPoly>& p) {
     return out;
 }
 
+// The polygons of a list, in the list's order.
+inline std::vector<core::Ref<rigid::geom::GeomPoly>> piecesOf(const core::Ref<rigid::geom::GeomPolyList>& list) {
+    std::vector<core::Ref<rigid::geom::GeomPoly>> out;
+    for (int32_t i = 0; i < list->get_length(); ++i) out.push_back(list->at(i));
+    return out;
+}
+
 // The points of each polygon of a list, in the list's order.
 inline std::vector<Points> contentsOf(const core::Ref<rigid::geom::GeomPolyList>& list) {
     std::vector<Points> out;
-    for (int32_t i = 0; i < list->get_length(); ++i) out.push_back(pointsOf(list->at(i)));
+    for (const auto& piece : piecesOf(list)) out.push_back(pointsOf(piece));
     return out;
 }
 
