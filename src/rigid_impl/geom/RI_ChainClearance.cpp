@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rigid_impl/geom/RI_Orient.h"
-#include "rigid_impl/geom/RI_RingTolerance.h"
+#include "rigid_impl/geom/RI_ClearanceChecks.h"
 
 namespace rigid_impl::geom {
 
@@ -22,29 +21,6 @@ double along(const Point& p) {
 }
 
 inline int way(double from, double to) { return to > from ? 1 : (to < from ? -1 : 0); }
-
-// Whether edges i and j keep clear of each other by `reach` (see the
-// header), for two edges that share no point; two that do are told apart
-// by the pass along the ring (RI_ChainClearance::clear), and pass here.
-// Two segments that do not cross come nearest at an end of one of them.
-bool apart(const Point* points, std::size_t count, uint32_t i, uint32_t j, double reach) {
-    const std::size_t gap = i > j ? i - j : j - i;
-    if (gap <= 1 || gap + 1 == count) return true;
-    const Point& a = points[i];
-    const Point& b = points[i + 1 == count ? 0 : i + 1];
-    const Point& c = points[j];
-    const Point& d = points[j + 1 == count ? 0 : j + 1];
-    if (std::min(c.x, d.x) - std::max(a.x, b.x) > reach || std::min(a.x, b.x) - std::max(c.x, d.x) > reach ||
-        std::min(c.y, d.y) - std::max(a.y, b.y) > reach || std::min(a.y, b.y) - std::max(c.y, d.y) > reach)
-        return true;
-    if (ri_passesNear(c.x, c.y, d.x, d.y, a.x, a.y, reach) || ri_passesNear(c.x, c.y, d.x, d.y, b.x, b.y, reach) ||
-        ri_passesNear(a.x, a.y, b.x, b.y, c.x, c.y, reach) || ri_passesNear(a.x, a.y, b.x, b.y, d.x, d.y, reach))
-        return false;
-    // No end lies on the other segment: they meet only where each one's
-    // ends lie strictly on the two sides of the other's line.
-    if (ri_orientSign(a.x, a.y, b.x, b.y, c.x, c.y) * ri_orientSign(a.x, a.y, b.x, b.y, d.x, d.y) >= 0) return true;
-    return ri_orientSign(c.x, c.y, d.x, d.y, a.x, a.y) * ri_orientSign(c.x, c.y, d.x, d.y, b.x, b.y) >= 0;
-}
 
 }  // namespace
 
@@ -132,7 +108,7 @@ bool RI_ChainClearance::clearAlong(const Point* points, std::size_t count, doubl
             for (std::size_t u = from; u < q.count; ++u) {
                 const uint32_t b = edgeOf(q, u);
                 if (low(b) > reachTo) break;
-                if (++work > budget || !apart(points, count, a, b, reach)) return false;
+                if (++work > budget || !ri_edgesApart(points, count, a, b, reach)) return false;
             }
             if (++work > budget) return false;
         }
@@ -162,14 +138,7 @@ bool RI_ChainClearance::clearAlong(const Point* points, std::size_t count, doubl
     }
     // Along the ring: every edge longer than reach, and no point within
     // reach of the edge beyond its neighbour.
-    for (std::size_t k = 0; k < count; ++k) {
-        const Point& p = points[k];
-        const Point& q = points[k + 1 < count ? k + 1 : k + 1 - count];
-        const Point& r = points[k + 2 < count ? k + 2 : k + 2 - count];
-        if (ri_samePoint(p.x, p.y, q.x, q.y, reach) || ri_passesNear(q.x, q.y, r.x, r.y, p.x, p.y, reach) ||
-            ri_passesNear(p.x, p.y, q.x, q.y, r.x, r.y, reach))
-            return false;
-    }
+    if (!ri_clearAlongRing(points, count, reach)) return false;
     // Each chain along itself: each edge with the later ones that reach
     // back within reach of it.
     for (const Chain& c : chains_) {
@@ -179,7 +148,7 @@ bool RI_ChainClearance::clearAlong(const Point* points, std::size_t count, doubl
             for (std::size_t u = t + 1; u < c.count; ++u) {
                 const uint32_t b = edgeOf(c, u);
                 if (low(b) > reachTo) break;
-                if (++work > budget || !apart(points, count, a, b, reach)) return false;
+                if (++work > budget || !ri_edgesApart(points, count, a, b, reach)) return false;
             }
         }
     }

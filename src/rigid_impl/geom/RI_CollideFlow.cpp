@@ -438,10 +438,10 @@ bool flowPolygons(RI_Shape* s1, RI_Shape* s2, RI_FluidArbiter* arb) {
 // The two crossings of the segment from p to e with a circle (centre q,
 // radius r): parameters t1 (near) and t2 (far) along the segment, and the
 // discriminant.
-struct Crossing {
+struct CircleCrossings {
     double dx, dy, beta, dd, delta;
 
-    Crossing(double px, double py, double ex, double ey, double qx, double qy, double r) {
+    CircleCrossings(double px, double py, double ex, double ey, double qx, double qy, double r) {
         const double fx = px - qx;
         const double fy = py - qy;
         dx = ex - px;
@@ -551,7 +551,7 @@ void walkCircleRegion(const FlowPolygon& P, const std::vector<char>& E, int32_t 
                 continue;
             }
             const RI_Vec2& from = *walk.last();
-            const Crossing x(from.x, from.y, e->x, e->y, qx, qy, r);
+            const CircleCrossings x(from.x, from.y, e->x, e->y, qx, qy, r);
             const double t = x.across();
             const double px = from.x + t * x.dx;
             const double py = from.y + t * x.dy;
@@ -568,7 +568,7 @@ void walkCircleRegion(const FlowPolygon& P, const std::vector<char>& E, int32_t 
             const RI_Vec2& a = *P.verts[k];
             const int32_t kb = P.after(k);
             const RI_Vec2& b = *P.verts[kb];
-            const Crossing x(a.x, a.y, b.x, b.y, qx, qy, r);
+            const CircleCrossings x(a.x, a.y, b.x, b.y, qx, qy, r);
             if (I[kb]) {
                 const double t = x.across();
                 const double px = a.x + t * x.dx;

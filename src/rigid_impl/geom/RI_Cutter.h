@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "../util/RIList.h"
+#include "RI_CellClearance.h"
 #include "RI_CellPairs.h"
 #include "RI_ChainClearance.h"
 #include "RI_CutInt.h"
@@ -214,12 +215,13 @@ private:
         core::Ref<util::RIList_RI_GeomVert> simplePieces;
         // The fold test's: the work ring's points and edges, the points by
         // the search's cells, the search (made on first use), and the quick
-        // proof that asks it only where the ring may come near itself.
+        // proofs that ask it only where the ring may come near itself.
         std::vector<RI_NearSearch::Point> points;
         std::vector<RI_NearSearch::Edge> edges;
         RI_CellPairs cells;
         std::unique_ptr<RI_NearSearch> search;
         RI_ChainClearance clearance;
+        RI_CellClearance cellClearance;
         // The pieces of the cut under way left out as narrower than the
         // rule.
         std::size_t narrow = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../util/RIList.h"
+#include "RI_CellClearance.h"
 #include "RI_CellPairs.h"
 #include "RI_ChainClearance.h"
 #include "RI_NearSearch.h"
@@ -201,8 +202,9 @@ struct SimpleScratch {
     std::vector<RI_Simple::RingPoint> ring;
     std::vector<FewEdge> fewEdges;
     std::vector<RI_SimpleSweep::Edge> ringEdges;
-    // The quick proof that a ring keeps clear of itself, and its points.
+    // The quick proofs that a ring keeps clear of itself, and its points.
     RI_ChainClearance clearance;
+    RI_CellClearance cellClearance;
     std::vector<RI_SimpleSweep::Point> clearPoints;
     // The arrangement and its settling.
     Arrangement arr;

@@ -12,79 +12,21 @@
 #include <utility>
 #include <vector>
 
+#include "ClearanceTestRings.h"
 #include "rigid_impl/geom/RI_ChainClearance.h"
-#include "rigid_impl/geom/RI_NearSearch.h"
 #include "support/FreshPhysics.h"
 
 namespace ri_chain_clearance_test {
 
+using clearance_test_rings::band;
+using clearance_test_rings::bring;
+using clearance_test_rings::kNear;
+using clearance_test_rings::Ring;
+using clearance_test_rings::searchFindsAnything;
+using clearance_test_rings::turned;
 using rigid_impl::geom::RI_ChainClearance;
-using rigid_impl::geom::RI_NearSearch;
-using Point = RI_ChainClearance::Point;
-using Ring = std::vector<Point>;
 
 class ChainClearanceTest : public testsupport::FreshPhysics {};
-
-// The rule the tests take: about that of a ring some ten across.
-constexpr double kNear = 10 * 0x1p-46;
-
-// Whether the full search finds anything near anything in the ring.
-class Anything final : public RI_NearSearch::Found {
-public:
-    bool meet(uint32_t, uint32_t) override {
-        found = true;
-        return true;
-    }
-    void near(uint32_t, uint32_t) override { found = true; }
-    void same(uint32_t, uint32_t) override { found = true; }
-    bool found = false;
-};
-
-bool searchFindsAnything(const Ring& ring, double near) {
-    std::vector<RI_NearSearch::Edge> edges;
-    for (uint32_t i = 0; i < ring.size(); ++i) edges.push_back({i, static_cast<uint32_t>((i + 1) % ring.size())});
-    RI_NearSearch search;
-    Anything found;
-    search.run(ring.data(), ring.size(), edges.data(), edges.size(), near, found);
-    return found.found;
-}
-
-Ring turned(Ring ring) {
-    for (Point& p : ring) p = {p.y, -p.x};
-    return ring;
-}
-
-// A band between two wavy chains across x from 0 to 10: the top from
-// right to left, the bottom from left to right, `teeth` of the top's
-// points hanging down to the bottom's height.
-Ring band(std::mt19937& rng, int n, int teeth) {
-    std::uniform_real_distribution<double> x(0.01, 9.99);
-    std::uniform_real_distribution<double> wobble(-0.2, 0.2);
-    std::vector<double> top(static_cast<std::size_t>(n));
-    std::vector<double> bottom(static_cast<std::size_t>(n));
-    for (double& v : top) v = x(rng);
-    for (double& v : bottom) v = x(rng);
-    std::sort(top.begin(), top.end(), std::greater<>());
-    std::sort(bottom.begin(), bottom.end());
-    Ring ring{{0, -1}};
-    for (double v : bottom) ring.push_back({v, -1 + wobble(rng) + 0.3 * std::sin(v)});
-    ring.push_back({10, -1});
-    ring.push_back({10, 1});
-    for (std::size_t k = 0; k < top.size(); ++k) {
-        const bool tooth = teeth > 0 && k % (top.size() / static_cast<std::size_t>(teeth) + 1) == 1;
-        ring.push_back({top[k], tooth ? -0.5 : 1 + wobble(rng) + 0.3 * std::cos(top[k])});
-    }
-    ring.push_back({0, 1});
-    return ring;
-}
-
-// Vertex i moved to `by` rules from a point of edge j (not beside it).
-void bring(Ring& ring, std::size_t i, std::size_t j, double at, double by, double angle) {
-    const Point& a = ring[j];
-    const Point& b = ring[(j + 1) % ring.size()];
-    ring[i] = {a.x + (b.x - a.x) * at + by * kNear * std::cos(angle),
-               a.y + (b.y - a.y) * at + by * kNear * std::sin(angle)};
-}
 
 // Whatever the ring, a proof of clearance by twice the rule is never given
 // where the search finds anything within the rule: bands with points

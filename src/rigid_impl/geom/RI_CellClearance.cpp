@@ -1,0 +1,145 @@
+#include "rigid_impl/geom/RI_CellClearance.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "rigid_impl/geom/RI_ClearanceChecks.h"
+
+namespace rigid_impl::geom {
+
+namespace {
+
+// The cells' side is the mean of the edges' longer extents, and at least
+// kLeastSideInReach reach: a maze's cells then hold some five edges each.
+// Smaller cells were no quicker on a turned maze, and cells twice as large
+// crowd a maze's buckets past kMostInABucket.
+constexpr double kLeastSideInReach = 4.0;
+// More edges than this in one bucket is a crowd (the spikes of a star at
+// its middle): testing every two of them would cost more than the search.
+constexpr uint32_t kMostInABucket = 24;
+constexpr uint32_t kNone = UINT32_MAX;
+
+// The cells an edge covers: columns `x0` to `x1` and rows `y0` to `y1`.
+struct Cover {
+    uint64_t x0, x1, y0, y1;
+};
+
+// The grid the ring is cut into. Each edge's box is widened by `widen`, at
+// least reach and a margin beyond the rounding of the widened bounds, so
+// that the bounds of two edges within reach of each other across an axis
+// (as the pair test measures it, itself rounded) still overlap once
+// rounded. A cell's column is the floor of (x - the grid's left) / side,
+// which never falls as x rises however it rounds: bounds that overlap give
+// columns that overlap, and two edges within reach across x and y share a
+// cell.
+struct Grid {
+    double left;
+    double bottom;
+    double perSide;
+    double widen;
+    uint64_t columns;
+    // Where the table holds every cell, a cell's bucket is its place row by
+    // row, so that cells near each other are filed near each other in
+    // memory; else the high bits of a product with an odd constant, `shift`
+    // the bits below them.
+    bool direct;
+    int shift;
+
+    Cover cover(double loX, double hiX, double loY, double hiY) const {
+        auto at = [this](double v, double from) { return static_cast<uint64_t>((v - from) * perSide); };
+        return {at(loX - widen, left), at(hiX + widen, left), at(loY - widen, bottom), at(hiY + widen, bottom)};
+    }
+
+    uint32_t bucket(uint64_t x, uint64_t y) const {
+        const uint64_t place = y * columns + x;
+        return static_cast<uint32_t>(direct ? place : (place * 0x9E3779B97F4A7C15ULL) >> shift);
+    }
+};
+
+}  // namespace
+
+bool RI_CellClearance::clear(const Point* points, std::size_t count, double reach) {
+    if (count < 4 || count > UINT32_MAX / 16 || !(reach > 0) || !std::isfinite(reach)) return false;
+    double loX = points[0].x;
+    double hiX = loX;
+    double loY = points[0].y;
+    double hiY = loY;
+    double sumSides = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Point& p = points[k];
+        const Point& q = points[k + 1 == count ? 0 : k + 1];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        loX = std::min(loX, p.x);
+        hiX = std::max(hiX, p.x);
+        loY = std::min(loY, p.y);
+        hiY = std::max(hiY, p.y);
+        sumSides += std::max(std::fabs(q.x - p.x), std::fabs(q.y - p.y));
+    }
+    const double side = std::max(sumSides / static_cast<double>(count), kLeastSideInReach * reach);
+    const double magnitude = std::max({-loX, hiX, -loY, hiY});
+    Grid grid{};
+    // Bounds round by half a unit in the last place of the magnitude; a
+    // pair test's gap, by half a unit of reach.
+    grid.widen = reach + 0x1p-50 * (magnitude + reach);
+    grid.left = loX - grid.widen;
+    grid.bottom = loY - grid.widen;
+    grid.perSide = 1 / side;
+    // The cells across the ring's box bound every column and row (a ring
+    // that spans the doubles gives up here), and hold every edge at least
+    // once: more edges than full buckets hold is a crowd somewhere.
+    const double columns = std::floor((hiX + grid.widen - grid.left) * grid.perSide) + 1;
+    const double rows = std::floor((hiY + grid.widen - grid.bottom) * grid.perSide) + 1;
+    const double cells = columns * rows;
+    if (!(cells * kMostInABucket >= static_cast<double>(count) && cells <= 0x1p60)) return false;
+    grid.columns = static_cast<uint64_t>(columns);
+    // About four buckets an edge, or a bucket a cell where that is fewer.
+    const int bits = static_cast<int>(std::bit_width(4 * count));
+    grid.direct = cells <= static_cast<double>(std::size_t{1} << bits);
+    grid.shift = 64 - bits;
+    heads_.assign(grid.direct ? static_cast<std::size_t>(cells) : std::size_t{1} << bits, kNone);
+    filed_.clear();
+    // A few passes over the ring; past that, the full search is the faster
+    // way to the answer.
+    const std::size_t budget = 8 * count + 1024;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Point& p = points[k];
+        const Point& q = points[k + 1 == count ? 0 : k + 1];
+        if (!ri_clearAtCorner(p, q, points[k + 2 < count ? k + 2 : k + 2 - count], reach)) return false;
+        const Filed edge{.loX = std::min(p.x, q.x),
+                         .hiX = std::max(p.x, q.x),
+                         .loY = std::min(p.y, q.y),
+                         .hiY = std::max(p.y, q.y),
+                         .edge = static_cast<uint32_t>(k),
+                         .next = kNone};
+        const Cover c = grid.cover(edge.loX, edge.hiX, edge.loY, edge.hiY);
+        for (uint64_t y = c.y0; y <= c.y1; ++y)
+            for (uint64_t x = c.x0; x <= c.x1; ++x) {
+                const uint32_t b = grid.bucket(x, y);
+                // Every edge filed under the bucket before it that shares no
+                // point with it; most keep apart across x or y by more than
+                // reach, which the pair test would find first.
+                uint32_t held = 0;
+                for (uint32_t e = heads_[b]; e != kNone; e = filed_[e].next) {
+                    if (++held == kMostInABucket) return false;
+                    const Filed& f = filed_[e];
+                    if ((f.loX - edge.hiX > reach) | (edge.loX - f.hiX > reach) | (f.loY - edge.hiY > reach) |
+                        (edge.loY - f.hiY > reach))
+                        continue;
+                    if (!ri_edgesJoined(count, edge.edge, f.edge) &&
+                        !ri_segmentsApart(p, q, points[f.edge], points[f.edge + 1 == count ? 0 : f.edge + 1], reach))
+                        return false;
+                }
+                if (filed_.size() == budget) return false;
+                filed_.push_back(edge);
+                filed_.back().next = heads_[b];
+                heads_[b] = static_cast<uint32_t>(filed_.size() - 1);
+            }
+    }
+    return true;
+}
+
+}  // namespace rigid_impl::geom

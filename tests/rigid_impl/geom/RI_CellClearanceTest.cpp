@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClearanceTestRings.h"
+#include "rigid_impl/geom/RI_CellClearance.h"
+#include "rigid_impl/geom/RI_ChainClearance.h"
+#include "support/FreshPhysics.h"
+#include "support/physics/ToolkitRingKinds.h"
+
+namespace ri_cell_clearance_test {
+
+using clearance_test_rings::band;
+using clearance_test_rings::bring;
+using clearance_test_rings::kNear;
+using clearance_test_rings::Point;
+using clearance_test_rings::Ring;
+using clearance_test_rings::searchFindsAnything;
+using clearance_test_rings::turned;
+using rigid_impl::geom::RI_CellClearance;
+using rigid_impl::geom::RI_ChainClearance;
+
+Ring fromKind(const ringkinds::Ring& kind) {
+    Ring ring;
+    for (const auto& [x, y] : kind) ring.push_back({x, y});
+    return ring;
+}
+
+// The toolkit's rule for points a hair apart, of the ring's extent and
+// magnitude (RI_RingTolerance.h).
+double ruleOf(const Ring& ring) {
+    double loX = ring[0].x;
+    double hiX = loX;
+    double loY = ring[0].y;
+    double hiY = loY;
+    for (const Point& p : ring) {
+        loX = std::min(loX, p.x);
+        hiX = std::max(hiX, p.x);
+        loY = std::min(loY, p.y);
+        hiY = std::max(hiY, p.y);
+    }
+    const double magnitude = std::max({-loX, hiX, -loY, hiY});
+    return std::max(0x1p-46 * std::max(hiX - loX, hiY - loY), 0x1p-49 * magnitude);
+}
+
+// Both proofs answer the same questions, so one table holds them to the
+// full search.
+template <class Proof>
+class ClearanceProofTest : public testsupport::FreshPhysics {};
+
+using Proofs = ::testing::Types<RI_ChainClearance, RI_CellClearance>;
+TYPED_TEST_SUITE(ClearanceProofTest, Proofs);
+
+// Whatever the ring, a proof of clearance by twice a distance is never
+// given where the search finds anything within it: bands, mazes straight
+// and turned by odd angles, and rings of points anywhere, with a point
+// brought near an edge or its ends (from onto them to sixteen times the
+// distance off), at the toolkit's rule and at a distance a tenth of a
+// maze's corridor, so that what comes near lies across the cells' borders
+// as often as within a cell. Both answers come often enough to tell.
+TYPED_TEST(ClearanceProofTest, NeverProvesARingTheSearchFindsAnythingIn) {
+    std::mt19937 rng(2291);
+    std::uniform_int_distribution<int> size(2, 40);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_real_distribution<double> anywhere(-10, 10);
+    const double offsets[] = {0, 0.25, 0.5, 0.9, 1, 1.5, 2.5, 4, 16};
+    TypeParam proof;
+    std::size_t proved = 0;
+    std::size_t refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Ring ring;
+        const int kind = round % 10;
+        if (kind == 9) {
+            const int n = size(rng);
+            for (int k = 0; k < n; ++k) ring.push_back({anywhere(rng), anywhere(rng)});
+        } else if (kind < 4) {
+            ring = band(rng, size(rng), round % 3);
+            if (kind % 2 == 1) ring = turned(ring);
+        } else {
+            const double angle = kind < 6 ? 0 : 3 * unit(rng);
+            ring = fromKind(ringkinds::maze(4 * size(rng), angle, static_cast<uint32_t>(round)));
+        }
+        const double near = round % 3 == 2 && kind >= 4 ? 0.05 : std::max(kNear, ruleOf(ring));
+        if (round % 5 != 0 && kind != 9) {
+            const std::size_t i = rng() % ring.size();
+            std::size_t j = rng() % ring.size();
+            while (j == i || (j + 1) % ring.size() == i) j = rng() % ring.size();
+            // Two in three by an end of the edge.
+            const int end = static_cast<int>(rng() % 3);
+            const double at = end == 2 ? unit(rng) : end;
+            bring(ring, i, j, at, offsets[rng() % std::size(offsets)], 2 * std::numbers::pi * unit(rng), near);
+        }
+        if (!proof.clear(ring.data(), ring.size(), 2 * near)) {
+            ++refused;
+            continue;
+        }
+        ++proved;
+        ASSERT_FALSE(searchFindsAnything(ring, near)) << "round " << round;
+    }
+    EXPECT_GT(proved, 250u);
+    EXPECT_GT(refused, 250u);
+}
+
+// Whatever comes within reach is left to the search. The slit's sides lie
+// a quarter of reach either side of x = 1, and every edge but two is 1
+// long across x or y (those two are shorter by as little): cells of the
+// mean edge's side have a border between the sides, which only the
+// widening of the edges' boxes by reach brings into one cell.
+TYPED_TEST(ClearanceProofTest, LeavesToTheSearchWhatComesWithinReach) {
+    const double reach = 2 * kNear;
+    const double l = 1 - reach / 4;
+    const double r = 1 + reach / 4;
+    const Ring slit{{0, -1},  {1, -1},  {2, -1}, {2, 0}, {2, 1}, {2, 2}, {r, 2}, {r, 1},
+                    {1.5, 0}, {0.5, 0}, {l, 1},  {l, 2}, {0, 2}, {0, 1}, {0, 0}};
+    const std::pair<std::string, Ring> rings[] = {
+        {"pinch", Ring{{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1 + reach / 2}}},
+        {"tooth tip within reach of the base", Ring{{0, 0}, {4, 0}, {4, 2}, {2, reach / 2}, {0, 2}}},
+        {"needle narrower than reach", Ring{{0, 0}, {4, 0}, {4, 1}, {8, 1 + reach / 4}, {4, 1 + reach / 2}, {0, 1}}},
+        {"figure eight", Ring{{0, 0}, {2, 2}, {2, 0}, {0, 2}}},
+        {"edge shorter than reach", Ring{{0, 0}, {1, 0}, {1 + reach / 2, reach / 2}, {1, 1}, {0, 1}}},
+        {"a point back on the edge before it", Ring{{0, 0}, {2, 0}, {1, 0}, {1, 1}}},
+        {"triangle", Ring{{0, 0}, {1, 0}, {0, 1}}},
+        {"slit narrower than reach across a border of the cells", slit},
+    };
+    TypeParam proof;
+    for (const auto& [name, ring] : rings) EXPECT_FALSE(proof.clear(ring.data(), ring.size(), reach)) << name;
+    const Ring square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const double none : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_FALSE(proof.clear(square.data(), square.size(), none)) << none;
+}
+
+class CellClearanceTest : public testsupport::FreshPhysics {};
+
+// The rings of many short runs the chains leave to the search, which keep
+// clear of themselves, are proved clear by the cells: mazes, straight and
+// turned, and an outline of marching squares; and a band of long runs too.
+TEST_F(CellClearanceTest, ProvesRingsOfShortRunsThatKeepClear) {
+    std::mt19937 rng(5);
+    const std::pair<std::string, Ring> rings[] = {
+        {"maze", fromKind(ringkinds::maze(2000))},
+        {"maze turned", fromKind(ringkinds::maze(2000, 0.37))},
+        {"maze turned the other way", fromKind(ringkinds::maze(2000, -1.1, 7))},
+        {"marching squares outline", fromKind(ringkinds::roughOutline(200, 6))},
+        {"band", band(rng, 50, 3)},
+    };
+    RI_CellClearance clearance;
+    for (const auto& [name, ring] : rings) {
+        const double near = ruleOf(ring);
+        ASSERT_FALSE(searchFindsAnything(ring, near)) << name;
+        EXPECT_TRUE(clearance.clear(ring.data(), ring.size(), 2 * near)) << name;
+    }
+}
+
+// Rings whose edges crowd a few cells are left to the search, though they
+// keep clear of themselves: a star whose long spikes all meet at its
+// middle, a random star, and a circle with a fine saw on it, whose teeth
+// crowd one cell of the circle's size. So are rings with a point that is
+// not finite.
+TEST_F(CellClearanceTest, LeavesCrowdedOrBrokenRingsToTheSearch) {
+    Ring spikes;
+    for (int k = 0; k < 400; ++k) {
+        const double a = 2 * std::numbers::pi * k / 400;
+        const double r = k % 2 == 0 ? 1000 : 1;
+        spikes.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    Ring saw{{1000, 0}};
+    for (int k = 1; k < 120; ++k) saw.push_back({1000.0 + k % 2, 3.0 * k / 120});
+    for (int k = 1; k < 2000; ++k) {
+        const double a = 2 * std::numbers::pi * k / 2000;
+        saw.push_back({1000 * std::cos(a), 1000 * std::sin(a)});
+    }
+    const std::pair<std::string, Ring> crowded[] = {
+        {"long spikes", spikes}, {"random star", fromKind(ringkinds::randomStar(2000))}, {"saw on a circle", saw}};
+    RI_CellClearance clearance;
+    for (const auto& [name, ring] : crowded) {
+        const double near = ruleOf(ring);
+        ASSERT_FALSE(searchFindsAnything(ring, near)) << name;
+        EXPECT_FALSE(clearance.clear(ring.data(), ring.size(), 2 * near)) << name;
+    }
+    Ring broken = fromKind(ringkinds::maze(200));
+    broken[17].x = std::numeric_limits<double>::infinity();
+    Ring lost = fromKind(ringkinds::maze(200));
+    lost[5].y = std::nan("");
+    const std::pair<std::string, Ring> unfinite[] = {{"a point at infinity", broken}, {"a point not a number", lost}};
+    for (const auto& [name, ring] : unfinite)
+        EXPECT_FALSE(clearance.clear(ring.data(), ring.size(), 2 * kNear)) << name;
+}
+
+}  // namespace ri_cell_clearance_test
