@@ -1,6 +1,6 @@
 #pragma once
 // The two tests the quick proofs that a ring keeps clear of itself share
-// (RI_ChainClearance, RI_CellClearance; "clear by reach" is told in
+// (RI_ChainClearance, RI_FanClearance, RI_CellClearance; "clear by reach" is told in
 // RI_ChainClearance.h): whether two edges that share no point keep apart,
 // and the pass along the ring over each edge and its neighbours. A proof
 // differs only in which pairs of edges it hands to the first.

@@ -53,6 +53,7 @@
 #include "RI_ChainClearance.h"
 #include "RI_CutInt.h"
 #include "RI_CutVert.h"
+#include "RI_FanClearance.h"
 #include "RI_NearSearch.h"
 #include "RI_Orient.h"
 
@@ -221,6 +222,7 @@ private:
         RI_CellPairs cells;
         std::unique_ptr<RI_NearSearch> search;
         RI_ChainClearance clearance;
+        RI_FanClearance fan;
         RI_CellClearance cellClearance;
         // The pieces of the cut under way left out as narrower than the
         // rule.

@@ -18,6 +18,7 @@
 #include "RI_CellClearance.h"
 #include "RI_CellPairs.h"
 #include "RI_ChainClearance.h"
+#include "RI_FanClearance.h"
 #include "RI_NearSearch.h"
 #include "RI_Orient.h"
 #include "RI_Simple.h"
@@ -204,6 +205,7 @@ struct SimpleScratch {
     std::vector<RI_SimpleSweep::Edge> ringEdges;
     // The quick proofs that a ring keeps clear of itself, and its points.
     RI_ChainClearance clearance;
+    RI_FanClearance fan;
     RI_CellClearance cellClearance;
     std::vector<RI_SimpleSweep::Point> clearPoints;
     // The arrangement and its settling.
