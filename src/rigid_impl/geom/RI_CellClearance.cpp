@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "rigid_impl/geom/RI_ClearanceChecks.h"
@@ -22,6 +23,11 @@ constexpr double kLeastSideInReach = 4.0;
 // its middle): testing every two of them would cost more than the search.
 constexpr uint32_t kMostInABucket = 24;
 constexpr uint32_t kNone = UINT32_MAX;
+// The cells are taken along the ring's lean where its edges, weighted by
+// their lengths' fourth powers, keep to one grid by at least this much (1 when every
+// edge does), and it leans by more than this (radians).
+constexpr double kLeaningAll = 0.5;
+constexpr double kLeastLean = 0x1p-10;
 
 // The cells an edge covers: columns `x0` to `x1` and rows `y0` to `y1`.
 struct Cover {
@@ -64,14 +70,59 @@ struct Grid {
 
 bool RI_CellClearance::clear(const Point* points, std::size_t count, double reach) {
     if (count < 4 || count > UINT32_MAX / 16 || !(reach > 0) || !std::isfinite(reach)) return false;
-    double loX = points[0].x;
-    double hiX = loX;
-    double loY = points[0].y;
-    double hiY = loY;
-    double sumSides = 0;
+    // The way the ring's edges lean, as the sum over its edges of their
+    // directions turned four times over (so that the two ways of a grid,
+    // and each edge's two ends, add up), each weighted by the fourth power
+    // of its length.
+    double leanX = 0;
+    double leanY = 0;
+    double weight = 0;
+    double magnitude = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const Point& p = points[k];
         const Point& q = points[k + 1 == count ? 0 : k + 1];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y)});
+        const double dx = q.x - p.x;
+        const double dy = q.y - p.y;
+        const double square = dx * dx + dy * dy;
+        const double twiceX = dx * dx - dy * dy;
+        const double twiceY = 2 * dx * dy;
+        leanX += twiceX * twiceX - twiceY * twiceY;
+        leanY += 2 * twiceX * twiceY;
+        weight += square * square;
+    }
+    // Where the edges keep to one grid turned from the axes (a maze or an
+    // outline drawn at an angle), the cells are taken along it: the points
+    // turned back onto the axes hold each edge in the cells it passes
+    // through rather than in the square its box fills. Two edges within
+    // reach of each other across x and y lie within reach times the
+    // square root of 2 of each other in any direction, so they are filed
+    // with the reach so widened, and a margin against the rounding of the
+    // turn; the pair tests are taken of the points as they are.
+    const double lean = std::atan2(leanY, leanX) / 4;
+    if (std::hypot(leanX, leanY) >= kLeaningAll * weight && std::fabs(lean) > kLeastLean) {
+        const double c = std::cos(lean);
+        const double s = std::sin(lean);
+        turned_.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            turned_[k] = {points[k].x * c + points[k].y * s, points[k].y * c - points[k].x * s};
+        const double widened = reach * std::numbers::sqrt2 * (1 + 0x1p-40) + 0x1p-48 * magnitude;
+        return clearIn(points, turned_.data(), count, reach, widened);
+    }
+    return clearIn(points, points, count, reach, reach);
+}
+
+bool RI_CellClearance::clearIn(const Point* points, const Point* frame, std::size_t count, double reach,
+                               double frameReach) {
+    double loX = frame[0].x;
+    double hiX = loX;
+    double loY = frame[0].y;
+    double hiY = loY;
+    double sumSides = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Point& p = frame[k];
+        const Point& q = frame[k + 1 == count ? 0 : k + 1];
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         loX = std::min(loX, p.x);
         hiX = std::max(hiX, p.x);
@@ -79,12 +130,12 @@ bool RI_CellClearance::clear(const Point* points, std::size_t count, double reac
         hiY = std::max(hiY, p.y);
         sumSides += std::max(std::fabs(q.x - p.x), std::fabs(q.y - p.y));
     }
-    const double side = std::max(sumSides / static_cast<double>(count), kLeastSideInReach * reach);
+    const double side = std::max(sumSides / static_cast<double>(count), kLeastSideInReach * frameReach);
     const double magnitude = std::max({-loX, hiX, -loY, hiY});
     Grid grid{};
     // Bounds round by half a unit in the last place of the magnitude; a
     // pair test's gap, by half a unit of reach.
-    grid.widen = reach + 0x1p-50 * (magnitude + reach);
+    grid.widen = frameReach + 0x1p-50 * (magnitude + frameReach);
     grid.left = loX - grid.widen;
     grid.bottom = loY - grid.widen;
     grid.perSide = 1 / side;
@@ -109,10 +160,12 @@ bool RI_CellClearance::clear(const Point* points, std::size_t count, double reac
         const Point& p = points[k];
         const Point& q = points[k + 1 == count ? 0 : k + 1];
         if (!ri_clearAtCorner(p, q, points[k + 2 < count ? k + 2 : k + 2 - count], reach)) return false;
-        const Filed edge{.loX = std::min(p.x, q.x),
-                         .hiX = std::max(p.x, q.x),
-                         .loY = std::min(p.y, q.y),
-                         .hiY = std::max(p.y, q.y),
+        const Point& fp = frame[k];
+        const Point& fq = frame[k + 1 == count ? 0 : k + 1];
+        const Filed edge{.loX = std::min(fp.x, fq.x),
+                         .hiX = std::max(fp.x, fq.x),
+                         .loY = std::min(fp.y, fq.y),
+                         .hiY = std::max(fp.y, fq.y),
                          .edge = static_cast<uint32_t>(k),
                          .next = kNone};
         const Cover c = grid.cover(edge.loX, edge.hiX, edge.loY, edge.hiY);
@@ -126,8 +179,8 @@ bool RI_CellClearance::clear(const Point* points, std::size_t count, double reac
                 for (uint32_t e = heads_[b]; e != kNone; e = filed_[e].next) {
                     if (++held == kMostInABucket) return false;
                     const Filed& f = filed_[e];
-                    if ((f.loX - edge.hiX > reach) | (edge.loX - f.hiX > reach) | (f.loY - edge.hiY > reach) |
-                        (edge.loY - f.hiY > reach))
+                    if ((f.loX - edge.hiX > frameReach) | (edge.loX - f.hiX > frameReach) |
+                        (f.loY - edge.hiY > frameReach) | (edge.loY - f.hiY > frameReach))
                         continue;
                     if (!ri_edgesJoined(count, edge.edge, f.edge) &&
                         !ri_segmentsApart(p, q, points[f.edge], points[f.edge + 1 == count ? 0 : f.edge + 1], reach))

@@ -22,6 +22,10 @@
 // the ring: a ring that comes within reach of itself is told at the first
 // such pair, before the rest is filed.
 //
+// Where the ring's edges keep to a grid turned from the axes (a maze drawn
+// at an angle), the cells are taken along that grid, the points turned
+// onto the axes, as the edges then fill far fewer cells.
+//
 // Where the ring's box has fewer cells than edges over the most a bucket
 // may hold (the spikes of a star meet at its middle), where the edges
 // would be filed more often than a few passes over the ring (long edges
@@ -54,6 +58,11 @@ public:
     bool clear(const Point* points, std::size_t count, double reach);
 
 private:
+    // The proof of the ring `points`, filed by cells of the same ring as
+    // `frame` gives it (the points themselves, or turned), where two edges
+    // within reach lie within `frameReach` across its x and y.
+    bool clearIn(const Point* points, const Point* frame, std::size_t count, double reach, double frameReach);
+
     // An edge filed under a bucket: its box (as the pair test,
     // ri_segmentsApart, bounds it), the edge, and the edge filed under the
     // bucket before it.
@@ -67,6 +76,8 @@ private:
     std::vector<uint32_t> heads_;
     // The edges filed, in the order filed.
     std::vector<Filed> filed_;
+    // The points turned onto the axes, where the ring leans.
+    std::vector<Point> turned_;
 };
 
 }  // namespace rigid_impl::geom

@@ -196,4 +196,30 @@ TEST_F(CellClearanceTest, LeavesCrowdedOrBrokenRingsToTheSearch) {
         EXPECT_FALSE(clearance.clear(ring.data(), ring.size(), 2 * kNear)) << name;
 }
 
+// A ring that keeps to a grid turned from the axes is filed along its grid,
+// where two edges within reach across x and y may lie farther apart than
+// reach: a slit turned half a right angle, its sides 1.2 reaches apart
+// across it (0.85 across x and y), is left to the search; 3 reaches apart,
+// it is proved clear.
+TEST_F(CellClearanceTest, FilesALeaningRingByWhatIsWithinReachAcrossXAndY) {
+    const double reach = 2 * kNear;
+    auto slit = [](double width) {
+        const double a = 5 - width / 2;
+        const double b = 5 + width / 2;
+        const Ring square{{0, 0}, {10, 0}, {10, 10}, {b, 10}, {b, 4},  {6, 4},
+                          {6, 2}, {4, 2},  {4, 4},   {a, 4},  {a, 10}, {0, 10}};
+        Ring leaning;
+        const double c = std::cos(std::numbers::pi / 4);
+        for (const Point& p : square) leaning.push_back({p.x * c - p.y * c, p.x * c + p.y * c});
+        return leaning;
+    };
+    RI_CellClearance clearance;
+    const Ring narrow = slit(1.2 * reach);
+    ASSERT_TRUE(searchFindsAnything(narrow, reach));
+    EXPECT_FALSE(clearance.clear(narrow.data(), narrow.size(), reach));
+    const Ring wide = slit(3 * reach);
+    ASSERT_FALSE(searchFindsAnything(wide, reach));
+    EXPECT_TRUE(clearance.clear(wide.data(), wide.size(), reach));
+}
+
 }  // namespace ri_cell_clearance_test
