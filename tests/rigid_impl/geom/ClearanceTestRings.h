@@ -2,6 +2,8 @@
 // Rings and the full search's answer for the tests of the quick proofs that
 // a ring keeps clear of itself (RI_ChainClearance, RI_CellClearance).
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -80,6 +82,38 @@ inline void bring(Ring& ring, std::size_t i, std::size_t j, double at, double by
     const Point& b = ring[(j + 1) % ring.size()];
     ring[i] = {a.x + (b.x - a.x) * at + by * near * std::cos(angle),
                a.y + (b.y - a.y) * at + by * near * std::sin(angle)};
+}
+
+// A ring for a proof to be asked of, the reach it is asked with, and the
+// distance the search is asked within where it proves the ring clear.
+struct JudgedRing {
+    Ring ring;
+    double reach;
+    double near;
+};
+
+// How often a proof answered each way.
+struct Tally {
+    std::size_t proved = 0;
+    std::size_t refused = 0;
+};
+
+// Asks `proof` of the ring `make(round)` gives for each of `rounds` rounds
+// and holds every ring it proves clear to the full search: one the search
+// finds anything in fails the test, naming its round.
+template <class Proof, class Make>
+Tally judgedBySearch(Proof& proof, int rounds, Make make) {
+    Tally tally;
+    for (int round = 0; round < rounds; ++round) {
+        const JudgedRing judged = make(round);
+        if (!proof.clear(judged.ring.data(), judged.ring.size(), judged.reach)) {
+            ++tally.refused;
+            continue;
+        }
+        ++tally.proved;
+        EXPECT_FALSE(searchFindsAnything(judged.ring, judged.near)) << "round " << round;
+    }
+    return tally;
 }
 
 }  // namespace clearance_test_rings

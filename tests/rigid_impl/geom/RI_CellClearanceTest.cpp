@@ -22,10 +22,13 @@ namespace ri_cell_clearance_test {
 
 using clearance_test_rings::band;
 using clearance_test_rings::bring;
+using clearance_test_rings::judgedBySearch;
+using clearance_test_rings::JudgedRing;
 using clearance_test_rings::kNear;
 using clearance_test_rings::Point;
 using clearance_test_rings::Ring;
 using clearance_test_rings::searchFindsAnything;
+using clearance_test_rings::Tally;
 using clearance_test_rings::turned;
 using rigid_impl::geom::RI_CellClearance;
 using rigid_impl::geom::RI_ChainClearance;
@@ -75,9 +78,7 @@ TYPED_TEST(ClearanceProofTest, NeverProvesARingTheSearchFindsAnythingIn) {
     std::uniform_real_distribution<double> anywhere(-10, 10);
     const double offsets[] = {0, 0.25, 0.5, 0.9, 1, 1.5, 2.5, 4, 16};
     TypeParam proof;
-    std::size_t proved = 0;
-    std::size_t refused = 0;
-    for (int round = 0; round < 3000; ++round) {
+    const Tally tally = judgedBySearch(proof, 3000, [&](int round) {
         Ring ring;
         const int kind = round % 10;
         if (kind == 9) {
@@ -100,15 +101,10 @@ TYPED_TEST(ClearanceProofTest, NeverProvesARingTheSearchFindsAnythingIn) {
             const double at = end == 2 ? unit(rng) : end;
             bring(ring, i, j, at, offsets[rng() % std::size(offsets)], 2 * std::numbers::pi * unit(rng), near);
         }
-        if (!proof.clear(ring.data(), ring.size(), 2 * near)) {
-            ++refused;
-            continue;
-        }
-        ++proved;
-        ASSERT_FALSE(searchFindsAnything(ring, near)) << "round " << round;
-    }
-    EXPECT_GT(proved, 250u);
-    EXPECT_GT(refused, 250u);
+        return JudgedRing{ring, 2 * near, near};
+    });
+    EXPECT_GT(tally.proved, 250u);
+    EXPECT_GT(tally.refused, 250u);
 }
 
 // Whatever comes within reach is left to the search. The slit's sides lie

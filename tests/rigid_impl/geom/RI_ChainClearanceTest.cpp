@@ -20,9 +20,11 @@ namespace ri_chain_clearance_test {
 
 using clearance_test_rings::band;
 using clearance_test_rings::bring;
+using clearance_test_rings::judgedBySearch;
+using clearance_test_rings::JudgedRing;
 using clearance_test_rings::kNear;
 using clearance_test_rings::Ring;
-using clearance_test_rings::searchFindsAnything;
+using clearance_test_rings::Tally;
 using clearance_test_rings::turned;
 using rigid_impl::geom::RI_ChainClearance;
 
@@ -41,9 +43,7 @@ TEST_F(ChainClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
     std::uniform_real_distribution<double> anywhere(-10, 10);
     const double offsets[] = {0, 0.25, 0.5, 0.9, 1, 1.5, 2.5, 4, 16};
     RI_ChainClearance clearance;
-    std::size_t proved = 0;
-    std::size_t refused = 0;
-    for (int round = 0; round < 3000; ++round) {
+    const Tally tally = judgedBySearch(clearance, 3000, [&](int round) {
         Ring ring;
         if (round % 10 == 9) {
             const int n = size(rng);
@@ -61,15 +61,10 @@ TEST_F(ChainClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
             }
             if (round % 2 == 1) ring = turned(ring);
         }
-        if (!clearance.clear(ring.data(), ring.size(), 2 * kNear)) {
-            ++refused;
-            continue;
-        }
-        ++proved;
-        ASSERT_FALSE(searchFindsAnything(ring, kNear)) << "round " << round;
-    }
-    EXPECT_GT(proved, 300u);
-    EXPECT_GT(refused, 300u);
+        return JudgedRing{ring, 2 * kNear, kNear};
+    });
+    EXPECT_GT(tally.proved, 300u);
+    EXPECT_GT(tally.refused, 300u);
 }
 
 // Rings that keep clear of themselves by far, of one or two chains across

@@ -19,7 +19,11 @@
 
 namespace ri_fan_clearance_test {
 
+using clearance_test_rings::bring;
+using clearance_test_rings::judgedBySearch;
+using clearance_test_rings::JudgedRing;
 using clearance_test_rings::searchFindsAnything;
+using clearance_test_rings::Tally;
 using rigid_impl::geom::RI_FanClearance;
 using rigid_impl::geom::ri_orientSign;
 using Point = RI_FanClearance::Point;
@@ -67,7 +71,8 @@ Ring reversed(Ring ring) {
 // Whatever the ring, a proof of clearance by reach is never given where
 // the search finds anything within reach: stars about any point, either
 // way round, with a spike from half a reach to many reaches thin, with a
-// vertex brought near an edge, and rings of points anywhere. Both answers come often enough to tell.
+// vertex brought near an edge, and rings of points anywhere. Both answers
+// come often enough to tell.
 TEST_F(FanClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
     std::mt19937 rng(4242);
     std::uniform_int_distribution<int> size(4, 40);
@@ -75,9 +80,7 @@ TEST_F(FanClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
     std::uniform_real_distribution<double> unit(0, 1);
     const double gaps[] = {0, 0.5, 1, 1.1, 1.2, 1.3, 1.5, 2, 3, 16};
     RI_FanClearance clearance;
-    std::size_t proved = 0;
-    std::size_t refused = 0;
-    for (int round = 0; round < 3000; ++round) {
+    const Tally tally = judgedBySearch(clearance, 3000, [&](int round) {
         Ring ring;
         if (round % 10 == 9) {
             const int n = size(rng);
@@ -88,25 +91,16 @@ TEST_F(FanClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
                 // A vertex moved to a few reaches off a point of an edge.
                 const std::size_t i = rng() % ring.size();
                 const std::size_t j = (i + 2 + rng() % (ring.size() - 3)) % ring.size();
-                const Point& a = ring[j];
-                const Point& b = ring[(j + 1) % ring.size()];
                 const double at = unit(rng);
-                const double by = 4 * unit(rng) * kReach;
-                const double angle = 2 * std::numbers::pi * unit(rng);
-                ring[i] = {a.x + (b.x - a.x) * at + by * std::cos(angle),
-                           a.y + (b.y - a.y) * at + by * std::sin(angle)};
+                const double by = 4 * unit(rng);
+                bring(ring, i, j, at, by, 2 * std::numbers::pi * unit(rng), kReach);
             }
             if (round % 2 == 1) ring = reversed(ring);
         }
-        if (!clearance.clear(ring.data(), ring.size(), kReach)) {
-            ++refused;
-            continue;
-        }
-        ++proved;
-        ASSERT_FALSE(searchFindsAnything(ring, kReach)) << "round " << round;
-    }
-    EXPECT_GT(proved, 200u);
-    EXPECT_GT(refused, 200u);
+        return JudgedRing{ring, kReach, kReach};
+    });
+    EXPECT_GT(tally.proved, 200u);
+    EXPECT_GT(tally.refused, 200u);
 }
 
 // Rings every ray from a point inside crosses once are proved clear where
