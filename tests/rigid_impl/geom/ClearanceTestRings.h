@@ -84,6 +84,13 @@ inline void bring(Ring& ring, std::size_t i, std::size_t j, double at, double by
                a.y + (b.y - a.y) * at + by * near * std::sin(angle)};
 }
 
+// The ring from its point `start` on.
+inline Ring fromPoint(const Ring& ring, std::size_t start) {
+    Ring from(ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end());
+    from.insert(from.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(start));
+    return from;
+}
+
 // A ring for a proof to be asked of, the reach it is asked with, and the
 // distance the search is asked within where it proves the ring clear.
 struct JudgedRing {

@@ -22,6 +22,7 @@ namespace ri_cell_clearance_test {
 
 using clearance_test_rings::band;
 using clearance_test_rings::bring;
+using clearance_test_rings::fromPoint;
 using clearance_test_rings::judgedBySearch;
 using clearance_test_rings::JudgedRing;
 using clearance_test_rings::kNear;
@@ -111,7 +112,9 @@ TYPED_TEST(ClearanceProofTest, NeverProvesARingTheSearchFindsAnythingIn) {
 // a quarter of reach either side of x = 1, and every edge but two is 1
 // long across x or y (those two are shorter by as little): cells of the
 // mean edge's side have a border between the sides, which only the
-// widening of the edges' boxes by reach brings into one cell.
+// widening of the edges' boxes by reach brings into one cell. Each ring is
+// asked from every point, so that what comes near lies at every place
+// along it.
 TYPED_TEST(ClearanceProofTest, LeavesToTheSearchWhatComesWithinReach) {
     const double reach = 2 * kNear;
     const double l = 1 - reach / 4;
@@ -129,7 +132,11 @@ TYPED_TEST(ClearanceProofTest, LeavesToTheSearchWhatComesWithinReach) {
         {"slit narrower than reach across a border of the cells", slit},
     };
     TypeParam proof;
-    for (const auto& [name, ring] : rings) EXPECT_FALSE(proof.clear(ring.data(), ring.size(), reach)) << name;
+    for (const auto& [name, ring] : rings)
+        for (std::size_t start = 0; start < ring.size(); ++start) {
+            const Ring from = fromPoint(ring, start);
+            EXPECT_FALSE(proof.clear(from.data(), from.size(), reach)) << name << ", from point " << start;
+        }
     const Ring square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const double none : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")})
         EXPECT_FALSE(proof.clear(square.data(), square.size(), none)) << none;

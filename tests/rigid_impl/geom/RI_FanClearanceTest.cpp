@@ -20,6 +20,7 @@
 namespace ri_fan_clearance_test {
 
 using clearance_test_rings::bring;
+using clearance_test_rings::fromPoint;
 using clearance_test_rings::judgedBySearch;
 using clearance_test_rings::JudgedRing;
 using clearance_test_rings::searchFindsAnything;
@@ -163,8 +164,8 @@ TEST_F(FanClearanceTest, FindsACentreStrictlyInsideEveryEdge) {
     }
 }
 
-// Whatever comes within reach, and every ring that is not a fan about one
-// point, is left to the search.
+// Whatever comes within reach, wherever it lies along the ring, and every
+// ring that is not a fan about one point, is left to the search.
 TEST_F(FanClearanceTest, LeavesToTheSearchWhatIsNotAClearFan) {
     // Twice round the origin: every edge turns the same way about it, but
     // the second lap crosses the first.
@@ -213,7 +214,10 @@ TEST_F(FanClearanceTest, LeavesToTheSearchWhatIsNotAClearFan) {
     RI_FanClearance clearance;
     for (const auto& [name, ring, reach] : near) {
         EXPECT_TRUE(searchFindsAnything(ring, reach)) << name << ": the case shows nothing";
-        EXPECT_FALSE(clearance.clear(ring.data(), ring.size(), reach)) << name;
+        for (std::size_t start = 0; start < ring.size(); ++start) {
+            const Ring from = fromPoint(ring, start);
+            EXPECT_FALSE(clearance.clear(from.data(), from.size(), reach)) << name << ", from point " << start;
+        }
     }
     // These are no fans, or no rings the proof takes (the search takes no
     // edge of length 0).
