@@ -225,4 +225,18 @@ TEST_F(CellClearanceTest, FilesALeaningRingByWhatIsWithinReachAcrossXAndY) {
     EXPECT_TRUE(clearance.clear(wide.data(), wide.size(), reach));
 }
 
+// Two edges exactly reach apart are within reach, as the search counts
+// it: a slit whose sides lie exactly reach apart across x (every
+// coordinate a multiple of reach, so nothing rounds) is left to the search.
+TEST_F(CellClearanceTest, TakesEdgesExactlyReachApartAsWithinReach) {
+    const double reach = 0x1p-4;
+    const double a = 1;
+    const double b = 1 + reach;
+    const Ring slit{{0, 0},     {2, 0},     {2, 2},   {b, 2}, {b, 1}, {1.5, 1},
+                    {1.5, 0.5}, {0.5, 0.5}, {0.5, 1}, {a, 1}, {a, 2}, {0, 2}};
+    ASSERT_TRUE(searchFindsAnything(slit, reach));
+    RI_CellClearance clearance;
+    EXPECT_FALSE(clearance.clear(slit.data(), slit.size(), reach));
+}
+
 }  // namespace ri_cell_clearance_test
