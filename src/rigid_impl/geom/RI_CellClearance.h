@@ -5,8 +5,8 @@
 // neighbour, no edge shorter than reach), for the rings that proof refuses
 // because their runs across x and y are many and short: the outline of a
 // maze, or of terrain traced by marching squares. It takes time linear in
-// the ring where its edges are of comparable length and spread over the
-// plane.
+// the ring where the edges near each other are of comparable length and
+// spread over the plane.
 //
 // The plane is cut into square cells of a side taken from the ring (the
 // mean of its edges' longer extents, and not below a few reach), and each
@@ -16,24 +16,32 @@
 // two edges filed under one cell tests every pair that could come within
 // reach. The cells are hashed into a table of buckets (a bucket a cell
 // where the table holds them all), each the head of a list of the edges
-// filed under it; cells that share a bucket only add pairs to test. The
-// edges are filed in one pass along the ring, each tested, as it is filed,
-// against those its bucket holds already, and with its neighbours along
-// the ring: a ring that comes within reach of itself is told at the first
-// such pair, before the rest is filed.
+// filed under it; cells that share a bucket only add pairs to test.
+//
+// Where the ring's edges differ in size (a spiral, whose edges near its
+// middle are a hundredth the length of those outside), the short ones
+// would crowd the cells of the mean's side. So there are levels of cells,
+// each a quarter the side of the one above, down to a few reach, and each
+// edge is filed at the finest level whose cells are as long as it. The
+// edges are filed level by level from the coarsest, in ring order within
+// a level, each tested, as it is filed, against those its buckets hold
+// already, and against those of the coarser levels under the few cells
+// its box covers there: every two edges within reach meet at the level of
+// the finer of them. A ring that comes within reach of itself is told at
+// the first such pair, before the rest is filed.
 //
 // Where the ring's edges keep to a grid turned from the axes (a maze drawn
 // at an angle), the cells are taken along that grid, the points turned
 // onto the axes, as the edges then fill far fewer cells.
 //
-// Where the ring's box has fewer cells than edges over the most a bucket
-// may hold (the spikes of a star meet at its middle), where the edges
-// would be filed more often than a few passes over the ring (long edges
-// among short ones, edges across the whole ring), or where a bucket holds
-// more than a few edges, the answer is "not proved", as it is where
-// anything comes within reach, and the caller asks the full search
-// (RI_NearSearch), which tells exactly: so the bounds decide how long an
-// answer takes, never what it is.
+// Where a level's cells across the ring's box are fewer than its edges
+// over the most a bucket may hold (the spikes of a star meet at its
+// middle), where the edges would be filed or looked up more often than a
+// few passes over the ring (long edges among short ones, edges across the
+// whole ring), or where a bucket holds more than a few edges, the answer
+// is "not proved", as it is where anything comes within reach, and the
+// caller asks the full search (RI_NearSearch), which tells exactly: so
+// the bounds decide how long an answer takes, never what it is.
 //
 // Ownership: keeps its scratch, with its room, between calls.
 
@@ -78,6 +86,10 @@ private:
     std::vector<Filed> filed_;
     // The points turned onto the axes, where the ring leans.
     std::vector<Point> turned_;
+    // Per edge, the level of cells it is filed at; the edges in the order
+    // filed, level by level.
+    std::vector<uint8_t> level_;
+    std::vector<uint32_t> order_;
 };
 
 }  // namespace rigid_impl::geom

@@ -67,7 +67,9 @@ TYPED_TEST_SUITE(ClearanceProofTest, Proofs);
 
 // Whatever the ring, a proof of clearance by twice a distance is never
 // given where the search finds anything within it: bands, mazes straight
-// and turned by odd angles, and rings of points anywhere, with a point
+// and turned by odd angles, spirals (their edges finer towards the middle,
+// so that a short edge comes near a long one) and rings of points
+// anywhere, with a point
 // brought near an edge or its ends (from onto them to sixteen times the
 // distance off), at the toolkit's rule and at a distance a tenth of a
 // maze's corridor, so that what comes near lies across the cells' borders
@@ -88,6 +90,8 @@ TYPED_TEST(ClearanceProofTest, NeverProvesARingTheSearchFindsAnythingIn) {
         } else if (kind < 4) {
             ring = band(rng, size(rng), round % 3);
             if (kind % 2 == 1) ring = turned(ring);
+        } else if (kind == 8) {
+            ring = fromKind(ringkinds::doubleSpiral(8 * size(rng)));
         } else {
             const double angle = kind < 6 ? 0 : 3 * unit(rng);
             ring = fromKind(ringkinds::maze(4 * size(rng), angle, static_cast<uint32_t>(round)));
@@ -146,7 +150,9 @@ class CellClearanceTest : public testsupport::FreshPhysics {};
 
 // The rings of many short runs the chains leave to the search, which keep
 // clear of themselves, are proved clear by the cells: mazes, straight and
-// turned, and an outline of marching squares; and a band of long runs too.
+// turned, an outline of marching squares, and spirals, whose edges near
+// the middle are a hundredth the length of those outside and would crowd
+// cells of the mean edge's side; and a band of long runs too.
 TEST_F(CellClearanceTest, ProvesRingsOfShortRunsThatKeepClear) {
     std::mt19937 rng(5);
     const std::pair<std::string, Ring> rings[] = {
@@ -154,6 +160,8 @@ TEST_F(CellClearanceTest, ProvesRingsOfShortRunsThatKeepClear) {
         {"maze turned", fromKind(ringkinds::maze(2000, 0.37))},
         {"maze turned the other way", fromKind(ringkinds::maze(2000, -1.1, 7))},
         {"marching squares outline", fromKind(ringkinds::roughOutline(200, 6))},
+        {"spiral", fromKind(ringkinds::doubleSpiral(20000))},
+        {"spiral of few turns", fromKind(ringkinds::doubleSpiral(2000))},
         {"band", band(rng, 50, 3)},
     };
     RI_CellClearance clearance;
