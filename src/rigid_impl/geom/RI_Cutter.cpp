@@ -282,23 +282,13 @@ bool cutLiesOnLine(const RI_GeomVert* P, const RI_CutLine& line) {
 }
 
 // Whether the work ring winds counter-clockwise, where the sum of its
-// signed area, taken about its first vertex, leaves no doubt of it (each
-// term off by at most 3 units in the last place of its products' sizes, and
-// the sum of k terms by k more): into `ccw`; false where it leaves doubt.
+// signed area, taken about its first vertex, leaves no doubt of it: into
+// `ccw`; false where it leaves doubt.
 bool cutWorkWinding(const RI_CutVert* ret, bool& ccw) {
-    double plain = 0;
-    double sizes = 0;
-    double terms = 0;
-    const RI_CutVert* v = ret->next;
-    for (const RI_CutVert* n = v->next; n != ret; v = n, n = n->next) {
-        const double left = (v->posx - ret->posx) * (n->posy - ret->posy);
-        const double right = (v->posy - ret->posy) * (n->posx - ret->posx);
-        plain += left - right;
-        sizes += std::fabs(left) + std::fabs(right);
-        ++terms;
-    }
-    if (!std::isfinite(plain) || !(std::fabs(plain) > (terms + 4) * 0x1p-52 * sizes)) return false;
-    ccw = plain > 0;
+    const RI_PlainArea plain = ri_ringPlainArea(
+        ret, [](const RI_CutVert& v) { return v.posx; }, [](const RI_CutVert& v) { return v.posy; });
+    if (!std::isfinite(plain.twiceArea) || !(std::fabs(plain.twiceArea) > plain.error)) return false;
+    ccw = plain.twiceArea > 0;
     return true;
 }
 

@@ -183,6 +183,32 @@ bool ri_ringAlongALine(const V* start, double near) noexcept {
     return true;
 }
 
+// Twice the signed area of the ring reached from `start`, summed plainly as
+// a fan about its first vertex, and how far the sum may be off: each term
+// by at most 3 units in the last place of the sum of its products' sizes,
+// and the sum of k terms by k more. `x` and `y` read a vertex's position.
+struct RI_PlainArea {
+    double twiceArea;
+    double error;
+};
+template <class V, class X, class Y>
+RI_PlainArea ri_ringPlainArea(const V* start, X x, Y y) noexcept {
+    double plain = 0;
+    double sizes = 0;
+    double terms = 0;
+    const double sx = x(*start);
+    const double sy = y(*start);
+    const V* v = start->next;
+    for (const V* n = v->next; n != start; v = n, n = n->next) {
+        const double left = (x(*v) - sx) * (y(*n) - sy);
+        const double right = (y(*v) - sy) * (x(*n) - sx);
+        plain += left - right;
+        sizes += std::fabs(left) + std::fabs(right);
+        ++terms;
+    }
+    return {plain, (terms + 4) * 0x1p-52 * sizes};
+}
+
 // Whether twice the area of the ring reached from `start` is at most
 // `bound`. The area is summed about the first vertex: plainly first, which
 // answers a ring clearly larger than the bound of the sum's error; else
@@ -190,23 +216,12 @@ bool ri_ringAlongALine(const V* start, double near) noexcept {
 // rounding carried.
 template <class V>
 bool ri_ringTwiceAreaAtMost(const V* start, double bound) noexcept {
-    double plain = 0;
-    // Each term is off by at most 3 units in the last place of the sum of
-    // its products' sizes, and the sum of k terms by k more.
-    double sizes = 0;
-    double terms = 0;
-    const V* v = start->next;
-    for (const V* n = v->next; n != start; v = n, n = n->next) {
-        const double left = (v->x - start->x) * (n->y - start->y);
-        const double right = (v->y - start->y) * (n->x - start->x);
-        plain += left - right;
-        sizes += std::fabs(left) + std::fabs(right);
-        ++terms;
-    }
-    if (std::fabs(plain) - (terms + 4) * 0x1p-52 * sizes > bound) return false;
+    const RI_PlainArea plain = ri_ringPlainArea(
+        start, [](const V& v) { return v.x; }, [](const V& v) { return v.y; });
+    if (std::fabs(plain.twiceArea) - plain.error > bound) return false;
     double twiceArea = 0;
     double carried = 0;
-    v = start->next;
+    const V* v = start->next;
     for (const V* n = v->next; n != start; v = n, n = n->next) {
         const double term = ri_orientValue(start->x, start->y, v->x, v->y, n->x, n->y);
         const double sum = twiceArea + term;
