@@ -48,14 +48,12 @@
 #include <vector>
 
 #include "../util/RIList.h"
-#include "RI_CellClearance.h"
 #include "RI_CellPairs.h"
-#include "RI_ChainClearance.h"
 #include "RI_CutInt.h"
 #include "RI_CutVert.h"
-#include "RI_FanClearance.h"
 #include "RI_NearSearch.h"
 #include "RI_Orient.h"
+#include "RI_QuickClearance.h"
 
 namespace rigid_impl::geom {
 
@@ -221,9 +219,7 @@ private:
         std::vector<RI_NearSearch::Edge> edges;
         RI_CellPairs cells;
         std::unique_ptr<RI_NearSearch> search;
-        RI_ChainClearance clearance;
-        RI_FanClearance fan;
-        RI_CellClearance cellClearance;
+        RI_QuickClearance clearance;
         // The pieces of the cut under way left out as narrower than the
         // rule.
         std::size_t narrow = 0;

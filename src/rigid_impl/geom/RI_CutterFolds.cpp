@@ -1,7 +1,7 @@
 // The cutter's one question of a ring: whether it is simple under the rule
 // for points a hair apart (RI_Cutter.h), asked of the one merge-rule search
 // (RI_NearSearch) where the quick proofs that the ring keeps clear of
-// itself (RI_ChainClearance, then RI_CellClearance) leave it open.
+// itself (RI_QuickClearance) leave it open.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -44,15 +44,9 @@ bool RI_Cutter::foldsUnderRule(std::size_t count, double near) {
     for (std::size_t k = 0; k < count; ++k) s.points[k] = {work[k].posx, work[k].posy};
     // Most rings keep well clear of themselves, and a quick proof shows it
     // in a pass or two along the ring (a margin of twice the rule keeps the
-    // proof clear of the rounding of the search's own tests): the chains
-    // where the ring's runs across x or y are few and long, else its fan of
-    // wedges about a point inside where every ray from there crosses it
-    // once, else the cells where its edges are of a size and spread over
-    // the plane. Where none proves it, the search tells.
-    if (near > 0 &&
-        (s.clearance.clear(s.points.data(), count, 2 * near) || s.fan.clear(s.points.data(), count, 2 * near) ||
-         s.cellClearance.clear(s.points.data(), count, 2 * near)))
-        return false;
+    // proof clear of the rounding of the search's own tests). Where none
+    // proves it, the search tells.
+    if (near > 0 && s.clearance.clear(s.points.data(), count, 2 * near)) return false;
     // The points by the search's cells. Points more than near apart across
     // x or y fill a cell with at most (side / near + 1)^2 of them, one more
     // each way against the rounding of the cells' sides: a cell with more

@@ -96,24 +96,19 @@ bool simpleByEveryPair(const std::vector<RI_Simple::RingPoint>& ring, std::vecto
     return true;
 }
 
-// A ring that keeps clear of itself by twice the rule (proved by its
-// chains, RI_ChainClearance, its fan about a point inside,
-// RI_FanClearance, or its cells, RI_CellClearance) has no
-// points a hair apart and no meetings: its arrangement is the ring, and its
-// one face inside is traced from the lowest half-edge, that from its first
-// point to its second where it winds counter-clockwise, else the one back.
-// So it is its own one piece, given as that trace gives it (from the first
-// point on, or from the second point back, the handle at the trace's last
-// point). Answers false, having given nothing, where none proves the ring
-// clear.
+// A ring that keeps clear of itself by twice the rule (RI_QuickClearance)
+// has no points a hair apart and no meetings: its arrangement is the ring,
+// and its one face inside is traced from the lowest half-edge, that from
+// its first point to its second where it winds counter-clockwise, else the
+// one back. So it is its own one piece, given as that trace gives it (from
+// the first point on, or from the second point back, the handle at the
+// trace's last point). Answers false, having given nothing, where none
+// proves the ring clear.
 bool simpleClearRing(SimpleScratch& s, const RI_GeomVert* poly, util::RIList_RI_GeomVert* rets) {
     const double near = ri_ringNear(poly);
     std::vector<RI_SimpleSweep::Point>& points = s.clearPoints;
     RI_Simple::readRing(poly, points);
-    if (!s.clearance.clear(points.data(), points.size(), 2 * near) &&
-        !s.fan.clear(points.data(), points.size(), 2 * near) &&
-        !s.cellClearance.clear(points.data(), points.size(), 2 * near))
-        return false;
+    if (!s.clearance.clear(points.data(), points.size(), 2 * near)) return false;
     const std::size_t n = points.size();
     const bool forwards = ri_ringCounterClockwise(poly);
     RI_GeomVert* last = nullptr;

@@ -15,12 +15,10 @@
 #include <vector>
 
 #include "../util/RIList.h"
-#include "RI_CellClearance.h"
 #include "RI_CellPairs.h"
-#include "RI_ChainClearance.h"
-#include "RI_FanClearance.h"
 #include "RI_NearSearch.h"
 #include "RI_Orient.h"
+#include "RI_QuickClearance.h"
 #include "RI_Simple.h"
 #include "RI_SimpleSweep.h"
 #include "core/Object.h"
@@ -204,9 +202,7 @@ struct SimpleScratch {
     std::vector<FewEdge> fewEdges;
     std::vector<RI_SimpleSweep::Edge> ringEdges;
     // The quick proofs that a ring keeps clear of itself, and its points.
-    RI_ChainClearance clearance;
-    RI_FanClearance fan;
-    RI_CellClearance cellClearance;
+    RI_QuickClearance clearance;
     std::vector<RI_SimpleSweep::Point> clearPoints;
     // The arrangement and its settling.
     Arrangement arr;
