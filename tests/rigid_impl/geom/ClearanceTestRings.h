@@ -1,6 +1,7 @@
 #pragma once
 // Rings and the full search's answer for the tests of the quick proofs that
-// a ring keeps clear of itself (RI_ChainClearance, RI_CellClearance).
+// a ring keeps clear of itself (RI_ChainClearance, RI_FanClearance,
+// RI_CellClearance).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -82,6 +85,20 @@ inline void bring(Ring& ring, std::size_t i, std::size_t j, double at, double by
     const Point& b = ring[(j + 1) % ring.size()];
     ring[i] = {a.x + (b.x - a.x) * at + by * near * std::cos(angle),
                a.y + (b.y - a.y) * at + by * near * std::sin(angle)};
+}
+
+// A vertex of the ring, at random, moved near an edge it is not an end of:
+// two times in three by an end of the edge, else by a point along it, from
+// onto it to sixteen times `near` off.
+inline void bringAnyNear(std::mt19937& rng, Ring& ring, double near) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double offsets[] = {0, 0.25, 0.5, 0.9, 1, 1.5, 2.5, 4, 16};
+    const std::size_t i = rng() % ring.size();
+    std::size_t j = rng() % ring.size();
+    while (j == i || (j + 1) % ring.size() == i) j = rng() % ring.size();
+    const int end = static_cast<int>(rng() % 3);
+    const double at = end == 2 ? unit(rng) : end;
+    bring(ring, i, j, at, offsets[rng() % std::size(offsets)], 2 * std::numbers::pi * unit(rng), near);
 }
 
 // The ring from its point `start` on.

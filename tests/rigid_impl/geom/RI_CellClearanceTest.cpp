@@ -21,7 +21,7 @@
 namespace ri_cell_clearance_test {
 
 using clearance_test_rings::band;
-using clearance_test_rings::bring;
+using clearance_test_rings::bringAnyNear;
 using clearance_test_rings::fromPoint;
 using clearance_test_rings::judgedBySearch;
 using clearance_test_rings::JudgedRing;
@@ -79,7 +79,6 @@ TYPED_TEST(ClearanceProofTest, NeverProvesARingTheSearchFindsAnythingIn) {
     std::uniform_int_distribution<int> size(2, 40);
     std::uniform_real_distribution<double> unit(0, 1);
     std::uniform_real_distribution<double> anywhere(-10, 10);
-    const double offsets[] = {0, 0.25, 0.5, 0.9, 1, 1.5, 2.5, 4, 16};
     TypeParam proof;
     const Tally tally = judgedBySearch(proof, 3000, [&](int round) {
         Ring ring;
@@ -97,15 +96,7 @@ TYPED_TEST(ClearanceProofTest, NeverProvesARingTheSearchFindsAnythingIn) {
             ring = fromKind(ringkinds::maze(4 * size(rng), angle, static_cast<uint32_t>(round)));
         }
         const double near = round % 3 == 2 && kind >= 4 ? 0.05 : std::max(kNear, ruleOf(ring));
-        if (round % 5 != 0 && kind != 9) {
-            const std::size_t i = rng() % ring.size();
-            std::size_t j = rng() % ring.size();
-            while (j == i || (j + 1) % ring.size() == i) j = rng() % ring.size();
-            // Two in three by an end of the edge.
-            const int end = static_cast<int>(rng() % 3);
-            const double at = end == 2 ? unit(rng) : end;
-            bring(ring, i, j, at, offsets[rng() % std::size(offsets)], 2 * std::numbers::pi * unit(rng), near);
-        }
+        if (round % 5 != 0 && kind != 9) bringAnyNear(rng, ring, near);
         return JudgedRing{ring, 2 * near, near};
     });
     EXPECT_GT(tally.proved, 250u);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -19,7 +18,7 @@
 namespace ri_chain_clearance_test {
 
 using clearance_test_rings::band;
-using clearance_test_rings::bring;
+using clearance_test_rings::bringAnyNear;
 using clearance_test_rings::judgedBySearch;
 using clearance_test_rings::JudgedRing;
 using clearance_test_rings::kNear;
@@ -39,9 +38,7 @@ class ChainClearanceTest : public testsupport::FreshPhysics {};
 TEST_F(ChainClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
     std::mt19937 rng(1187);
     std::uniform_int_distribution<int> size(2, 40);
-    std::uniform_real_distribution<double> unit(0, 1);
     std::uniform_real_distribution<double> anywhere(-10, 10);
-    const double offsets[] = {0, 0.25, 0.5, 0.9, 1, 1.5, 2.5, 4, 16};
     RI_ChainClearance clearance;
     const Tally tally = judgedBySearch(clearance, 3000, [&](int round) {
         Ring ring;
@@ -50,15 +47,7 @@ TEST_F(ChainClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
             for (int k = 0; k < n; ++k) ring.push_back({anywhere(rng), anywhere(rng)});
         } else {
             ring = band(rng, size(rng), round % 3);
-            if (round % 10 > 1) {
-                const std::size_t i = rng() % ring.size();
-                std::size_t j = rng() % ring.size();
-                while (j == i || (j + 1) % ring.size() == i) j = rng() % ring.size();
-                // Two in three by an end of the edge.
-                const int end = static_cast<int>(rng() % 3);
-                const double at = end == 2 ? unit(rng) : end;
-                bring(ring, i, j, at, offsets[rng() % std::size(offsets)], 2 * std::numbers::pi * unit(rng));
-            }
+            if (round % 10 > 1) bringAnyNear(rng, ring, kNear);
             if (round % 2 == 1) ring = turned(ring);
         }
         return JudgedRing{ring, 2 * kNear, kNear};
