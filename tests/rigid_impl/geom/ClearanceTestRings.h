@@ -13,6 +13,7 @@
 #include <iterator>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "rigid_impl/geom/RI_NearSearch.h"
@@ -26,6 +27,31 @@ using Ring = std::vector<Point>;
 
 // The rule the tests take: about that of a ring some ten across.
 constexpr double kNear = 10 * 0x1p-46;
+
+// A ring of point pairs (as tests/support/physics/ToolkitRingKinds.h makes
+// them) as the proofs take it.
+inline Ring fromPairs(const std::vector<std::pair<double, double>>& pairs) {
+    Ring ring;
+    for (const auto& [x, y] : pairs) ring.push_back({x, y});
+    return ring;
+}
+
+// The toolkit's rule for points a hair apart, of the ring's extent and
+// magnitude (RI_RingTolerance.h).
+inline double ruleOf(const Ring& ring) {
+    double loX = ring[0].x;
+    double hiX = loX;
+    double loY = ring[0].y;
+    double hiY = loY;
+    for (const Point& p : ring) {
+        loX = std::min(loX, p.x);
+        hiX = std::max(hiX, p.x);
+        loY = std::min(loY, p.y);
+        hiY = std::max(hiY, p.y);
+    }
+    const double magnitude = std::max({-loX, hiX, -loY, hiY});
+    return std::max(0x1p-46 * std::max(hiX - loX, hiY - loY), 0x1p-49 * magnitude);
+}
 
 // Whether the full search finds anything near anything in the ring.
 class Anything final : public RI_NearSearch::Found {

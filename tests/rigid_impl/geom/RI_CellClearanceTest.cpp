@@ -22,40 +22,19 @@ namespace ri_cell_clearance_test {
 
 using clearance_test_rings::band;
 using clearance_test_rings::bringAnyNear;
+using clearance_test_rings::fromPairs;
 using clearance_test_rings::fromPoint;
 using clearance_test_rings::judgedBySearch;
 using clearance_test_rings::JudgedRing;
 using clearance_test_rings::kNear;
 using clearance_test_rings::Point;
 using clearance_test_rings::Ring;
+using clearance_test_rings::ruleOf;
 using clearance_test_rings::searchFindsAnything;
 using clearance_test_rings::Tally;
 using clearance_test_rings::turned;
 using rigid_impl::geom::RI_CellClearance;
 using rigid_impl::geom::RI_ChainClearance;
-
-Ring fromKind(const ringkinds::Ring& kind) {
-    Ring ring;
-    for (const auto& [x, y] : kind) ring.push_back({x, y});
-    return ring;
-}
-
-// The toolkit's rule for points a hair apart, of the ring's extent and
-// magnitude (RI_RingTolerance.h).
-double ruleOf(const Ring& ring) {
-    double loX = ring[0].x;
-    double hiX = loX;
-    double loY = ring[0].y;
-    double hiY = loY;
-    for (const Point& p : ring) {
-        loX = std::min(loX, p.x);
-        hiX = std::max(hiX, p.x);
-        loY = std::min(loY, p.y);
-        hiY = std::max(hiY, p.y);
-    }
-    const double magnitude = std::max({-loX, hiX, -loY, hiY});
-    return std::max(0x1p-46 * std::max(hiX - loX, hiY - loY), 0x1p-49 * magnitude);
-}
 
 // Both proofs answer the same questions, so one table holds them to the
 // full search.
@@ -90,10 +69,10 @@ TYPED_TEST(ClearanceProofTest, NeverProvesARingTheSearchFindsAnythingIn) {
             ring = band(rng, size(rng), round % 3);
             if (kind % 2 == 1) ring = turned(ring);
         } else if (kind == 8) {
-            ring = fromKind(ringkinds::doubleSpiral(8 * size(rng)));
+            ring = fromPairs(ringkinds::doubleSpiral(8 * size(rng)));
         } else {
             const double angle = kind < 6 ? 0 : 3 * unit(rng);
-            ring = fromKind(ringkinds::maze(4 * size(rng), angle, static_cast<uint32_t>(round)));
+            ring = fromPairs(ringkinds::maze(4 * size(rng), angle, static_cast<uint32_t>(round)));
         }
         const double near = round % 3 == 2 && kind >= 4 ? 0.05 : std::max(kNear, ruleOf(ring));
         if (round % 5 != 0 && kind != 9) bringAnyNear(rng, ring, near);
@@ -147,12 +126,12 @@ class CellClearanceTest : public testsupport::FreshPhysics {};
 TEST_F(CellClearanceTest, ProvesRingsOfShortRunsThatKeepClear) {
     std::mt19937 rng(5);
     const std::pair<std::string, Ring> rings[] = {
-        {"maze", fromKind(ringkinds::maze(2000))},
-        {"maze turned", fromKind(ringkinds::maze(2000, 0.37))},
-        {"maze turned the other way", fromKind(ringkinds::maze(2000, -1.1, 7))},
-        {"marching squares outline", fromKind(ringkinds::roughOutline(200, 6))},
-        {"spiral", fromKind(ringkinds::doubleSpiral(20000))},
-        {"spiral of few turns", fromKind(ringkinds::doubleSpiral(2000))},
+        {"maze", fromPairs(ringkinds::maze(2000))},
+        {"maze turned", fromPairs(ringkinds::maze(2000, 0.37))},
+        {"maze turned the other way", fromPairs(ringkinds::maze(2000, -1.1, 7))},
+        {"marching squares outline", fromPairs(ringkinds::roughOutline(200, 6))},
+        {"spiral", fromPairs(ringkinds::doubleSpiral(20000))},
+        {"spiral of few turns", fromPairs(ringkinds::doubleSpiral(2000))},
         {"band", band(rng, 50, 3)},
     };
     RI_CellClearance clearance;
@@ -182,16 +161,16 @@ TEST_F(CellClearanceTest, LeavesCrowdedOrBrokenRingsToTheSearch) {
         saw.push_back({1000 * std::cos(a), 1000 * std::sin(a)});
     }
     const std::pair<std::string, Ring> crowded[] = {
-        {"long spikes", spikes}, {"random star", fromKind(ringkinds::randomStar(2000))}, {"saw on a circle", saw}};
+        {"long spikes", spikes}, {"random star", fromPairs(ringkinds::randomStar(2000))}, {"saw on a circle", saw}};
     RI_CellClearance clearance;
     for (const auto& [name, ring] : crowded) {
         const double near = ruleOf(ring);
         ASSERT_FALSE(searchFindsAnything(ring, near)) << name;
         EXPECT_FALSE(clearance.clear(ring.data(), ring.size(), 2 * near)) << name;
     }
-    Ring broken = fromKind(ringkinds::maze(200));
+    Ring broken = fromPairs(ringkinds::maze(200));
     broken[17].x = std::numeric_limits<double>::infinity();
-    Ring lost = fromKind(ringkinds::maze(200));
+    Ring lost = fromPairs(ringkinds::maze(200));
     lost[5].y = std::nan("");
     const std::pair<std::string, Ring> unfinite[] = {{"a point at infinity", broken}, {"a point not a number", lost}};
     for (const auto& [name, ring] : unfinite)

@@ -20,6 +20,7 @@
 namespace ri_fan_clearance_test {
 
 using clearance_test_rings::bring;
+using clearance_test_rings::fromPairs;
 using clearance_test_rings::fromPoint;
 using clearance_test_rings::judgedBySearch;
 using clearance_test_rings::JudgedRing;
@@ -112,11 +113,7 @@ TEST_F(FanClearanceTest, ProvesStarsThatKeepWellClearOfThemselves) {
         for (Point& p : ring) p = {atx + p.x * by, aty + p.y * by};
         return ring;
     };
-    auto star = [](int n) {
-        Ring ring;
-        for (const auto& [x, y] : ringkinds::randomStar(n)) ring.push_back({x, y});
-        return ring;
-    };
+    auto star = [](int n) { return fromPairs(ringkinds::randomStar(n)); };
     Ring spikes;
     for (int k = 0; k < 400; ++k) {
         const double a = 2 * std::numbers::pi * k / 400;
@@ -147,8 +144,7 @@ TEST_F(FanClearanceTest, ProvesStarsThatKeepWellClearOfThemselves) {
 TEST_F(FanClearanceTest, FindsACentreStrictlyInsideEveryEdge) {
     RI_FanClearance clearance;
     for (const int n : {100, 1000, 10000, 100000}) {
-        Ring ring;
-        for (const auto& [x, y] : ringkinds::randomStar(n, 7)) ring.push_back({x, y});
+        Ring ring = fromPairs(ringkinds::randomStar(n, 7));
         for (const int turn : {1, -1}) {
             if (turn < 0) ring = reversed(ring);
             Point c{};
