@@ -13,6 +13,7 @@
 #include <iterator>
 #include <numbers>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,28 @@ using Ring = std::vector<Point>;
 
 // The rule the tests take: about that of a ring some ten across.
 constexpr double kNear = 10 * 0x1p-46;
+
+// `n` points anywhere in the square from -10 to 10.
+inline Ring pointsAnywhere(std::mt19937& rng, int n) {
+    std::uniform_real_distribution<double> anywhere(-10, 10);
+    Ring ring;
+    for (int k = 0; k < n; ++k) ring.push_back({anywhere(rng), anywhere(rng)});
+    return ring;
+}
+
+// Small rings that come within `reach` of themselves, each in its own
+// way, for every proof to leave to the search.
+inline std::vector<std::pair<std::string, Ring>> comingWithinReach(double reach) {
+    return {
+        {"pinch", Ring{{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1 + reach / 2}}},
+        {"tooth tip within reach of the base", Ring{{0, 0}, {4, 0}, {4, 2}, {2, reach / 2}, {0, 2}}},
+        {"needle narrower than reach", Ring{{0, 0}, {4, 0}, {4, 1}, {8, 1 + reach / 4}, {4, 1 + reach / 2}, {0, 1}}},
+        {"figure eight", Ring{{0, 0}, {2, 2}, {2, 0}, {0, 2}}},
+        {"edge shorter than reach", Ring{{0, 0}, {1, 0}, {1 + reach / 2, reach / 2}, {1, 1}, {0, 1}}},
+        {"a point back on the edge before it", Ring{{0, 0}, {2, 0}, {1, 0}, {1, 1}}},
+        {"triangle", Ring{{0, 0}, {1, 0}, {0, 1}}},
+    };
+}
 
 // A ring of point pairs (as tests/support/physics/ToolkitRingKinds.h makes
 // them) as the proofs take it.

@@ -22,12 +22,14 @@ namespace ri_cell_clearance_test {
 
 using clearance_test_rings::band;
 using clearance_test_rings::bringAnyNear;
+using clearance_test_rings::comingWithinReach;
 using clearance_test_rings::fromPairs;
 using clearance_test_rings::fromPoint;
 using clearance_test_rings::judgedBySearch;
 using clearance_test_rings::JudgedRing;
 using clearance_test_rings::kNear;
 using clearance_test_rings::Point;
+using clearance_test_rings::pointsAnywhere;
 using clearance_test_rings::Ring;
 using clearance_test_rings::ruleOf;
 using clearance_test_rings::searchFindsAnything;
@@ -57,14 +59,12 @@ TYPED_TEST(ClearanceProofTest, NeverProvesARingTheSearchFindsAnythingIn) {
     std::mt19937 rng(2291);
     std::uniform_int_distribution<int> size(2, 40);
     std::uniform_real_distribution<double> unit(0, 1);
-    std::uniform_real_distribution<double> anywhere(-10, 10);
     TypeParam proof;
     const Tally tally = judgedBySearch(proof, 3000, [&](int round) {
         Ring ring;
         const int kind = round % 10;
         if (kind == 9) {
-            const int n = size(rng);
-            for (int k = 0; k < n; ++k) ring.push_back({anywhere(rng), anywhere(rng)});
+            ring = pointsAnywhere(rng, size(rng));
         } else if (kind < 4) {
             ring = band(rng, size(rng), round % 3);
             if (kind % 2 == 1) ring = turned(ring);
@@ -95,16 +95,8 @@ TYPED_TEST(ClearanceProofTest, LeavesToTheSearchWhatComesWithinReach) {
     const double r = 1 + reach / 4;
     const Ring slit{{0, -1},  {1, -1},  {2, -1}, {2, 0}, {2, 1}, {2, 2}, {r, 2}, {r, 1},
                     {1.5, 0}, {0.5, 0}, {l, 1},  {l, 2}, {0, 2}, {0, 1}, {0, 0}};
-    const std::pair<std::string, Ring> rings[] = {
-        {"pinch", Ring{{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1 + reach / 2}}},
-        {"tooth tip within reach of the base", Ring{{0, 0}, {4, 0}, {4, 2}, {2, reach / 2}, {0, 2}}},
-        {"needle narrower than reach", Ring{{0, 0}, {4, 0}, {4, 1}, {8, 1 + reach / 4}, {4, 1 + reach / 2}, {0, 1}}},
-        {"figure eight", Ring{{0, 0}, {2, 2}, {2, 0}, {0, 2}}},
-        {"edge shorter than reach", Ring{{0, 0}, {1, 0}, {1 + reach / 2, reach / 2}, {1, 1}, {0, 1}}},
-        {"a point back on the edge before it", Ring{{0, 0}, {2, 0}, {1, 0}, {1, 1}}},
-        {"triangle", Ring{{0, 0}, {1, 0}, {0, 1}}},
-        {"slit narrower than reach across a border of the cells", slit},
-    };
+    std::vector<std::pair<std::string, Ring>> rings = comingWithinReach(reach);
+    rings.emplace_back("slit narrower than reach across a border of the cells", slit);
     TypeParam proof;
     for (const auto& [name, ring] : rings)
         for (std::size_t start = 0; start < ring.size(); ++start) {

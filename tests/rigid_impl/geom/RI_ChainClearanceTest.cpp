@@ -19,9 +19,11 @@ namespace ri_chain_clearance_test {
 
 using clearance_test_rings::band;
 using clearance_test_rings::bringAnyNear;
+using clearance_test_rings::comingWithinReach;
 using clearance_test_rings::judgedBySearch;
 using clearance_test_rings::JudgedRing;
 using clearance_test_rings::kNear;
+using clearance_test_rings::pointsAnywhere;
 using clearance_test_rings::Ring;
 using clearance_test_rings::Tally;
 using clearance_test_rings::turned;
@@ -38,13 +40,11 @@ class ChainClearanceTest : public testsupport::FreshPhysics {};
 TEST_F(ChainClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
     std::mt19937 rng(1187);
     std::uniform_int_distribution<int> size(2, 40);
-    std::uniform_real_distribution<double> anywhere(-10, 10);
     RI_ChainClearance clearance;
     const Tally tally = judgedBySearch(clearance, 3000, [&](int round) {
         Ring ring;
         if (round % 10 == 9) {
-            const int n = size(rng);
-            for (int k = 0; k < n; ++k) ring.push_back({anywhere(rng), anywhere(rng)});
+            ring = pointsAnywhere(rng, size(rng));
         } else {
             ring = band(rng, size(rng), round % 3);
             if (round % 10 > 1) bringAnyNear(rng, ring, kNear);
@@ -107,18 +107,10 @@ TEST_F(ChainClearanceTest, LeavesToTheSearchWhatComesWithinReach) {
         const double r = k % 2 == 0 ? 10 : 9;
         manyTurns.push_back({r * std::cos(a), r * std::sin(a)});
     }
-    const std::pair<std::string, Ring> rings[] = {
-        {"pinch", Ring{{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1 + reach / 2}}},
-        {"tooth tip within reach of the base", Ring{{0, 0}, {4, 0}, {4, 2}, {2, reach / 2}, {0, 2}}},
-        {"needle narrower than reach", Ring{{0, 0}, {4, 0}, {4, 1}, {8, 1 + reach / 4}, {4, 1 + reach / 2}, {0, 1}}},
-        {"figure eight", Ring{{0, 0}, {2, 2}, {2, 0}, {0, 2}}},
-        {"edge shorter than reach", Ring{{0, 0}, {1, 0}, {1 + reach / 2, reach / 2}, {1, 1}, {0, 1}}},
-        {"a point back on the edge before it", Ring{{0, 0}, {2, 0}, {1, 0}, {1, 1}}},
-        {"triangle", Ring{{0, 0}, {1, 0}, {0, 1}}},
-        {"star of many turns", manyTurns},
-        {"tips side by side across x", tips},
-        {"tips side by side across y", turned(tips)},
-    };
+    std::vector<std::pair<std::string, Ring>> rings = comingWithinReach(reach);
+    rings.insert(rings.end(), {{"star of many turns", manyTurns},
+                               {"tips side by side across x", tips},
+                               {"tips side by side across y", turned(tips)}});
     RI_ChainClearance clearance;
     for (const auto& [name, ring] : rings) EXPECT_FALSE(clearance.clear(ring.data(), ring.size(), reach)) << name;
     const Ring square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};

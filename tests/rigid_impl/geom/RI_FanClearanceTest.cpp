@@ -24,6 +24,7 @@ using clearance_test_rings::fromPairs;
 using clearance_test_rings::fromPoint;
 using clearance_test_rings::judgedBySearch;
 using clearance_test_rings::JudgedRing;
+using clearance_test_rings::pointsAnywhere;
 using clearance_test_rings::searchFindsAnything;
 using clearance_test_rings::Tally;
 using rigid_impl::geom::RI_FanClearance;
@@ -85,8 +86,7 @@ TEST_F(FanClearanceTest, NeverProvesARingTheSearchFindsAnythingIn) {
     const Tally tally = judgedBySearch(clearance, 3000, [&](int round) {
         Ring ring;
         if (round % 10 == 9) {
-            const int n = size(rng);
-            for (int k = 0; k < n; ++k) ring.push_back({anywhere(rng), anywhere(rng)});
+            ring = pointsAnywhere(rng, size(rng));
         } else {
             ring = randomStar(rng, size(rng), anywhere(rng), anywhere(rng), gaps[rng() % std::size(gaps)]);
             if (round % 10 == 8) {
